@@ -1,0 +1,113 @@
+// Engine error codes: unsigned 16-bit values carried by EROVIDAEngineError,
+// in replies of the database server and in the last-error record.
+#pragma once
+
+#include <cstdint>
+
+namespace rovida {
+
+inline constexpr std::uint16_t ROVIDA_NONE = 0;
+inline constexpr std::uint16_t ROVIDA_BOF = 8705;
+inline constexpr std::uint16_t ROVIDA_EOF = 8706;
+inline constexpr std::uint16_t ROVIDA_KEYORRECDELETED = 8708;
+inline constexpr std::uint16_t ROVIDA_NOCURRREC = 8709;
+inline constexpr std::uint16_t ROVIDA_RECNOTFOUND = 8710;
+inline constexpr std::uint16_t ROVIDA_ENDOFBLOB = 8711;
+inline constexpr std::uint16_t ROVIDA_HEADERCORRUPT = 8961;
+inline constexpr std::uint16_t ROVIDA_FILECORRUPT = 8962;
+inline constexpr std::uint16_t ROVIDA_MEMOCORRUPT = 8963;
+inline constexpr std::uint16_t ROVIDA_INDEXCORRUPT = 8965;
+inline constexpr std::uint16_t ROVIDA_READERR = 9217;
+inline constexpr std::uint16_t ROVIDA_WRITEERR = 9218;
+inline constexpr std::uint16_t ROVIDA_RECTOOBIG = 9477;
+inline constexpr std::uint16_t ROVIDA_TABLEFULL = 9479;
+inline constexpr std::uint16_t ROVIDA_DATABASEFULL = 9480;
+inline constexpr std::uint16_t ROVIDA_INTERNALLIMIT = 9482;
+inline constexpr std::uint16_t ROVIDA_INDEXLIMIT = 9487;
+inline constexpr std::uint16_t ROVIDA_FLDLIMIT = 9492;
+inline constexpr std::uint16_t ROVIDA_OPENBLOBLIMIT = 9494;
+inline constexpr std::uint16_t ROVIDA_BLOBLIMIT = 9498;
+inline constexpr std::uint16_t ROVIDA_KEYVIOL = 9729;
+inline constexpr std::uint16_t ROVIDA_MINVALERR = 9730;
+inline constexpr std::uint16_t ROVIDA_MAXVALERR = 9731;
+inline constexpr std::uint16_t ROVIDA_REQDERR = 9732;
+inline constexpr std::uint16_t ROVIDA_OUTOFRANGE = 9985;
+inline constexpr std::uint16_t ROVIDA_PRIMARYKEYREDEFINE = 9993;
+inline constexpr std::uint16_t ROVIDA_INVALIDBLOBOFFSET = 9998;
+inline constexpr std::uint16_t ROVIDA_INVALIDFLDTYPE = 10000;
+inline constexpr std::uint16_t ROVIDA_INVALIDVCHKSTRUCT = 10006;
+inline constexpr std::uint16_t ROVIDA_INDEXNAMEREQUIRED = 10010;
+inline constexpr std::uint16_t ROVIDA_INVALIDPASSWORD = 10015;
+inline constexpr std::uint16_t ROVIDA_INVALIDINDEXNAME = 10022;
+inline constexpr std::uint16_t ROVIDA_INVALIDIDXDESC = 10023;
+inline constexpr std::uint16_t ROVIDA_INVALIDKEY = 10026;
+inline constexpr std::uint16_t ROVIDA_INDEXEXISTS = 10027;
+inline constexpr std::uint16_t ROVIDA_INVALIDBLOBLEN = 10029;
+inline constexpr std::uint16_t ROVIDA_INVALIDBLOBHANDLE = 10030;
+inline constexpr std::uint16_t ROVIDA_TABLEOPEN = 10031;
+inline constexpr std::uint16_t ROVIDA_INVALIDFIELDNAME = 10038;
+inline constexpr std::uint16_t ROVIDA_NOSUCHFILTER = 10050;
+inline constexpr std::uint16_t ROVIDA_INVALIDFILTER = 10051;
+inline constexpr std::uint16_t ROVIDA_LOCKREADLOCK = 10221;
+inline constexpr std::uint16_t ROVIDA_LOCKREADUNLOCK = 10222;
+inline constexpr std::uint16_t ROVIDA_LOCKWRITELOCK = 10223;
+inline constexpr std::uint16_t ROVIDA_LOCKWRITEUNLOCK = 10224;
+inline constexpr std::uint16_t ROVIDA_READLOCK = 10225;
+inline constexpr std::uint16_t ROVIDA_READUNLOCK = 10226;
+inline constexpr std::uint16_t ROVIDA_WRITELOCK = 10227;
+inline constexpr std::uint16_t ROVIDA_WRITEUNLOCK = 10228;
+inline constexpr std::uint16_t ROVIDA_TRANSLOCK = 10229;
+inline constexpr std::uint16_t ROVIDA_TRANSUNLOCK = 10230;
+inline constexpr std::uint16_t ROVIDA_LOCKED = 10241;
+inline constexpr std::uint16_t ROVIDA_UNLOCKFAILED = 10242;
+inline constexpr std::uint16_t ROVIDA_NEEDEXCLACCESS = 10253;
+inline constexpr std::uint16_t ROVIDA_RECLOCKFAILED = 10258;
+inline constexpr std::uint16_t ROVIDA_NOTSUFFTABLERIGHTS = 10498;
+inline constexpr std::uint16_t ROVIDA_NOTABLOB = 10753;
+inline constexpr std::uint16_t ROVIDA_OSENOENT = 11010;
+inline constexpr std::uint16_t ROVIDA_OSEMFILE = 11012;
+inline constexpr std::uint16_t ROVIDA_OSEACCES = 11013;
+inline constexpr std::uint16_t ROVIDA_OSEBADF = 11014;
+inline constexpr std::uint16_t ROVIDA_OSENOMEM = 11016;
+inline constexpr std::uint16_t ROVIDA_OSENODEV = 11023;
+inline constexpr std::uint16_t ROVIDA_OSENOTSAM = 11025;
+inline constexpr std::uint16_t ROVIDA_OSUNKNOWN = 11047;
+inline constexpr std::uint16_t ROVIDA_REMOTECOMMLOST = 11276;
+inline constexpr std::uint16_t ROVIDA_REMOTEENCRYPTREQ = 11277;
+inline constexpr std::uint16_t ROVIDA_REMOTEUNKNOWN = 11279;
+inline constexpr std::uint16_t ROVIDA_REMOTECONNECT = 11280;
+inline constexpr std::uint16_t ROVIDA_REMOTENOLOGIN = 11281;
+inline constexpr std::uint16_t ROVIDA_REMOTEMAXCONNECT = 11282;
+inline constexpr std::uint16_t ROVIDA_REMOTEADDRESSBLOCK = 11283;
+inline constexpr std::uint16_t ROVIDA_REMOTECALLBACK = 11284;
+inline constexpr std::uint16_t ROVIDA_REMOTECALLBACKERR = 11285;
+inline constexpr std::uint16_t ROVIDA_REMOTEVERSION = 11286;
+inline constexpr std::uint16_t ROVIDA_REMOTEINVLOGIN = 11287;
+inline constexpr std::uint16_t ROVIDA_REMOTENOTAUTH = 11288;
+inline constexpr std::uint16_t ROVIDA_REMOTENOTADMIN = 11289;
+inline constexpr std::uint16_t ROVIDA_REMOTEINVUSER = 11290;
+inline constexpr std::uint16_t ROVIDA_REMOTENOUSER = 11291;
+inline constexpr std::uint16_t ROVIDA_REMOTEDUPUSER = 11292;
+inline constexpr std::uint16_t ROVIDA_REMOTEINVDB = 11293;
+inline constexpr std::uint16_t ROVIDA_REMOTENODB = 11294;
+inline constexpr std::uint16_t ROVIDA_REMOTEDUPDB = 11295;
+inline constexpr std::uint16_t ROVIDA_REMOTEINVDBUSER = 11296;
+inline constexpr std::uint16_t ROVIDA_REMOTENODBUSER = 11297;
+inline constexpr std::uint16_t ROVIDA_REMOTEDUPDBUSER = 11298;
+inline constexpr std::uint16_t ROVIDA_REMOTEINVREQUEST = 11308;
+inline constexpr std::uint16_t ROVIDA_IMPORTERROR = 11309;
+inline constexpr std::uint16_t ROVIDA_EXPORTERROR = 11310;
+inline constexpr std::uint16_t ROVIDA_LOADSTREAMERROR = 11312;
+inline constexpr std::uint16_t ROVIDA_SAVESTREAMERROR = 11313;
+inline constexpr std::uint16_t ROVIDA_TRIGGERERROR = 11314;
+inline constexpr std::uint16_t ROVIDA_SQLPARSE = 11949;
+inline constexpr std::uint16_t ROVIDA_SQLEXEC = 11950;
+inline constexpr std::uint16_t ROVIDA_OLDVERSION = 12035;
+inline constexpr std::uint16_t ROVIDA_BADSIGNATURE = 12036;
+inline constexpr std::uint16_t ROVIDA_SEARCHCOLREQD = 12292;
+inline constexpr std::uint16_t ROVIDA_TABLEEXISTS = 13060;
+inline constexpr std::uint16_t ROVIDA_COMPRESS = 15001;
+inline constexpr std::uint16_t ROVIDA_UNCOMPRESS = 15002;
+inline constexpr std::uint16_t ROVIDA_CANNOTLOADLDDRV = 15878;
+
+}  // namespace rovida
