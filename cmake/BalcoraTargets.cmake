@@ -17,19 +17,24 @@ function(balcora_library NAME)
   endif()
 endfunction()
 
-# One test program per tests/ folder, each test registered with CTest.
-function(balcora_tests NAME)
+# One test program per test file (test_<folder>_<file>), so a file being
+# written never stops the others from building; each test is registered
+# with CTest.
+function(balcora_tests PREFIX)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  if(NOT _sources)
-    return()
-  endif()
-  add_executable(${NAME} ${_sources})
-  target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${NAME} PRIVATE
-    BALCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    BALCORA_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
-    BALCORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  foreach(_src ${_sources})
+    get_filename_component(_stem ${_src} NAME_WE)
+    string(REGEX REPLACE "_test$" "" _stem ${_stem})
+    set(_name ${PREFIX}_${_stem})
+    add_executable(${_name} ${_src})
+    target_link_libraries(${_name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${_name} PRIVATE
+      BALCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      BALCORA_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
+      BALCORA_BINARY_DIR="${PROJECT_BINARY_DIR}"
+      BALCORA_TOOLS_DIR="${PROJECT_BINARY_DIR}/tools")
+    gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
 endfunction()
