@@ -1,12 +1,12 @@
-// Provisional: replaced by TDataEngine::RaiseError once the engine object
-// keeps the last-error record.
+// The free RaiseError that engine code calls: it goes through the process's
+// engine object so the error lands in its last-error record.
+#include "engine/core/data_engine.h"
 #include "engine/core/engine_error.h"
-#include "engine/core/error_message.h"
 
 namespace rovida {
 
 void RaiseError(std::uint16_t code, const ErrorContext& context) {
-  throw EROVIDAEngineError(code, FormatErrorMessage(code, context), context);
+  GetDataEngine().RaiseError(code, context);
 }
 
 }  // namespace rovida

@@ -1,20 +1,41 @@
 // rovida: command-line harness of the database engine.
 #include <cstdio>
-#include <cstring>
 #include <exception>
+#include <string_view>
 
 #include "engine/core/engine_error.h"
+#include "tools/rovida/commands.h"
+
+namespace {
+
+// One row per subcommand; add new ones here.
+constexpr rovida_tool::TCommand kCommands[] = {
+    {"info", "engine version, defaults and lock layout", rovida_tool::RunInfo},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: rovida COMMAND [ARGS]\ncommands:\n");
+  for (const auto& c : kCommands)
+    std::fprintf(stderr, "  %-10.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
+                 static_cast<int>(c.summary.size()), c.summary.data());
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: rovida COMMAND [ARGS]\n");
-    return 2;
-  }
+  if (argc < 2) return Usage();
+  const std::string_view name = argv[1];
   try {
+    for (const auto& c : kCommands)
+      if (c.name == name) return c.run(rovida_tool::TCommandArgs(argv + 2, argc - 2));
     std::fprintf(stderr, "rovida: unknown command '%s'\n", argv[1]);
-    return 2;
+    return Usage();
   } catch (const rovida::EROVIDAEngineError& e) {
     std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "rovida: %s\n", e.what());
     return 1;
   }
 }

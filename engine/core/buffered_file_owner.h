@@ -1,0 +1,33 @@
+// What a buffered file asks of the shared open table that owns it. The
+// table implements this; tests use a small stand-in.
+#pragma once
+
+#include <string>
+
+namespace rovida {
+
+class TDataCursor;
+
+class TBufferedFileOwner {
+ public:
+  virtual ~TBufferedFileOwner() = default;
+
+  // Names shown in errors.
+  virtual std::string TableName() const = 0;
+  virtual std::string ProperDataDirectoryName() const = 0;
+  // Inside a transaction nothing is written to the files.
+  virtual bool InTransaction() const = 0;
+  // The table has been written to by this process.
+  virtual bool WrittenTo() const = 0;
+  virtual void SetWrittenTo() = 0;
+  // Session settings of the table's user.
+  virtual bool ForceBufferFlush() const = 0;
+  virtual bool StrictChangeDetection() const = 0;
+  // Runs on a cache miss: the cursor takes the table's read lock (unless it
+  // holds the table exclusively or the files are marked read-only), which
+  // runs the table's change detection. True when another process changed
+  // the table and its cached blocks were dropped.
+  virtual bool ChangedOnCacheMiss(TDataCursor* DataCursor) = 0;
+};
+
+}  // namespace rovida

@@ -1,0 +1,62 @@
+// Heap blocks handed between the engine and its hooks. A hook that hands
+// back memory (cipher state, compressed bytes) allocates it with
+// EngineGetMem, so the engine can take ownership of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace rovida {
+
+// Block of at least size bytes (a null pointer for size 0); throws
+// std::bad_alloc when the heap is exhausted.
+void* EngineGetMem(std::size_t size);
+// Resizes a block from EngineGetMem, keeping its bytes; size 0 frees it
+// and answers a null pointer.
+void* EngineReallocMem(void* block, std::size_t size);
+void EngineFreeMem(void* block) noexcept;
+
+struct TEngineMemFree {
+  void operator()(void* block) const noexcept { EngineFreeMem(block); }
+};
+
+// Owning handle of a block from EngineGetMem.
+using TEngineBuffer = std::unique_ptr<std::uint8_t[], TEngineMemFree>;
+
+// Takes ownership of a block from EngineGetMem.
+inline TEngineBuffer AdoptEngineBuffer(void* block) noexcept {
+  return TEngineBuffer(static_cast<std::uint8_t*>(block));
+}
+
+// Frees the block, if any, and leaves the handle empty.
+inline void FreeMemAndNil(TEngineBuffer& buffer) noexcept { buffer.reset(); }
+
+// Sizes a buffer to size bytes. size <= 0 frees it; growing keeps the bytes
+// and zero-fills the added ones; a smaller size shrinks only when Shrink is
+// set. Allocated always follows the buffer.
+void ResizeBuffer(std::int32_t Size, TEngineBuffer& Buffer, std::int32_t& Allocated,
+                  bool Shrink);
+
+// a when it is a multiple of m, else the next multiple of m above a.
+std::int32_t RoundUpToMultiple(std::int32_t a, std::int32_t m);
+
+// Bit n (taken modulo 32) of a 32-bit set of flags.
+inline bool IsFlagSet(std::uint32_t Set, std::int32_t n) {
+  return (Set >> (static_cast<std::uint32_t>(n) & 31u)) & 1u;
+}
+inline void SetFlag(std::uint32_t& Set, std::int32_t n, bool On) {
+  const std::uint32_t bit = 1u << (static_cast<std::uint32_t>(n) & 31u);
+  Set = On ? (Set | bit) : (Set & ~bit);
+}
+
+// The destination gets the source's capacity, count and items.
+template <typename T>
+void CopyPointerList(const std::vector<T*>& Source, std::vector<T*>& Destination) {
+  Destination.clear();
+  Destination.reserve(Source.capacity());
+  Destination.assign(Source.begin(), Source.end());
+}
+
+}  // namespace rovida

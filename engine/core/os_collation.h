@@ -1,0 +1,27 @@
+// Text comparison and letter case by locale, for single-byte engine text.
+// Texts end at their first null byte, as the engine's texts always have.
+// Locale 0 means no locale: plain unsigned byte order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rovida {
+
+// -1, 0 or 1. With a locale, accents are ignored, and case too when asked.
+// max_length limits both texts to that many characters; 0 compares them
+// whole. Without a locale a text ranks before a longer text it begins.
+int LocaleCompareStr(std::int32_t locale_id, std::string_view s1, std::string_view s2,
+                     bool case_insensitive, std::int32_t max_length) noexcept;
+int LocaleCompareChar(std::int32_t locale_id, char c1, char c2) noexcept;
+// Change the letter case of the text in place.
+void LocaleUpperCase(std::int32_t locale_id, std::string& text);
+void LocaleLowerCase(std::int32_t locale_id, std::string& text);
+// Names of tables, files, fields and indexes: -1, 0 or 1, case ignored.
+int CompareShortText(std::string_view s1, std::string_view s2) noexcept;
+
+// True when the system offers the locale.
+bool IsInstalledLocale(std::int32_t locale_id) noexcept;
+
+}  // namespace rovida

@@ -1,0 +1,27 @@
+// IBGE codes of the Brazilian states and the check digit of IBGE
+// municipality codes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Abbreviation of an IBGE state code ("SP" for 35); empty when the code
+// names no state.
+std::string SiglaDaUF(int codigo_uf);
+
+// IBGE code of a state abbreviation (exact, upper case); 0 when unknown.
+int CodigoDaUF(std::string_view sigla);
+
+// Check digit (7th digit) of a municipality code from its first six digits:
+// weights 1,2,1,2,1,2, products above 9 count as the sum of their digits,
+// digit = 10 - (sum mod 10), or 0 when the sum is a multiple of 10.
+// -1 when the text is not six digits.
+int DigitoMunicipioIBGE(std::string_view seis_digitos);
+
+// True for a seven-digit code of a known state whose last digit is the
+// check digit above.
+bool CodigoMunicipioIBGEValido(int codigo);
+
+}  // namespace platform
