@@ -28,6 +28,7 @@ function(balcora_tests PREFIX)
     string(REGEX REPLACE "_test$" "" _stem ${_stem})
     set(_name ${PREFIX}_${_stem})
     add_executable(${_name} ${_src})
+    target_include_directories(${_name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${_name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${_name} PRIVATE
       BALCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

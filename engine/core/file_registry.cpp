@@ -78,11 +78,8 @@ bool TFileRegistry::FindFile(const std::string& Value, bool IsMemory,
 }
 
 std::int32_t TFileRegistry::IndexOf(const TBaseFile* File, bool IsMemory) const {
-  if (!File) return -1;
+  // By address only: a stale pointer from a caller is never dereferenced.
   const TFileList& list = List(IsMemory);
-  std::int32_t pos = 0;
-  if (FindFile(File->FileName(), IsMemory, pos) && list[static_cast<std::size_t>(pos)].get() == File)
-    return pos;
   for (std::size_t i = 0; i < list.size(); ++i)
     if (list[i].get() == File) return static_cast<std::int32_t>(i);
   return -1;

@@ -6,7 +6,9 @@ namespace rovida {
 
 namespace {
 
-constexpr char kDelimiter = '\\';
+// Paths on this system use "/"; a "\" from an older settings text is
+// taken as the same delimiter.
+constexpr char kDelimiter = '/';
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
@@ -30,7 +32,7 @@ std::size_t ExtensionStart(std::string_view name) {
 std::string NormalizePathDelimiters(std::string_view path) {
   std::string out(path);
   for (char& c : out)
-    if (c == '/') c = kDelimiter;
+    if (c == '\\') c = kDelimiter;
   return out;
 }
 
@@ -92,7 +94,7 @@ std::string ReplaceFileExtension(std::string_view name, std::string_view expecte
 }
 
 std::string ExtractFileBaseName(std::string_view name, std::string_view extension) {
-  const std::size_t cut = name.find_last_of("\\:");
+  const std::size_t cut = name.find_last_of("/:");
   const std::string_view file = cut == std::string_view::npos ? name : name.substr(cut + 1);
   return RemoveFileExtension(file, extension);
 }

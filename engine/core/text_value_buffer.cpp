@@ -61,7 +61,7 @@ FormatLayout ScanFormat(std::string_view format, std::string_view letters, bool 
     if (clock && (c == 'A' || c == 'P') && i + 1 < format.size() && Upper(format[i + 1]) == 'M') {
       layout.TwelveHour = true;
       ++i;
-    } else if (c != 0 && letters.find(c) != std::string_view::npos) {
+    } else if (letters.find(c) != std::string_view::npos) {
       if (c != last && layout.Count < letters.size()) layout.Components[layout.Count++] = c;
       last = c;
     } else if (c != ' ' && !layout.HasSeparator) {

@@ -206,6 +206,7 @@ TEST(FormatReaders, BadTimes) {
       {"10:20", "hh:mm:ss"},         // no seconds
       {"10:20:30", "hh:mm:ss.zzz"},  // no milliseconds
       {"10:20:30.1000", "hh:mm:ss.zzz"},
+      {"10.20", "hh:mm"},            // a '.' cuts off milliseconds only
       {"10", "hh:mm"},
       {"10:x", "hh:mm"},
       {"10:20", ""},
