@@ -290,7 +290,14 @@ void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
       if (!buffer->IsDirty() && buffer->UseCount() == 0) buffer->Read(slice);
     } else {
       std::unique_ptr<TBuffer> fresh = ObtainBuffer(DefinitionPos, number, pos);
-      fresh->Read(slice);
+      try {
+        fresh->Read(slice);
+      } catch (...) {
+        // A damaged block is refused: the buffer must leave the MRU chain
+        // before it is freed, or later look-ups would walk into it.
+        Unlink(fresh.get());
+        throw;
+      }
       buffer = fresh.get();
       FBuffers.insert(FBuffers.begin() + pos, std::move(fresh));
     }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,7 +125,8 @@ class TBufferedFile : public TEngineFile {
                                             std::int32_t BufferSize, std::int32_t InstanceSize);
 
  private:
-  using TBufferList = std::vector<std::unique_ptr<TBuffer>>;
+  // A deque: the usual victims and newcomers sit at the two ends.
+  using TBufferList = std::deque<std::unique_ptr<TBuffer>>;
 
   // Binary search by number; IndexPos is the entry or the insertion point.
   bool FindBuffer(std::int32_t BufferNum, std::int32_t& IndexPos) const;

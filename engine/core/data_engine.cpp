@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/core/engine_version.h"
+#include "engine/core/file_registry.h"
 #include "engine/core/request_names.h"
 
 namespace rovida {
@@ -12,7 +13,10 @@ namespace rovida {
 TDataEngine::TDataEngine() { SetSignature(kObjectSignature); }
 
 TDataEngine::~TDataEngine() {
-  Reset();
+  // The file registry is a process-wide object destroyed before the engine
+  // at exit, so only the engine's own state is released here.
+  FreeFunctionDefinitions();
+  if (FServer) FServer.reset();
   std::lock_guard lock(FDataSessionSection);
   while (!FDataSessionList.empty()) FDataSessionList.pop_back();
 }
@@ -43,6 +47,8 @@ void TDataEngine::Initialize(const std::string& LockFile, const TServerSettings&
 
 void TDataEngine::Reset() {
   FreeFunctionDefinitions();
+  // Open disk and in-memory files are released with the engine.
+  GetFileRegistry().Reset();
   if (FServer) FServer.reset();
   FInitialized = false;
 }

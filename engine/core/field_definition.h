@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/function_definition.h"  // kFieldDefinitionSize
+
 namespace rovida {
 
-inline constexpr std::int32_t kFieldDefinitionSize = 768;
 inline constexpr std::int32_t kMaxFieldNameLength = 60;
 inline constexpr std::int32_t kMaxFieldDescriptionLength = 100;
 inline constexpr std::int32_t kMaxFieldValueTextLength = 100;

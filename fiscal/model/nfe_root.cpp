@@ -38,6 +38,7 @@ void TNFe::Assign(const TNFe& Source) {
   cana.Assign(Source.cana);
   infNFeSupl.Assign(Source.infNFeSupl);
   signature.Assign(Source.signature);
+  procNFe.Assign(Source.procNFe);
   infRespTec.Assign(Source.infRespTec);
   agropecuario.Assign(Source.agropecuario);
 }

@@ -13,6 +13,7 @@
 #include "fiscal/model/nfe_payment.h"
 #include "fiscal/model/nfe_totals.h"
 #include "fiscal/model/nfe_transport.h"
+#include "fiscal/model/proc_nfe.h"
 #include "fiscal/model/xml_signature.h"
 
 namespace fiscal {
@@ -77,6 +78,7 @@ class TNFe {
   Tcana cana;
   TinfNFeSupl infNFeSupl;
   TSignature signature;
+  TProcNFe procNFe;
   TinfRespTec infRespTec;
   Tagropecuario agropecuario;
 
