@@ -3,6 +3,7 @@
 // with a chosen decimal character. Texts are byte strings (UTF-8 as bytes).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,8 @@ std::string MinusculasASCII(std::string_view text);
 // `decimal_char` as separator, no thousands separator: (1234.5, 2, ',')
 // gives "1234,50".
 std::string FormatarNumero(double value, int decimals, char decimal_char = '.');
+
+// Appends the UTF-8 form of a Unicode code point (up to U+10FFFF).
+void AppendUtf8(std::string& out, std::uint32_t code_point);
 
 }  // namespace platform

@@ -163,8 +163,10 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
   TBuffer* victim = nullptr;
   if (BufferCount() >= FBufferCapacity) {
     victim = FindReplaceable();
-    // Inside a transaction nothing may reach the file: the cache grows.
-    if (!victim && !FDataTable.InTransaction() && FlushBuffers(true)) victim = FindReplaceable();
+    // When the owner keeps its dirty blocks to itself (inside a
+    // transaction, or a journaled table) nothing reaches the file: the
+    // cache grows until the owner flushes.
+    if (!victim && FDataTable.EvictionMayWrite() && FlushBuffers(true)) victim = FindReplaceable();
     if (!victim) FBufferCapacity += std::max(1, BufferExpand());
   }
   std::unique_ptr<TBuffer> buffer;
@@ -373,7 +375,7 @@ void TBufferedFile::AdjustBuffers() {
   const std::int32_t limit = std::max(1, GetMaxBufferCount());
   while (BufferCount() > limit) {
     TBuffer* victim = FindReplaceable();
-    if (!victim && !FDataTable.InTransaction() && FlushBuffers(true)) victim = FindReplaceable();
+    if (!victim && FDataTable.EvictionMayWrite() && FlushBuffers(true)) victim = FindReplaceable();
     if (!victim) break;
     Unlink(victim);
     std::int32_t unused = 0;

@@ -4,7 +4,8 @@
 // objects: looked up among the most recent first, then by binary search;
 // evicted least recently used first; read several at once ahead of a
 // cursor; written back in runs of consecutive dirty blocks, one seek and
-// one write per run, and never while the owning table is in a transaction.
+// one write per run, and only when the owner allows it (never inside a
+// transaction; for a journaled table, only through the table's flush).
 // Each kind supplies its sizes, its buffer class and its header protocol.
 #pragma once
 

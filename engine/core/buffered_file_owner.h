@@ -17,6 +17,11 @@ class TBufferedFileOwner {
   virtual std::string ProperDataDirectoryName() const = 0;
   // Inside a transaction nothing is written to the files.
   virtual bool InTransaction() const = 0;
+  // Whether a full cache may write its dirty blocks to free one. When not,
+  // the cache grows instead and the blocks wait for the owner's own flush:
+  // a table whose writes are journaled answers false, so nothing of a
+  // write under way reaches its files outside the journal.
+  virtual bool EvictionMayWrite() const { return !InTransaction(); }
   // The table has been written to by this process.
   virtual bool WrittenTo() const = 0;
   virtual void SetWrittenTo() = 0;

@@ -160,6 +160,17 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   // Rolls back what writers stopped half-way left in the folder's journals.
   void RecoverJournals();
 
+  // --- backup and restore ---------------------------------------------------
+
+  // The listed tables (names without path) into one backup file. Failures
+  // are logged and answered with false.
+  bool Backup(const std::string& BackupName, const std::string& BackupDescription,
+              std::uint8_t Compression, const std::vector<std::string>& BackupTables);
+  // False, without raising, for a file that is no backup.
+  static bool BackupInfo(const std::string& BackupName, std::string& BackupDescription,
+                         double& BackupDate, std::vector<std::string>& TableNames);
+  bool Restore(const std::string& BackupName, const std::vector<std::string>& BackupTables);
+
  private:
   using TTableList = std::vector<std::unique_ptr<TDataTable>>;
 

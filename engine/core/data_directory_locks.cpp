@@ -196,7 +196,7 @@ void TDataDirectoryLocks::Open() {
       } catch (...) {
         // The next attempt opens afresh.
         CloseLockFile();
-        SleepMs(kOpenWaitMs);
+        if (attempt + 1 < kOpenAttempts) SleepMs(kOpenWaitMs);
       }
     }
   }

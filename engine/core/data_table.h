@@ -89,6 +89,9 @@ class TDataTable final : public TTableFileOwner,
 
   std::string TableName() const override { return FTableName; }
   bool InTransaction() const override { return FLocks.InTransaction(); }
+  // Only the tables of an in-memory directory, which keep no journal, let
+  // a full cache write: the others write only through FlushBuffers.
+  bool EvictionMayWrite() const override;
   bool WrittenTo() const override { return FWrittenTo; }
   void SetWrittenTo() override { FWrittenTo = true; }
   bool ForceBufferFlush() const override;
@@ -145,6 +148,9 @@ class TDataTable final : public TTableFileOwner,
 
   void FlushBuffers(bool AdjustBuffers, bool ForceDataHeader, bool ForceIndexHeader,
                     bool ForceBlobHeader, bool ForceOSFlush) override;
+  // Raises the stamps in memory. Outside a transaction this ends a write of
+  // an exclusive cursor, which keeps its blocks cached: a cache that grew
+  // past its limit with blocks it may not evict is then flushed, journaled.
   void UpdateHeaderStamps(bool UpdateDataHeader, bool UpdateIndexHeader, bool UpdateBlobHeader);
   void FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes) override;
   void FlushOSBuffers();

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/core/data_directory.h"
 #include "engine/core/data_table.h"
 #include "engine/core/table_journal.h"
@@ -10,6 +12,12 @@ bool HasDirtyBuffer(const TBufferedFile& File) {
   for (const TBuffer* b = File.FirstBuffer(); b != nullptr; b = b->NextBuffer())
     if (b->IsDirty()) return true;
   return false;
+}
+
+// The cache holds more blocks than its limit: it grew because none could
+// be given up without writing.
+bool CacheOverLimit(TBufferedFile& File) {
+  return File.IsOpen() && File.BufferCount() > std::max(1, File.GetMaxBufferCount());
 }
 
 }  // namespace
@@ -107,6 +115,15 @@ void TDataTable::UpdateHeaderStamps(bool UpdateDataHeader, bool UpdateIndexHeade
   if (UpdateDataHeader && FDataFile->IsOpen()) FDataFile->UpdateHeaderStamp();
   if (UpdateIndexHeader && FIndexFile->IsOpen()) FIndexFile->UpdateHeaderStamp();
   if (UpdateBlobHeader && HasBlobFields() && FBlobFile->IsOpen()) FBlobFile->UpdateHeaderStamp();
+  // The write is whole here, so its blocks may go out as one journaled step.
+  if (!FReadOnly && !InTransaction() &&
+      (CacheOverLimit(*FDataFile) || CacheOverLimit(*FIndexFile) ||
+       (HasBlobFields() && CacheOverLimit(*FBlobFile))))
+    FlushBuffers(true, false, false, false, false);
+}
+
+bool TDataTable::EvictionMayWrite() const {
+  return !InTransaction() && FDataDirectory.InMemory();
 }
 
 void TDataTable::FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes) {

@@ -32,7 +32,7 @@ void KeepFirstFailure(std::exception_ptr& Failure, Step&& step) {
 TTableLocks::TTableLocks(TTableLocksOwner& Owner) : FOwner(Owner) {
   FRecordLocks.SetNumOfBits(kInitialRecordLockBits);
   FTransactionRecordLocks.SetNumOfBits(kInitialRecordLockBits);
-  FSemaphoreLocks.SetNumOfBits(static_cast<std::int32_t>(GetDataEngine().SemaphoreLockRange()));
+  FSemaphoreLocks.SetNumOfBits(kSemaphoreCount);
 }
 
 void TTableLocks::RaiseTableError(std::uint16_t Code) const {
@@ -182,7 +182,7 @@ bool TTableLocks::LockSemaphore(std::int32_t SemaphoreToLock) {
     if (++failures > FOwner.LockRetries()) return false;
     SleepMs(FOwner.LockWait());
   }
-  FSemaphoreLocks.SetBit(SemaphoreToLock);
+  SetGrowing(FSemaphoreLocks, SemaphoreToLock);
   return true;
 }
 

@@ -47,6 +47,7 @@ class TTableLocksOwner {
 class TTableLocks {
  public:
   static constexpr std::int32_t kInitialRecordLockBits = 8192;
+  static constexpr std::int32_t kSemaphoreCount = 1024;
 
   explicit TTableLocks(TTableLocksOwner& Owner);
   TTableLocks(const TTableLocks&) = delete;

@@ -4,27 +4,11 @@
 #include <charconv>
 #include <cstdint>
 
+#include "platform/text_utils.h"
+
 namespace fiscal {
 
 namespace {
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The entity at the start of `text` ("&...;"): its replacement and its
 // length, or 0 when it is no complete escape.
@@ -55,7 +39,7 @@ std::size_t DecodeEntity(std::string_view text, std::string& out) {
       cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
     return 0;
   }
-  AppendUtf8(out, cp);
+  platform::AppendUtf8(out, cp);
   return semi + 1;
 }
 

@@ -16,6 +16,11 @@ namespace fiscal {
 
 namespace {
 
+// libxml2's own limit for one text node, which it does not apply to a
+// single run of characters. No NF-e comes near it: the authority takes at
+// most 500 KB per message.
+constexpr std::size_t kTamanhoMaximoXml = 10'000'000;
+
 // "4.00" or "4,00"; anything else is the standard conversion error.
 double VersaoDoAtributo(const std::string& text) {
   std::string number = platform::Aparar(text);
@@ -83,6 +88,9 @@ bool TNFeXmlReader::LerXml() {
     throw platform::EBalcException("Destino não informado, informe a classe [TNFe] de destino.");
   }
   if (Arquivo.empty()) throw platform::EBalcException("Arquivo xml da Nfe não carregado.");
+  if (Arquivo.size() > kTamanhoMaximoXml) {
+    throw platform::EBalcException("Arquivo xml da Nfe muito grande.");
+  }
 
   Document().Clear();
   Document().LoadFromXml(Arquivo);

@@ -1,6 +1,7 @@
 // Reader of the totals group: ICMS, ISSQN and withheld-tax totals, then the
 // tax-reform totals and the document's grand total.
 #include <string>
+#include <string_view>
 
 #include "fiscal/model/code_tables_tax.h"
 #include "fiscal/xml/nfe_xml_reader.h"
@@ -58,10 +59,10 @@ void TNFeXmlReader::LerTotal(const TBalcXmlNode* ANode) {
       t.vDescIncond = LerCurrency(issqn, "vDescIncond");
       t.vDescCond = LerCurrency(issqn, "vDescCond");
       t.vISSRet = LerCurrency(issqn, "vISSRet");
-      std::string regime = LerStr(issqn, "cRegTrib");
-      if (regime.empty()) regime = "0";
+      // A missing regime is code 0.
+      const std::string regime = LerStr(issqn, "cRegTrib");
       bool ok = false;
-      t.cRegTrib = StrToCRegTrib(ok, regime);
+      t.cRegTrib = StrToCRegTrib(ok, regime.empty() ? std::string_view("0") : regime);
     }
   }
 

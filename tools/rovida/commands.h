@@ -17,5 +17,16 @@ struct TCommand {
 
 // Prints the engine version, the defaults and the lock layout.
 int RunInfo(TCommandArgs args);
+// Creates a table from field and index options.
+int RunCreate(TCommandArgs args);
+// Appends tab-separated rows to a table.
+int RunLoad(TCommandArgs args);
+// Prints the rows of a table in physical or index order.
+int RunDump(TCommandArgs args);
+// Deletes or changes the record of a primary key.
+int RunDelete(TCommandArgs args);
+int RunUpdate(TCommandArgs args);
+// Prints the file headers and the definitions of a table.
+int RunHeader(TCommandArgs args);
 
 }  // namespace rovida_tool

@@ -11,6 +11,12 @@ namespace {
 // One row per subcommand; add new ones here.
 constexpr rovida_tool::TCommand kCommands[] = {
     {"info", "engine version, defaults and lock layout", rovida_tool::RunInfo},
+    {"create", "create a table from field and index definitions", rovida_tool::RunCreate},
+    {"load", "append tab-separated rows to a table", rovida_tool::RunLoad},
+    {"dump", "print the rows of a table", rovida_tool::RunDump},
+    {"delete", "delete the record of a primary key", rovida_tool::RunDelete},
+    {"update", "change fields of the record of a primary key", rovida_tool::RunUpdate},
+    {"header", "file headers and definitions of a table", rovida_tool::RunHeader},
 };
 
 int Usage() {

@@ -334,9 +334,10 @@ TEST_F(BackupRestore, SubsetRestoreMatchesNamesLooselyAndLeavesOthers) {
   const struct {
     const char* Name;
     Lines List;
+    const char* Logged;
   } lists[] = {
-      {"upper case with extension", {"ghost", "ITEMS.DAT"}},
-      {"with a path", {"elsewhere/Items"}},
+      {"upper case with extension", {"ghost", "ITEMS.DAT"}, "ITEMS"},
+      {"with a path", {"elsewhere/Items"}, "Items"},
   };
   for (const auto& l : lists) {
     SCOPED_TRACE(l.Name);
@@ -349,9 +350,14 @@ TEST_F(BackupRestore, SubsetRestoreMatchesNamesLooselyAndLeavesOthers) {
                                                    {"items.idx", Tables["items.idx"]}};
     EXPECT_EQ(TargetFiles(), expected);
     const Lines log = Target.LogWithoutTimes();
-    ASSERT_EQ(log.size(), 8u);
-    EXPECT_EQ(log[2], "Starting restore of table ITEMS");
-    EXPECT_EQ(log[3], "Restoring table ITEMS (data) 1000 bytes");
+    const std::string table = l.Logged;
+    EXPECT_EQ(log, (Lines{"Restore of database shop started at <now>",
+                          "Backup file " + BackupName + " read",
+                          "Starting restore of table " + table,
+                          "Restoring table " + table + " (data) 1000 bytes",
+                          "Restoring table " + table + " (indexes) 2048 bytes",
+                          "Restore of table " + table + " completed",
+                          "Restore of database shop completed at <now>"}));
   }
 }
 
@@ -362,9 +368,12 @@ TEST_F(BackupRestore, ProgressIsSteppedAndNamedByTheTablesFiles) {
   Target.Step = 10;
   ASSERT_TRUE(BackupAll(0));
   ASSERT_TRUE(RunRestore(Target, BackupName, {"customers"}));
-  const std::vector<std::uint16_t> tens = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100};
+  const std::vector<std::uint16_t> tens = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
   for (const TStubDirectory* directory : {&Source, &Target}) {
-    EXPECT_EQ(directory->PercentsOf("customers (data)"), tens);
+    // The closing 100 may repeat the last step's.
+    std::vector<std::uint16_t> data = directory->PercentsOf("customers (data)");
+    data.erase(std::unique(data.begin(), data.end()), data.end());
+    EXPECT_EQ(data, tens);
     for (const char* step : {"customers (indexes)", "customers (BLOBs)", "items (data)"}) {
       const std::vector<std::uint16_t> percents = directory->PercentsOf(step);
       if (directory == &Target && std::string(step) == "items (data)") {

@@ -19,6 +19,7 @@ class TStubTable : public TBufferedFileOwner {
   std::string TableName() const override { return "stub"; }
   std::string ProperDataDirectoryName() const override { return "folder"; }
   bool InTransaction() const override { return InTrans; }
+  bool EvictionMayWrite() const override { return !InTrans && !KeepsDirtyBlocks; }
   bool WrittenTo() const override { return Written; }
   void SetWrittenTo() override { Written = true; }
   bool ForceBufferFlush() const override { return false; }
@@ -29,6 +30,8 @@ class TStubTable : public TBufferedFileOwner {
   }
 
   bool InTrans = false;
+  // Like a journaled table: dirty blocks wait for the owner's flush.
+  bool KeepsDirtyBlocks = false;
   bool Written = false;
   bool Strict = false;
   int MissChecks = 0;

@@ -253,6 +253,35 @@ TEST_F(BufferCache, NothingIsWrittenInsideATransaction) {
   EXPECT_EQ(file_->BufferCapacity(), 2);
 }
 
+TEST_F(BufferCache, AnOwnerThatKeepsDirtyBlocksMakesTheCacheGrowInsteadOfWriting) {
+  file_->MaxBuffers = 2;
+  Fill(8);
+  const std::int64_t size = file_->GetSize();
+  table_.KeepsDirtyBlocks = true;
+  for (std::int32_t n = 1; n <= 5; ++n) Dirty(n, static_cast<std::uint8_t>(0x20 + n));
+  EXPECT_EQ(file_->Writes(), 0);
+  EXPECT_EQ(file_->BufferCount(), 5);
+  EXPECT_EQ(file_->GetSize(), size);
+  for (std::int32_t n = 1; n <= 5; ++n) EXPECT_EQ(OnDisk(n), Filled(static_cast<std::uint8_t>(n)));
+
+  // Clean blocks are still given up; the dirty ones are not.
+  Touch(6);
+  Touch(7);
+  Touch(8);
+  EXPECT_EQ(file_->Writes(), 0);
+  EXPECT_GT(file_->Evictions(), 0);
+  file_->AdjustBuffers();  // nothing dirty may go: the cache stays as big
+  EXPECT_EQ(file_->Writes(), 0);
+  EXPECT_GE(file_->BufferCount(), 5);
+
+  // The owner's flush writes them all and the cache shrinks back.
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_EQ(file_->Writes(), 1);  // blocks 1 to 5 are one run
+  for (std::int32_t n = 1; n <= 5; ++n) EXPECT_EQ(OnDisk(n), Filled(static_cast<std::uint8_t>(0x20 + n)));
+  file_->AdjustBuffers();
+  EXPECT_EQ(file_->BufferCount(), 2);
+}
+
 TEST_F(BufferCache, ShortReadsAreAcceptedOnlyForBlocksThisProcessAdded) {
   Fill(2);
   file_->NextEndingBlock = 4;  // the header counts a block the file lacks

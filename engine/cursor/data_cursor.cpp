@@ -1,0 +1,169 @@
+// TDataCursor: construction, destruction, open and close.
+#include "engine/cursor/data_cursor.h"
+
+#include "engine/core/data_engine.h"
+#include "engine/core/index_page.h"
+
+namespace rovida {
+
+TDataCursor::TDataCursor(TCreateKey, TDataDirectory& Owner, bool NoRemoteCall)
+    : FDataDirectory(Owner) {
+  // A remote cursor gets its server handle from the request that creates
+  // it, or later from the caller when NoRemoteCall is set.
+  (void)NoRemoteCall;
+  FTextStopWords = std::make_unique<TLocaleStringList>();
+  FRecordsToRead = 1;
+  FFilterBitmap = std::make_unique<TRecordsBitmap>();
+  FRangeBitmap = std::make_unique<TRecordsBitmap>();
+  FServerSynched = true;
+}
+
+TDataCursor& TDataCursor::Create(TDataDirectory& Owner, bool NoRemoteCall) {
+  auto cursor = std::make_unique<TDataCursor>(TCreateKey{}, Owner, NoRemoteCall);
+  TDataCursor& result = *cursor;
+  Owner.AddDataCursor(std::move(cursor));
+  return result;
+}
+
+void TDataCursor::Destroy() {
+  // Taking the cursor back from the directory hands us its ownership.
+  std::unique_ptr<TDataCursor> self(this);
+  FDataDirectory.RemoveDataCursor(this);
+}
+
+TDataCursor::~TDataCursor() {
+  try {
+    CloseCursor(true);
+  } catch (...) {
+    // Destruction always finishes; the table is let go below regardless.
+  }
+  if (FDataTable != nullptr) {
+    try {
+      FDataDirectory.CloseDataTable(*FDataTable, true, FResultSet, FSourceTable, FSystemOpen);
+    } catch (...) {
+    }
+    FDataTable = nullptr;
+  }
+  FDataDirectory.RemoveDataCursor(this);
+  FBlobBuffers.clear();
+}
+
+void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
+  (void)NoRemoteCall;
+  if (FIsOpen) return;
+  for (auto& slot : FFieldDefinitions) slot.reset();
+  FIndexPos = kIndexPosNotChosen;
+  if (!InitializeOnly) {
+    FDataTable = &FDataDirectory.OpenDataTable(FTableName, FErrorTableName, FExclusive, FTemporary,
+                                               FResultSet, FSourceTable, FSystemOpen,
+                                               !(FRepairing || FAlteringStructure));
+  }
+  FIsOpen = true;
+  try {
+    TDataTable& table = *FDataTable;
+    if (table.ReadOnly()) FReadOnly = true;
+    FMarkedReadOnly = table.MarkedReadOnly();
+    if (FMarkedReadOnly) FReadOnly = true;
+    FLocaleID = table.LocaleID();
+    FCharMap = GetDataEngine().GetLocaleCharMap(FLocaleID);
+    FFieldCount = static_cast<std::uint16_t>(table.FieldCount());
+    FRecordSize = static_cast<std::uint16_t>(table.RecordBufferSize());
+    SynchLastUpdateStamps();
+    CopyFieldDefinitions();
+    FCurrentRecord = table.CreateRecord();
+    FLastRecord = table.CreateRecord();
+    FScratchRecord = table.CreateRecord();
+    FHashRecord = table.CreateRecord();
+    FCurrentPage = table.CreatePage(kNoIndexDefinitionPos);
+    FCurKeyCounter = 1;
+    FSequenceNumber = 1;
+    FBeginSequenceNumber = 1;
+    FEndSequenceNumber = table.RecordCount();
+    FRangeInEffect = false;
+    FBeginBuffer.fill(0);
+    FEndBuffer.fill(0);
+    FFiltersInEffect = false;
+    FFilterRecordCount = 0;
+    FFilterKeyPos = 0;
+    FBOF = false;
+    FEOF = false;
+    if (table.MissingIndex()) {
+      RebuildDefaultIndexes();
+      FBeginSequenceNumber = 1;
+      FEndSequenceNumber = table.RecordCount();
+    }
+    if (FRepairing) return;
+    SelectIndex(FSourceTable ? kIndexPosPhysical : 0);
+    RefreshRangeAndFilters();
+    SetToBegin();
+  } catch (...) {
+    CloseCursor(true);
+    throw;
+  }
+}
+
+void TDataCursor::CloseCursor(bool FreeIfTemporary) {
+  if (!FIsOpen) return;
+  // Every step below runs even when an earlier one fails, so that closing
+  // always finishes; the first failure goes on at the end.
+  std::exception_ptr failure;
+  auto attempt = [&](auto&& Step) {
+    try {
+      Step();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  FCacheDataCursor = nullptr;
+  attempt([&] { FCacheDataDirectory.reset(); });
+  attempt([&] { FCacheDataSession.reset(); });
+  attempt([&] { FreeAllBlobs(true, true); });
+  FFiltersInEffect = false;
+  FFilterKeys.clear();
+  FRangeInEffect = false;
+  FBeginBuffer.fill(0);
+  FEndBuffer.fill(0);
+  FCurrentRecord.reset();
+  FLastRecord.reset();
+  FScratchRecord.reset();
+  FHashRecord.reset();
+  FCurrentPage.reset();
+  FCurKeyCounter = 0;
+  FSequenceNumber = 0;
+  FBeginSequenceNumber = 0;
+  FEndSequenceNumber = 0;
+  FFilterRecordCount = 0;
+  FBOF = false;
+  FEOF = false;
+  if (FDataTable != nullptr) attempt([&] { WriteTextIndexParams(); });
+  FCallbackRecordObject.reset();
+  FCacheCallbackRecordObject.reset();
+  if (FDataTable != nullptr) {
+    TDataTable& table = *FDataTable;
+    FDataTable = nullptr;
+    attempt([&] {
+      FDataDirectory.CloseDataTable(table, FreeIfTemporary, FResultSet, FSourceTable, FSystemOpen);
+    });
+  }
+  FLocaleID = 0;
+  FCharMap = nullptr;
+  FreeFieldDefinitions();
+  FFieldCount = 0;
+  FRecordSize = 0;
+  FHasValidityChecks = false;
+  FHasDefaultValues = false;
+  FHasExpressionFields = false;
+  FHasAutoIncFields = false;
+  FSteppedProgressCallback = nullptr;
+  FSteppedProgressClientData = 0;
+  FLogCallback = nullptr;
+  FLogClientData = 0;
+  FProgressCallback = nullptr;
+  FProgressClientData = 0;
+  FDataLostCallback = nullptr;
+  FDataLostClientData = 0;
+  FIsOpen = false;
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace rovida

@@ -1,0 +1,1042 @@
+// TDataCursor: the engine's working handle on one open table or query
+// result. Each cursor keeps its own position, active index, range, filters,
+// record buffers and field definitions over the TDataTable its directory
+// shares among all cursors of the process.
+//
+// The directory owns its cursors: Create registers a new cursor with the
+// directory, Destroy takes it back and frees it, and a directory that goes
+// frees the cursors still registered.
+//
+// The methods are spread over the data_cursor_*.cpp files by topic; each
+// topic declares its own fields and methods in its section below.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/buffer.h"
+#include "engine/core/char_set.h"
+#include "engine/core/data_directory.h"
+#include "engine/core/data_header.h"
+#include "engine/core/data_locale.h"
+#include "engine/core/data_session.h"
+#include "engine/core/data_table.h"
+#include "engine/core/field_definition.h"
+#include "engine/core/index_definition.h"
+#include "engine/core/locale_string_list.h"
+#include "engine/core/md5.h"
+#include "engine/core/query_statement.h"
+#include "engine/core/records_bitmap.h"
+#include "engine/core/safe_object.h"
+
+namespace rovida {
+
+class TBlobBuffer;
+class TDataCursor;
+
+// Cursor callbacks: a routine and the 32-bit client data it gets first.
+// pSteppedProgressCallback and pLogCallback are the directory's own types.
+using pProgressCallback = bool (*)(std::int32_t ClientData, std::uint16_t PercentDone);
+using pDataLostCallback = bool (*)(std::int32_t ClientData, std::uint8_t Cause,
+                                   std::string& ContextInfo, bool& Continue, bool& StopAsking);
+using pFilterFunction = bool (*)(std::int32_t ClientData, std::int32_t RecordSize,
+                                 void* RecordBuffer, std::int32_t RecordNum);
+using pCacheErrorCallback = bool (*)(std::int32_t ClientData, std::int32_t RecordNumber,
+                                     std::uint16_t RecordSize, std::uint8_t* RecordBuffer,
+                                     std::uint8_t* OldRecordBuffer, const std::exception& E,
+                                     std::uint8_t OperationType, bool Retrying,
+                                     std::uint8_t& Response);
+
+template <class TRoutine>
+struct TCallbackRecord {
+  TRoutine Routine = nullptr;
+  std::int32_t ClientData = 0;
+  bool Assigned() const noexcept { return Routine != nullptr; }
+};
+
+// An object handed to callbacks; the cursor owns it while open.
+class TCallbackRecordObject {
+ public:
+  virtual ~TCallbackRecordObject() = default;
+};
+
+// BLOB buffers are freed where their type is complete.
+struct TBlobBufferDelete {
+  void operator()(TBlobBuffer* Buffer) const noexcept;
+};
+using TBlobBufferPtr = std::unique_ptr<TBlobBuffer, TBlobBufferDelete>;
+
+// Logical field slots of a cursor.
+inline constexpr std::int32_t kMaxCursorFields = 1024;
+// B-tree depth a descent can reach.
+inline constexpr std::int32_t kMaxIndexLevels = 64;
+// FIndexPos while opening, before any index is chosen.
+inline constexpr std::uint8_t kIndexPosNotChosen = 128;
+// FIndexPos of physical order.
+inline constexpr std::uint8_t kIndexPosPhysical = 255;
+// Hidden fields: RecordID and RecordHash.
+inline constexpr std::uint16_t kFieldNumRecordID = 0xFFFF;
+inline constexpr std::uint16_t kFieldNumRecordHash = 0xFFFE;
+// A BLOB field's signature sits after its flag byte and first-block number.
+inline constexpr std::int32_t kBlobSignatureOffset = 5;
+
+// Room for the longest key and the RecordID suffix of a non-unique index.
+using TKeyBuffer = std::array<std::uint8_t, kMaxKeyLength + kRecordIDSuffixSize>;
+
+class TDataCursor : public TSafeObject, public TDataCursorClient {
+  struct TCreateKey {
+    explicit TCreateKey() = default;
+  };
+
+ public:
+  TDataCursor(TCreateKey, TDataDirectory& Owner, bool NoRemoteCall);
+  ~TDataCursor() override;
+
+  // --- cursor 1: object, open, close, fields, values, bookmarks, locks ---
+
+  // A new cursor registered with (and owned by) Owner.
+  static TDataCursor& Create(TDataDirectory& Owner, bool NoRemoteCall = false);
+  // Closes, unregisters and frees the cursor; it must not be used after.
+  void Destroy();
+
+  void OpenCursor(bool NoRemoteCall = false, bool InitializeOnly = false);
+  void CloseCursor(bool FreeIfTemporary = true);
+
+  void SynchLastUpdateStamps();
+  bool PerformChangeDetection();
+  void CheckForChanges();
+  void CheckForChangesOrReadLock();
+  void ForceRefresh();
+  void Refresh();
+  void CheckExclusive() const;
+  void CheckNotReadOnly() const;
+  void CheckNotOpen() const;
+  void CheckTransaction();
+
+  void SetFieldMapping(std::uint16_t FieldCount, const std::vector<TFieldDefinition>& FieldDefinitions);
+  void SetDefaultFieldMapping();
+  void CopyFieldDefinitions();
+  void FreeFieldDefinitions();
+
+  // Record buffer header (status, number, RecordID, RecordHash).
+  static std::uint8_t GetRecordStatus(const std::uint8_t* RecordBuffer);
+  static void PutRecordStatus(std::uint8_t* RecordBuffer, std::uint8_t RecordStatus);
+  static std::int32_t GetRecordNo(const std::uint8_t* RecordBuffer);
+  static void PutRecordNo(std::uint8_t* RecordBuffer, std::int32_t Value);
+  static std::int32_t GetRecordID(const std::uint8_t* RecordBuffer);
+  static void PutRecordID(std::uint8_t* RecordBuffer, std::int32_t Value);
+  static TMD5Digest GetRecordHash(const std::uint8_t* RecordBuffer);
+  static void PutRecordHash(std::uint8_t* RecordBuffer, const TMD5Digest& Value);
+  std::int32_t GetBlobSignature(std::uint16_t FieldNum, const std::uint8_t* RecordBuffer,
+                                bool UsePhysicalFields);
+  void PutBlobSignature(std::uint16_t FieldNum, std::uint8_t* RecordBuffer,
+                        std::int32_t BlobSignature, bool UsePhysicalFields);
+
+  // Field definitions. Unknown positions, numbers and names raise 9985.
+  TFieldDefinition* GetFieldDefinition(std::uint16_t FieldNum);
+  TFieldDefinition* GetPhysicalFieldDefinition(std::uint16_t FieldNum);
+  TFieldDefinition* GetFieldDefinitionByPos(std::int32_t FieldIndex);
+  TFieldDefinition* GetFieldDefinitionByNumber(std::uint16_t FieldNum);
+  TFieldDefinition* GetFieldDefinitionByName(const std::string& NameOfField);
+  bool FieldExists(const std::string& NameOfField);
+  TFieldDefinition* GetPhysicalFieldDefinitionByPos(std::int32_t FieldIndex);
+  TFieldDefinition* GetPhysicalFieldDefinitionByNumber(std::uint16_t FieldNum);
+  TFieldDefinition* GetPhysicalFieldDefinitionByName(const std::string& NameOfField);
+  std::uint16_t GetPhysicalFieldNumber(const std::string& NameOfField);
+  // nullptr when the logical field has no physical origin.
+  TFieldDefinition* GetPhysicalFieldDefinitionForFieldName(const std::string& NameOfField);
+  void UpdateFieldDefinitionByPos(std::int32_t FieldIndex, const TFieldDefinition& Buffer);
+  void UpdatePhysicalFieldDefinitionByPos(std::int32_t FieldIndex, const TFieldDefinition& Buffer);
+  pIndexDefinition GetIndexDefinition(std::uint8_t CurIndexPos);
+
+  // Field values in a record buffer: a flag byte at Offset, then the data.
+  void ReadFieldValue(const TFieldDefinition& Definition, const std::uint8_t* RecordBuffer,
+                      bool& IsBlank, void* FieldBuffer);
+  // FieldBuffer nullptr writes a blank.
+  void WriteFieldValue(const TFieldDefinition& Definition, std::uint8_t* RecordBuffer,
+                       bool BlobEmpty, bool WriteToExpressions, const void* FieldBuffer);
+  void CalculateExpressionFields(std::uint8_t* RecordBuffer);
+  // The expression evaluator lives above the cursor: the SQL layer installs
+  // this routine, which fills Value (DataSize bytes) for the expression
+  // field of the record and returns False for a NULL result.
+  using pEvaluateExpressionField = bool (*)(TDataCursor& Cursor, const TFieldDefinition& Definition,
+                                            std::uint8_t* RecordBuffer,
+                                            std::vector<std::uint8_t>& Value);
+  static void SetExpressionFieldEvaluator(pEvaluateExpressionField Evaluator) noexcept;
+
+  // Bookmarks: the physical record number (4 bytes) or the current key.
+  void GetBookmark(void* BookmarkBuffer);
+  void ClearBookmark(void* BookmarkBuffer);
+  bool SetToBookmark(const void* BookmarkBuffer, bool NearSet, bool SuppressChangeDetection = false);
+  std::int32_t CompareBookmarks(const void* FirstBuffer, const void* SecondBuffer);
+  void VerifyBookmarkPosition(const void* BookmarkBuffer, bool WasBOF, bool WasEOF);
+
+  // Locks; an exclusive or marked read-only cursor takes none (semaphores
+  // excepted).
+  bool RecordIsLocked();
+  bool TableIsLocked();
+  void LockRecord(std::int32_t RecordToLock);
+  void UnlockRecord(std::int32_t RecordToUnlock, bool NoRemoteCall = false);
+  void LockTable();
+  void UnlockTable();
+  void WriteLockTable();
+  void WriteUnlockTable();
+  void ReadLockTable();
+  bool ReadLockTableIfShared();
+  void ReadUnlockTable();
+  bool LockSemaphore(std::int32_t SemaphoreToLock);
+  bool UnlockSemaphore(std::int32_t SemaphoreToUnlock);
+  void FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
+                    bool ForceIndexHeader, bool ForceBlobHeader);
+  void FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes);
+  void FlushOSBuffers();
+
+  // Sizes in bytes; TableSize is 0 while closed.
+  std::int64_t TableSize();
+  std::int64_t DataFileSize();
+  std::int64_t IndexFileSize();
+  std::int64_t BlobFileSize();
+
+  // Properties.
+  TDataSession& DataSession() const { return FDataDirectory.DataSession(); }
+  TDataDirectory& DataDirectory() const noexcept { return FDataDirectory; }
+  std::string ProperDataDirectoryName() const { return FDataDirectory.ProperDataDirectoryName(); }
+  bool Exclusive() const noexcept { return FExclusive; }
+  void SetExclusive(bool Value) noexcept { FExclusive = Value; }
+  bool ReadOnly() const noexcept { return FReadOnly; }
+  void SetReadOnly(bool Value) noexcept { FReadOnly = Value; }
+  bool MarkedReadOnly() const noexcept { return FMarkedReadOnly; }
+  const std::string& TableName() const noexcept { return FTableName; }
+  void SetTableName(const std::string& Value);
+  const std::string& ErrorTableName() const noexcept { return FErrorTableName; }
+  void SetErrorTableName(const std::string& Value);
+  const std::string& ProperTableName() const noexcept {
+    return FErrorTableName.empty() ? FTableName : FErrorTableName;
+  }
+  bool IsOpen() const noexcept { return FIsOpen; }
+  TDataTable* DataTable() const noexcept { return FDataTable; }
+  TBuffer* CurrentRecord() const noexcept { return FCurrentRecord.get(); }
+  TBuffer* LastRecord() const noexcept { return FLastRecord.get(); }
+  TBuffer* CurrentPage() const noexcept { return FCurrentPage.get(); }
+  std::uint8_t* CurrentRecordBuffer() const noexcept {
+    return FCurrentRecord ? FCurrentRecord->Buffer() : nullptr;
+  }
+  bool IsRemote() const noexcept { return FDataDirectory.IsRemote(); }
+  bool IsEncrypted() const noexcept { return FDataDirectory.IsEncrypted(); }
+  bool Connected() const noexcept { return FDataDirectory.Connected(); }
+  std::int32_t RemoteID() const noexcept { return FRemoteID; }
+  void SetRemoteID(std::int32_t Value) noexcept { FRemoteID = Value; }
+  bool Temporary() const noexcept { return FTemporary; }
+  void SetTemporary(bool Value) noexcept { FTemporary = Value; }
+  bool SystemOpen() const noexcept { return FSystemOpen; }
+  void SetSystemOpen(bool Value) noexcept { FSystemOpen = Value; }
+  bool CachedUpdates() const noexcept { return FCachedUpdates; }
+  void SetCachedUpdates(bool Value) noexcept { FCachedUpdates = Value; }
+  bool ResultSet() const noexcept { return FResultSet; }
+  void SetResultSet(bool Value) noexcept { FResultSet = Value; }
+  bool SourceTable() const noexcept { return FSourceTable; }
+  void SetSourceTable(bool Value) noexcept { FSourceTable = Value; }
+  bool HasValidityChecks() const noexcept { return FHasValidityChecks; }
+  bool HasDefaultValues() const noexcept { return FHasDefaultValues; }
+  bool HasExpressionFields() const noexcept { return FHasExpressionFields; }
+  bool HasAutoIncFields() const noexcept { return FHasAutoIncFields; }
+  bool Repairing() const noexcept { return FRepairing; }
+  bool AlteringStructure() const noexcept { return FAlteringStructure; }
+  void SetAlteringStructure(bool Value) noexcept { FAlteringStructure = Value; }
+  bool SuppressRecordIDs() const noexcept { return FSuppressRecordIDs; }
+  void SetSuppressRecordIDs(bool Value) noexcept { FSuppressRecordIDs = Value; }
+  bool SuppressTriggers() const noexcept { return FSuppressTriggers; }
+  void SetSuppressTriggers(bool Value) noexcept { FSuppressTriggers = Value; }
+  std::uint16_t RecordSize() const noexcept { return FRecordSize; }
+  std::uint16_t FieldCount() const noexcept { return FFieldCount; }
+  std::int32_t LastRecordID();
+  void SetLastRecordID(std::int32_t Value);
+  std::int32_t NextRecordID();
+  std::int32_t LastAutoIncID();
+  void SetLastAutoIncID(std::int32_t Value);
+  std::int32_t LastBlobSignature();
+  void SetLastBlobSignature(std::int32_t Value);
+  std::int32_t NextBlobSignature();
+  std::int32_t NextFreeRecordNumber();
+  void SetNextFreeRecordNumber(std::int32_t Value);
+  std::int32_t BlobBlockSize();
+  std::int32_t IndexPageSize();
+  std::int32_t LocaleID();
+  std::uint16_t UserMajorVersion();
+  std::uint16_t UserMinorVersion();
+  std::int32_t BlobBlockBufferSize() { return BlobBlockSize() - 18; }
+  std::int32_t IndexPageBufferSize() { return IndexPageSize() - 13; }
+  std::string VersionNum();
+  bool IsEOF() const noexcept { return FEOF; }
+  void SetIsEOF(bool Value) noexcept { FEOF = Value; }
+  bool IsBOF() const noexcept { return FBOF; }
+  void SetIsBOF(bool Value) noexcept { FBOF = Value; }
+  bool IsPhysicalNavigation() const noexcept { return FIndexPos == kIndexPosPhysical; }
+  std::uint8_t CurIndexLevel() const noexcept { return FCurIndexLevel; }
+  void SetCurIndexLevel(std::uint8_t Value) noexcept { FCurIndexLevel = Value; }
+  bool RangeInEffect() const noexcept { return FRangeInEffect; }
+  void SetRangeInEffect(bool Value) noexcept { FRangeInEffect = Value; }
+  bool FiltersInEffect() const noexcept { return FFiltersInEffect; }
+  void SetFiltersInEffect(bool Value) noexcept { FFiltersInEffect = Value; }
+  double FilterExecutionTime() const noexcept { return FFilterExecutionTime; }
+  std::int16_t ProgressPercent() const { return DataSession().ProgressPercent(); }
+  bool ServerSynched() const noexcept { return FServerSynched; }
+  void SetServerSynched(bool Value) noexcept { FServerSynched = Value; }
+  std::int32_t RecordsToRead() const noexcept { return FRecordsToRead; }
+  void SetRecordsToRead(std::int32_t Value) noexcept { FRecordsToRead = Value; }
+  TCallbackRecordObject* CallbackRecordObject() const noexcept { return FCallbackRecordObject.get(); }
+  void SetCallbackRecordObject(std::unique_ptr<TCallbackRecordObject> Value) {
+    FCallbackRecordObject = std::move(Value);
+  }
+  TCallbackRecordObject* CacheCallbackRecordObject() const noexcept {
+    return FCacheCallbackRecordObject.get();
+  }
+  void SetCacheCallbackRecordObject(std::unique_ptr<TCallbackRecordObject> Value) {
+    FCacheCallbackRecordObject = std::move(Value);
+  }
+  bool NoCursorChangeDetection() const noexcept { return FNoCursorChangeDetection; }
+  void SetNoCursorChangeDetection(bool Value) noexcept { FNoCursorChangeDetection = Value; }
+  std::uint16_t KeySize() const noexcept { return FKeySize; }
+  bool KeyUnique() const noexcept { return FKeyUnique; }
+  std::uint8_t KeyFieldCount() const noexcept { return FKeyFieldCount; }
+  bool KeyDescending() const noexcept { return FKeyDescending; }
+  bool KeyCaseInsensitive() const noexcept { return FKeyCaseInsensitive; }
+  std::uint8_t CompressionType() const noexcept { return FKeyCompressionType; }
+  bool NoKeyStatistics() const noexcept { return FNoKeyStatistics; }
+  const std::string& IndexName() const noexcept { return FIndexName; }
+  std::uint8_t IndexPos() const noexcept { return FIndexPos; }
+
+  // Callbacks; every close clears them, so callers set them after opening.
+  void SetSteppedProgressCallback(std::int32_t ClientData, pSteppedProgressCallback Callback) noexcept {
+    FSteppedProgressClientData = ClientData;
+    FSteppedProgressCallback = Callback;
+  }
+  void SetLogCallback(std::int32_t ClientData, pLogCallback Callback) noexcept {
+    FLogClientData = ClientData;
+    FLogCallback = Callback;
+  }
+  void SetProgressCallback(std::int32_t ClientData, pProgressCallback Callback) noexcept {
+    FProgressClientData = ClientData;
+    FProgressCallback = Callback;
+  }
+  void SetDataLostCallback(std::int32_t ClientData, pDataLostCallback Callback) noexcept {
+    FDataLostClientData = ClientData;
+    FDataLostCallback = Callback;
+  }
+  void SetCacheErrorCallback(std::int32_t ClientData, pCacheErrorCallback Callback) noexcept {
+    FCacheErrorClientData = ClientData;
+    FCacheErrorCallback = Callback;
+  }
+
+  // Defined by cursor 4 with the index definitions (do not declare them
+  // again below): they do nothing while the callback is not set;
+  // CheckCallbacks re-targets the client data.
+  bool DoProgress(std::uint16_t PercentDone);
+  bool DoSteppedProgress(const std::string& Step, std::uint16_t PercentDone);
+  bool DoLog(const std::string& LogMessage);
+  bool DoDataLost(std::uint8_t Cause, std::string& ContextInfo, bool& Continue, bool& StopAsking);
+  void CheckCallbacks(std::int32_t NewClientData) override;
+
+  // Called by several topics, so declared once here (do not declare them
+  // again below): SelectIndex and RebuildDefaultIndexes belong to cursor 4,
+  // RefreshRangeAndFilters, RepositionCurrentRecord, SetToBegin and
+  // FreeAllBlobs (with TBlobBufferDelete) to cursor 3, WriteTextIndexParams
+  // to cursor 2.
+  void SelectIndex(std::uint8_t NewIndexPos);
+  void RebuildDefaultIndexes();
+  void RefreshRangeAndFilters();
+  void RepositionCurrentRecord();
+  void SetToBegin();
+  void FreeAllBlobs(bool NoRemoteCall, bool Force);
+  void WriteTextIndexParams();
+
+ protected:
+  [[noreturn]] void RaiseCursorError(std::uint16_t Code, const std::string& FieldName = {}) const;
+  // Re-synchronise after a lock that revealed other users' changes.
+  void Resynchronize();
+  bool TakesNoLocks() const noexcept { return FExclusive || FMarkedReadOnly; }
+  // The shared table; a closed cursor raises 11014 rather than touch none.
+  TDataTable& OpenTable() const;
+  // The data header of the closed table, read through a system open.
+  TDataHeader ReadClosedDataHeader();
+  // 9985 for a definition whose space reaches past the record buffer.
+  void CheckFieldSpace(const TFieldDefinition& Definition) const;
+  static std::string StripTableName(const std::string& Value);
+
+  TDataDirectory& FDataDirectory;
+  TDataTable* FDataTable = nullptr;
+  std::int32_t FRemoteID = 0;
+  std::string FTableName;
+  std::string FErrorTableName;
+  std::int32_t FLastDataUpdateStamp = 0;
+  std::int32_t FLastIndexUpdateStamp = 0;
+  std::int32_t FLastBlobUpdateStamp = 0;
+  bool FIsOpen = false;
+  bool FExclusive = false;
+  bool FReadOnly = false;
+  bool FMarkedReadOnly = false;
+  bool FResultSet = false;
+  bool FSourceTable = false;
+  bool FTemporary = false;
+  bool FSystemOpen = false;
+  bool FCachedUpdates = false;
+  bool FRepairing = false;
+  bool FAlteringStructure = false;
+  bool FSuppressRecordIDs = false;
+  bool FSuppressTriggers = false;
+  std::unique_ptr<TBuffer> FCurrentRecord;
+  std::unique_ptr<TBuffer> FLastRecord;
+  std::unique_ptr<TBuffer> FScratchRecord;
+  std::unique_ptr<TBuffer> FHashRecord;
+  pSteppedProgressCallback FSteppedProgressCallback = nullptr;
+  std::int32_t FSteppedProgressClientData = 0;
+  pLogCallback FLogCallback = nullptr;
+  std::int32_t FLogClientData = 0;
+  pProgressCallback FProgressCallback = nullptr;
+  std::int32_t FProgressClientData = 0;
+  pDataLostCallback FDataLostCallback = nullptr;
+  std::int32_t FDataLostClientData = 0;
+  std::int32_t FSequenceNumber = 0;
+  std::unique_ptr<TBuffer> FCurrentPage;
+  std::int32_t FCurKeyCounter = 0;
+  std::uint8_t FCurIndexLevel = 0;
+  std::array<std::int32_t, kMaxIndexLevels> FParentPages{};
+  std::array<std::int32_t, kMaxIndexLevels> FIndexKeyCounters{};
+  std::int32_t FCurRecordNumber = 0;
+  std::string FIndexName;
+  std::uint8_t FIndexPos = 0;
+  std::uint16_t FKeySize = 0;
+  std::uint8_t FKeyFieldCount = 0;
+  TKeyFields FKeyFields{};
+  std::uint8_t FKeyCompressionType = 0;
+  bool FKeyDescending = false;
+  bool FKeyUnique = false;
+  bool FKeyCaseInsensitive = false;
+  std::array<TFieldDefinition*, kMaxKeyFields> FKeyFieldDefinitions{};
+  TDescendingKeyFields FKeyDescendingFields{};
+  bool FNoKeyStatistics = false;
+  bool FEOF = false;
+  bool FBOF = false;
+  std::int32_t FBeginSequenceNumber = 0;
+  std::int32_t FEndSequenceNumber = 0;
+  std::int32_t FFilterRecordCount = 0;
+  TKeyBuffer FBeginBuffer{};
+  TKeyBuffer FEndBuffer{};
+  bool FRangeInEffect = false;
+  bool FFiltersInEffect = false;
+  std::unique_ptr<TRecordsBitmap> FFilterBitmap;
+  std::int32_t FFilterKeyIndexPos = 0;
+  std::vector<std::vector<std::uint8_t>> FFilterKeys;
+  std::int32_t FFilterKeyPos = 0;
+  double FFilterExecutionTime = 0;
+  std::unique_ptr<TRecordsBitmap> FRangeBitmap;
+  std::vector<TBlobBufferPtr> FBlobBuffers;
+  // Slot i holds field position i + 1.
+  std::array<std::unique_ptr<TFieldDefinition>, kMaxCursorFields> FFieldDefinitions;
+  std::int32_t FLocaleID = 0;
+  pLocaleCharMap FCharMap = nullptr;
+  std::uint16_t FFieldCount = 0;
+  std::uint16_t FRecordSize = 0;
+  bool FHasValidityChecks = false;
+  bool FHasDefaultValues = false;
+  bool FHasExpressionFields = false;
+  bool FHasAutoIncFields = false;
+  bool FCalculatingFields = false;
+  TKeyBuffer FBookmarkBuffer{};
+  std::int32_t FRecordCount = 0;
+  bool FServerSynched = false;
+  std::unique_ptr<TLocaleStringList> FTextStopWords;
+  TCharSet FTextSpaceChars{};
+  TCharSet FTextIncludeChars{};
+  bool FTextParamsDirty = false;
+  bool FTextParamsRead = false;
+  std::int32_t FRecordsToRead = 0;
+  std::int32_t FReadAheadBlocks = 0;
+  std::int32_t FTotalReadAheads = 0;
+  std::int32_t FTotalSizeReadAheads = 0;
+  std::vector<std::int32_t> FRecordIDList;
+  std::unique_ptr<TCallbackRecordObject> FCallbackRecordObject;
+  std::unique_ptr<TCallbackRecordObject> FCacheCallbackRecordObject;
+  // Cached updates: the directory owns its cursor, the session outlives both.
+  std::unique_ptr<TDataSession> FCacheDataSession;
+  std::unique_ptr<TDataDirectory> FCacheDataDirectory;
+  TDataCursor* FCacheDataCursor = nullptr;
+  std::int32_t FCacheErrorClientData = 0;
+  pCacheErrorCallback FCacheErrorCallback = nullptr;
+  bool FNoCursorChangeDetection = false;
+
+ public:
+  // --- cursor 2: pages, records, blocks, free chains, keys, B-trees ---
+
+  // Index pages of the active index position (31: the text parameter
+  // pages). A fetch answers False when another process changed the table:
+  // the caller starts its step again. Every fetched page goes back through
+  // PutIndexPage. (`class TPage` here names rovida::TPage.)
+  std::int32_t GetNextFreePageNumber();
+  void SetNextFreePageNumber(std::int32_t Value);
+  void AllocatePage(class TPage*& Page);
+  void AllocateTextParamsPage(TPage*& Page);
+  void ReleasePage(TPage* Page);
+  std::int32_t GetRootPageNumber();
+  void SetRootPageNumber(std::int32_t Value);
+  std::int32_t GetTextParamsRootPageNumber();
+  void SetTextParamsRootPageNumber(std::int32_t Value);
+  bool GetRootPage(TPage*& Page, bool& Retry);
+  bool GetTextParamsRootPage(TPage*& Page);
+  bool GetIndexPage(std::int32_t PageNum, TPage*& Page);
+  bool GetTextParamsPage(std::int32_t PageNum, TPage*& Page);
+  void PutIndexPage(TPage* Page) noexcept;
+  std::unique_ptr<TBuffer> CreatePageBuffer();
+  void DisposePageBuffer(std::unique_ptr<TBuffer>& Page) noexcept { Page.reset(); }
+
+  // Descent state: level L (from 1) is entry L - 1 of both stacks.
+  std::int32_t GetLevelKeyCounter() const noexcept;
+  void SetLevelKeyCounter(std::int32_t Value) noexcept;
+  void ClearLevelKeyCounters() noexcept { FIndexKeyCounters.fill(0); }
+  std::int32_t GetLevelParentPage() const noexcept;
+  void SetLevelParentPage(std::int32_t Value) noexcept;
+  void ClearLevelParentPages() noexcept { FParentPages.fill(0); }
+  // Past the 64th level raises 8965.
+  void DescendLevel();
+  void AscendLevel() noexcept;
+
+  // Records and BLOB blocks through the shared table's caches.
+  std::unique_ptr<TBuffer> CreateRecordBuffer();
+  void DisposeRecordBuffer(std::unique_ptr<TBuffer>& Record) noexcept { Record.reset(); }
+  bool GetRecordForCursor(std::int32_t RecordNum, bool ReadAhead, int Direction, TRecord*& Record,
+                          bool SetOriginalNumber);
+  void PutRecordForCursor(TRecord* Record) noexcept;
+  void AllocateRecord(TRecord*& Record);
+  void ReleaseRecord(TRecord* Record);
+  std::int32_t GetNextFreeBlockNumber();
+  void SetNextFreeBlockNumber(std::int32_t Value);
+  bool GetBlockForCursor(std::int32_t BlockNum, bool ReadAhead, TBlock*& Block,
+                         std::int32_t ReadAheadCount);
+  void PutBlockForCursor(TBlock* Block) noexcept;
+  void AllocateBlock(TBlock*& Block);
+  std::int32_t ReadAheadBlocks() const noexcept { return FReadAheadBlocks; }
+
+  // The sorted filter key list.
+  void ClearFilterKeys() noexcept;
+  // Index is the entry, or where the key would go.
+  bool FindFilterKey(const std::uint8_t* Key, std::int32_t& Index);
+
+  // Full-text index parameters, loaded once and written at close.
+  void GetTextIndexParams();
+  void ReadTextIndexParams();
+  void SetTextIndexParams(const TLocaleStringList* StopWords, const TCharSet& SpaceChars,
+                          const TCharSet& IncludeChars);
+  const TLocaleStringList& TextStopWords();
+  const TCharSet& TextSpaceChars();
+  const TCharSet& TextIncludeChars();
+
+  // Keys of the active index.
+  void GetKeyValues(const std::uint8_t* RecordBuffer, std::uint8_t* KeyBuffer);
+  // -1, 0 or 1 over the first Length bytes.
+  int CompareKeys(const void* Key1, const void* Key2, std::uint16_t Length);
+  bool CompareCurrentRecordToKey(const void* KeyBuffer, std::uint16_t CompareLength);
+  void SetCurrentRecord(std::int32_t RecNumber);
+  void RefreshCurrentRecord(std::uint8_t Direction);
+
+  // B-tree search.
+  bool FindIndexKey(const std::uint8_t* KeyBuffer, bool Nearest, bool KeepEdges);
+  bool FindExactKey(const std::uint8_t* KeyBuffer);
+  bool FindKeyCounted(const std::uint8_t* KeyBuffer, bool& Retry);
+  void SetToSequenceNumber(std::int32_t N);
+  void SetToPhysicalRecordNumber(std::int32_t N);
+  void RefreshRange();
+  // The key of FCurrentPage entry FCurKeyCounter, nullptr without one.
+  std::uint8_t* CurrentKey();
+  void AddRangeToBitmap(TPage*& Page, TRecordsBitmap& Bitmap, bool& Retry,
+                        std::int32_t& KeyCounter, const std::uint8_t* EndKey);
+  std::int32_t CountConsecutiveRecords(TPage* Page, std::int32_t MaxCount, std::int32_t Start,
+                                       bool Forward);
+
+  // In-page searches; a page without keys raises 8965.
+  bool SearchPage(TPage* Page, const std::uint8_t* Key, std::uint16_t Length,
+                  std::int32_t& KeyCounter);
+  bool SearchPageCounting(TPage* Page, const std::uint8_t* Key, bool Nearest,
+                          std::int32_t& KeyCounter, std::int32_t& Sequence);
+  bool SearchPageInRange(TPage* Page, const std::uint8_t* Key, bool Nearest,
+                         const std::uint8_t* EndKey, std::int32_t& KeyCounter,
+                         std::int32_t& Sequence);
+  bool SearchPageForPosition(TPage* Page, std::int32_t N, std::int32_t& KeyCounter,
+                             std::int32_t& Sequence);
+  void FirstPageKey(TPage* Page, std::int32_t& KeyCounter, std::int32_t& Sequence);
+  void LastPageKey(TPage* Page, std::int32_t& KeyCounter, std::int32_t& Sequence);
+  void CeilingPageKey(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);
+  void FloorPageKey(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);
+  void CeilingPageKeyCounting(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter,
+                              std::int32_t& Sequence);
+  void FloorPageKeyCounting(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter,
+                            std::int32_t& Sequence);
+
+  // One key forward or back from (Page, KeyCounter), Sequence in step.
+  bool NextKey(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
+               std::int32_t& KeyCounter);
+  bool PriorKey(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
+                std::int32_t& KeyCounter);
+  bool NextKeyInRange(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
+                      std::int32_t& KeyCounter);
+  bool PriorKeyInRange(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
+                       std::int32_t& KeyCounter);
+  bool NextKeyFiltered(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
+                       std::int32_t& KeyCounter);
+  bool PriorKeyFiltered(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
+                        std::int32_t& KeyCounter);
+  bool NextKeyInRangeFiltered(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
+                              std::int32_t& KeyCounter);
+  bool PriorKeyInRangeFiltered(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
+                               std::int32_t& KeyCounter);
+
+  // B-tree maintenance of the active index (under the table write lock).
+  void InsertIndexKey(const std::uint8_t* Key, std::int32_t RecordNumber);
+  void RemoveIndexKey(const std::uint8_t* Key);
+  void ReplaceIndexKey(const std::uint8_t* OldKey, const std::uint8_t* NewKey,
+                       std::int32_t RecordNumber);
+  bool IndexKeyExists(const std::uint8_t* Key);
+  [[noreturn]] void RaiseKeyViolation() const;
+  bool IsUniqueIndex(std::uint8_t IndexPos);
+  bool VerifyKeyPath(const std::uint8_t* Key, std::int32_t RecordNumber);
+  // FirstKey nullptr: not checked.
+  bool VerifyIndexPage(std::int32_t PageNumber, const std::uint8_t* FirstKey,
+                       std::int32_t ExpectedCount);
+
+  bool InTransaction() const;
+  std::int32_t RecordNumber();
+  std::int32_t PhysicalRecordNumber();
+  std::int32_t RecordCount();
+  std::int32_t TotalRecordCount() const;
+  void SetTotalRecordCount(std::int32_t Value);
+  void IncTotalRecordCount();
+  void DecTotalRecordCount();
+
+ private:
+  // A fetched page handed back to the cache on every exit path.
+  class TPageHold;
+  // Restores FCurIndexLevel when a step that climbs the tree ends.
+  class TLevelHold;
+
+  TPage* CurrentPageObject() const noexcept;
+  [[noreturn]] void RaiseIndexCorrupt() const;
+  [[noreturn]] void RaiseTableFull() const;
+  void FindInsertPosition(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);
+  void FindDeletePosition(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);
+  void InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t RecordNumber);
+  void InsertIntoPage(TPage* Page, const std::uint8_t* Key, std::int32_t LowerCount,
+                      std::int32_t Number);
+  void SplitPage(TPage* Old, TPage* New);
+  void PropagateFirstKey(TPage* Page, const std::uint8_t* Key);
+  void RemoveKeyFromTree(const std::uint8_t* Key);
+  void DeleteFromPage(TPage* Page);
+  void RedistributeWithLeft(TPage* Page, TPage* Left);
+  void RedistributeWithRight(TPage* Page, TPage* Right);
+  void MergeIntoLeft(TPage* Page, TPage* Left);
+  void MergeIntoRight(TPage* Page, TPage* Right);
+  // A descent to the leaf that would hold Key (Length bytes compared);
+  // False on a retry or an empty index (Page nullptr).
+  bool DescendToLeaf(const std::uint8_t* Key, std::uint16_t Length, TPage*& Page,
+                     std::int32_t& KeyCounter, bool& Retry);
+  void TakePosition(TPage* Page, std::int32_t KeyCounter, std::int32_t Sequence, bool AtEOF);
+  // The filter bitmap holds the record of the entry.
+  bool KeyRecordAccepted(TPage* Page, std::int32_t KeyCounter) const;
+  void WriteTextParams(TPage*& Page);
+
+ public:
+
+ public:
+  // --- cursor 3: navigation, record buffers, writes, BLOB handles ---
+
+  // Navigation. The ends of the view are results (8705, 8706, 8709).
+  void ResetPosition();
+  void SetToFirstRecord();
+  void SetToLastRecord();
+  void MoveBy(std::int32_t Count);
+  // False with Retry clear: no neighbour; with Retry set: fetch again.
+  bool GetNextLeafPage(TPage*& Page, std::int32_t& KeyCounter, bool& Retry);
+  bool GetPriorLeafPage(TPage*& Page, std::int32_t& KeyCounter, bool& Retry);
+  void RepositionPhysical();
+  void RepositionByKey();
+  void RefreshRangeAndFilterUpdate(std::int32_t RecordNumber, const std::uint8_t* NewBuffer,
+                                   const std::uint8_t* OldBuffer);
+  void RefreshRangeAndFilterDelete(std::int32_t RecordNumber, const std::uint8_t* Buffer);
+  // Direction 0 or 1 forward, 2 backward.
+  void VerifyCurrentRecord(std::uint8_t Direction);
+  void CheckError(std::uint16_t ErrorCode, const std::string& Message);
+  void SetToEnd();
+  bool SetToRecordNumber(std::int32_t Value);
+  std::int32_t ReadAheadRecords(std::int32_t MaxCount, int Direction);
+  std::int32_t LimitReadAhead(std::int32_t Requested) const noexcept;
+  std::int32_t CountPhysicalReadAhead(std::int32_t Count, int Direction);
+  std::uint16_t BookmarkSize() const noexcept;
+
+  // Record buffers.
+  void ClearRecord(std::uint8_t* RecordBuffer) const;
+  void InitRecord(std::uint8_t* RecordBuffer);
+  void CheckRecordValidity(const std::uint8_t* RecordBuffer);
+  // True when Value passes the limit.
+  bool CheckFieldLimit(const std::string& Limit, bool IsMinimum, const TFieldDefinition& Definition,
+                       const std::uint8_t* Value, bool IsBlank);
+  void SetAutoIncFields(std::uint8_t* RecordBuffer, bool Increment);
+  void SetRecordID(std::uint8_t* RecordBuffer, bool Increment);
+  void CalcRecordHash(const std::uint8_t* RecordBuffer, TMD5Digest& Digest);
+  std::uint16_t GetCurrentRecord(std::uint8_t* RecordBuffer, bool Lock);
+  std::uint16_t CloneCurrentRecord(std::uint8_t* RecordBuffer);
+  std::uint16_t GetNextRecord(std::uint8_t* RecordBuffer);
+  std::uint16_t GetPriorRecord(std::uint8_t* RecordBuffer);
+
+  // Writes; RecordBuffer is RecordSize bytes.
+  void AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters = true,
+                    bool ComputeHash = true, bool SkipKeyChecks = false,
+                    bool KeepAutoInc = false, bool KeepOriginalNumber = false);
+  void ModifyRecord(std::uint8_t* RecordBuffer, bool Unlock = true, bool RefreshFilters = true,
+                    bool SkipKeyChecks = false);
+  void DeleteRecord(std::uint8_t* RecordBuffer, bool RefreshFilters = true);
+  void CancelRecord();
+  void GetField(std::uint16_t FieldNum, const std::uint8_t* RecordBuffer, void* FieldBuffer,
+                bool& IsBlank);
+  void GetPhysicalField(std::uint16_t FieldNum, const std::uint8_t* RecordBuffer,
+                        void* FieldBuffer, bool& IsBlank);
+  // FieldBuffer nullptr writes NULL.
+  void PutField(std::uint16_t FieldNum, std::uint8_t* RecordBuffer, const void* FieldBuffer,
+                bool Force = false, bool IsNull = false);
+  void PutPhysicalField(std::uint16_t FieldNum, std::uint8_t* RecordBuffer,
+                        const void* FieldBuffer, bool IsNull = false);
+  std::uint16_t PhysicalRecordSize() const;
+  std::uint16_t PhysicalFieldCount() const;
+  std::uint16_t BlobFieldCount() const;
+
+  // BLOB handles.
+  void OpenBlob(std::uint16_t FieldNum, std::uint8_t* RecordBuffer, std::uint8_t OpenMode,
+                bool UsePhysicalFields, bool EngineAllocated, std::int32_t& BlobSize,
+                bool NoRemoteCall = false);
+  void FreeBlob(std::uint16_t FieldNum, std::uint8_t* RecordBuffer, bool UsePhysicalFields,
+                bool EngineAllocated);
+  void GetBlob(std::uint16_t FieldNum, const std::uint8_t* RecordBuffer, bool UsePhysicalFields,
+               std::int32_t Offset, void* Destination, std::int32_t Length,
+               std::int32_t& BytesRead);
+  void PutBlob(std::uint16_t FieldNum, std::uint8_t* RecordBuffer, bool UsePhysicalFields,
+               std::int32_t Offset, const void* Source, std::int32_t Length);
+  void TruncateBlob(std::uint16_t FieldNum, std::uint8_t* RecordBuffer, bool UsePhysicalFields,
+                    std::int32_t NewLength);
+  std::int32_t GetBlobSize(std::uint16_t FieldNum, const std::uint8_t* RecordBuffer,
+                           bool UsePhysicalFields);
+  bool ValidBlobHandle(std::uint16_t FieldNum, const std::uint8_t* RecordBuffer,
+                       bool UsePhysicalFields);
+  bool ValidBlobBufferHandle(const TBlobBuffer* Buffer, std::int32_t& Position) const;
+  void DeleteAllBlobs(std::uint8_t* RecordBuffer);
+  void CopyBlobBlocks(const std::uint8_t* SourceBuffer, std::uint8_t* DestBuffer,
+                      bool UsePhysicalFields);
+  void UpdateBlobBlocks(std::uint8_t* RecordBuffer, bool ReuseBlockNumbers, bool UsePhysicalFields);
+  void UpdateBlobSignatures(std::uint8_t* RecordBuffer, bool UsePhysicalFields);
+  bool WriteDirtyBlobs();
+  void CancelAllBlobs(std::uint8_t* RecordBuffer);
+  void CreateBlobCopies(std::uint8_t* RecordBuffer, bool UsePhysicalFields);
+  void ReleaseRecordBlobs(std::uint8_t* RecordBuffer, bool UsePhysicalFields);
+  std::size_t OpenBlobCount() const noexcept { return FBlobBuffers.size(); }
+
+  // Table information: the shared table while open, else the data header.
+  std::int32_t PhysicalRecordsUsed() const;
+  std::int32_t PhysicalPagesUsed() const;
+  std::int32_t PhysicalBlocksUsed() const;
+  std::string Description();
+  double LastUpdated();
+  bool Encrypted();
+  std::string Password();
+
+ private:
+  // The open buffer a field's handle names, or nullptr.
+  TBlobBuffer* FindBlobBuffer(std::int32_t FieldValue, std::int32_t* Position = nullptr) const;
+  TBlobBuffer& CheckBlobHandle(const TFieldDefinition& Definition, const std::uint8_t* RecordBuffer);
+  const TFieldDefinition& BlobFieldDefinition(std::uint16_t FieldNum, bool UsePhysicalFields);
+  void RemoveBlobBuffer(TBlobBuffer& Buffer);
+  // False: the first block's signature differs (or it could not be read).
+  bool ReadBlobBlocks(TBlobBuffer& Buffer);
+  void WriteBlobBlocks(TBlobBuffer& Buffer);
+  void ClearBlobBlocks(TBlobBuffer& Buffer);
+  std::int32_t CalcBlobBlockCount(std::int32_t Total, std::int32_t Done) const;
+  // Whether the range and the filters accept the current record.
+  bool CurrentRecordAccepted();
+  bool RecordAccepted(std::int32_t RecordNumber, const std::uint8_t* RecordBuffer);
+  // Physical order: the bitmap of the active records.
+  void RebuildPhysicalBitmap();
+  void ReadCurrentRecord(std::uint8_t Direction);
+  // Record writes, split by step.
+  void InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash,
+                            bool SkipKeyChecks, bool KeepAutoInc, bool KeepOriginalNumber);
+  void InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock, bool RefreshFilters,
+                            bool SkipKeyChecks);
+  void InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshFilters);
+  // The error hook's answer for a failed write: true to run it again.
+  bool WriteFailed(std::uint8_t ErrorType, std::int32_t RecordNumber,
+                   const std::uint8_t* RecordBuffer, const std::exception& E);
+  void RunTrigger(std::uint8_t TriggerType, std::int32_t RecordNumber, std::uint8_t* RecordBuffer,
+                  const std::uint8_t* OldRecordBuffer);
+  bool TableWriteLocked();
+  void TableWriteUnlock(bool Locked);
+  void WriteStringValue(const TFieldDefinition& Definition, std::uint8_t* RecordBuffer,
+                        const char* Text);
+  std::string DefaultText(const TFieldDefinition& Definition);
+  void ApplyDefault(const TFieldDefinition& Definition, std::uint8_t* RecordBuffer);
+  [[noreturn]] void RaiseFieldError(std::uint16_t Code, const TFieldDefinition& Definition) const;
+
+ public:
+
+ public:
+  // --- cursor 4: create, delete, rename, empty, index definitions ---
+
+  // A definition set: FieldCount fields, and 32 index slots (0 the primary
+  // index, 1 .. IndexCount the secondary ones, 31 the full-text index).
+  // The checks normalise the definitions in place.
+  using TFieldDefinitions = std::span<TFieldDefinition>;
+  using TIndexDefinitions = std::span<TIndexDefinition, kIndexDefinitionSlots>;
+
+  // Creates FTableName in the cursor's directory; LeaveOpen keeps the
+  // cursor open on it. StopWords nullptr keeps the default words; an empty
+  // SpaceChars or IncludeChars keeps the default set.
+  void CreateTable(std::int32_t NewLocaleID, std::uint16_t NewUserMajorVersion,
+                   std::uint16_t NewUserMinorVersion, bool NewEncrypted,
+                   const std::string& NewPassword, const std::string& NewDescription,
+                   std::int32_t NewIndexPageSize, std::int32_t NewBlobBlockSize,
+                   std::int32_t NewLastAutoIncID, const TLocaleStringList* StopWords,
+                   const TCharSet& SpaceChars, const TCharSet& IncludeChars, bool Overwrite,
+                   std::uint16_t NewFieldCount, TFieldDefinitions FieldDefinitions,
+                   std::uint8_t NewIndexCount, TIndexDefinitions IndexDefinitions,
+                   bool LeaveOpen);
+  void DeleteTable();
+  void RenameTable(const std::string& NewTableName);
+  void EmptyTable();
+  void EmptyIndex();
+  void InternalBackupTable();
+  void InternalRestoreTable(TDataDirectory& ActualDataDirectory, const std::string& ActualTableName);
+  void InternalBackupIndex(TDataDirectory& TempDataDirectory);
+  void InternalRestoreIndex(TDataDirectory& TempDataDirectory, bool RemoveOnly, bool RemoveBackup);
+
+  void ValidateTableDefinitions(std::int32_t NewLocaleID, bool NewEncrypted,
+                                const std::string& NewPassword, std::int32_t NewIndexPageSize,
+                                std::int32_t NewBlobBlockSize, std::uint16_t NewFieldCount,
+                                TFieldDefinitions FieldDefinitions, std::uint8_t NewIndexCount,
+                                TIndexDefinitions IndexDefinitions, bool AllowExpressionFields);
+  void ValidateFieldDefinitions(bool AssignOffsets, std::uint16_t NewFieldCount,
+                                TFieldDefinitions FieldDefinitions, bool AllowExpressionFields);
+  void ValidateIndexDefinitions(std::int32_t NewLocaleID, std::int32_t NewIndexPageSize,
+                                std::uint16_t NewFieldCount, TFieldDefinitions FieldDefinitions,
+                                std::uint8_t NewIndexCount, TIndexDefinitions IndexDefinitions);
+  static std::int32_t GetMaxPageSize(std::uint16_t NewFieldCount, TFieldDefinitions FieldDefinitions,
+                                     TIndexDefinitions IndexDefinitions, std::uint8_t NewIndexCount);
+  static bool FieldDefinitionChanged(const TFieldDefinition& OldDefinition,
+                                     const TFieldDefinition& NewDefinition);
+  bool IndexDefinitionChanged(const TIndexDefinition& OldIndexDefinition,
+                              const TIndexDefinition& NewIndexDefinition,
+                              TFieldDefinitions NewFieldDefinitions, std::uint16_t NewFieldCount);
+
+  // Index definitions: add, delete and choose.
+  void AddPrimaryIndex(const TIndexDefinition& NewIndexDefinition, bool SuppressKeyViolation,
+                       bool SendProgress, bool SendDataLost);
+  void AddSecondaryIndex(const TIndexDefinition& NewIndexDefinition, bool SuppressKeyViolation,
+                         bool SendProgress, bool SendDataLost);
+  void DeleteIndex(const std::string& DeleteIndexName);
+  void DeleteIndexByPos(std::uint8_t CurIndexPos, bool AddPrimaryIfNeeded,
+                        bool AdjustIndexDefinitions);
+  void DeleteAllIndexes();
+  void GetIndexFreeSpaceStats(std::uint8_t IndexPosToCheck, std::int32_t& InternalCount,
+                              std::int32_t& InternalSpace, std::int32_t& ExternalCount,
+                              std::int32_t& ExternalSpace);
+  void GetIndexSpaceStats(std::uint8_t IndexPosToCheck, std::int32_t& InternalCount,
+                          std::int32_t& InternalSpace, std::int32_t& ExternalCount,
+                          std::int32_t& ExternalSpace, std::int32_t& KeyCount);
+  bool IndexExists(const std::string& NewName);
+  std::uint8_t IndexCount() const;
+  void SetIndexCount(std::uint8_t Value);
+  bool AutoPrimaryIndex() const;
+  void SetIndexPos(std::uint8_t Value);
+  void SetIndexName(const std::string& Value);
+  void LoadIndexDefinition();
+  void SetIndexDefinition(std::uint8_t CurIndexPos, const TIndexDefinition& Buffer);
+  void UpdateIndexDefinition(std::uint8_t CurIndexPos, const TIndexDefinition& Buffer);
+  void ReleaseTree(std::int32_t PageNumber);
+  void RebuildPrimaryIndexKeys();
+  // Ends the range: both key buffers cleared, the whole table in view.
+  void ClearRange();
+  // Physical order needs the filter bitmap to navigate.
+  void UpdateFiltersInEffect();
+  // Takes a dropped record out of the table: its keys of index positions
+  // 0 .. Count - 1, its BLOBs and its slot.
+  void DeleteRecordAndKeys(std::int32_t RecordNum, std::uint8_t Count);
+
+ private:
+  // Both add operations; Primary picks the slot.
+  void AddIndex(const TIndexDefinition& NewIndexDefinition, bool Primary,
+                bool SuppressKeyViolation, bool SendProgress, bool SendDataLost);
+  void BuildIndexKeys(bool Primary, bool SuppressKeyViolation, bool SendProgress,
+                      bool SendDataLost, bool& Continue);
+  void DropViolatingRecord(std::int32_t RecordNum, bool Primary, const std::string& IndexName);
+  // KeySize and KeyFieldCount of a definition to be added; 10026 when the
+  // key cannot be kept.
+  void SizeNewIndexKey(TIndexDefinition& Definition, bool Primary);
+  void WalkIndexTree(std::int32_t PageNumber, bool FreeSpace, std::int32_t& InternalCount,
+                     std::int32_t& InternalSpace, std::int32_t& ExternalCount,
+                     std::int32_t& ExternalSpace, std::int32_t& KeyCount);
+  void PrepareTextIndexParams(const TLocaleStringList* StopWords, const TCharSet& SpaceChars,
+                              const TCharSet& IncludeChars);
+  [[noreturn]] void RaiseIndexError(std::uint16_t Code, const std::string& IndexName) const;
+  // 9985 for a position that names no index.
+  void CheckIndexPosition(std::uint8_t Value) const;
+
+ public:
+  // --- full-text index ---
+
+  // The words of the key fields of index position 31, kept in that index
+  // as (field number, upper-case word, RecordID) keys with the record's
+  // number. Stop words are never indexed.
+
+  // TEXTSEARCH of one value: true when every search word is a word of the
+  // value (a word ending in '*' matches any word it begins; stop words are
+  // ignored; an empty search is true).
+  bool TextSearch(std::uint16_t FieldNum, const std::string& FieldName, const char* SearchText,
+                  std::int32_t SearchLength, const char* ValueText, std::int32_t ValueLength);
+  // TEXTOCCURS of one value: how often the search words occur in it.
+  std::int32_t TextOccurs(std::uint16_t FieldNum, const std::string& FieldName,
+                          const char* SearchText, std::int32_t SearchLength,
+                          const char* ValueText, std::int32_t ValueLength);
+
+  // The words of Text by the table's text-index parameters; with
+  // Occurrences each entry's object is its count, else its position.
+  void BuildTextWordList(const std::string& FieldName, const char* Text, std::int32_t Length,
+                         TLocaleStringList& WordList, bool Occurrences, bool PartialWords);
+  // Whether FieldNum (physical) is a key field of the full-text index.
+  bool IsTextIndexField(std::uint16_t FieldNum);
+  // The word operations run on the full-text index as the active index.
+  void AddTextWords(const TFieldDefinition& Field, std::int32_t RecordNumber,
+                    std::int32_t RecordID, const char* Text, std::int32_t Length);
+  // Absent words are skipped.
+  void RemoveTextWords(const TFieldDefinition& Field, std::int32_t RecordID, const char* Text,
+                       std::int32_t Length);
+  // True when a key was deleted or inserted; an old word missing from the
+  // index raises 8965.
+  bool UpdateTextWords(const TFieldDefinition& Field, std::int32_t RecordNumber,
+                       std::int32_t OldRecordID, std::int32_t NewRecordID, const char* OldText,
+                       std::int32_t OldLength, const char* NewText, std::int32_t NewLength);
+  // False at the first word whose key is missing or names another record.
+  bool CheckTextWords(const TFieldDefinition& Field, std::int32_t RecordNumber,
+                      std::int32_t RecordID, const char* Text, std::int32_t Length);
+
+  // Record level, on physical record images. Memo values come from the
+  // record's dirty BLOB buffers (append: the new value, delete: the value
+  // as loaded, modify: both); verify and rebuild read them from the file.
+  // They leave index position 31 active; the writers restore theirs.
+  void AddRecordTextWords(const std::uint8_t* RecordBuffer, std::int32_t RecordNumber);
+  bool UpdateRecordTextWords(const std::uint8_t* OldRecordBuffer,
+                             const std::uint8_t* NewRecordBuffer, std::int32_t RecordNumber);
+  void RemoveRecordTextWords(const std::uint8_t* RecordBuffer);
+  bool VerifyRecordTextWords(std::uint8_t* RecordBuffer, std::int32_t RecordNumber);
+  void RebuildRecordTextWords(std::uint8_t* RecordBuffer, std::int32_t RecordNumber);
+
+ private:
+  // Key Word of Field for RecordID in a key of the active index's size.
+  void BuildTextKey(const TFieldDefinition& Field, const std::string& Word,
+                    std::int32_t RecordID, std::uint8_t* Key);
+  bool IsTextStopWord(const std::string& Word);
+  // Strict: an absent old key raises 8965 (else it is skipped, for undo).
+  bool ExchangeTextWords(const TFieldDefinition& Field, std::int32_t RecordNumber,
+                         std::int32_t OldRecordID, std::int32_t NewRecordID,
+                         const char* OldText, std::int32_t OldLength, const char* NewText,
+                         std::int32_t NewLength, bool Strict);
+  // The dirty BLOB buffer a memo field of the image names, or nullptr.
+  TBlobBuffer* DirtyTextBlob(const TFieldDefinition& Field, const std::uint8_t* RecordBuffer) const;
+  // Makes position 31 active; false when it has no key fields.
+  bool SelectTextIndex();
+  // Key field KeyIndex of the active full-text index; 8965 when it is not
+  // a string or memo field.
+  const TFieldDefinition& TextKeyField(std::int32_t KeyIndex) const;
+  // Inserts (Strict: an existing key raises) or removes the words of every
+  // key field; memos give their new value or the value as loaded.
+  void PutRecordTextWords(const std::uint8_t* RecordBuffer, std::int32_t RecordNumber,
+                          bool Insert, bool NewMemoValues, bool Strict);
+  // Old words out, new words in; Reverse takes a modify back (leniently).
+  bool SwapRecordTextWords(const std::uint8_t* OldRecordBuffer,
+                           const std::uint8_t* NewRecordBuffer, std::int32_t RecordNumber,
+                           bool Reverse);
+
+ public:
+  // Taking the word steps of the writers back after a failed write; they
+  // never raise. Undo of an append removes the new words, of a delete adds
+  // the removed ones again, of a modify swaps the old words back in.
+  void UndoAddRecordTextWords(const std::uint8_t* RecordBuffer) noexcept;
+  void UndoRemoveRecordTextWords(const std::uint8_t* RecordBuffer,
+                                 std::int32_t RecordNumber) noexcept;
+  void UndoRecordTextWords(const std::uint8_t* OldRecordBuffer,
+                           const std::uint8_t* NewRecordBuffer, std::int32_t RecordNumber) noexcept;
+
+ public:
+  // --- find, locate, ranges ---
+
+  // Search length: SearchFieldCount key fields (0: all) and PartialLength
+  // characters of the next one compare; a shorter search, or any search on
+  // a non-unique index, lands on the first key with that prefix. Physical
+  // order has no key: the finds answer False there.
+
+  // Buffer is a key (KeyProvided) or a record; False without a Buffer.
+  // IsSoftSeek stays on the nearest key when none matches. NewRecordBuffer,
+  // when given, gets the record the cursor ends on.
+  bool Find(bool KeyProvided, const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
+            bool IsSoftSeek, std::uint16_t PartialLength, std::uint8_t* NewRecordBuffer);
+  // The key of the record in Buffer, without range, filters or read lock.
+  bool ExactFind(const std::uint8_t* Buffer, std::uint8_t* NewRecordBuffer);
+  // Nearest search; True when the key there does not exceed the record's.
+  bool CompareFind(const std::uint8_t* Buffer, std::int32_t SearchFieldCount);
+  // The first record whose Fields equal those of RecordBuffer (the last
+  // one on LastPartialLength characters when not 0), through an index that
+  // starts with Fields; the cursor stays in its own index order.
+  bool Locate(std::uint16_t NumberOfFields, const TKeyFields& Fields,
+              const std::uint8_t* RecordBuffer, bool IsCaseInsensitive,
+              std::uint16_t LastPartialLength, std::uint8_t* NewRecordBuffer);
+  // The first index position (0 .. IndexCount) whose key starts with Fields.
+  bool IndexAvailableForFields(std::uint8_t NumberOfFields, const TKeyFields& Fields,
+                               bool IsCaseInsensitive, bool MatchDescending,
+                               std::uint8_t& AvailableIndexPos);
+  // True when an index as Second serves a search as First.
+  bool CompareIndexDefinitions(const TIndexDefinition& First, const TIndexDefinition& Second,
+                               bool PartialFieldsMatch, bool DescendingFieldsMatch);
+
+  // Inclusive key range of the active index; Begin and End are keys
+  // (KeysProvided) or records, a missing one leaves that side open. Ends
+  // on fewer fields (or of a non-unique index) cover their whole prefix.
+  // Physical order has no keys: 10022.
+  void SetRange(bool KeysProvided, const std::uint8_t* BeginBuffer, std::int32_t BeginFieldCount,
+                const std::uint8_t* EndBuffer, std::int32_t EndFieldCount);
+  void ResetRange();
+
+  // From byte Position of a key of the active index on: the lowest (or
+  // highest) bytes in index order, field by field.
+  void FillKeyLow(std::uint8_t* KeyBuffer, std::int32_t Position);
+  void FillKeyHigh(std::uint8_t* KeyBuffer, std::int32_t Position);
+
+ private:
+  // Bytes of the first FieldCount key fields, flag bytes included.
+  std::int32_t KeyFieldsLength(std::int32_t FieldCount) const;
+  // The search length rule on Key: its compare length (0: the full key)
+  // after the lowest bytes were filled in behind it.
+  std::uint16_t PrepareSearchKey(std::uint8_t* Key, std::int32_t SearchFieldCount,
+                                 std::uint16_t PartialLength);
+  // A search on a prepared key, then the record read and checked.
+  bool SearchPreparedKey(const std::uint8_t* Key, std::uint16_t CompareLength, bool Nearest);
+  bool LocateByIndex(std::uint8_t LocateIndexPos, const std::uint8_t* RecordBuffer,
+                     std::uint8_t* NewRecordBuffer, std::uint16_t PartialLength, bool Nearest,
+                     std::int32_t SearchFieldCount);
+  bool LocateByFilter(std::uint16_t NumberOfFields, const TKeyFields& Fields,
+                      const std::uint8_t* RecordBuffer, bool IsCaseInsensitive,
+                      std::uint16_t LastPartialLength, std::uint8_t* NewRecordBuffer);
+  // One range end from a key or a record, prefix-filled low or high.
+  void BuildRangeKey(bool KeyProvided, const std::uint8_t* Buffer, std::int32_t FieldCount,
+                     bool High, TKeyBuffer& Key);
+  void FillKey(std::uint8_t* KeyBuffer, std::int32_t Position, bool High);
+  void CopyCurrentRecord(std::uint8_t* RecordBuffer) const;
+  // Another index active while a locate searches it.
+  class TIndexSwitch;
+};
+
+}  // namespace rovida

@@ -1,0 +1,121 @@
+// TDataCursor: record, table and semaphore locks, buffer flushing and file
+// sizes. An exclusive or marked read-only cursor takes no locks: nobody
+// else can change its table.
+#include "engine/cursor/data_cursor.h"
+
+namespace rovida {
+
+bool TDataCursor::RecordIsLocked() {
+  const TDataTable& table = OpenTable();
+  const std::int32_t record =
+      IsRemote() ? FCurRecordNumber : (FCurrentRecord ? GetRecordNo(FCurrentRecord->Buffer()) : 0);
+  return table.RecordIsLocked(record);
+}
+
+bool TDataCursor::TableIsLocked() { return OpenTable().TableIsLocked(); }
+
+void TDataCursor::LockRecord(std::int32_t RecordToLock) {
+  if (TakesNoLocks()) return;
+  TDataTable& table = OpenTable();
+  if (RecordToLock == 0 && FCurrentRecord) RecordToLock = GetRecordNo(FCurrentRecord->Buffer());
+  bool changed = false;
+  try {
+    changed = table.LockRecord(RecordToLock);
+    if (changed || PerformChangeDetection()) Resynchronize();
+  } catch (...) {
+    table.ReadUnlockTable();
+    throw;
+  }
+  // Change detection may have read-locked the table on the way.
+  table.ReadUnlockTable();
+}
+
+void TDataCursor::UnlockRecord(std::int32_t RecordToUnlock, bool NoRemoteCall) {
+  (void)NoRemoteCall;
+  if (TakesNoLocks()) return;
+  OpenTable().UnlockRecord(RecordToUnlock);
+}
+
+void TDataCursor::LockTable() {
+  if (TakesNoLocks()) return;
+  if (OpenTable().LockTable() || PerformChangeDetection()) Resynchronize();
+}
+
+void TDataCursor::UnlockTable() {
+  if (TakesNoLocks()) return;
+  OpenTable().UnlockTable();
+}
+
+void TDataCursor::WriteLockTable() {
+  if (TakesNoLocks()) return;
+  TDataTable& table = OpenTable();
+  const bool changed = table.WriteLockTable();
+  try {
+    if (changed || PerformChangeDetection()) Resynchronize();
+  } catch (...) {
+    table.WriteUnlockTable();
+    throw;
+  }
+}
+
+void TDataCursor::WriteUnlockTable() {
+  if (TakesNoLocks()) return;
+  OpenTable().WriteUnlockTable();
+}
+
+void TDataCursor::ReadLockTable() {
+  if (TakesNoLocks()) return;
+  TDataTable& table = OpenTable();
+  const bool changed = table.ReadLockTable();
+  try {
+    if (changed || PerformChangeDetection()) Resynchronize();
+  } catch (...) {
+    table.ReadUnlockTable();
+    throw;
+  }
+}
+
+bool TDataCursor::ReadLockTableIfShared() {
+  if (TakesNoLocks()) return false;
+  return OpenTable().ReadLockTable();
+}
+
+void TDataCursor::ReadUnlockTable() {
+  if (TakesNoLocks() || FDataTable == nullptr) return;
+  FDataTable->ReadUnlockTable();
+}
+
+bool TDataCursor::LockSemaphore(std::int32_t SemaphoreToLock) {
+  return OpenTable().LockSemaphore(SemaphoreToLock);
+}
+
+bool TDataCursor::UnlockSemaphore(std::int32_t SemaphoreToUnlock) {
+  return OpenTable().UnlockSemaphore(SemaphoreToUnlock);
+}
+
+void TDataCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
+                               bool ForceIndexHeader, bool ForceBlobHeader) {
+  TDataTable& table = OpenTable();
+  if (!FExclusive || ForceFlush)
+    table.FlushBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, false);
+  else
+    table.UpdateHeaderStamps(ForceDataHeader, ForceIndexHeader, ForceBlobHeader);
+  SynchLastUpdateStamps();
+}
+
+void TDataCursor::FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes) {
+  OpenTable().FreeBuffers(AdjustBuffers, ReadHeaders, ReadIndexes);
+}
+
+void TDataCursor::FlushOSBuffers() { OpenTable().FlushOSBuffers(); }
+
+std::int64_t TDataCursor::TableSize() {
+  if (!FIsOpen || FDataTable == nullptr) return 0;
+  return DataFileSize() + IndexFileSize() + BlobFileSize();
+}
+
+std::int64_t TDataCursor::DataFileSize() { return OpenTable().DataFileSize(); }
+std::int64_t TDataCursor::IndexFileSize() { return OpenTable().IndexFileSize(); }
+std::int64_t TDataCursor::BlobFileSize() { return OpenTable().BlobFileSize(); }
+
+}  // namespace rovida

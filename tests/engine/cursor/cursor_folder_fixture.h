@@ -1,0 +1,101 @@
+// A database folder in a fresh temporary directory, with a session and a
+// directory object over it, and a helper that creates a table in it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/data_directory.h"
+#include "engine/core/data_engine.h"
+#include "engine/core/data_session.h"
+#include "engine/core/field_definition.h"
+#include "engine/core/index_definition.h"
+#include "engine/cursor/data_cursor.h"
+
+namespace rovida::testing_support {
+
+inline TFieldDefinition MakeField(const std::string& Name, std::uint8_t DataType,
+                                  std::uint8_t SubType = 0, std::uint16_t Length = 0) {
+  TFieldDefinition d;
+  d.FieldName = Name;
+  d.DataType = DataType;
+  d.SubType = SubType;
+  d.Length = Length;
+  CalculateFieldDataSize(d);
+  return d;
+}
+
+// Numbers the fields from 1 and lays them out after the 25-byte header.
+inline std::vector<TFieldDefinition> LayOut(std::vector<TFieldDefinition> Fields) {
+  std::uint16_t offset = 25;
+  for (std::size_t i = 0; i < Fields.size(); ++i) {
+    Fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+    Fields[i].Offset = offset;
+    offset = static_cast<std::uint16_t>(offset + Fields[i].DataSize + 1);
+  }
+  return Fields;
+}
+
+class CursorFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!GetDataEngine().Initialized()) GetDataEngine().Initialize("rovida.lck");
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "balcora-cursor-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    Folder = pattern;
+    Session = std::make_unique<TDataSession>(GetDataEngine());
+    Directory = std::make_unique<TDataDirectory>(*Session, "shop", Folder);
+  }
+
+  void TearDown() override {
+    Directory.reset();
+    Session.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder, ignored);
+  }
+
+  void CreateTable(const std::string& Name, const std::vector<TFieldDefinition>& Fields,
+                   std::int32_t BlobBlockSize = 512, std::int32_t IndexPageSize = 4096) {
+    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+    // No declared key: slot 0 is the auto primary index over the RecordID.
+    TIndexDefinition& primary = indexes[0];
+    primary.KeyUnique = true;
+    primary.KeyFieldCount = 1;
+    primary.KeyFields[0] = kKeyFieldRecordID;
+    primary.KeySize = kRecordIDKeyLength;
+    // An empty full-text index.
+    TIndexDefinition& text = indexes[kTextIndexPos];
+    text.IndexName = kTextIndexName;
+    text.KeySize = kTextIndexKeySize;
+    text.KeyCompressionType = icFull;
+    text.NoKeyStatistics = true;
+    TDataTable& table = Directory->CreateDataTable(Name, false, 1046, 1, 0, 0, BlobBlockSize,
+                                                   IndexPageSize, "", "", false, Fields, 0, indexes);
+    Directory->CloseDataTable(table, false, false, false, false);
+  }
+
+  std::string Folder;
+  std::unique_ptr<TDataSession> Session;
+  std::unique_ptr<TDataDirectory> Directory;
+};
+
+// The engine code of what Action raises, 0 when it raises nothing.
+template <class TAction>
+std::uint16_t RaisedCode(TAction&& Action, std::string* FieldName = nullptr) {
+  try {
+    Action();
+  } catch (const EROVIDAEngineError& e) {
+    if (FieldName != nullptr) *FieldName = e.ErrorFieldName();
+    return e.ErrorCode();
+  }
+  return 0;
+}
+
+}  // namespace rovida::testing_support

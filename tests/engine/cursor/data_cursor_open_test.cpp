@@ -1,0 +1,247 @@
+// Opening and closing cursors, their guards, names, sizes, change
+// detection, bookmarks in physical order and cursor locks.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "cursor_folder_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::CursorFolderTest;
+using testing_support::LayOut;
+using testing_support::MakeField;
+using testing_support::RaisedCode;
+
+class CursorOpenTest : public CursorFolderTest {
+ protected:
+  void SetUp() override {
+    CursorFolderTest::SetUp();
+    CreateTable("items", LayOut({MakeField("Code", kDataTypeInteger),
+                                 MakeField("Name", kDataTypeString, 0, 20),
+                                 MakeField("Notes", kDataTypeBlob, kSubTypeMemo)}));
+  }
+
+  TDataCursor& NewCursor(const std::string& Table = "items") {
+    TDataCursor& cursor = TDataCursor::Create(*Directory);
+    cursor.SetTableName(Table);
+    return cursor;
+  }
+};
+
+TEST_F(CursorOpenTest, OpensCopiesDefinitionsAndClosesTwiceHarmlessly) {
+  TDataCursor& cursor = NewCursor();
+  cursor.OpenCursor();
+  cursor.OpenCursor();  // already open: nothing happens
+  EXPECT_TRUE(cursor.IsOpen());
+  ASSERT_NE(cursor.DataTable(), nullptr);
+  EXPECT_EQ(cursor.FieldCount(), 3);
+  EXPECT_EQ(cursor.LocaleID(), 1046);
+  EXPECT_FALSE(cursor.ReadOnly());
+  EXPECT_FALSE(cursor.MarkedReadOnly());
+  EXPECT_NE(cursor.CurrentRecordBuffer(), nullptr);
+  const TFieldDefinition* name = cursor.GetFieldDefinitionByPos(2);
+  EXPECT_EQ(name->FieldOrigin, "items.Name");
+  EXPECT_EQ(name->OriginFieldNum, 2);
+  // The cursor's copy is its own.
+  EXPECT_NE(name, cursor.GetPhysicalFieldDefinitionByPos(2));
+
+  cursor.CloseCursor();
+  cursor.CloseCursor();
+  EXPECT_FALSE(cursor.IsOpen());
+  EXPECT_EQ(cursor.DataTable(), nullptr);
+  EXPECT_EQ(cursor.FieldCount(), 0);
+  EXPECT_EQ(cursor.CurrentRecordBuffer(), nullptr);
+  EXPECT_EQ(RaisedCode([&] { cursor.GetFieldDefinitionByPos(1); }), ROVIDA_OUTOFRANGE);
+  cursor.Destroy();
+}
+
+TEST_F(CursorOpenTest, FailedOpenLeavesTheCursorClosed) {
+  TDataCursor& cursor = NewCursor("missing");
+  EXPECT_NE(RaisedCode([&] { cursor.OpenCursor(); }), 0);
+  EXPECT_FALSE(cursor.IsOpen());
+  EXPECT_EQ(cursor.DataTable(), nullptr);
+  cursor.SetTableName("items");
+  cursor.OpenCursor();
+  EXPECT_TRUE(cursor.IsOpen());
+  cursor.Destroy();
+}
+
+TEST_F(CursorOpenTest, ExclusiveCursorShutsOthersOutAndTakesNoLocks) {
+  TDataCursor& owner = NewCursor();
+  owner.SetExclusive(true);
+  owner.OpenCursor();
+  TDataCursor& other = NewCursor();
+  EXPECT_EQ(RaisedCode([&] { other.OpenCursor(); }), ROVIDA_OSEACCES);
+  EXPECT_FALSE(other.IsOpen());
+
+  EXPECT_FALSE(owner.PerformChangeDetection());
+  EXPECT_NO_THROW(owner.LockTable());
+  EXPECT_FALSE(owner.TableIsLocked());
+  EXPECT_NO_THROW(owner.LockRecord(1));
+  EXPECT_FALSE(owner.DataTable()->RecordIsLocked(1));
+  EXPECT_NO_THROW(owner.ReadLockTable());
+  EXPECT_FALSE(owner.ReadLockTableIfShared());
+  // Semaphores still lock on an exclusive cursor.
+  EXPECT_TRUE(owner.LockSemaphore(3));
+  EXPECT_TRUE(owner.UnlockSemaphore(3));
+  EXPECT_NO_THROW(owner.CheckExclusive());
+  other.Destroy();
+  owner.Destroy();
+}
+
+TEST_F(CursorOpenTest, SharedCursorsLockTheTableAndRecords) {
+  TDataCursor& first = NewCursor();
+  first.OpenCursor();
+  TDataCursor& second = NewCursor();
+  second.OpenCursor();
+  EXPECT_EQ(first.DataTable(), second.DataTable());
+  first.LockTable();
+  EXPECT_TRUE(first.TableIsLocked());
+  first.UnlockTable();
+  EXPECT_FALSE(first.TableIsLocked());
+  first.LockSemaphore(2);
+  EXPECT_TRUE(first.DataTable()->SemaphoreLocks().IsBitSet(2));
+  first.UnlockSemaphore(2);
+  EXPECT_EQ(RaisedCode([&] { first.CheckExclusive(); }), ROVIDA_NEEDEXCLACCESS);
+  second.Destroy();
+  first.Destroy();
+}
+
+TEST_F(CursorOpenTest, GuardsReportTheirCodesWithNames) {
+  TDataCursor& cursor = NewCursor();
+  cursor.SetReadOnly(true);
+  try {
+    cursor.CheckNotReadOnly();
+    ADD_FAILURE() << "read-only cursor passed the guard";
+  } catch (const EROVIDAEngineError& e) {
+    EXPECT_EQ(e.ErrorCode(), ROVIDA_OSEACCES);
+    EXPECT_EQ(e.ErrorTableName(), "items");
+    EXPECT_EQ(e.ErrorDatabaseName(), Directory->ProperDataDirectoryName());
+  }
+  cursor.OpenCursor();
+  EXPECT_TRUE(cursor.ReadOnly());
+  EXPECT_EQ(RaisedCode([&] { cursor.CheckNotOpen(); }), ROVIDA_TABLEOPEN);
+  EXPECT_EQ(RaisedCode([&] { cursor.SetTableName("other"); }), ROVIDA_TABLEOPEN);
+  EXPECT_EQ(cursor.TableName(), "items");
+  cursor.Destroy();
+}
+
+TEST_F(CursorOpenTest, TableNamesLoseFolderAndDataExtension) {
+  TDataCursor& cursor = TDataCursor::Create(*Directory);
+  const struct {
+    std::string given;
+    std::string stored;
+  } cases[] = {
+      {"items", "items"},
+      {"C:\\loja\\dados\\Items.DAT", "Items"},
+      {"D:vendas.dat", "vendas"},
+      {"notas.txt", "notas.txt"},
+      {"a.dat.dat", "a.dat"},
+      {std::string(70, 'x'), std::string(60, 'x')},
+  };
+  for (const auto& c : cases) {
+    cursor.SetTableName(c.given);
+    EXPECT_EQ(cursor.TableName(), c.stored) << c.given;
+  }
+  cursor.SetTableName("tmp0001");
+  EXPECT_EQ(cursor.ProperTableName(), "tmp0001");
+  cursor.SetErrorTableName("C:\\loja\\Clientes.dat");
+  EXPECT_EQ(cursor.ProperTableName(), "Clientes");
+  cursor.Destroy();
+}
+
+TEST_F(CursorOpenTest, SizesAndBufferSizes) {
+  CreateTable("big", LayOut({MakeField("Code", kDataTypeInteger)}), 1024, 8192);
+  TDataCursor& cursor = NewCursor();
+  EXPECT_EQ(cursor.TableSize(), 0);
+  // Closed: from the data header.
+  EXPECT_EQ(cursor.BlobBlockSize(), 512);
+  EXPECT_EQ(cursor.IndexPageSize(), 4096);
+  EXPECT_EQ(cursor.VersionNum(), "4.00");
+  cursor.OpenCursor();
+  EXPECT_EQ(cursor.BlobBlockBufferSize(), 494);
+  EXPECT_EQ(cursor.IndexPageBufferSize(), 4083);
+  EXPECT_EQ(cursor.VersionNum(), "4.00");
+  EXPECT_GT(cursor.TableSize(), 0);
+  EXPECT_EQ(cursor.TableSize(),
+            cursor.DataFileSize() + cursor.IndexFileSize() + cursor.BlobFileSize());
+  cursor.CloseCursor();
+  EXPECT_EQ(cursor.TableSize(), 0);
+  cursor.SetTableName("big");
+  cursor.OpenCursor();
+  EXPECT_EQ(cursor.BlobBlockBufferSize(), 1024 - 18);
+  EXPECT_EQ(cursor.IndexPageBufferSize(), 8192 - 13);
+  cursor.Destroy();
+}
+
+TEST_F(CursorOpenTest, ClosingDropsTheCallbacks) {
+  static int calls = 0;
+  calls = 0;
+  TDataCursor& cursor = NewCursor();
+  cursor.OpenCursor();
+  cursor.SetProgressCallback(7, [](std::int32_t ClientData, std::uint16_t) {
+    calls += ClientData;
+    return true;
+  });
+  cursor.DoProgress(10);
+  EXPECT_EQ(calls, 7);
+  cursor.CloseCursor();
+  cursor.OpenCursor();
+  cursor.DoProgress(20);
+  EXPECT_EQ(calls, 7);
+  cursor.Destroy();
+}
+
+TEST_F(CursorOpenTest, SourceTableCursorOpensInPhysicalOrder) {
+  TDataCursor& cursor = NewCursor();
+  cursor.SetSourceTable(true);
+  cursor.OpenCursor();
+  EXPECT_EQ(cursor.IndexPos(), 255);
+  EXPECT_TRUE(cursor.IsPhysicalNavigation());
+
+  // Physical bookmarks are record numbers.
+  std::array<std::uint8_t, 4> seven{7, 0, 0, 0};
+  std::array<std::uint8_t, 4> nine{9, 0, 0, 0};
+  EXPECT_EQ(cursor.CompareBookmarks(seven.data(), nine.data()), -1);
+  EXPECT_EQ(cursor.CompareBookmarks(nine.data(), seven.data()), 1);
+  EXPECT_EQ(cursor.CompareBookmarks(nine.data(), nine.data()), 0);
+  std::array<std::uint8_t, 6> cleared{};
+  cleared.fill(0xCC);
+  cursor.ClearBookmark(cleared.data());
+  EXPECT_EQ(cleared, (std::array<std::uint8_t, 6>{0, 0, 0, 0, 0xCC, 0xCC}));
+  cursor.Destroy();
+}
+
+TEST_F(CursorOpenTest, PrimaryIndexCursorOpensOnIndexZero) {
+  TDataCursor& cursor = NewCursor();
+  cursor.OpenCursor();
+  EXPECT_EQ(cursor.IndexPos(), 0);
+  EXPECT_FALSE(cursor.IsPhysicalNavigation());
+  cursor.Destroy();
+}
+
+TEST_F(CursorOpenTest, DirectoryFreesCursorsStillRegistered) {
+  TDataCursor& cursor = NewCursor();
+  cursor.OpenCursor();
+  const auto handle = cursor.Handle();
+  EXPECT_TRUE(TSafeObject::IsObject(handle));
+  Directory.reset();
+  EXPECT_FALSE(TSafeObject::IsObject(handle));
+}
+
+TEST_F(CursorOpenTest, FlushOnExclusiveCursorWritesNoDataBuffers) {
+  TDataCursor& cursor = NewCursor();
+  cursor.SetExclusive(true);
+  cursor.OpenCursor();
+  const std::int32_t writes = cursor.DataTable()->DataWrites();
+  cursor.FlushBuffers(false, false, true, false, false);
+  EXPECT_EQ(cursor.DataTable()->DataWrites(), writes);
+  EXPECT_FALSE(cursor.PerformChangeDetection());
+  cursor.Destroy();
+}
+
+}  // namespace
+}  // namespace rovida

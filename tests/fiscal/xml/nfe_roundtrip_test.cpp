@@ -1,0 +1,341 @@
+// Write, read back into a fresh document, write again: the two texts are the
+// same and the two models agree field by field. Also the published sample
+// documents are read and written back schema-valid.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fiscal/xml/nfe_xml_reader.h"
+#include "fiscal/xml/nfe_xml_writer.h"
+#include "platform/text_utils.h"
+#include "platform/time_zone.h"
+#include "tests/fiscal/xml/nfe_fixtures.h"
+#include "tests/fiscal/xml/nfe_model_compare.h"
+#include "tests/fiscal/xml/xml_probe.h"
+
+namespace fiscal {
+namespace {
+
+using fixtures::Val;
+using testing::XmlProbe;
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
+const std::string kSchemaProcPL009 = "/work/shared/schemas/PL_009_V4/procNFe_v4.00.xsd";
+
+class ZonaPorUF : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = platform::TimeZoneConfPadrao().ModoDeteccao;
+    platform::TimeZoneConfPadrao().ModoDeteccao = platform::TTimeZoneModoDeteccao::tzUF;
+  }
+  void TearDown() override { platform::TimeZoneConfPadrao().ModoDeteccao = saved_; }
+
+ private:
+  platform::TTimeZoneModoDeteccao saved_{};
+};
+
+std::string Escrever(TNFe& nfe) {
+  TNFeXmlWriter writer(nfe);
+  writer.GerarXml();
+  return writer.Document().Xml();
+}
+
+void Ler(const std::string& xml, TNFe& nfe) {
+  TNFeXmlReader reader(&nfe);
+  reader.Arquivo = xml;
+  ASSERT_TRUE(reader.LerXml());
+}
+
+// The groups of the frame, identification, parties and closing that the
+// shop's fixtures leave empty: references of every kind, places, download
+// authorisations, intermediary, export, purchase, sugar cane, retained
+// taxes, freight details and the authorisation protocol.
+void NFeCompleta(TNFe& nfe) {
+  fixtures::NFeRegimeNormal(nfe);
+  TIde& ide = nfe.Ide;
+  ide.dSaiEnt = platform::EncodeDateTime(2025, 5, 11, 8, 0, 0, 0);
+  ide.indIntermed = TindIntermed::iiOperacaoComIntermediador;
+  ide.indPres = TdocPresencaComprador::pcInternet;
+
+  TNFrefCollectionItem& chave = ide.NFref.New();
+  chave.refNFe = "35250511222333000181550010000010011123456786";
+  TNFrefCollectionItem& nf = ide.NFref.New();
+  nf.RefNF.cUF = 35;
+  nf.RefNF.AAMM = "2504";
+  nf.RefNF.CNPJ = "11222333000181";
+  nf.RefNF.modelo = 1;
+  nf.RefNF.serie = 2;
+  nf.RefNF.nNF = 345;
+  TNFrefCollectionItem& produtor = ide.NFref.New();
+  produtor.RefNFP.cUF = 35;
+  produtor.RefNFP.AAMM = "2503";
+  produtor.RefNFP.CNPJCPF = "12345678909";
+  produtor.RefNFP.IE = "ISENTO";
+  produtor.RefNFP.modelo = "4";
+  produtor.RefNFP.serie = 0;
+  produtor.RefNFP.nNF = 77;
+  TNFrefCollectionItem& cte = ide.NFref.New();
+  cte.refCTe = "35250511222333000181570010000000011123456784";
+  TNFrefCollectionItem& ecf = ide.NFref.New();
+  ecf.RefECF.modelo = TdocECFModRef::ECFModRef2D;
+  ecf.RefECF.nECF = "001";
+  ecf.RefECF.nCOO = "000123";
+
+  TRetirada& retirada = nfe.Retirada;
+  retirada.CNPJCPF = "11444777000161";
+  retirada.xNome = "DEPOSITO CENTRAL";
+  retirada.xLgr = "RUA DO GALPAO";
+  retirada.nro = "10";
+  retirada.xBairro = "DISTRITO INDUSTRIAL";
+  retirada.cMun = 3509502;
+  retirada.xMun = "CAMPINAS";
+  retirada.UF = "SP";
+  retirada.CEP = 13000000;
+  retirada.cPais = 1058;
+  retirada.xPais = "BRASIL";
+  TEntrega& entrega = nfe.Entrega;
+  entrega.CNPJCPF = "12345678909";
+  entrega.xNome = "JOSE DA SILVA";
+  entrega.xLgr = "RUA DAS PALMEIRAS";
+  entrega.nro = "55";
+  entrega.xCpl = "APTO 3";
+  entrega.xBairro = "VILA NOVA";
+  entrega.cMun = 3550308;
+  entrega.xMun = "SAO PAULO";
+  entrega.UF = "SP";
+  entrega.Email = "jose@exemplo.com.br";
+  nfe.autXML.New().CNPJCPF = "99888777000166";
+  nfe.autXML.New().CNPJCPF = "12345678909";
+
+  nfe.Total.retTrib.vRetPIS = Val(1.10);
+  nfe.Total.retTrib.vRetCOFINS = Val(5.07);
+  nfe.Total.retTrib.vIRRF = Val(2.5);
+  nfe.Total.retTrib.vBCIRRF = Val(166.67);
+
+  TTransp& transp = nfe.Transp;
+  transp.retTransp.vServ = Val(50);
+  transp.retTransp.vBCRet = Val(50);
+  transp.retTransp.pICMSRet = Val(12);
+  transp.retTransp.vICMSRet = Val(6);
+  transp.retTransp.CFOP = "5353";
+  transp.retTransp.cMunFG = 3550308;
+  transp.veicTransp.placa = "ABC1D23";
+  transp.veicTransp.UF = "SP";
+  TReboqueCollectionItem& reboque = transp.Reboque.New();
+  reboque.placa = "XYZ9A87";
+  reboque.UF = "MG";
+
+  nfe.infIntermed.CNPJ = "22333444000195";
+  nfe.infIntermed.idCadIntTran = "LOJA-VIRTUAL-01";
+  TobsFiscoCollectionItem& fisco = nfe.InfAdic.obsFisco.New();
+  fisco.xCampo = "Regime";
+  fisco.xTexto = "ESPECIAL";
+  TprocRefCollectionItem& proc = nfe.InfAdic.procRef.New();
+  proc.nProc = "0001234-56.2024";
+  proc.indProc = TdocIndicadorProcesso::ipJusticaFederal;
+  nfe.exporta.UFSaidaPais = "SP";
+  nfe.exporta.xLocExporta = "PORTO DE SANTOS";
+  nfe.exporta.xLocDespacho = "RECINTO ALFANDEGADO";
+  nfe.compra.xPed = "PED-778";
+  nfe.compra.xCont = "CONTRATO 12";
+  Tcana& cana = nfe.cana;
+  cana.safra = "2024/2025";
+  cana.ref = "04/2025";
+  TForDiaCollectionItem& dia = cana.fordia.New();
+  dia.dia = 3;
+  dia.qtde = Val(12.5);
+  cana.qTotMes = 12.5;
+  cana.qTotAnt = 100;
+  cana.qTotGer = 112.5;
+  TDeducCollectionItem& deduc = cana.deduc.New();
+  deduc.xDed = "FRETE";
+  deduc.vDed = Val(3);
+  cana.vFor = Val(300);
+  cana.vTotDed = Val(3);
+  cana.vLiqFor = Val(297);
+
+  TProcNFe& prot = nfe.procNFe;
+  prot.tpAmb = TBalcTipoAmbiente::taHomologacao;
+  prot.verAplic = "SP_NFE_PL009_V4";
+  prot.chNFe = "35250511222333000181550010000020011123456780";
+  prot.dhRecbto = platform::EncodeDateTime(2025, 5, 10, 14, 31, 5, 0);
+  prot.nProt = "135250000012345";
+  prot.digVal = "Xk4bI2JfZ7o5lW1s9cA3pQeR0tU=";
+  prot.cStat = 100;
+  prot.xMotivo = "Autorizado o uso da NF-e";
+}
+
+// An NFC-e of layout 3.10: one pag per payment line, indPag in ide.
+void NFCeVersao310(TNFe& nfe) {
+  fixtures::NFCeSimplesDinheiroComTroco(nfe);
+  nfe.infNFe.Versao = 3.10;
+  nfe.pag.vTroco = Val(0);
+  TpagCollectionItem& cartao = nfe.pag.New();
+  cartao.tPag = TdocFormaPagamento::fpCartaoDebito;
+  cartao.vPag = Val(1);
+  cartao.tpIntegra = TtpIntegra::tiPagIntegrado;
+  cartao.CNPJ = "01027058000191";
+  cartao.tBand = TdocBandeiraCartao::bcMasterCard;
+  cartao.cAut = "A1B2C3";
+}
+
+// The original as the XML carries it: the writer keeps only the digits of
+// the issuer's IE and phone; a document without dest reads as a
+// non-contributor recipient; layouts before 4.00 have no intermediary
+// indicator and no technical responsible.
+void ComoEscrito(const TNFe& original, TNFe& esperado) {
+  esperado.Assign(original);
+  esperado.Emit.IE = platform::SomenteNumeros(original.Emit.IE);
+  esperado.Emit.EnderEmit.fone = platform::SomenteNumeros(original.Emit.EnderEmit.fone);
+  if (original.Ide.modelo == 65 && original.Dest.CNPJCPF.empty()) {
+    esperado.Dest.indIEDest = TindIEDest::inNaoContribuinte;
+  }
+  if (original.infNFe.Versao < 4.00) {
+    esperado.Ide.indIntermed = TindIntermed{};
+    esperado.infRespTec = TinfRespTec{};
+  }
+}
+
+struct RoundTripCase {
+  const char* name;
+  std::function<void(TNFe&)> build;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
+class RoundTrip : public ZonaPorUF, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(RoundTrip, WriteReadWriteGivesTheSameTextAndModel) {
+  TNFe original;
+  GetParam().build(original);
+  const std::string first = Escrever(original);
+
+  TNFe lido;
+  Ler(first, lido);
+  const std::string second = Escrever(lido);
+
+  EXPECT_EQ(first, second);
+  TNFe esperado;
+  ComoEscrito(original, esperado);
+  testing::ExpectSameDocument(esperado, lido);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RoundTrip,
+    ::testing::Values(
+        RoundTripCase{"NFCeSimplesDinheiroComTroco", fixtures::NFCeSimplesDinheiroComTroco},
+        RoundTripCase{"NFeRegimeNormal", fixtures::NFeRegimeNormal},
+        RoundTripCase{"NFeServicoIssqn", fixtures::NFeServicoIssqn},
+        RoundTripCase{"NFeProdutosEspecificos", fixtures::NFeProdutosEspecificos},
+        RoundTripCase{"NFeIbsCbsCompraGovernamental", fixtures::NFeIbsCbsCompraGovernamental},
+        RoundTripCase{"NFeCompleta", NFeCompleta}, RoundTripCase{"NFCeVersao310", NFCeVersao310}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZonaPorUF, CompleteDocumentStaysSchemaValidAfterReading) {
+  TNFe original;
+  NFeCompleta(original);
+  TNFe lido;
+  Ler(Escrever(original), lido);
+  const std::string xml = Escrever(lido);
+  const auto errors = testing::SchemaErrors(xml, kSchemaProcPL009);
+  EXPECT_TRUE(errors.empty()) << Joined(errors) << xml;
+  XmlProbe p(xml);
+  EXPECT_EQ(p.Count("/n:nfeProc/n:NFe/n:infNFe/n:ide/n:NFref"), 5u);
+  EXPECT_EQ(p.Text("/n:nfeProc/n:protNFe/n:infProt/n:nProt"), "135250000012345");
+}
+
+// --- published samples ---
+
+std::string LerArquivo(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct SampleCase {
+  const char* file;
+  const char* root;        // root element written back
+  const char* id;          // infNFe Id of the sample
+  int items;
+  const char* digest;      // signature values come from the sample
+  bool key_matches;        // the sample's key agrees with its own fields
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.file; }
+
+class Sample : public ZonaPorUF, public ::testing::WithParamInterface<SampleCase> {};
+
+TEST_P(Sample, ReadsAndWritesBackSchemaValid) {
+  const SampleCase& c = GetParam();
+  const std::string input = LerArquivo(std::string("/work/shared/samples/") + c.file);
+  ASSERT_FALSE(input.empty()) << c.file;
+
+  TNFe nfe;
+  Ler(input, nfe);
+  EXPECT_EQ(nfe.infNFe.ID, c.id);
+  EXPECT_EQ(nfe.Det.Count(), c.items);
+  EXPECT_EQ(nfe.signature.DigestValue, c.digest);
+
+  const std::string xml = Escrever(nfe);
+  const bool processado = c.root == std::string("nfeProc");
+  const auto errors =
+      testing::SchemaErrors(xml, processado ? kSchemaProcPL009 : testing::kSchemaPL009);
+  EXPECT_TRUE(errors.empty()) << Joined(errors) << xml;
+
+  XmlProbe in(input);
+  XmlProbe out(xml);
+  EXPECT_EQ(out.Count(std::string("/n:") + c.root), 1u);
+  // The writer rebuilds the key from the fields read.
+  if (c.key_matches) {
+    EXPECT_EQ(nfe.infNFe.ID, c.id);
+  }
+  for (const char* path : {"//ds:SignatureValue", "//ds:X509Certificate", "//ds:DigestValue",
+                           "//n:ide/n:dhEmi", "//n:emit/n:CNPJ", "//n:total/n:ICMSTot/n:vNF",
+                           "//n:det/n:prod/n:xProd"}) {
+    // Values are read trimmed: the sample's indentation goes.
+    EXPECT_EQ(out.Text(path), platform::Aparar(in.Text(path))) << path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Published, Sample,
+    ::testing::Values(
+        SampleCase{"sped-nfe__nfe_layout4.xml", "NFe",
+                   "NFe43180906929383000163550010000000261000010301", 1,
+                   "Hwr3X8T6PR7EUzdSHZYeHpn14e4=", true},
+        SampleCase{"sped-nfe__nfe_layout4_com_prot.xml", "nfeProc",
+                   "NFe43180906929383000163550010000000261000010301", 1,
+                   "Hwr3X8T6PR7EUzdSHZYeHpn14e4=", true},
+        SampleCase{"sped-nfe__exemplo_xml_envia_lote_modelo_65.xml", "NFe",
+                   "NFe43211105730928000145650010000002401717268120", 1,
+                   "aWpBMlDjIlWUn2ALNSdwzLi2ntE=", false}),
+    [](const auto& info) {
+      std::string name = info.param.file;
+      for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
+TEST_F(ZonaPorUF, ProcessedSampleFillsTheProtocol) {
+  TNFe nfe;
+  Ler(LerArquivo("/work/shared/samples/sped-nfe__nfe_layout4_com_prot.xml"), nfe);
+  XmlProbe in(LerArquivo("/work/shared/samples/sped-nfe__nfe_layout4_com_prot.xml"));
+  EXPECT_EQ(nfe.procNFe.nProt, in.Text("//n:infProt/n:nProt"));
+  EXPECT_EQ(nfe.procNFe.cStat, std::stoi(in.Text("//n:infProt/n:cStat")));
+  EXPECT_EQ(nfe.procNFe.chNFe, in.Text("//n:infProt/n:chNFe"));
+  EXPECT_NE(nfe.procNFe.dhRecbto, 0);
+}
+
+}  // namespace
+}  // namespace fiscal

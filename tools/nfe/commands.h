@@ -1,0 +1,23 @@
+// Subcommands of the nfe harness. Each takes the arguments after its name
+// and answers the process exit code.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace nfe_tool {
+
+using TCommandArgs = std::span<char* const>;
+
+struct TCommand {
+  std::string_view name;
+  std::string_view summary;
+  int (*run)(TCommandArgs args);
+};
+
+// Reads an NFe or nfeProc file into the model and writes it again.
+int RunReread(TCommandArgs args);
+// Checks the check digit of a 44-digit access key.
+int RunKey(TCommandArgs args);
+
+}  // namespace nfe_tool

@@ -1,0 +1,38 @@
+// nfe: command-line harness of the NF-e reader and writer.
+#include <cstdio>
+#include <exception>
+#include <string_view>
+
+#include "tools/nfe/commands.h"
+
+namespace {
+
+// One row per subcommand; add new ones here.
+constexpr nfe_tool::TCommand kCommands[] = {
+    {"reread", "IN.xml [OUT.xml]: read a document and write it again", nfe_tool::RunReread},
+    {"key", "KEY: check an access key's check digit", nfe_tool::RunKey},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: nfe COMMAND [ARGS]\ncommands:\n");
+  for (const auto& c : kCommands)
+    std::fprintf(stderr, "  %-10.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
+                 static_cast<int>(c.summary.size()), c.summary.data());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string_view name = argv[1];
+  try {
+    for (const auto& c : kCommands)
+      if (c.name == name) return c.run(nfe_tool::TCommandArgs(argv + 2, argc - 2));
+    std::fprintf(stderr, "nfe: unknown command '%s'\n", argv[1]);
+    return Usage();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
