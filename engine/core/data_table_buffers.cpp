@@ -88,8 +88,18 @@ void TDataTable::FlushBuffers(bool AdjustBuffers, bool ForceDataHeader, bool For
   // writer stopped between two of the writes is rolled back by the next
   // opener.
   TTableJournal journal(FDataDirectory.Path());
-  journal.AddTable(*this);
-  journal.Seal();
+  try {
+    journal.AddTable(*this);
+    journal.Seal();
+  } catch (...) {
+    // Nothing reached the table's files: the changes held in the caches go
+    // too, so that the table stays as its files are.
+    try {
+      FreeBuffers(true, true, true);
+    } catch (...) {
+    }
+    throw;
+  }
   try {
     WriteBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, ForceOSFlush);
     SyncFiles();

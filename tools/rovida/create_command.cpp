@@ -60,9 +60,9 @@ int Usage() {
   return 2;
 }
 
-bool ParseField(const std::string& Spec, std::int16_t Number, rovida::TFieldDefinition& Field) {
+bool ParseField(const std::string& Text, std::int16_t Number, rovida::TFieldDefinition& Field) {
   std::vector<std::string> parts;
-  rovida::SplitToStrings(Spec, ":", parts);
+  rovida::SplitToStrings(Text, ":", parts);
   if (parts.size() < 2 || parts.size() > 4) return false;
   Field = {};
   Field.FieldNum = Number;

@@ -360,5 +360,37 @@ TEST_F(CursorBlobTest, CallerHandlesOutliveTheRecordWrite) {
   EXPECT_TRUE(Get(*Cursor, kPacked, Record.data()) == value);
 }
 
+TEST_F(CursorBlobTest, ClonedRecordsGetTheirOwnValues) {
+  const Bytes plain = RandomBytes(2000, 11);
+  const Bytes packed = CompressibleBytes(5000, 12);
+  Append(1, {{kPlain, plain}, {kPacked, packed}});
+  ASSERT_TRUE(Cursor->SetToRecordNumber(1));
+  ASSERT_EQ(Cursor->CloneCurrentRecord(Record.data()), 0);
+  // The copies are new values of the clone, not the original's chains.
+  EXPECT_TRUE(Cursor->ValidBlobHandle(kPlain, Record.data(), false));
+  EXPECT_TRUE(Cursor->ValidBlobHandle(kPacked, Record.data(), false));
+  EXPECT_FALSE(Cursor->ValidBlobHandle(kNotes, Record.data(), false));
+  const std::int32_t code = 2;
+  Cursor->PutField(kCode, Record.data(), &code);
+  const std::int32_t blocks = Cursor->PhysicalBlocksUsed();
+  Cursor->AppendRecord(Record.data());
+  EXPECT_GT(Cursor->PhysicalBlocksUsed(), blocks + BlocksFor(plain.size()) - 1);
+  Cursor->FreeBlob(kPlain, Record.data(), false, false);
+  Cursor->FreeBlob(kPacked, Record.data(), false, false);
+  EXPECT_EQ(Cursor->OpenBlobCount(), 0u);
+
+  // Changing the original leaves the clone as it was.
+  Seek(*Cursor, 1, true);
+  Put(*Cursor, kPlain, Record.data(), Bytes(10, 1));
+  Cursor->ModifyRecord(Record.data());
+  Cursor->FreeBlob(kPlain, Record.data(), false, false);
+  Reopen();
+  Seek(*Cursor, 2);
+  EXPECT_TRUE(Get(*Cursor, kPlain, Record.data()) == plain);
+  EXPECT_TRUE(Get(*Cursor, kPacked, Record.data()) == packed);
+  Seek(*Cursor, 1);
+  EXPECT_TRUE(Get(*Cursor, kPlain, Record.data()) == Bytes(10, 1));
+}
+
 }  // namespace
 }  // namespace rovida

@@ -170,6 +170,60 @@ TEST_F(CursorIndexesTest, EmptyTableKeepsDefinitionsAndDropsRecords) {
   EXPECT_TRUE(Names("").empty());
 }
 
+// Every record the cursor reaches in the order of the named index.
+std::vector<std::vector<std::uint8_t>> Records(TDataCursor& Cursor, const std::string& IndexName) {
+  Cursor.SetIndexName(IndexName);
+  Cursor.SetToBegin();
+  std::vector<std::vector<std::uint8_t>> records;
+  std::vector<std::uint8_t> record(Cursor.RecordSize());
+  while (Cursor.GetNextRecord(record.data()) == 0) records.push_back(record);
+  return records;
+}
+
+std::string NameOf(TDataCursor& Cursor, const std::vector<std::uint8_t>& Record) {
+  std::array<char, 22> text{};
+  bool blank = false;
+  Cursor.GetField(2, Record.data(), text.data(), blank);
+  return text.data();
+}
+
+TEST_F(CursorIndexesTest, RecordsAppendedAfterEmptyingAreFoundThroughEveryIndex) {
+  // Enough keys before the emptying for both indexes to span several
+  // levels of pages and to leave pages behind.
+  for (std::int32_t i = 0; i < 600; ++i)
+    Append(1000 + i, ("filler" + std::to_string(100000 + i * 7919 % 600)).c_str());
+  Cursor->EmptyTable();
+  EXPECT_EQ(Cursor->DataTable()->RecordCount(), 0);
+  Append(9, "quince");
+  Append(4, "fig");
+  Append(6, "lime");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "as emptied" : "after reopening");
+    EXPECT_EQ(Cursor->DataTable()->RecordCount(), 3);
+    EXPECT_EQ(Names("ByName"), (std::vector<std::string>{"fig", "lime", "quince"}));
+    EXPECT_EQ(Names(""), (std::vector<std::string>{"quince", "fig", "lime"}));
+    const std::vector<std::vector<std::uint8_t>> records = Records(*Cursor, "");
+    ASSERT_EQ(records.size(), 3u);
+    for (const std::string index : {"", "ByName"}) {
+      Cursor->SetIndexName(index);
+      for (const std::vector<std::uint8_t>& record : records) {
+        std::vector<std::uint8_t> found(Cursor->RecordSize());
+        EXPECT_TRUE(Cursor->Find(false, record.data(), 0, false, 0, found.data()))
+            << "index '" << index << "', " << NameOf(*Cursor, record);
+        EXPECT_EQ(NameOf(*Cursor, found), NameOf(*Cursor, record));
+      }
+      // Backwards too, from the end of the index.
+      Cursor->SetToEnd();
+      std::vector<std::uint8_t> record(Cursor->RecordSize());
+      std::int32_t count = 0;
+      while (Cursor->GetPriorRecord(record.data()) == 0) ++count;
+      EXPECT_EQ(count, 3) << "index '" << index << "'";
+    }
+    Cursor->CloseCursor();
+    Cursor->OpenCursor();
+  }
+}
+
 TEST_F(CursorIndexesTest, SpaceStatisticsCountKeys) {
   std::int32_t internal_count = 0, internal_space = 0, external_count = 0, external_space = 0,
                keys = 0;

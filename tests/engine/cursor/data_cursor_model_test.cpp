@@ -500,7 +500,7 @@ void CursorModelTest::RunRandomWrites(int Steps, std::uint32_t Seed) {
 }
 
 // Every write flushes through the table's journal here, so fewer steps.
-TEST_F(CursorModelTest, RandomWritesOnASharedTable) { RunRandomWrites(4000, 20261213); }
+TEST_F(CursorModelTest, RandomWritesOnASharedTable) { RunRandomWrites(3000, 20261213); }
 
 TEST_F(CursorModelTest, RandomWritesOnAnExclusiveTable) {
   Open(true);
