@@ -316,8 +316,11 @@ bool TDataCursor::WriteDirtyBlobs() {
 
 void TDataCursor::UpdateBlobBlocks(std::uint8_t* RecordBuffer, bool ReuseBlockNumbers,
                                    bool /*UsePhysicalFields*/) {
+  const std::int32_t Number = GetRecordNo(RecordBuffer);
   for (const TBlobBufferPtr& Buffer : FBlobBuffers) {
     if (Buffer->OpenMode() == kBlobOpenCopy) continue;
+    // Values still open on another record's image are not this record's.
+    if (Buffer->RecordNumber() != Number) continue;
     // The buffer keeps the definition of the numbering it was opened with.
     const TFieldDefinition& Definition = Buffer->FieldDefinition();
     std::uint8_t* Value = RecordBuffer + Definition.Offset + 1;
@@ -331,8 +334,10 @@ void TDataCursor::UpdateBlobBlocks(std::uint8_t* RecordBuffer, bool ReuseBlockNu
 }
 
 void TDataCursor::UpdateBlobSignatures(std::uint8_t* RecordBuffer, bool /*UsePhysicalFields*/) {
+  const std::int32_t Number = GetRecordNo(RecordBuffer);
   for (const TBlobBufferPtr& Buffer : FBlobBuffers) {
     if (!Buffer->IsDirty() || Buffer->OpenMode() == kBlobOpenCopy) continue;
+    if (Buffer->RecordNumber() != Number) continue;
     // The buffer keeps the definition of the numbering it was opened with.
     const TFieldDefinition& Definition = Buffer->FieldDefinition();
     const std::int32_t Signature = FDataTable->GetNextBlobSignature();

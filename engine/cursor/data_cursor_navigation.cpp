@@ -133,8 +133,20 @@ void TDataCursor::SetToFirstRecord() {
     std::int32_t KeyCounter = 1;
     std::int32_t Sequence = 1;
     bool Failed = false;
-    while (Page->PageType() < kPageTypeLeaf) {
-      const std::int32_t Child = Page->GetRecordNumber(1);
+    // Under a range, straight down to the first key not below its begin
+    // (or the last key of the leaf before it); else down the left edge.
+    for (std::int32_t Depth = 1;; ++Depth) {
+      if (FRangeInEffect) {
+        CeilingPageKeyCounting(Page, FBeginBuffer.data(), KeyCounter, Sequence);
+      } else {
+        KeyCounter = 1;
+      }
+      if (Page->PageType() >= kPageTypeLeaf) break;
+      if (Depth >= kMaxIndexLevels) {
+        PutIndexPage(Page);
+        RaiseIndexCorrupt();
+      }
+      const std::int32_t Child = Page->GetRecordNumber(KeyCounter);
       PutIndexPage(Page);
       Page = nullptr;
       if (!GetIndexPage(Child, Page)) {
@@ -143,7 +155,6 @@ void TDataCursor::SetToFirstRecord() {
       }
     }
     if (Failed) continue;
-    KeyCounter = 1;
     bool Eof = false;
     if (FRangeInEffect || FFiltersInEffect) {
       bool Accepted = !FRangeInEffect ||
@@ -211,11 +222,24 @@ void TDataCursor::SetToLastRecord() {
       ResetPosition();
       return;
     }
-    std::int32_t Sequence = 0;
+    std::int32_t KeyCounter = 1;
+    std::int32_t Sequence = 1;
     bool Failed = false;
-    while (Page->PageType() < kPageTypeLeaf) {
-      Sequence += Page->GetPageKeyCount(Page->NumberOfKeys());
-      const std::int32_t Child = Page->GetRecordNumber(Page->NumberOfKeys());
+    // Under a range, straight down to the last key not past its end (or
+    // the first key of the leaf after it); else down the right edge.
+    for (std::int32_t Depth = 1;; ++Depth) {
+      if (FRangeInEffect) {
+        FloorPageKey(Page, FEndBuffer.data(), KeyCounter);
+      } else {
+        KeyCounter = Page->NumberOfKeys();
+      }
+      Sequence += Page->GetPageKeyCount(KeyCounter);
+      if (Page->PageType() >= kPageTypeLeaf) break;
+      if (Depth >= kMaxIndexLevels) {
+        PutIndexPage(Page);
+        RaiseIndexCorrupt();
+      }
+      const std::int32_t Child = Page->GetRecordNumber(KeyCounter);
       PutIndexPage(Page);
       Page = nullptr;
       if (!GetIndexPage(Child, Page)) {
@@ -224,8 +248,6 @@ void TDataCursor::SetToLastRecord() {
       }
     }
     if (Failed) continue;
-    std::int32_t KeyCounter = Page->NumberOfKeys();
-    Sequence += KeyCounter;
     if (FRangeInEffect || FFiltersInEffect) {
       bool Accepted = !FRangeInEffect ||
                       CompareKeys(Page->GetKey(KeyCounter), FEndBuffer.data(), FKeySize) <= 0;

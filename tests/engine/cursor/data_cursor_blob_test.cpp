@@ -96,12 +96,13 @@ class CursorBlobTest : public CursorFolderTest {
 
   // Appends a record with Code and the given BLOB values.
   void Append(std::int32_t Code, const std::vector<std::pair<std::uint16_t, Bytes>>& Values) {
+    const std::size_t open = Cursor->OpenBlobCount();
     Cursor->InitRecord(Record.data());
     Cursor->PutField(kCode, Record.data(), &Code);
     for (const auto& [field, value] : Values) Put(*Cursor, field, Record.data(), value);
     Cursor->AppendRecord(Record.data());
     for (const auto& [field, value] : Values) Cursor->FreeBlob(field, Record.data(), false, false);
-    EXPECT_EQ(Cursor->OpenBlobCount(), 0u);
+    EXPECT_EQ(Cursor->OpenBlobCount(), open);
   }
 
   // Reads the record at Rank of the primary index, locked for an edit
@@ -390,6 +391,46 @@ TEST_F(CursorBlobTest, ClonedRecordsGetTheirOwnValues) {
   EXPECT_TRUE(Get(*Cursor, kPacked, Record.data()) == packed);
   Seek(*Cursor, 1);
   EXPECT_TRUE(Get(*Cursor, kPlain, Record.data()) == Bytes(10, 1));
+}
+
+TEST_F(CursorBlobTest, ValuesOpenOnOtherRecordsStayOutOfAWrite) {
+  // A screen shows record 1's values while the till appends and edits
+  // other records: the open handles belong to record 1 only.
+  const Bytes shown = RandomBytes(1500, 13);
+  Append(1, {{kPlain, shown}, {kNotes, Bytes(600, 'n')}});
+  Bytes screen(Cursor->RecordSize());
+  ASSERT_TRUE(Cursor->SetToRecordNumber(1));
+  ASSERT_EQ(Cursor->GetCurrentRecord(screen.data(), false), 0);
+  std::int32_t size = 0;
+  Cursor->OpenBlob(kPlain, screen.data(), kBlobOpenRead, false, false, size);
+  Cursor->OpenBlob(kNotes, screen.data(), kBlobOpenWrite, false, false, size);
+
+  Append(2, {});
+  Append(3, {{kPacked, CompressibleBytes(800, 3)}});
+  Seek(*Cursor, 2, true);
+  const std::int32_t code = 4;
+  Cursor->PutField(kCode, Record.data(), &code);
+  Cursor->ModifyRecord(Record.data());
+  Seek(*Cursor, 2);  // code 3
+  Cursor->DeleteRecord(Record.data());
+  Cursor->FreeBlob(kPlain, screen.data(), false, false);
+  Cursor->FreeBlob(kNotes, screen.data(), false, false);
+  EXPECT_EQ(Cursor->OpenBlobCount(), 0u);
+
+  Reopen();
+  Seek(*Cursor, 1);
+  EXPECT_TRUE(Get(*Cursor, kPlain, Record.data()) == shown);
+  EXPECT_TRUE(Get(*Cursor, kNotes, Record.data()) == Bytes(600, 'n'));
+  Seek(*Cursor, 2);  // code 4
+  bool blank = false;
+  std::int32_t stored_code = 0;
+  Cursor->GetField(kCode, Record.data(), &stored_code, blank);
+  EXPECT_EQ(stored_code, 4);
+  for (const std::uint16_t field : {kPlain, kPacked, kNotes}) {
+    Cursor->GetField(field, Record.data(), nullptr, blank);
+    EXPECT_TRUE(blank) << field;
+    EXPECT_TRUE(Get(*Cursor, field, Record.data()).empty()) << field;
+  }
 }
 
 }  // namespace

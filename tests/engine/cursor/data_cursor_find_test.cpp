@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cursor_folder_fixture.h"
+#include "engine/core/data_table.h"
+#include "engine/core/index_file.h"
 #include "engine/core/key_bytes.h"
 
 namespace rovida {
@@ -404,6 +406,70 @@ TEST_F(CursorFindTest, RangesOverManyPages) {
       EXPECT_EQ(seen, expected);
       Cursor->ResetRange();
     }
+  }
+}
+
+// A search that lands before (or past) a range of a large index goes
+// straight down the tree to the range's first (or last) key: few index
+// pages are looked at, not every page of keys between an end of the index
+// and the range.
+TEST_F(CursorFindTest, RangeEndsOfALargeIndexAreReachedDirectly) {
+  Open(0);
+  constexpr std::int32_t kFirst = 1000;
+  constexpr std::int32_t kMany = 20000;
+  for (std::int32_t i = 0; i < kMany; ++i) {
+    const std::string name = "k" + std::to_string(i);
+    std::vector<std::uint8_t> record = Record(kFirst + i, name.c_str());
+    Cursor->AppendRecord(record.data());
+  }
+  TIndexFile& index_file = Cursor->DataTable()->IndexFile();
+  auto lookups = [&] { return index_file.CacheHits() + index_file.CacheMisses(); };
+  auto current_code = [&] {
+    std::int32_t code = 0;
+    bool blank = false;
+    Cursor->GetField(kCode, Cursor->CurrentRecordBuffer(), &code, blank);
+    return code;
+  };
+  struct {
+    std::uint8_t Index;
+    std::int32_t Low;
+    std::int32_t High;
+  } const cases[] = {
+      // Near the end of either index in its own order, where the first key
+      // of the range lies far from the first page, and near the start,
+      // where its last key lies far from the last page.
+      {kByCodeName, kFirst + kMany - 10, kFirst + kMany - 5},
+      {kByCodeDesc, kFirst + 3, kFirst + 8},
+      {kByCodeName, kFirst + 3, kFirst + 8},
+      {kByCodeDesc, kFirst + kMany - 10, kFirst + kMany - 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Index) + ": " + std::to_string(c.Low) + ".." +
+                 std::to_string(c.High));
+    const bool descending = c.Index == kByCodeDesc;
+    Cursor->SetIndexPos(c.Index);
+    std::vector<std::uint8_t> begin = Record(descending ? c.High : c.Low, nullptr);
+    std::vector<std::uint8_t> end = Record(descending ? c.Low : c.High, nullptr);
+    Cursor->SetRange(false, begin.data(), 1, end.data(), 1);
+    ASSERT_EQ(Cursor->RecordCount(), c.High - c.Low + 1);
+    // Keys before the begin and past the end in the index's own order.
+    std::vector<std::uint8_t> before_range = Record(descending ? kFirst + kMany + 50 : 5, nullptr);
+    std::vector<std::uint8_t> past_range = Record(descending ? 5 : kFirst + kMany + 50, nullptr);
+
+    std::int32_t looked_at = lookups();
+    EXPECT_FALSE(Cursor->Find(false, before_range.data(), 1, true, 0, nullptr));
+    looked_at = lookups() - looked_at;
+    EXPECT_EQ(current_code(), descending ? c.High : c.Low);
+    EXPECT_EQ(Cursor->RecordNumber(), 1);
+    EXPECT_LT(looked_at, 16);
+
+    looked_at = lookups();
+    EXPECT_FALSE(Cursor->Find(false, past_range.data(), 1, true, 0, nullptr));
+    looked_at = lookups() - looked_at;
+    EXPECT_EQ(current_code(), descending ? c.Low : c.High);
+    EXPECT_EQ(Cursor->RecordNumber(), c.High - c.Low + 1);
+    EXPECT_LT(looked_at, 16);
+    Cursor->ResetRange();
   }
 }
 

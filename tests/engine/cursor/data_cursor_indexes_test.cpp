@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cursor_folder_fixture.h"
+#include "engine/core/data_table.h"
+#include "engine/core/index_header.h"
 
 namespace rovida {
 namespace {
@@ -194,6 +196,15 @@ TEST_F(CursorIndexesTest, RecordsAppendedAfterEmptyingAreFoundThroughEveryIndex)
     Append(1000 + i, ("filler" + std::to_string(100000 + i * 7919 % 600)).c_str());
   Cursor->EmptyTable();
   EXPECT_EQ(Cursor->DataTable()->RecordCount(), 0);
+  // The index file starts over: no roots, no free pages, no pages at all.
+  for (const std::string index : {"", "ByName"}) {
+    Cursor->SetIndexName(index);
+    EXPECT_EQ(Cursor->GetRootPageNumber(), 0) << "index '" << index << "'";
+  }
+  TIndexHeader header;
+  Cursor->DataTable()->GetIndexHeader(header);
+  EXPECT_EQ(header.NextFreePage, 0);
+  EXPECT_EQ(header.NextEndingPage, 1);
   Append(9, "quince");
   Append(4, "fig");
   Append(6, "lime");
@@ -211,6 +222,12 @@ TEST_F(CursorIndexesTest, RecordsAppendedAfterEmptyingAreFoundThroughEveryIndex)
         EXPECT_TRUE(Cursor->Find(false, record.data(), 0, false, 0, found.data()))
             << "index '" << index << "', " << NameOf(*Cursor, record);
         EXPECT_EQ(NameOf(*Cursor, found), NameOf(*Cursor, record));
+        // On the leading field only, and by the whole key without ranges.
+        EXPECT_TRUE(Cursor->Find(false, record.data(), 1, false, 0, found.data()))
+            << "index '" << index << "', " << NameOf(*Cursor, record);
+        EXPECT_EQ(NameOf(*Cursor, found), NameOf(*Cursor, record));
+        EXPECT_TRUE(Cursor->ExactFind(record.data(), found.data()))
+            << "index '" << index << "', " << NameOf(*Cursor, record);
       }
       // Backwards too, from the end of the index.
       Cursor->SetToEnd();

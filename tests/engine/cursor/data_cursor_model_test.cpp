@@ -423,7 +423,6 @@ void CursorModelTest::RunRandomWrites(int Steps, std::uint32_t Seed) {
       if (model.HasCode(r.Code)) {
         TDataTable& table = *Cursor->DataTable();
         const std::int32_t used = Cursor->PhysicalRecordsUsed();
-        std::string index_name;
         try {
           Cursor->AppendRecord(record.data());
           ADD_FAILURE() << where << ": duplicate code " << r.Code << " stored";
@@ -504,7 +503,7 @@ TEST_F(CursorModelTest, RandomWritesOnASharedTable) { RunRandomWrites(3000, 2026
 
 TEST_F(CursorModelTest, RandomWritesOnAnExclusiveTable) {
   Open(true);
-  RunRandomWrites(20000, 1213);
+  RunRandomWrites(100000, 1213);
 }
 
 TEST_F(CursorModelTest, EmptyTableHasNoCurrentRecord) {
