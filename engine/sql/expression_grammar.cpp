@@ -282,7 +282,7 @@ TExpTokenPtr TExpressionParser::ParseExpression8(TParseOptions ParseOptions) {
       MarkSaveToken();
       TExpTokenPtr node = GetNewExpToken();
       node->FTokenType = etFIELD;
-      node->FFieldName = "*";
+      node->FFieldName.assign(1, '*');
       NextToken();
       return node;
     }
