@@ -10,31 +10,9 @@
 
 namespace {
 
-void Preencher50Itens(fiscal::TNFe& nfe) {
-  using namespace fiscal;
-  fixtures::PreencherCabecalho(nfe, 55, 3001);
-  fixtures::PreencherDestinatarioEmpresa(nfe);
-  for (int i = 0; i < 50; ++i) {
-    TDetCollectionItem& det = fixtures::NovoItem(nfe, "PRODUTO DE MERCEARIA", 3, 4.99);
-    det.Prod.cEAN = "7891000315507";
-    det.Prod.cEANTrib = "7891000315507";
-    TICMS& icms = det.Imposto.ICMS;
-    icms.CST = TCSTIcms::cst00;
-    icms.modBC = TdocDeterminacaoBaseIcms::dbiValorOperacao;
-    icms.vBC = det.Prod.vProd;
-    icms.pICMS = fixtures::Val(18);
-    icms.vICMS = fixtures::Val(det.Prod.vProd.to_double() * 0.18);
-  }
-  fixtures::TotalizarProdutos(nfe);
-  nfe.Transp.modFrete = TdocModalidadeFrete::mfSemFrete;
-  TpagCollectionItem& pag = nfe.pag.New();
-  pag.tPag = TdocFormaPagamento::fpDinheiro;
-  pag.vPag = nfe.Total.ICMSTot.vNF;
-}
-
 std::string Xml50Itens() {
   fiscal::TNFe nfe;
-  Preencher50Itens(nfe);
+  fiscal::fixtures::Preencher50Itens(nfe);
   fiscal::TNFeXmlWriter writer(nfe);
   writer.GerarXml();
   return writer.Document().Xml();

@@ -267,6 +267,10 @@ class TDataEngine : public TEngineCrypto, public TEngineExtensions, public TEngi
   // server engine without its object raises 11308.
   TDataServer* ServerOrNull();
   TConfiguration* ConfigurationOrNull();
+  // As above, raising when the named database or procedure is not
+  // configured.
+  TConfiguration* ConfigurationWithDatabase(const std::string& DatabaseName);
+  TConfiguration* ConfigurationWithProcedure(const std::string& ProcedureName);
   [[noreturn]] void RaiseServerError(std::uint16_t Code, ErrorContext Context);
 
   bool FInitialized = false;

@@ -246,14 +246,30 @@ void RequireProcedure(TConfiguration& config, const std::string& ProcedureName, 
 
 }  // namespace
 
-void TDataEngine::GetServerDatabaseUser(const std::string& DatabaseName,
-                                        const std::string& AuthorizedUser,
-                                        std::int32_t& UserRights) {
+TConfiguration* TDataEngine::ConfigurationWithDatabase(const std::string& DatabaseName) {
   TConfiguration* config = ConfigurationOrNull();
-  if (config == nullptr) return;
+  if (config == nullptr) return nullptr;
   bool found = false;
   RequireDatabase(*config, DatabaseName, found);
   if (!found) RaiseServerError(ROVIDA_REMOTENODB, Database(DatabaseName));
+  return config;
+}
+
+TConfiguration* TDataEngine::ConfigurationWithProcedure(const std::string& ProcedureName) {
+  TConfiguration* config = ConfigurationOrNull();
+  if (config == nullptr) return nullptr;
+  bool found = false;
+  RequireProcedure(*config, ProcedureName, found);
+  if (!found) RaiseServerError(kProcedureMissing, Procedure(ProcedureName));
+  return config;
+}
+
+
+void TDataEngine::GetServerDatabaseUser(const std::string& DatabaseName,
+                                        const std::string& AuthorizedUser,
+                                        std::int32_t& UserRights) {
+  TConfiguration* config = ConfigurationWithDatabase(DatabaseName);
+  if (config == nullptr) return;
   if (!config->GetDatabaseUser(DatabaseName, AuthorizedUser, UserRights))
     RaiseServerError(ROVIDA_REMOTENODBUSER, UserDatabase(AuthorizedUser, DatabaseName));
 }
@@ -261,11 +277,8 @@ void TDataEngine::GetServerDatabaseUser(const std::string& DatabaseName,
 void TDataEngine::AddServerDatabaseUser(const std::string& DatabaseName,
                                         const std::string& AuthorizedUser,
                                         std::int32_t RightsToAssign) {
-  TConfiguration* config = ConfigurationOrNull();
+  TConfiguration* config = ConfigurationWithDatabase(DatabaseName);
   if (config == nullptr) return;
-  bool found = false;
-  RequireDatabase(*config, DatabaseName, found);
-  if (!found) RaiseServerError(ROVIDA_REMOTENODB, Database(DatabaseName));
   if (!config->AddDatabaseUser(DatabaseName, AuthorizedUser, RightsToAssign))
     RaiseServerError(ROVIDA_REMOTEDUPDBUSER, UserDatabase(AuthorizedUser, DatabaseName));
 }
@@ -273,22 +286,16 @@ void TDataEngine::AddServerDatabaseUser(const std::string& DatabaseName,
 void TDataEngine::ModifyServerDatabaseUser(const std::string& DatabaseName,
                                            const std::string& AuthorizedUser,
                                            std::int32_t RightsToAssign) {
-  TConfiguration* config = ConfigurationOrNull();
+  TConfiguration* config = ConfigurationWithDatabase(DatabaseName);
   if (config == nullptr) return;
-  bool found = false;
-  RequireDatabase(*config, DatabaseName, found);
-  if (!found) RaiseServerError(ROVIDA_REMOTENODB, Database(DatabaseName));
   if (!config->ModifyDatabaseUser(DatabaseName, AuthorizedUser, RightsToAssign))
     RaiseServerError(ROVIDA_REMOTENODBUSER, UserDatabase(AuthorizedUser, DatabaseName));
 }
 
 void TDataEngine::DeleteServerDatabaseUser(const std::string& DatabaseName,
                                            const std::string& AuthorizedUser) {
-  TConfiguration* config = ConfigurationOrNull();
+  TConfiguration* config = ConfigurationWithDatabase(DatabaseName);
   if (config == nullptr) return;
-  bool found = false;
-  RequireDatabase(*config, DatabaseName, found);
-  if (!found) RaiseServerError(ROVIDA_REMOTENODB, Database(DatabaseName));
   if (!config->DeleteDatabaseUser(DatabaseName, AuthorizedUser))
     RaiseServerError(ROVIDA_REMOTENODBUSER, UserDatabase(AuthorizedUser, DatabaseName));
 }
@@ -342,11 +349,8 @@ void TDataEngine::GetServerProcedureUserNames(const std::string& ProcedureName, 
 void TDataEngine::GetServerProcedureUser(const std::string& ProcedureName,
                                          const std::string& AuthorizedUser,
                                          std::int32_t& UserRights) {
-  TConfiguration* config = ConfigurationOrNull();
+  TConfiguration* config = ConfigurationWithProcedure(ProcedureName);
   if (config == nullptr) return;
-  bool found = false;
-  RequireProcedure(*config, ProcedureName, found);
-  if (!found) RaiseServerError(kProcedureMissing, Procedure(ProcedureName));
   if (!config->GetProcedureUser(ProcedureName, AuthorizedUser, UserRights))
     RaiseServerError(kProcedureUserMissing, UserProcedure(AuthorizedUser, ProcedureName));
 }
@@ -354,11 +358,8 @@ void TDataEngine::GetServerProcedureUser(const std::string& ProcedureName,
 void TDataEngine::AddServerProcedureUser(const std::string& ProcedureName,
                                          const std::string& AuthorizedUser,
                                          std::int32_t RightsToAssign) {
-  TConfiguration* config = ConfigurationOrNull();
+  TConfiguration* config = ConfigurationWithProcedure(ProcedureName);
   if (config == nullptr) return;
-  bool found = false;
-  RequireProcedure(*config, ProcedureName, found);
-  if (!found) RaiseServerError(kProcedureMissing, Procedure(ProcedureName));
   if (!config->AddProcedureUser(ProcedureName, AuthorizedUser, RightsToAssign))
     RaiseServerError(kProcedureUserExists, UserProcedure(AuthorizedUser, ProcedureName));
 }
@@ -366,22 +367,16 @@ void TDataEngine::AddServerProcedureUser(const std::string& ProcedureName,
 void TDataEngine::ModifyServerProcedureUser(const std::string& ProcedureName,
                                             const std::string& AuthorizedUser,
                                             std::int32_t RightsToAssign) {
-  TConfiguration* config = ConfigurationOrNull();
+  TConfiguration* config = ConfigurationWithProcedure(ProcedureName);
   if (config == nullptr) return;
-  bool found = false;
-  RequireProcedure(*config, ProcedureName, found);
-  if (!found) RaiseServerError(kProcedureMissing, Procedure(ProcedureName));
   if (!config->ModifyProcedureUser(ProcedureName, AuthorizedUser, RightsToAssign))
     RaiseServerError(kProcedureUserMissing, UserProcedure(AuthorizedUser, ProcedureName));
 }
 
 void TDataEngine::DeleteServerProcedureUser(const std::string& ProcedureName,
                                             const std::string& AuthorizedUser) {
-  TConfiguration* config = ConfigurationOrNull();
+  TConfiguration* config = ConfigurationWithProcedure(ProcedureName);
   if (config == nullptr) return;
-  bool found = false;
-  RequireProcedure(*config, ProcedureName, found);
-  if (!found) RaiseServerError(kProcedureMissing, Procedure(ProcedureName));
   if (!config->DeleteProcedureUser(ProcedureName, AuthorizedUser))
     RaiseServerError(kProcedureUserMissing, UserProcedure(AuthorizedUser, ProcedureName));
 }

@@ -405,4 +405,27 @@ inline void NFeIbsCbsCompraGovernamental(TNFe& nfe) {
   pag.vPag = nfe.Total.ICMSTot.vNF;
 }
 
+// A normal-regime NF-e with 50 grocery items taxed at 18% ICMS, paid in
+// cash: the document the writer and reader benchmarks work on.
+inline void Preencher50Itens(TNFe& nfe) {
+  PreencherCabecalho(nfe, 55, 3001);
+  PreencherDestinatarioEmpresa(nfe);
+  for (int i = 0; i < 50; ++i) {
+    TDetCollectionItem& det = NovoItem(nfe, "PRODUTO DE MERCEARIA", 3, 4.99);
+    det.Prod.cEAN = "7891000315507";
+    det.Prod.cEANTrib = "7891000315507";
+    TICMS& icms = det.Imposto.ICMS;
+    icms.CST = TCSTIcms::cst00;
+    icms.modBC = TdocDeterminacaoBaseIcms::dbiValorOperacao;
+    icms.vBC = det.Prod.vProd;
+    icms.pICMS = Val(18);
+    icms.vICMS = Val(det.Prod.vProd.to_double() * 0.18);
+  }
+  TotalizarProdutos(nfe);
+  nfe.Transp.modFrete = TdocModalidadeFrete::mfSemFrete;
+  TpagCollectionItem& pag = nfe.pag.New();
+  pag.tPag = TdocFormaPagamento::fpDinheiro;
+  pag.vPag = nfe.Total.ICMSTot.vNF;
+}
+
 }  // namespace fiscal::fixtures
