@@ -28,5 +28,7 @@ int RunDelete(TCommandArgs args);
 int RunUpdate(TCommandArgs args);
 // Prints the file headers and the definitions of a table.
 int RunHeader(TCommandArgs args);
+// Prints the value and type of a constant expression.
+int RunEval(TCommandArgs args);
 
 }  // namespace rovida_tool

@@ -17,6 +17,7 @@ constexpr rovida_tool::TCommand kCommands[] = {
     {"delete", "delete the record of a primary key", rovida_tool::RunDelete},
     {"update", "change fields of the record of a primary key", rovida_tool::RunUpdate},
     {"header", "file headers and definitions of a table", rovida_tool::RunHeader},
+    {"eval", "value and type of a constant expression", rovida_tool::RunEval},
 };
 
 int Usage() {

@@ -1,10 +1,12 @@
 #include "tools/rovida/row_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/currency.h"
@@ -250,13 +252,22 @@ std::string FieldText(rovida::TDataCursor& Cursor, const TFieldDefinition& Field
   }
   std::vector<std::uint8_t> data(Field.DataSize + 1u, 0);
   Cursor.GetField(number, Record, data.data(), blank);
-  const auto as = [&data](auto Value) {
-    std::memcpy(&Value, data.data(), sizeof(Value));
+  std::optional<std::string> text = ValueText(Field.DataType, data.data(), Field.DataSize);
+  if (!text) throw std::invalid_argument("the field '" + Field.FieldName + "' has an unknown data type");
+  return *std::move(text);
+}
+
+std::optional<std::string> ValueText(std::uint8_t DataType, const std::uint8_t* Data, std::size_t Size) {
+  const auto as = [Data, Size](auto Value) {
+    std::memcpy(&Value, Data, std::min(sizeof(Value), Size));
     return Value;
   };
-  switch (Field.DataType) {
+  switch (DataType) {
     case rovida::kDataTypeString:
-      return EscapeField(reinterpret_cast<const char*>(data.data()));
+    {
+      const auto* text = reinterpret_cast<const char*>(Data);
+      return EscapeField(std::string_view(text, strnlen(text, Size)));
+    }
     case rovida::kDataTypeSmallInt: return std::to_string(as(std::int16_t{}));
     case rovida::kDataTypeWord: return std::to_string(as(std::uint16_t{}));
     case rovida::kDataTypeInteger: return std::to_string(as(std::int32_t{}));
@@ -271,16 +282,12 @@ std::string FieldText(rovida::TDataCursor& Cursor, const TFieldDefinition& Field
       const auto msec = static_cast<std::int32_t>(stamp - static_cast<double>(day) * rovida::kMSecsPerDay);
       return DateText(day) + " " + TimeText(msec);
     }
-    case rovida::kDataTypeBCD: {
-      rovida::TStoredBCD bcd;
-      std::memcpy(&bcd, data.data(), sizeof(bcd));
-      return rovida::EngineCurrToStr(rovida::BCDToCurrency(bcd));
-    }
+    case rovida::kDataTypeBCD: return rovida::EngineCurrToStr(rovida::BCDToCurrency(as(rovida::TStoredBCD{})));
     case rovida::kDataTypeBytes:
     case rovida::kDataTypeVarBytes:
-      return HexText(data.data(), Field.DataSize);
+      return HexText(Data, Size);
     default:
-      throw std::invalid_argument("the field '" + Field.FieldName + "' has an unknown data type");
+      return std::nullopt;
   }
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,11 @@ std::string FieldText(rovida::TDataCursor& Cursor, const rovida::TFieldDefinitio
 // std::invalid_argument naming the field.
 void PutFieldText(rovida::TDataCursor& Cursor, const rovida::TFieldDefinition& Field,
                   std::uint8_t* Record, std::string_view Text, TOpenBlobs& Blobs);
+
+// The escaped text of a value in its stored form (Size bytes at Data; text
+// ends at its zero byte); nothing for a data type without a text form here
+// (BLOB values live outside the record).
+std::optional<std::string> ValueText(std::uint8_t DataType, const std::uint8_t* Data, std::size_t Size);
 
 // Every field of Record, tab-separated, without the line end.
 std::string RowText(rovida::TDataCursor& Cursor, std::uint8_t* Record);
