@@ -9,6 +9,7 @@
 #include "engine/core/engine_error.h"
 #include "engine/core/error_codes.h"
 #include "tests/engine/core/buffered_file_fixture.h"
+#include "tests/engine/error_code_of.h"
 
 namespace rovida {
 namespace {
@@ -16,15 +17,7 @@ namespace {
 using testing_support::TBlockFile;
 using testing_support::TStubTable;
 
-template <typename F>
-std::uint16_t ErrorCodeOf(F&& f) {
-  try {
-    f();
-  } catch (const EROVIDAEngineError& e) {
-    return e.ErrorCode();
-  }
-  return 0;
-}
+using testing_support::ErrorCodeOf;
 
 std::vector<std::uint8_t> Filled(std::uint8_t value) {
   return std::vector<std::uint8_t>(TBlockFile::kBlockSize, value);

@@ -12,6 +12,7 @@
 #include "engine/core/engine_error.h"
 #include "engine/core/engine_file.h"
 #include "engine/core/error_codes.h"
+#include "tests/engine/error_code_of.h"
 
 namespace rovida {
 namespace {
@@ -43,15 +44,7 @@ std::int32_t Int32At(const Bytes& bytes, std::size_t at) {
   return v;
 }
 
-template <typename F>
-std::uint16_t ErrorCodeOf(F&& f) {
-  try {
-    f();
-  } catch (const EROVIDAEngineError& e) {
-    return e.ErrorCode();
-  }
-  return 0;
-}
+using testing_support::ErrorCodeOf;
 
 class CompressedCopies : public ::testing::Test {
  protected:

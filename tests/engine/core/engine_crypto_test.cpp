@@ -9,6 +9,7 @@
 #include "engine/core/engine_crypto.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/md5.h"
+#include "tests/engine/error_code_of.h"
 
 namespace rovida {
 namespace {
@@ -31,15 +32,7 @@ Bytes RandomBytes(std::size_t n, unsigned seed) {
   return bytes;
 }
 
-template <typename F>
-std::uint16_t ErrorCodeOf(F&& f) {
-  try {
-    f();
-  } catch (const EROVIDAEngineError& e) {
-    return e.ErrorCode();
-  }
-  return 0;
-}
+using testing_support::ErrorCodeOf;
 
 // An engine with a built-in cipher state keyed, as every caller does, by
 // the MD5 digest of a password ("Balcora").

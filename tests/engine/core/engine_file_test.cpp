@@ -13,21 +13,14 @@
 #include "engine/core/engine_file.h"
 #include "engine/core/error_codes.h"
 #include "engine/core/memory_file.h"
+#include "tests/engine/error_code_of.h"
 
 namespace rovida {
 namespace {
 
 namespace fs = std::filesystem;
 
-template <typename F>
-std::uint16_t ErrorCodeOf(F&& f) {
-  try {
-    f();
-  } catch (const EROVIDAEngineError& e) {
-    return e.ErrorCode();
-  }
-  return 0;
-}
+using testing_support::ErrorCodeOf;
 
 std::string Text(const std::vector<char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 

@@ -14,6 +14,7 @@
 #include "engine/core/engine_file.h"
 #include "engine/core/engine_memory.h"
 #include "engine/core/table_file_owner.h"
+#include "tests/engine/error_code_of.h"
 
 namespace rovida::testing_support {
 
@@ -87,16 +88,6 @@ inline void ResizeFile(TEngineFile& File, std::int64_t Size) {
     File.Seek(Size, 0);
     File.Write(nullptr, 0);
   }
-}
-
-template <typename F>
-std::uint16_t ErrorCodeOf(F&& f) {
-  try {
-    f();
-  } catch (const EROVIDAEngineError& e) {
-    return e.ErrorCode();
-  }
-  return 0;
 }
 
 // Bytes from a text of hexadecimal pairs; blanks are ignored.
