@@ -10,8 +10,8 @@
 #include "engine/core/data_engine.h"
 #include "engine/core/field_definition.h"
 #include "engine/sql/evaluation_context.h"
-#include "engine/sql/exp_data_source.h"
-#include "engine/sql/exp_value_access.h"
+#include "engine/core/exp_data_source.h"
+#include "engine/core/exp_value_access.h"
 #include "engine/sql/expression_evaluator.h"
 
 namespace rovida {

@@ -8,10 +8,10 @@
 #include "engine/core/engine_error.h"
 #include "engine/core/like_match.h"
 #include "engine/sql/evaluation_context.h"
-#include "engine/sql/exp_data_source.h"
-#include "engine/sql/exp_value_access.h"
+#include "engine/core/exp_data_source.h"
+#include "engine/core/exp_value_access.h"
 #include "engine/sql/operator_evaluation.h"
-#include "engine/sql/stored_value.h"
+#include "engine/core/stored_value.h"
 #include "engine/sql/value_assignment.h"
 
 namespace rovida {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/sql/exp_token.h"
+#include "engine/core/exp_token.h"
 #include "engine/sql/parse_options.h"
 
 namespace rovida {

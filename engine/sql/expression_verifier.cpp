@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/field_definition.h"
-#include "engine/sql/exp_value_access.h"
+#include "engine/core/exp_value_access.h"
 
 namespace rovida {
 

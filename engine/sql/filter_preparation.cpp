@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/core/field_definition.h"
-#include "engine/sql/exp_tree_predicates.h"
-#include "engine/sql/exp_value_access.h"
+#include "engine/core/exp_tree_predicates.h"
+#include "engine/core/exp_value_access.h"
 #include "engine/sql/expression_verifier.h"
-#include "engine/sql/stored_value.h"
+#include "engine/core/stored_value.h"
 #include "engine/sql/value_conversion.h"
 
 namespace rovida {

@@ -15,9 +15,9 @@
 #include "engine/core/engine_error.h"
 #include "engine/core/numeric_helpers.h"
 #include "engine/sql/evaluation_context.h"
-#include "engine/sql/exp_value_access.h"
+#include "engine/core/exp_value_access.h"
 #include "engine/sql/operator_evaluation.h"
-#include "engine/sql/stored_value.h"
+#include "engine/core/stored_value.h"
 #include "engine/sql/value_conversion.h"
 
 namespace rovida {

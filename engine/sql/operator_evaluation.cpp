@@ -10,8 +10,8 @@
 
 #include "engine/core/currency.h"
 #include "engine/core/os_collation.h"
-#include "engine/sql/exp_value_access.h"
-#include "engine/sql/stored_value.h"
+#include "engine/core/exp_value_access.h"
+#include "engine/core/stored_value.h"
 #include "engine/sql/value_conversion.h"
 
 namespace rovida {

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "engine/core/field_definition.h"
-#include "engine/sql/exp_value_access.h"
-#include "engine/sql/stored_value.h"
+#include "engine/core/exp_value_access.h"
+#include "engine/core/stored_value.h"
 #include "engine/sql/value_conversion.h"
 
 namespace rovida {

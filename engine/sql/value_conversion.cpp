@@ -11,7 +11,7 @@
 #include "engine/core/currency.h"
 #include "engine/core/engine_text.h"
 #include "engine/core/field_definition.h"
-#include "engine/sql/stored_value.h"
+#include "engine/core/stored_value.h"
 
 namespace rovida {
 

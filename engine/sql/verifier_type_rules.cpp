@@ -7,9 +7,9 @@
 
 #include "engine/core/field_definition.h"
 #include "engine/core/text_value_buffer.h"
-#include "engine/sql/exp_value_access.h"
+#include "engine/core/exp_value_access.h"
 #include "engine/sql/expression_verifier.h"
-#include "engine/sql/stored_value.h"
+#include "engine/core/stored_value.h"
 
 namespace rovida {
 

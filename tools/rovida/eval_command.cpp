@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/core/error_codes.h"
-#include "engine/sql/exp_value_access.h"
+#include "engine/core/exp_value_access.h"
 #include "engine/sql/expression_evaluator.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/expression_verifier.h"

@@ -11,13 +11,13 @@
 #include "engine/core/engine_error.h"
 #include "engine/core/field_definition.h"
 #include "engine/core/os_collation.h"
-#include "engine/sql/exp_data_source.h"
-#include "engine/sql/exp_value_access.h"
+#include "engine/core/exp_data_source.h"
+#include "engine/core/exp_value_access.h"
 #include "engine/sql/expression_evaluator.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/expression_verifier.h"
 #include "engine/sql/filter_preparation.h"
-#include "engine/sql/stored_value.h"
+#include "engine/core/stored_value.h"
 #include "engine/sql/value_conversion.h"
 
 namespace rovida::testing {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/field_definition.h"
-#include "engine/sql/stored_value.h"
+#include "engine/core/stored_value.h"
 #include "engine/sql/value_conversion.h"
 
 namespace rovida {

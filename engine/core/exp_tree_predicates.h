@@ -3,7 +3,7 @@
 // compare operands and the arguments of predicates and functions.
 #pragma once
 
-#include "engine/sql/exp_token.h"
+#include "engine/core/exp_token.h"
 
 namespace rovida {
 

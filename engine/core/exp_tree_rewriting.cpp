@@ -1,4 +1,4 @@
-#include "engine/sql/exp_tree_rewriting.h"
+#include "engine/core/exp_tree_rewriting.h"
 
 #include "engine/core/field_definition.h"
 

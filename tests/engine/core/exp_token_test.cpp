@@ -1,4 +1,4 @@
-#include "engine/sql/exp_token.h"
+#include "engine/core/exp_token.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/sql/stored_value.h"
+#include "engine/core/stored_value.h"
 
 #include <cmath>
 

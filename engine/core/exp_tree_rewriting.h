@@ -3,7 +3,7 @@
 // conditions joined with AND.
 #pragma once
 
-#include "engine/sql/exp_token.h"
+#include "engine/core/exp_token.h"
 
 namespace rovida {
 

@@ -1,4 +1,4 @@
-#include "engine/sql/exp_tree_predicates.h"
+#include "engine/core/exp_tree_predicates.h"
 
 namespace rovida {
 

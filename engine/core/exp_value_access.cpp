@@ -1,9 +1,9 @@
-#include "engine/sql/exp_value_access.h"
+#include "engine/core/exp_value_access.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/sql/stored_value.h"
+#include "engine/core/stored_value.h"
 
 namespace rovida {
 
