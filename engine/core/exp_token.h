@@ -300,4 +300,8 @@ void ConvertExpTokenTypesFromOld(TExpToken* Root) noexcept;
 // Versions at or below this one use the older node numbering.
 inline constexpr std::int32_t kOldExpTokenTypesVersion = 40500;
 
+// Fills FieldToken's value (in its declared type and size) and FIsNull for
+// the record. The result is ignored.
+using pEvaluateFieldCallback = bool (*)(void* ClientData, std::uint8_t* RecordData, TExpToken* FieldToken);
+
 }  // namespace rovida

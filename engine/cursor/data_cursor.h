@@ -24,6 +24,8 @@
 #include "engine/core/data_locale.h"
 #include "engine/core/data_session.h"
 #include "engine/core/data_table.h"
+#include "engine/core/exp_data_source.h"
+#include "engine/core/exp_token.h"
 #include "engine/core/field_definition.h"
 #include "engine/core/index_definition.h"
 #include "engine/core/locale_string_list.h"
@@ -36,6 +38,7 @@ namespace rovida {
 
 class TBlobBuffer;
 class TDataCursor;
+class TFilter;
 
 // Cursor callbacks: a routine and the 32-bit client data it gets first.
 // pSteppedProgressCallback and pLogCallback are the directory's own types.
@@ -69,6 +72,12 @@ struct TBlobBufferDelete {
 };
 using TBlobBufferPtr = std::unique_ptr<TBlobBuffer, TBlobBufferDelete>;
 
+// Filters are freed where their type is complete.
+struct TFilterDelete {
+  void operator()(TFilter* Filter) const noexcept;
+};
+using TFilterPtr = std::unique_ptr<TFilter, TFilterDelete>;
+
 // Logical field slots of a cursor.
 inline constexpr std::int32_t kMaxCursorFields = 1024;
 // B-tree depth a descent can reach.
@@ -86,7 +95,7 @@ inline constexpr std::int32_t kBlobSignatureOffset = 5;
 // Room for the longest key and the RecordID suffix of a non-unique index.
 using TKeyBuffer = std::array<std::uint8_t, kMaxKeyLength + kRecordIDSuffixSize>;
 
-class TDataCursor : public TSafeObject, public TDataCursorClient {
+class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDataSource {
   struct TCreateKey {
     explicit TCreateKey() = default;
   };
@@ -1037,6 +1046,146 @@ class TDataCursor : public TSafeObject, public TDataCursorClient {
   void CopyCurrentRecord(std::uint8_t* RecordBuffer) const;
   // Another index active while a locate searches it.
   class TIndexSwitch;
+
+ public:
+  // --- filters ---
+
+  // At most this many filters per cursor (the next one raises 9482).
+  static constexpr std::size_t kMaxFilters = 64;
+
+  // A new, inactive filter; its handle is the filter itself. FilterExpr
+  // empty means none; a tree given as NextToken is owned by the filter when
+  // FreeTokens is set. Text needs the installed expression services.
+  void AddFilter(std::int32_t ClientData, const std::string& FilterExpr, TExpToken* NextToken,
+                 bool FreeTokens, pFilterFunction FilterCallBack, bool UseExisting,
+                 bool CalculateCosts, bool CaseInsensitive, bool NoPartialMatch,
+                 TFilter*& FilterHandle);
+  // nullptr: every filter. A handle not in the list raises 10050.
+  void DropFilter(TFilter* FilterHandle, bool NoRemoteCall = false);
+  void ActivateFilter(TFilter* FilterHandle);
+  void DeactivateFilter(TFilter* FilterHandle);
+  void ResetFilter(TFilter* FilterHandle, std::uint8_t* RecordBuffer, void* ClientData,
+                   pEvaluateFieldCallback FieldCallback, std::int32_t LocaleID);
+  const std::vector<TFilterPtr>& Filters() const noexcept { return FFilters; }
+  TOptimizeLevel FilterOptimizeLevel() const noexcept;
+  std::int32_t FilterRecordCount() const noexcept { return FFilterRecordCount; }
+  bool HasActiveCallbackFilter() const noexcept;
+
+  // Bitmaps of the active filters (see the filter files).
+  void UpdateFilter(TFilter& Filter);
+  void UpdateAllFilters();
+  void CombineFilterBitmaps();
+  void BuildFilterKeys();
+  void BuildRangeBitmap();
+  bool RecordPassesRangeAndFilters(std::int32_t RecordNumber, std::uint8_t* RecordBuffer);
+  void UpdateRangeAndFilterRecord(std::int32_t RecordNumber, std::uint8_t* RecordBuffer);
+  void UpdateFilterKey(std::int32_t RecordNumber, const std::uint8_t* NewRecordBuffer,
+                       const std::uint8_t* OldRecordBuffer);
+  void DeleteRangeAndFilterRecord(std::int32_t RecordNumber);
+  void DeleteFilterKey(const std::uint8_t* RecordBuffer);
+
+  // Record-by-record evaluation of a tree or a callback into Bitmap; with
+  // UpperOperator eoAND only the records whose bits are set are visited.
+  void EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* Tree,
+                                 pFilterFunction Callback, std::int32_t ClientData,
+                                 TExpOperator UpperOperator);
+  void ClearDeletedRecordBits(TRecordsBitmap& Bitmap);
+  bool EvaluateFilterRecord(std::uint8_t* RecordBuffer, std::int32_t RecordNumber,
+                            pFilterFunction Callback, std::int32_t ClientData, TExpToken* Tree,
+                            TRecordsBitmap& Bitmap);
+  // The field callback of filter evaluation; ClientData is the cursor.
+  static bool GetFilterFieldValue(void* ClientData, std::uint8_t* RecordData,
+                                  TExpToken* FieldToken);
+
+  // What the evaluator asks of the table behind a field node.
+  std::string ExpTableName() const override;
+  bool TextSearch(std::uint16_t FieldNum, const std::string& FieldName, std::string_view Value,
+                  std::string_view SearchWords) override;
+  std::int32_t TextOccurs(std::uint16_t FieldNum, const std::string& FieldName,
+                          std::string_view Value, std::string_view SearchWords) override;
+
+ private:
+  // Filters without UseExisting before those with it.
+  void InsertFilter(TFilterPtr Filter);
+  // The list entry of a handle; 10050 when it is not there.
+  std::size_t FilterIndexOf(const TFilter* FilterHandle) const;
+  std::vector<TFilterPtr> FFilters;
+
+ public:
+  // --- filter optimiser ---
+
+  static TOptimizeLevel EvaluateAndOptimizeLevels(TOptimizeLevel LeftLevel,
+                                                  TOptimizeLevel RightLevel) noexcept;
+  static TOptimizeLevel EvaluateOrOptimizeLevels(TOptimizeLevel LeftLevel,
+                                                 TOptimizeLevel RightLevel) noexcept;
+  // Levels (and with CalculateCosts counts and costs) of the node and the
+  // nodes under it; the active index is the same afterwards.
+  TOptimizeLevel GetExpressionOptimizeLevel(TExpToken* NextToken, bool CalculateCosts);
+  // The cheapest condition of each AND chain moves to its front.
+  bool RewriteExpression(TExpToken* NextToken, bool UseCosts);
+  TExpToken* GetSmallestCost(TExpToken* UpperToken, TExpToken* NextToken, bool UseCosts);
+  TExpToken* CompareCosts(TExpToken* LeftToken, TExpToken* RightToken, bool UseCosts);
+  // Switches to the best index whose first key field is FieldNum.
+  bool ChangeToIndexForFields(std::uint16_t FieldNum, bool IsCaseInsensitive, bool AnyIndex);
+  std::int32_t GetOptimizationCount(TExpOperator Operator, const TExpToken& FieldToken,
+                                    const TExpToken* ConstantToken, std::int32_t PartialLength);
+  std::int32_t GetTextSearchOptimizationCount(std::uint16_t FieldNum, const std::string& FieldName,
+                                              const char* WordBuffer, std::int32_t WordBufferSize);
+  // Keys of the active index between two keys (inclusive).
+  std::int32_t CountKeysInRange(const std::uint8_t* BeginKey, const std::uint8_t* EndKey);
+  void ScanKeyRange(const std::uint8_t* BeginKey, const std::uint8_t* EndKey,
+                    TRecordsBitmap& Bitmap);
+  // One comparison as a begin and an end key of the active index; on entry
+  // BeginKey holds the constant's key.
+  void BuildKeyRange(TExpOperator Operator, std::uint8_t DataType, bool IncludeNulls, bool IsNull,
+                     std::uint8_t* EndKey, std::uint8_t* BeginKey, std::int32_t PartialLength,
+                     std::int32_t FieldKeySize);
+  void SetLowestKey(std::uint8_t* KeyBuffer);
+  void SetHighestKey(std::uint8_t* KeyBuffer);
+  void IncrementKey(std::uint8_t* KeyBuffer, std::uint8_t* CopyBuffer, std::int32_t Length,
+                    std::uint8_t DataType);
+  void DecrementKey(std::uint8_t* KeyBuffer, std::uint8_t* CopyBuffer, std::int32_t Length,
+                    std::uint8_t DataType);
+  void IncrementKeyBytes(std::uint8_t* KeyBuffer, std::int32_t& Position, std::int32_t Limit);
+  void DecrementKeyBytes(std::uint8_t* KeyBuffer, std::int32_t& Position, std::int32_t Limit);
+  std::uint8_t KeyFieldTypeAt(std::int32_t Position) const;
+  bool KeyFieldDescendingAt(std::int32_t Position) const;
+  bool IsLowestCollationChar(std::uint8_t C) const;
+  bool IsHighestCollationChar(std::uint8_t C) const;
+  std::uint8_t NextCollationChar(std::uint8_t C) const;
+  std::uint8_t PrevCollationChar(std::uint8_t C) const;
+  std::int32_t CharMapPosition(std::uint8_t C) const;
+
+  // The bitmap of one filter tree: index scans where the optimiser allows,
+  // record by record (EvaluateRecordsIntoBitmap) elsewhere.
+  void BuildFilterBitmap(TRecordsBitmap& Bitmap, TExpToken* NextToken,
+                         TExpOperator UpperOperator);
+  void BuildCompareBitmap(TRecordsBitmap& Bitmap, TExpOperator Operator,
+                          std::int32_t PartialLength, const TExpToken* ConstantToken,
+                          const TExpToken& FieldToken);
+  void BuildBetweenBitmap(TRecordsBitmap& Bitmap, TExpOperator Operator,
+                          const TExpToken& FieldToken, const TExpToken* LowToken,
+                          const TExpToken* HighToken);
+  void BuildTextSearchBitmap(TRecordsBitmap& Bitmap, std::uint16_t FieldNum,
+                             const std::string& FieldName, const std::string& SearchText);
+
+ public:
+  // --- optimise and copy ---
+
+ public:
+  // --- table upgrade ---
+
+ public:
+  // --- header reports and cached updates ---
+
+ public:
+  // --- repair and verification ---
+
+ public:
+  // --- alter table ---
+
+ public:
+  // --- import, export and streams ---
 };
 
 }  // namespace rovida

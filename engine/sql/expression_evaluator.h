@@ -10,10 +10,6 @@
 
 namespace rovida {
 
-// Fills FieldToken's value (in its declared type and size) and FIsNull for
-// the record. The result is ignored.
-using pEvaluateFieldCallback = bool (*)(void* ClientData, std::uint8_t* RecordData, TExpToken* FieldToken);
-
 // Locale 0 compares and changes case by bytes. A column reached without a
 // callback raises 11949.
 void EvaluateExpression(TExpToken& Node, std::uint8_t* RecordData, void* ClientData,

@@ -30,5 +30,16 @@ int RunUpdate(TCommandArgs args);
 int RunHeader(TCommandArgs args);
 // Prints the value and type of a constant expression.
 int RunEval(TCommandArgs args);
+// Verifies or repairs a table, printing the engine's log lines.
+int RunVerify(TCommandArgs args);
+int RunRepair(TCommandArgs args);
+// Rewrites a table without its free space.
+int RunOptimize(TCommandArgs args);
+// Delimited text out of and into a table.
+int RunExport(TCommandArgs args);
+int RunImport(TCommandArgs args);
+// Backs up or restores the tables of a folder.
+int RunBackup(TCommandArgs args);
+int RunRestore(TCommandArgs args);
 
 }  // namespace rovida_tool

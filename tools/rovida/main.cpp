@@ -18,6 +18,13 @@ constexpr rovida_tool::TCommand kCommands[] = {
     {"update", "change fields of the record of a primary key", rovida_tool::RunUpdate},
     {"header", "file headers and definitions of a table", rovida_tool::RunHeader},
     {"eval", "value and type of a constant expression", rovida_tool::RunEval},
+    {"verify", "check a table and print the log", rovida_tool::RunVerify},
+    {"repair", "repair a table and print the log", rovida_tool::RunRepair},
+    {"optimize", "rewrite a table without free space", rovida_tool::RunOptimize},
+    {"export", "write a table to a delimited text file", rovida_tool::RunExport},
+    {"import", "append a delimited text file to a table", rovida_tool::RunImport},
+    {"backup", "back up the tables of a folder", rovida_tool::RunBackup},
+    {"restore", "restore tables from a backup", rovida_tool::RunRestore},
 };
 
 int Usage() {
