@@ -9,7 +9,7 @@
 #include "engine/core/exp_value_access.h"
 #include "engine/sql/expression_verifier.h"
 #include "engine/core/stored_value.h"
-#include "engine/sql/value_conversion.h"
+#include "engine/core/value_conversion.h"
 
 namespace rovida {
 

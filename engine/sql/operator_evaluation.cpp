@@ -12,7 +12,7 @@
 #include "engine/core/os_collation.h"
 #include "engine/core/exp_value_access.h"
 #include "engine/core/stored_value.h"
-#include "engine/sql/value_conversion.h"
+#include "engine/core/value_conversion.h"
 
 namespace rovida {
 

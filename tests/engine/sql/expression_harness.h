@@ -18,7 +18,7 @@
 #include "engine/sql/expression_verifier.h"
 #include "engine/sql/filter_preparation.h"
 #include "engine/core/stored_value.h"
-#include "engine/sql/value_conversion.h"
+#include "engine/core/value_conversion.h"
 
 namespace rovida::testing {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/field_definition.h"
 #include "engine/core/stored_value.h"
-#include "engine/sql/value_conversion.h"
+#include "engine/core/value_conversion.h"
 
 namespace rovida {
 namespace {

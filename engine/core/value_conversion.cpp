@@ -1,4 +1,4 @@
-#include "engine/sql/value_conversion.h"
+#include "engine/core/value_conversion.h"
 
 #include <algorithm>
 #include <cmath>
