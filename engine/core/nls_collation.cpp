@@ -223,16 +223,6 @@ int CompareLevel(const CollationTable& table, std::string_view a, std::string_vi
   }
 }
 
-int CompareBytes(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(a[i]);
-    const auto y = static_cast<unsigned char>(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 }  // namespace
 
 int CompareStringA(std::int32_t locale_id, std::uint32_t flags, std::string_view s1,
@@ -246,11 +236,9 @@ int CompareStringA(std::int32_t locale_id, std::uint32_t flags, std::string_view
   if (c == 0 && word_sort) c = CompareLevel(table, s1, s2, Level::PrimaryAll, false);
   if (c == 0 && !ignore_accents) c = CompareLevel(table, s1, s2, Level::Accent, false);
   if (c == 0 && !ignore_case) c = CompareLevel(table, s1, s2, Level::Case, false);
-  if (c == 0 && !ignore_case) {
-    // Tie-breaks: an index must never hold two different keys as equal.
-    if (ignore_accents) c = CompareLevel(table, s1, s2, Level::Accent, false);
-    if (c == 0) c = CompareBytes(s1, s2);
-  }
+  // Texts that differ only in what the flags ignore compare equal, as in a
+  // case-insensitive index: keys of one record stay apart by their RecordID
+  // suffix, and unique indexes treat such texts as the same key.
   return c + 2;
 }
 

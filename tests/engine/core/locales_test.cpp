@@ -31,7 +31,8 @@ TEST(LocaleCompare, OrdersWindows1252Text) {
       {0, "\xE9", "\xC9", true, 0},           // e-acute folds to E-acute
       {0, "\xE9", "f", false, 1},             // byte 0xE9 after 'f'
       {1046, "\xE9", "f", false, -1},         // e-acute sorts with e
-      {1046, "Jos\xE9", "Jose", false, 1},    // accent breaks the tie only
+      {1046, "Jos\xE9", "Jose", false, 0},    // accents never count
+      {1046, "Jos\xE9", "jose", false, 1},    // case does
       {1046, "Jos\xE9", "JOSE", true, 0},     // accents and case ignored
       {1046, "Jos\xE9", "Josf", false, -1},
       {1046, "a", "A", false, -1},            // lower case first
@@ -61,8 +62,8 @@ TEST(LocaleCompare, LimitedLength) {
   EXPECT_EQ(LocaleCompareStr(1046, "abc", "ABD", true, 3), -1);
 }
 
-// Indexes rely on a strict total order: antisymmetric, transitive, and
-// equal only for equal bytes when case counts.
+// Indexes rely on a total order: antisymmetric and transitive; without a
+// locale equal only for equal bytes when case counts.
 TEST(LocaleCompare, IsTotalOrderOverRandomText) {
   std::mt19937 rng(1046);
   const std::string alphabet = "aAeE\xE1\xC1\xE9\xC9\xE7\xC7 -'1z\xE6\xF1\xDF";
@@ -82,7 +83,7 @@ TEST(LocaleCompare, IsTotalOrderOverRandomText) {
         for (const auto& b : texts) {
           const int ab = cmp(a, b);
           ASSERT_EQ(ab, -cmp(b, a));
-          if (!ci) {
+          if (!ci && locale == 0) {
             ASSERT_EQ(ab == 0, a == b) << locale;
           }
         }
@@ -161,7 +162,12 @@ TEST_F(PopulatedLocales, CharMaps) {
     std::set<int> seen(map.begin() + 31, map.end());
     EXPECT_EQ(seen.size(), 225u);
     EXPECT_EQ(*seen.begin(), 31);
-    for (int i = 32; i < 256; ++i) EXPECT_LT(LocaleCompareChar(id, map[i - 1], map[i]), 0);
+    // Characters that differ only by accent collate equal and keep byte order.
+    for (int i = 32; i < 256; ++i) {
+      const int c = LocaleCompareChar(id, map[i - 1], map[i]);
+      EXPECT_LE(c, 0);
+      if (c == 0) EXPECT_LT(map[i - 1], map[i]);
+    }
   }
   const TLocaleCharMap& br = *engine.GetLocaleCharMap(1046);
   const auto pos = [&](unsigned char c) { return std::find(br.begin(), br.end(), c) - br.begin(); };

@@ -104,9 +104,8 @@ TEST(ExpressionEvaluation, TextComparisonUnderALocale) {
   EXPECT_EQ(testing::EvaluatePrepared("City = 'SAO PAULO'", table, true, false, 0), "Boolean False");
 }
 
-// The core collation still tells accents apart when case counts (it
-// tie-breaks so that index keys never compare equal); '=' should not.
-TEST(ExpressionEvaluation, DISABLED_CaseSensitiveEqualityIgnoresAccentsUnderALocale) {
+// With a locale accents never count, also when case does.
+TEST(ExpressionEvaluation, CaseSensitiveEqualityIgnoresAccentsUnderALocale) {
   ExpectAll({{"City = 'Sao Paulo'", "Boolean True"}, {"'caf\xE9' = 'cafe'", "Boolean True"}}, kPortugueseBrazil);
 }
 
