@@ -359,7 +359,9 @@ std::string TDataDirectory::GetTempDataTableName() {
       std::to_string(std::llabs(static_cast<long long>(thread_id))).substr(0, 5);
   for (std::int64_t i = 0;; ++i) {
     std::string name = prefix + std::to_string(i) + GetDataEngine().DataExtension();
-    if (!DataTableExists(name, false, true)) return name;
+    // Neither a temporary nor a permanent table of that name may exist: the
+    // caller creates it under the data extension.
+    if (!DataTableExists(name, false, true) && !DataTableExists(name, false, false)) return name;
   }
 }
 

@@ -32,6 +32,9 @@ void TDataEngine::Initialize(const std::string& LockFile, const TServerSettings&
   FIsWindows95 = false;
   FLockFileName = LockFile;
   FLayout = ComputeLockLayout(FLargeFileSupport);
+  // Tables need their locale's character map for key ranges; an engine
+  // started without the locale list would fall back to byte order.
+  if (LocaleList().empty()) PopulateLocales();
   LoadFunctionDefinitions();
   if (FIsServer && !FServer) {
     TDataServerFactory factory = GetDataServerFactory();

@@ -118,6 +118,10 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   attempt([&] { FCacheDataDirectory.reset(); });
   attempt([&] { FCacheDataSession.reset(); });
   attempt([&] { FreeAllBlobs(true, true); });
+  // A cursor opened again starts without the filters of its last table.
+  attempt([&] {
+    if (!FFilters.empty()) DropFilter(nullptr, true);
+  });
   FFiltersInEffect = false;
   FFilterKeys.clear();
   FRangeInEffect = false;

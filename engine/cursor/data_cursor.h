@@ -1070,6 +1070,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   TOptimizeLevel FilterOptimizeLevel() const noexcept;
   std::int32_t FilterRecordCount() const noexcept { return FFilterRecordCount; }
   bool HasActiveCallbackFilter() const noexcept;
+  // The sorted keys navigation steps through when few records pass (empty
+  // when the list is not in use).
+  const std::vector<std::vector<std::uint8_t>>& FilterKeys() const noexcept { return FFilterKeys; }
+  std::int32_t FilterKeyIndexPos() const noexcept { return FFilterKeyIndexPos; }
 
   // Bitmaps of the active filters (see the filter files).
   void UpdateFilter(TFilter& Filter);
@@ -1109,10 +1113,47 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void InsertFilter(TFilterPtr Filter);
   // The list entry of a handle; 10050 when it is not there.
   std::size_t FilterIndexOf(const TFilter* FilterHandle) const;
+  bool HasActiveFilter() const noexcept;
+  // Steps 2 to 4 of building one active filter, the range bitmap being
+  // current.
+  void BuildActiveFilter(TFilter& Filter);
+  // Filters that started from the bitmaps of those before them are built
+  // again from entry First on, so that a filter switched off or dropped no
+  // longer restricts them.
+  void RebuildFollowingFilters(std::size_t First);
+  // After a change of the list or of a filter's activity: bitmaps combined,
+  // key list and position brought up to date, under one table read.
+  // Build: 0 nothing, 1 the one filter, 2 every active filter.
+  void ApplyFilterChange(TFilter* Filter, int Build, std::size_t RebuildFrom);
+  // Whether the record's key lies inside the range.
+  bool RecordKeyInRange(const std::uint8_t* RecordBuffer);
+  // Slot RecordNumber read into Buffer (FRecordSize bytes); False when the
+  // slot could not be read.
+  bool ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::uint8_t>& Buffer);
   std::vector<TFilterPtr> FFilters;
+  // Set while a read lock refreshes the callback filters.
+  bool FRefreshingCallbackFilters = false;
 
  public:
   // --- filter optimiser ---
+
+  // The keys of one condition on the active index, from Begin to End in
+  // index order. An exclusive end leaves out every key that compares equal
+  // to it: that is how "greater than" and "less than" skip all the values
+  // that collate equal to the constant, and never step past a type's
+  // largest or smallest value. Under a locale the texts beginning with a
+  // prefix are not one run of keys (case and accents weigh less than the
+  // letters after the prefix), so such a range also names the Prefix its
+  // keys must begin with (with ExcludePrefix: must not).
+  struct TKeyRange {
+    TKeyBuffer Begin{};
+    TKeyBuffer End{};
+    bool BeginExclusive = false;
+    bool EndExclusive = false;
+    std::string Prefix;
+    bool ExcludePrefix = false;
+  };
+  using TKeyRanges = std::vector<TKeyRange>;
 
   static TOptimizeLevel EvaluateAndOptimizeLevels(TOptimizeLevel LeftLevel,
                                                   TOptimizeLevel RightLevel) noexcept;
@@ -1127,65 +1168,322 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   TExpToken* CompareCosts(TExpToken* LeftToken, TExpToken* RightToken, bool UseCosts);
   // Switches to the best index whose first key field is FieldNum.
   bool ChangeToIndexForFields(std::uint16_t FieldNum, bool IsCaseInsensitive, bool AnyIndex);
+  // Records a comparison of the active index's first key field selects;
+  // 0 on an index without key counts or for a constant no key can hold.
   std::int32_t GetOptimizationCount(TExpOperator Operator, const TExpToken& FieldToken,
                                     const TExpToken* ConstantToken, std::int32_t PartialLength);
+  // The same for the words of a TEXTSEARCH; the text index is active.
   std::int32_t GetTextSearchOptimizationCount(std::uint16_t FieldNum, const std::string& FieldName,
                                               const char* WordBuffer, std::int32_t WordBufferSize);
-  // Keys of the active index between two keys (inclusive).
+  // Keys of the active index inside a range, from the key counts of the
+  // pages (0 on an index without them). The key forms are inclusive. A
+  // prefix range counts every key between its bounds (an estimate), one
+  // that excludes its prefix none.
   std::int32_t CountKeysInRange(const std::uint8_t* BeginKey, const std::uint8_t* EndKey);
+  std::int32_t CountKeysInRange(const TKeyRange& Range);
+  // Bitmap (sized by the caller) gets exactly the records of the range.
   void ScanKeyRange(const std::uint8_t* BeginKey, const std::uint8_t* EndKey,
                     TRecordsBitmap& Bitmap);
-  // One comparison as a begin and an end key of the active index; on entry
-  // BeginKey holds the constant's key.
+  void ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap);
+  // One comparison as a range of the active index. On entry Range.Begin
+  // holds the constant's key (for BETWEEN the low bound, Range.End the
+  // high one). For <> the range is that of =: the keys it leaves out.
   void BuildKeyRange(TExpOperator Operator, std::uint8_t DataType, bool IncludeNulls, bool IsNull,
-                     std::uint8_t* EndKey, std::uint8_t* BeginKey, std::int32_t PartialLength,
-                     std::int32_t FieldKeySize);
+                     TKeyRange& Range, std::int32_t PartialLength, std::int32_t FieldKeySize);
+  // The first and the last possible key in index order.
   void SetLowestKey(std::uint8_t* KeyBuffer);
   void SetHighestKey(std::uint8_t* KeyBuffer);
-  void IncrementKey(std::uint8_t* KeyBuffer, std::uint8_t* CopyBuffer, std::int32_t Length,
-                    std::uint8_t DataType);
-  void DecrementKey(std::uint8_t* KeyBuffer, std::uint8_t* CopyBuffer, std::int32_t Length,
-                    std::uint8_t DataType);
-  void IncrementKeyBytes(std::uint8_t* KeyBuffer, std::int32_t& Position, std::int32_t Limit);
-  void DecrementKeyBytes(std::uint8_t* KeyBuffer, std::int32_t& Position, std::int32_t Limit);
-  std::uint8_t KeyFieldTypeAt(std::int32_t Position) const;
-  bool KeyFieldDescendingAt(std::int32_t Position) const;
-  bool IsLowestCollationChar(std::uint8_t C) const;
-  bool IsHighestCollationChar(std::uint8_t C) const;
-  std::uint8_t NextCollationChar(std::uint8_t C) const;
-  std::uint8_t PrevCollationChar(std::uint8_t C) const;
-  std::int32_t CharMapPosition(std::uint8_t C) const;
 
   // The bitmap of one filter tree: index scans where the optimiser allows,
-  // record by record (EvaluateRecordsIntoBitmap) elsewhere.
+  // record by record (EvaluateRecordsIntoBitmap) elsewhere. With
+  // UpperOperator eoAND the result stays inside the bitmap handed in.
   void BuildFilterBitmap(TRecordsBitmap& Bitmap, TExpToken* NextToken,
                          TExpOperator UpperOperator);
-  void BuildCompareBitmap(TRecordsBitmap& Bitmap, TExpOperator Operator,
+  // On the active index; false when the constant cannot stand in its key.
+  bool BuildCompareBitmap(TRecordsBitmap& Bitmap, TExpOperator Operator,
                           std::int32_t PartialLength, const TExpToken* ConstantToken,
                           const TExpToken& FieldToken);
-  void BuildBetweenBitmap(TRecordsBitmap& Bitmap, TExpOperator Operator,
+  bool BuildBetweenBitmap(TRecordsBitmap& Bitmap, TExpOperator Operator,
                           const TExpToken& FieldToken, const TExpToken* LowToken,
                           const TExpToken* HighToken);
+  // On the text index, which is active.
   void BuildTextSearchBitmap(TRecordsBitmap& Bitmap, std::uint16_t FieldNum,
                              const std::string& FieldName, const std::string& SearchText);
+
+ private:
+  // The field an index can answer a condition on, and the case rule the
+  // index must have.
+  struct TIndexedField {
+    const TExpToken* Field = nullptr;
+    bool CaseInsensitive = false;
+  };
+  // A comparison, IN or BETWEEN of one field with constants that fit it.
+  bool GetIndexedField(const TExpToken& Node, TIndexedField& Target);
+  // TEXTSEARCH(constant words IN text-indexed field) = TRUE (or <> FALSE).
+  bool IsIndexedTextSearch(const TExpToken& Node);
+  // The constant, put on the first key field of the active index; false
+  // when it does not fit (another type, a longer text, an out-of-range
+  // value).
+  bool PutConstantKey(const TExpToken* Constant, std::uint8_t* Key);
+  // The sorted, disjoint ranges whose keys a condition selects.
+  bool GetCompareRanges(TExpOperator Operator, const TExpToken* Constant,
+                        std::int32_t PartialLength, TKeyRanges& Ranges);
+  bool GetListRanges(const TExpToken& Node, TKeyRanges& Ranges);
+  bool GetBetweenRanges(TExpOperator Operator, const TExpToken* Low, const TExpToken* High,
+                        TKeyRanges& Ranges);
+  TKeyRanges GetTextSearchRanges(std::uint16_t FieldNum, const std::string& FieldName,
+                                 const char* Text, std::int32_t Length);
+  // The keys outside sorted, disjoint ranges.
+  TKeyRanges ComplementRanges(const TKeyRanges& Ranges);
+  std::int32_t CountKeysInRanges(const TKeyRanges& Ranges);
+  // Bitmap gets the records of all the ranges.
+  void ScanKeyRanges(const TKeyRanges& Ranges, TRecordsBitmap& Bitmap);
+  // Keys below Key (OrEqual: not above it); false when a page changed
+  // under the descent and it must start again.
+  bool CountKeysBelow(const std::uint8_t* Key, bool OrEqual, std::int32_t& Count);
+  // Whether a key inside the range's bounds belongs to it (its prefix).
+  bool KeyInPrefixRange(const std::uint8_t* Key, const TKeyRange& Range);
+  // Estimates of one condition on the index found for it.
+  std::int32_t GetConditionCount(const TExpToken& Node);
+  std::int64_t IndexScanCost(std::int32_t Count) const;
+  void OptimizeAndNode(TExpToken& Node, bool CalculateCosts);
+  void OptimizeOrNode(TExpToken& Node, bool CalculateCosts);
 
  public:
   // --- optimise and copy ---
 
+  // Rewrites the closed table without its free space, the records in the
+  // order of OptimizeIndexName (empty: the primary index), keeping their
+  // RecordIDs; answers the records written. The old files stay under the
+  // backup extensions unless SuppressBackups. Progress goes to the
+  // progress callback. A failure leaves the table as it was.
+  std::int32_t OptimizeTable(const std::string& OptimizeIndexName, bool SuppressBackups,
+                             bool SendProgress);
+  // Copies the records as this cursor shows them (its order, its visible
+  // fields, expression fields as stored values) into NewTableName of the
+  // folder NewDataDirectoryName (empty: this directory). An existing table
+  // of that name is replaced once the copy is complete. CopyIndexes keeps
+  // the indexes, else the copy gets the RecordID primary index only.
+  void CopyTable(const std::string& NewDataDirectoryName, const std::string& NewTableName,
+                 bool CopyIndexes, bool SendProgress);
+
+ private:
+  // A new work cursor on TableName of Directory, created with this
+  // (open) table's settings and text index parameters and opened for the
+  // copy: exclusive, physical order, RecordIDs and triggers suppressed.
+  TDataCursor& CreateCopyCursor(TDataDirectory& Directory, const std::string& TableName,
+                                std::uint16_t NewFieldCount, TFieldDefinitions FieldDefinitions,
+                                std::uint8_t NewIndexCount, TIndexDefinitions IndexDefinitions);
+  // The record in SourceRecord appended to Target: field SourceFields[i]
+  // of this cursor into field i + 1 of Target, BLOBs copied whole, the
+  // RecordID and RecordHash kept (the hash computed afresh with
+  // ComputeHash).
+  void AppendRecordCopy(TDataCursor& Target, std::uint8_t* SourceRecord,
+                        std::uint8_t* TargetRecord, std::span<const std::uint16_t> SourceFields,
+                        bool ComputeHash);
+  // Progress after record Done of Total by the session's step.
+  void ReportCopyProgress(std::int32_t Done, std::int32_t Total, std::int32_t& LastPercent);
+
  public:
   // --- table upgrade ---
+
+  // Converts the closed table from an older file format (version bytes 0
+  // to 5) to the current one, keeping the old files under the upgrade
+  // extensions, then repairs it. Progress and log lines go to the
+  // cursor's callbacks, which are cleared when the upgrade ends normally.
+  // A failure before the new files are complete leaves the old table as
+  // it was.
+  void UpgradeTable(bool SendProgress, bool SendLog);
+  // Passes the values on to the shared table's header.
+  void UpdateDataHeader(std::int32_t NewLocaleID, std::uint16_t NewUserMajorVersion,
+                        std::uint16_t NewUserMinorVersion, bool NewEncrypted,
+                        const std::string& NewPassword, const std::string& NewDescription,
+                        std::int32_t NewIndexPageSize, std::int32_t NewBlobBlockSize,
+                        std::int32_t NewLastAutoIncID);
+
+ private:
+  // The steps of UpgradeTable (see data_cursor_upgrade.cpp).
+  class TTableUpgrade;
+  // Stepped progress of item Done of Total by the session's step.
+  void ReportUpgradeProgress(const std::string& Step, std::int32_t Done, std::int32_t Total,
+                             std::int32_t& LastPercent);
 
  public:
   // --- header reports and cached updates ---
 
+  // Copies of the file headers. A closed cursor reads the data header
+  // straight from its file (older formats converted), so that callers can
+  // learn a table's properties and password before opening it; Password
+  // is set for an encrypted table whose password the directory holds or
+  // the password callback supplies (10498 without one).
+  void GetDataHeader(TDataHeader& Header, std::string& Password);
+  // Open cursor only; a closed one leaves Header as it was.
+  void GetIndexHeader(TIndexHeader& Header);
+  void GetBlobHeader(TBlobHeader& Header);
+  // Bytes of BLOB blocks in use: the whole blocks each stored value needs
+  // (deleted records included) and the blocks on the free chain.
+  std::int64_t GetBlobSpaceUsed();
+
+  // Cached updates: a private, exclusive temporary copy of the table in a
+  // session of its own, where a dataset collects its changes; apply moves
+  // them to the real table in one pass, all of them or, when a change
+  // stops it, none. CacheError lets the callback decide per failed change
+  // (0 raise, 1 abort, 2 retry, else skip).
+  TDataCursor& GetCachedUpdatesCursor();
+  void PopulateCachedUpdates();
+  void ApplyCachedUpdatesToCursor(TDataCursor& DestCursor, bool SendErrors);
+  void CacheError(std::int32_t RecordNumber, std::uint8_t* RecordBuffer,
+                  std::uint8_t* OldRecordBuffer, const std::exception& E,
+                  std::uint8_t OperationType, bool Retrying, std::uint8_t& Response);
+  void FreeCachedUpdates();
+  TDataCursor* CacheDataCursor() const noexcept { return FCacheDataCursor; }
+
+ private:
+  // The data header of the closed table, read from its data file.
+  void ReadDataHeaderFromFile(TDataHeader& Header, std::string& Password);
+  // Builds the empty cache table and opens the cache cursor on it.
+  void CreateCachedUpdatesCursor();
+
  public:
   // --- repair and verification ---
+
+  // Checks the data, index and BLOB files of the (closed, exclusive)
+  // cursor's table against each other and, unless VerifyOnly, mends what
+  // it finds, one log line per fault. True when nothing was wrong. A
+  // repair first copies the three files to the backup extensions beside
+  // the table, so nothing it cuts away is lost for good.
+  bool RepairTable(bool VerifyOnly, bool FixBlobSignatures, bool SendProgress, bool SendLog,
+                   bool ForceIndexRebuild, bool RecoverDeletedRecords);
+  // Checks (and unless VerifyOnly mends) the block chain of one BLOB
+  // value; FirstBlock becomes 0 when the value had to be dropped.
+  bool VerifyBlobChain(bool VerifyOnly, std::int32_t& FirstBlock, bool FixBlobSignatures,
+                       std::int32_t RecordID, std::int32_t RecordNumber, std::int32_t Signature);
+  // Binary search of FRecordIDList: the entry, or where it would go.
+  bool FindRecordID(std::int32_t RecordID, std::int32_t& Position) const;
+
+ private:
+  // The working state of one run (data_cursor_repair_run.h).
+  struct TRepairRun;
+  void RunRepairSteps(TRepairRun& Run);
+  void BackupTableFiles();
+  void RepairHeaderStep(TRepairRun& Run);
+  void RepairRecordPass(TRepairRun& Run);
+  void RepairSlot(TRepairRun& Run, std::int32_t RecordNumber);
+  void RepairRecordID(TRepairRun& Run, std::uint8_t* RecordBuffer, std::int32_t RecordNumber);
+  void AssignRepairRecordIDs(TRepairRun& Run);
+  bool RecordKeysPresent(const std::uint8_t* RecordBuffer, std::int32_t RecordNumber);
+  void RepairBlobFields(TRepairRun& Run, std::uint8_t* RecordBuffer, std::int32_t RecordNumber,
+                        bool& Changed);
+  void VerifyIndexStructure(TRepairRun& Run);
+  void RebuildIndexesForRepair(TRepairRun& Run);
+  bool RebuildSlotKeys(TRepairRun& Run, std::int32_t RecordNumber);
+  void DropRecordForRepair(std::uint8_t* RecordBuffer, std::int32_t RecordNumber);
+  void RepairHeaderCounters(TRepairRun& Run);
+  void RepairLog(const std::string& Line);
+  void RepairProgress(TRepairRun& Run, const std::string& Step, std::int32_t Percent);
+  void FinishRepairProgress(TRepairRun& Run, const std::string& Step);
+  // A slot's image in and out of the data file's cache; Release puts the
+  // written slot on the free-record chain.
+  void ReadRepairSlot(std::int32_t RecordNumber, std::uint8_t* RecordBuffer);
+  void WriteRepairSlot(std::int32_t RecordNumber, const std::uint8_t* RecordBuffer, bool Release);
 
  public:
   // --- alter table ---
 
+  // Changes the structure of the (closed) table: fields, indexes, full-text
+  // parameters, locale, encryption, password, page and block sizes,
+  // description, user versions and next auto-increment value. A new field
+  // definition takes the data of the existing field with its FieldNum; an
+  // existing field no definition names is dropped. Only what changed is
+  // redone: the records are copied into a new table, or only the changed
+  // indexes are rebuilt, or only definitions and header values are written.
+  // NewLastAutoIncID -1 keeps the current value; StopWords nullptr and empty
+  // character sets keep the current text-index parameters. Records that
+  // cannot be carried over go through the data-lost callback; its Continue
+  // false leaves the table as it was. The caller's definitions are not
+  // changed.
+  void AlterTable(std::int32_t NewLocaleID, std::uint16_t NewUserMajorVersion,
+                  std::uint16_t NewUserMinorVersion, bool NewEncrypted,
+                  const std::string& NewPassword, const std::string& NewDescription,
+                  std::int32_t NewIndexPageSize, std::int32_t NewBlobBlockSize,
+                  std::int32_t NewLastAutoIncID, const TLocaleStringList* StopWords,
+                  const TCharSet& SpaceChars, const TCharSet& IncludeChars,
+                  bool SuppressBackups, bool SendProgress, bool SendDataLost,
+                  std::uint16_t NewFieldCount, TFieldDefinitions FieldDefinitions,
+                  std::uint8_t NewIndexCount, TIndexDefinitions IndexDefinitions);
+  // After a restructure: the key fields of positions 0 .. IndexCount and 31
+  // become field positions, then every field's FieldNum its position.
+  void RenumberDefinitions();
+  // Each key field number becomes the position of the physical field with
+  // that number; the hidden fields keep theirs.
+  void MapKeyFieldsToPositions(TIndexDefinition& IndexDefinition);
+
+ private:
+  // The resolved new structure and the state of one alteration.
+  struct TAlterRequest;
+
+  bool AlterNeedsRestructure(const TAlterRequest& Request);
+  bool AlterIndexesChanged(TAlterRequest& Request);
+  // One data-lost report unless the callback stopped the asking; the
+  // answer is whether to go on.
+  bool ReportAlterLoss(TAlterRequest& Request, std::uint8_t Cause, const std::string& ContextInfo);
+  void ReportAlterProgress(TAlterRequest& Request, std::int32_t Done, std::int32_t Total);
+  void AlterRestructure(TAlterRequest& Request, TDataDirectory& WorkDirectory);
+  // False when the record was left out.
+  bool CopyAlteredRecord(TAlterRequest& Request, TDataCursor& Target, std::uint8_t* OldRecord,
+                         std::uint8_t* NewRecord);
+  bool CopyAlteredField(TAlterRequest& Request, TDataCursor& Target, std::int32_t OldPos,
+                        const TFieldDefinition& NewField, std::uint8_t* OldRecord,
+                        std::uint8_t* NewRecord);
+  void ReplaceAlteredTable(TAlterRequest& Request, TDataCursor& Target);
+  void AlterIndexes(TAlterRequest& Request, TDataDirectory& WorkDirectory);
+  void RedefineAlteredIndexes(TAlterRequest& Request);
+  void RebuildAlteredIndexes(TAlterRequest& Request, std::vector<std::int32_t>& Dropped);
+  // Takes a record out that the changed indexes never got: its keys of the
+  // unchanged indexes, its words, its BLOBs and its slot.
+  void DropAlteredRecord(const TAlterRequest& Request, std::int32_t RecordNum);
+  // Removes the record's words from the full-text index; absent words are
+  // skipped, so it also serves records whose words never went in.
+  void RemoveAlteredRecordWords(std::uint8_t* RecordBuffer);
+  void UpdateAlteredDefinitions(const TAlterRequest& Request);
+
  public:
   // --- import, export and streams ---
+
+  // Columns of a delimited text: slot i describes column i. On import an
+  // empty slot (nullptr) skips its column; on export every slot up to the
+  // count holds a definition. At most kMaxTransferFields slots.
+  static constexpr std::size_t kMaxTransferFields = 1024;
+  using TTransferFields = std::span<const TFieldDefinition* const>;
+
+  // Stream modes: 0 copies the visible records, 1 fills a cache table (the
+  // records keep their number, RecordID and RecordHash), 2 applies the
+  // changed records of a cache table.
+  static constexpr std::uint8_t kStreamModeCopy = 0;
+  static constexpr std::uint8_t kStreamModeCache = 1;
+  static constexpr std::uint8_t kStreamModeApply = 2;
+
+  // Puts this cursor on the record current in another cursor of the same
+  // table; 8710 when it has no such record.
+  void SetToDataCursor(TDataCursor& SourceDataCursor);
+  // Appends the lines of FileName; answers the records appended. The text
+  // is checked whole before the first record goes in.
+  std::int32_t ImportTable(const std::string& FileName, char Delimiter, std::uint16_t FieldCount,
+                           TTransferFields FieldDefinitions, const std::string& DateFormat,
+                           const std::string& TimeFormat, char DecSeparator, bool ReadHeaders,
+                           bool SendProgress);
+  // Writes the cursor's records (its order, range and filters) to
+  // FileName; answers the data lines written.
+  std::int32_t ExportTable(const std::string& FileName, char Delimiter, std::uint16_t FieldCount,
+                           TTransferFields FieldDefinitions, const std::string& DateFormat,
+                           const std::string& TimeFormat, char DecSeparator, bool WriteHeaders,
+                           bool SendProgress);
+  // DestBuffer receives the whole stream.
+  void SaveToStream(std::vector<std::uint8_t>& DestBuffer, std::uint8_t Mode, bool SendProgress);
+  // A stream is loaded in the mode it was saved in. It is checked whole
+  // before the first record is written.
+  void LoadFromStream(std::span<const std::uint8_t> SourceBuffer, std::uint8_t Mode,
+                      bool SendProgress, bool SendErrors);
 };
 
 }  // namespace rovida

@@ -163,8 +163,6 @@ void TDataCursor::ClearRange() {
   FEndSequenceNumber = FDataTable != nullptr ? FDataTable->RecordCount() : 0;
 }
 
-void TDataCursor::UpdateFiltersInEffect() { FFiltersInEffect = FIndexPos == kIndexPosPhysical; }
-
 void TDataCursor::CheckIndexPosition(std::uint8_t Value) const {
   if (Value != kTextIndexPos && Value > IndexCount())
     RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(Value));

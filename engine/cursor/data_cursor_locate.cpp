@@ -1,9 +1,11 @@
 // TDataCursor: locating a record by the values of any fields, through the
-// first index whose key starts with those fields, and the tests that tell
-// whether an index serves a set of fields.
+// first index whose key starts with those fields or else through a
+// temporary filter, and the tests that tell whether an index serves a set
+// of fields.
 #include <algorithm>
 
 #include "engine/core/engine_error.h"
+#include "engine/core/exp_value_access.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/data_cursor_read_bracket.h"
 
@@ -168,15 +170,91 @@ bool TDataCursor::LocateByIndex(std::uint8_t LocateIndexPos, const std::uint8_t*
   return result;
 }
 
-bool TDataCursor::LocateByFilter(std::uint16_t /*NumberOfFields*/, const TKeyFields& /*Fields*/,
-                                 const std::uint8_t* /*RecordBuffer*/, bool /*IsCaseInsensitive*/,
-                                 std::uint16_t /*LastPartialLength*/,
-                                 std::uint8_t* /*NewRecordBuffer*/) {
-  // Fields that no index starts with are matched by a temporary filter of
-  // one equality per field, joined by AND, added and activated on this
-  // cursor and dropped again. The cursor has no filters yet, so such a
-  // locate is refused.
-  RaiseCursorError(ROVIDA_NOSUCHFILTER);
+bool TDataCursor::LocateByFilter(std::uint16_t NumberOfFields, const TKeyFields& Fields,
+                                 const std::uint8_t* RecordBuffer, bool IsCaseInsensitive,
+                                 std::uint16_t LastPartialLength, std::uint8_t* NewRecordBuffer) {
+  TKeyBuffer bookmark{};
+  GetBookmark(bookmark.data());
+  // One equality per field, joined left-deep by AND: ((f1 AND f2) AND f3).
+  TExpTokenPtr tree;
+  for (std::uint16_t i = 0; i < NumberOfFields; ++i) {
+    const TFieldDefinition& field = *GetPhysicalFieldDefinition(Fields[i]);
+    auto compare = std::make_unique<TExpToken>();
+    compare->FTokenLiteral = "=";
+    compare->FTokenType = etCOMPARE;
+    compare->FTokenOperator = eoEQ;
+    compare->FDataType = kDataTypeBoolean;
+    compare->SetDataSize(2);
+    compare->FCaseInsensitive = IsCaseInsensitive;
+    if (i + 1 == NumberOfFields && field.DataType == kDataTypeString)
+      compare->FPartialLength = LastPartialLength;
+
+    auto column = std::make_unique<TExpToken>();
+    column->FTokenLiteral = field.FieldName;
+    column->FTokenType = etFIELD;
+    column->FFieldName = field.FieldName;
+    column->FFieldNumber = static_cast<std::uint16_t>(field.FieldNum);
+    column->FDataType = field.DataType;
+    column->FSubType = field.SubType;
+    column->SetDataSize(field.DataSize);
+    column->FDataDecimals = field.DataDecimals;
+    column->FUpperExpToken = compare.get();
+
+    auto value = std::make_unique<TExpToken>();
+    value->FTokenType = etCONST;
+    value->FDataType = field.DataType;
+    value->FSubType = field.SubType;
+    value->SetDataSize(field.DataSize);
+    value->FDataDecimals = field.DataDecimals;
+    bool blank = false;
+    ReadFieldValue(field, RecordBuffer, blank, NodeValueForWrite(*value, field.DataSize));
+    value->FIsNull = blank;
+    value->FUpperExpToken = compare.get();
+
+    compare->SetLeftExpToken(std::move(column));
+    compare->SetRightExpToken(std::move(value));
+    if (!tree) {
+      tree = std::move(compare);
+      continue;
+    }
+    auto both = std::make_unique<TExpToken>();
+    both->FTokenLiteral = "AND";
+    both->FTokenType = etBINARY;
+    both->FTokenOperator = eoAND;
+    both->FDataType = kDataTypeBoolean;
+    both->SetDataSize(2);
+    tree->FUpperExpToken = both.get();
+    compare->FUpperExpToken = both.get();
+    both->SetLeftExpToken(std::move(tree));
+    both->SetRightExpToken(std::move(compare));
+    tree = std::move(both);
+  }
+
+  TFilter* filter = nullptr;
+  AddFilter(0, {}, tree.get(), true, nullptr, true, true, IsCaseInsensitive, false, filter);
+  (void)tree.release();
+  bool result = false;
+  try {
+    ActivateFilter(filter);
+    if (FFilterRecordCount != 0) {
+      SetToFirstRecord();
+      FBOF = false;
+      FEOF = false;
+      RefreshCurrentRecord(kForward);
+      VerifyCurrentRecord(kForward);
+      result = !(FBOF || FEOF);
+      if (result) CopyCurrentRecord(NewRecordBuffer);
+    }
+  } catch (...) {
+    try {
+      DropFilter(filter);
+    } catch (...) {
+    }
+    throw;
+  }
+  DropFilter(filter);
+  if (!result) SetToBookmark(bookmark.data(), true, true);
+  return result;
 }
 
 }  // namespace rovida

@@ -21,7 +21,22 @@ void TDataCursor::LockRecord(std::int32_t RecordToLock) {
   bool changed = false;
   try {
     changed = table.LockRecord(RecordToLock);
-    if (changed || PerformChangeDetection()) Resynchronize();
+    if (changed || PerformChangeDetection()) {
+      Resynchronize();
+    } else if (HasActiveCallbackFilter() && !FRefreshingCallbackFilters) {
+      // A callback's answers can change without the table changing; the
+      // refresh itself reads under this lock and must not start another.
+      FRefreshingCallbackFilters = true;
+      try {
+        RefreshRangeAndFilters();
+      } catch (...) {
+        FRefreshingCallbackFilters = false;
+        throw;
+      }
+      FRefreshingCallbackFilters = false;
+      // The scans give the lock back as they go; the caller expects it held.
+      table.ReadLockTable();
+    }
   } catch (...) {
     table.ReadUnlockTable();
     throw;
@@ -51,7 +66,22 @@ void TDataCursor::WriteLockTable() {
   TDataTable& table = OpenTable();
   const bool changed = table.WriteLockTable();
   try {
-    if (changed || PerformChangeDetection()) Resynchronize();
+    if (changed || PerformChangeDetection()) {
+      Resynchronize();
+    } else if (HasActiveCallbackFilter() && !FRefreshingCallbackFilters) {
+      // A callback's answers can change without the table changing; the
+      // refresh itself reads under this lock and must not start another.
+      FRefreshingCallbackFilters = true;
+      try {
+        RefreshRangeAndFilters();
+      } catch (...) {
+        FRefreshingCallbackFilters = false;
+        throw;
+      }
+      FRefreshingCallbackFilters = false;
+      // The scans give the lock back as they go; the caller expects it held.
+      table.ReadLockTable();
+    }
   } catch (...) {
     table.WriteUnlockTable();
     throw;
@@ -68,7 +98,22 @@ void TDataCursor::ReadLockTable() {
   TDataTable& table = OpenTable();
   const bool changed = table.ReadLockTable();
   try {
-    if (changed || PerformChangeDetection()) Resynchronize();
+    if (changed || PerformChangeDetection()) {
+      Resynchronize();
+    } else if (HasActiveCallbackFilter() && !FRefreshingCallbackFilters) {
+      // A callback's answers can change without the table changing; the
+      // refresh itself reads under this lock and must not start another.
+      FRefreshingCallbackFilters = true;
+      try {
+        RefreshRangeAndFilters();
+      } catch (...) {
+        FRefreshingCallbackFilters = false;
+        throw;
+      }
+      FRefreshingCallbackFilters = false;
+      // The scans give the lock back as they go; the caller expects it held.
+      table.ReadLockTable();
+    }
   } catch (...) {
     table.ReadUnlockTable();
     throw;

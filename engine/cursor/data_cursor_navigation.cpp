@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/data_engine.h"
 #include "engine/core/data_record.h"
@@ -459,15 +460,28 @@ void TDataCursor::RepositionCurrentRecord() {
 
 void TDataCursor::RefreshRangeAndFilters() {
   RefreshRange();
-  if (FFiltersInEffect) RebuildPhysicalBitmap();
+  if (!FFiltersInEffect) return;
+  UpdateAllFilters();
+  CombineFilterBitmaps();
+  BuildFilterKeys();
 }
 
 void TDataCursor::RefreshRangeAndFilterUpdate(std::int32_t RecordNumber,
                                               const std::uint8_t* NewBuffer,
-                                              const std::uint8_t* /*OldBuffer*/) {
+                                              const std::uint8_t* OldBuffer) {
   RefreshRange();
   if (!FFiltersInEffect) return;
   if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
+  if (HasActiveFilter()) {
+    if (NewBuffer == nullptr) return;
+    // Evaluation may open the record's BLOBs, which writes their handles.
+    std::vector<std::uint8_t> Record(NewBuffer, NewBuffer + FRecordSize);
+    UpdateRangeAndFilterRecord(RecordNumber, Record.data());
+    CombineFilterBitmaps();
+    UpdateFilterKey(RecordNumber, NewBuffer, OldBuffer);
+    return;
+  }
+  // Physical order alone: the bitmap of the live records.
   if (FFilterBitmap->NumOfBits() < PhysicalRecordsUsed())
     FFilterBitmap->SetNumOfBits(PhysicalRecordsUsed());
   if (RecordNumber < 1 || RecordNumber > FFilterBitmap->NumOfBits()) return;
@@ -479,26 +493,31 @@ void TDataCursor::RefreshRangeAndFilterUpdate(std::int32_t RecordNumber,
 }
 
 void TDataCursor::RefreshRangeAndFilterDelete(std::int32_t RecordNumber,
-                                              const std::uint8_t* /*Buffer*/) {
+                                              const std::uint8_t* Buffer) {
   RefreshRange();
   if (!FFiltersInEffect || !FFilterBitmap) return;
+  if (HasActiveFilter()) {
+    DeleteRangeAndFilterRecord(RecordNumber);
+    CombineFilterBitmaps();
+    if (Buffer != nullptr) DeleteFilterKey(Buffer);
+    return;
+  }
   if (RecordNumber >= 1 && RecordNumber <= FFilterBitmap->NumOfBits())
     FFilterBitmap->ClearBit(RecordNumber);
   FFilterRecordCount = FFilterBitmap->GetTotalBitsSet();
 }
 
 bool TDataCursor::RecordAccepted(std::int32_t RecordNumber, const std::uint8_t* RecordBuffer) {
-  if (RecordNumber <= 0 || GetRecordStatus(RecordBuffer) == kRecordFree) return false;
-  if (FIndexPos == kIndexPosPhysical) return !FFilterBitmap || FFilterBitmap->IsBitSet(RecordNumber);
-  if (FRangeInEffect) {
-    TKeyBuffer Key{};
-    GetKeyValues(RecordBuffer, Key.data());
-    if (CompareKeys(Key.data(), FBeginBuffer.data(), FKeySize) < 0 ||
-        CompareKeys(Key.data(), FEndBuffer.data(), FKeySize) > 0)
-      return false;
-  }
-  if (FFiltersInEffect && FFilterBitmap && !FFilterBitmap->IsBitSet(RecordNumber)) return false;
-  return true;
+  if (RecordNumber <= 0) return false;
+  if (FIndexPos == kIndexPosPhysical)
+    return GetRecordStatus(RecordBuffer) != kRecordFree &&
+           (!FFilterBitmap || FFilterBitmap->IsBitSet(RecordNumber));
+  if (GetRecordStatus(RecordBuffer) != kRecordFree && !FFiltersInEffect)
+    return !FRangeInEffect || RecordKeyInRange(RecordBuffer);
+  // The filters answer again for the record as it is now; evaluation may
+  // open its BLOBs, which writes their handles, so it works on a copy.
+  std::vector<std::uint8_t> Record(RecordBuffer, RecordBuffer + FRecordSize);
+  return RecordPassesRangeAndFilters(RecordNumber, Record.data());
 }
 
 bool TDataCursor::CurrentRecordAccepted() {

@@ -311,7 +311,9 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       std::uint8_t* Scratch = FScratchRecord->Buffer();
       ClearRecord(Scratch);
       std::memcpy(Scratch, RecordBuffer, FRecordSize);
-      PutRecordNo(Scratch, Number);
+      // A cached-updates record keeps the number of the record it copies
+      // (0 for a new one): the apply finds its original by it.
+      PutRecordNo(Scratch, FCachedUpdates ? GetRecordNo(Stored.data()) : Number);
       PutRecordStatus(Scratch, GetRecordStatus(Stored.data()));
       // A handle of no open buffer keeps the stored value.
       for (std::int32_t Pos = 1; Pos <= PhysicalFieldCount(); ++Pos) {

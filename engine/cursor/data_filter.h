@@ -15,6 +15,11 @@ namespace rovida {
 
 class TFilter {
  public:
+  // A callback filter when CallbackFilterFunction is set and NextToken is
+  // not; else an expression filter over NextToken, whose levels the
+  // optimiser sets (and whose AND chains it may reorder). The tree becomes
+  // the filter's own (FreeTokens) only once the filter exists: when
+  // construction fails it stays the caller's.
   TFilter(TDataCursor& Owner, const std::string& Expression, TExpToken* NextToken,
           bool FreeTokens, bool UseExisting, bool CalculateCosts, std::int32_t ClientFilterData,
           pFilterFunction CallbackFilterFunction);
@@ -24,6 +29,18 @@ class TFilter {
 
   void Activate() noexcept { FIsActive = true; }
   void Deactivate() noexcept { FIsActive = false; }
+
+  // Rebuilds FFilterBitmap from what it holds on entry; UpperOperator eoAND
+  // means only the records whose bits are set are still candidates.
+  void Update(TExpOperator UpperOperator);
+  // The filter's answer for one record, kept in its bitmap.
+  bool VerifyRecord(std::int32_t RecordToVerify, std::uint8_t* RecordBuffer);
+  void UpdateRecord(std::int32_t RecordToUpdate, std::uint8_t* RecordBuffer);
+  void DeleteRecord(std::int32_t RecordDeleted);
+  // Every constant that carries a parameter expression takes that
+  // expression's value again (through FieldCallback and ClientData).
+  void ResetFilterExpression(std::uint8_t* RecordBuffer, void* ClientData,
+                             pEvaluateFieldCallback FieldCallback, std::int32_t LocaleID);
 
   TDataCursor& FDataCursor;
   bool FFreeFilterTokens = false;
@@ -38,6 +55,10 @@ class TFilter {
   bool FUseExistingBitmaps = false;
   std::int32_t FRemoteID = 0;
   bool FRewritten = false;
+
+ private:
+  // Sized to the table's slots, so that any record number can be marked.
+  TRecordsBitmap& SizedBitmap();
 };
 
 }  // namespace rovida

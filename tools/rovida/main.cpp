@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/engine_error.h"
+#include "engine/sql/cursor_expression_services.h"
 #include "tools/rovida/commands.h"
 
 namespace {
@@ -39,6 +40,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  rovida::InstallCursorExpressionServices();
   const std::string_view name = argv[1];
   try {
     for (const auto& c : kCommands)

@@ -1,18 +1,61 @@
-// rovida verify, repair: checking and repairing a table
+// rovida verify DIR TABLE, rovida repair DIR TABLE: checks (and mends) a
+// table, printing the engine's log lines and its stepped progress as
+// "STEP PERCENT%" lines on standard output. Verify exits 1 when it found a
+// fault; either exits 1 when the run itself fails. A repair leaves the
+// files as they were before it in the backup files beside the table.
 #include <cstdio>
+#include <memory>
+#include <string>
 
+#include "engine/core/data_directory.h"
+#include "engine/core/data_engine.h"
+#include "engine/core/data_session.h"
+#include "engine/cursor/data_cursor.h"
 #include "tools/rovida/commands.h"
 
 namespace rovida_tool {
 
-int RunVerify(TCommandArgs /*args*/) {
-  std::fprintf(stderr, "rovida: not available yet\n");
-  return 1;
+namespace {
+
+void PrintLog(std::int32_t /*ClientData*/, const std::string& Line) {
+  std::printf("%s\n", Line.c_str());
 }
 
-int RunRepair(TCommandArgs /*args*/) {
-  std::fprintf(stderr, "rovida: not available yet\n");
-  return 1;
+void PrintProgress(std::int32_t /*ClientData*/, const std::string& Step, std::uint16_t Percent) {
+  std::printf("%s %u%%\n", Step.c_str(), static_cast<unsigned>(Percent));
 }
+
+int Run(TCommandArgs args, bool VerifyOnly) {
+  if (args.size() != 2) {
+    std::fprintf(stderr, "usage: rovida %s DIR TABLE\n", VerifyOnly ? "verify" : "repair");
+    return 2;
+  }
+  rovida::TDataEngine& engine = rovida::GetDataEngine();
+  if (!engine.Initialized()) engine.Initialize("rovida.lck");
+  auto session = std::make_unique<rovida::TDataSession>(engine);
+  auto directory = std::make_unique<rovida::TDataDirectory>(*session, "rovida", args[0]);
+  rovida::TDataCursor& cursor = rovida::TDataCursor::Create(*directory);
+  bool valid = false;
+  try {
+    cursor.SetTableName(args[1]);
+    cursor.SetExclusive(true);
+    cursor.SetLogCallback(0, &PrintLog);
+    cursor.SetSteppedProgressCallback(0, &PrintProgress);
+    valid = cursor.RepairTable(VerifyOnly, false, false, false, false, false);
+  } catch (...) {
+    std::fflush(stdout);
+    cursor.Destroy();
+    throw;
+  }
+  cursor.Destroy();
+  std::fflush(stdout);
+  return VerifyOnly && !valid ? 1 : 0;
+}
+
+}  // namespace
+
+int RunVerify(TCommandArgs args) { return Run(args, true); }
+
+int RunRepair(TCommandArgs args) { return Run(args, false); }
 
 }  // namespace rovida_tool

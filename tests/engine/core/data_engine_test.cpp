@@ -2,6 +2,8 @@
 // Initialize, the signature digest, sessions and the server object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <string>
 
@@ -105,6 +107,18 @@ TEST(DataEngine, ResetClearsInitializedAndKeepsSettings) {
   e.Reset();
   EXPECT_FALSE(e.Initialized());
   EXPECT_EQ(e.MaxDataBufferSize(), 4096);
+}
+
+// Key ranges of a table follow its locale's character map, so an engine
+// started by itself knows its locales.
+TEST(DataEngine, InitializeFillsTheLocaleList) {
+  TDataEngine e;
+  ASSERT_TRUE(e.LocaleList().empty());
+  e.Initialize("rovida.lck");
+  EXPECT_FALSE(e.LocaleList().empty());
+  const TLocaleCharMap& br = *e.GetLocaleCharMap(1046);
+  EXPECT_LT(std::find(br.begin(), br.end(), 0xE1) - br.begin(),
+            std::find(br.begin(), br.end(), 'b') - br.begin());
 }
 
 TEST(DataEngine, SignatureDigestFollowsTheSignature) {

@@ -45,7 +45,12 @@ inline std::vector<TFieldDefinition> LayOut(std::vector<TFieldDefinition> Fields
 class CursorFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!GetDataEngine().Initialized()) GetDataEngine().Initialize("rovida.lck");
+    // As the engine component does at start: the locale list (with each
+    // locale's character map) comes first.
+    if (!GetDataEngine().Initialized()) {
+      GetDataEngine().PopulateLocales();
+      GetDataEngine().Initialize("rovida.lck");
+    }
     std::string pattern =
         (std::filesystem::temp_directory_path() / "balcora-cursor-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

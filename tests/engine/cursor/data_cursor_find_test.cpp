@@ -13,6 +13,7 @@
 #include "engine/core/data_table.h"
 #include "engine/core/index_file.h"
 #include "engine/core/key_bytes.h"
+#include "engine/sql/cursor_expression_services.h"
 
 namespace rovida {
 namespace {
@@ -631,17 +632,21 @@ TEST_F(CursorFindTest, LocateInsideTheActiveRange) {
   EXPECT_FALSE(Cursor->Locate(1, TKeyFields{kName}, search.data(), false, 0, nullptr));
 }
 
-TEST_F(CursorFindTest, LocateWithoutAServingIndexNeedsAFilter) {
+TEST_F(CursorFindTest, LocateWithoutAServingIndexUsesAFilter) {
+  InstallCursorExpressionServices();
   Open(0);
   Cursor->SetIndexPos(kByCodeName);
   std::vector<std::uint8_t> search = Record(20, "cherry");
+  std::vector<std::uint8_t> found(Cursor->RecordSize());
   const TKeyFields name_then_code{kName, kCode};
-  EXPECT_EQ(RaisedCode([&] { Cursor->Locate(2, name_then_code, search.data(), false, 0, nullptr); }),
-            ROVIDA_NOSUCHFILTER);
+  EXPECT_TRUE(Cursor->Locate(2, name_then_code, search.data(), false, 0, found.data()));
+  EXPECT_EQ(NameOf(found.data()), "cherry");
   // A range on another index than the serving one also needs a filter.
   Cursor->SetRange(false, search.data(), 1, search.data(), 1);
-  EXPECT_EQ(RaisedCode([&] { Cursor->Locate(1, TKeyFields{kName}, search.data(), false, 0, nullptr); }),
-            ROVIDA_NOSUCHFILTER);
+  Cursor->SetToBegin();
+  EXPECT_TRUE(Cursor->Locate(1, TKeyFields{kName}, search.data(), false, 0, nullptr));
+  EXPECT_EQ(CurrentName(), "cherry");
+  EXPECT_TRUE(Cursor->Filters().empty());
 }
 
 }  // namespace
