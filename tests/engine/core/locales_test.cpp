@@ -166,7 +166,9 @@ TEST_F(PopulatedLocales, CharMaps) {
     for (int i = 32; i < 256; ++i) {
       const int c = LocaleCompareChar(id, map[i - 1], map[i]);
       EXPECT_LE(c, 0);
-      if (c == 0) EXPECT_LT(map[i - 1], map[i]);
+      if (c == 0) {
+        EXPECT_LT(map[i - 1], map[i]);
+      }
     }
   }
   const TLocaleCharMap& br = *engine.GetLocaleCharMap(1046);
