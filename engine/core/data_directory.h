@@ -110,8 +110,6 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
     FLogClientData = ClientData;
     FLogCallback = Callback;
   }
-  pLogCallback LogCallback() const noexcept { return FLogCallback; }
-  std::int32_t LogClientData() const noexcept { return FLogClientData; }
   void DoSteppedProgress(const std::string& Step, std::uint16_t PercentDone);
   void DoLog(const std::string& Text);
 

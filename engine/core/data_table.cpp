@@ -109,8 +109,9 @@ std::int32_t TDataTable::LimitReadAhead(TDataCursor* /*DataCursor*/, std::int32_
   return Limit;
 }
 
-void TDataTable::DoLog(TDataCursor* /*DataCursor*/, const std::string& Line) {
-  FDataDirectory.DoLog(Line);
+void TDataTable::DoLog(TDataCursor* DataCursor, const std::string& Line) {
+  // The lines belong to the cursor running the check, not to the directory.
+  if (FCursorLog && DataCursor == FLogCursor) FCursorLog(Line);
 }
 
 const TFieldDefinition* TDataTable::FindFieldDefinition(std::uint16_t FieldNumber) const {

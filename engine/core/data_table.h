@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -106,6 +107,13 @@ class TDataTable final : public TTableFileOwner,
   std::int32_t ReadAheadRecords(TDataCursor* DataCursor, int Direction) override;
   std::int32_t LimitReadAhead(TDataCursor* DataCursor, std::int32_t Limit) override;
   void DoLog(TDataCursor* DataCursor, const std::string& Line) override;
+  // A header check logs to the cursor that runs it: that cursor hands its
+  // log over for the duration of the check (an empty Log takes it back).
+  using TCursorLog = std::function<void(const std::string&)>;
+  void SetCursorLog(TDataCursor* DataCursor, TCursorLog Log) {
+    FLogCursor = DataCursor;
+    FCursorLog = std::move(Log);
+  }
   const TFieldDefinition* FindFieldDefinition(std::uint16_t FieldNumber) const override;
 
   // --- life and use counts --------------------------------------------------
@@ -376,6 +384,8 @@ class TDataTable final : public TTableFileOwner,
   bool FWrittenTo = false;
   TDataPassword FDataPassword;
   TTableJournal* FCommitJournal = nullptr;
+  TDataCursor* FLogCursor = nullptr;
+  TCursorLog FCursorLog;
   // Last: it calls back into the table while the table is destroyed.
   TTableLocks FLocks{*this};
 };

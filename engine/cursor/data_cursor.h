@@ -772,6 +772,15 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool RecordAccepted(std::int32_t RecordNumber, const std::uint8_t* RecordBuffer);
   // Physical order: the bitmap of the active records.
   void RebuildPhysicalBitmap();
+  // Navigation over the sorted filter key list, when it is built for the
+  // active index: one descent per accepted record instead of a walk over
+  // every key.
+  bool FilterKeysUsable() const noexcept;
+  std::int32_t FilterKeyEntryOfCurrent(std::int32_t Count);
+  // Entry First (Relative false) or Count entries on (Relative true);
+  // false when the list no longer leads into the index.
+  bool SetToFilterKey(std::int32_t Count, bool Relative);
+  bool StepWithinLeaf(const std::uint8_t* Key);
   void ReadCurrentRecord(std::uint8_t Direction);
   // Record writes, split by step.
   void InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash,
@@ -1484,6 +1493,15 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // before the first record is written.
   void LoadFromStream(std::span<const std::uint8_t> SourceBuffer, std::uint8_t Mode,
                       bool SendProgress, bool SendErrors);
+
+ private:
+  // --- lock catch-up ---
+
+  // Once a lock on Table is taken: changes of others (Changed, or found by
+  // change detection) resynchronise the cursor; else, after a table read
+  // lock (ReadLock), active callback filters are refreshed and the read
+  // lock their scans gave back is taken again.
+  void CatchUpAfterLock(TDataTable& Table, bool Changed, bool ReadLock);
 };
 
 }  // namespace rovida

@@ -20,29 +20,13 @@
 #include "engine/cursor/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/data_cursor_alter_request.h"
+#include "engine/cursor/work_cursor.h"
 
 namespace rovida {
 
 namespace {
 
 constexpr std::int32_t kPercentDone = 100;
-
-// Frees a cursor made for the operation however it ends.
-class TCursorRelease {
- public:
-  explicit TCursorRelease(TDataCursor& Cursor) noexcept : FCursor(&Cursor) {}
-  ~TCursorRelease() {
-    try {
-      FCursor->Destroy();
-    } catch (...) {
-    }
-  }
-  TCursorRelease(const TCursorRelease&) = delete;
-  TCursorRelease& operator=(const TCursorRelease&) = delete;
-
- private:
-  TDataCursor* FCursor;
-};
 
 // A password the session lacked is known only for the operation.
 class TPasswordLoan {
@@ -138,7 +122,8 @@ bool FitsIntegerType(const TFieldDefinition& Source, const TFieldDefinition& Des
 
 void TDataCursor::AlterRestructure(TAlterRequest& Request, TDataDirectory& WorkDirectory) {
   TDataCursor& target = TDataCursor::Create(WorkDirectory);
-  TCursorRelease release(target);
+  // Freed however the operation ends.
+  const TWorkCursor release(&target);
   target.SetAlteringStructure(true);
   target.SetTableName(UnusedTableName(WorkDirectory, &WorkDirectory == &FDataDirectory
                                                          ? FTableName

@@ -14,6 +14,7 @@
 #include "engine/core/data_record.h"
 #include "engine/cursor/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/data_cursor_block_hold.h"
 
 namespace rovida {
 
@@ -37,26 +38,6 @@ std::int32_t LoadInt(const std::uint8_t* At) {
 }
 
 void StoreInt(std::uint8_t* At, std::int32_t Value) { std::memcpy(At, &Value, sizeof(Value)); }
-
-// A fetched block goes back to the cache on every exit.
-class TBlockHold {
- public:
-  explicit TBlockHold(TDataCursor& Cursor) : FCursor(Cursor) {}
-  ~TBlockHold() { Reset(nullptr); }
-  TBlockHold(const TBlockHold&) = delete;
-  TBlockHold& operator=(const TBlockHold&) = delete;
-  TBlock*& Ref() noexcept { return FBlock; }
-  TBlock* operator->() const noexcept { return FBlock; }
-  TBlock* Get() const noexcept { return FBlock; }
-  void Reset(TBlock* Value) noexcept {
-    if (FBlock != nullptr) FCursor.PutBlockForCursor(FBlock);
-    FBlock = Value;
-  }
-
- private:
-  TDataCursor& FCursor;
-  TBlock* FBlock = nullptr;
-};
 
 }  // namespace
 
@@ -484,18 +465,28 @@ std::int32_t TDataCursor::PhysicalBlocksUsed() const {
   return FDataTable != nullptr ? FDataTable->PhysicalBlocksUsed() : 0;
 }
 
+// A closed cursor answers from the data file's header.
 std::string TDataCursor::Description() {
-  return FDataTable != nullptr ? FDataTable->Description() : std::string();
+  if (FDataTable != nullptr) return FDataTable->Description();
+  return ReadClosedDataHeader().Description;
 }
 
 double TDataCursor::LastUpdated() {
-  return FDataTable != nullptr ? FDataTable->LastUpdated() : 0.0;
+  if (FDataTable != nullptr) return FDataTable->LastUpdated();
+  return ReadClosedDataHeader().LastUpdated + kLastUpdatedBias;
 }
 
-bool TDataCursor::Encrypted() { return FDataTable != nullptr && FDataTable->Encrypted(); }
+bool TDataCursor::Encrypted() {
+  if (FDataTable != nullptr) return FDataTable->Encrypted();
+  return ReadClosedDataHeader().Encrypted;
+}
 
 std::string TDataCursor::Password() {
-  return FDataTable != nullptr ? FDataTable->Password() : std::string();
+  if (FDataTable != nullptr) return FDataTable->Password();
+  TDataHeader header;
+  std::string password;
+  GetDataHeader(header, password);
+  return password;
 }
 
 }  // namespace rovida

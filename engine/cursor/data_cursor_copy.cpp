@@ -16,6 +16,7 @@
 #include "engine/core/record_header.h"
 #include "engine/core/table_file_swap.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/work_cursor.h"
 
 namespace rovida {
 
@@ -112,16 +113,6 @@ struct TReadUnlock {
     }
   }
 };
-
-struct TWorkCursorDestroy {
-  void operator()(TDataCursor* Cursor) const noexcept {
-    try {
-      Cursor->Destroy();
-    } catch (...) {
-    }
-  }
-};
-using TWorkCursor = std::unique_ptr<TDataCursor, TWorkCursorDestroy>;
 
 }  // namespace
 

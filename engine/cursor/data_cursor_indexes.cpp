@@ -431,6 +431,7 @@ void TDataCursor::DeleteRecordAndKeys(std::int32_t RecordNum, std::uint8_t Count
     RaiseCursorError(ROVIDA_FILECORRUPT);
   std::memcpy(record.data(), fetched->Buffer(), FRecordSize);
   PutRecordForCursor(fetched);
+  PutRecordNo(record.data(), RecordNum);
   {
     TIndexPosHold hold(*this);
     TKeyBuffer key{};
@@ -439,13 +440,20 @@ void TDataCursor::DeleteRecordAndKeys(std::int32_t RecordNum, std::uint8_t Count
       GetKeyValues(record.data(), key.data());
       RemoveIndexKey(key.data());
     }
-  }
-  table.DecRecordCount();
-  if (table.HasBlobFields()) {
-    DeleteAllBlobs(record.data());
-    UpdateBlobSignatures(record.data(), true);
-    UpdateBlobBlocks(record.data(), false, true);
-    FreeAllBlobs(true, true);
+    table.DecRecordCount();
+    const bool blobs = table.HasBlobFields();
+    // As a delete does: emptying the BLOBs keeps the memo values as loaded,
+    // whose words leave the text index with the string fields' words, so
+    // no text key is left pointing at the freed slot.
+    if (blobs) DeleteAllBlobs(record.data());
+    RemoveRecordTextWords(record.data());
+    if (blobs) {
+      UpdateBlobSignatures(record.data(), true);
+      // The emptied values give their blocks back to the free chain.
+      WriteDirtyBlobs();
+      UpdateBlobBlocks(record.data(), false, true);
+      FreeAllBlobs(true, true);
+    }
   }
   if (!GetRecordForCursor(RecordNum, false, kReadDirectionNone, fetched, false) || fetched == nullptr)
     RaiseCursorError(ROVIDA_FILECORRUPT);

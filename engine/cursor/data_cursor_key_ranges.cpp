@@ -32,6 +32,20 @@ constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
 bool IsLeafPage(const TPage* Page) { return !IsBranchPageType(Page->PageType()); }
 
+// The last of the entries Low + 1 .. High for which Below holds, Low when
+// none does; Below holds for a leading run of the entries.
+template <class TBelow>
+std::int32_t LastEntryBelow(std::int32_t Low, std::int32_t High, TBelow&& Below) {
+  while (Low < High) {
+    const std::int32_t mid = (Low + High + 1) / 2;
+    if (Below(mid))
+      Low = mid;
+    else
+      High = mid - 1;
+  }
+  return Low;
+}
+
 bool IsPatternWord(const std::string& Word) { return !Word.empty() && Word.back() == '*'; }
 
 TExpOperator MirroredOperator(TExpOperator Operator) {
@@ -303,16 +317,10 @@ bool TDataCursor::CountKeysBelow(const std::uint8_t* Key, bool OrEqual, std::int
     const std::int32_t n = page->NumberOfKeys();
     if (n == 0) RaiseIndexCorrupt();
     // Entries 1 .. low lie below the bound (or on it).
-    std::int32_t low = 0;
-    std::int32_t high = n;
-    while (low < high) {
-      const std::int32_t mid = (low + high + 1) / 2;
-      const int result = CompareKeys(page->GetKey(mid), Key, FKeySize);
-      if (result < 0 || (OrEqual && result == 0))
-        low = mid;
-      else
-        high = mid - 1;
-    }
+    const std::int32_t low = LastEntryBelow(0, n, [&](std::int32_t Entry) {
+      const int result = CompareKeys(page->GetKey(Entry), Key, FKeySize);
+      return result < 0 || (OrEqual && result == 0);
+    });
     if (IsLeafPage(page.get())) {
       below += low;
       break;
@@ -413,16 +421,10 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
     for (std::int32_t depth = 1;; ++depth) {
       const std::int32_t n = page->NumberOfKeys();
       if (n == 0) RaiseIndexCorrupt();
-      std::int32_t low = 0;
-      std::int32_t high = n;
-      while (low < high) {
-        const std::int32_t mid = (low + high + 1) / 2;
-        const int result = CompareKeys(page->GetKey(mid), Range.Begin.data(), FKeySize);
-        if (result < 0 || (Range.BeginExclusive && result == 0))
-          low = mid;
-        else
-          high = mid - 1;
-      }
+      const std::int32_t low = LastEntryBelow(0, n, [&](std::int32_t Entry) {
+        const int result = CompareKeys(page->GetKey(Entry), Range.Begin.data(), FKeySize);
+        return result < 0 || (Range.BeginExclusive && result == 0);
+      });
       if (IsLeafPage(page.get())) {
         k = low + 1;
         break;
@@ -444,18 +446,9 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
     for (;;) {
       const std::int32_t n = page->NumberOfKeys();
       std::int32_t last = n;
-      if (!within_end(page->GetKey(n))) {
-        std::int32_t low = k - 1;
-        std::int32_t high = n - 1;
-        while (low < high) {
-          const std::int32_t mid = (low + high + 1) / 2;
-          if (within_end(page->GetKey(mid)))
-            low = mid;
-          else
-            high = mid - 1;
-        }
-        last = low;
-      }
+      if (!within_end(page->GetKey(n)))
+        last = LastEntryBelow(k - 1, n - 1,
+                              [&](std::int32_t Entry) { return within_end(page->GetKey(Entry)); });
       if (Range.Prefix.empty()) {
         for (std::int32_t j = k; j <= last; ++j) Bitmap.SetBit(page->GetRecordNumber(j));
       } else {

@@ -3,6 +3,7 @@
 // temporary filter, and the tests that tell whether an index serves a set
 // of fields.
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/engine_error.h"
 #include "engine/core/exp_value_access.h"
@@ -24,6 +25,18 @@ std::int32_t DefinedKeyFields(const TIndexDefinition& Definition) {
   std::int32_t count = 0;
   while (count < limit && Definition.KeyFields[static_cast<std::size_t>(count)] != 0) ++count;
   return count;
+}
+
+// A node of a condition tree whose value is a boolean.
+std::unique_ptr<TExpToken> BooleanToken(const char* Literal, TExpTokenType Type,
+                                        TExpOperator Operator) {
+  auto token = std::make_unique<TExpToken>();
+  token->FTokenLiteral = Literal;
+  token->FTokenType = Type;
+  token->FTokenOperator = Operator;
+  token->FDataType = kDataTypeBoolean;
+  token->SetDataSize(2);
+  return token;
 }
 
 }  // namespace
@@ -179,12 +192,7 @@ bool TDataCursor::LocateByFilter(std::uint16_t NumberOfFields, const TKeyFields&
   TExpTokenPtr tree;
   for (std::uint16_t i = 0; i < NumberOfFields; ++i) {
     const TFieldDefinition& field = *GetPhysicalFieldDefinition(Fields[i]);
-    auto compare = std::make_unique<TExpToken>();
-    compare->FTokenLiteral = "=";
-    compare->FTokenType = etCOMPARE;
-    compare->FTokenOperator = eoEQ;
-    compare->FDataType = kDataTypeBoolean;
-    compare->SetDataSize(2);
+    auto compare = BooleanToken("=", etCOMPARE, eoEQ);
     compare->FCaseInsensitive = IsCaseInsensitive;
     if (i + 1 == NumberOfFields && field.DataType == kDataTypeString)
       compare->FPartialLength = LastPartialLength;
@@ -217,12 +225,7 @@ bool TDataCursor::LocateByFilter(std::uint16_t NumberOfFields, const TKeyFields&
       tree = std::move(compare);
       continue;
     }
-    auto both = std::make_unique<TExpToken>();
-    both->FTokenLiteral = "AND";
-    both->FTokenType = etBINARY;
-    both->FTokenOperator = eoAND;
-    both->FDataType = kDataTypeBoolean;
-    both->SetDataSize(2);
+    auto both = BooleanToken("AND", etBINARY, eoAND);
     tree->FUpperExpToken = both.get();
     compare->FUpperExpToken = both.get();
     both->SetLeftExpToken(std::move(tree));

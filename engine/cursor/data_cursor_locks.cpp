@@ -18,25 +18,8 @@ void TDataCursor::LockRecord(std::int32_t RecordToLock) {
   if (TakesNoLocks()) return;
   TDataTable& table = OpenTable();
   if (RecordToLock == 0 && FCurrentRecord) RecordToLock = GetRecordNo(FCurrentRecord->Buffer());
-  bool changed = false;
   try {
-    changed = table.LockRecord(RecordToLock);
-    if (changed || PerformChangeDetection()) {
-      Resynchronize();
-    } else if (HasActiveCallbackFilter() && !FRefreshingCallbackFilters) {
-      // A callback's answers can change without the table changing; the
-      // refresh itself reads under this lock and must not start another.
-      FRefreshingCallbackFilters = true;
-      try {
-        RefreshRangeAndFilters();
-      } catch (...) {
-        FRefreshingCallbackFilters = false;
-        throw;
-      }
-      FRefreshingCallbackFilters = false;
-      // The scans give the lock back as they go; the caller expects it held.
-      table.ReadLockTable();
-    }
+    CatchUpAfterLock(table, table.LockRecord(RecordToLock), false);
   } catch (...) {
     table.ReadUnlockTable();
     throw;
@@ -66,22 +49,7 @@ void TDataCursor::WriteLockTable() {
   TDataTable& table = OpenTable();
   const bool changed = table.WriteLockTable();
   try {
-    if (changed || PerformChangeDetection()) {
-      Resynchronize();
-    } else if (HasActiveCallbackFilter() && !FRefreshingCallbackFilters) {
-      // A callback's answers can change without the table changing; the
-      // refresh itself reads under this lock and must not start another.
-      FRefreshingCallbackFilters = true;
-      try {
-        RefreshRangeAndFilters();
-      } catch (...) {
-        FRefreshingCallbackFilters = false;
-        throw;
-      }
-      FRefreshingCallbackFilters = false;
-      // The scans give the lock back as they go; the caller expects it held.
-      table.ReadLockTable();
-    }
+    CatchUpAfterLock(table, changed, false);
   } catch (...) {
     table.WriteUnlockTable();
     throw;
@@ -98,25 +66,29 @@ void TDataCursor::ReadLockTable() {
   TDataTable& table = OpenTable();
   const bool changed = table.ReadLockTable();
   try {
-    if (changed || PerformChangeDetection()) {
-      Resynchronize();
-    } else if (HasActiveCallbackFilter() && !FRefreshingCallbackFilters) {
-      // A callback's answers can change without the table changing; the
-      // refresh itself reads under this lock and must not start another.
-      FRefreshingCallbackFilters = true;
-      try {
-        RefreshRangeAndFilters();
-      } catch (...) {
-        FRefreshingCallbackFilters = false;
-        throw;
-      }
-      FRefreshingCallbackFilters = false;
-      // The scans give the lock back as they go; the caller expects it held.
-      table.ReadLockTable();
-    }
+    CatchUpAfterLock(table, changed, true);
   } catch (...) {
     table.ReadUnlockTable();
     throw;
+  }
+}
+
+void TDataCursor::CatchUpAfterLock(TDataTable& Table, bool Changed, bool ReadLock) {
+  if (Changed || PerformChangeDetection()) {
+    Resynchronize();
+  } else if (ReadLock && HasActiveCallbackFilter() && !FRefreshingCallbackFilters) {
+    // A callback's answers can change without the table changing; the
+    // refresh itself reads under this lock and must not start another.
+    FRefreshingCallbackFilters = true;
+    try {
+      RefreshRangeAndFilters();
+    } catch (...) {
+      FRefreshingCallbackFilters = false;
+      throw;
+    }
+    FRefreshingCallbackFilters = false;
+    // The scans give the lock back as they go; the caller expects it held.
+    Table.ReadLockTable();
   }
 }
 

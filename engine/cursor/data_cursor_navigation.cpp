@@ -101,6 +101,107 @@ void TDataCursor::RepositionPhysical() {
   ResetPosition();
 }
 
+// --- the filter key list ---------------------------------------------------
+
+bool TDataCursor::FilterKeysUsable() const noexcept {
+  return FFiltersInEffect && FIndexPos != kIndexPosPhysical && !FRangeInEffect &&
+         !FFilterKeys.empty() && FFilterKeyIndexPos == FIndexPos;
+}
+
+// The entry Count steps away from the current key. FFilterKeyPos names the
+// current key's entry when the list put the cursor there; a position taken
+// another way is looked up by its key.
+std::int32_t TDataCursor::FilterKeyEntryOfCurrent(std::int32_t Count) {
+  const auto count = static_cast<std::int32_t>(FFilterKeys.size());
+  const std::uint8_t* key = CurrentKey();
+  if (key == nullptr) return std::clamp(FFilterKeyPos, 0, count - 1) + Count;
+  if (FFilterKeyPos >= 0 && FFilterKeyPos < count &&
+      CompareKeys(FFilterKeys[static_cast<std::size_t>(FFilterKeyPos)].data(), key, FKeySize) == 0)
+    return FFilterKeyPos + Count;
+  std::int32_t at = 0;
+  if (FindFilterKey(key, at)) return at + Count;
+  // Between two entries (a rejected key): at is the entry above it.
+  return Count > 0 ? at + Count - 1 : at + Count;
+}
+
+// The next accepted key mostly lies on the leaf the cursor stands on: found
+// there, the logical number follows from the slot distance, without a
+// descent from the root.
+bool TDataCursor::StepWithinLeaf(const std::uint8_t* Key) {
+  TPage* Held = CurrentPageOf(FCurrentPage);
+  const std::int32_t PageNumber = Held != nullptr ? Held->Number() : 0;
+  if (PageNumber == 0 || FSequenceNumber <= 0 || FCurKeyCounter < 1 ||
+      FCurKeyCounter > Held->NumberOfKeys())
+    return false;
+  // Judged on the cursor's copy first, so that a far step costs no fetch.
+  if (CompareKeys(Held->GetKey(1), Key, FKeySize) > 0 ||
+      CompareKeys(Held->GetKey(Held->NumberOfKeys()), Key, FKeySize) < 0)
+    return false;
+  TPage* Page = nullptr;
+  if (!GetIndexPage(PageNumber, Page)) return false;
+  bool Taken = false;
+  const std::int32_t Keys = Page->NumberOfKeys();
+  // Only a leaf of this index whose slot still holds the cursor's key
+  // keeps the logical number valid.
+  if ((Page->PageType() == kPageTypeLeaf || Page->PageType() == kPageTypeRootLeaf) &&
+      Page->KeySize() == FKeySize && Keys >= FCurKeyCounter &&
+      CompareKeys(Page->GetKey(FCurKeyCounter), CurrentKey(), FKeySize) == 0 &&
+      CompareKeys(Page->GetKey(1), Key, FKeySize) <= 0 &&
+      CompareKeys(Page->GetKey(Keys), Key, FKeySize) >= 0) {
+    std::int32_t KeyCounter = 1;
+    FloorPageKey(Page, Key, KeyCounter);
+    if (CompareKeys(Page->GetKey(KeyCounter), Key, FKeySize) == 0) {
+      TakePosition(Page, KeyCounter, FSequenceNumber + (KeyCounter - FCurKeyCounter), false);
+      Taken = true;
+    }
+  }
+  PutIndexPage(Page);
+  return Taken;
+}
+
+bool TDataCursor::SetToFilterKey(std::int32_t Count, bool Relative) {
+  // An entry the index no longer holds means the list went stale: it is
+  // built again from the bitmaps, then from the table, before the caller
+  // falls back to walking the index.
+  for (int Attempt = 0; Attempt < 3; ++Attempt) {
+    if (!FilterKeysUsable()) return false;
+    const auto count = static_cast<std::int32_t>(FFilterKeys.size());
+    std::int32_t Entry = Relative ? FilterKeyEntryOfCurrent(Count) : (Count < 0 ? count + Count : Count);
+    bool AtBOF = false;
+    bool AtEOF = false;
+    if (Entry < 0) {
+      Entry = 0;
+      AtBOF = Relative;
+    } else if (Entry >= count) {
+      Entry = count - 1;
+      AtEOF = Relative;
+    }
+    const std::uint8_t* Key = FFilterKeys[static_cast<std::size_t>(Entry)].data();
+    if (Relative && StepWithinLeaf(Key)) {
+      FFilterKeyPos = Entry;
+      FBOF = AtBOF;
+      FEOF = AtEOF;
+      return true;
+    }
+    bool Retry = false;
+    if (FindKeyCounted(Key, Retry)) {
+      FFilterKeyPos = Entry;
+      FBOF = AtBOF;
+      FEOF = AtEOF;
+      return true;
+    }
+    if (TotalRecordCount() == 0) {
+      ResetPosition();
+      return true;
+    }
+    if (Attempt == 0)
+      BuildFilterKeys();
+    else
+      RefreshRangeAndFilters();
+  }
+  return false;
+}
+
 // --- positions -------------------------------------------------------------
 
 void TDataCursor::SetToFirstRecord() {
@@ -119,6 +220,7 @@ void TDataCursor::SetToFirstRecord() {
     }
     return;
   }
+  if (TotalRecordCount() != 0 && SetToFilterKey(0, false)) return;
   while (true) {
     if (TotalRecordCount() == 0) {
       ResetPosition();
@@ -211,6 +313,7 @@ void TDataCursor::SetToLastRecord() {
       ResetPosition();
     return;
   }
+  if (TotalRecordCount() != 0 && SetToFilterKey(-1, false)) return;
   while (true) {
     if (TotalRecordCount() == 0) {
       ResetPosition();
@@ -347,6 +450,8 @@ void TDataCursor::MoveBy(std::int32_t Count) {
     }
     return;
   }
+  // With no position the walk below resets the cursor.
+  if (CurrentKey() != nullptr && SetToFilterKey(Count, true)) return;
   for (int Attempt = 0; Attempt < 1000; ++Attempt) {
     TPage* Page = nullptr;
     const std::int32_t PageNumber = FCurrentPage->Number();

@@ -16,24 +16,13 @@
 #include "engine/core/table_file_swap.h"
 #include "engine/cursor/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/work_cursor.h"
 
 namespace rovida {
 
 namespace {
 
 constexpr std::int32_t kPercentDone = 100;
-
-// Destroys a work cursor (closing its table) on every exit path.
-struct TWorkCursorDestroy {
-  void operator()(TDataCursor* Cursor) const noexcept {
-    try {
-      Cursor->Destroy();
-    } catch (...) {
-      // Already leaving: the first failure is the one reported.
-    }
-  }
-};
-using TWorkCursor = std::unique_ptr<TDataCursor, TWorkCursorDestroy>;
 
 }  // namespace
 

@@ -26,37 +26,21 @@ constexpr std::int32_t kPercentDone = 100;
 // The current local date and time in the short date and long time formats.
 std::string NowText() { return FormatDateTime("ddddd tt", Now(), CurrentFormatSettings()); }
 
-// The header checks of the files log through the directory; while they
-// run for a repair, their lines go to the repairing cursor's log instead.
-thread_local TDataCursor* RelayCursor = nullptr;
-
-void RelayHeaderLine(std::int32_t /*ClientData*/, const std::string& Line) {
-  if (RelayCursor != nullptr)
-    RelayCursor->DoLog(Line.size() > kMaxRepairLogLine ? Line.substr(0, kMaxRepairLogLine) : Line);
-}
-
-class THeaderLogRelay {
+// The header checks of the files log to this cursor while they run for a
+// repair, cut to the length of a repair log line.
+class THeaderLog {
  public:
-  THeaderLogRelay(TDataDirectory& Directory, TDataCursor& Cursor)
-      : FDirectory(Directory),
-        FCallback(Directory.LogCallback()),
-        FClientData(Directory.LogClientData()),
-        FCursor(RelayCursor) {
-    RelayCursor = &Cursor;
-    Directory.SetLogCallback(0, &RelayHeaderLine);
+  THeaderLog(TDataTable& Table, TDataCursor& Cursor) : FTable(Table) {
+    Table.SetCursorLog(&Cursor, [&Cursor](const std::string& Line) {
+      Cursor.DoLog(Line.size() > kMaxRepairLogLine ? Line.substr(0, kMaxRepairLogLine) : Line);
+    });
   }
-  ~THeaderLogRelay() {
-    FDirectory.SetLogCallback(FClientData, FCallback);
-    RelayCursor = FCursor;
-  }
-  THeaderLogRelay(const THeaderLogRelay&) = delete;
-  THeaderLogRelay& operator=(const THeaderLogRelay&) = delete;
+  ~THeaderLog() { FTable.SetCursorLog(nullptr, nullptr); }
+  THeaderLog(const THeaderLog&) = delete;
+  THeaderLog& operator=(const THeaderLog&) = delete;
 
  private:
-  TDataDirectory& FDirectory;
-  pLogCallback FCallback;
-  std::int32_t FClientData;
-  TDataCursor* FCursor;
+  TDataTable& FTable;
 };
 
 }  // namespace
@@ -140,7 +124,7 @@ void TDataCursor::RepairHeaderStep(TRepairRun& Run) {
   bool index_valid = true;
   bool blob_valid = true;
   {
-    THeaderLogRelay relay(FDataDirectory, *this);
+    THeaderLog log(table, *this);
     table.RepairHeaders(this, Run.VerifyOnly, data_valid, index_valid, blob_valid);
   }
   Run.Valid = data_valid && index_valid && blob_valid;

@@ -103,18 +103,11 @@ TDataTable& TDataCursor::OpenTable() const {
 }
 
 TDataHeader TDataCursor::ReadClosedDataHeader() {
-  // A shared, system open only reads the header; the directory drops the
-  // table again unless others use it.
-  TDataTable& table = FDataDirectory.OpenDataTable(FTableName, FErrorTableName, false, FTemporary,
-                                                   false, false, true, true);
+  // Straight from the data file, which also turns an older format's header
+  // into the current one and asks for an enciphered table's password.
   TDataHeader header;
-  try {
-    table.GetDataHeader(header);
-  } catch (...) {
-    FDataDirectory.CloseDataTable(table, false, false, false, true);
-    throw;
-  }
-  FDataDirectory.CloseDataTable(table, false, false, false, true);
+  std::string password;
+  GetDataHeader(header, password);
   return header;
 }
 

@@ -356,6 +356,14 @@ class TStreamLoader {
         if (operation == kOperationInsert) ShareBlobHandles(FOld.data());
         FCursor.CacheError(info.RecordNumber, record, FOld.data(), E, operation, retrying,
                            response);
+        if (response != kResponseRetry && read_for_change) {
+          // The change is given up, and with it the lock its read took.
+          read_for_change = false;
+          try {
+            FCursor.UnlockRecord(info.RecordNumber);
+          } catch (...) {
+          }
+        }
         if (response == kResponseFail) throw;
         if (response == kResponseAbort) throw EROVIDAAbort();
         if (response == kResponseRetry) retrying = true;
@@ -405,15 +413,18 @@ class TStreamLoader {
         const auto restore = [&] {
           std::memcpy(FOld.data(), FCursor.CurrentRecordBuffer(), FRecord.size());
           std::memcpy(record, FKept.data(), FKept.size());
-          ReadForChange = true;
         };
         try {
           FCursor.GetCurrentRecord(record, true);
         } catch (...) {
+          // No lock was taken: a retry has to take it first.
           restore();
           throw;
         }
         restore();
+        // The lock is held until the change is written, also across a
+        // retry after a failed write.
+        ReadForChange = true;
       }
       FCursor.ModifyRecord(record, true, false, false);
       ReadForChange = false;

@@ -9,32 +9,10 @@
 #include "engine/core/engine_error.h"
 #include "engine/core/little_endian.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/data_cursor_block_hold.h"
 #include "engine/cursor/data_cursor_repair_run.h"
 
 namespace rovida {
-
-namespace {
-
-// A block fetched for the walk goes back to the cache on every exit.
-class TChainBlock {
- public:
-  explicit TChainBlock(TDataCursor& Cursor) : FCursor(Cursor) {}
-  ~TChainBlock() { Reset(nullptr); }
-  TChainBlock(const TChainBlock&) = delete;
-  TChainBlock& operator=(const TChainBlock&) = delete;
-  TBlock* Get() const noexcept { return FBlock; }
-  TBlock* operator->() const noexcept { return FBlock; }
-  void Reset(TBlock* Value) noexcept {
-    if (FBlock != nullptr) FCursor.PutBlockForCursor(FBlock);
-    FBlock = Value;
-  }
-
- private:
-  TDataCursor& FCursor;
-  TBlock* FBlock = nullptr;
-};
-
-}  // namespace
 
 void TDataCursor::RepairBlobFields(TRepairRun& Run, std::uint8_t* RecordBuffer,
                                    std::int32_t RecordNumber, bool& Changed) {
@@ -88,7 +66,7 @@ bool TDataCursor::VerifyBlobChain(bool VerifyOnly, std::int32_t& FirstBlock, boo
     return block;
   };
 
-  TChainBlock first(*this);
+  TBlockHold first(*this);
   first.Reset(fetch(FirstBlock, 1));
   if (first->Signature() != Signature) {
     if (!FixBlobSignatures) {
@@ -106,7 +84,7 @@ bool TDataCursor::VerifyBlobChain(bool VerifyOnly, std::int32_t& FirstBlock, boo
   bool sound = true;
   bool size_logged = false;
   std::unordered_set<std::int32_t> visited{FirstBlock};
-  TChainBlock later(*this);
+  TBlockHold later(*this);
   TBlock* current = first.Get();
   // Ends the walk at the current block, cutting the chain there.
   const auto cut = [&](const char* Line) {

@@ -552,9 +552,12 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
 }
 
 void TDataCursor::CancelRecord() {
-  if (DataSession().LockProtocol() == kLockPessimistic && FCurRecordNumber > 0 &&
-      !(FBOF && FEOF))
-    UnlockRecord(PhysicalRecordNumber());
+  // In index order the record number comes from the current key, so ask
+  // for it rather than test FCurRecordNumber (physical order only).
+  if (DataSession().LockProtocol() == kLockPessimistic && !(FBOF && FEOF)) {
+    const std::int32_t number = PhysicalRecordNumber();
+    if (number > 0) UnlockRecord(number);
+  }
   if (FLastRecord) ClearRecord(FLastRecord->Buffer());
 }
 

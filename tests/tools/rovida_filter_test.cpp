@@ -2,44 +2,30 @@
 // index order and in the row text of a plain dump; a filter that does not
 // parse or is not a condition is an engine error with exit code 1.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "run_tool.h"
+#include "rovida_folder_fixture.h"
 
 namespace {
 
-class RovidaFilterTest : public ::testing::Test {
+class RovidaFilterTest : public balcora_test::RovidaFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "balcora-rovida-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
+    ASSERT_NO_FATAL_FAILURE(RovidaFolderTest::SetUp());
     ASSERT_EQ(Rovida("create", "items --field Code:INTEGER --field Name:VARCHAR:20 "
                                "--field Qty:INTEGER --field City:VARCHAR:12 --primary Code "
                                "--index ByName:Name --index ByQty:Qty")
                   .exit_code,
               0);
-    const std::string rows = (std::filesystem::path(Folder) / "rows.txt").string();
-    std::ofstream(rows, std::ios::binary) << "3\tcarl\t7\tSao\n"
-                                             "1\tana\t\\N\tRio\n"
-                                             "4\tbea\t5\t\\N\n"
-                                             "2\tdan\t9\tRio\n"
-                                             "5\t\\N\t2\tSao\n";
+    const std::string rows = WriteFile("rows.txt",
+                                       "3\tcarl\t7\tSao\n"
+                                       "1\tana\t\\N\tRio\n"
+                                       "4\tbea\t5\t\\N\n"
+                                       "2\tdan\t9\tRio\n"
+                                       "5\t\\N\t2\tSao\n");
     ASSERT_EQ(Rovida("load", "items " + rows).exit_code, 0);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  }
-  balcora_test::ToolResult Rovida(const std::string& Command, const std::string& Args) {
-    return balcora_test::RunTool("rovida/rovida", Command + " " + Folder + " " + Args);
-  }
-  std::string Folder;
 };
 
 TEST_F(RovidaFilterTest, DumpsTheRowsTheFilterAccepts) {

@@ -2,58 +2,33 @@
 // deleted records keeps its rows; backups and restores print the engine's
 // log lines and exit 1 when they fail.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "run_tool.h"
+#include "rovida_folder_fixture.h"
 
 namespace {
 
-class RovidaMaintenanceTest : public ::testing::Test {
+using balcora_test::Lines;
+
+class RovidaMaintenanceTest : public balcora_test::RovidaFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "balcora-rovida-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  }
-  balcora_test::ToolResult Rovida(const std::string& Command, const std::string& Args) {
-    return balcora_test::RunTool("rovida/rovida", Command + " " + Folder + " " + Args);
-  }
-  std::string Path(const std::string& Name) const {
-    return (std::filesystem::path(Folder) / Name).string();
-  }
   // A table with a memo, filled with Rows.
   void MakeTable(const std::string& Table, const std::string& Rows) {
     ASSERT_EQ(Rovida("create", Table + " --field Code:INTEGER --field Name:VARCHAR:20 "
                                        "--field Notes:MEMO --primary Code --index ByName:Name")
                   .exit_code,
               0);
-    std::ofstream(Path(Table + ".txt"), std::ios::binary) << Rows;
-    ASSERT_EQ(Rovida("load", Table + " " + Path(Table + ".txt")).exit_code, 0);
-    std::filesystem::remove(Path(Table + ".txt"));
+    const std::string rows = WriteFile(Table + ".txt", Rows);
+    ASSERT_EQ(Rovida("load", Table + " " + rows).exit_code, 0);
+    std::filesystem::remove(rows);
   }
   std::string Size(const std::string& Name) const {
-    return std::to_string(std::filesystem::file_size(Path(Name)));
+    return std::to_string(std::filesystem::file_size(PathOf(Name)));
   }
-  std::string Folder;
 };
-
-std::vector<std::string> Lines(const std::string& Text) {
-  std::vector<std::string> lines;
-  std::istringstream in(Text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // The lines, with the time that ends a line after Marker cut off.
 std::vector<std::string> WithoutTimes(std::vector<std::string> Lines, const std::string& Marker) {
@@ -76,21 +51,21 @@ TEST_F(RovidaMaintenanceTest, OptimizeDropsDeletedRecordsAndKeepsTheRows) {
   }
   const auto by_code = Rovida("dump", "items --index \"\"");
   const auto by_name = Rovida("dump", "items --index ByName");
-  const auto before = std::filesystem::file_size(Path("items.dat"));
+  const auto before = std::filesystem::file_size(PathOf("items.dat"));
 
   const auto optimized = Rovida("optimize", "items --index ByName");
   ASSERT_EQ(optimized.exit_code, 0) << optimized.out;
   EXPECT_EQ(optimized.out, "4 records written\n");
-  EXPECT_LT(std::filesystem::file_size(Path("items.dat")), before);
-  EXPECT_TRUE(std::filesystem::exists(Path("items.dbk")));
+  EXPECT_LT(std::filesystem::file_size(PathOf("items.dat")), before);
+  EXPECT_TRUE(std::filesystem::exists(PathOf("items.dbk")));
   // Physical order is now the order of the index.
   EXPECT_EQ(Rovida("dump", "items").out, by_name.out);
   EXPECT_EQ(Rovida("dump", "items --index ByName").out, by_name.out);
   EXPECT_EQ(Rovida("dump", "items --index \"\"").out, by_code.out);
 
-  std::filesystem::remove(Path("items.dbk"));
+  std::filesystem::remove(PathOf("items.dbk"));
   EXPECT_EQ(Rovida("optimize", "items --no-backups").out, "4 records written\n");
-  EXPECT_FALSE(std::filesystem::exists(Path("items.dbk")));
+  EXPECT_FALSE(std::filesystem::exists(PathOf("items.dbk")));
   EXPECT_EQ(Rovida("dump", "items").out, by_code.out);
 
   struct Case {
@@ -112,7 +87,7 @@ TEST_F(RovidaMaintenanceTest, BackupAndRestorePrintTheEngineLog) {
   MakeTable("alpha", "1\tUm\tprimeiro\n2\tDois\t\\N\n");
   MakeTable("beta", "7\tSete\tsetimo\n");
   const auto alpha = Rovida("dump", "alpha");
-  const std::string backup = Path("copy.bak");
+  const std::string backup = PathOf("copy.bak");
 
   const auto saved = Rovida("backup", backup);
   ASSERT_EQ(saved.exit_code, 0) << saved.out;
@@ -147,7 +122,7 @@ TEST_F(RovidaMaintenanceTest, BackupAndRestorePrintTheEngineLog) {
   // Without names every table of the backup comes back.
   EXPECT_EQ(Rovida("restore", backup).exit_code, 0);
 
-  const auto failed = Rovida("restore", Path("alpha.dat"));
+  const auto failed = Rovida("restore", PathOf("alpha.dat"));
   EXPECT_EQ(failed.exit_code, 1);
   const std::vector<std::string> lines = Lines(failed.out);
   ASSERT_FALSE(lines.empty());

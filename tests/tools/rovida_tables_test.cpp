@@ -2,42 +2,17 @@
 // filled from the command line, rows read back exactly as written, and
 // engine errors reported with exit code 1.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "run_tool.h"
+#include "rovida_folder_fixture.h"
 
 namespace {
 
-class RovidaTablesTest : public ::testing::Test {
+class RovidaTablesTest : public balcora_test::RovidaFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "balcora-rovida-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  }
-  balcora_test::ToolResult Create(const std::string& Args) {
-    return balcora_test::RunTool("rovida/rovida", "create " + Folder + " " + Args);
-  }
-  // "COMMAND TABLE ARGS" with the folder put in after the command.
-  balcora_test::ToolResult Rovida(const std::string& Command, const std::string& Args) {
-    return balcora_test::RunTool("rovida/rovida", Command + " " + Folder + " " + Args);
-  }
-  // A file of the folder with Text in it; answers its path.
-  std::string WriteFile(const std::string& Name, const std::string& Text) {
-    const std::string path = (std::filesystem::path(Folder) / Name).string();
-    std::ofstream(path, std::ios::binary) << Text;
-    return path;
-  }
-  std::string Folder;
+  balcora_test::ToolResult Create(const std::string& Args) const { return Rovida("create", Args); }
 };
 
 TEST_F(RovidaTablesTest, CreatesTablesAndReportsEngineErrors) {

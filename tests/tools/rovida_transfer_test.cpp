@@ -2,14 +2,10 @@
 // exact bytes of the format, read back into a twin table, and a malformed
 // file refused with its line and column and nothing appended.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "run_tool.h"
+#include "rovida_folder_fixture.h"
 
 namespace {
 
@@ -21,33 +17,14 @@ const std::string kRows =
     "1\tsay \"hi\"\t3.5\t2024-02-29\t13:05:09.25\tTRUE\tmemo\n"
     "2\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n";
 
-class RovidaTransferTest : public ::testing::Test {
+class RovidaTransferTest : public balcora_test::RovidaFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "balcora-rovida-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
+    ASSERT_NO_FATAL_FAILURE(RovidaFolderTest::SetUp());
     for (const char* table : {"items", "copy"})
       ASSERT_EQ(Rovida("create", std::string(table) + " " + kFields).exit_code, 0);
-    std::ofstream(PathOf("rows.txt"), std::ios::binary) << kRows;
-    ASSERT_EQ(Rovida("load", "items " + PathOf("rows.txt")).out, "2\n");
+    ASSERT_EQ(Rovida("load", "items " + WriteFile("rows.txt", kRows)).out, "2\n");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  }
-  balcora_test::ToolResult Rovida(const std::string& Command, const std::string& Args) {
-    return balcora_test::RunTool("rovida/rovida", Command + " " + Folder + " " + Args);
-  }
-  std::string PathOf(const std::string& Name) const {
-    return (std::filesystem::path(Folder) / Name).string();
-  }
-  std::string Read(const std::string& Name) const {
-    std::ifstream in(PathOf(Name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::string Folder;
 };
 
 TEST_F(RovidaTransferTest, ExportsAndImportsTheSameRows) {
@@ -87,7 +64,7 @@ TEST_F(RovidaTransferTest, OptionsChooseColumnsAndFormats) {
 }
 
 TEST_F(RovidaTransferTest, ErrorsNameTheLineAndLeaveTheTableAsItWas) {
-  std::ofstream(PathOf("bad.csv"), std::ios::binary) << "Code,Name\r\n5,fine\r\nx,bad\r\n";
+  WriteFile("bad.csv", "Code,Name\r\n5,fine\r\nx,bad\r\n");
   const auto refused = Rovida("import", "copy " + PathOf("bad.csv") + " --headers");
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.out,

@@ -1,44 +1,20 @@
 // rovida verify and repair: the engine's log and progress lines on
 // standard output, exit code 1 for a table found faulty or a failed run.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "run_tool.h"
+#include "rovida_folder_fixture.h"
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& Text) {
-  std::vector<std::string> lines;
-  std::istringstream in(Text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using balcora_test::Lines;
 
-class RovidaVerifyTest : public ::testing::Test {
+class RovidaVerifyTest : public balcora_test::RovidaFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "balcora-rovida-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  }
-  balcora_test::ToolResult Rovida(const std::string& Command, const std::string& Args) {
-    return balcora_test::RunTool("rovida/rovida", Command + " " + Folder + " " + Args);
-  }
-  std::string PathOf(const std::string& Name) const {
-    return (std::filesystem::path(Folder) / Name).string();
-  }
   // Lines between the dated first and last lines of a run of Mode.
   static std::vector<std::string> Between(const balcora_test::ToolResult& Result, const std::string& Mode) {
     std::vector<std::string> lines = Lines(Result.out);
@@ -50,7 +26,6 @@ class RovidaVerifyTest : public ::testing::Test {
     EXPECT_EQ(lines.back().rfind(Mode + " of table items completed at ", 0), 0u) << lines.back();
     return std::vector<std::string>(lines.begin() + 1, lines.end() - 1);
   }
-  std::string Folder;
 };
 
 TEST_F(RovidaVerifyTest, PrintsTheLogAndProgressAndExitsOneOnAFault) {
@@ -58,8 +33,8 @@ TEST_F(RovidaVerifyTest, PrintsTheLogAndProgressAndExitsOneOnAFault) {
                              "--index ByName:Name")
                 .exit_code,
             0);
-  std::ofstream(PathOf("rows.txt")) << "1\tana\n2\tbia\n3\tcaio\n";
-  ASSERT_EQ(Rovida("load", "items " + PathOf("rows.txt")).exit_code, 0);
+  const std::string rows = WriteFile("rows.txt", "1\tana\n2\tbia\n3\tcaio\n");
+  ASSERT_EQ(Rovida("load", "items " + rows).exit_code, 0);
 
   const std::vector<std::string> sound = {"Verifying headers 0%", "Verifying headers 100%",
                                           "Verifying record, index, and BLOB data 100%",

@@ -6,17 +6,14 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
 #include "engine/core/string_helpers.h"
 #include "engine/cursor/data_cursor.h"
 #include "tools/rovida/commands.h"
+#include "tools/rovida/open_table.h"
 
 namespace rovida_tool {
 
@@ -152,17 +149,11 @@ int RunCreate(TCommandArgs args) {
     }
   }
 
-  rovida::TDataEngine& engine = rovida::GetDataEngine();
-  if (!engine.Initialized()) engine.Initialize("rovida.lck");
-  auto session = std::make_unique<rovida::TDataSession>(engine);
-  auto directory = std::make_unique<rovida::TDataDirectory>(*session, "rovida", folder);
-  rovida::TDataCursor& cursor = rovida::TDataCursor::Create(*directory);
-  cursor.SetTableName(table);
-  cursor.SetExclusive(true);
-  cursor.CreateTable(0, 1, 0, false, "", "", page_size, blob_block, 0, nullptr, rovida::TCharSet{},
-                     rovida::TCharSet{}, false, static_cast<std::uint16_t>(fields.size()), fields,
-                     static_cast<std::uint8_t>(index_specs.size()), indexes, false);
-  cursor.Destroy();
+  TOpenTable made(folder, table, true, false);
+  made.Cursor().CreateTable(0, 1, 0, false, "", "", page_size, blob_block, 0, nullptr,
+                            rovida::TCharSet{}, rovida::TCharSet{}, false,
+                            static_cast<std::uint16_t>(fields.size()), fields,
+                            static_cast<std::uint8_t>(index_specs.size()), indexes, false);
   std::printf("created %s\n", table.c_str());
   return 0;
 }

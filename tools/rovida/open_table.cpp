@@ -7,7 +7,8 @@
 
 namespace rovida_tool {
 
-TOpenTable::TOpenTable(const std::string& Folder, const std::string& Table, bool Exclusive) {
+TOpenTable::TOpenTable(const std::string& Folder, const std::string& Table, bool Exclusive,
+                       bool Open) {
   rovida::TDataEngine& engine = rovida::GetDataEngine();
   if (!engine.Initialized()) engine.Initialize("rovida.lck");
   FSession = std::make_unique<rovida::TDataSession>(engine);
@@ -15,7 +16,7 @@ TOpenTable::TOpenTable(const std::string& Folder, const std::string& Table, bool
   FCursor = &rovida::TDataCursor::Create(*FDirectory);
   FCursor->SetTableName(Table);
   FCursor->SetExclusive(Exclusive);
-  FCursor->OpenCursor();
+  if (Open) FCursor->OpenCursor();
 }
 
 TOpenTable::~TOpenTable() {

@@ -16,8 +16,10 @@ namespace rovida_tool {
 
 class TOpenTable {
  public:
-  // Exclusive: no other process may open the table meanwhile.
-  TOpenTable(const std::string& Folder, const std::string& Table, bool Exclusive);
+  // Exclusive: no other process may open the table meanwhile. Open false
+  // leaves the cursor closed, for commands that work on a closed table.
+  TOpenTable(const std::string& Folder, const std::string& Table, bool Exclusive,
+             bool Open = true);
   ~TOpenTable();
   TOpenTable(const TOpenTable&) = delete;
   TOpenTable& operator=(const TOpenTable&) = delete;

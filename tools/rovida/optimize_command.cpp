@@ -3,16 +3,13 @@
 // index (else the primary index), and prints the number of records
 // written. The old files stay beside the table under the backup
 // extensions unless --no-backups.
+#include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
-#include "engine/cursor/data_cursor.h"
 #include "tools/rovida/commands.h"
+#include "tools/rovida/open_table.h"
 
 namespace rovida_tool {
 
@@ -34,21 +31,8 @@ int RunOptimize(TCommandArgs args) {
     std::fprintf(stderr, "usage: rovida optimize DIR TABLE [--index NAME] [--no-backups]\n");
     return 2;
   }
-  rovida::TDataEngine& engine = rovida::GetDataEngine();
-  if (!engine.Initialized()) engine.Initialize("rovida.lck");
-  auto session = std::make_unique<rovida::TDataSession>(engine);
-  auto directory = std::make_unique<rovida::TDataDirectory>(*session, "rovida", args[0]);
-  rovida::TDataCursor& cursor = rovida::TDataCursor::Create(*directory);
-  std::int32_t written = 0;
-  try {
-    cursor.SetTableName(args[1]);
-    cursor.SetExclusive(true);
-    written = cursor.OptimizeTable(index, !keep_backups, false);
-  } catch (...) {
-    cursor.Destroy();
-    throw;
-  }
-  cursor.Destroy();
+  TOpenTable table(args[0], args[1], true, false);
+  const std::int32_t written = table.Cursor().OptimizeTable(index, !keep_backups, false);
   std::printf("%d records written\n", written);
   return 0;
 }

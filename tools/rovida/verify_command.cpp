@@ -3,15 +3,12 @@
 // "STEP PERCENT%" lines on standard output. Verify exits 1 when it found a
 // fault; either exits 1 when the run itself fails. A repair leaves the
 // files as they were before it in the backup files beside the table.
+#include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
-#include "engine/cursor/data_cursor.h"
 #include "tools/rovida/commands.h"
+#include "tools/rovida/open_table.h"
 
 namespace rovida_tool {
 
@@ -30,24 +27,18 @@ int Run(TCommandArgs args, bool VerifyOnly) {
     std::fprintf(stderr, "usage: rovida %s DIR TABLE\n", VerifyOnly ? "verify" : "repair");
     return 2;
   }
-  rovida::TDataEngine& engine = rovida::GetDataEngine();
-  if (!engine.Initialized()) engine.Initialize("rovida.lck");
-  auto session = std::make_unique<rovida::TDataSession>(engine);
-  auto directory = std::make_unique<rovida::TDataDirectory>(*session, "rovida", args[0]);
-  rovida::TDataCursor& cursor = rovida::TDataCursor::Create(*directory);
+  TOpenTable table(args[0], args[1], true, false);
+  rovida::TDataCursor& cursor = table.Cursor();
+  cursor.SetLogCallback(0, &PrintLog);
+  cursor.SetSteppedProgressCallback(0, &PrintProgress);
   bool valid = false;
   try {
-    cursor.SetTableName(args[1]);
-    cursor.SetExclusive(true);
-    cursor.SetLogCallback(0, &PrintLog);
-    cursor.SetSteppedProgressCallback(0, &PrintProgress);
     valid = cursor.RepairTable(VerifyOnly, false, false, false, false, false);
   } catch (...) {
+    // The lines printed so far come before the error's message.
     std::fflush(stdout);
-    cursor.Destroy();
     throw;
   }
-  cursor.Destroy();
   std::fflush(stdout);
   return VerifyOnly && !valid ? 1 : 0;
 }

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,15 +33,36 @@ inline TFieldDefinition MakeField(const std::string& Name, std::uint8_t DataType
   return d;
 }
 
+// Numbers the fields from 1, as a table's header wants them.
+inline void NumberFields(std::vector<TFieldDefinition>& Fields) {
+  for (std::size_t i = 0; i < Fields.size(); ++i) Fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+}
+
 // Numbers the fields from 1 and lays them out after the 25-byte header.
 inline std::vector<TFieldDefinition> LayOut(std::vector<TFieldDefinition> Fields) {
+  NumberFields(Fields);
   std::uint16_t offset = 25;
   for (std::size_t i = 0; i < Fields.size(); ++i) {
-    Fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
     Fields[i].Offset = offset;
     offset = static_cast<std::uint16_t>(offset + Fields[i].DataSize + 1);
   }
   return Fields;
+}
+
+// An index over one field; creating the table works out the rest.
+inline TIndexDefinition MakeIndex(const std::string& Name, std::uint16_t Field, bool Unique) {
+  TIndexDefinition d;
+  d.IndexName = Name;
+  d.KeyUnique = Unique;
+  d.KeyFields[0] = Field;
+  return d;
+}
+
+// The whole content of a file; empty when it cannot be read.
+inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>());
 }
 
 class CursorFolderTest : public ::testing::Test {

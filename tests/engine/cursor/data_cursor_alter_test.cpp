@@ -28,7 +28,10 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
+using testing_support::MakeIndex;
+using testing_support::NumberFields;
 using testing_support::RaisedCode;
+using testing_support::ReadBytes;
 using Bytes = std::vector<std::uint8_t>;
 
 // Causes of the data-lost callback.
@@ -66,25 +69,12 @@ std::string Report(std::uint8_t Cause, const std::string& Context) {
   return std::to_string(Cause) + ":" + Context;
 }
 
-Bytes ReadFile(const std::filesystem::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A table's structure as AlterTable takes it.
 struct TStructure {
   std::vector<TFieldDefinition> Fields;
   std::uint8_t IndexCount = 0;
   std::array<TIndexDefinition, kIndexDefinitionSlots> Indexes{};
 };
-
-TIndexDefinition Index(const std::string& Name, std::uint16_t Field, bool Unique) {
-  TIndexDefinition d;
-  d.IndexName = Name;
-  d.KeyUnique = Unique;
-  d.KeyFields[0] = Field;
-  return d;
-}
 
 // Fields: 1 Code, 2 Name, 3 Qty (text), 4 Note (memo, full-text indexed),
 // 5 Spare (never set). Secondary index ByName. Records 1 apple, 2 pear,
@@ -112,10 +102,9 @@ class CursorAlterTest : public CursorFolderTest {
         MakeField("Code", kDataTypeInteger), MakeField("Name", kDataTypeString, 0, 20),
         MakeField("Qty", kDataTypeString, 0, 10), MakeField("Note", kDataTypeBlob, kSubTypeMemo),
         MakeField("Spare", kDataTypeFloat)};
-    for (std::size_t i = 0; i < fields.size(); ++i)
-      fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+    NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[1] = Index("ByName", 2, false);
+    indexes[1] = MakeIndex("ByName", 2, false);
     indexes[kTextIndexPos].KeyFields[0] = 4;
     Cursor->SetTableName(Name);
     Cursor->SetExclusive(true);
@@ -176,7 +165,7 @@ class CursorAlterTest : public CursorFolderTest {
     std::map<std::string, Bytes> files;
     for (const auto& entry : std::filesystem::directory_iterator(Dir))
       if (entry.is_regular_file() && entry.path().extension() != ".lck")
-        files[entry.path().filename().string()] = ReadFile(entry.path());
+        files[entry.path().filename().string()] = ReadBytes(entry.path());
     return files;
   }
 
@@ -471,13 +460,13 @@ TEST_F(CursorAlterTest, NewUniqueIndexTakesViolatorsOutOfEveryIndex) {
     TStructure s = Current();
     if (c.InFront) {
       s.IndexCount = 2;
-      s.Indexes[2] = Index("ByQty", 3, false);
+      s.Indexes[2] = MakeIndex("ByQty", 3, false);
       Alter(s);
       s = Current();
-      s.Indexes[1] = Index("ByCode", 1, true);
+      s.Indexes[1] = MakeIndex("ByCode", 1, true);
     } else {
       s.IndexCount = 2;
-      s.Indexes[2] = Index("ByCode", 1, true);
+      s.Indexes[2] = MakeIndex("ByCode", 1, true);
     }
     Log = TCallbackLog{};
     Alter(s);
@@ -534,7 +523,7 @@ TEST_F(CursorAlterTest, RefusedIndexChangeLeavesTheTableByteIdentical) {
   Log.RefuseAt = 1;
   TStructure s = Current();
   s.IndexCount = 2;
-  s.Indexes[2] = Index("ByCode", 1, true);
+  s.Indexes[2] = MakeIndex("ByCode", 1, true);
   Alter(s);
   EXPECT_EQ(Log.Reports.size(), 1u);
   EXPECT_EQ(Files(Folder), before);
@@ -559,7 +548,7 @@ TEST_F(CursorAlterTest, FailedAlterationsLeaveTheOriginalUsable) {
       s.Fields.pop_back();
     } else {
       s.IndexCount = 2;
-      s.Indexes[2] = Index("ByCode", 1, true);
+      s.Indexes[2] = MakeIndex("ByCode", 1, true);
     }
     EXPECT_THROW(Alter(s), std::runtime_error);
     EXPECT_FALSE(Cursor->IsOpen());
@@ -599,7 +588,7 @@ TEST_F(CursorAlterTest, WorkTablesGoWhereTheEngineSays) {
     Alter(s);
     s = Current();
     s.IndexCount = 2;
-    s.Indexes[2] = Index("ByCode", 1, true);
+    s.Indexes[2] = MakeIndex("ByCode", 1, true);
     Alter(s);
     EXPECT_EQ(Log.Reports.size(), 4u);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1:7|apple|5|red fruit", "2:8|pear|x|-"}));

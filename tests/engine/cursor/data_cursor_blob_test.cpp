@@ -18,6 +18,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
+using testing_support::NumberFields;
 using testing_support::RaisedCode;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -54,7 +55,7 @@ class CursorBlobTest : public CursorFolderTest {
         MakeField("Code", kDataTypeInteger), MakeField("Plain", kDataTypeBlob),
         MakeField("Packed", kDataTypeBlob), MakeField("Notes", kDataTypeBlob, kSubTypeMemo)};
     fields[2].Compression = 6;
-    for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+    NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     indexes[0].KeyUnique = true;
     indexes[0].KeyFields[0] = kCode;

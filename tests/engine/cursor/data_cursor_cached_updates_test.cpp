@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cursor_folder_fixture.h"
+#include "customer_table_fields.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/engine_hooks.h"
 #include "engine/cursor/blob_buffer.h"
@@ -24,20 +25,23 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
+using testing_support::NumberFields;
 using testing_support::RaisedCode;
+using testing_support::customer_table::EmailOf;
+using testing_support::customer_table::GetNotes;
+using testing_support::customer_table::GetText;
+using testing_support::customer_table::kCode;
+using testing_support::customer_table::kEmail;
+using testing_support::customer_table::kName;
+using testing_support::customer_table::kNotes;
+using testing_support::customer_table::PutNotes;
+using testing_support::customer_table::PutText;
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::uint16_t kCode = 1;   // primary key
-constexpr std::uint16_t kEmail = 2;  // unique index ByEmail
-constexpr std::uint16_t kName = 3;   // index ByName
-constexpr std::uint16_t kNotes = 4;  // memo
 
 constexpr std::uint8_t kRaise = 0;
 constexpr std::uint8_t kAbort = 1;
 constexpr std::uint8_t kRetry = 2;
 constexpr std::uint8_t kSkip = 3;
-
-std::string EmailOf(std::int32_t Code) { return "c" + std::to_string(Code) + "@loja.com.br"; }
 
 struct TRow {
   std::int32_t Code = 0;
@@ -52,41 +56,11 @@ std::ostream& operator<<(std::ostream& Out, const TRow& Row) {
              << Row.RecordID;
 }
 
-void PutText(TDataCursor& C, std::uint16_t Field, std::uint8_t* Record, const std::string& Text) {
-  std::array<char, 64> text{};
-  std::strncpy(text.data(), Text.c_str(), text.size() - 1);
-  C.PutField(Field, Record, text.data());
-}
-
-std::string GetText(TDataCursor& C, std::uint16_t Field, const std::uint8_t* Record) {
-  std::array<char, 64> text{};
-  bool blank = false;
-  C.GetField(Field, Record, text.data(), blank);
-  return text.data();
-}
-
 std::int32_t GetCode(TDataCursor& C, const std::uint8_t* Record) {
   std::int32_t code = 0;
   bool blank = false;
   C.GetField(kCode, Record, &code, blank);
   return code;
-}
-
-void PutNotes(TDataCursor& C, std::uint8_t* Record, const std::string& Notes) {
-  std::int32_t size = 0;
-  C.OpenBlob(kNotes, Record, kBlobOpenWrite, false, false, size);
-  C.TruncateBlob(kNotes, Record, false, 0);
-  C.PutBlob(kNotes, Record, false, 0, Notes.data(), static_cast<std::int32_t>(Notes.size()));
-}
-
-std::string GetNotes(TDataCursor& C, std::uint8_t* Record) {
-  std::int32_t size = 0;
-  C.OpenBlob(kNotes, Record, kBlobOpenRead, false, false, size);
-  std::string notes(static_cast<std::size_t>(size), '\0');
-  std::int32_t read = 0;
-  if (size > 0) C.GetBlob(kNotes, Record, false, 0, notes.data(), size, read);
-  C.FreeBlob(kNotes, Record, false, false);
-  return notes;
 }
 
 // The rows a cursor shows, in primary key order.
@@ -210,7 +184,7 @@ class CachedUpdatesTest : public CursorFolderTest {
     std::vector<TFieldDefinition> fields = {
         MakeField("Code", kDataTypeInteger), MakeField("Email", kDataTypeString, 0, 40),
         MakeField("Name", kDataTypeString, 0, 20), MakeField("Notes", kDataTypeBlob, kSubTypeMemo)};
-    for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+    NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     indexes[0].KeyFields[0] = kCode;
     indexes[0].KeyUnique = true;
@@ -363,7 +337,7 @@ TEST_F(CachedUpdatesTest, EncryptedTableGetsAnEncryptedCache) {
                                           MakeField("Email", kDataTypeString, 0, 40),
                                           MakeField("Name", kDataTypeString, 0, 20),
                                           MakeField("Notes", kDataTypeBlob, kSubTypeMemo)};
-  for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+  NumberFields(fields);
   std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
   Source->SetTableName("cofre");
   Source->CreateTable(1046, 1, 0, true, "segredo", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{},

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cursor_folder_fixture.h"
+#include "customer_table_fields.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/engine_extensions.h"
 #include "engine/core/engine_hooks.h"
@@ -31,29 +32,26 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
+using testing_support::MakeIndex;
+using testing_support::NumberFields;
 using testing_support::RaisedCode;
+using testing_support::customer_table::EmailOf;
+using testing_support::customer_table::GetNotes;
+using testing_support::customer_table::GetText;
+using testing_support::customer_table::kCode;
+using testing_support::customer_table::kEmail;
+using testing_support::customer_table::kName;
+using testing_support::customer_table::kNotes;
+using testing_support::customer_table::PutNotes;
+using testing_support::customer_table::PutText;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint16_t kCode = 1;   // primary key
-constexpr std::uint16_t kEmail = 2;  // unique index ByEmail
-constexpr std::uint16_t kName = 3;   // index ByName
-constexpr std::uint16_t kNotes = 4;  // memo
 constexpr std::int32_t kSeedRecords = 20;
 constexpr std::uint8_t kPessimistic = 0;
 constexpr std::uint8_t kOptimistic = 1;
 
 constexpr const char* kRoleVariable = "BALCORA_CURSOR_CHILD_ROLE";
 constexpr const char* kFolderVariable = "BALCORA_CURSOR_CHILD_FOLDER";
-
-std::string EmailOf(std::int32_t Code) { return "c" + std::to_string(Code) + "@loja.com.br"; }
-
-TIndexDefinition Index(const std::string& Name, std::uint16_t Field, bool Unique) {
-  TIndexDefinition d;
-  d.IndexName = Name;
-  d.KeyUnique = Unique;
-  d.KeyFields[0] = Field;
-  return d;
-}
 
 // The cursor's view of the table, record by record in primary key order.
 struct TRow {
@@ -69,36 +67,6 @@ struct TTableView {
   std::vector<std::vector<std::int32_t>> IndexOrders;  // record numbers, per index
   bool operator==(const TTableView&) const = default;
 };
-
-void PutText(TDataCursor& C, std::uint16_t Field, std::uint8_t* Record, const std::string& Text) {
-  std::array<char, 64> text{};
-  std::strncpy(text.data(), Text.c_str(), text.size() - 1);
-  C.PutField(Field, Record, text.data());
-}
-
-std::string GetText(TDataCursor& C, std::uint16_t Field, const std::uint8_t* Record) {
-  std::array<char, 64> text{};
-  bool blank = false;
-  C.GetField(Field, Record, text.data(), blank);
-  return text.data();
-}
-
-void PutNotes(TDataCursor& C, std::uint8_t* Record, const std::string& Notes) {
-  std::int32_t size = 0;
-  C.OpenBlob(kNotes, Record, kBlobOpenWrite, false, false, size);
-  C.TruncateBlob(kNotes, Record, false, 0);
-  C.PutBlob(kNotes, Record, false, 0, Notes.data(), static_cast<std::int32_t>(Notes.size()));
-}
-
-std::string GetNotes(TDataCursor& C, std::uint8_t* Record) {
-  std::int32_t size = 0;
-  C.OpenBlob(kNotes, Record, kBlobOpenRead, false, false, size);
-  std::string notes(static_cast<std::size_t>(size), '\0');
-  std::int32_t read = 0;
-  if (size > 0) C.GetBlob(kNotes, Record, false, 0, notes.data(), size, read);
-  C.FreeBlob(kNotes, Record, false, false);
-  return notes;
-}
 
 // Positions C on the record at Rank of the primary index and reads it;
 // with Lock, also the locking read that starts an edit.
@@ -117,11 +85,11 @@ class CursorConflictTest : public CursorFolderTest {
     std::vector<TFieldDefinition> fields = {
         MakeField("Code", kDataTypeInteger), MakeField("Email", kDataTypeString, 0, 40),
         MakeField("Name", kDataTypeString, 0, 20), MakeField("Notes", kDataTypeBlob, kSubTypeMemo)};
-    for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+    NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[0] = Index("", kCode, true);
-    indexes[1] = Index("ByEmail", kEmail, true);
-    indexes[2] = Index("ByName", kName, false);
+    indexes[0] = MakeIndex("", kCode, true);
+    indexes[1] = MakeIndex("ByEmail", kEmail, true);
+    indexes[2] = MakeIndex("ByName", kName, false);
     Cursor = &TDataCursor::Create(*Directory);
     Cursor->SetTableName("items");
     Cursor->SetExclusive(true);

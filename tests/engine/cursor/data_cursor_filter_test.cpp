@@ -30,6 +30,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
+using testing_support::NumberFields;
 using testing_support::RaisedCode;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -108,7 +109,7 @@ class CursorFilterTest : public CursorFolderTest {
         MakeField("Code", kDataTypeInteger), MakeField("Name", kDataTypeString, 0, 20),
         MakeField("Qty", kDataTypeInteger), MakeField("City", kDataTypeString, 0, 12),
         MakeField("Notes", kDataTypeString, 0, 40), MakeField("Remark", kDataTypeBlob, kSubTypeMemo)};
-    for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+    NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     indexes[kPrimary] = Index("", kCode, true);
     indexes[1] = Index("ByName", kName, false);

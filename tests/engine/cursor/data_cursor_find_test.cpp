@@ -20,6 +20,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
+using testing_support::NumberFields;
 using testing_support::RaisedCode;
 
 constexpr std::uint16_t kCode = 1;
@@ -64,7 +65,7 @@ class CursorFindTest : public CursorFolderTest {
     std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
                                             MakeField("Name", kDataTypeString, 0, 20),
                                             MakeField("City", kDataTypeString, 0, 10)};
-    for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+    NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     indexes[kByName] = Index("ByName", {kName}, false);
     indexes[kByNameNoCase] = Index("ByNameNoCase", {kName}, false, true);

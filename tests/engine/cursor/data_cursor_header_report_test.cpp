@@ -24,6 +24,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
+using testing_support::NumberFields;
 using testing_support::RaisedCode;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -62,7 +63,7 @@ class HeaderReportTest : public CursorFolderTest {
     std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
                                             MakeField("Name", kDataTypeString, 0, 20),
                                             MakeField("Notes", kDataTypeBlob, kSubTypeMemo)};
-    for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+    NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     indexes[0].KeyFields[0] = kCode;
     indexes[0].KeyUnique = true;

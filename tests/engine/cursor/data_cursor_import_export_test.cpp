@@ -17,19 +17,11 @@ namespace rovida {
 namespace {
 
 using testing_support::kItemFields;
+using testing_support::ProgressSeen;
 using testing_support::RaisedCode;
+using testing_support::RecordProgress;
 using testing_support::TransferTableTest;
 using testing_support::TRowText;
-
-std::vector<std::uint16_t>& ProgressSeen() {
-  static std::vector<std::uint16_t> seen;
-  return seen;
-}
-
-bool RecordProgress(std::int32_t, std::uint16_t Percent) {
-  ProgressSeen().push_back(Percent);
-  return true;
-}
 
 class CursorImportExportTest : public TransferTableTest {
  protected:

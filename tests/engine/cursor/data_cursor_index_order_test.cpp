@@ -17,14 +17,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
-
-TIndexDefinition Index(const std::string& Name, std::uint16_t Field, bool Unique) {
-  TIndexDefinition d;
-  d.IndexName = Name;
-  d.KeyUnique = Unique;
-  d.KeyFields[0] = Field;
-  return d;
-}
+using testing_support::MakeIndex;
 
 using TRow = std::pair<std::int32_t, std::string>;
 
@@ -38,8 +31,8 @@ class CursorIndexOrderTest : public CursorFolderTest {
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     std::uint8_t count = 0;
     if (WithIndexes) {
-      indexes[1] = Index("ByName", 2, false);
-      indexes[2] = Index("ByCode", 1, true);
+      indexes[1] = MakeIndex("ByName", 2, false);
+      indexes[2] = MakeIndex("ByCode", 1, true);
       count = 2;
     }
     TDataCursor& cursor = TDataCursor::Create(*Directory);
@@ -95,8 +88,8 @@ TEST_F(CursorIndexOrderTest, AddedAndReaddedIndexesMatchCreatedOnes) {
     Append(added, row);
   }
 
-  added.AddSecondaryIndex(Index("ByName", 2, false), false, false, false);
-  added.AddSecondaryIndex(Index("ByCode", 1, true), false, false, false);
+  added.AddSecondaryIndex(MakeIndex("ByName", 2, false), false, false, false);
+  added.AddSecondaryIndex(MakeIndex("ByCode", 1, true), false, false, false);
   const auto by_name = Rows(created, "ByName");
   const auto by_code = Rows(created, "ByCode");
   ASSERT_EQ(by_name.size(), codes.size());
@@ -107,7 +100,7 @@ TEST_F(CursorIndexOrderTest, AddedAndReaddedIndexesMatchCreatedOnes) {
   // leaves the other index as it was.
   added.DeleteIndex("ByName");
   EXPECT_EQ(Rows(added, "ByCode"), by_code);
-  added.AddSecondaryIndex(Index("ByName", 2, false), false, false, false);
+  added.AddSecondaryIndex(MakeIndex("ByName", 2, false), false, false, false);
   EXPECT_EQ(Rows(added, "ByName"), by_name);
   EXPECT_EQ(Rows(added, "ByCode"), by_code);
 

@@ -16,6 +16,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
+using testing_support::MakeIndex;
 using testing_support::RaisedCode;
 
 struct TCallbackLog {
@@ -35,14 +36,6 @@ bool OnDataLost(std::int32_t, std::uint8_t Cause, std::string& ContextInfo, bool
 
 void OnLog(std::int32_t, const std::string& Text) { gLog->Lines.push_back(Text); }
 
-TIndexDefinition Index(const std::string& Name, std::uint16_t Field, bool Unique) {
-  TIndexDefinition d;
-  d.IndexName = Name;
-  d.KeyUnique = Unique;
-  d.KeyFields[0] = Field;
-  return d;
-}
-
 class CursorIndexesTest : public CursorFolderTest {
  protected:
   void SetUp() override {
@@ -53,7 +46,7 @@ class CursorIndexesTest : public CursorFolderTest {
     fields[0].FieldNum = 1;
     fields[1].FieldNum = 2;
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[1] = Index("ByName", 2, false);
+    indexes[1] = MakeIndex("ByName", 2, false);
     Cursor = &TDataCursor::Create(*Directory);
     Cursor->SetTableName("items");
     Cursor->SetExclusive(true);
@@ -103,7 +96,7 @@ class CursorIndexesTest : public CursorFolderTest {
 };
 
 TEST_F(CursorIndexesTest, UniqueIndexDropsTheLaterDuplicateEverywhere) {
-  Cursor->AddSecondaryIndex(Index("ByCode", 1, true), false, true, true);
+  Cursor->AddSecondaryIndex(MakeIndex("ByCode", 1, true), false, true, true);
   EXPECT_EQ(Cursor->IndexCount(), 2);
   EXPECT_EQ(Cursor->DataTable()->RecordCount(), 2);
   EXPECT_EQ(Names("ByCode"), (std::vector<std::string>{"apple", "pear"}));
@@ -115,7 +108,7 @@ TEST_F(CursorIndexesTest, UniqueIndexDropsTheLaterDuplicateEverywhere) {
 }
 
 TEST_F(CursorIndexesTest, SuppressedViolationsAreStillReported) {
-  Cursor->AddSecondaryIndex(Index("ByCode", 1, true), true, true, true);
+  Cursor->AddSecondaryIndex(MakeIndex("ByCode", 1, true), true, true, true);
   EXPECT_EQ(Cursor->DataTable()->RecordCount(), 2);
   EXPECT_EQ(Log.DataLost.size(), 1u);
   EXPECT_EQ(Log.Lines.size(), 1u);
@@ -123,7 +116,7 @@ TEST_F(CursorIndexesTest, SuppressedViolationsAreStillReported) {
 
 TEST_F(CursorIndexesTest, RefusingToContinueRestoresTheIndexFile) {
   Log.AnswerContinue = false;
-  Cursor->AddSecondaryIndex(Index("ByCode", 1, true), false, true, true);
+  Cursor->AddSecondaryIndex(MakeIndex("ByCode", 1, true), false, true, true);
   EXPECT_EQ(Cursor->IndexCount(), 1);
   EXPECT_EQ(Cursor->DataTable()->RecordCount(), 3);
   EXPECT_EQ(Names("ByName"), (std::vector<std::string>{"apple", "pear", "plum"}));
@@ -131,7 +124,7 @@ TEST_F(CursorIndexesTest, RefusingToContinueRestoresTheIndexFile) {
 }
 
 TEST_F(CursorIndexesTest, PrimaryKeyAndItsDeletion) {
-  Cursor->AddPrimaryIndex(Index("", 1, true), false, true, true);
+  Cursor->AddPrimaryIndex(MakeIndex("", 1, true), false, true, true);
   EXPECT_FALSE(Cursor->AutoPrimaryIndex());
   EXPECT_EQ(Cursor->DataTable()->RecordCount(), 2);
   EXPECT_EQ(Names(""), (std::vector<std::string>{"apple", "pear"}));
@@ -147,8 +140,8 @@ TEST_F(CursorIndexesTest, DeletingIndexes) {
   EXPECT_EQ(RaisedCode([&] { Cursor->DeleteIndex("Missing"); }), ROVIDA_INVALIDINDEXNAME);
   Cursor->DeleteIndex(" byname ");
   EXPECT_EQ(Cursor->IndexCount(), 0);
-  Cursor->AddSecondaryIndex(Index("ByName", 2, false), false, true, true);
-  Cursor->AddSecondaryIndex(Index("ByCode", 1, false), false, true, true);
+  Cursor->AddSecondaryIndex(MakeIndex("ByName", 2, false), false, true, true);
+  Cursor->AddSecondaryIndex(MakeIndex("ByCode", 1, false), false, true, true);
   EXPECT_EQ(Names("ByCode"), (std::vector<std::string>{"apple", "plum", "pear"}));
   Cursor->DeleteAllIndexes();
   EXPECT_EQ(Cursor->IndexCount(), 0);
@@ -158,7 +151,7 @@ TEST_F(CursorIndexesTest, DeletingIndexes) {
 }
 
 TEST_F(CursorIndexesTest, AddingNeedsAKeyThatFits) {
-  TIndexDefinition none = Index("Empty", 0, false);
+  TIndexDefinition none = MakeIndex("Empty", 0, false);
   EXPECT_EQ(RaisedCode([&] { Cursor->AddSecondaryIndex(none, false, true, true); }),
             ROVIDA_INVALIDKEY);
   EXPECT_EQ(Cursor->IndexCount(), 1);

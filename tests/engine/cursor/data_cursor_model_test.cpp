@@ -24,6 +24,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
+using testing_support::NumberFields;
 using testing_support::RaisedCode;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -184,7 +185,7 @@ class CursorModelTest : public CursorFolderTest {
         MakeField("Code", kDataTypeInteger), MakeField("Name", kDataTypeString, 0, 10),
         MakeField("Notes", kDataTypeBlob, kSubTypeMemo), MakeField("Day", kDataTypeDate),
         MakeField("Paid", kDataTypeBoolean), MakeField("Price", kDataTypeFloat, kSubTypeMoney)};
-    for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+    NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     indexes[0] = Index("", {kCode}, true);
     indexes[1] = Index("ByName", {kName}, false);

@@ -27,7 +27,9 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
+using testing_support::NumberFields;
 using testing_support::RaisedCode;
+using testing_support::ReadBytes;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint16_t kCode = 1;
@@ -65,11 +67,6 @@ bool FailingCompress(std::int32_t, const void* In, std::int32_t InBytes, std::ui
   return true;
 }
 
-Bytes FileBytes(const std::filesystem::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class CursorOptimizeTest : public CursorFolderTest {
  protected:
   void SetUp() override {
@@ -86,8 +83,7 @@ class CursorOptimizeTest : public CursorFolderTest {
         MakeField("Photo", kDataTypeBlob), MakeField("Notes", kDataTypeBlob, kSubTypeMemo),
         MakeField("Seq", kDataTypeInteger, kSubTypeAutoInc)};
     fields[2].Compression = 6;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-      fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+    NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     indexes[0].KeyFields[0] = kCode;
     indexes[1].IndexName = "ByName";
@@ -339,7 +335,7 @@ TEST_F(CursorOptimizeTest, FailureHalfWayLeavesTheTableAsItWas) {
   Cursor->CloseCursor();
   std::map<std::string, Bytes> files;
   for (const auto& entry : std::filesystem::directory_iterator(Folder))
-    files[entry.path().filename().string()] = FileBytes(entry.path());
+    files[entry.path().filename().string()] = ReadBytes(entry.path());
 
   struct Case {
     const char* Name;
@@ -360,7 +356,7 @@ TEST_F(CursorOptimizeTest, FailureHalfWayLeavesTheTableAsItWas) {
     EXPECT_NE(code, 0);
     std::map<std::string, Bytes> now;
     for (const auto& entry : std::filesystem::directory_iterator(Folder))
-      now[entry.path().filename().string()] = FileBytes(entry.path());
+      now[entry.path().filename().string()] = ReadBytes(entry.path());
     EXPECT_TRUE(now == files) << "files changed, added or lost";
     Cursor->OpenCursor();
     EXPECT_EQ(Rows(*Cursor, 1), rows);
@@ -449,7 +445,7 @@ TEST_F(CursorOptimizeTest, CopyKeepsFieldsIndexesBlobsIdsAndTextParameters) {
   // A copy that fails half-way leaves the table it would replace alone.
   std::map<std::string, Bytes> before;
   for (const std::string& name : names)
-    before[name] = FileBytes(std::filesystem::path(target) / name);
+    before[name] = ReadBytes(std::filesystem::path(target) / name);
   gCompressCalls = 0;
   gFailAt = 5;
   GetDataEngine().SetCompressCallback(0, FailingCompress);
@@ -457,7 +453,7 @@ TEST_F(CursorOptimizeTest, CopyKeepsFieldsIndexesBlobsIdsAndTextParameters) {
   GetDataEngine().SetCompressCallback(0, nullptr);
   std::map<std::string, Bytes> after;
   for (const auto& entry : std::filesystem::directory_iterator(target))
-    after[entry.path().filename().string()] = FileBytes(entry.path());
+    after[entry.path().filename().string()] = ReadBytes(entry.path());
   EXPECT_TRUE(after == before);
 }
 

@@ -24,6 +24,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
+using testing_support::NumberFields;
 
 using Bytes = std::vector<std::uint8_t>;
 using TRecordSet = std::set<std::int32_t>;
@@ -77,7 +78,7 @@ class CursorOptimizerTest : public CursorFolderTest {
         MakeField("Code", kDataTypeInteger),       MakeField("Name", kDataTypeString, 0, 20),
         MakeField("Qty", kDataTypeInteger),        MakeField("City", kDataTypeString, 0, 12),
         MakeField("Notes", kDataTypeString, 0, 40), MakeField("Price", kDataTypeFloat)};
-    for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+    NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     indexes[kPrimary] = Index("", {kCode}, true);
     indexes[kByName] = Index("ByName", {kName}, false);

@@ -23,7 +23,9 @@ namespace {
 using testing_support::kItemFields;
 using testing_support::LayOut;
 using testing_support::MakeField;
+using testing_support::ProgressSeen;
 using testing_support::RaisedCode;
+using testing_support::RecordProgress;
 using testing_support::TransferTableTest;
 using testing_support::TRowText;
 using Bytes = std::vector<std::uint8_t>;
@@ -136,16 +138,6 @@ bool AnswerCacheError(std::int32_t, std::int32_t RecordNumber, std::uint16_t,
                      static_cast<std::uint16_t>(engine ? engine->ErrorCode() : 0)});
   Response = s.Answers[std::min(s.Calls.size(), s.Answers.size()) - 1];
   if (Response == 2 && s.FixCode != 0) s.Cursor->PutField(testing_support::kCode, RecordBuffer, &s.FixCode);
-  return true;
-}
-
-std::vector<std::uint16_t>& ProgressSeen() {
-  static std::vector<std::uint16_t> seen;
-  return seen;
-}
-
-bool RecordProgress(std::int32_t, std::uint16_t Percent) {
-  ProgressSeen().push_back(Percent);
   return true;
 }
 

@@ -26,6 +26,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
+using testing_support::NumberFields;
 
 constexpr std::uint16_t kCode = 1;
 constexpr std::uint16_t kTitle = 2;  // string, indexed
@@ -86,7 +87,7 @@ class CursorTextIndexTest : public CursorFolderTest {
     std::vector<TFieldDefinition> fields = {
         MakeField("Code", kDataTypeInteger), MakeField("Title", kDataTypeString, 0, 120),
         MakeField("Notes", kDataTypeBlob, kSubTypeMemo), MakeField("Other", kDataTypeString, 0, 40)};
-    for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+    NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     indexes[0].KeyUnique = true;
     indexes[0].KeyFields[0] = kCode;

@@ -30,6 +30,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::RaisedCode;
+using testing_support::ReadBytes;
 using Bytes = std::vector<std::uint8_t>;
 
 // --- old files, byte by byte ---------------------------------------------------------
@@ -98,11 +99,6 @@ void Scramble(std::uint8_t* Data, std::size_t Length, TScrambleSeeds Seeds) {
 void WriteFile(const std::filesystem::path& Path, const Bytes& B) {
   std::ofstream(Path, std::ios::binary)
       .write(reinterpret_cast<const char*>(B.data()), static_cast<std::streamsize>(B.size()));
-}
-
-Bytes ReadFile(const std::filesystem::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // items.dat, .idx and .blb of the old table in Folder.
@@ -268,7 +264,7 @@ class CursorUpgradeTest : public CursorFolderTest {
   std::map<std::string, Bytes> Files() const {
     std::map<std::string, Bytes> files;
     for (const auto& entry : std::filesystem::directory_iterator(Folder))
-      if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadFile(entry.path());
+      if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadBytes(entry.path());
     return files;
   }
 
@@ -307,7 +303,7 @@ TEST_F(CursorUpgradeTest, CurrentAndNewerTablesAreLeftAlone) {
        "upgrade aborted"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line);
-    Bytes data = ReadFile(File("items.dat"));
+    Bytes data = ReadBytes(File("items.dat"));
     data[8] = c.Version;
     WriteFile(File("items.dat"), data);
     const auto before = Files();
@@ -477,13 +473,13 @@ TEST_F(CursorUpgradeVersion3Test, BecomesACurrentTableWithItsBlobsValuesAndLog) 
                        {"Upgrading BLOB blocks for items", 100}}));
 
   // The old files are kept under the upgrade extensions.
-  EXPECT_TRUE(ReadFile(File("items.dup")) == old_files.at("items.dat"));
-  EXPECT_TRUE(ReadFile(File("items.iup")) == old_files.at("items.idx"));
-  EXPECT_TRUE(ReadFile(File("items.bup")) == old_files.at("items.blb"));
+  EXPECT_TRUE(ReadBytes(File("items.dup")) == old_files.at("items.dat"));
+  EXPECT_TRUE(ReadBytes(File("items.iup")) == old_files.at("items.idx"));
+  EXPECT_TRUE(ReadBytes(File("items.bup")) == old_files.at("items.blb"));
 
   // Header and records as the new layout has them: the BLOB references
   // are block numbers, the signatures 1 to 10.
-  const Bytes data = ReadFile(File("items.dat"));
+  const Bytes data = ReadBytes(File("items.dat"));
   const TDataHeader header =
       ReadDataHeader(std::span<const std::uint8_t, kDataHeaderSize>(data.data(), kDataHeaderSize));
   EXPECT_EQ(header.VersionNum, 6);
@@ -557,21 +553,21 @@ TEST_F(CursorUpgradeVersion3Test, DamagedOrLockedTablesStayAsTheyWere) {
        9217},
       {"field past the record",
        [](const std::string& F) {
-         Bytes data = ReadFile(std::filesystem::path(F) / "items.dat");
+         Bytes data = ReadBytes(std::filesystem::path(F) / "items.dat");
          Put16(data, 127 + 7 * 768 + 90, 60);  // Stamp at 60: 9 bytes past 64
          WriteFile(std::filesystem::path(F) / "items.dat", data);
        },
        8961},
       {"too many indexes",
        [](const std::string& F) {
-         Bytes index = ReadFile(std::filesystem::path(F) / "items.idx");
+         Bytes index = ReadBytes(std::filesystem::path(F) / "items.idx");
          index[13] = 40;
          WriteFile(std::filesystem::path(F) / "items.idx", index);
        },
        8961},
       {"BLOB count that is not the BLOB fields'",
        [](const std::string& F) {
-         Bytes data = ReadFile(std::filesystem::path(F) / "items.dat");
+         Bytes data = ReadBytes(std::filesystem::path(F) / "items.dat");
          Put16(data, 25, 2);
          WriteFile(std::filesystem::path(F) / "items.dat", data);
        },
@@ -583,7 +579,7 @@ TEST_F(CursorUpgradeVersion3Test, DamagedOrLockedTablesStayAsTheyWere) {
        11010},
       {"BCD default that is no number",
        [](const std::string& F) {
-         Bytes data = ReadFile(std::filesystem::path(F) / "items.dat");
+         Bytes data = ReadBytes(std::filesystem::path(F) / "items.dat");
          PutText(data, 127 + 3 * 768 + 196, "doze");
          WriteFile(std::filesystem::path(F) / "items.dat", data);
        },
@@ -641,7 +637,7 @@ TEST_F(CursorUpgradeTest, EncipheredTableNeedsItsPassword) {
   }
   Cursor->CloseCursor();
   // Definitions and records are enciphered on disk.
-  const Bytes data = ReadFile(File("items.dat"));
+  const Bytes data = ReadBytes(File("items.dat"));
   for (const std::string plain : {"Note", "nota 1"})
     EXPECT_EQ(std::search(data.begin(), data.end(), plain.begin(), plain.end()), data.end())
         << plain;

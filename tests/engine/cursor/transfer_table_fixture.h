@@ -31,6 +31,18 @@ inline constexpr std::uint16_t kItemFields = 9;
 // A row as engine text, one entry per field; "" is NULL.
 using TRowText = std::vector<std::string>;
 
+// The percentages a transfer reported, in order; the callback that
+// records them.
+inline std::vector<std::uint16_t>& ProgressSeen() {
+  static std::vector<std::uint16_t> seen;
+  return seen;
+}
+
+inline bool RecordProgress(std::int32_t, std::uint16_t Percent) {
+  ProgressSeen().push_back(Percent);
+  return true;
+}
+
 class TransferTableTest : public CursorFolderTest {
  protected:
   void SetUp() override {
@@ -56,7 +68,7 @@ class TransferTableTest : public CursorFolderTest {
         MakeField("Notes", kDataTypeBlob, kSubTypeMemo)};
     fields[kPrice - 1].Decimals = 2;
     fields[kPrice - 1].DataDecimals = 2;
-    for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::int16_t>(i + 1);
+    NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     indexes[0].KeyUnique = true;
     indexes[0].KeyFieldCount = 1;

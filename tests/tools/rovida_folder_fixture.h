@@ -1,0 +1,60 @@
+// A fresh folder for each harness test, with the rovida program run on it
+// and helpers for the files it holds.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "run_tool.h"
+
+namespace balcora_test {
+
+// Text cut into its lines, without the line ends.
+inline std::vector<std::string> Lines(const std::string& Text) {
+  std::vector<std::string> lines;
+  std::istringstream in(Text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class RovidaFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "balcora-rovida-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    Folder = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder, ignored);
+  }
+  // "COMMAND TABLE ARGS" with the folder put in after the command.
+  ToolResult Rovida(const std::string& Command, const std::string& Args) const {
+    return RunTool("rovida/rovida", Command + " " + Folder + " " + Args);
+  }
+  std::string PathOf(const std::string& Name) const {
+    return (std::filesystem::path(Folder) / Name).string();
+  }
+  // A file of the folder with Text in it; answers its path.
+  std::string WriteFile(const std::string& Name, const std::string& Text) const {
+    const std::string path = PathOf(Name);
+    std::ofstream(path, std::ios::binary) << Text;
+    return path;
+  }
+  std::string Read(const std::string& Name) const {
+    std::ifstream in(PathOf(Name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string Folder;
+};
+
+}  // namespace balcora_test
