@@ -153,6 +153,7 @@ std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer, std::int32
     RaiseBuffersCorrupt();
   std::unique_ptr<TBuffer> owned = std::move(FBuffers[static_cast<std::size_t>(pos)]);
   FBuffers.erase(FBuffers.begin() + pos);
+  FBufferIndex.erase(owned->Number());
   if (pos < InsertPos) --InsertPos;
   return owned;
 }
@@ -162,11 +163,12 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
                                                      std::int32_t& InsertPos) {
   TBuffer* victim = nullptr;
   if (BufferCount() >= FBufferCapacity) {
-    victim = FindReplaceable();
+    victim = FNoVictim ? nullptr : FindReplaceable();
     // When the owner keeps its dirty blocks to itself (inside a
     // transaction, or a journaled table) nothing reaches the file: the
     // cache grows until the owner flushes.
     if (!victim && FDataTable.EvictionMayWrite() && FlushBuffers(true)) victim = FindReplaceable();
+    FNoVictim = victim == nullptr;
     if (!victim) FBufferCapacity += std::max(1, BufferExpand());
   }
   std::unique_ptr<TBuffer> buffer;
@@ -201,10 +203,12 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
       if (stale->UseCount() > 0) RaiseBuffersCorrupt();
       Unlink(stale);
       FBuffers.erase(FBuffers.begin() + pos);
+      FBufferIndex.erase(BufferNum);
     }
     std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum, pos);
     BufferToGet = buffer.get();
     FBuffers.insert(FBuffers.begin() + pos, std::move(buffer));
+    FBufferIndex[BufferNum] = BufferToGet;
     ++FCacheHits;
     IncEndingNumber();
     BufferToGet->IncUseCount();
@@ -212,7 +216,10 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
   }
 
   TBuffer* found = QuickLook(BufferNum);
-  if (!found && FindBuffer(BufferNum, pos)) found = FBuffers[static_cast<std::size_t>(pos)].get();
+  if (!found) {
+    const auto it = FBufferIndex.find(BufferNum);
+    if (it != FBufferIndex.end()) found = it->second;
+  }
   if (found) {
     MoveToHead(found);
     ++FCacheHits;
@@ -238,7 +245,9 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
 }
 
 void TBufferedFile::PutBuffer(TBuffer* BufferToRelease) noexcept {
-  if (BufferToRelease) BufferToRelease->DecUseCount();
+  if (!BufferToRelease) return;
+  BufferToRelease->DecUseCount();
+  if (BufferToRelease->UseCount() == 0 && !BufferToRelease->IsDirty()) FNoVictim = false;
 }
 
 void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum,
@@ -302,6 +311,8 @@ void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
       }
       buffer = fresh.get();
       FBuffers.insert(FBuffers.begin() + pos, std::move(fresh));
+      FBufferIndex[number] = buffer;
+      FNoVictim = false;
     }
     BufferToGet = buffer;
   }
@@ -334,6 +345,7 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
     start = end + 1;
   }
   FWriteBuffers.clear();
+  FNoVictim = false;
   FDataTable.SetWrittenTo();
   return true;
 }
@@ -369,6 +381,8 @@ void TBufferedFile::FreeBuffers() noexcept {
   FLastBuffer = nullptr;
   FWriteBuffers.clear();
   FBuffers.clear();
+  FBufferIndex.clear();
+  FNoVictim = false;
 }
 
 void TBufferedFile::AdjustBuffers() {

@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/buffer.h"
@@ -157,6 +158,14 @@ class TBufferedFile : public TEngineFile {
   TBuffer* FFirstBuffer = nullptr;
   TBuffer* FLastBuffer = nullptr;
   TBufferList FBuffers;  // sorted by Number
+  // The same buffers by number: a cache hit costs one hash probe instead of
+  // a binary search that touches a buffer per step.
+  std::unordered_map<std::int32_t, TBuffer*> FBufferIndex;
+  // Set when a search for a victim found none; until a buffer can have
+  // become clean and unheld again (a write-back, a release, a fresh read)
+  // the next search is skipped. Inside a long transaction every buffer is
+  // dirty, and each new block would otherwise walk the whole chain.
+  bool FNoVictim = false;
   std::int32_t FBufferCapacity = 1;
   std::vector<TBuffer*> FWriteBuffers;
   std::int32_t FCacheHits = 0;
