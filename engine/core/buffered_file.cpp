@@ -126,12 +126,9 @@ void TBufferedFile::MoveToHead(TBuffer* Buffer) noexcept {
 
 // --- lookups -------------------------------------------------------------------
 
-bool TBufferedFile::FindBuffer(std::int32_t BufferNum, std::int32_t& IndexPos) const {
-  const auto it = std::lower_bound(
-      FBuffers.begin(), FBuffers.end(), BufferNum,
-      [](const std::unique_ptr<TBuffer>& b, std::int32_t n) { return b->Number() < n; });
-  IndexPos = static_cast<std::int32_t>(it - FBuffers.begin());
-  return it != FBuffers.end() && (*it)->Number() == BufferNum;
+TBuffer* TBufferedFile::FindBuffer(std::int32_t BufferNum) const {
+  const auto it = FBuffers.find(BufferNum);
+  return it == FBuffers.end() ? nullptr : it->second.get();
 }
 
 TBuffer* TBufferedFile::QuickLook(std::int32_t BufferNum) const {
@@ -147,20 +144,16 @@ TBuffer* TBufferedFile::FindReplaceable() const {
   return nullptr;
 }
 
-std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer, std::int32_t& InsertPos) {
-  std::int32_t pos = 0;
-  if (!FindBuffer(Buffer->Number(), pos) || FBuffers[static_cast<std::size_t>(pos)].get() != Buffer)
-    RaiseBuffersCorrupt();
-  std::unique_ptr<TBuffer> owned = std::move(FBuffers[static_cast<std::size_t>(pos)]);
-  FBuffers.erase(FBuffers.begin() + pos);
-  FBufferIndex.erase(owned->Number());
-  if (pos < InsertPos) --InsertPos;
+std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
+  const auto it = FBuffers.find(Buffer->Number());
+  if (it == FBuffers.end() || it->second.get() != Buffer) RaiseBuffersCorrupt();
+  std::unique_ptr<TBuffer> owned = std::move(it->second);
+  FBuffers.erase(it);
   return owned;
 }
 
 std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
-                                                     std::int32_t BufferNum,
-                                                     std::int32_t& InsertPos) {
+                                                     std::int32_t BufferNum) {
   TBuffer* victim = nullptr;
   if (BufferCount() >= FBufferCapacity) {
     victim = FNoVictim ? nullptr : FindReplaceable();
@@ -173,7 +166,7 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
   }
   std::unique_ptr<TBuffer> buffer;
   if (victim) {
-    buffer = TakeFromList(victim, InsertPos);
+    buffer = TakeFromList(victim);
     ++FEvictions;
     MoveToHead(victim);
   } else {
@@ -193,22 +186,17 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
   BufferToGet = nullptr;
   if (BufferNum <= 0) RaiseBuffersCorrupt();
   const std::int32_t used = IOBlocksUsed();
-  std::int32_t pos = 0;
-
   if (BufferNum == used + 1) {
     CheckFileLimits();
     // A block left cached beyond an emptied file is not the new one.
-    if (FindBuffer(BufferNum, pos)) {
-      TBuffer* stale = FBuffers[static_cast<std::size_t>(pos)].get();
+    if (TBuffer* stale = FindBuffer(BufferNum)) {
       if (stale->UseCount() > 0) RaiseBuffersCorrupt();
       Unlink(stale);
-      FBuffers.erase(FBuffers.begin() + pos);
-      FBufferIndex.erase(BufferNum);
+      FBuffers.erase(BufferNum);
     }
-    std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum, pos);
+    std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum);
     BufferToGet = buffer.get();
-    FBuffers.insert(FBuffers.begin() + pos, std::move(buffer));
-    FBufferIndex[BufferNum] = BufferToGet;
+    FBuffers.emplace(BufferNum, std::move(buffer));
     ++FCacheHits;
     IncEndingNumber();
     BufferToGet->IncUseCount();
@@ -216,10 +204,7 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
   }
 
   TBuffer* found = QuickLook(BufferNum);
-  if (!found) {
-    const auto it = FBufferIndex.find(BufferNum);
-    if (it != FBufferIndex.end()) found = it->second;
-  }
+  if (!found) found = FindBuffer(BufferNum);
   if (found) {
     MoveToHead(found);
     ++FCacheHits;
@@ -293,14 +278,12 @@ void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
     const std::int32_t number = backward ? first + i : first + Count - 1 - i;
     const std::uint8_t* slice =
         FReadBuffer.get() + static_cast<std::size_t>(number - first) * static_cast<std::size_t>(block_size);
-    std::int32_t pos = 0;
-    TBuffer* buffer = nullptr;
-    if (FindBuffer(number, pos)) {
-      buffer = FBuffers[static_cast<std::size_t>(pos)].get();
+    TBuffer* buffer = FindBuffer(number);
+    if (buffer) {
       // Unsaved or held contents win over the disk.
       if (!buffer->IsDirty() && buffer->UseCount() == 0) buffer->Read(slice);
     } else {
-      std::unique_ptr<TBuffer> fresh = ObtainBuffer(DefinitionPos, number, pos);
+      std::unique_ptr<TBuffer> fresh = ObtainBuffer(DefinitionPos, number);
       try {
         fresh->Read(slice);
       } catch (...) {
@@ -310,8 +293,7 @@ void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
         throw;
       }
       buffer = fresh.get();
-      FBuffers.insert(FBuffers.begin() + pos, std::move(fresh));
-      FBufferIndex[number] = buffer;
+      FBuffers.emplace(number, std::move(fresh));
       FNoVictim = false;
     }
     BufferToGet = buffer;
@@ -323,7 +305,7 @@ void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
 bool TBufferedFile::FlushBuffers(bool Internal) {
   FWriteBuffers.clear();
   FWriteBuffers.reserve(FBuffers.size());
-  for (const auto& buffer : FBuffers) {
+  for (const auto& [number, buffer] : FBuffers) {
     if (!buffer->IsDirty()) continue;
     if (buffer->UseCount() > 0) {
       if (Internal) continue;
@@ -334,6 +316,9 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
     FWriteBuffers.push_back(buffer.get());
   }
   if (FWriteBuffers.empty()) return false;
+  // Runs of neighbouring blocks go out in one write each.
+  std::sort(FWriteBuffers.begin(), FWriteBuffers.end(),
+            [](const TBuffer* a, const TBuffer* b) { return a->Number() < b->Number(); });
   const auto listed = static_cast<std::int32_t>(FWriteBuffers.size());
   for (std::int32_t start = 0; start < listed;) {
     std::int32_t end = start;
@@ -381,7 +366,6 @@ void TBufferedFile::FreeBuffers() noexcept {
   FLastBuffer = nullptr;
   FWriteBuffers.clear();
   FBuffers.clear();
-  FBufferIndex.clear();
   FNoVictim = false;
 }
 
@@ -392,8 +376,7 @@ void TBufferedFile::AdjustBuffers() {
     if (!victim && FDataTable.EvictionMayWrite() && FlushBuffers(true)) victim = FindReplaceable();
     if (!victim) break;
     Unlink(victim);
-    std::int32_t unused = 0;
-    TakeFromList(victim, unused);
+    TakeFromList(victim);
   }
   FBufferCapacity = std::max(BufferCount(), limit);
 }

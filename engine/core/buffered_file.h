@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -127,19 +126,19 @@ class TBufferedFile : public TEngineFile {
                                             std::int32_t BufferSize, std::int32_t InstanceSize);
 
  private:
-  // A deque: the usual victims and newcomers sit at the two ends.
-  using TBufferList = std::deque<std::unique_ptr<TBuffer>>;
+  // The cached blocks by number: a hit, an insertion and an eviction each
+  // cost one hash probe, whatever the size of the cache.
+  using TBufferList = std::unordered_map<std::int32_t, std::unique_ptr<TBuffer>>;
 
-  // Binary search by number; IndexPos is the entry or the insertion point.
-  bool FindBuffer(std::int32_t BufferNum, std::int32_t& IndexPos) const;
+  // The cached buffer of a block, or nullptr.
+  TBuffer* FindBuffer(std::int32_t BufferNum) const;
   TBuffer* QuickLook(std::int32_t BufferNum) const;
   // A buffer at the head of the chain, initialised and numbered, not yet in
-  // FBuffers; a victim leaves FBuffers (InsertPos follows it).
-  std::unique_ptr<TBuffer> ObtainBuffer(std::int32_t DefinitionPos, std::int32_t BufferNum,
-                                        std::int32_t& InsertPos);
+  // FBuffers; a victim leaves FBuffers.
+  std::unique_ptr<TBuffer> ObtainBuffer(std::int32_t DefinitionPos, std::int32_t BufferNum);
   // The least recently used buffer that is clean and unheld, or nullptr.
   TBuffer* FindReplaceable() const;
-  std::unique_ptr<TBuffer> TakeFromList(TBuffer* Buffer, std::int32_t& InsertPos);
+  std::unique_ptr<TBuffer> TakeFromList(TBuffer* Buffer);
   void ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum, std::int32_t Count,
                   int Direction, TBuffer*& BufferToGet);
   void WriteRun(std::int32_t First, std::int32_t Count);
@@ -157,10 +156,7 @@ class TBufferedFile : public TEngineFile {
   std::int32_t FWriteBufferSize = 0;
   TBuffer* FFirstBuffer = nullptr;
   TBuffer* FLastBuffer = nullptr;
-  TBufferList FBuffers;  // sorted by Number
-  // The same buffers by number: a cache hit costs one hash probe instead of
-  // a binary search that touches a buffer per step.
-  std::unordered_map<std::int32_t, TBuffer*> FBufferIndex;
+  TBufferList FBuffers;
   // Set when a search for a victim found none; until a buffer can have
   // become clean and unheld again (a write-back, a release, a fresh read)
   // the next search is skipped. Inside a long transaction every buffer is
