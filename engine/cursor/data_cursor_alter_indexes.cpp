@@ -16,6 +16,7 @@
 #include "engine/core/record_header.h"
 #include "engine/cursor/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/data_cursor_index_hold.h"
 #include "engine/cursor/data_cursor_alter_request.h"
 
 namespace rovida {
@@ -23,25 +24,6 @@ namespace rovida {
 namespace {
 
 constexpr std::int32_t kPercentDone = 100;
-
-// Restores the cursor's index position however a step ends.
-class TIndexPosKeep {
- public:
-  explicit TIndexPosKeep(TDataCursor& Cursor) noexcept
-      : FCursor(Cursor), FIndexPos(Cursor.IndexPos()) {}
-  ~TIndexPosKeep() {
-    try {
-      FCursor.SelectIndex(FIndexPos);
-    } catch (...) {
-    }
-  }
-  TIndexPosKeep(const TIndexPosKeep&) = delete;
-  TIndexPosKeep& operator=(const TIndexPosKeep&) = delete;
-
- private:
-  TDataCursor& FCursor;
-  std::uint8_t FIndexPos;
-};
 
 // A fetched record goes back to the cache on every exit path.
 class TRecordHold {
@@ -108,7 +90,7 @@ void TDataCursor::RedefineAlteredIndexes(TAlterRequest& Request) {
   TDataTable& table = OpenTable();
   // Nothing is flushed here: a stop puts the backup index file back.
   auto release_tree = [&](std::int32_t Pos) {
-    TIndexPosKeep keep(*this);
+    TIndexPositionHold keep(*this);
     FIndexPos = kIndexPosNotChosen;
     SelectIndex(static_cast<std::uint8_t>(Pos));
     if (const std::int32_t root = GetRootPageNumber(); root != 0) ReleaseTree(root);
@@ -230,7 +212,7 @@ void TDataCursor::RebuildAlteredIndexes(TAlterRequest& Request,
 
 void TDataCursor::DropAlteredRecord(const TAlterRequest& Request, std::int32_t RecordNum) {
   TDataTable& table = OpenTable();
-  TIndexPosKeep keep(*this);
+  TIndexPositionHold keep(*this);
   TRecordHold slot(*this);
   if (!GetRecordForCursor(RecordNum, false, kReadDirectionNone, slot.Ref(), true) ||
       slot.Ref() == nullptr)
@@ -261,7 +243,7 @@ void TDataCursor::DropAlteredRecord(const TAlterRequest& Request, std::int32_t R
 void TDataCursor::RemoveAlteredRecordWords(std::uint8_t* RecordBuffer) {
   const TIndexDefinition* text = OpenTable().GetIndexDefinition(kTextIndexPos);
   if (text == nullptr || text->KeyFieldCount == 0) return;
-  TIndexPosKeep keep(*this);
+  TIndexPositionHold keep(*this);
   const std::int32_t record_id = GetRecordID(RecordBuffer);
   for (std::int32_t i = 0; i < text->KeyFieldCount; ++i) {
     FIndexPos = kIndexPosNotChosen;

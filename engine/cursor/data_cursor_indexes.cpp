@@ -12,6 +12,7 @@
 #include "engine/core/nls_locale_table.h"
 #include "engine/core/os_collation.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/data_cursor_index_hold.h"
 #include "engine/cursor/data_cursor_page_hold.h"
 #include "engine/cursor/key_field_value.h"
 
@@ -31,25 +32,6 @@ bool SameIndexName(const std::string& A, const std::string& B) {
 std::string ErrorIndexName(const std::string& Name, bool Primary) {
   return Primary ? std::string("Primary") : Name;
 }
-
-// Restores the cursor's index position however a step ends.
-class TIndexPosHold {
- public:
-  explicit TIndexPosHold(TDataCursor& Cursor) noexcept
-      : FCursor(Cursor), FIndexPos(Cursor.IndexPos()) {}
-  ~TIndexPosHold() {
-    try {
-      FCursor.SelectIndex(FIndexPos);
-    } catch (...) {
-    }
-  }
-  TIndexPosHold(const TIndexPosHold&) = delete;
-  TIndexPosHold& operator=(const TIndexPosHold&) = delete;
-
- private:
-  TDataCursor& FCursor;
-  std::uint8_t FIndexPos;
-};
 
 }  // namespace
 
@@ -412,7 +394,7 @@ void TDataCursor::DropViolatingRecord(std::int32_t RecordNum, bool Primary,
   std::memcpy(record.data(), fetched->Buffer(), FRecordSize);
   PutRecordForCursor(fetched);
   {
-    TIndexPosHold hold(*this);
+    TIndexPositionHold hold(*this);
     TKeyBuffer key{};
     for (std::uint8_t pos = 1; pos <= table.IndexCount(); ++pos) {
       SelectIndex(pos);
@@ -433,7 +415,7 @@ void TDataCursor::DeleteRecordAndKeys(std::int32_t RecordNum, std::uint8_t Count
   PutRecordForCursor(fetched);
   PutRecordNo(record.data(), RecordNum);
   {
-    TIndexPosHold hold(*this);
+    TIndexPositionHold hold(*this);
     TKeyBuffer key{};
     for (std::uint8_t pos = 0; pos < Count; ++pos) {
       SelectIndex(pos);
@@ -491,7 +473,7 @@ void TDataCursor::DeleteIndexByPos(std::uint8_t CurIndexPos, bool AddPrimaryIfNe
   TDataTable& table = OpenTable();
   const bool was_auto_primary = table.AutoPrimaryIndex();
   if (CurIndexPos != 0 || !was_auto_primary) {
-    TIndexPosHold hold(*this);
+    TIndexPositionHold hold(*this);
     SelectIndex(CurIndexPos);
     const std::int32_t root = GetRootPageNumber();
     if (root != 0) ReleaseTree(root);
@@ -502,7 +484,7 @@ void TDataCursor::DeleteIndexByPos(std::uint8_t CurIndexPos, bool AddPrimaryIfNe
   FIndexPos = kIndexPosNotChosen;
   SelectIndex(active);
   if (CurIndexPos == 0 && !was_auto_primary && AddPrimaryIfNeeded) {
-    TIndexPosHold hold(*this);
+    TIndexPositionHold hold(*this);
     SelectIndex(0);
     RebuildPrimaryIndexKeys();
   }
@@ -630,7 +612,7 @@ void TDataCursor::GetIndexFreeSpaceStats(std::uint8_t IndexPosToCheck, std::int3
   CheckIndexPosition(IndexPosToCheck);
   ReadLockTable();
   try {
-    TIndexPosHold hold(*this);
+    TIndexPositionHold hold(*this);
     SelectIndex(IndexPosToCheck);
     if (const std::int32_t root = GetRootPageNumber(); root != 0)
       WalkIndexTree(root, true, InternalCount, InternalSpace, ExternalCount, ExternalSpace, keys);
@@ -648,7 +630,7 @@ void TDataCursor::GetIndexSpaceStats(std::uint8_t IndexPosToCheck, std::int32_t&
   CheckIndexPosition(IndexPosToCheck);
   ReadLockTable();
   try {
-    TIndexPosHold hold(*this);
+    TIndexPositionHold hold(*this);
     SelectIndex(IndexPosToCheck);
     if (const std::int32_t root = GetRootPageNumber(); root != 0)
       WalkIndexTree(root, false, InternalCount, InternalSpace, ExternalCount, ExternalSpace,

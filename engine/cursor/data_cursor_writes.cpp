@@ -12,6 +12,7 @@
 #include "engine/core/record_header.h"
 #include "engine/cursor/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/data_cursor_index_hold.h"
 #include "engine/cursor/write_abort.h"
 
 namespace rovida {
@@ -41,24 +42,6 @@ std::int32_t LoadInt(const std::uint8_t* At) {
 }
 
 void StoreInt(std::uint8_t* At, std::int32_t Value) { std::memcpy(At, &Value, sizeof(Value)); }
-
-// The active index comes back on every exit.
-class TIndexPosKeeper {
- public:
-  explicit TIndexPosKeeper(TDataCursor& Cursor) : FCursor(Cursor), FSaved(Cursor.IndexPos()) {}
-  ~TIndexPosKeeper() {
-    try {
-      FCursor.SelectIndex(FSaved);
-    } catch (...) {
-    }
-  }
-  TIndexPosKeeper(const TIndexPosKeeper&) = delete;
-  TIndexPosKeeper& operator=(const TIndexPosKeeper&) = delete;
-
- private:
-  TDataCursor& FCursor;
-  std::uint8_t FSaved;
-};
 
 struct TKeyChange {
   std::uint8_t IndexPos = 0;
@@ -129,7 +112,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
     PutRecordNo(Last, NewNumber);
     LockRecord(NewNumber);
     try {
-      TIndexPosKeeper Keeper(*this);
+      TIndexPositionHold Keeper(*this);
       // Checks: nothing is changed until all of them passed.
       std::uint8_t* Scratch = FScratchRecord->Buffer();
       ClearRecord(Scratch);
@@ -307,7 +290,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     bool KeysChanged = false;
     bool BlobsWritten = false;
     {
-      TIndexPosKeeper Keeper(*this);
+      TIndexPositionHold Keeper(*this);
       std::uint8_t* Scratch = FScratchRecord->Buffer();
       ClearRecord(Scratch);
       std::memcpy(Scratch, RecordBuffer, FRecordSize);
@@ -470,7 +453,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
 
       bool BlobsWritten = false;
       {
-        TIndexPosKeeper Keeper(*this);
+        TIndexPositionHold Keeper(*this);
         const std::int32_t IndexCount = FDataTable->IndexCount();
         std::vector<TKeyBuffer> Keys(static_cast<std::size_t>(IndexCount) + 1);
         for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
