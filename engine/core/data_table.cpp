@@ -1,5 +1,7 @@
 #include "engine/core/data_table.h"
 
+#include <atomic>
+
 #include "engine/core/data_directory.h"
 #include "engine/core/data_engine.h"
 #include "engine/core/data_session.h"
@@ -100,9 +102,17 @@ void TDataTable::Decrypt(void* Buffer, std::int32_t BufferSize) const {
   FDataPassword.Decrypt(Buffer, BufferSize);
 }
 
-std::int32_t TDataTable::ReadAheadRecords(TDataCursor* /*DataCursor*/, int /*Direction*/) {
-  // Without a cursor's own setting, one record at a time.
-  return 1;
+namespace {
+std::atomic<pCursorReadAhead> GCursorReadAhead{nullptr};
+}  // namespace
+
+void SetCursorReadAhead(pCursorReadAhead Hook) noexcept { GCursorReadAhead.store(Hook); }
+
+std::int32_t TDataTable::ReadAheadRecords(TDataCursor* DataCursor, int Direction) {
+  // Without a cursor to ask, one record at a time.
+  const pCursorReadAhead hook = GCursorReadAhead.load();
+  if (hook == nullptr || DataCursor == nullptr) return 1;
+  return std::max(1, hook(DataCursor, FDataFile->ReadAheadBuffers(), Direction));
 }
 
 std::int32_t TDataTable::LimitReadAhead(TDataCursor* /*DataCursor*/, std::int32_t Limit) {

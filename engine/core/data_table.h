@@ -27,6 +27,12 @@ namespace rovida {
 class TDataCursor;
 class TDataDirectory;
 class TDataSession;
+// How many records a cursor finds worth reading in one go, at most
+// MaxCount; the cursor layer installs it (TDataCursor lives above).
+using pCursorReadAhead = std::int32_t (*)(TDataCursor* DataCursor, std::int32_t MaxCount,
+                                          int Direction);
+void SetCursorReadAhead(pCursorReadAhead Hook) noexcept;
+
 class TDataTableLocks;
 class TTableJournal;
 

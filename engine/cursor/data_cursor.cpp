@@ -11,6 +11,9 @@ TDataCursor::TDataCursor(TCreateKey, TDataDirectory& Owner, bool NoRemoteCall)
   // A remote cursor gets its server handle from the request that creates
   // it, or later from the caller when NoRemoteCall is set.
   (void)NoRemoteCall;
+  SetCursorReadAhead([](TDataCursor* Cursor, std::int32_t MaxCount, int Direction) {
+    return Cursor->ReadAheadRecords(MaxCount, Direction);
+  });
   FTextStopWords = std::make_unique<TLocaleStringList>();
   FRecordsToRead = 1;
   FFilterBitmap = std::make_unique<TRecordsBitmap>();

@@ -678,6 +678,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void SetToEnd();
   bool SetToRecordNumber(std::int32_t Value);
   std::int32_t ReadAheadRecords(std::int32_t MaxCount, int Direction);
+  // Record-by-record scans read this many slots ahead of the one they ask
+  // for (0: navigation decides).
+  void SetScanReadAhead(std::int32_t Count) noexcept { FScanReadAhead = Count; }
   std::int32_t LimitReadAhead(std::int32_t Requested) const noexcept;
   std::int32_t CountPhysicalReadAhead(std::int32_t Count, int Direction);
   std::uint16_t BookmarkSize() const noexcept;
@@ -1137,9 +1140,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Whether the record's key lies inside the range.
   bool RecordKeyInRange(const std::uint8_t* RecordBuffer);
   // Slot RecordNumber read into Buffer (FRecordSize bytes); False when the
-  // slot could not be read.
-  bool ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::uint8_t>& Buffer);
+  // slot could not be read. A scan over the set bits of Visits (nullptr:
+  // every slot) reads the run of slots it visits next in one go.
+  bool ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::uint8_t>& Buffer,
+                        const TRecordsBitmap* Visits = nullptr);
   std::vector<TFilterPtr> FFilters;
+  std::int32_t FScanReadAhead = 0;
   // Set while a read lock refreshes the callback filters.
   bool FRefreshingCallbackFilters = false;
 

@@ -20,6 +20,8 @@ namespace rovida {
 namespace {
 
 constexpr int kForward = 1;
+// Slots a record-by-record scan reads with one file read at most.
+constexpr std::int32_t kScanReadAheadLimit = 64;
 
 // Gives the table read lock back however a scan ends.
 class TScanUnlock {
@@ -159,7 +161,8 @@ void TDataCursor::BuildFilterKeys() {
   std::vector<std::uint8_t> record;
   std::int32_t number = 0;
   while (FFilterBitmap->GetNextBitsSet(number, 1)) {
-    if (!ReadFilterRecord(number, record) || GetRecordStatus(record.data()) == kRecordFree)
+    if (!ReadFilterRecord(number, record, FFilterBitmap.get()) ||
+        GetRecordStatus(record.data()) == kRecordFree)
       continue;
     std::vector<std::uint8_t> key(FKeySize, 0);
     GetKeyValues(record.data(), key.data());
@@ -173,8 +176,20 @@ void TDataCursor::BuildFilterKeys() {
 
 // --- record by record -------------------------------------------------------------
 
-bool TDataCursor::ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::uint8_t>& Buffer) {
+bool TDataCursor::ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::uint8_t>& Buffer,
+                                   const TRecordsBitmap* Visits) {
   Buffer.assign(FRecordSize, 0);
+  // On a cache miss the data file asks how far to read ahead: as far as the
+  // scan will visit consecutive slots.
+  std::int32_t run = 1;
+  const std::int32_t last = std::min(RecordNumber + kScanReadAheadLimit - 1, PhysicalRecordsUsed());
+  while (RecordNumber + run <= last && (Visits == nullptr || Visits->IsBitSet(RecordNumber + run)))
+    ++run;
+  struct TScanReadAheadReset {
+    TDataCursor& Cursor;
+    ~TScanReadAheadReset() { Cursor.SetScanReadAhead(0); }
+  } reset{*this};
+  SetScanReadAhead(run);
   TRecord* record = nullptr;
   if (!GetRecordForCursor(RecordNumber, true, kForward, record, false) &&
       !GetRecordForCursor(RecordNumber, true, kForward, record, false))
@@ -204,7 +219,8 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
     } else if (++number > Bitmap.NumOfBits()) {
       break;
     }
-    if (!ReadFilterRecord(number, record) || GetRecordStatus(record.data()) == kRecordFree) {
+    if (!ReadFilterRecord(number, record, candidates_only ? &Bitmap : nullptr) ||
+        GetRecordStatus(record.data()) == kRecordFree) {
       Bitmap.ClearBit(number);
     } else {
       try {
@@ -226,7 +242,7 @@ void TDataCursor::ClearDeletedRecordBits(TRecordsBitmap& Bitmap) {
   std::int32_t visited = 0;
   std::int32_t number = 0;
   while (Bitmap.GetNextBitsSet(number, 1)) {
-    if (!ReadFilterRecord(number, record) || GetRecordStatus(record.data()) == kRecordFree)
+    if (!ReadFilterRecord(number, record, &Bitmap) || GetRecordStatus(record.data()) == kRecordFree)
       Bitmap.ClearBit(number);
     if (++visited % batch == 0) ReadUnlockTable();
   }

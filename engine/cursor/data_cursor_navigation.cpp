@@ -745,7 +745,9 @@ std::int32_t TDataCursor::CountPhysicalReadAhead(std::int32_t Count, int Directi
 
 std::int32_t TDataCursor::ReadAheadRecords(std::int32_t MaxCount, int Direction) {
   std::int32_t Result = 0;
-  if (FIndexPos == kIndexPosPhysical) {
+  if (FScanReadAhead > 0) {
+    Result = std::min(FScanReadAhead, MaxCount);
+  } else if (FIndexPos == kIndexPosPhysical) {
     Result = CountPhysicalReadAhead(MaxCount, Direction);
   } else if (FCurrentPage && FCurKeyCounter > 0) {
     Result = CountConsecutiveRecords(CurrentPageOf(FCurrentPage), MaxCount, FCurKeyCounter,
