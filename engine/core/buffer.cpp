@@ -36,13 +36,22 @@ void TBuffer::Initialize(std::int32_t) {
   FIsDirty = false;
 }
 
+// A cursor may size a cached record for its calculated fields beyond the
+// record on disk; only the block itself travels to and from the file.
+std::int32_t TBuffer::IOSize() const {
+  return std::clamp(FBufferedFile.IOBlockSize(), 0, FSize);
+}
+
 void TBuffer::Read(const void* ReadBuffer) {
-  if (FSize > 0) std::memcpy(FBuffer.get(), ReadBuffer, static_cast<std::size_t>(FSize));
+  const std::int32_t n = IOSize();
+  if (n > 0) std::memcpy(FBuffer.get(), ReadBuffer, static_cast<std::size_t>(n));
+  if (FSize > n) std::memset(FBuffer.get() + n, 0, static_cast<std::size_t>(FSize - n));
   FIsDirty = false;
 }
 
 void TBuffer::Write(void* WriteBuffer) {
-  if (FSize > 0) std::memcpy(WriteBuffer, FBuffer.get(), static_cast<std::size_t>(FSize));
+  const std::int32_t n = IOSize();
+  if (n > 0) std::memcpy(WriteBuffer, FBuffer.get(), static_cast<std::size_t>(n));
   FIsDirty = false;
 }
 

@@ -24,6 +24,8 @@ class TBuffer {
   std::uint8_t* Buffer() noexcept { return FBuffer.get(); }
   const std::uint8_t* Buffer() const noexcept { return FBuffer.get(); }
   std::uint16_t UseCount() const noexcept { return FUseCount; }
+  // Bytes of the buffer that are the block on disk.
+  std::int32_t IOSize() const;
   bool IsDirty() const noexcept { return FIsDirty; }
   void SetIsDirty(bool Value) noexcept { FIsDirty = Value; }
   TBuffer* NextBuffer() const noexcept { return FNextBuffer; }

@@ -72,12 +72,12 @@ void TRecord::SetHash(const std::array<std::uint8_t, kRecordHashSize>& Value) {
 
 void TRecord::Read(const void* ReadBuffer) {
   TBuffer::Read(ReadBuffer);
-  if (DataFile().Encrypted() && FSize > 0) DataFile().Table().Decrypt(FBuffer.get(), FSize);
+  if (DataFile().Encrypted() && IOSize() > 0) DataFile().Table().Decrypt(FBuffer.get(), IOSize());
 }
 
 void TRecord::Write(void* WriteBuffer) {
   TBuffer::Write(WriteBuffer);
-  if (DataFile().Encrypted() && FSize > 0) DataFile().Table().Encrypt(WriteBuffer, FSize);
+  if (DataFile().Encrypted() && IOSize() > 0) DataFile().Table().Encrypt(WriteBuffer, IOSize());
 }
 
 }  // namespace rovida
