@@ -678,9 +678,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void SetToEnd();
   bool SetToRecordNumber(std::int32_t Value);
   std::int32_t ReadAheadRecords(std::int32_t MaxCount, int Direction);
-  // Record-by-record scans read this many slots ahead of the one they ask
-  // for (0: navigation decides).
-  void SetScanReadAhead(std::int32_t Count) noexcept { FScanReadAhead = Count; }
+  // A record-by-record scan reading slot RecordNumber, which goes on over
+  // the set bits of Visits (nullptr: every slot); 0 ends it and navigation
+  // decides the read-ahead again.
+  void SetScanPosition(std::int32_t RecordNumber, const TRecordsBitmap* Visits) noexcept {
+    FScanRecord = RecordNumber;
+    FScanVisits = Visits;
+  }
   std::int32_t LimitReadAhead(std::int32_t Requested) const noexcept;
   std::int32_t CountPhysicalReadAhead(std::int32_t Count, int Direction);
   std::uint16_t BookmarkSize() const noexcept;
@@ -1145,7 +1149,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::uint8_t>& Buffer,
                         const TRecordsBitmap* Visits = nullptr);
   std::vector<TFilterPtr> FFilters;
-  std::int32_t FScanReadAhead = 0;
+  std::int32_t FScanRecord = 0;
+  const TRecordsBitmap* FScanVisits = nullptr;
   // Set while a read lock refreshes the callback filters.
   bool FRefreshingCallbackFilters = false;
 

@@ -20,8 +20,6 @@ namespace rovida {
 namespace {
 
 constexpr int kForward = 1;
-// Slots a record-by-record scan reads with one file read at most.
-constexpr std::int32_t kScanReadAheadLimit = 64;
 
 // Gives the table read lock back however a scan ends.
 class TScanUnlock {
@@ -180,16 +178,12 @@ bool TDataCursor::ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::u
                                    const TRecordsBitmap* Visits) {
   Buffer.assign(FRecordSize, 0);
   // On a cache miss the data file asks how far to read ahead: as far as the
-  // scan will visit consecutive slots.
-  std::int32_t run = 1;
-  const std::int32_t last = std::min(RecordNumber + kScanReadAheadLimit - 1, PhysicalRecordsUsed());
-  while (RecordNumber + run <= last && (Visits == nullptr || Visits->IsBitSet(RecordNumber + run)))
-    ++run;
-  struct TScanReadAheadReset {
+  // scan will visit consecutive slots (ReadAheadRecords).
+  struct TScanEnd {
     TDataCursor& Cursor;
-    ~TScanReadAheadReset() { Cursor.SetScanReadAhead(0); }
-  } reset{*this};
-  SetScanReadAhead(run);
+    ~TScanEnd() { Cursor.SetScanPosition(0, nullptr); }
+  } scan_end{*this};
+  SetScanPosition(RecordNumber, Visits);
   TRecord* record = nullptr;
   if (!GetRecordForCursor(RecordNumber, true, kForward, record, false) &&
       !GetRecordForCursor(RecordNumber, true, kForward, record, false))

@@ -745,8 +745,15 @@ std::int32_t TDataCursor::CountPhysicalReadAhead(std::int32_t Count, int Directi
 
 std::int32_t TDataCursor::ReadAheadRecords(std::int32_t MaxCount, int Direction) {
   std::int32_t Result = 0;
-  if (FScanReadAhead > 0) {
-    Result = std::min(FScanReadAhead, MaxCount);
+  if (FScanRecord > 0) {
+    // The run of slots the scan visits next, read in one go.
+    constexpr std::int32_t kScanReadAheadLimit = 64;
+    const std::int32_t last =
+        std::min(FScanRecord + std::min(kScanReadAheadLimit, MaxCount) - 1, PhysicalRecordsUsed());
+    Result = 1;
+    while (FScanRecord + Result <= last &&
+           (FScanVisits == nullptr || FScanVisits->IsBitSet(FScanRecord + Result)))
+      ++Result;
   } else if (FIndexPos == kIndexPosPhysical) {
     Result = CountPhysicalReadAhead(MaxCount, Direction);
   } else if (FCurrentPage && FCurKeyCounter > 0) {
