@@ -32,7 +32,8 @@ function(balcora_tests PREFIX)
     target_link_libraries(${_name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${_name} PRIVATE
       BALCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      BALCORA_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
+      BALCORA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+      BALCORA_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources"
       BALCORA_BINARY_DIR="${PROJECT_BINARY_DIR}"
       BALCORA_TOOLS_DIR="${PROJECT_BINARY_DIR}/tools")
     gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kSamples = "/work/shared/samples/";
+const std::string kSamples = std::string(BALCORA_FIXTURES_DIR) + "/nfe/";
 
 std::string LerArquivo(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -19,12 +19,12 @@ namespace {
 // module-11 digit of its first 43 digits is 9 (sum 640, remainder 2).
 const std::string kChaveDigitoErrado = "43211105730928000145650010000002401717268120";
 
-// Keys carried by the documents of the shared samples.
+// Keys carried by the sample documents of the test fixtures.
 std::vector<std::string> ChavesDasAmostras() {
   std::set<std::string> chaves;
   const std::regex id("(?:Id=\"NFe|<chNFe>)([0-9]{44})");
-  for (const auto* pasta : {"/samples", "/samples/golden"}) {
-    const std::filesystem::path dir = std::string(BALCORA_SHARED_DIR) + pasta;
+  for (const auto* pasta : {"/nfe", "/nfe/golden"}) {
+    const std::filesystem::path dir = std::string(BALCORA_FIXTURES_DIR) + pasta;
     for (const auto& entrada : std::filesystem::directory_iterator(dir)) {
       if (entrada.path().extension() != ".xml") continue;
       std::ifstream in(entrada.path(), std::ios::binary);

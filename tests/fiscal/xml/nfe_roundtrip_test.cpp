@@ -31,7 +31,7 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-const std::string kSchemaProcPL009 = "/work/shared/schemas/PL_009_V4/procNFe_v4.00.xsd";
+const std::string kSchemaProcPL009 = std::string(BALCORA_RESOURCES_DIR) + "/schemas/PL_009_V4/procNFe_v4.00.xsd";
 
 class ZonaPorUF : public ::testing::Test {
  protected:
@@ -277,7 +277,7 @@ class Sample : public ZonaPorUF, public ::testing::WithParamInterface<SampleCase
 
 TEST_P(Sample, ReadsAndWritesBackSchemaValid) {
   const SampleCase& c = GetParam();
-  const std::string input = LerArquivo(std::string("/work/shared/samples/") + c.file);
+  const std::string input = LerArquivo(std::string(BALCORA_FIXTURES_DIR) + "/nfe/" + c.file);
   ASSERT_FALSE(input.empty()) << c.file;
 
   TNFe nfe;
@@ -329,8 +329,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ZonaPorUF, ProcessedSampleFillsTheProtocol) {
   TNFe nfe;
-  Ler(LerArquivo("/work/shared/samples/sped-nfe__nfe_layout4_com_prot.xml"), nfe);
-  XmlProbe in(LerArquivo("/work/shared/samples/sped-nfe__nfe_layout4_com_prot.xml"));
+  Ler(LerArquivo(std::string(BALCORA_FIXTURES_DIR) + "/nfe/sped-nfe__nfe_layout4_com_prot.xml"), nfe);
+  XmlProbe in(LerArquivo(std::string(BALCORA_FIXTURES_DIR) + "/nfe/sped-nfe__nfe_layout4_com_prot.xml"));
   EXPECT_EQ(nfe.procNFe.nProt, in.Text("//n:infProt/n:nProt"));
   EXPECT_EQ(nfe.procNFe.cStat, std::stoi(in.Text("//n:infProt/n:cStat")));
   EXPECT_EQ(nfe.procNFe.chNFe, in.Text("//n:infProt/n:chNFe"));

@@ -14,8 +14,8 @@
 
 namespace fiscal::testing {
 
-inline const std::string kSchemaPL009 = "/work/shared/schemas/PL_009_V4/nfe_v4.00.xsd";
-inline const std::string kSchemaPL010 = "/work/shared/schemas/PL_010_V1.30/nfe_v4.00.xsd";
+inline const std::string kSchemaPL009 = std::string(BALCORA_RESOURCES_DIR) + "/schemas/PL_009_V4/nfe_v4.00.xsd";
+inline const std::string kSchemaPL010 = std::string(BALCORA_RESOURCES_DIR) + "/schemas/PL_010_V1.30/nfe_v4.00.xsd";
 
 struct DocFree {
   void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
