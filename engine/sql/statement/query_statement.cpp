@@ -2,10 +2,13 @@
 // what the parser asks of it.
 #include "engine/sql/statement/query_statement.h"
 
+#include <mutex>
+
 #include "engine/core/data_directory.h"
 #include "engine/core/data_session.h"
 #include "engine/core/engine_error.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/sql/cursor_expression_services.h"
 #include "engine/sql/statement/data_query.h"
 
 namespace rovida {
@@ -21,6 +24,9 @@ TQueryStatement::~TQueryStatement() {
 }
 
 TQueryStatement& TQueryStatement::Create(TDataDirectory& Owner) {
+  // Statements hand their conditions to cursors as filter expressions.
+  static std::once_flag installed;
+  std::call_once(installed, &InstallCursorExpressionServices);
   auto statement = std::make_unique<TQueryStatement>(TCreateKey{}, Owner);
   TQueryStatement& result = *statement;
   Owner.AddQueryStatement(std::move(statement));
