@@ -125,7 +125,9 @@ void ResetSourceFilters(TDataQuery& Query) {
       join->FScanTokensGenerated = false;
       join->FJoinFilterHandle = nullptr;
     }
-    if (table->FDataCursor != nullptr) table->FDataCursor->DropFilter(nullptr);
+    // Dropping filters rebuilds the cursor's bitmaps: only when there are some.
+    if (table->FDataCursor != nullptr && !table->FDataCursor->Filters().empty())
+      table->FDataCursor->DropFilter(nullptr);
   }
   Query.FSubSelectFilterHandle = nullptr;
   Query.FTempScanExpressionTokens.reset();
