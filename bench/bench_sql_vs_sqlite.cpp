@@ -13,14 +13,11 @@
 //
 // bench_sql_vs_sqlite [--rows N] [--fsync]   (N defaults to 200,000)
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -33,10 +30,12 @@
 #include "engine/core/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/statement/query_statement.h"
+#include "sqlite_comparison.h"
 
 namespace {
 
 using namespace rovida;
+using namespace bench_support;
 
 constexpr std::int64_t kCacheBytes = 32 << 20;  // per side: data + index
 constexpr std::int32_t kGroups = 1000;
@@ -45,18 +44,6 @@ struct TOptions {
   std::int32_t Rows = 200000;
   bool Sync = false;
 };
-
-double Seconds(const std::function<void()>& Work) {
-  const auto start = std::chrono::steady_clock::now();
-  Work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Report(const std::string& Name, double EngineRate, double SqliteRate) {
-  std::printf("%s: rovida %.0f/s, sqlite %.0f/s, ratio %.2f\n", Name.c_str(), EngineRate, SqliteRate,
-              EngineRate / SqliteRate);
-  std::fflush(stdout);
-}
 
 std::string NameOf(std::int32_t Id) { return "item-" + std::to_string(Id); }
 std::int32_t GroupOf(std::int32_t Id) { return (Id * 31) % kGroups; }
@@ -133,16 +120,8 @@ class TEngineStatement {
 class TEngineSide {
  public:
   TEngineSide(const std::string& Folder, bool Sync) {
-    TDataEngine& engine = GetDataEngine();
-    if (!engine.Initialized()) {
-      engine.SetMaxDataBufferSize(kCacheBytes / 2);
-      engine.SetMaxDataBufferCount(1 << 20);
-      engine.SetMaxIndexBufferSize(kCacheBytes / 2);
-      engine.SetMaxIndexBufferCount(1 << 20);
-      engine.PopulateLocales();
-      engine.Initialize("rovida.lck");
-    }
-    FSession = std::make_unique<TDataSession>(engine);
+    StartEngine(kCacheBytes);
+    FSession = std::make_unique<TDataSession>(GetDataEngine());
     FSession->SetProgress(0);
     FSession->SetForceBufferFlush(false);
     FDirectory = &FSession->OpenDataDirectory("", Folder, false, false, false);
@@ -221,51 +200,43 @@ class TEngineSide {
 
 // --- SQLite -----------------------------------------------------------------
 
-class TSqliteStatement {
+// A prepared statement run to its end: rows read, or the rows it changed.
+class TSqliteQuery {
  public:
-  TSqliteStatement(sqlite3* Db, const char* Sql) : FDb(Db) {
-    if (sqlite3_prepare_v2(Db, Sql, -1, &FStatement, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(Db));
-  }
-  ~TSqliteStatement() { sqlite3_finalize(FStatement); }
-  TSqliteStatement(const TSqliteStatement&) = delete;
-  TSqliteStatement& operator=(const TSqliteStatement&) = delete;
-  sqlite3_stmt* get() const { return FStatement; }
+  TSqliteQuery(sqlite3* Db, const std::string& Sql) : FDb(Db), FStatement(Db, Sql) {}
+  sqlite3_stmt* get() const { return FStatement.get(); }
 
-  // Runs the statement; rows read, or the rows it changed.
   std::int64_t Run() {
+    sqlite3_stmt* s = FStatement.get();
     std::int64_t rows = 0;
     int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(FStatement)) == SQLITE_ROW) {
-      (void)sqlite3_column_text(FStatement, 1);
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      (void)sqlite3_column_text(s, 1);
       ++rows;
     }
-    sqlite3_reset(FStatement);
+    sqlite3_reset(s);
     if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(FDb));
-    return sqlite3_column_count(FStatement) > 0 ? rows : sqlite3_changes(FDb);
+    return sqlite3_column_count(s) > 0 ? rows : sqlite3_changes(FDb);
   }
 
  private:
   sqlite3* FDb;
-  sqlite3_stmt* FStatement = nullptr;
+  TSqliteStatement FStatement;
 };
 
 class TSqliteSide {
  public:
   TSqliteSide(const std::string& Path, bool Sync) {
-    if (sqlite3_open(Path.c_str(), &FDb) != SQLITE_OK) throw std::runtime_error("sqlite open");
-    Exec(Sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
-    Exec("PRAGMA journal_mode=DELETE");  // a rollback journal, as the engine's commits use
-    Exec(("PRAGMA cache_size=-" + std::to_string(kCacheBytes / 1024)).c_str());
+    FDb = OpenSqlite(Path, Sync, kCacheBytes);
     Exec("CREATE TABLE items (Id INTEGER PRIMARY KEY, Grp INTEGER, Name VARCHAR(20), Price REAL)");
     Exec("CREATE INDEX ByGrp ON items (Grp)");
-    FInsert = std::make_unique<TSqliteStatement>(FDb, "INSERT INTO items VALUES (?, ?, ?, ?)");
-    FPoint = std::make_unique<TSqliteStatement>(FDb, "SELECT Id, Name, Price FROM items WHERE Id = ?");
-    FRange = std::make_unique<TSqliteStatement>(
+    FInsert = std::make_unique<TSqliteQuery>(FDb, "INSERT INTO items VALUES (?, ?, ?, ?)");
+    FPoint = std::make_unique<TSqliteQuery>(FDb, "SELECT Id, Name, Price FROM items WHERE Id = ?");
+    FRange = std::make_unique<TSqliteQuery>(
         FDb, "SELECT Id, Name, Grp FROM items WHERE Grp BETWEEN ? AND ? ORDER BY Grp");
-    FGroup = std::make_unique<TSqliteStatement>(FDb, "SELECT Grp, SUM(Price), COUNT(*) FROM items GROUP BY Grp");
-    FUpdate = std::make_unique<TSqliteStatement>(FDb, "UPDATE items SET Price = Price + 1 WHERE Id BETWEEN ? AND ?");
-    FDelete = std::make_unique<TSqliteStatement>(FDb, "DELETE FROM items WHERE Id BETWEEN ? AND ?");
+    FGroup = std::make_unique<TSqliteQuery>(FDb, "SELECT Grp, SUM(Price), COUNT(*) FROM items GROUP BY Grp");
+    FUpdate = std::make_unique<TSqliteQuery>(FDb, "UPDATE items SET Price = Price + 1 WHERE Id BETWEEN ? AND ?");
+    FDelete = std::make_unique<TSqliteQuery>(FDb, "DELETE FROM items WHERE Id BETWEEN ? AND ?");
   }
   ~TSqliteSide() {
     FInsert.reset();
@@ -298,22 +269,15 @@ class TSqliteSide {
   std::int64_t Delete(std::int32_t From, std::int32_t To) { return Between(*FDelete, From, To); }
 
  private:
-  static std::int64_t Between(TSqliteStatement& Statement, std::int32_t From, std::int32_t To) {
+  static std::int64_t Between(TSqliteQuery& Statement, std::int32_t From, std::int32_t To) {
     sqlite3_bind_int(Statement.get(), 1, From);
     sqlite3_bind_int(Statement.get(), 2, To);
     return Statement.Run();
   }
-  void Exec(const char* Sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(FDb, Sql, nullptr, nullptr, &error) != SQLITE_OK) {
-      const std::string text = error != nullptr ? error : "sqlite error";
-      sqlite3_free(error);
-      throw std::runtime_error(text);
-    }
-  }
+  void Exec(const std::string& Sql) { SqliteExec(FDb, Sql); }
 
   sqlite3* FDb = nullptr;
-  std::unique_ptr<TSqliteStatement> FInsert, FPoint, FRange, FGroup, FUpdate, FDelete;
+  std::unique_ptr<TSqliteQuery> FInsert, FPoint, FRange, FGroup, FUpdate, FDelete;
 };
 
 // --- the cases ----------------------------------------------------------------
@@ -411,14 +375,10 @@ int main(int argc, char** argv) {
                          "GROUP BY with SUM and COUNT (rows)",
                          "UPDATE of 10% by key range (rows)",
                          "DELETE of 10% by key range (rows)"};
-  std::string pattern = (std::filesystem::temp_directory_path() / "balcora-sql-vs-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::fprintf(stderr, "bench_sql_vs_sqlite: cannot create a folder\n");
-    return 1;
-  }
-  const std::filesystem::path folder = pattern;
+  std::filesystem::path folder;
   int status = 0;
   try {
+    folder = MakeScratchFolder("balcora-sql-vs");
     std::vector<TCaseResult> engine_results, sqlite_results;
     {
       TEngineSide engine(folder.string(), options.Sync);
@@ -439,6 +399,6 @@ int main(int argc, char** argv) {
     status = 1;
   }
   std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+  if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
   return status;
 }

@@ -10,10 +10,7 @@ namespace rovida {
 
 namespace {
 
-const TExpToken& PositionOf(const TUpdateField& Column) {
-  static const TExpToken kNowhere;
-  return Column.FExpressionTokens ? *Column.FExpressionTokens : kNowhere;
-}
+const TExpToken& PositionOf(const TUpdateField& Column) { return WrittenAt(Column.FExpressionTokens); }
 
 void BindColumn(TUpdateField& Column, TSourceTable& Table, const TFieldDefinition& Field) {
   Column.FSourceTable = &Table;

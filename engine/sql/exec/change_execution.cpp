@@ -159,22 +159,31 @@ void WriteChangePlan(TDataQuery& Q) {
     ApplyWhereConditions(Q, true);
     ApplyWhereConditions(Q, false);
   }
-  if (Q.GeneratePlan() && Q.FHasScanExpressions && Q.FScanExpressionTokens) {
-    AddPlanSection(Q, "Scan Expression Execution");
-    Q.AddPlanLine("The expression:");
-    Q.AddPlanLine("");
-    Q.AddPlanLine(ExpressionToText(Q.FScanExpressionTokens.get()));
-    Q.AddPlanLine("");
-    Q.AddPlanLine(
-        "is UN-OPTIMIZED and will be applied to each candidate row in the result set as the result set is generated");
-    Q.AddPlanLine("");
-  }
+  WriteScanPlan(Q);
 }
 
 void PrepareChangeExecution(TDataQuery& Q) {
   ResetSourceFilters(Q);
   WriteTablesInvolved(Q);
   RefreshExtraTables(Q);
+}
+
+// What UPDATE and DELETE do before walking the target: conditions and
+// values typed again for new parameters, the conditions applied, and the
+// target set to physical order, in which a record whose key changes cannot
+// come round again.
+TSourceTable& StartTargetWalk(TDataQuery& Q, bool Assignments) {
+  ResetSourceFilters(Q);
+  if (Q.QueryStatement().ParametersCount() > 0) {
+    if (Assignments) VerifyAssignmentValues(Q, true);
+    VerifyWhereCondition(Q, true);
+    VerifyScanCondition(Q, true);
+  }
+  PrepareChangeExecution(Q);
+  TSourceTable& target = *Q.MasterSourceTable();
+  target.FDataCursor->SetIndexPos(kIndexPosPhysical);
+  WriteChangePlan(Q);
+  return target;
 }
 
 }  // namespace
@@ -210,23 +219,16 @@ bool ExecuteInsertSelect(TDataQuery& Q) {
   TDataCursor& cursor = *target.FDataCursor;
   std::uint8_t* record = target.CurRecordBuffer();
   std::vector<std::uint8_t> row(rows.RecordSize());
-  const std::int32_t total = rows.RecordCount();
-  const std::int32_t step = Q.ProgressPercent();
-  std::int32_t last_reported = 0;
+  TRowProgress progress(Q, rows.RecordCount());
   std::int32_t count = 0;
   std::int32_t index = 0;
   TChangeTransaction transaction(Q);
   rows.SetToBegin();
   try {
     while (rows.GetNextRecord(row.data()) == 0) {
-      const auto percent = static_cast<std::int32_t>(total > 0 ? static_cast<std::int64_t>(index) * 100 / total : 100);
-      ++index;
-      if (percent >= step + last_reported) {
-        last_reported = percent;
-        if (QueryAbortProgress(Q, static_cast<std::uint16_t>(percent))) {
-          transaction.Cancel();
-          return false;
-        }
+      if (!progress.Reached(index++)) {
+        transaction.Cancel();
+        return false;
       }
       if (TDataCursor::GetRecordStatus(row.data()) != 0) continue;
       cursor.InitRecord(record);
@@ -243,23 +245,13 @@ bool ExecuteInsertSelect(TDataQuery& Q) {
     throw;
   }
   transaction.Finish(count);
-  if (last_reported != 100) QueryAbortProgress(Q, 100);
+  progress.Finish();
   return true;
 }
 
 bool ExecuteUpdate(TDataQuery& Q) {
-  ResetSourceFilters(Q);
-  if (Q.QueryStatement().ParametersCount() > 0) {
-    VerifyAssignmentValues(Q, true);
-    VerifyWhereCondition(Q, true);
-    VerifyScanCondition(Q, true);
-  }
-  PrepareChangeExecution(Q);
-  TSourceTable& target = *Q.MasterSourceTable();
+  TSourceTable& target = StartTargetWalk(Q, true);
   TDataCursor& cursor = *target.FDataCursor;
-  // Physical order: a record whose key changes cannot come round again.
-  cursor.SetIndexPos(kIndexPosPhysical);
-  WriteChangePlan(Q);
   TChangeTransaction transaction(Q);
   const TTargetChangeDetection detection(Q);
   std::int32_t count = 0;
@@ -267,22 +259,15 @@ bool ExecuteUpdate(TDataQuery& Q) {
     transaction.Finish(0);
     return true;
   }
-  const std::int32_t total = cursor.RecordCount();
-  const std::int32_t step = Q.ProgressPercent();
-  std::int32_t last_reported = 0;
+  TRowProgress progress(Q, cursor.RecordCount());
   std::int32_t counted = 0;
   std::int32_t last_updated = -1;
   std::uint8_t* record = target.CurRecordBuffer();
   do {
     const std::int32_t physical = cursor.PhysicalRecordNumber();
-    ++counted;
-    const auto percent = static_cast<std::int32_t>(total > 0 ? static_cast<std::int64_t>(counted) * 100 / total : 100);
-    if (percent >= step + last_reported) {
-      last_reported = percent;
-      if (QueryAbortProgress(Q, static_cast<std::uint16_t>(std::min(percent, 100)))) {
-        transaction.Cancel();
-        return false;
-      }
+    if (!progress.Reached(++counted)) {
+      transaction.Cancel();
+      return false;
     }
     if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q) && (Q.FJoinedResult || physical != last_updated)) {
       cursor.CheckError(cursor.GetCurrentRecord(record, true), {});
@@ -305,38 +290,23 @@ bool ExecuteUpdate(TDataQuery& Q) {
     ReleaseSourceBlobs(Q);
   } while (NextJoinedRow(Q));
   transaction.Finish(count);
-  if (last_reported != 100) QueryAbortProgress(Q, 100);
+  progress.Finish();
   return true;
 }
 
 bool ExecuteDelete(TDataQuery& Q) {
-  ResetSourceFilters(Q);
-  if (Q.QueryStatement().ParametersCount() > 0) {
-    VerifyWhereCondition(Q, true);
-    VerifyScanCondition(Q, true);
-  }
-  PrepareChangeExecution(Q);
-  TSourceTable& target = *Q.MasterSourceTable();
+  TSourceTable& target = StartTargetWalk(Q, false);
   TDataCursor& cursor = *target.FDataCursor;
-  cursor.SetIndexPos(kIndexPosPhysical);
-  WriteChangePlan(Q);
   TChangeTransaction transaction(Q);
   const TTargetChangeDetection detection(Q);
   std::int32_t count = 0;
-  const std::int32_t total = cursor.RecordCount();
-  const std::int32_t step = Q.ProgressPercent();
-  std::int32_t last_reported = 0;
+  TRowProgress progress(Q, cursor.RecordCount());
   std::int32_t counted = 0;
   bool more = FirstJoinedRow(Q);
   while (more) {
-    ++counted;
-    const auto percent = static_cast<std::int32_t>(total > 0 ? static_cast<std::int64_t>(counted) * 100 / total : 100);
-    if (percent >= step + last_reported) {
-      last_reported = percent;
-      if (QueryAbortProgress(Q, static_cast<std::uint16_t>(std::min(percent, 100)))) {
-        transaction.Cancel();
-        return false;
-      }
+    if (!progress.Reached(++counted)) {
+      transaction.Cancel();
+      return false;
     }
     if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q)) {
       cursor.DeleteRecord(target.CurRecordBuffer());
@@ -350,7 +320,7 @@ bool ExecuteDelete(TDataQuery& Q) {
     more = NextJoinedRow(Q);
   }
   transaction.Finish(count);
-  if (last_reported != 100) QueryAbortProgress(Q, 100);
+  progress.Finish();
   return true;
 }
 

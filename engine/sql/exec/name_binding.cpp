@@ -172,4 +172,9 @@ void VerifyHavingCondition(TDataQuery& Query, bool AgainstResult) {
                     AgainstResult ? &BindResultFieldCallback : &BindAggregateArgumentCallback, true, false);
 }
 
+const TExpToken& WrittenAt(const TExpTokenPtr& Tree) {
+  static const TExpToken kNowhere;
+  return Tree ? *Tree : kNowhere;
+}
+
 }  // namespace rovida

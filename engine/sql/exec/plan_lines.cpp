@@ -1,6 +1,7 @@
 // Plan text: each entry a line, or a longer text word-wrapped at 80
 // characters after a blank, comma or hyphen, never inside quotes.
 #include "engine/sql/exec/query_operations.h"
+#include "engine/sql/exp_token_tree.h"
 #include "engine/sql/statement/query_statement.h"
 
 namespace rovida {
@@ -57,6 +58,18 @@ void AddPlanSection(TDataQuery& Query, const std::string& Title) {
   Query.AddPlanLine(Title);
   Query.AddPlanLine(std::string(Title.size(), '-'));
   Query.AddPlanLine("");
+}
+
+void WriteScanPlan(TDataQuery& Q) {
+  if (!Q.GeneratePlan() || !Q.FHasScanExpressions || !Q.FScanExpressionTokens) return;
+  AddPlanSection(Q, "Scan Expression Execution");
+  Q.AddPlanLine("The expression:");
+  Q.AddPlanLine("");
+  Q.AddPlanLine(ExpressionToText(Q.FScanExpressionTokens.get()));
+  Q.AddPlanLine("");
+  Q.AddPlanLine("is UN-OPTIMIZED and will be applied to each candidate row in the result set as the result set is "
+                "generated");
+  Q.AddPlanLine("");
 }
 
 }  // namespace rovida

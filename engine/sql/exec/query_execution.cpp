@@ -119,6 +119,20 @@ bool QueryAbortProgress(TDataQuery& Query, std::uint16_t PercentDone) {
   return Query.QueryStatement().DoAbortProgress(PercentDone);
 }
 
+TRowProgress::TRowProgress(TDataQuery& Query, std::int32_t Total)
+    : FQuery(Query), FTotal(Total), FStep(Query.ProgressPercent()) {}
+
+bool TRowProgress::Reached(std::int32_t Done) {
+  const auto percent = static_cast<std::int32_t>(FTotal > 0 ? static_cast<std::int64_t>(Done) * 100 / FTotal : 100);
+  if (percent < FStep + FLastReported) return true;
+  FLastReported = percent;
+  return !QueryAbortProgress(FQuery, static_cast<std::uint16_t>(std::min(percent, 100)));
+}
+
+void TRowProgress::Finish() {
+  if (FLastReported != 100) QueryAbortProgress(FQuery, 100);
+}
+
 void ResetSourceFilters(TDataQuery& Query) {
   for (const auto& table : Query.FSourceTables) {
     for (const auto& join : table->FJoins) {

@@ -109,11 +109,33 @@ void AddScanCondition(TDataQuery& Query, TExpTokenPtr Node);
 void AddPlanSection(TDataQuery& Query, const std::string& Title);
 // The text wrapped to lines of at most 80 characters, joined by CR LF.
 std::string WrapPlanLine(const std::string& Text);
+// The plan section of the condition tested on each row, when there is one.
+void WriteScanPlan(TDataQuery& Query);
+
+// Where an item was written: its tree, or a node at line 0, column 0 when
+// it has none.
+const TExpToken& WrittenAt(const TExpTokenPtr& Tree);
 
 // --- execution (query_execution.cpp and the executors) -----------------------------
 
 // Reports progress; true when the caller asked to stop.
 bool QueryAbortProgress(TDataQuery& Query, std::uint16_t PercentDone);
+// Progress over Total rows, reported each time the rows done reach the
+// session's next step.
+class TRowProgress {
+ public:
+  TRowProgress(TDataQuery& Query, std::int32_t Total);
+  // False once the caller asked to stop.
+  bool Reached(std::int32_t Done);
+  // The report of 100 percent, unless it was made.
+  void Finish();
+
+ private:
+  TDataQuery& FQuery;
+  std::int32_t FTotal;
+  std::int32_t FStep;
+  std::int32_t FLastReported = 0;
+};
 void ResetSourceFilters(TDataQuery& Query);
 void ReleaseSourceBlobs(TDataQuery& Query);
 bool ExecuteSelect(TDataQuery& Query, TDataCursor*& ResultSet);

@@ -23,10 +23,7 @@ constexpr std::uint16_t kMaxBytesSize = 512;
 
 bool IsStar(const TResultField& Column) { return Column.FFieldName == "*" && Column.FCalculationType == rcNone; }
 
-const TExpToken& PositionOf(const TResultField& Column) {
-  static const TExpToken kNowhere;
-  return Column.FExpressionTokens ? *Column.FExpressionTokens : kNowhere;
-}
+const TExpToken& PositionOf(const TResultField& Column) { return WrittenAt(Column.FExpressionTokens); }
 
 [[noreturn]] void UnknownColumn(TDataQuery& Q, const TResultField& Column) {
   Q.Verifier().ExpectedTokenTypesError(PositionOf(Column), {etFIELD});
@@ -57,9 +54,7 @@ void ExpandStars(TDataQuery& Q) {
     // The star's tree gives the new columns their position.
     TExpTokenPtr star = std::move(column.FExpressionTokens);
     Q.FResultFields.erase(Q.FResultFields.begin() + static_cast<std::ptrdiff_t>(i));
-    static const TExpToken kNowhere;
-    const TExpToken& position = star ? *star : kNowhere;
-    for (TSourceTable* table : tables) ExpandTableColumns(Q, *table, i, position);
+    for (TSourceTable* table : tables) ExpandTableColumns(Q, *table, i, WrittenAt(star));
   }
 }
 

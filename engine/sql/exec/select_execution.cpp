@@ -35,37 +35,27 @@ bool RowLimitReached(const TDataQuery& Q, std::int32_t Rows) {
          !Q.FDistinctResult && (!Q.FOrderedResult || Q.FOrderByExistingIndex) && Rows == Q.FTopRows;
 }
 
-// Progress over the driver table's records, reported every step.
-class TRowProgress {
+// Progress over the driver table's records; the rows of one record
+// (through joins) count once.
+class TDriverProgress {
  public:
-  explicit TRowProgress(TDataQuery& Query)
-      : FQuery(Query), FCursor(*Query.MasterSourceTable()->FDataCursor), FTotal(FCursor.RecordCount()),
-        FStep(Query.ProgressPercent()) {}
+  explicit TDriverProgress(TDataQuery& Query)
+      : FCursor(*Query.MasterSourceTable()->FDataCursor), FProgress(Query, FCursor.RecordCount()) {}
 
   // False once the caller asked to stop.
   bool Row() {
     const std::int32_t physical = FCursor.PhysicalRecordNumber();
     if (physical == FLastPhysical) return true;
     FLastPhysical = physical;
-    ++FCounted;
-    const auto percent =
-        static_cast<std::int32_t>(FTotal > 0 ? static_cast<std::int64_t>(FCounted) * 100 / FTotal : 100);
-    if (percent < FStep + FLastReported) return true;
-    FLastReported = percent;
-    return !QueryAbortProgress(FQuery, static_cast<std::uint16_t>(std::min(percent, 100)));
+    return FProgress.Reached(++FCounted);
   }
-  void Finish() {
-    if (FLastReported != 100) QueryAbortProgress(FQuery, 100);
-  }
+  void Finish() { FProgress.Finish(); }
 
  private:
-  TDataQuery& FQuery;
   TDataCursor& FCursor;
-  std::int32_t FTotal;
-  std::int32_t FStep;
+  TRowProgress FProgress;
   std::int32_t FLastPhysical = -1;
   std::int32_t FCounted = 0;
-  std::int32_t FLastReported = 0;
 };
 
 // The shared row loop: every qualifying row built into a result record
@@ -76,7 +66,7 @@ bool RunRows(TDataQuery& Q, TStoreRow Store) {
   if (!FirstJoinedRow(Q)) return true;
   TDataCursor& result = *Q.FResultTable;
   std::vector<std::uint8_t> record(result.RecordSize());
-  TRowProgress progress(Q);
+  TDriverProgress progress(Q);
   std::int32_t rows = 0;
   bool cancelled = false;
   try {
@@ -268,18 +258,6 @@ void WriteResultPlan(TDataQuery& Q) {
   }
 }
 
-void WriteScanPlan(TDataQuery& Q) {
-  if (!Q.GeneratePlan() || !Q.FHasScanExpressions || !Q.FScanExpressionTokens) return;
-  AddPlanSection(Q, "Scan Expression Execution");
-  Q.AddPlanLine("The expression:");
-  Q.AddPlanLine("");
-  Q.AddPlanLine(ExpressionToText(Q.FScanExpressionTokens.get()));
-  Q.AddPlanLine("");
-  Q.AddPlanLine("is UN-OPTIMIZED and will be applied to each candidate row in the result set as the result set is "
-                "generated");
-  Q.AddPlanLine("");
-}
-
 }  // namespace
 
 bool ExecutePlainSelect(TDataQuery& Q) {
@@ -389,7 +367,7 @@ bool ExecuteSingleRowSelect(TDataQuery& Q) {
     ReleaseSourceBlobs(Q);
   } else if (FirstJoinedRow(Q)) {
     std::vector<std::uint8_t> row(result.RecordSize());
-    TRowProgress progress(Q);
+    TDriverProgress progress(Q);
     std::int32_t rows = 0;
     try {
       do {

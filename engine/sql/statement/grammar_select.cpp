@@ -151,17 +151,21 @@ void TStatementGrammar::ParseGroupBy() {
     TGroupByField& item = *q.FGroupByFields.back();
     FParser.MarkExpression();
     item.FExpressionTokens = ParsePrimary(kNameOptions);
-    item.FExpressionLiteral = CutToShortText(FParser.ExpressionAsString());
-    const TExpToken& node = *item.FExpressionTokens;
-    FVerifier.CheckFieldConstantTokenType(node);
-    if (node.FTokenType == etFIELD) {
-      item.FFieldName = node.FFieldName;
-      item.FAliasName = node.FSourceAlias;
-    } else {
-      FVerifier.CheckIntegerTypes(node, false);
-      item.FFieldNum = static_cast<std::uint16_t>(GetIntegerValue(node.FDataType, NodeValue(node)));
-    }
+    NameColumnItem(item);
   } while (FParser.SkipToken(','));
+}
+
+void TStatementGrammar::NameColumnItem(TGroupByField& Item) {
+  Item.FExpressionLiteral = CutToShortText(FParser.ExpressionAsString());
+  const TExpToken& node = *Item.FExpressionTokens;
+  FVerifier.CheckFieldConstantTokenType(node);
+  if (node.FTokenType == etFIELD) {
+    Item.FFieldName = node.FFieldName;
+    Item.FAliasName = node.FSourceAlias;
+  } else {
+    FVerifier.CheckIntegerTypes(node, false);
+    Item.FFieldNum = static_cast<std::uint16_t>(GetIntegerValue(node.FDataType, NodeValue(node)));
+  }
 }
 
 void TStatementGrammar::ParseOrderBy() {
@@ -179,16 +183,7 @@ void TStatementGrammar::ParseOrderBy() {
     } else if (SkipWord("DESC") || SkipWord("DESCENDING")) {
       item.FDescending = true;
     }
-    item.FExpressionLiteral = CutToShortText(FParser.ExpressionAsString());
-    const TExpToken& node = *item.FExpressionTokens;
-    FVerifier.CheckFieldConstantTokenType(node);
-    if (node.FTokenType == etFIELD) {
-      item.FFieldName = node.FFieldName;
-      item.FAliasName = node.FSourceAlias;
-    } else {
-      FVerifier.CheckIntegerTypes(node, false);
-      item.FFieldNum = static_cast<std::uint16_t>(GetIntegerValue(node.FDataType, NodeValue(node)));
-    }
+    NameColumnItem(item);
   } while (FParser.SkipToken(','));
   if (SkipWord("NOCASE")) q.FOrderByCaseInsensitive = true;
 }

@@ -70,6 +70,9 @@ class TStatementGrammar {
   void ParseSelectItem();
   void ParseGroupBy();
   void ParseOrderBy();
+  // The literal of a GROUP BY or ORDER BY item just parsed, and the column
+  // or result position it names.
+  void NameColumnItem(TGroupByField& Item);
   void ParseSelectOptions();
   void AddAutomaticOrderBy();
 

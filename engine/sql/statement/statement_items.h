@@ -61,28 +61,23 @@ struct TResultField {
   void SetFieldName(const std::string& Value);
 };
 
-// One ORDER BY item (Descending) or GROUP BY item.
-struct TOrderByField {
-  explicit TOrderByField(TDataQuery& Owner) : FDataQuery(&Owner) {}
-
-  TDataQuery* FDataQuery;
-  std::string FFieldName;
-  std::string FAliasName;
-  std::uint16_t FFieldNum = 0;  // a written position, or the bound result column
-  bool FDescending = false;
-  std::string FExpressionLiteral;
-  TExpTokenPtr FExpressionTokens;
-};
-
+// One GROUP BY item: a column, or a written result position.
 struct TGroupByField {
   explicit TGroupByField(TDataQuery& Owner) : FDataQuery(&Owner) {}
 
   TDataQuery* FDataQuery;
   std::string FFieldName;
   std::string FAliasName;
-  std::uint16_t FFieldNum = 0;
+  std::uint16_t FFieldNum = 0;  // a written position, or the bound result column
   std::string FExpressionLiteral;
   TExpTokenPtr FExpressionTokens;
+};
+
+// One ORDER BY item: a GROUP BY item with its direction.
+struct TOrderByField : TGroupByField {
+  using TGroupByField::TGroupByField;
+
+  bool FDescending = false;
 };
 
 // One target column of INSERT or UPDATE; "*" for all columns of the table.

@@ -3,47 +3,21 @@
 // ("a<tab>b" per row, \N for NULL).
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <charconv>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/field_definition.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/statement/query_statement.h"
+#include "tests/engine/sql/sql_session_fixture.h"
 
 namespace rovida::testing_support {
 
-class SqlFolderTest : public ::testing::Test {
+class SqlFolderTest : public SqlSessionTest {
  protected:
-  void SetUp() override {
-    TDataEngine& engine = GetDataEngine();
-    if (!engine.Initialized()) {
-      engine.PopulateLocales();
-      engine.Initialize("rovida.lck");
-    }
-    std::string pattern = (std::filesystem::temp_directory_path() / "balcora-sqlx-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
-    Session = std::make_unique<TDataSession>(engine);
-    Directory = &Session->OpenDataDirectory("", Folder, false, false, false);
-  }
-
-  void TearDown() override {
-    Session.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  }
-
   // A prepared statement on the folder, freed with the session.
   TQueryStatement& Prepare(const std::string& Sql, bool Live = false) {
     TQueryStatement& statement = TQueryStatement::Create(*Directory);
@@ -121,9 +95,6 @@ class SqlFolderTest : public ::testing::Test {
     return 0;
   }
 
-  std::string Folder;
-  std::unique_ptr<TDataSession> Session;
-  TDataDirectory* Directory = nullptr;
 };
 
 }  // namespace rovida::testing_support

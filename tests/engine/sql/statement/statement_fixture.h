@@ -4,45 +4,23 @@
 // statements can state the expected result compactly.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <memory>
 #include <sstream>
 #include <string>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
 #include "engine/core/engine_error.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/statement/data_query.h"
 #include "engine/sql/statement/query_statement.h"
 #include "engine/sql/statement/source_table.h"
+#include "tests/engine/sql/sql_session_fixture.h"
 
 namespace rovida::testing_support {
 
-class StatementFolderTest : public ::testing::Test {
+class StatementFolderTest : public SqlSessionTest {
  protected:
   void SetUp() override {
-    TDataEngine& engine = GetDataEngine();
-    if (!engine.Initialized()) {
-      engine.PopulateLocales();
-      engine.Initialize("rovida.lck");
-    }
-    std::string pattern = (std::filesystem::temp_directory_path() / "balcora-sql-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
-    Session = std::make_unique<TDataSession>(engine);
-    Directory = &Session->OpenDataDirectory("", Folder, false, false, false);
+    SqlSessionTest::SetUp();
     Statement = &TQueryStatement::Create(*Directory);
-  }
-
-  void TearDown() override {
-    Session.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
   }
 
   // The engine's whole message for a text that does not parse, empty when
@@ -56,9 +34,6 @@ class StatementFolderTest : public ::testing::Test {
     return {};
   }
 
-  std::string Folder;
-  std::unique_ptr<TDataSession> Session;
-  TDataDirectory* Directory = nullptr;
   TQueryStatement* Statement = nullptr;
 };
 
