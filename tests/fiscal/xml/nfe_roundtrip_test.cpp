@@ -1,6 +1,7 @@
 // Write, read back into a fresh document, write again: the two texts are the
 // same and the two models agree field by field. Also the published sample
-// documents are read and written back schema-valid.
+// documents, and a reform-era document of our own, are read and written
+// back schema-valid.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -326,6 +327,60 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// A reform-era sale of beer: both items carry the selective tax (one by
+// percentage, one also by volume), the totals carry ISTot. Read and written
+// back, both groups come out as they went in, in the schema's places.
+TEST_F(ZonaPorUF, SelectiveTaxSurvivesTheRoundTrip) {
+  const std::string input =
+      LerArquivo(std::string(BALCORA_FIXTURES_DIR) + "/nfe/reform_is_ibscbs_2027.xml");
+  ASSERT_FALSE(input.empty());
+  ASSERT_TRUE(testing::SchemaErrors(input, testing::kSchemaPL010).empty());
+
+  TNFe nfe;
+  Ler(input, nfe);
+  ASSERT_EQ(nfe.Det.Count(), 2);
+  const TgIS& lata = nfe.Det.Items(0).Imposto.ISel;
+  EXPECT_EQ(lata.CSTIS, TCSTIS::cstis000);
+  EXPECT_EQ(lata.cClassTribIS, "000001");
+  EXPECT_DOUBLE_EQ(lata.vBCIS, 108);
+  EXPECT_DOUBLE_EQ(lata.pIS, 10);
+  EXPECT_DOUBLE_EQ(lata.pISEspec, 0.25);
+  EXPECT_EQ(lata.uTrib, "LT");
+  EXPECT_DOUBLE_EQ(lata.qTrib, 8.4);
+  EXPECT_DOUBLE_EQ(lata.vIS, 12.9);
+  EXPECT_DOUBLE_EQ(nfe.Det.Items(1).Imposto.ISel.vIS, 30);
+  EXPECT_DOUBLE_EQ(nfe.Total.ISTot.vIS, 42.9);
+
+  const std::string xml = Escrever(nfe);
+  const auto errors = testing::SchemaErrors(xml, testing::kSchemaPL010);
+  EXPECT_TRUE(errors.empty()) << Joined(errors) << xml;
+  XmlProbe in(input);
+  XmlProbe out(xml);
+  for (const std::string path :
+       {"//n:det[@nItem='1']/n:imposto/n:IS", "//n:det[@nItem='2']/n:imposto/n:IS",
+        "//n:total/n:ISTot", "//n:total/n:vNFTot"}) {
+    ASSERT_EQ(out.Count(path), 1u) << path;
+    EXPECT_EQ(out.Children(path), in.Children(path)) << path;
+    for (const std::string& tag : in.Children(path)) {
+      EXPECT_EQ(out.Text(path + "/n:" + tag), in.Text(path + "/n:" + tag)) << path << tag;
+    }
+    if (in.Children(path).empty()) {
+      EXPECT_EQ(out.Text(path), platform::Aparar(in.Text(path))) << path;
+    }
+  }
+  // IS sits between COFINS and IBSCBS, ISTot between ICMSTot and IBSCBSTot.
+  EXPECT_EQ(out.Children("//n:det[@nItem='1']/n:imposto"),
+            (std::vector<std::string>{"ICMS", "PIS", "COFINS", "IS", "IBSCBS"}));
+  EXPECT_EQ(out.Children("//n:total"),
+            (std::vector<std::string>{"ICMSTot", "ISTot", "IBSCBSTot", "vNFTot"}));
+
+  TNFe relido;
+  Ler(xml, relido);
+  EXPECT_EQ(Escrever(relido), xml);
+  EXPECT_DOUBLE_EQ(relido.Total.ISTot.vIS, 42.9);
+  EXPECT_DOUBLE_EQ(relido.Det.Items(0).Imposto.ISel.qTrib, 8.4);
+}
 
 TEST_F(ZonaPorUF, ProcessedSampleFillsTheProtocol) {
   TNFe nfe;
