@@ -19,5 +19,10 @@ struct TCommand {
 int RunReread(TCommandArgs args);
 // Checks the check digit of a 44-digit access key.
 int RunKey(TCommandArgs args);
+// An NF-e between its XML and the JSON or INI exchange text.
+int RunToJson(TCommandArgs args);
+int RunFromJson(TCommandArgs args);
+int RunToIni(TCommandArgs args);
+int RunFromIni(TCommandArgs args);
 
 }  // namespace nfe_tool
