@@ -78,6 +78,8 @@ bool TNFeJSONReader::LerJSON(std::string_view AJSONString) {
     throw EBalcDFeException("String JSON informada excede o tamanho máximo de 10 MB");
   }
   if (texto.rfind("\xEF\xBB\xBF", 0) == 0) texto.erase(0, 3);
+  // Files of older programs may come in Windows-1252.
+  if (!exchange::Utf8Valido(texto)) texto = exchange::Cp1252ParaUtf8(texto);
   if (!FormaJSON(texto)) throw EBalcDFeException("String JSON informada não é válida");
 
   TJson raiz;

@@ -91,6 +91,12 @@ TEST(NFeJsonErrors, AFileNameReadsTheFile) {
   TNFe lido;
   EXPECT_TRUE(TNFeJSONReader(lido).LerJSON(path.string()));
   EXPECT_EQ(lido.Ide.nNF, 42);
+  // Windows-1252 text, as older programs write it: "AÇÃO" is 41 C7 C3 4F.
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      << "{\"NFe\":{\"infNFe\":{\"ide\":{\"natOp\":\"A\xC7\xC3O\"}}}}";
+  TNFe antigo;
+  EXPECT_TRUE(TNFeJSONReader(antigo).LerJSON(path.string()));
+  EXPECT_EQ(antigo.Ide.natOp, "A\xC3\x87\xC3\x83O");
   std::filesystem::remove(path);
 }
 
