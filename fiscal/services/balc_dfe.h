@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fiscal/model/code_tables_common.h"
@@ -59,6 +60,11 @@ class TBalcDFe {
   TOnTransmitError OnTransmitError;
   TOnTransmitted OnTransmitted;
   TOnStatusChange OnStatusChange;
+  // Kept by the facade, which raises it before every signing.
+  const TDFeSSL::TDFeSSLAntesDeAssinar& OnAntesDeAssinar() const { return ssl_->AntesDeAssinar; }
+  void SetOnAntesDeAssinar(TDFeSSL::TDFeSSLAntesDeAssinar value) {
+    ssl_->AntesDeAssinar = std::move(value);
+  }
 
   // --- saving, logging, errors ---
   // Saves an XML text under NomeArquivo's folder, else aPath, else

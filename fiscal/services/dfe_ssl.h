@@ -7,6 +7,7 @@
 // the inert base object answers and refuses what it cannot do.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,13 @@ class TDFeSSLCryptClass {
 
 class TDFeSSL {
  public:
+  // Called before every signing with the text to sign (which it may
+  // change) and the names of the elements involved.
+  using TDFeSSLAntesDeAssinar = std::function<void(
+      std::string& ConteudoXML, const std::string& docElement, const std::string& infElement,
+      const std::string& SignatureNode, const std::string& SelectionNamespaces,
+      const std::string& IdSignature)>;
+
   TDFeSSL();
   ~TDFeSSL();
   TDFeSSL(const TDFeSSL&) = delete;
@@ -89,6 +97,7 @@ class TDFeSSL {
   std::string ProxyPass;
   int TimeOut = 5000;
   bool TimeOutPorThread = false;
+  TDFeSSLAntesDeAssinar AntesDeAssinar;
 
   // Certificate sources: setting one (not empty) clears the others that
   // compete with it and unloads a loaded certificate.

@@ -137,6 +137,21 @@ TEST_F(BalcDFe, MailGoesThroughTheLinkedComponent) {
   EXPECT_EQ(nfe.MAIL(), nullptr);
 }
 
+TEST_F(BalcDFe, SigningHookIsKeptByTheFacade) {
+  EXPECT_FALSE(nfe.OnAntesDeAssinar());
+  std::string visto;
+  nfe.SetOnAntesDeAssinar([&visto](std::string& xml, const std::string&, const std::string& inf,
+                                   const std::string&, const std::string&, const std::string&) {
+    visto = inf;
+    xml += "<!-- visto -->";
+  });
+  ASSERT_TRUE(nfe.SSL().AntesDeAssinar);
+  std::string xml = "<NFe/>";
+  nfe.SSL().AntesDeAssinar(xml, "NFe", "infNFe", "", "", "");
+  EXPECT_EQ(visto, "infNFe");
+  EXPECT_EQ(xml, "<NFe/><!-- visto -->");
+}
+
 TEST_F(BalcDFe, FoldersForSavedDocuments) {
   TArquivosConfNFe& a = nfe.Configuracoes().Arquivos();
   const std::string docs = (pasta / "Docs");
