@@ -14,9 +14,9 @@ struct ToolResult {
   std::string out;  // standard output and standard error together
 };
 
-// tool: path under the build's tools folder, e.g. "rovida/rovida".
-inline ToolResult RunTool(const std::string& tool, const std::string& args) {
-  const std::string command = std::string(BALCORA_TOOLS_DIR) + "/" + tool + " " + args + " 2>&1";
+// program: a path to an executable.
+inline ToolResult RunProgram(const std::string& program, const std::string& args) {
+  const std::string command = program + " " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return {-1, "popen failed"};
   std::string out;
@@ -25,6 +25,11 @@ inline ToolResult RunTool(const std::string& tool, const std::string& args) {
   while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
   const int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// tool: path under the build's tools folder, e.g. "rovida/rovida".
+inline ToolResult RunTool(const std::string& tool, const std::string& args) {
+  return RunProgram(std::string(BALCORA_TOOLS_DIR) + "/" + tool, args);
 }
 
 }  // namespace balcora_test

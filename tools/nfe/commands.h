@@ -24,5 +24,9 @@ int RunToJson(TCommandArgs args);
 int RunFromJson(TCommandArgs args);
 int RunToIni(TCommandArgs args);
 int RunFromIni(TCommandArgs args);
+// The QR-code text of an NFC-e, or a state's consultation address.
+int RunQrCode(TCommandArgs args);
+// The resolved address, WSDL name and SOAP action of a web service.
+int RunServices(TCommandArgs args);
 
 }  // namespace nfe_tool
