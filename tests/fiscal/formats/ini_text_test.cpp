@@ -283,6 +283,20 @@ TEST(NFeIniText, WriterAndReaderAgree) {
   det.Imposto.PISST.vAliqProd = Val(0.5);
   det.Imposto.COFINSST.qBCProd = Val(10);
   det.Imposto.ICMS.CST = TCSTIcms::cst01;
+  TDICollectionItem& di = det.Prod.DI.New();
+  di.nDi = "2501234567";
+  di.tpViaTransp = TdocTipoViaTransp::tvAerea;  // a fee outside sea transport
+  di.vAFRMM = Val(12);
+  di.tpIntermedio = TdocTipoIntermedio::tiContaPropria;
+  di.CNPJ = "22333444000195";
+  TIBSCBS& t = det.Imposto.IBSCBS;
+  t.CST = TCSTIBSCBS::cst000;
+  t.cClassTrib = "000001";
+  t.gIBSCBS.gTribRegular.CSTReg = TCSTIBSCBS::cst200;  // a code without rates
+  nfe.Total.IBSCBSTot.vBCIBSCBS = 10;
+  nfe.Total.IBSCBSTot.gCBS.vDevTrib = 0.5;  // a returned tax alone
+  nfe.Det.New().Imposto.ICMS.CST = TCSTIcms::cstICMSOutraUF;
+  nfe.Det.Items(1).Prod.cProd = "P2";
   nfe.Cobr.Dup.New().vDup = Val(50);  // an instalment without a number
   TpagCollectionItem& pag = nfe.pag.New();
   pag.tPag = TdocFormaPagamento::fpCartaoCredito;
@@ -306,6 +320,12 @@ TEST(NFeIniText, WriterAndReaderAgree) {
   EXPECT_EQ(d.Imposto.PISST.vAliqProd, Val(0.5));
   EXPECT_EQ(d.Imposto.COFINSST.qBCProd, Val(10));
   EXPECT_EQ(d.Imposto.ICMS.CST, TCSTIcms::cst01);
+  EXPECT_EQ(lido.Det.Items(1).Imposto.ICMS.CST, TCSTIcms::cstICMSOutraUF);
+  ASSERT_EQ(d.Prod.DI.Count(), 1);
+  EXPECT_EQ(d.Prod.DI.Items(0).vAFRMM, Val(12));
+  EXPECT_EQ(d.Prod.DI.Items(0).CNPJ, "22333444000195");
+  EXPECT_EQ(d.Imposto.IBSCBS.gIBSCBS.gTribRegular.CSTReg, TCSTIBSCBS::cst200);
+  EXPECT_DOUBLE_EQ(lido.Total.IBSCBSTot.gCBS.vDevTrib, 0.5);
   ASSERT_EQ(lido.Cobr.Dup.Count(), 1);
   EXPECT_EQ(lido.Cobr.Dup.Items(0).vDup, Val(50));
   EXPECT_EQ(lido.pag.Items(0).tBand, kSemBandeira);
