@@ -76,7 +76,8 @@ std::optional<int> LerInteiro(std::string_view text, bool& fora_do_limite) {
     fora_do_limite = true;
     return std::nullopt;
   }
-  const long long v = negativo ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  const long long v =
+      negativo ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
   return static_cast<int>(v);
 }
 

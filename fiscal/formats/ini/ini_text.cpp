@@ -41,7 +41,8 @@ TIniTexto TIniTexto::Carregar(std::string_view texto) {
     const std::string linha = platform::Aparar(texto.substr(inicio, fim - inicio));
     // CR LF counts as one break.
     inicio = fim + 1;
-    if (fim < texto.size() && texto[fim] == '\r' && inicio < texto.size() && texto[inicio] == '\n') {
+    if (fim < texto.size() && texto[fim] == '\r' && inicio < texto.size() &&
+        texto[inicio] == '\n') {
       ++inicio;
     }
     if (linha.empty() || linha.front() == ';') continue;
@@ -146,8 +147,9 @@ std::string DecodificarValor(std::string_view valor) {
   for (std::size_t i = 0; i < valor.size(); ++i) {
     if (Escape(valor, i)) {
       const auto c = static_cast<unsigned char>(Hex(valor[i + 2]) * 16 + Hex(valor[i + 3]));
-      out += c < 0x80 ? std::string(1, static_cast<char>(c))
-                      : exchange::Cp1252ParaUtf8(std::string_view(reinterpret_cast<const char*>(&c), 1));
+      out += c < 0x80
+                 ? std::string(1, static_cast<char>(c))
+                 : exchange::Cp1252ParaUtf8(std::string_view(reinterpret_cast<const char*>(&c), 1));
       i += 3;
     } else {
       out += valor[i];

@@ -25,7 +25,8 @@ bool NomeDeArquivoValido(std::string_view nome) {
   if (nome.empty() || nome.size() >= 255) return false;
   if (Contem(nome, '<') && Contem(nome, '>')) return false;
   const std::string t = platform::Aparar(nome);
-  if (t.size() >= 2 && ((t.front() == '{' && t.back() == '}') || (t.front() == '[' && t.back() == ']'))) {
+  if (t.size() >= 2 &&
+      ((t.front() == '{' && t.back() == '}') || (t.front() == '[' && t.back() == ']'))) {
     return false;
   }
   return true;
@@ -67,8 +68,10 @@ std::string Utf16ParaUtf8(std::string_view bytes, bool big_endian) {
 // UTF-8 is taken as Windows-1252.
 std::string ComoUtf8(std::string texto) {
   if (texto.rfind("\xEF\xBB\xBF", 0) == 0) return texto.substr(3);
-  if (texto.rfind("\xFF\xFE", 0) == 0) return Utf16ParaUtf8(std::string_view(texto).substr(2), false);
-  if (texto.rfind("\xFE\xFF", 0) == 0) return Utf16ParaUtf8(std::string_view(texto).substr(2), true);
+  if (texto.rfind("\xFF\xFE", 0) == 0)
+    return Utf16ParaUtf8(std::string_view(texto).substr(2), false);
+  if (texto.rfind("\xFE\xFF", 0) == 0)
+    return Utf16ParaUtf8(std::string_view(texto).substr(2), true);
   return exchange::Utf8Valido(texto) ? texto : exchange::Cp1252ParaUtf8(texto);
 }
 

@@ -110,8 +110,8 @@ void LerTransporte(const TIniTexto& ini, TTransp& t) {
   for (int n = 1; n <= 999; ++n) {
     const TLeitorIni s(ini, Escolher(ini, "Volume", "vol", n));
     bool algum = false;
-    for (const char* chave : {"qVol", "Quantidade", "esp", "Especie", "marca", "nVol",
-                              "Numeracao", "pesoL", "PesoLiquido", "pesoB", "PesoBruto"}) {
+    for (const char* chave : {"qVol", "Quantidade", "esp", "Especie", "marca", "nVol", "Numeracao",
+                              "pesoL", "PesoLiquido", "pesoB", "PesoBruto"}) {
       if (!s.Texto({chave}).empty()) algum = true;
     }
     if (!algum) break;

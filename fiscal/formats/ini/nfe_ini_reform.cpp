@@ -35,42 +35,44 @@ bool Ler(const TIniTexto& ini, const std::string& secao, std::initializer_list<P
   return true;
 }
 
-// gIBSUF, gIBSMun and gCBS: rate, value, deferral, returned tax, reduction.
-template <class TGrupo>
-void GravarAliquota(TIniTexto& ini, const std::string& secao, const char* aliq,
-                    const char* valor, const TGrupo& g, double aliquota, double v) {
-  TGravadorIni s(ini, secao);
-  s.Decimal(aliq, aliquota);
-  s.Decimal(valor, v);
-  s.Decimal("pDif", g.gDif.pDif);
-  s.Decimal("vDif", g.gDif.vDif);
-  s.Decimal("vDevTrib", g.gDevTrib.vDevTrib);
-  s.Decimal("pRedAliq", g.gRed.pRedAliq);
-  s.Decimal("pAliqEfet", g.gRed.pAliqEfet);
+// gIBSUF, gIBSMun and gCBS, written and read alike: rate, value, deferral,
+// returned tax, reduction.
+template <class TGrupo, class F>
+void Aliquota(const std::string& secao, const char* aliq, const char* valor, TGrupo& g,
+              double& aliquota, double& v, F f) {
+  f(secao, {{aliq, &aliquota},
+            {valor, &v},
+            {"pDif", &g.gDif.pDif},
+            {"vDif", &g.gDif.vDif},
+            {"vDevTrib", &g.gDevTrib.vDevTrib},
+            {"pRedAliq", &g.gRed.pRedAliq},
+            {"pAliqEfet", &g.gRed.pAliqEfet}});
 }
 
-template <class TGrupo>
-void LerAliquota(const TIniTexto& ini, const std::string& secao, const char* aliq,
-                 const char* valor, TGrupo& g, double& aliquota, double& v) {
-  Ler(ini, secao,
-      {{aliq, &aliquota},
-       {valor, &v},
-       {"pDif", &g.gDif.pDif},
-       {"vDif", &g.gDif.vDif},
-       {"vDevTrib", &g.gDevTrib.vDevTrib},
-       {"pRedAliq", &g.gRed.pRedAliq},
-       {"pAliqEfet", &g.gRed.pAliqEfet}});
+template <class F>
+void CompraGov(const std::string& secao, TgTribCompraGov& c, F f) {
+  f(secao, {{"pAliqIBSUF", &c.pAliqIBSUF},
+            {"vTribIBSUF", &c.vTribIBSUF},
+            {"pAliqIBSMun", &c.pAliqIBSMun},
+            {"vTribIBSMun", &c.vTribIBSMun},
+            {"pAliqCBS", &c.pAliqCBS},
+            {"vTribCBS", &c.vTribCBS}});
 }
 
 std::string S(const char* stem, int n) { return Secao(stem, {{n, 3}}); }
 
+template <class F>
+void Aliquotas(int n, TgIBSCBS& g, F f) {
+  Aliquota(S("gIBSUF", n), "pIBSUF", "vIBSUF", g.gIBSUF, g.gIBSUF.pIBSUF, g.gIBSUF.vIBSUF, f);
+  Aliquota(S("gIBSMun", n), "pIBSMun", "vIBSMun", g.gIBSMun, g.gIBSMun.pIBSMun, g.gIBSMun.vIBSMun,
+           f);
+  Aliquota(S("gCBS", n), "pCBS", "vCBS", g.gCBS, g.gCBS.pCBS, g.gCBS.vCBS, f);
+}
+
 void GravarGIBSCBS(TIniTexto& ini, int n, TgIBSCBS g) {
   Gravar(ini, S("gIBSCBS", n), {{"vBC", &g.vBC}, {"vIBS", &g.vIBS}});
-  GravarAliquota(ini, S("gIBSUF", n), "pIBSUF", "vIBSUF", g.gIBSUF, g.gIBSUF.pIBSUF,
-                 g.gIBSUF.vIBSUF);
-  GravarAliquota(ini, S("gIBSMun", n), "pIBSMun", "vIBSMun", g.gIBSMun, g.gIBSMun.pIBSMun,
-                 g.gIBSMun.vIBSMun);
-  GravarAliquota(ini, S("gCBS", n), "pCBS", "vCBS", g.gCBS, g.gCBS.pCBS, g.gCBS.vCBS);
+  Aliquotas(n, g,
+            [&ini](const std::string& s, std::initializer_list<Par> p) { Gravar(ini, s, p); });
   TgTribRegular& r = g.gTribRegular;
   // With its code or its rate: either is enough to keep the group.
   if (r.CSTReg != TCSTIBSCBS::cstNenhum || r.pAliqEfetRegIBSUF > 0) {
@@ -86,22 +88,14 @@ void GravarGIBSCBS(TIniTexto& ini, int n, TgIBSCBS g) {
   }
   TgTribCompraGov& c = g.gTribCompraGov;
   if (AlgumPositivo({c.pAliqIBSUF, c.pAliqIBSMun, c.pAliqCBS})) {
-    Gravar(ini, S("gTribCompraGov", n),
-           {{"pAliqIBSUF", &c.pAliqIBSUF},
-            {"vTribIBSUF", &c.vTribIBSUF},
-            {"pAliqIBSMun", &c.pAliqIBSMun},
-            {"vTribIBSMun", &c.vTribIBSMun},
-            {"pAliqCBS", &c.pAliqCBS},
-            {"vTribCBS", &c.vTribCBS}});
+    CompraGov(S("gTribCompraGov", n), c,
+              [&ini](const std::string& s, std::initializer_list<Par> p) { Gravar(ini, s, p); });
   }
 }
 
 void LerGIBSCBS(const TIniTexto& ini, int n, TgIBSCBS& g) {
   if (!Ler(ini, S("gIBSCBS", n), {{"vBC", &g.vBC}, {"vIBS", &g.vIBS}})) return;
-  LerAliquota(ini, S("gIBSUF", n), "pIBSUF", "vIBSUF", g.gIBSUF, g.gIBSUF.pIBSUF, g.gIBSUF.vIBSUF);
-  LerAliquota(ini, S("gIBSMun", n), "pIBSMun", "vIBSMun", g.gIBSMun, g.gIBSMun.pIBSMun,
-              g.gIBSMun.vIBSMun);
-  LerAliquota(ini, S("gCBS", n), "pCBS", "vCBS", g.gCBS, g.gCBS.pCBS, g.gCBS.vCBS);
+  Aliquotas(n, g, [&ini](const std::string& s, std::initializer_list<Par> p) { Ler(ini, s, p); });
   const TLeitorIni r(ini, S("gTribRegular", n));
   if (r.Existe()) {
     TgTribRegular& reg = g.gTribRegular;
@@ -114,14 +108,8 @@ void LerGIBSCBS(const TIniTexto& ini, int n, TgIBSCBS& g) {
     reg.pAliqEfetRegCBS = r.Decimal({"pAliqEfetRegCBS"});
     reg.vTribRegCBS = r.Decimal({"vTribRegCBS"});
   }
-  TgTribCompraGov& c = g.gTribCompraGov;
-  Ler(ini, S("gTribCompraGov", n),
-      {{"pAliqIBSUF", &c.pAliqIBSUF},
-       {"vTribIBSUF", &c.vTribIBSUF},
-       {"pAliqIBSMun", &c.pAliqIBSMun},
-       {"vTribIBSMun", &c.vTribIBSMun},
-       {"pAliqCBS", &c.pAliqCBS},
-       {"vTribCBS", &c.vTribCBS}});
+  CompraGov(S("gTribCompraGov", n), g.gTribCompraGov,
+            [&ini](const std::string& s, std::initializer_list<Par> p) { Ler(ini, s, p); });
 }
 
 // Written and read alike: the section names and keys of the single-phase
@@ -214,7 +202,8 @@ void GravarIBSCBS(TIniTexto& ini, const TNFe& nfe, int n, TIBSCBS v) {
   }
   TgEstornoCred& e = v.gEstornoCred;
   if (AlgumPositivo({e.vIBSEstCred, e.vCBSEstCred})) {
-    Gravar(ini, S("gEstornoCred", n), {{"vIBSEstCred", &e.vIBSEstCred}, {"vCBSEstCred", &e.vCBSEstCred}});
+    Gravar(ini, S("gEstornoCred", n),
+           {{"vIBSEstCred", &e.vIBSEstCred}, {"vCBSEstCred", &e.vCBSEstCred}});
   }
   const TgCredPresOper& c = v.gCredPresOper;
   if (c.cCredPres != TcCredPres::cpNenhum) {
@@ -282,23 +271,32 @@ template <class F>
 void GruposDosTotais(TIBSCBSTot& b, F f) {
   TgIBSTot& ibs = b.gIBS;
   f({{"gIBS",
-      {{"vIBS", &ibs.vIBS}, {"vCredPres", &ibs.vCredPres},
+      {{"vIBS", &ibs.vIBS},
+       {"vCredPres", &ibs.vCredPres},
        {"vCredPresCondSus", &ibs.vCredPresCondSus}}},
      {"gIBSUFTot",
-      {{"vDif", &ibs.gIBSUFTot.vDif}, {"vDevTrib", &ibs.gIBSUFTot.vDevTrib},
+      {{"vDif", &ibs.gIBSUFTot.vDif},
+       {"vDevTrib", &ibs.gIBSUFTot.vDevTrib},
        {"vIBSUF", &ibs.gIBSUFTot.vIBSUF}}},
      {"gIBSMunTot",
-      {{"vDif", &ibs.gIBSMunTot.vDif}, {"vDevTrib", &ibs.gIBSMunTot.vDevTrib},
+      {{"vDif", &ibs.gIBSMunTot.vDif},
+       {"vDevTrib", &ibs.gIBSMunTot.vDevTrib},
        {"vIBSMun", &ibs.gIBSMunTot.vIBSMun}}}});
   TgCBSTot& cbs = b.gCBS;
   f({{"gCBSTot",
-      {{"vDif", &cbs.vDif}, {"vDevTrib", &cbs.vDevTrib}, {"vCBS", &cbs.vCBS},
-       {"vCredPres", &cbs.vCredPres}, {"vCredPresCondSus", &cbs.vCredPresCondSus}}}});
+      {{"vDif", &cbs.vDif},
+       {"vDevTrib", &cbs.vDevTrib},
+       {"vCBS", &cbs.vCBS},
+       {"vCredPres", &cbs.vCredPres},
+       {"vCredPresCondSus", &cbs.vCredPresCondSus}}}});
   TgMono& m = b.gMono;
   f({{"gMono",
-      {{"vIBSMono", &m.vIBSMono}, {"vCBSMono", &m.vCBSMono},
-       {"vIBSMonoReten", &m.vIBSMonoReten}, {"vCBSMonoReten", &m.vCBSMonoReten},
-       {"vIBSMonoRet", &m.vIBSMonoRet}, {"vCBSMonoRet", &m.vCBSMonoRet}}}});
+      {{"vIBSMono", &m.vIBSMono},
+       {"vCBSMono", &m.vCBSMono},
+       {"vIBSMonoReten", &m.vIBSMonoReten},
+       {"vCBSMonoReten", &m.vCBSMonoReten},
+       {"vIBSMonoRet", &m.vIBSMonoRet},
+       {"vCBSMonoRet", &m.vCBSMonoRet}}}});
   f({{"gEstornoCredTot",
       {{"vIBSEstCred", &b.gEstornoCred.vIBSEstCred},
        {"vCBSEstCred", &b.gEstornoCred.vCBSEstCred}}}});

@@ -361,8 +361,8 @@ void GravarImposto(TIniTexto& ini, const TNFe& nfe, int n, const TImposto& imp) 
     g.Fixo("vII", imp.II.vII);
     g.Fixo("vIOF", imp.II.vIOF);
   }
-  GravarContribuicao(ini, "PIS", n, PISCSTToStr(imp.PIS.CST), imp.PIS, "pPIS", imp.PIS.pPIS,
-                     "vPIS", imp.PIS.vPIS);
+  GravarContribuicao(ini, "PIS", n, PISCSTToStr(imp.PIS.CST), imp.PIS, "pPIS", imp.PIS.pPIS, "vPIS",
+                     imp.PIS.vPIS);
   GravarST(ini, "PISST", n, imp.PISST.vBc, "vBc", "pPis", imp.PISST.pPis, imp.PISST, "vPIS",
            imp.PISST.vPIS, "indSomaPISST", IndSomaPISSTToStr(imp.PISST.indSomaPISST));
   GravarContribuicao(ini, "COFINS", n, COFINSCSTToStr(imp.COFINS.CST), imp.COFINS, "pCOFINS",

@@ -179,8 +179,8 @@ bool GrupoCST(const TICMS& icms, Grupo& g, std::string& nome) {
       return true;
     case TCSTIcms::cst51:
       nome = "ICMS51";
-      g.Campos({"modBC", "pRedBC", "cBenefRBC", "vBC", "pICMS", "vICMSOp", "pDif", "vICMSDif",
-                "vICMS"});
+      g.Campos(
+          {"modBC", "pRedBC", "cBenefRBC", "vBC", "pICMS", "vICMSOp", "pDif", "vICMSDif", "vICMS"});
       g.Se(g.Positivo("vBCFCP"), kFCP);
       g.Se(g.Positivo("pFCPDif"), {"pFCPDif", "vFCPDif", "vFCPEfet"});
       return true;
@@ -298,9 +298,9 @@ bool MonofasicoCombustivel(TCSTIcms cst) {
 }
 
 constexpr std::string_view kGrupos[] = {
-    "ICMS00",    "ICMS02",    "ICMS10",    "ICMS15",    "ICMS20",    "ICMS30",    "ICMS40",
-    "ICMS51",    "ICMS53",    "ICMS60",    "ICMS61",    "ICMS70",    "ICMS90",    "ICMSSN101",
-    "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500", "ICMSSN900", "ICMSPart",  "ICMSST"};
+    "ICMS00",    "ICMS02",    "ICMS10",    "ICMS15",    "ICMS20",    "ICMS30",   "ICMS40",
+    "ICMS51",    "ICMS53",    "ICMS60",    "ICMS61",    "ICMS70",    "ICMS90",   "ICMSSN101",
+    "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500", "ICMSSN900", "ICMSPart", "ICMSST"};
 
 // Every field of any group, in reading order; absent keys read as zero.
 void LerGrupo(const TLeitorJson& g, TICMS& icms) {
@@ -341,8 +341,8 @@ TJson GravarICMS(const TNFe& nfe, const TICMS& icms) {
   Grupo g(icms);
   g.Json()["orig"] = OrigemMercadoriaToStr(icms.orig);
   std::string nome;
-  const bool regime_normal = nfe.Emit.CRT == TdocCRT::crtRegimeNormal ||
-                             nfe.Emit.CRT == TdocCRT::crtSimplesExcessoReceita;
+  const bool regime_normal =
+      nfe.Emit.CRT == TdocCRT::crtRegimeNormal || nfe.Emit.CRT == TdocCRT::crtSimplesExcessoReceita;
   if (MonofasicoCombustivel(icms.CST) || regime_normal) {
     g.Json()["CST"] = CSTIcmsToStr(icms.CST);
     if (!GrupoCST(icms, g, nome)) nome.clear();

@@ -158,12 +158,11 @@ void LerProduto(const TLeitorJson& g, TProd& p) {
   p.nRECOPI = g.Texto("nRECOPI");
   p.nFCI = g.Texto("nFCI");
   p.indBemMovelUsado = g.Codigo("indBemMovelUsado", StrToIndicadorOpcional);
-  LerLista(g, "gCred", p.CredPresumido,
-           [](const TLeitorJson& e, TCredPresumidoCollectionItem& c) {
-             c.cCredPresumido = e.Texto("cCredPresumido");
-             c.pCredPresumido = e.Decimal("pCredPresumido");
-             c.vCredPresumido = e.Decimal("vCredPresumido");
-           });
+  LerLista(g, "gCred", p.CredPresumido, [](const TLeitorJson& e, TCredPresumidoCollectionItem& c) {
+    c.cCredPresumido = e.Texto("cCredPresumido");
+    c.pCredPresumido = e.Decimal("pCredPresumido");
+    c.vCredPresumido = e.Decimal("vCredPresumido");
+  });
   LerLista(g, "NVE", p.NVE,
            [](const TLeitorJson& e, TNVECollectionItem& n) { n.NVE = e.Texto("NVE"); });
   LerLista(g, "DI", p.DI, LerDI);

@@ -161,8 +161,7 @@ TJson IBSCBS(const TNFe& nfe, const TIBSCBS& v) {
       break;
     case TCSTIBSCBS::cst810: {
       const TCredPresIBSZFM& z = v.gCredPresIBSZFM;
-      if (nfe55 && z.tpCredPresIBSZFM != TTpCredPresIBSZFM::tcpNenhum &&
-          z.vCredPresIBSZFM != 0) {
+      if (nfe55 && z.tpCredPresIBSZFM != TTpCredPresIBSZFM::tcpNenhum && z.vCredPresIBSZFM != 0) {
         TJson c = TJson::object();
         c["tpCredPresIBSZFM"] = TpCredPresIBSZFMToStr(z.tpCredPresIBSZFM);
         c["vCredPresIBSZFM"] = Numero(z.vCredPresIBSZFM);

@@ -44,13 +44,13 @@ struct Contribuicao {
   const char* qtde;
   const char* nt;
   const char* outr;
-  const char* p;     // pPIS / pCOFINS
-  const char* v;     // vPIS / vCOFINS
+  const char* p;  // pPIS / pCOFINS
+  const char* v;  // vPIS / vCOFINS
 };
 
 constexpr Contribuicao kPIS{"PISAliq", "PISQtde", "PISNT", "PISOutr", "pPIS", "vPIS"};
-constexpr Contribuicao kCOFINS{"COFINSAliq", "COFINSQtde", "COFINSNT", "COFINSOutr", "pCOFINS",
-                               "vCOFINS"};
+constexpr Contribuicao kCOFINS{"COFINSAliq", "COFINSQtde", "COFINSNT",
+                               "COFINSOutr", "pCOFINS",    "vCOFINS"};
 
 // The CST's position in the table: 01, 02 | 03 | 04 to 09 | 49 to 99.
 TJson GrupoContribuicao(const Contribuicao& n, const std::string& texto, Currency vBC,
@@ -87,8 +87,8 @@ TJson GrupoContribuicao(const Contribuicao& n, const std::string& texto, Currenc
 }
 
 template <typename TST>
-TJson GrupoST(const Contribuicao& n, const TST& st, Currency vBC, Currency aliquota,
-              Currency valor, const char* ind, const std::string& indicador) {
+TJson GrupoST(const Contribuicao& n, const TST& st, Currency vBC, Currency aliquota, Currency valor,
+              const char* ind, const std::string& indicador) {
   TJson g = TJson::object();
   if (vBC + aliquota > Currency()) {
     g["vBC"] = Fixo(vBC);
@@ -239,17 +239,16 @@ TJson GravarImposto(const TNFe& nfe, const TDetCollectionItem& item) {
     g["II"] = std::move(ii);
   }
   const TPIS& pis = imp.PIS;
-  g["PIS"] = GrupoContribuicao(kPIS, CSTPisToStr(pis.CST), pis.vBC, pis.pPIS, pis.vPIS,
-                               pis.qBCProd, pis.vAliqProd);
+  g["PIS"] = GrupoContribuicao(kPIS, CSTPisToStr(pis.CST), pis.vBC, pis.pPIS, pis.vPIS, pis.qBCProd,
+                               pis.vAliqProd);
   const TPISST& pisst = imp.PISST;
   if (pisst.vBc != Currency() || pisst.qBCProd != Currency()) {
     g["PISST"] = GrupoST(kPIS, pisst, pisst.vBc, pisst.pPis, pisst.vPIS, "indSomaPISST",
                          IndSomaPISSTToStr(pisst.indSomaPISST));
   }
   const TCOFINS& cofins = imp.COFINS;
-  g["COFINS"] = GrupoContribuicao(kCOFINS, CSTCofinsToStr(cofins.CST), cofins.vBC,
-                                  cofins.pCOFINS, cofins.vCOFINS, cofins.qBCProd,
-                                  cofins.vAliqProd);
+  g["COFINS"] = GrupoContribuicao(kCOFINS, CSTCofinsToStr(cofins.CST), cofins.vBC, cofins.pCOFINS,
+                                  cofins.vCOFINS, cofins.qBCProd, cofins.vAliqProd);
   const TCOFINSST& cofinsst = imp.COFINSST;
   if (cofinsst.vBC != Currency() || cofinsst.qBCProd != Currency()) {
     g["COFINSST"] = GrupoST(kCOFINS, cofinsst, cofinsst.vBC, cofinsst.pCOFINS, cofinsst.vCOFINS,

@@ -138,8 +138,8 @@ int TLeitorJson::Inteiro(std::string_view chave) const {
     ErroTipo(chave, "um número");
   }
   if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())) {
-    throw EBalcDFeException("Valor fora do limite na chave \"" + CaminhoDe(chave) + "\": " +
-                            (v->is_string() ? v->get<std::string>() : v->dump()));
+    throw EBalcDFeException("Valor fora do limite na chave \"" + CaminhoDe(chave) +
+                            "\": " + (v->is_string() ? v->get<std::string>() : v->dump()));
   }
   return static_cast<int>(d);
 }
@@ -155,8 +155,8 @@ double TLeitorJson::Numerico(std::string_view chave, const TJson& valor) const {
   if (inicio != fim && *inicio == '+') ++inicio;
   const auto res = std::from_chars(inicio, fim, d);
   if (texto.empty() || res.ec != std::errc() || res.ptr != fim || !std::isfinite(d)) {
-    throw EBalcDFeException("Valor numérico inválido na chave \"" + CaminhoDe(chave) + "\": " +
-                            texto);
+    throw EBalcDFeException("Valor numérico inválido na chave \"" + CaminhoDe(chave) +
+                            "\": " + texto);
   }
   return d;
 }
@@ -166,8 +166,8 @@ platform::Currency TLeitorJson::Fixo(std::string_view chave) const {
   if (v == nullptr) return {};
   const auto raw = exchange::ParaFixo(Numerico(chave, *v));
   if (!raw) {
-    throw EBalcDFeException("Valor fora do limite na chave \"" + CaminhoDe(chave) + "\": " +
-                            (v->is_string() ? v->get<std::string>() : v->dump()));
+    throw EBalcDFeException("Valor fora do limite na chave \"" + CaminhoDe(chave) +
+                            "\": " + (v->is_string() ? v->get<std::string>() : v->dump()));
   }
   return platform::Currency::from_raw(*raw);
 }
@@ -235,7 +235,8 @@ std::vector<TLeitorJson> TLeitorJson::Lista(std::string_view chave) const {
     } else if (e.is_object()) {
       itens.emplace_back(&e, caminho);
     } else {
-      throw EBalcDFeException("Objeto JSON incorreto. Chave \"" + caminho + "\" deve ser um objeto");
+      throw EBalcDFeException("Objeto JSON incorreto. Chave \"" + caminho +
+                              "\" deve ser um objeto");
     }
   }
   return itens;

@@ -199,12 +199,10 @@ TJson InfAdic(const TInfAdic& a) {
   TJson g = TJson::object();
   g["infAdFisco"] = a.infAdFisco;
   g["infCpl"] = a.infCpl;
-  GravarLista(g, "obsCont", a.obsCont, [](const TobsContCollectionItem& o) {
-    return Observacao(o.xCampo, o.xTexto);
-  });
-  GravarLista(g, "obsFisco", a.obsFisco, [](const TobsFiscoCollectionItem& o) {
-    return Observacao(o.xCampo, o.xTexto);
-  });
+  GravarLista(g, "obsCont", a.obsCont,
+              [](const TobsContCollectionItem& o) { return Observacao(o.xCampo, o.xTexto); });
+  GravarLista(g, "obsFisco", a.obsFisco,
+              [](const TobsFiscoCollectionItem& o) { return Observacao(o.xCampo, o.xTexto); });
   GravarLista(g, "procRef", a.procRef, [](const TprocRefCollectionItem& p) {
     TJson e = TJson::object();
     e["nProc"] = p.nProc;

@@ -58,9 +58,8 @@ inline Documento DoModelo(const char* nome, void (*montar)(TNFe&)) {
 }
 
 inline Documento DoArquivo(const char* nome, const char* arquivo) {
-  return {nome, [arquivo] {
-            return LerArquivo(std::string(BALCORA_FIXTURES_DIR) + "/nfe/" + arquivo);
-          }};
+  return {nome,
+          [arquivo] { return LerArquivo(std::string(BALCORA_FIXTURES_DIR) + "/nfe/" + arquivo); }};
 }
 
 inline std::vector<Documento> TodosOsDocumentos() {

@@ -481,14 +481,13 @@ inline void ItemServico(TNFe& nfe) {
 inline void Fechamento(TNFe& nfe) {
   using fixtures::Val;
   TICMSTot& t = nfe.Total.ICMSTot;
-  platform::Currency* valores[] = {&t.vBC,          &t.vICMS,          &t.vICMSDeson,   &t.vFCPUFDest,
-                         &t.vICMSUFDest,  &t.vICMSUFRemet,   &t.vFCP,         &t.vBCST,
-                         &t.vST,          &t.vFCPST,         &t.vFCPSTRet,    &t.qBCMono,
-                         &t.vICMSMono,    &t.qBCMonoReten,   &t.vICMSMonoReten, &t.qBCMonoRet,
-                         &t.vICMSMonoRet, &t.vProd,          &t.vFrete,       &t.vSeg,
-                         &t.vDesc,        &t.vII,            &t.vIPI,         &t.vIPIDevol,
-                         &t.vPIS,         &t.vCOFINS,        &t.vOutro,       &t.vNF,
-                         &t.vTotTrib};
+  platform::Currency* valores[] = {
+      &t.vBC,          &t.vICMS,        &t.vICMSDeson, &t.vFCPUFDest,   &t.vICMSUFDest,
+      &t.vICMSUFRemet, &t.vFCP,         &t.vBCST,      &t.vST,          &t.vFCPST,
+      &t.vFCPSTRet,    &t.qBCMono,      &t.vICMSMono,  &t.qBCMonoReten, &t.vICMSMonoReten,
+      &t.qBCMonoRet,   &t.vICMSMonoRet, &t.vProd,      &t.vFrete,       &t.vSeg,
+      &t.vDesc,        &t.vII,          &t.vIPI,       &t.vIPIDevol,    &t.vPIS,
+      &t.vCOFINS,      &t.vOutro,       &t.vNF,        &t.vTotTrib};
   for (std::size_t i = 0; i < std::size(valores); ++i) *valores[i] = Val(1.01 * (i + 1));
   TISSQNtot& s = nfe.Total.ISSQNtot;
   s.vServ = Val(150);
@@ -633,7 +632,8 @@ inline void Fechamento(TNFe& nfe) {
   cana.vFor = Val(300);
   cana.vTotDed = Val(4.5);
   cana.vLiqFor = Val(295.5);
-  nfe.infNFeSupl.qrCode = "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=352503|2|2|1|ABC";
+  nfe.infNFeSupl.qrCode =
+      "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=352503|2|2|1|ABC";
   nfe.infNFeSupl.urlChave = "https://www.homologacao.nfce.fazenda.sp.gov.br/consulta";
   nfe.infRespTec.CNPJ = "11222333000181";
   nfe.infRespTec.xContato = "SUPORTE BALCORA";

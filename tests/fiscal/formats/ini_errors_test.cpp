@@ -12,8 +12,7 @@
 namespace fiscal {
 namespace {
 
-const std::string kMinimo =
-    "[Identificacao]\nnNF=1\n[Emitente]\nUF=SP\n[Produto001]\ncProd=P1\n";
+const std::string kMinimo = "[Identificacao]\nnNF=1\n[Emitente]\nUF=SP\n[Produto001]\ncProd=P1\n";
 
 std::string Erro(const std::string& texto) {
   TNFe nfe;
@@ -41,7 +40,8 @@ TEST(NFeIniErrors, EachFailureNamesTheSectionAndTheKey) {
        "Seção [Identificacao] não encontrada no INI"},
       {"an empty identification", "[Identificacao]\n[Emitente]\nUF=SP\n[Produto001]\ncProd=1\n",
        "Seção [Identificacao] não encontrada no INI"},
-      {"no issuer", "[ide]\nnNF=1\n[Produto001]\ncProd=1\n", "Seção [Emitente] não encontrada no INI"},
+      {"no issuer", "[ide]\nnNF=1\n[Produto001]\ncProd=1\n",
+       "Seção [Emitente] não encontrada no INI"},
       {"no item", "[ide]\nnNF=1\n[emit]\nUF=SP\n", "Seção [Produto001] não encontrada no INI"},
       {"strict code", kMinimo + "[Identificacao]\ntpNFDebito=99\n",
        "Valor string inválido para TtpNFDebito: 99 (seção [Identificacao], chave tpNFDebito)"},

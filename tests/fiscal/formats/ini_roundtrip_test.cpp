@@ -132,8 +132,7 @@ TEST_P(IniRoundTrip, ComesBackAsTheSameDocument) {
       SemOQueOIniNaoLeva);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, IniRoundTrip,
-                         ::testing::ValuesIn(testing::TodosOsDocumentos()),
+INSTANTIATE_TEST_SUITE_P(Documents, IniRoundTrip, ::testing::ValuesIn(testing::TodosOsDocumentos()),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

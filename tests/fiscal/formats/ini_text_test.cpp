@@ -20,8 +20,7 @@ using fixtures::Val;
 using platform::Currency;
 
 // The sections a text needs to be read at all, before the test's own.
-const std::string kMinimo =
-    "[Identificacao]\nnNF=1\n[Emitente]\nUF=SP\n[Produto001]\ncProd=P1\n";
+const std::string kMinimo = "[Identificacao]\nnNF=1\n[Emitente]\nUF=SP\n[Produto001]\ncProd=P1\n";
 
 void Ler(const std::string& texto, TNFe& nfe) { TNFeIniReader(nfe).LerIni(kMinimo + texto); }
 
@@ -147,8 +146,9 @@ TEST(NFeIniText, ListsEndAtTheFirstMissingNumber) {
   Ler("[Produto002]\ncProd=P2\n[Produto004]\ncProd=P4\n[det003]\nxProd=SEM CODIGO\n", nfe);
   EXPECT_EQ(nfe.Det.Count(), 2);
   TNFe outro;
-  TNFeIniReader(outro).LerIni("[ide]\nnatOp=X\n[Emitente]\nUF=SP\n[det001]\nCodigo=A\nUnidade=CX\n"
-                              "Quantidade=2\nValorUnitario=3,5\nEAN=789\n[Produto002]\ncProd=B\n");
+  TNFeIniReader(outro).LerIni(
+      "[ide]\nnatOp=X\n[Emitente]\nUF=SP\n[det001]\nCodigo=A\nUnidade=CX\n"
+      "Quantidade=2\nValorUnitario=3,5\nEAN=789\n[Produto002]\ncProd=B\n");
   ASSERT_EQ(outro.Det.Count(), 2);
   const TProd& p = outro.Det.Items(0).Prod;
   EXPECT_EQ(p.cProd, "A");
@@ -301,7 +301,7 @@ TEST(NFeIniText, WriterAndReaderAgree) {
   TpagCollectionItem& pag = nfe.pag.New();
   pag.tPag = TdocFormaPagamento::fpCartaoCredito;
   pag.tpIntegra = TtpIntegra::tiPagNaoIntegrado;  // a card without its brand
-  nfe.compra.xPed = "PED-1";  // an order number without a commitment
+  nfe.compra.xPed = "PED-1";                      // an order number without a commitment
   nfe.InfAdic.infCpl = "C:\\x41\\temp\r\nlinha 2 ";
 
   TNFe lido;
@@ -336,8 +336,8 @@ TEST(NFeIniText, WriterAndReaderAgree) {
 TEST(NFeIniText, AFileIsReadWithItsEncoding) {
   const auto path = std::filesystem::temp_directory_path() / "balcora_nfe_ini_test.ini";
   // Windows-1252, as older programs write it: "AÇÃO" is 41 C7 C3 4F.
-  std::ofstream(path, std::ios::binary)
-      << "[Identificacao]\r\nnatOp=A\xC7\xC3O\r\n[Emitente]\r\nUF=SP\r\n[Produto001]\r\ncProd=1\r\n";
+  std::ofstream(path, std::ios::binary) << "[Identificacao]\r\nnatOp=A\xC7\xC3O\r\n[Emitente]"
+                                           "\r\nUF=SP\r\n[Produto001]\r\ncProd=1\r\n";
   TNFe nfe;
   EXPECT_TRUE(TNFeIniReader(nfe).LerIni(path.string()));
   EXPECT_EQ(nfe.Ide.natOp, "A\xC3\x87\xC3\x83O");

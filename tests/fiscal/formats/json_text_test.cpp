@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -248,8 +247,9 @@ TEST(NFeJsonText, OtherItemTaxes) {
   imp.PIS.vPIS = Val(1.65);
   imp.PISST.qBCProd = Val(10);
   const Json i = InfNFe(nfe)["det"][0]["imposto"];
-  EXPECT_EQ(i["PIS"].dump(),
-            R"({"PISOutr":{"CST":"99","vBC":100,"pPIS":1.65,"qBCProd":0,"vAliqProd":0,"vPIS":1.65}})");
+  EXPECT_EQ(
+      i["PIS"].dump(),
+      R"({"PISOutr":{"CST":"99","vBC":100,"pPIS":1.65,"qBCProd":0,"vAliqProd":0,"vPIS":1.65}})");
   EXPECT_EQ(i["PISST"].dump(), R"({"qBCProd":10,"vAliqProd":0,"vPIS":0})");
 
   // An IPI without its group: the untaxed code of the direction.
@@ -281,8 +281,7 @@ TEST(NFeJsonText, ReformGroupsFollowTheCstAndTheModel) {
   }
   // The reader takes every group it finds, whatever the CST.
   TNFe lido;
-  Ler(R"({"det":[{"imposto":{"IBSCBS":{"CST":"000","gTransfCred":{"vIBS":1,"vCBS":2}}}}]})",
-      lido);
+  Ler(R"({"det":[{"imposto":{"IBSCBS":{"CST":"000","gTransfCred":{"vIBS":1,"vCBS":2}}}}]})", lido);
   EXPECT_DOUBLE_EQ(lido.Det.Items(0).Imposto.IBSCBS.gTransfCred.vCBS, 2);
 }
 
