@@ -26,9 +26,14 @@ inline ToolResult RunCommand(const std::string& command) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
+// program: a path to an executable.
+inline ToolResult RunProgram(const std::string& program, const std::string& args) {
+  return RunCommand(program + " " + args + " 2>&1");
+}
+
 // tool: path under the build's tools folder, e.g. "rovida/rovida".
 inline ToolResult RunTool(const std::string& tool, const std::string& args) {
-  return RunCommand(std::string(BALCORA_TOOLS_DIR) + "/" + tool + " " + args + " 2>&1");
+  return RunProgram(std::string(BALCORA_TOOLS_DIR) + "/" + tool, args);
 }
 
 // The same with standard output and standard error apart; standard error
