@@ -1,0 +1,44 @@
+#include "platform/openssl_support.h"
+
+#include <openssl/bio.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/provider.h>
+#include <openssl/x509.h>
+
+#include <mutex>
+
+namespace platform {
+
+void CarregarProvedoresOpenSSL() {
+  static std::once_flag uma_vez;
+  std::call_once(uma_vez, [] {
+    // Naming one provider stops the default from loading by itself, so
+    // both are loaded; a missing legacy module only leaves old PFX files
+    // unreadable.
+    OSSL_PROVIDER_load(nullptr, "default");
+    OSSL_PROVIDER_load(nullptr, "legacy");
+    ERR_clear_error();
+  });
+}
+
+TErroOpenSSL UltimoErroOpenSSL() {
+  TErroOpenSSL erro;
+  erro.codigo = ERR_get_error();
+  if (erro.codigo != 0) {
+    char texto[256] = {};
+    ERR_error_string_n(erro.codigo, texto, sizeof texto);
+    erro.texto = texto;
+  }
+  ERR_clear_error();
+  return erro;
+}
+
+std::string VersaoOpenSSL() { return OpenSSL_version(OPENSSL_VERSION); }
+
+void TLiberaX509::operator()(X509* p) const { X509_free(p); }
+void TLiberaChave::operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+void TLiberaBIO::operator()(BIO* p) const { BIO_free_all(p); }
+
+}  // namespace platform
