@@ -23,5 +23,11 @@ int RunKey(TCommandArgs args);
 int RunQrCode(TCommandArgs args);
 // The resolved address, WSDL name and SOAP action of a web service.
 int RunServices(TCommandArgs args);
+// Signs a document with a PFX certificate.
+int RunSign(TCommandArgs args);
+// Checks every signature of a document.
+int RunVerify(TCommandArgs args);
+// The data of a PFX certificate.
+int RunCert(TCommandArgs args);
 
 }  // namespace nfe_tool

@@ -1,5 +1,5 @@
-// nfe: command-line harness of the NF-e reader and writer and the fiscal
-// component's services.
+// nfe: command-line harness of the NF-e reader and writer, the fiscal
+// component's services and document signing.
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -19,6 +19,10 @@ constexpr nfe_tool::TCommand kCommands[] = {
     {"services",
      "UF ENV SERVICE [--model 55|65] [--services FILE]: address, WSDL name and SOAP action",
      nfe_tool::RunServices},
+    {"sign", "IN.xml OUT.xml --pfx FILE --password P: sign an NF-e, event or voiding",
+     nfe_tool::RunSign},
+    {"verify", "IN.xml: check every signature of a document", nfe_tool::RunVerify},
+    {"cert", "--pfx FILE --password P: the certificate's data", nfe_tool::RunCert},
 };
 
 int Usage() {
