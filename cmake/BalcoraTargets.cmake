@@ -19,7 +19,8 @@ endfunction()
 
 # One test program per test file (test_<folder>_<file>), so a file being
 # written never stops the others from building; each test is registered
-# with CTest.
+# with CTest. The tests of a file named *_faults_test.cpp (fault hunting:
+# damaged input, random changes) carry the CTest label "faults".
 function(balcora_tests PREFIX)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
@@ -36,7 +37,11 @@ function(balcora_tests PREFIX)
       BALCORA_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources"
       BALCORA_BINARY_DIR="${PROJECT_BINARY_DIR}"
       BALCORA_TOOLS_DIR="${PROJECT_BINARY_DIR}/tools")
+    set(_labels "")
+    if(_stem MATCHES "_faults$")
+      set(_labels LABELS faults)
+    endif()
     gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_labels})
   endforeach()
 endfunction()

@@ -37,6 +37,15 @@ void TDFeSendThread::Run() {
   }
   try {
     const std::lock_guard envio(*trava_envio_);
+    {
+      // Given up on before it began (or while it waited for the lock): the
+      // caller has already been told it failed, so nothing is sent.
+      const std::lock_guard trava(trava_);
+      if (cancelado_) {
+        terminou_ = true;
+        return;
+      }
+    }
     std::string resposta = http_->Enviar(conteudo_xml_, url_, soap_action_, mime_type_, {}, true);
     const std::lock_guard trava(trava_);
     response_ = std::move(resposta);
@@ -68,6 +77,7 @@ void TDFeSendThread::Abort() {
   bool abortar = false;
   {
     const std::lock_guard trava(trava_);
+    cancelado_ = true;
     if (!troca_concluida_) {
       troca_concluida_ = true;
       abortar = true;

@@ -31,7 +31,8 @@ class TDFeSendThread {
   bool Done() const;
   std::string Response() const;
   std::string ExceptMessage() const;
-  // Interrupts the exchange through the back-end, unless it already ended.
+  // Interrupts the exchange through the back-end, unless it already
+  // ended; an exchange that has not begun yet is not sent at all.
   void Abort();
 
  private:
@@ -49,6 +50,7 @@ class TDFeSendThread {
   std::string except_message_;
   // False while the exchange runs.
   bool troca_concluida_ = true;
+  bool cancelado_ = false;
   std::atomic<bool> terminou_{false};
   std::thread thread_;
 };

@@ -62,6 +62,8 @@ std::string ConteudoDigestValue(std::string_view texto) {
   return std::string(texto.substr(inicio, fim - inicio));
 }
 
+void IgnorarErro(void*, const char*, ...) {}
+
 xmlNode* ExigirElemento(xmlNode* inicio, const char* nome) {
   xmlNode* no = libxml2::LocalizarElemento(inicio, nome, kNsDSig);
   if (no == nullptr) throw EBalcDFeException(std::string("Node ") + nome + " não encontrado");
@@ -202,6 +204,14 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
     return false;
   }
   const auto silencio = [](void*, xmlError*) {};
+  // Errors go to the message, not to the process's error output (the
+  // handlers are the calling thread's).
+  struct TSemSaidaDeErro {
+    TSemSaidaDeErro() {
+      xmlSetGenericErrorFunc(nullptr, IgnorarErro);
+    }
+    ~TSemSaidaDeErro() { xmlSetGenericErrorFunc(nullptr, nullptr); }
+  } sem_saida;
   const std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
       xmlSchemaNewParserCtxt(ArqSchema.c_str()), xmlSchemaFreeParserCtxt);
   if (!parser) {

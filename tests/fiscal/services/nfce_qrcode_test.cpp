@@ -1,9 +1,14 @@
 // The NFC-e QR code (the published vector, online and offline forms of
-// signed documents valid against the layout's schema, versions 1 and 3),
-// the consultation addresses of every state, and the refusal without CSC.
+// signed documents valid against the layout's schema, versions 1 and 3,
+// version 3 offline signed with the certificate), the consultation
+// addresses of every state, and the refusal without CSC.
 #include <gtest/gtest.h>
 #include <libxml/xmlschemas.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
+#include <cstdio>
 #include <memory>
 #include <regex>
 
@@ -13,6 +18,7 @@
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/date_time.h"
 #include "tests/fiscal/services/temp_folder.h"
+#include "tests/fiscal/services/test_certificates.h"
 
 namespace fiscal {
 namespace {
@@ -258,11 +264,52 @@ TEST_F(NFCeQRCode, VersionOneAndThree) {
   EXPECT_EQ(nfe.GetURLQRCode(documento),
             "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="
             "35240512345678000195650010000000011123456786|3|2");
-  // Offline it is signed with the certificate, which needs the crypto
-  // back-end.
+}
+
+// Offline, version 3 carries the SHA-1 RSA signature of its data, made with
+// the certificate: the public key checks it.
+TEST_F(NFCeQRCode, VersionThreeOfflineIsSignedWithTheCertificate) {
+  nfe.Configuracoes().Geral().VersaoQRCode = TdocVersaoQrCode::veqr300;
   TNFe offline;
   Ler(kGolden + "nfce65_offline.signed.xml", offline);
-  EXPECT_THROW(nfe.GetURLQRCode(offline), EBalcDFeException);
+  try {
+    nfe.GetURLQRCode(offline);
+    FAIL() << "signed without a crypto back-end";
+  } catch (const EBalcDFeException& e) {
+    EXPECT_STREQ(e.what(), "\"CalcHash\" não suportado em: TDFeSSLCryptClass");
+  }
+  nfe.Configuracoes().Geral().SetSSLLib(TSSLLib::libOpenSSL);
+  try {
+    nfe.GetURLQRCode(offline);
+    FAIL() << "signed without a certificate";
+  } catch (const EBalcDFeException& e) {
+    EXPECT_STREQ(e.what(), "DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
+  }
+
+  nfe.Configuracoes().Certificados().SetArquivoPFX(balcora_test::kPfxTeste);
+  nfe.Configuracoes().Certificados().SetSenha(balcora_test::kSenhaTeste);
+  const std::string qr = nfe.GetURLQRCode(offline);
+  const std::string dados = "43211105730928000145650010000002409717268124|3|2|11|1.00||";
+  const std::string inicio = "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=" + dados + "|";
+  ASSERT_EQ(qr.rfind(inicio, 0), 0u) << qr;
+  const std::string hexa = qr.substr(inicio.size());
+  ASSERT_EQ(hexa.size(), 512u);
+  std::string assinatura;
+  for (std::size_t i = 0; i < hexa.size(); i += 2)
+    assinatura += static_cast<char>(std::stoi(hexa.substr(i, 2), nullptr, 16));
+
+  FILE* pem = std::fopen(balcora_test::kPemTeste.c_str(), "r");
+  ASSERT_NE(pem, nullptr);
+  X509* x509 = PEM_read_X509(pem, nullptr, nullptr, nullptr);
+  std::fclose(pem);
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, X509_get0_pubkey(x509));
+  EXPECT_EQ(EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(assinatura.data()),
+                             assinatura.size(),
+                             reinterpret_cast<const unsigned char*>(dados.data()), dados.size()),
+            1);
+  EVP_MD_CTX_free(ctx);
+  X509_free(x509);
 }
 
 TEST_F(NFCeQRCode, BaseAddressQueryIsNotRepeated) {
