@@ -7,21 +7,33 @@
 #include <openssl/provider.h>
 #include <openssl/x509.h>
 
-#include <mutex>
 
 namespace platform {
 
-void CarregarProvedoresOpenSSL() {
-  static std::once_flag uma_vez;
-  std::call_once(uma_vez, [] {
+namespace {
+
+// Loaded once; unloaded at the end of the process, before the library's
+// own clean-up.
+struct TProvedores {
+  TProvedores() {
     // Naming one provider stops the default from loading by itself, so
     // both are loaded; a missing legacy module only leaves old PFX files
     // unreadable.
-    OSSL_PROVIDER_load(nullptr, "default");
-    OSSL_PROVIDER_load(nullptr, "legacy");
+    padrao = OSSL_PROVIDER_load(nullptr, "default");
+    legado = OSSL_PROVIDER_load(nullptr, "legacy");
     ERR_clear_error();
-  });
-}
+  }
+  ~TProvedores() {
+    if (legado != nullptr) OSSL_PROVIDER_unload(legado);
+    if (padrao != nullptr) OSSL_PROVIDER_unload(padrao);
+  }
+  OSSL_PROVIDER* padrao = nullptr;
+  OSSL_PROVIDER* legado = nullptr;
+};
+
+}  // namespace
+
+void CarregarProvedoresOpenSSL() { static const TProvedores provedores; }
 
 TErroOpenSSL UltimoErroOpenSSL() {
   TErroOpenSSL erro;

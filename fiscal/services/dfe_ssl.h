@@ -179,6 +179,10 @@ class TDFeSSL {
   virtual TDFeSSLHttpClassRef ClasseHttp(TSSLHttpLib value) const;
 
  private:
+  // The download loader puts the address and the local file back after
+  // loading through them.
+  friend class TDFeSSLCryptClass;
+
   std::string SaidaHash(const std::string& bytes, TSSLHashOutput ModoSaida) const;
   std::string EnviarPorThread(const std::string& ConteudoXML, const std::string& AURL,
                               const std::string& ASoapAction, const std::string& AMimeType);

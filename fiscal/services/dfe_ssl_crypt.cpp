@@ -11,6 +11,7 @@
 #include "fiscal/model/dfe_exception.h"
 #include "fiscal/services/dfe_ssl.h"
 #include "platform/date_time.h"
+#include "platform/secret_text.h"
 #include "platform/text_utils.h"
 
 namespace fiscal {
@@ -83,6 +84,20 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX() {
   const std::string arquivo = FpDFeSSL.ArquivoPFX();
   const std::string url = FpDFeSSL.URLPFX();
   std::string cnpj_atual;
+  // Loading bytes clears the address and the file; they come back, so that
+  // the next load checks the local copy again (and a failed download is
+  // tried again). The bytes stay only when they loaded.
+  struct TRestaurar {
+    TDFeSSL& ssl;
+    const std::string& arquivo;
+    const std::string& url;
+    bool carregou = false;
+    ~TRestaurar() {
+      ssl.arquivo_pfx_ = arquivo;
+      ssl.url_pfx_ = url;
+      if (!carregou) platform::ApagarSegredo(ssl.dados_pfx_);
+    }
+  } restaurar{FpDFeSSL, arquivo, url};
 
   std::error_code erro;
   if (!arquivo.empty() && std::filesystem::is_regular_file(arquivo, erro)) {
@@ -93,7 +108,10 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX() {
     const double dias_restantes = std::floor(DadosCertificado.DataVenc) - hoje;
     // The local copy serves while it has more than 15 days left, or when
     // it was fetched today already.
-    if (dias_restantes > 15 || DiaDoArquivo(arquivo) >= hoje) return;
+    if (dias_restantes > 15 || DiaDoArquivo(arquivo) >= hoje) {
+      restaurar.carregou = true;
+      return;
+    }
   }
 
   std::string dados;
@@ -128,6 +146,7 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX() {
           FormatarEndereco("CNPJ do Certificado obtido de %s é diferente do CNPJ atual", url));
   }
 
+  restaurar.carregou = true;
   if (!arquivo.empty()) {
     std::filesystem::remove(arquivo, erro);
     const auto pasta = std::filesystem::path(arquivo).parent_path();

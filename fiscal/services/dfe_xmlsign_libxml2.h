@@ -6,6 +6,7 @@
 // nothing external is ever loaded while parsing or canonicalising.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "fiscal/services/dfe_xmlsign.h"
@@ -36,7 +37,7 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
  private:
   void InicializarLibXml2();
 
-  bool FLibXml2Inicializada = false;
+  std::atomic<bool> FLibXml2Inicializada{false};
 };
 
 }  // namespace fiscal

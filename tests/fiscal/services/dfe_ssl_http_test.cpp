@@ -198,10 +198,13 @@ TEST_F(CertificateDownload, DownloadsAndKeepsALocalCopy) {
   EXPECT_TRUE(ssl.UseCertificateHTTP);
   EXPECT_EQ(TempFolder::Read(arquivo), novo);
 
-  // With 300 days left the local copy serves.
-  Configurar(arquivo);
+  // The sources stay as configured, and with 300 days left the local copy
+  // serves.
+  EXPECT_EQ(ssl.URLPFX(), kURL);
+  EXPECT_EQ(ssl.ArquivoPFX(), arquivo);
   ssl.CarregarCertificado();
   EXPECT_EQ(dados.pedidos.size(), 1u);
+  EXPECT_TRUE(ssl.CertificadoLido());
 }
 
 TEST_F(CertificateDownload, ACopyNearItsEndIsRenewedOncePerDay) {
@@ -248,6 +251,12 @@ TEST_F(CertificateDownload, Failures) {
     EXPECT_EQ(Erro([&] { ssl.CarregarCertificado(); }), c.mensagem);
     EXPECT_FALSE(ssl.CertificadoLido());
     EXPECT_EQ(TempFolder::Read(arquivo), perto_do_fim);
+    // The next load tries the address again.
+    EXPECT_EQ(ssl.URLPFX(), url);
+    EXPECT_EQ(ssl.DadosPFX(), "");
+    const std::size_t pedidos = dados.pedidos.size();
+    EXPECT_EQ(Erro([&] { ssl.CarregarCertificado(); }), c.mensagem);
+    EXPECT_EQ(dados.pedidos.size(), pedidos + 1);
   }
 }
 
