@@ -46,6 +46,17 @@ bool AbrirPKCS12(std::string_view dados, std::string_view senha, TX509Ptr& certi
   return ok && certificado;
 }
 
+// The DER encoding of an object by its i2d function.
+template <typename T>
+std::string Codificar(const T* objeto, int (*i2d)(const T*, unsigned char**)) {
+  unsigned char* der = nullptr;
+  const int n = i2d(objeto, &der);
+  if (n <= 0) return {};
+  std::string bytes(reinterpret_cast<const char*>(der), static_cast<std::size_t>(n));
+  OPENSSL_free(der);
+  return bytes;
+}
+
 std::mutex trava_seletor;
 TSeletorCertificado seletor_instalado;
 
@@ -61,14 +72,7 @@ std::string TCertContext::NumeroSerie() const {
                                       static_cast<std::size_t>(ASN1_STRING_length(serie))));
 }
 
-std::string TCertContext::DER() const {
-  unsigned char* der = nullptr;
-  const int n = i2d_X509(certificado_.get(), &der);
-  if (n <= 0) return {};
-  std::string bytes(reinterpret_cast<const char*>(der), static_cast<std::size_t>(n));
-  OPENSSL_free(der);
-  return bytes;
-}
+std::string TCertContext::DER() const { return Codificar<X509>(certificado_.get(), i2d_X509); }
 
 std::string TCertStore::PastaPadrao(TCertStoreLocal local, std::string_view nome) {
   std::filesystem::path base;
@@ -154,12 +158,7 @@ std::string TCertStore::PFXExportCertStore(const TCertContext& contexto, std::st
       PKCS12_create(texto_senha.c_str(), nullptr, contexto.ChavePrivada(), contexto.Certificado(),
                     nullptr, 0, 0, 0, 0, 0));
   if (!p12) return {};
-  unsigned char* der = nullptr;
-  const int n = i2d_PKCS12(p12.get(), &der);
-  if (n <= 0) return {};
-  std::string bytes(reinterpret_cast<const char*>(der), static_cast<std::size_t>(n));
-  OPENSSL_free(der);
-  return bytes;
+  return Codificar<PKCS12>(p12.get(), i2d_PKCS12);
 }
 
 TCertContextPtr TCertStore::CertCreateCertificateContext(std::string_view der) {

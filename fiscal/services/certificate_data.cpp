@@ -5,13 +5,23 @@
 
 namespace fiscal {
 
-std::string RazaoSocialDoSubject(std::string_view subject) {
-  const auto cn = subject.find("CN=");
+namespace {
+
+// The name's text after "CN=" up to the first `marca`, else the first ",",
+// else the end; empty without "CN=".
+std::string_view NomeComum(std::string_view nome, std::string_view marca) {
+  const auto cn = nome.find("CN=");
   if (cn == std::string_view::npos) return {};
-  const std::string_view resto = subject.substr(cn + 3);
-  auto fim = resto.find(':');
+  const std::string_view resto = nome.substr(cn + 3);
+  auto fim = resto.find(marca);
   if (fim == std::string_view::npos) fim = resto.find(',');
-  return std::string(resto.substr(0, fim));
+  return resto.substr(0, fim);
+}
+
+}  // namespace
+
+std::string RazaoSocialDoSubject(std::string_view subject) {
+  return std::string(NomeComum(subject, ":"));
 }
 
 std::string CNPJDoSubject(std::string_view subject) {
@@ -25,12 +35,7 @@ std::string CNPJDoSubject(std::string_view subject) {
 }
 
 std::string CertificadoraDoIssuer(std::string_view issuer) {
-  const auto cn = issuer.find("CN=");
-  if (cn == std::string_view::npos) return {};
-  const std::string_view resto = issuer.substr(cn + 3);
-  auto fim = resto.find("RFB");
-  if (fim == std::string_view::npos) fim = resto.find(',');
-  return platform::Aparar(resto.substr(0, fim));
+  return platform::Aparar(NomeComum(issuer, "RFB"));
 }
 
 void TDadosCertificado::SetSubjectName(std::string_view value) {

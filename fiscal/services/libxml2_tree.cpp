@@ -70,13 +70,14 @@ bool NoConfere(const xmlNode* no, std::string_view nome, std::string_view name_s
          name_space == reinterpret_cast<const char*>(no->ns->href);
 }
 
-xmlNode* LocalizarElemento(xmlNode* inicio, std::string_view nome, std::string_view name_space) {
-  if (inicio == nullptr) return nullptr;
-  if (platform::Aparar(nome).empty()) return inicio;
-  // Depth first, children before following siblings, within the start
-  // node's subtree.
+namespace {
+
+// The first element of the start node's subtree, in document order
+// (children before following siblings), that satisfies the test.
+template <typename Teste>
+xmlNode* Procurar(xmlNode* inicio, Teste confere) {
   for (xmlNode* n = inicio; n != nullptr;) {
-    if (NoConfere(n, nome, name_space)) return n;
+    if (n->type == XML_ELEMENT_NODE && confere(n)) return n;
     if (n->children != nullptr && n->type == XML_ELEMENT_NODE) {
       n = n->children;
       continue;
@@ -88,25 +89,23 @@ xmlNode* LocalizarElemento(xmlNode* inicio, std::string_view nome, std::string_v
   return nullptr;
 }
 
+}  // namespace
+
+xmlNode* LocalizarElemento(xmlNode* inicio, std::string_view nome, std::string_view name_space) {
+  if (inicio == nullptr) return nullptr;
+  if (platform::Aparar(nome).empty()) return inicio;
+  return Procurar(inicio, [&](const xmlNode* n) { return NoConfere(n, nome, name_space); });
+}
+
 xmlNode* LocalizarPorAtributo(xmlNode* inicio, std::string_view atributo, std::string_view valor) {
-  for (xmlNode* n = inicio; n != nullptr;) {
-    if (n->type == XML_ELEMENT_NODE) {
-      const std::string nome_atributo(atributo);
-      if (xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(nome_atributo.c_str()))) {
-        const bool igual = valor == reinterpret_cast<const char*>(v);
-        xmlFree(v);
-        if (igual) return n;
-      }
-    }
-    if (n->children != nullptr && n->type == XML_ELEMENT_NODE) {
-      n = n->children;
-      continue;
-    }
-    while (n != inicio && n->next == nullptr) n = n->parent;
-    if (n == inicio) break;
-    n = n->next;
-  }
-  return nullptr;
+  const std::string nome_atributo(atributo);
+  return Procurar(inicio, [&](xmlNode* n) {
+    xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(nome_atributo.c_str()));
+    if (v == nullptr) return false;
+    const bool igual = valor == reinterpret_cast<const char*>(v);
+    xmlFree(v);
+    return igual;
+  });
 }
 
 std::string CanonicalizarNo(xmlDoc* doc, xmlNode* no) {

@@ -8,7 +8,6 @@
 #include <openssl/x509.h>
 
 #include <cstdio>
-#include <sstream>
 
 #include "fiscal/model/dfe_exception.h"
 #include "fiscal/services/dfe_ssl.h"
@@ -24,16 +23,6 @@ namespace {
 using balcora_test::TempFolder;
 
 // The message of the EBalcDFeException raised by `f`.
-template <typename F>
-std::string Erro(F&& f) {
-  try {
-    f();
-  } catch (const EBalcDFeException& e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
-
 // Local date of a certificate's UTC time, as the back-ends convert it: by
 // the workstation's current offset.
 platform::TDateTime Local(int ano, int mes, int dia, int hora, int minuto, int segundo) {
@@ -168,8 +157,8 @@ TEST_F(Certificates, LoadFailures) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     Usar(c.lib, c.pfx, c.senha);
-    EXPECT_EQ(Erro([&] { ssl.CarregarCertificado(); }).rfind(c.inicio, 0), 0u)
-        << Erro([&] { ssl.CarregarCertificado(); });
+    EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.CarregarCertificado(); }).rfind(c.inicio, 0), 0u)
+        << balcora_test::MensagemDoErro([&] { ssl.CarregarCertificado(); });
     EXPECT_FALSE(ssl.CertificadoLido());
   }
 
@@ -186,16 +175,16 @@ TEST_F(Certificates, LoadFailures) {
 
   TDFeSSL vazio;
   vazio.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
-  EXPECT_EQ(Erro([&] { vazio.CarregarCertificado(); }),
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { vazio.CarregarCertificado(); }),
             "DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
   vazio.SetNumeroSerie("0A");
-  EXPECT_EQ(Erro([&] { vazio.CarregarCertificado(); }),
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { vazio.CarregarCertificado(); }),
             "\"CarregarCertificadoDeNumeroSerie\" não suportado em: TDFeOpenSSL");
   TDFeSSL inerte;
   inerte.SetDadosPFX("x");
-  EXPECT_EQ(Erro([&] { inerte.CarregarCertificado(); }),
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { inerte.CarregarCertificado(); }),
             "\"CarregarCertificadoDeDadosPFX\" não implementado em: TDFeSSLCryptClass");
-  EXPECT_EQ(Erro([&] { inerte.CalcHash("abc", TSSLDgst::dgstSHA1); }),
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { inerte.CalcHash("abc", TSSLDgst::dgstSHA1); }),
             "\"CalcHash\" não suportado em: TDFeSSLCryptClass");
 }
 
@@ -244,11 +233,11 @@ TEST_F(Certificates, DigestsAndSignatures) {
             "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC");
   EXPECT_EQ(ssl.CalcHash(std::vector<std::string>{"a", "b"}, TSSLDgst::dgstMD5),
             ssl.CalcHash("a\r\nb\r\n", TSSLDgst::dgstMD5));
-  EXPECT_EQ(Erro([&] { ssl.CalcHash("", TSSLDgst::dgstSHA1); }), "Stream vazio");
-  EXPECT_EQ(Erro([&] { ssl.CalcHash(static_cast<std::istream*>(nullptr), TSSLDgst::dgstSHA1); }),
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.CalcHash("", TSSLDgst::dgstSHA1); }), "Stream vazio");
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.CalcHash(static_cast<std::istream*>(nullptr), TSSLDgst::dgstSHA1); }),
             "Stream inválido");
-  EXPECT_EQ(Erro([&] { ssl.ValidarHash("abc", TSSLDgst::dgstSHA1, ""); }), "Hash vazio");
-  EXPECT_EQ(Erro([&] { ssl.CalcHash("abc", TSSLDgst::dgstSHA); }).rfind(
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.ValidarHash("abc", TSSLDgst::dgstSHA1, ""); }), "Hash vazio");
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.CalcHash("abc", TSSLDgst::dgstSHA); }).rfind(
                 "Erro ao carregar Digest: sha\r\nError: ", 0),
             0u);
 
@@ -259,19 +248,7 @@ TEST_F(Certificates, DigestsAndSignatures) {
   ASSERT_EQ(assinatura.size(), 256u);
   EXPECT_TRUE(ssl.ValidarHash("dados", TSSLDgst::dgstSHA256, assinatura, true));
   EXPECT_FALSE(ssl.ValidarHash("dadoz", TSSLDgst::dgstSHA256, assinatura, true));
-  {
-    const std::string der = platform::DecodeBase64(ssl.DadosCertificado().DERBase64);
-    const auto* p = reinterpret_cast<const unsigned char*>(der.data());
-    X509* x509 = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    EVP_DigestVerifyInit(ctx, nullptr, EVP_sha256(), nullptr, X509_get0_pubkey(x509));
-    EXPECT_EQ(EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(assinatura.data()),
-                               assinatura.size(), reinterpret_cast<const unsigned char*>("dados"),
-                               5),
-              1);
-    EVP_MD_CTX_free(ctx);
-    X509_free(x509);
-  }
+  EXPECT_TRUE(balcora_test::AssinaturaConfere("dados", assinatura, EVP_sha256()));
   // Unsigned: the digest is looked for in the bytes given.
   const std::string digest = ssl.CalcHash("abc", TSSLDgst::dgstSHA1, TSSLHashOutput::outBinary);
   EXPECT_TRUE(ssl.ValidarHash("abc", TSSLDgst::dgstSHA1, "xx" + digest + "yy"));
@@ -289,7 +266,7 @@ TEST_F(Certificates, DigestsAndSignatures) {
   store.SetSenha(balcora_test::kSenhaTeste);
   EXPECT_EQ(store.CalcHash("dados", TSSLDgst::dgstSHA256, TSSLHashOutput::outBinary, true),
             assinatura);
-  EXPECT_EQ(Erro([&] { store.CalcHash("abc", TSSLDgst::dgstRMD160); }),
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { store.CalcHash("abc", TSSLDgst::dgstRMD160); }),
             "Digest dgstRMD160 não suportado em TDFeWinCrypt");
 }
 
@@ -298,9 +275,9 @@ TEST_F(Certificates, DocumentCNPJAgainstTheCertificate) {
   ssl.ValidarCNPJCertificado("123.456.789-09");      // not a CNPJ: nothing to check
   ssl.ValidarCNPJCertificado("06.157.250/0001-16");  // the certificate's own
   ssl.ValidarCNPJCertificado("06157250000205");      // another branch
-  EXPECT_EQ(Erro([&] { ssl.ValidarCNPJCertificado("11122233000183"); }),
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.ValidarCNPJCertificado("11122233000183"); }),
             "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
-  EXPECT_EQ(Erro([&] { ssl.ValidarCNPJCertificado("06157250000117"); }).rfind(
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.ValidarCNPJCertificado("06157250000117"); }).rfind(
                 "Erro CNPJ Documento: ", 0),
             0u);
 }
@@ -336,7 +313,7 @@ TEST_F(Certificates, SystemStoreFolder) {
   EXPECT_EQ(ssl.ListaCertificados()[0].Tipo, TSSLTipoCertificado::tpcDesconhecido);
 
   ssl.SetNumeroSerie("0BAD");
-  EXPECT_EQ(Erro([&] { ssl.CarregarCertificado(); }), "Certificado Série: \"0BAD\", não encontrado!");
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.CarregarCertificado(); }), "Certificado Série: \"0BAD\", não encontrado!");
 
   // The chooser picks from the store; without one nothing is chosen.
   EXPECT_EQ(ssl.SelecionarCertificado(), "");
@@ -355,7 +332,7 @@ TEST_F(Certificates, SystemStoreFolder) {
 
   ssl.PastaStore = pasta / "falta";
   ssl.SetNumeroSerie("0A");
-  EXPECT_EQ(Erro([&] { ssl.CarregarCertificado(); }),
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.CarregarCertificado(); }),
             "TDFeWinCrypt. Erro ao abrir StoreName: My Location: 2");
 }
 

@@ -71,16 +71,6 @@ class TDFeSSLRoteirizado : public TDFeSSL {
   }
 };
 
-template <typename F>
-std::string Erro(F&& f) {
-  try {
-    f();
-  } catch (const EBalcDFeException& e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
-
 class HttpEntry : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,10 +100,10 @@ TEST_F(HttpEntry, SendingAnEnvelope) {
 
   // A 500 with its body passes when the status is not checked.
   EXPECT_EQ(ssl.Enviar("<env/>", "https://ws/erro", "a", "text/xml", {}, false), "<fault/>");
-  EXPECT_EQ(Erro([&] { ssl.Enviar("<env/>", "https://ws/erro", "a"); }),
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.Enviar("<env/>", "https://ws/erro", "a"); }),
             "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: https://ws/erro\r\ntexto do transporte\r\n"
             "<fault/>");
-  EXPECT_EQ(Erro([&] { ssl.Enviar("<env/>", "https://ws/caiu", "a"); }),
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.Enviar("<env/>", "https://ws/caiu", "a"); }),
             "Erro Interno: 0\r\nErro HTTP: 0\r\nURL: https://ws/caiu\r\ntexto do transporte\r\n");
   // An empty body is a GET.
   ssl.Enviar("", "https://ws/ok", "");
@@ -121,7 +111,7 @@ TEST_F(HttpEntry, SendingAnEnvelope) {
 
   // With the certificate presented, it is loaded first.
   ssl.UseCertificateHTTP = true;
-  EXPECT_EQ(Erro([&] { ssl.Enviar("<env/>", "https://ws/ok", "a"); }),
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.Enviar("<env/>", "https://ws/ok", "a"); }),
             "DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
   ssl.SetArquivoPFX(balcora_test::kPfxTeste);
   ssl.SetSenha(balcora_test::kSenhaTeste);
@@ -142,10 +132,10 @@ TEST_F(HttpEntry, SendingOnAWorker) {
 
   EXPECT_EQ(ssl.Enviar("<env/>", "https://ws/ok", "a"), "<ret/>");
   // The worker always checks the status.
-  EXPECT_EQ(Erro([&] { ssl.Enviar("<env/>", "https://ws/erro", "a", {}, {}, false); }),
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.Enviar("<env/>", "https://ws/erro", "a", {}, {}, false); }),
             "Erro na thread de envio: Erro Interno: 0\r\nErro HTTP: 500\r\nURL: https://ws/erro\r\n"
             "texto do transporte\r\n<fault/>");
-  EXPECT_EQ(Erro([&] { ssl.Enviar("<env/>", "", "a"); }), "TDFeSendThread, parâmetros inválidos");
+  EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.Enviar("<env/>", "", "a"); }), "TDFeSendThread, parâmetros inválidos");
 
   // Below a second the deadline is the call itself: the send gives up at
   // once and interrupts the exchange (or, not begun yet, cancels it).
@@ -248,14 +238,14 @@ TEST_F(CertificateDownload, Failures) {
     EscritoOntem(arquivo);
     dados.respostas[kURL] = c.resposta;
     Configurar(arquivo);
-    EXPECT_EQ(Erro([&] { ssl.CarregarCertificado(); }), c.mensagem);
+    EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.CarregarCertificado(); }), c.mensagem);
     EXPECT_FALSE(ssl.CertificadoLido());
     EXPECT_EQ(TempFolder::Read(arquivo), perto_do_fim);
     // The next load tries the address again.
     EXPECT_EQ(ssl.URLPFX(), url);
     EXPECT_EQ(ssl.DadosPFX(), "");
     const std::size_t pedidos = dados.pedidos.size();
-    EXPECT_EQ(Erro([&] { ssl.CarregarCertificado(); }), c.mensagem);
+    EXPECT_EQ(balcora_test::MensagemDoErro([&] { ssl.CarregarCertificado(); }), c.mensagem);
     EXPECT_EQ(dados.pedidos.size(), pedidos + 1);
   }
 }

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 #include <libxml/xmlschemas.h>
 #include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 
-#include <cstdio>
 #include <memory>
 #include <regex>
 
@@ -272,19 +269,12 @@ TEST_F(NFCeQRCode, VersionThreeOfflineIsSignedWithTheCertificate) {
   nfe.Configuracoes().Geral().VersaoQRCode = TdocVersaoQrCode::veqr300;
   TNFe offline;
   Ler(kGolden + "nfce65_offline.signed.xml", offline);
-  try {
-    nfe.GetURLQRCode(offline);
-    FAIL() << "signed without a crypto back-end";
-  } catch (const EBalcDFeException& e) {
-    EXPECT_STREQ(e.what(), "\"CalcHash\" não suportado em: TDFeSSLCryptClass");
-  }
+  const auto qrcode = [&] { nfe.GetURLQRCode(offline); };
+  EXPECT_EQ(balcora_test::MensagemDoErro(qrcode),
+            "\"CalcHash\" não suportado em: TDFeSSLCryptClass");
   nfe.Configuracoes().Geral().SetSSLLib(TSSLLib::libOpenSSL);
-  try {
-    nfe.GetURLQRCode(offline);
-    FAIL() << "signed without a certificate";
-  } catch (const EBalcDFeException& e) {
-    EXPECT_STREQ(e.what(), "DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
-  }
+  EXPECT_EQ(balcora_test::MensagemDoErro(qrcode),
+            "DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
 
   nfe.Configuracoes().Certificados().SetArquivoPFX(balcora_test::kPfxTeste);
   nfe.Configuracoes().Certificados().SetSenha(balcora_test::kSenhaTeste);
@@ -298,18 +288,7 @@ TEST_F(NFCeQRCode, VersionThreeOfflineIsSignedWithTheCertificate) {
   for (std::size_t i = 0; i < hexa.size(); i += 2)
     assinatura += static_cast<char>(std::stoi(hexa.substr(i, 2), nullptr, 16));
 
-  FILE* pem = std::fopen(balcora_test::kPemTeste.c_str(), "r");
-  ASSERT_NE(pem, nullptr);
-  X509* x509 = PEM_read_X509(pem, nullptr, nullptr, nullptr);
-  std::fclose(pem);
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, X509_get0_pubkey(x509));
-  EXPECT_EQ(EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(assinatura.data()),
-                             assinatura.size(),
-                             reinterpret_cast<const unsigned char*>(dados.data()), dados.size()),
-            1);
-  EVP_MD_CTX_free(ctx);
-  X509_free(x509);
+  EXPECT_TRUE(balcora_test::AssinaturaConfere(dados, assinatura, EVP_sha1()));
 }
 
 TEST_F(NFCeQRCode, BaseAddressQueryIsNotRepeated) {

@@ -1,14 +1,20 @@
-// Certificates made for a test: a self-signed RSA certificate with a chosen
-// subject and validity, as PFX bytes (with or without its key), and the
-// paths of the repository's test certificates.
+// Certificates for the tests: the paths of the repository's test
+// certificates, a check of an RSA signature against the test certificate's
+// public key, a self-signed certificate made with a chosen subject and
+// validity as PFX bytes (with or without its key), and the message of the
+// fiscal engine's error an operation raises.
 #pragma once
 
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+
+#include "fiscal/model/dfe_exception.h"
 
 namespace balcora_test {
 
@@ -19,6 +25,36 @@ inline const std::string kSenhaTeste = "minhasenha";
 inline const std::string kPemTeste = kPastaCertificados + "cert_cnpj_06157250000116.cert.pem";
 inline const std::string kPfxVencido = kPastaCertificados + "expired_certificate.pfx";
 inline const std::string kSenhaVencido = "associacao";
+
+// True when `assinatura` is the PKCS#1 v1.5 signature of `dados` under the
+// digest, checked with the public key of the test certificate's PEM file.
+inline bool AssinaturaConfere(const std::string& dados, const std::string& assinatura,
+                              const EVP_MD* md) {
+  FILE* pem = std::fopen(kPemTeste.c_str(), "r");
+  if (pem == nullptr) return false;
+  const std::unique_ptr<X509, decltype(&X509_free)> x509(
+      PEM_read_X509(pem, nullptr, nullptr, nullptr), X509_free);
+  std::fclose(pem);
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
+                                                                    EVP_MD_CTX_free);
+  return x509 &&
+         EVP_DigestVerifyInit(ctx.get(), nullptr, md, nullptr, X509_get0_pubkey(x509.get())) ==
+             1 &&
+         EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(assinatura.data()),
+                          assinatura.size(), reinterpret_cast<const unsigned char*>(dados.data()),
+                          dados.size()) == 1;
+}
+
+// The message of the EBalcDFeException the operation raises.
+template <typename F>
+std::string MensagemDoErro(F&& operacao) {
+  try {
+    operacao();
+  } catch (const fiscal::EBalcDFeException& e) {
+    return e.what();
+  }
+  return "(no exception)";
+}
 
 // PFX bytes of a new self-signed certificate whose subject common name is
 // `cn`, valid from yesterday until `dias` days from now, protected by
