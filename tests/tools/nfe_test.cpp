@@ -1,6 +1,6 @@
 // The nfe harness: reread of a sample and of broken input, access-key check,
-// NFC-e QR code and consultation address, services-table look-ups, signing,
-// signature checks and certificate data.
+// NFC-e QR code and consultation address, services-table look-ups, the JSON
+// and INI exchange texts, signing, signature checks and certificate data.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -115,6 +115,81 @@ TEST_F(NfeTool, KeyCheckDigit) {
   }
 }
 
+// Text between two tags of an XML; "" when there is none.
+std::string Tag(const std::string& xml, const std::string& tag) {
+  const std::size_t inicio = xml.find("<" + tag + ">");
+  if (inicio == std::string::npos) return "";
+  const std::size_t valor = inicio + tag.size() + 2;
+  return xml.substr(valor, xml.find("</" + tag + ">", valor) - valor);
+}
+
+TEST_F(NfeTool, SamplesGoThroughJsonAndIniAndBack) {
+  for (const char* sample : {"sped-nfe__nfe_layout4.xml", "sped-nfe__nfe_layout4_com_prot.xml",
+                             "sped-nfe__exemplo_xml_envia_lote_modelo_65.xml",
+                             "reform_is_ibscbs_2027.xml"}) {
+    SCOPED_TRACE(sample);
+    const auto reread = dir_ / "reread.xml";
+    ASSERT_EQ(balcora_test::RunTool("nfe/nfe", "reread " + kSamples + sample + " " +
+                                                   reread.string()).exit_code, 0);
+    const std::string esperado = LerArquivo(reread);
+    for (const std::string formato : {"json", "ini"}) {
+      SCOPED_TRACE(formato);
+      const auto texto = dir_ / ("doc." + formato);
+      const auto xml = dir_ / "doc.xml";
+      auto r = balcora_test::RunTool(
+          "nfe/nfe", "to-" + formato + " " + kSamples + sample + " " + texto.string());
+      ASSERT_EQ(r.exit_code, 0) << r.out;
+      EXPECT_EQ(r.out, "");
+      r = balcora_test::RunTool("nfe/nfe",
+                                "from-" + formato + " " + texto.string() + " " + xml.string());
+      ASSERT_EQ(r.exit_code, 0) << r.out;
+      const std::string volta = LerArquivo(xml);
+      EXPECT_EQ(volta.rfind("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">", 0), 0u);
+      for (const char* tag : {"dhEmi", "vNF", "xProd", "CNPJ", "vPag"}) {
+        EXPECT_EQ(Tag(volta, tag), Tag(esperado, tag)) << tag;
+      }
+      // Converting the converted document again changes nothing.
+      const auto texto2 = dir_ / ("doc2." + formato);
+      const auto xml2 = dir_ / "doc2.xml";
+      ASSERT_EQ(balcora_test::RunTool("nfe/nfe", "to-" + formato + " " + xml.string() + " " +
+                                                     texto2.string()).exit_code, 0);
+      ASSERT_EQ(balcora_test::RunTool("nfe/nfe", "from-" + formato + " " + texto2.string() +
+                                                     " " + xml2.string()).exit_code, 0);
+      EXPECT_EQ(LerArquivo(xml2), volta);
+    }
+  }
+}
+
+TEST_F(NfeTool, BadExchangeTextsPrintTheReadersMessageAndWriteNothing) {
+  struct Case {
+    const char* command;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"from-json", "{\"NFe\":{}}", "Objeto JSON incorreto. Chave \"infNFe\" não encontrada\n"},
+      {"from-json", "{\"NFe\":{\"infNFe\":{\"ide\":{\"nNF\":\"x\",\"indPag\":\"7\"}}}}",
+       "Valor string inválido para TdocIndicadorPagamento: 7 (chave \"NFe.infNFe.ide.indPag\")\n"},
+      {"from-ini", "[Emitente]\nUF=SP\n[Produto001]\ncProd=1\n",
+       "Seção [Identificacao] não encontrada no INI\n"},
+      {"to-ini", "<NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide><tpNFDebito>99</tpNFDebito></ide>"
+                 "</infNFe></NFe>",
+       "Valor string inválido para TtpNFDebito: 99\n"},
+  };
+  for (const Case& c : cases) {
+    const auto in = Escrever("in.txt", c.text);
+    const auto out = dir_ / "out.txt";
+    const auto r = balcora_test::RunTool("nfe/nfe", std::string(c.command) + " " + in.string() +
+                                                        " " + out.string());
+    EXPECT_EQ(r.exit_code, 1) << c.command;
+    EXPECT_EQ(r.out, c.message) << c.command;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.command;
+  }
+  const auto usage = balcora_test::RunTool("nfe/nfe", "to-json only-one.xml");
+  EXPECT_EQ(usage.exit_code, 2);
+  EXPECT_EQ(usage.out, "usage: nfe to-json IN.xml OUT.json\n");
+}
+
 TEST_F(NfeTool, QrCodeOfTheVectorAndOfASignedOfflineNFCe) {
   const auto vetor = Escrever(
       "vetor.xml",
@@ -214,7 +289,6 @@ TEST_F(NfeTool, UnknownCommandShowsUsage) {
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_NE(r.out.find("usage: nfe"), std::string::npos);
 }
-
 
 const std::string kCerts = std::string(BALCORA_FIXTURES_DIR) + "/certs/";
 const std::string kPfx =
