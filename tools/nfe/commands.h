@@ -3,6 +3,8 @@
 #pragma once
 
 #include <span>
+
+#include "fiscal/print/base/nfe_documents.h"
 #include <string_view>
 
 namespace nfe_tool {
@@ -19,5 +21,10 @@ struct TCommand {
 int RunReread(TCommandArgs args);
 // Checks the check digit of a 44-digit access key.
 int RunKey(TCommandArgs args);
+// Prints the DANFCe of an NFC-e as receipt-printer bytes or as a PDF.
+int RunDanfce(TCommandArgs args);
+
+// The graphic DANFCe of the loaded document as a PDF (--80mm or --a4).
+int ImprimirDanfcePdf(fiscal::TBalcNFeDocumentos& docs, int argc, char* const* argv);
 
 }  // namespace nfe_tool

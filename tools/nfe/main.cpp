@@ -11,6 +11,8 @@ namespace {
 constexpr nfe_tool::TCommand kCommands[] = {
     {"reread", "IN.xml [OUT.xml]: read a document and write it again", nfe_tool::RunReread},
     {"key", "KEY: check an access key's check digit", nfe_tool::RunKey},
+    {"danfce", "IN.xml --escpos OUT.bin | --pdf OUT.pdf --80mm|--a4: print the DANFCe",
+     nfe_tool::RunDanfce},
 };
 
 int Usage() {
