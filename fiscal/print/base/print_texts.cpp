@@ -125,6 +125,49 @@ std::string RestoDosCaracteres(std::string_view texto, std::size_t n) {
   return std::string(texto.substr(PrimeirosCaracteres(texto, n).size()));
 }
 
+std::string Espacejar(std::string_view texto, int n) {
+  if (n < 0) n = 0;
+  std::string t = Trim(PrimeirosCaracteres(texto, static_cast<std::size_t>(n)));
+  std::size_t marcas = 0;
+  for (char c : t)
+    if (c == '|') ++marcas;
+  const std::size_t l = ContarCaracteres(t);
+  if (marcas == 0) return PadRight(t, n);
+  const long long brancos = static_cast<long long>(n) - static_cast<long long>(l) +
+                            static_cast<long long>(marcas);
+  const long long cada = brancos > 0 ? brancos / static_cast<long long>(marcas) : 0;
+  const long long sobra = brancos > 0 ? brancos % static_cast<long long>(marcas) : 0;
+  std::string r;
+  std::size_t indice = 0;
+  for (char c : t) {
+    if (c != '|') {
+      r += c;
+      continue;
+    }
+    // The last `sobra` marks, counted from the end, get one blank more.
+    const bool mais_um = static_cast<long long>(indice) >= static_cast<long long>(marcas) - sobra;
+    r += std::string(static_cast<std::size_t>(cada + (mais_um ? 1 : 0)), ' ');
+    ++indice;
+  }
+  return r;
+}
+
+std::string PadRight(std::string_view texto, int n) {
+  if (n < 0) n = 0;
+  const std::size_t alvo = static_cast<std::size_t>(n);
+  const std::size_t l = ContarCaracteres(texto);
+  if (l >= alvo) return PrimeirosCaracteres(texto, alvo);
+  return std::string(texto) + std::string(alvo - l, ' ');
+}
+
+std::string PadLeft(std::string_view texto, int n) {
+  if (n < 0) n = 0;
+  const std::size_t alvo = static_cast<std::size_t>(n);
+  const std::size_t l = ContarCaracteres(texto);
+  if (l >= alvo) return PrimeirosCaracteres(texto, alvo);
+  return std::string(alvo - l, ' ') + std::string(texto);
+}
+
 std::string NumerosDaChave(std::string_view id) { return platform::SomenteNumeros(id); }
 
 }  // namespace fiscal

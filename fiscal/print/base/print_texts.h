@@ -47,6 +47,16 @@ std::string PrimeirosCaracteres(std::string_view texto, std::size_t n);
 // The text from character `n` (code points) on.
 std::string RestoDosCaracteres(std::string_view texto, std::size_t n);
 
+// Fields separated by "|", cut to n characters, trimmed, the separators
+// widened into equal runs of blanks (the rightmost one blank longer when
+// they do not divide evenly) so that the line is n characters; a text
+// without "|" is padded on the right.
+std::string Espacejar(std::string_view texto, int n);
+
+// Padded with blanks on the right (left) to n characters, or cut to n.
+std::string PadRight(std::string_view texto, int n);
+std::string PadLeft(std::string_view texto, int n);
+
 // The figures of the access key of a document Id ("NFe" + 44 figures).
 std::string NumerosDaChave(std::string_view id);
 
