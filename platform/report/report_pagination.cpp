@@ -97,13 +97,14 @@ bool TPaginador::Dividir(const TBandaMedida& m, double disponivel, TBandaMedida&
   return true;
 }
 
-void TPaginador::Colocar(const fiscal::TRLBanda& banda, double y) {
+void TPaginador::Colocar(const fiscal::TRLBanda& banda, double y, bool fundo) {
   auto& pagina = paginas_.back();
   const double x0 = Margem(relatorio_->Pagina.MargemEsquerda);
   const double y0 = Margem(relatorio_->Pagina.MargemSuperior) + y;
   for (const auto& item : banda.Itens) {
     if (!item.Visivel) continue;
     TItemMontado m{item, {}, item.Fonte};
+    if (!fundo && relatorio_->AjustarItem) relatorio_->AjustarItem(m.Item, pagina.Numero);
     m.Item.Esquerda += x0;
     m.Item.Topo += y0;
     pagina.Itens.push_back(std::move(m));
@@ -138,7 +139,7 @@ void TPaginador::NovaPagina() {
     if (relatorio_->AntesDaPagina) relatorio_->AntesDaPagina(fundo, numero);
     fiscal::TRLBanda b;
     b.Itens = fundo;
-    Colocar(b, 0);
+    Colocar(b, 0, true);
   }
   // Footers reserve their room at the start of the page.
   rodapes_.clear();
@@ -191,7 +192,10 @@ std::vector<TPaginaMontada> TPaginador::Montar(fiscal::TRLRelatorio& relatorio) 
     }
     TBandaMedida m = Medir(*banda, static_cast<int>(paginas_.size()));
     if (!m.Banda.Visivel) continue;
-    if (m.Banda.QuebraAntes && conteudo_na_pagina_ > 0) NovaPagina();
+    if (m.Banda.QuebraAntes && conteudo_na_pagina_ > 0) {
+      NovaPagina();
+      m = Medir(*banda, static_cast<int>(paginas_.size()));
+    }
     while (y_ + m.Banda.Altura > limite_ + 0.01) {
       TBandaMedida parte, resto;
       if (m.Banda.Dividir && Dividir(m, limite_ - y_, parte, resto)) {
@@ -202,6 +206,8 @@ std::vector<TPaginaMontada> TPaginador::Montar(fiscal::TRLRelatorio& relatorio) 
       }
       if (conteudo_na_pagina_ == 0) break;  // it fits on no page: drawn as far as it goes
       NovaPagina();
+      // The handler sees the page the band really prints on.
+      m = Medir(*banda, static_cast<int>(paginas_.size()));
     }
     Colocar(m.Banda, y_);
     y_ += m.Banda.Altura;

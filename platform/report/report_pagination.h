@@ -46,7 +46,7 @@ class TPaginador {
   void Crescer(TBandaMedida& medida, double nova_altura);
   bool Dividir(const TBandaMedida& medida, double disponivel, TBandaMedida& parte,
                TBandaMedida& resto);
-  void Colocar(const fiscal::TRLBanda& banda, double y);
+  void Colocar(const fiscal::TRLBanda& banda, double y, bool fundo = false);
   void NovaPagina();
   void ColocarCabecalhos(bool colunas);
   void FecharPagina();

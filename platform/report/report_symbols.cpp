@@ -13,7 +13,9 @@ void TPintor::CodigoBarras(const fiscal::TRLItem& item) {
   std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> simbolo(ZBarcode_Create(), ZBarcode_Delete);
   simbolo->symbology = item.Barras == fiscal::TRLCodigoBarras::EAN13 ? BARCODE_EANX : BARCODE_CODE128;
   simbolo->show_hrt = 0;
-  simbolo->whitespace_width = 0;
+  // Ten modules of quiet zone on each side, inside the box, so that frames
+  // drawn next to the box never touch the bars.
+  simbolo->whitespace_width = 10;
   const auto* dados = reinterpret_cast<const unsigned char*>(item.Dados.data());
   if (ZBarcode_Encode(simbolo.get(), dados, static_cast<int>(item.Dados.size())) >= ZINT_ERROR ||
       ZBarcode_Buffer_Vector(simbolo.get(), 0) >= ZINT_ERROR || simbolo->vector == nullptr)

@@ -133,6 +133,9 @@ struct TRLRelatorio {
   // the margins' corner; the handler may move it per page.
   std::vector<TRLItem> Fundo;
   std::function<void(std::vector<TRLItem>&, int)> AntesDaPagina;
+  // When set, every item of a band is passed through it as it is placed on
+  // a page, with the page number (to move or widen a page's bands).
+  std::function<void(TRLItem&, int)> AjustarItem;
 
   TRLBanda& Adicionar(TRLBanda banda) {
     Bandas.push_back(std::move(banda));
