@@ -68,14 +68,9 @@ void TBalcNFeDANFCeFortes::ExecutarRelatorio(bool cancelado, bool resumido, std:
     return;
   }
   if (filtro != TBalcNFeDANFCeFiltro::fiPDF) return;
-  const TRLInfoPDF info{relatorio.Titulo, "", "Projeto Balcora", "", ""};
-  if (stream != nullptr) {
-    GravarPDF(motor, {&relatorio}, info, *stream);
-    return;
-  }
-  const std::string arquivo = TDFeReportFortes::AjustarFiltroPDF(*this, ArquivoDoDocumento());
-  GravarPDF(motor, {&relatorio}, info, arquivo);
-  arquivo_pdf_ = arquivo;
+  const std::string arquivo = GravarPDF(motor, *this, relatorio, {relatorio.Titulo, "", "Projeto Balcora", "", ""},
+                                        stream, stream != nullptr ? "" : ArquivoDoDocumento());
+  if (stream == nullptr) arquivo_pdf_ = arquivo;
 }
 
 void TBalcNFeDANFCeFortes::ImprimirDANFE(TNFe* ANFe) {
@@ -93,30 +88,22 @@ void TBalcNFeDANFCeFortes::ImprimirDANFEResumido(TNFe* ANFe) {
 void TBalcNFeDANFCeFortes::PDFDeTodos(bool cancelado, bool resumido) {
   if (BalcNFe() == nullptr) throw platform::EBalcException("Componente BalcNFe não atribuído");
   arquivo_pdf_.clear();
-  std::vector<std::pair<std::string, std::vector<TRLRelatorio>>> grupos;
-  try {
-    for (int i = 0; i < BalcNFe()->NotasFiscaisCount(); ++i) {
-      IndexImpressaoIndividual = i;
-      FpNFe = &BalcNFe()->NotaFiscal(i);
-      const std::string arquivo = TDFeReportFortes::AjustarFiltroPDF(*this, ArquivoDoDocumento());
-      TRLRelatorio relatorio = MontarRelatorio(*FpNFe, cancelado, resumido || !ImprimeItens);
-      relatorio.Titulo = TituloJob(cancelado);
-      auto it = std::find_if(grupos.begin(), grupos.end(),
-                             [&](const auto& g) { return g.first == arquivo; });
-      if (it == grupos.end()) grupos.push_back({arquivo, {}}), it = grupos.end() - 1;
-      it->second.push_back(std::move(relatorio));
-    }
-    for (auto& [arquivo, relatorios] : grupos) {
-      std::vector<TRLRelatorio*> job;
-      for (auto& r : relatorios) job.push_back(&r);
-      GravarPDF(MotorAtual(), job, {relatorios.front().Titulo, "", "Projeto Balcora", "", ""}, arquivo);
-      arquivo_pdf_ = arquivo;
-    }
-  } catch (...) {
-    IndexImpressaoIndividual = 0;
-    throw;
-  }
-  IndexImpressaoIndividual = 0;
+  std::vector<TNFe*> documentos;
+  for (int i = 0; i < BalcNFe()->NotasFiscaisCount(); ++i) documentos.push_back(&BalcNFe()->NotaFiscal(i));
+  const auto feitos = GravarPDFs(
+      MotorAtual(), *this, documentos,
+      [&](TNFe& nfe) {
+        FpNFe = &nfe;
+        return TDFeReportFortes::AjustarFiltroPDF(*this, ArquivoDoDocumento());
+      },
+      [&](TNFe& nfe) {
+        FpNFe = &nfe;
+        TRLRelatorio r = MontarRelatorio(nfe, cancelado, resumido || !ImprimeItens);
+        r.Titulo = TituloJob(cancelado);
+        return r;
+      },
+      [](TNFe&, const TRLRelatorio& r) { return TRLInfoPDF{r.Titulo, "", "Projeto Balcora", "", ""}; });
+  if (!feitos.empty()) arquivo_pdf_ = feitos.back();
 }
 
 void TBalcNFeDANFCeFortes::ImprimirDANFEPDF(TNFe* ANFe) {

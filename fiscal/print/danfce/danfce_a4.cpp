@@ -46,14 +46,9 @@ void TBalcNFeDANFCeFortesA4::ExecutarRelatorioA4(TBalcNFeDANFCeFortesA4Filtro fi
   }
   if (filtro != TBalcNFeDANFCeFortesA4Filtro::fiPDF) return;
   relatorio.Titulo = TituloJob();
-  const TRLInfoPDF info{relatorio.Titulo, "", "Projeto Balcora", "", ""};
-  if (stream != nullptr) {
-    GravarPDF(motor, {&relatorio}, info, *stream);
-    return;
-  }
-  const std::string arquivo = TDFeReportFortes::AjustarFiltroPDF(*this, ArquivoDoDocumento());
-  GravarPDF(motor, {&relatorio}, info, arquivo);
-  arquivo_pdf_ = arquivo;
+  const std::string arquivo = GravarPDF(motor, *this, relatorio, {relatorio.Titulo, "", "Projeto Balcora", "", ""},
+                                        stream, stream != nullptr ? "" : ArquivoDoDocumento());
+  if (stream == nullptr) arquivo_pdf_ = arquivo;
 }
 
 void TBalcNFeDANFCeFortesA4::ImprimirDANFE(TNFe* ANFe) {
@@ -73,29 +68,22 @@ void TBalcNFeDANFCeFortesA4::ImprimirDANFEPDF(TNFe* ANFe) {
   // Every listed document; those that come to the same file go into it
   // together instead of each overwriting the one before.
   arquivo_pdf_.clear();
-  std::vector<std::pair<std::string, std::vector<TRLRelatorio>>> grupos;
-  try {
-    for (int i = 0; i < BalcNFe()->NotasFiscaisCount(); ++i) {
-      IndexImpressaoIndividual = i;
-      FpNFe = &BalcNFe()->NotaFiscal(i);
-      const std::string arquivo = TDFeReportFortes::AjustarFiltroPDF(*this, ArquivoDoDocumento());
-      TRLRelatorio relatorio = MontarRelatorio(*FpNFe);
-      relatorio.Titulo = TituloJob();
-      auto it = std::find_if(grupos.begin(), grupos.end(), [&](const auto& g) { return g.first == arquivo; });
-      if (it == grupos.end()) it = grupos.insert(grupos.end(), {arquivo, {}});
-      it->second.push_back(std::move(relatorio));
-    }
-    for (auto& [arquivo, relatorios] : grupos) {
-      std::vector<TRLRelatorio*> job;
-      for (auto& r : relatorios) job.push_back(&r);
-      GravarPDF(MotorAtual(), job, {relatorios.front().Titulo, "", "Projeto Balcora", "", ""}, arquivo);
-      arquivo_pdf_ = arquivo;
-    }
-  } catch (...) {
-    IndexImpressaoIndividual = 0;
-    throw;
-  }
-  IndexImpressaoIndividual = 0;
+  std::vector<TNFe*> documentos;
+  for (int i = 0; i < BalcNFe()->NotasFiscaisCount(); ++i) documentos.push_back(&BalcNFe()->NotaFiscal(i));
+  const auto feitos = GravarPDFs(
+      MotorAtual(), *this, documentos,
+      [&](TNFe& nfe) {
+        FpNFe = &nfe;
+        return TDFeReportFortes::AjustarFiltroPDF(*this, ArquivoDoDocumento());
+      },
+      [&](TNFe& nfe) {
+        FpNFe = &nfe;
+        TRLRelatorio r = MontarRelatorio(nfe);
+        r.Titulo = TituloJob();
+        return r;
+      },
+      [](TNFe&, const TRLRelatorio& r) { return TRLInfoPDF{r.Titulo, "", "Projeto Balcora", "", ""}; });
+  if (!feitos.empty()) arquivo_pdf_ = feitos.back();
 }
 
 void TBalcNFeDANFCeFortesA4::ImprimirDANFEPDF(std::ostream* AStream, TNFe* ANFe) {

@@ -260,6 +260,9 @@ TRLRelatorio TDANFeA4::Montar() {
     titulo_ = 14;
   }
   fpQuantItens = fpNFe.Det.Count();
+  // A discount shown as a percentage leaves no net total (the renderer
+  // keeps the change).
+  if (paisagem_ && fpDANFe.ImprimeDescPorPercentual) fpDANFe.ImprimeTotalLiquido = false;
   PrepararStatus();
   PrepararDadosAdicionais();
   Canhoto(r);

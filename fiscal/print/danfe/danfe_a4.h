@@ -41,6 +41,20 @@ class TDANFeA4 : public TfrlDANFeRL {
   // landscape), then rows of cells; returns the band.
   TRLBanda Bloco(const std::string& nome, const std::string& titulo1, const std::string& titulo2,
                  const std::vector<std::vector<TCelula>>& linhas, double altura_linha);
+  // One column of a grid's cells: caption, name prefix of the values,
+  // start and width as parts of the cell, alignment, number of the first
+  // value's name.
+  struct TColunaGrade {
+    std::string Legenda;
+    std::string Nome;
+    double Inicio;
+    double Largura;
+    TRLAlinhamento Alinhamento;
+    int PrimeiroNumero;
+  };
+  TRLBanda Grade(const std::string& nome, const std::string& titulo, const std::string& curto,
+                 int maximo_retrato, const std::vector<TColunaGrade>& colunas,
+                 const std::vector<std::vector<std::string>>& celulas);
   void LinhaDeCelulas(TRLBanda& b, double x, double y, double largura, double altura,
                       const std::vector<TCelula>& celulas);
   TRLItem Legenda(const std::string& texto, double x, double y, double w) const;

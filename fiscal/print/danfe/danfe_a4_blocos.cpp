@@ -116,65 +116,22 @@ void TDANFeA4::Fatura(TRLRelatorio& r) {
   r.Adicionar(Bloco(paisagem_ ? "RLBFaturaReal" : "rlbFaturaReal", "FATURA", "", {celulas}, r_ + (paisagem_ ? 4 : 0)));
 }
 
-// Rows of cells (duplicates or payments): `por_linha` cells a row, each
-// with its columns.
-void TDANFeA4::Duplicatas(TRLRelatorio& r) {
-  const auto& dups = fpNFe.Cobr.Dup;
-  if (dups.Count() == 0 || !fpDANFe.ExibeCampoDuplicata) return;
+// A grid of cells in rows (duplicates, payments): each cell has columns
+// with a caption over the first row; the box grows one row at a time.
+TRLBanda TDANFeA4::Grade(const std::string& nome, const std::string& titulo, const std::string& curto,
+                         int maximo_retrato, const std::vector<TColunaGrade>& colunas,
+                         const std::vector<std::vector<std::string>>& celulas) {
   const int por_linha = paisagem_ ? 5 : 4;
-  const int maximo = paisagem_ ? 15 : 60;
-  const int n = std::min(dups.Count(), maximo);
+  const int n = std::min(static_cast<int>(celulas.size()), paisagem_ ? 15 : maximo_retrato);
   const int linhas = (n + por_linha - 1) / por_linha;
   const double passo = paisagem_ ? 12 : 13;
   const double caixa = linhas == 1 ? 27 : 27 + passo * (linhas - 1);
   const double topo = paisagem_ ? 0 : 9;
-  TRLBanda b = rl::Banda("rlbFatura", TRLTipoBanda::Titulo, caixa + (paisagem_ ? 1 : 17));
+  TRLBanda b = rl::Banda(nome, TRLTipoBanda::Titulo, caixa + (paisagem_ ? 1 : 17));
   if (!paisagem_) {
-    b.Adicionar(rl::Rotulo("rlbFatura_titulo", "DUPLICATAS", 0, 0, w_, 9, FonteCampo(TMarcaCampo::Titulo, 7, true)));
+    b.Adicionar(rl::Rotulo(nome + "_titulo", titulo, 0, 0, w_, 9, FonteCampo(TMarcaCampo::Titulo, 7, true)));
   } else {
-    TRLItem t = rl::Rotulo("rlbFatura_titulo", n < 6 ? "DUPL" : "DUPLICATA", 0, 1, 12, b.Altura - 3,
-                           FonteCampo(TMarcaCampo::Titulo, 5.5, true), TA::Centro);
-    t.Rotacao = 90;
-    b.Adicionar(t);
-  }
-  const double x0 = titulo_, w = w_ - titulo_;
-  b.Adicionar(rl::Caixa(x0, topo, w, caixa));
-  const double cw = w / por_linha;
-  const TRLFonte legenda = FonteCampo(TMarcaCampo::Legenda, 5.5);
-  TRLFonte valor = FonteCampo(TMarcaCampo::Dados, 7);
-  for (int c = 0; c < por_linha; ++c) {
-    const double cx = x0 + c * cw;
-    if (c > 0) b.Adicionar(rl::LinhaV(cx, topo, caixa));
-    b.Adicionar(rl::Rotulo("", "Nº DUPLICATA", cx + 2, topo + 1, cw * 0.40 - 2, 8, legenda));
-    b.Adicionar(rl::Rotulo("", "VENC.", cx + cw * 0.40, topo + 1, cw * 0.30, 8, legenda));
-    b.Adicionar(rl::Rotulo("", "VALOR", cx + cw * 0.70, topo + 1, cw * 0.30 - 3, 8, legenda, TA::Direita));
-  }
-  for (int i = 0; i < n; ++i) {
-    const auto& dup = dups.Items(i);
-    const double cx = x0 + (i % por_linha) * cw;
-    const double cy = topo + 12 + (i / por_linha) * passo;
-    const std::string k = std::to_string(i + 1);
-    b.Adicionar(rl::Rotulo("rllFatNum" + k, dup.nDup, cx + 2, cy, cw * 0.40 - 2, 12, valor));
-    b.Adicionar(rl::Rotulo("rllFatData" + k, FormatarData(dup.dVenc), cx + cw * 0.40, cy, cw * 0.30, 12, valor));
-    b.Adicionar(rl::Rotulo("rllFatValor" + k, Money(dup.vDup), cx + cw * 0.70, cy, cw * 0.30 - 3, 12, valor, TA::Direita));
-  }
-  r.Adicionar(std::move(b));
-}
-
-void TDANFeA4::Pagamentos(TRLRelatorio& r) {
-  if (fpDANFe.ExibeCampoDePagamento != TdocInformacoesDePagamento::eipQuadro || fpNFe.pag.Count() == 0) return;
-  const int por_linha = paisagem_ ? 5 : 4;
-  const int maximo = paisagem_ ? 15 : 16;
-  const int n = std::min(fpNFe.pag.Count(), maximo);
-  const int linhas = (n + por_linha - 1) / por_linha;
-  const double passo = paisagem_ ? 12 : 13;
-  const double caixa = linhas == 1 ? 27 : 27 + passo * (linhas - 1);
-  const double topo = paisagem_ ? 0 : 9;
-  TRLBanda b = rl::Banda("rlbPagamentoReal", TRLTipoBanda::Titulo, caixa + (paisagem_ ? 1 : 17));
-  if (!paisagem_) {
-    b.Adicionar(rl::Rotulo("rlbPagamento_titulo", "PAGAMENTO", 0, 0, w_, 9, FonteCampo(TMarcaCampo::Titulo, 7, true)));
-  } else {
-    TRLItem t = rl::Rotulo("rlbPagamento_titulo", n < 6 ? "PAGT" : "PAGAMENTO", 0, 1, 12, b.Altura - 3,
+    TRLItem t = rl::Rotulo(nome + "_titulo", n < 6 ? curto : titulo, 0, 1, 12, b.Altura - 3,
                            FonteCampo(TMarcaCampo::Titulo, 5.5, true), TA::Centro);
     t.Rotacao = 90;
     b.Adicionar(t);
@@ -187,19 +144,48 @@ void TDANFeA4::Pagamentos(TRLRelatorio& r) {
   for (int c = 0; c < por_linha; ++c) {
     const double cx = x0 + c * cw;
     if (c > 0) b.Adicionar(rl::LinhaV(cx, topo, caixa));
-    b.Adicionar(rl::Rotulo("", "DESCRIÇÃO", cx + 2, topo + 1, cw * 0.65, 8, legenda));
-    b.Adicionar(rl::Rotulo("", "VALOR", cx + cw * 0.65, topo + 1, cw * 0.35 - 3, 8, legenda, TA::Direita));
+    for (const auto& col : colunas)
+      b.Adicionar(rl::Rotulo("", col.Legenda, cx + cw * col.Inicio + 2, topo + 1, cw * col.Largura - 4, 8, legenda,
+                             col.Alinhamento));
   }
   for (int i = 0; i < n; ++i) {
-    const auto& p = fpNFe.pag.Items(i);
     const double cx = x0 + (i % por_linha) * cw;
     const double cy = topo + 12 + (i / por_linha) * passo;
-    b.Adicionar(rl::Rotulo("rllPagDescricao" + std::to_string(i), FormaPagamentoToDescricao(p.tPag, p.xPag),
-                           cx + 2, cy, cw * 0.65 - 2, 12, valor));
-    b.Adicionar(rl::Rotulo("rllPagValor" + std::to_string(i), Money(p.vPag), cx + cw * 0.65, cy, cw * 0.35 - 3,
-                           12, valor, TA::Direita));
+    for (std::size_t k = 0; k < colunas.size(); ++k) {
+      const auto& col = colunas[k];
+      b.Adicionar(rl::Rotulo(col.Nome + std::to_string(i + col.PrimeiroNumero), celulas[i][k],
+                             cx + cw * col.Inicio + 2, cy, cw * col.Largura - 4, 12, valor, col.Alinhamento));
+    }
   }
-  r.Adicionar(std::move(b));
+  return b;
+}
+
+void TDANFeA4::Duplicatas(TRLRelatorio& r) {
+  const auto& dups = fpNFe.Cobr.Dup;
+  if (dups.Count() == 0 || !fpDANFe.ExibeCampoDuplicata) return;
+  std::vector<std::vector<std::string>> celulas;
+  for (int i = 0; i < dups.Count(); ++i) {
+    const auto& d = dups.Items(i);
+    celulas.push_back({d.nDup, FormatarData(d.dVenc), Money(d.vDup)});
+  }
+  r.Adicionar(Grade("rlbFatura", paisagem_ ? "DUPLICATA" : "DUPLICATAS", "DUPL", 60,
+                    {{"Nº DUPLICATA", "rllFatNum", 0, 0.40, TA::Esquerda, 1},
+                     {"VENC.", "rllFatData", 0.40, 0.30, TA::Esquerda, 1},
+                     {"VALOR", "rllFatValor", 0.70, 0.30, TA::Direita, 1}},
+                    celulas));
+}
+
+void TDANFeA4::Pagamentos(TRLRelatorio& r) {
+  if (fpDANFe.ExibeCampoDePagamento != TdocInformacoesDePagamento::eipQuadro || fpNFe.pag.Count() == 0) return;
+  std::vector<std::vector<std::string>> celulas;
+  for (int i = 0; i < fpNFe.pag.Count(); ++i) {
+    const auto& p = fpNFe.pag.Items(i);
+    celulas.push_back({FormaPagamentoToDescricao(p.tPag, p.xPag), Money(p.vPag)});
+  }
+  r.Adicionar(Grade("rlbPagamentoReal", "PAGAMENTO", "PAGT", 16,
+                    {{"DESCRIÇÃO", "rllPagDescricao", 0, 0.65, TA::Esquerda, 0},
+                     {"VALOR", "rllPagValor", 0.65, 0.35, TA::Direita, 0}},
+                    celulas));
 }
 
 void TDANFeA4::Impostos(TRLRelatorio& r) {

@@ -12,6 +12,22 @@ std::string NumeroDANFE(const TNFe& nfe, bool formatar) {
   return formatar ? FormatarFloat(nfe.Ide.nNF, "000,000,000") : std::to_string(nfe.Ide.nNF);
 }
 
+TRLFonte FonteRelatorio(const TFonte& opcoes, double tamanho, bool negrito) {
+  TRLFonte f;
+  f.Nome = "Arial";
+  f.Tamanho = tamanho;
+  f.Negrito = negrito;
+  switch (opcoes.Nome) {
+    case TNomeFonte::nfTimesNewRoman: f.Nome = "Times New Roman"; break;
+    case TNomeFonte::nfCourierNew:
+      f.Nome = "Courier New";
+      f.Tamanho -= 1;
+      break;
+    case TNomeFonte::nfArial: break;
+  }
+  return f;
+}
+
 std::unique_ptr<TfrlDANFeRL> TfrlDANFeRL::Criar(TBalcNFeDANFeRL& danfe, TNFe& nfe) {
   if (danfe.TipoDANFE() == TBalcTipoImpressao::tiPaisagem) return CriarDANFePaisagem(danfe, nfe);
   if (danfe.TipoDANFE() == TBalcTipoImpressao::tiSimplificado) return CriarDANFeSimplificado(danfe, nfe);
@@ -30,24 +46,24 @@ void TfrlDANFeRL::Imprimir(TBalcNFeDANFeRL& danfe, const std::vector<TNFe*>& doc
   ImprimirRelatorios(danfe.MotorAtual(), job, impressao);
 }
 
+TRLRelatorio TfrlDANFeRL::MontarParaPDF(TBalcNFeDANFeRL& danfe, TNFe& nfe) {
+  auto form = Criar(danfe, nfe);
+  form->fpAuxDiferencaPDF = 10;
+  return form->Montar();
+}
+
 void TfrlDANFeRL::SalvarPDF(TBalcNFeDANFeRL& danfe, const std::vector<TNFe*>& documentos,
                             const std::string& arquivo) {
   const std::string nome = TDFeReportFortes::AjustarFiltroPDF(danfe, arquivo);
   std::vector<TRLRelatorio> relatorios;
-  for (TNFe* nfe : documentos) {
-    auto form = Criar(danfe, *nfe);
-    form->fpAuxDiferencaPDF = 10;
-    relatorios.push_back(form->Montar());
-  }
+  for (TNFe* nfe : documentos) relatorios.push_back(MontarParaPDF(danfe, *nfe));
   std::vector<TRLRelatorio*> job;
   for (auto& r : relatorios) job.push_back(&r);
   GravarPDF(danfe.MotorAtual(), job, DefinirPropriedadesPDF(danfe, *documentos.front()), nome);
 }
 
 void TfrlDANFeRL::SalvarPDF(TBalcNFeDANFeRL& danfe, TNFe& documento, std::ostream& saida) {
-  auto form = Criar(danfe, documento);
-  form->fpAuxDiferencaPDF = 10;
-  TRLRelatorio relatorio = form->Montar();
+  TRLRelatorio relatorio = MontarParaPDF(danfe, documento);
   GravarPDF(danfe.MotorAtual(), {&relatorio}, DefinirPropriedadesPDF(danfe, documento), saida);
 }
 

@@ -36,6 +36,8 @@ class TfrlDANFeRL {
   static void SalvarPDF(TBalcNFeDANFeRL& danfe, TNFe& documento, std::ostream& saida);
   // The PDF's title "DANFE - Nota fiscal nº " + number and its keywords.
   static TRLInfoPDF DefinirPropriedadesPDF(const TBalcNFeDANFeRL& danfe, const TNFe& nfe);
+  // The document's report as a PDF lays it out.
+  static TRLRelatorio MontarParaPDF(TBalcNFeDANFeRL& danfe, TNFe& nfe);
 
  protected:
   // The font of a field class at its designed size, after the options.
@@ -48,6 +50,10 @@ class TfrlDANFeRL {
   double fpAuxDiferencaPDF = 0;
   int fpQuantItens = 0;
 };
+
+// The font of the event and voiding reports: Arial as designed, the
+// renderer's family (Courier New one point smaller).
+TRLFonte FonteRelatorio(const TFonte& opcoes, double tamanho, bool negrito = false);
 
 // The document number: nine figures grouped in threes with FormatarNumero-
 // Documento, else plain.

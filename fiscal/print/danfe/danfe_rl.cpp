@@ -5,6 +5,8 @@
 
 #include "fiscal/print/base/nfe_exception.h"
 #include "fiscal/print/base/print_texts.h"
+#include "fiscal/print/base/report_helpers.h"
+#include "fiscal/print/base/report_output.h"
 #include "fiscal/print/danfe/danfe_form.h"
 #include "fiscal/print/danfe/danfe_forms.h"
 
@@ -78,24 +80,15 @@ void TBalcNFeDANFeRL::ImprimirDANFEPDF(TNFe* ANFe) {
     return;
   }
   if (BalcNFe() == nullptr) return;
-  std::vector<std::string> feitos;
-  try {
-    std::vector<std::pair<std::string, TNFe*>> itens;
-    for (int i = 0; i < BalcNFe()->NotasFiscaisCount(); ++i) {
-      IndexImpressaoIndividual = i;
-      TNFe& nfe = BalcNFe()->NotaFiscal(i);
-      itens.emplace_back(CaminhoPDF(NumerosDaChave(nfe.infNFe.ID) + "-nfe.pdf"), &nfe);
-    }
-    for (const auto& [arquivo, documentos] : PorArquivo(itens)) {
-      TfrlDANFeRL::SalvarPDF(*this, documentos, arquivo);
-      feitos.push_back(arquivo);
-      arquivo_pdf_ = JuntarArquivos(feitos);
-    }
-  } catch (...) {
-    IndexImpressaoIndividual = 0;
-    throw;
-  }
-  IndexImpressaoIndividual = 0;
+  std::vector<TNFe*> documentos;
+  for (int i = 0; i < BalcNFe()->NotasFiscaisCount(); ++i) documentos.push_back(&BalcNFe()->NotaFiscal(i));
+  arquivo_pdf_ = JuntarArquivos(GravarPDFs(
+      MotorAtual(), *this, documentos,
+      [&](TNFe& nfe) {
+        return TDFeReportFortes::AjustarFiltroPDF(*this, CaminhoPDF(NumerosDaChave(nfe.infNFe.ID) + "-nfe.pdf"));
+      },
+      [&](TNFe& nfe) { return TfrlDANFeRL::MontarParaPDF(*this, nfe); },
+      [&](TNFe& nfe, const TRLRelatorio&) { return TfrlDANFeRL::DefinirPropriedadesPDF(*this, nfe); }));
 }
 
 void TBalcNFeDANFeRL::ImprimirDANFEPDF(std::ostream* AStream, TNFe* ANFe) {

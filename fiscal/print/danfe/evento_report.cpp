@@ -162,12 +162,7 @@ class TEventoRetrato {
 
  private:
   TRLFonte Fonte(double tamanho, bool negrito = false, bool valor = false) const {
-    TRLFonte f = rl::Fonte("Arial", tamanho, negrito);
-    switch (d_.Fonte.Nome) {
-      case TNomeFonte::nfTimesNewRoman: f.Nome = "Times New Roman"; break;
-      case TNomeFonte::nfCourierNew: f.Nome = "Courier New"; f.Tamanho -= 1; break;
-      case TNomeFonte::nfArial: break;
-    }
+    TRLFonte f = FonteRelatorio(d_.Fonte, tamanho, negrito);
     if (valor) f.Negrito = d_.Fonte.Negrito;
     return f;
   }

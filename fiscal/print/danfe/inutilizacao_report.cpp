@@ -36,13 +36,7 @@ class TInutRetrato {
 
  private:
   TRLFonte Fonte(double tamanho, bool negrito = false) const {
-    TRLFonte f = rl::Fonte("Arial", tamanho, negrito);
-    switch (d_.Fonte.Nome) {
-      case TNomeFonte::nfTimesNewRoman: f.Nome = "Times New Roman"; break;
-      case TNomeFonte::nfCourierNew: f.Nome = "Courier New"; f.Tamanho -= 1; break;
-      case TNomeFonte::nfArial: break;
-    }
-    return f;
+    return FonteRelatorio(d_.Fonte, tamanho, negrito);
   }
 
   void Celula(TRLBanda& b, const std::string& legenda, const std::string& valor, double x, double y, double w,

@@ -74,9 +74,20 @@ inline std::string Compactar(const std::string& texto) {
 
 // Every barcode and QR code zbarimg reads on the page at 300 dpi, one per
 // line.
-inline std::vector<std::string> CodigosPdf(const std::string& pdf, int pagina = 1) {
+// zbarimg reports one symbol per distinct text: `area` (x, y, width,
+// height in millimetres) looks at one part of the page only.
+struct TAreaMM {
+  double x = 0, y = 0, largura = 0, altura = 0;
+};
+
+inline std::vector<std::string> CodigosPdf(const std::string& pdf, int pagina = 1, TAreaMM area = {}) {
   const auto png = std::filesystem::path(pdf).replace_extension("").string() + "_p" + std::to_string(pagina);
-  Executar("pdftoppm -r 300 -png -singlefile -f " + std::to_string(pagina) + " -l " +
+  std::string recorte;
+  if (area.largura > 0) {
+    auto px = [](double mm) { return std::to_string(static_cast<int>(mm * 300 / 25.4)); };
+    recorte = " -x " + px(area.x) + " -y " + px(area.y) + " -W " + px(area.largura) + " -H " + px(area.altura);
+  }
+  Executar("pdftoppm -r 300 -png -singlefile" + recorte + " -f " + std::to_string(pagina) + " -l " +
            std::to_string(pagina) + " " + Aspas(pdf) + " " + Aspas(png));
   std::istringstream in(Executar("zbarimg --raw -q " + Aspas(png + ".png")));
   std::vector<std::string> r;

@@ -147,6 +147,32 @@ TEST_F(DANFeA4, DuplicatesBoxGrowsByRows) {
   EXPECT_FALSE(Contem(t, "D61"));
 }
 
+TEST_F(DANFeA4, StubLogoAndWatermarkOptions) {
+  TNFe& nfe = Carregar("nfe/sped-nfe__nfe_layout4_com_prot.xml");
+  const std::string logo = std::string(BALCORA_FIXTURES_DIR) + "/print/logo.bmp";
+  danfe.Logo = logo;
+  danfe.MarcadAgua = logo;
+  danfe.PosCanhotoLayout = TPosReciboLayout::prlBarra;
+  std::string pdf = PDF(nfe, "danfe_canhoto_barra.pdf");
+  const std::string imagens = balcora_test::Executar("pdfimages -list " + balcora_test::Aspas(pdf));
+  EXPECT_GE(std::count(imagens.begin(), imagens.end(), '\n'), 4) << imagens;
+  // The stub's own barcode, in its corner of the page.
+  EXPECT_EQ(balcora_test::CodigosPdf(pdf, 1, {110, 4, 95, 20}),
+            std::vector<std::string>{NumerosDaChave(nfe.infNFe.ID)});
+
+  danfe.PosCanhotoLayout = TPosReciboLayout::prlPadrao;
+  danfe.PosCanhoto = TPosRecibo::prRodape;
+  std::string t = balcora_test::TextoPdf(PDF(nfe, "danfe_canhoto_rodape.pdf"));
+  EXPECT_GT(t.find("RECEBEMOS DE"), t.find("DADOS ADICIONAIS"));
+
+  danfe.SetTipoDANFE(TBalcTipoImpressao::tiPaisagem);
+  danfe.ImprimeDescPorPercentual = true;
+  danfe.ImprimeTotalLiquido = true;
+  t = balcora_test::TextoPdf(PDF(nfe, "danfe_paisagem_rodape.pdf"));
+  EXPECT_FALSE(danfe.ImprimeTotalLiquido);
+  EXPECT_TRUE(Contem(t, "PERC.(%)"));
+}
+
 TEST_F(DANFeA4, TextNeverLeavesItsBox) {
   TNFe& nfe = Carregar("print/nfe_muitos_itens.xml");
   std::vector<TRLTextoDesenhado> rastro;
