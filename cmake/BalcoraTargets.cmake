@@ -19,8 +19,8 @@ endfunction()
 
 # One test program per test file (test_<folder>_<file>), so a file being
 # written never stops the others from building; each test is registered
-# with CTest. The files named under FAULTS (stems without "_test") hunt
-# faults: their tests carry the label "faults".
+# with CTest. The files named in FAULTS (without "_test.cpp") hunt faults:
+# their tests carry the CTest label "faults".
 function(balcora_tests PREFIX)
   cmake_parse_arguments(ARG "" "" "DEPS;FAULTS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")

@@ -1,10 +1,10 @@
 #include "fiscal/print/base/dfe_report.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "fiscal/print/base/number_format.h"
 #include "fiscal/print/base/print_texts.h"
+#include "platform/program_folder.h"
 
 namespace fiscal {
 
@@ -74,7 +74,7 @@ void TBalcDFeReport::SetPathPDF(std::string_view valor) {
 
 std::string TBalcDFeReport::PathPDF() {
   std::string pasta = Trim(path_pdf_);
-  if (pasta.empty()) pasta = PastaDoPrograma() + "pdf/";
+  if (pasta.empty()) pasta = platform::IncluirBarraFinal(platform::PastaDoPrograma()) + "pdf/";
   if (UsaSeparadorPathPDF) pasta = ComBarraFinal(GetSeparadorPathPDF(pasta));
   return pasta;
 }
@@ -102,13 +102,6 @@ std::string TBalcDFeReport::FormatarAliquota(double dValor) {
   if (CasasDecimais.Formato == TDetFormato::tdetMascara)
     return FormatarFloat(dValor, CasasDecimais.MaskAliquota);
   return FormatarFloat(dValor, MascaraDecimais(CasasDecimais.Aliquota()));
-}
-
-std::string PastaDoPrograma() {
-  std::error_code erro;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", erro);
-  if (erro) return ComBarraFinal(std::filesystem::current_path().string());
-  return ComBarraFinal(exe.parent_path().string());
 }
 
 }  // namespace fiscal

@@ -124,7 +124,4 @@ class TBalcDFeReport {
   int num_copias_ = 1;
 };
 
-// The folder of the running program, with a trailing separator.
-std::string PastaDoPrograma();
-
 }  // namespace fiscal

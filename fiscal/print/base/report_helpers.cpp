@@ -6,37 +6,10 @@
 
 #include "fiscal/print/base/nfe_exception.h"
 #include "fiscal/print/base/print_texts.h"
+#include "platform/base64.h"
+#include "platform/program_folder.h"
 
 namespace fiscal {
-
-namespace {
-
-std::string DecodificarBase64(const std::string& texto) {
-  auto valor = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-  };
-  std::string r;
-  int bits = 0, acumulado = 0;
-  for (char c : texto) {
-    if (c == '=' || c == '\r' || c == '\n' || c == ' ') continue;
-    const int v = valor(c);
-    if (v < 0) return {};
-    acumulado = (acumulado << 6) | v;
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      r += static_cast<char>((acumulado >> bits) & 0xFF);
-    }
-  }
-  return r;
-}
-
-}  // namespace
 
 TRLImpressao TDFeReportFortes::AjustarReport(const TBalcDFeReport& ADFeReport) {
   TRLImpressao r;
@@ -61,7 +34,7 @@ std::string TDFeReportFortes::AjustarFiltroPDF(const TBalcDFeReport&, const std:
   const std::string nome = Trim(AFile);
   if (nome.empty()) throw EBalcNFeException("Erro ao gerar PDF. Arquivo não informado");
   const std::filesystem::path caminho(nome);
-  if (!caminho.has_parent_path()) return PastaDoPrograma() + caminho.filename().string();
+  if (!caminho.has_parent_path()) return platform::IncluirBarraFinal(platform::PastaDoPrograma()) + caminho.filename().string();
   const std::string pasta = caminho.parent_path().string();
   std::error_code erro;
   std::filesystem::create_directories(caminho.parent_path(), erro);
@@ -87,8 +60,8 @@ bool TDFeReportFortes::CarregarLogo(std::string& AImagem, const std::string& ALo
     AImagem = ALogo;
     return true;
   }
-  std::string bytes = DecodificarBase64(logo);
-  if (!bytes.empty() && AMotor.ImagemValida(bytes)) {
+  std::string bytes;
+  if (platform::TryDecodeBase64(logo, bytes) && !bytes.empty() && AMotor.ImagemValida(bytes)) {
     AImagem = std::move(bytes);
     return true;
   }

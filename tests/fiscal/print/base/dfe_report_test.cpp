@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/print/base/dfe_report.h"
+#include "platform/program_folder.h"
 
 namespace fiscal {
 namespace {
@@ -42,7 +43,7 @@ TEST(DFeReport, QuantitiesUnitPricesAndRates) {
 
 TEST(DFeReport, PdfFolderAndFileName) {
   TBalcDFeReport r;
-  EXPECT_EQ(r.PathPDF(), PastaDoPrograma() + "pdf/");
+  EXPECT_EQ(r.PathPDF(), platform::IncluirBarraFinal(platform::PastaDoPrograma()) + "pdf/");
   r.SetPathPDF("/tmp/out/nota.pdf");
   EXPECT_EQ(r.PathPDF(), "/tmp/out/");
   EXPECT_EQ(r.NomeDocumento(), "nota.pdf");
