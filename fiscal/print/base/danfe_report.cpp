@@ -89,6 +89,13 @@ void TBalcDFeDANFeReport::ImprimirCupomVerde(const std::string&, const std::stri
   NaoImplementado("ImprimirCupomVerde");
 }
 
+std::vector<TNFe*> TBalcDFeDANFeReport::DocumentosDoComponente() const {
+  std::vector<TNFe*> r;
+  if (balc_nfe_ != nullptr)
+    for (int i = 0; i < balc_nfe_->NotasFiscaisCount(); ++i) r.push_back(&balc_nfe_->NotaFiscal(i));
+  return r;
+}
+
 // --- PDF folder -------------------------------------------------------------
 
 std::string TBalcDFeDANFeReport::GetSeparadorPathPDF(const std::string& APath) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fiscal/model/code_tables_common.h"
 #include "fiscal/model/code_tables_tax.h"
@@ -77,6 +78,9 @@ class TBalcDFeDANFeReport : public TBalcDFeReport {
   virtual void ImprimirINUTILIZACAOPDF(std::ostream* AStream, TNFe* ANFe);
   virtual void ImprimirCupomVerde(const std::string& QRCode, const std::string& MsgRodape,
                                   TNFe* ANFe = nullptr);
+
+  // Every document of the linked component's list (none without a link).
+  std::vector<TNFe*> DocumentosDoComponente() const;
 
   // The renderer's class name, as the "not implemented" message names it.
   virtual std::string NomeClasse() const { return "TBalcDFeDANFeReport"; }

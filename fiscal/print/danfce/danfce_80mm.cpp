@@ -88,10 +88,8 @@ void TBalcNFeDANFCeFortes::ImprimirDANFEResumido(TNFe* ANFe) {
 void TBalcNFeDANFCeFortes::PDFDeTodos(bool cancelado, bool resumido) {
   if (BalcNFe() == nullptr) throw platform::EBalcException("Componente BalcNFe não atribuído");
   arquivo_pdf_.clear();
-  std::vector<TNFe*> documentos;
-  for (int i = 0; i < BalcNFe()->NotasFiscaisCount(); ++i) documentos.push_back(&BalcNFe()->NotaFiscal(i));
   const auto feitos = GravarPDFs(
-      MotorAtual(), *this, documentos,
+      MotorAtual(), *this, DocumentosDoComponente(),
       [&](TNFe& nfe) {
         FpNFe = &nfe;
         return TDFeReportFortes::AjustarFiltroPDF(*this, ArquivoDoDocumento());

@@ -68,10 +68,8 @@ void TBalcNFeDANFCeFortesA4::ImprimirDANFEPDF(TNFe* ANFe) {
   // Every listed document; those that come to the same file go into it
   // together instead of each overwriting the one before.
   arquivo_pdf_.clear();
-  std::vector<TNFe*> documentos;
-  for (int i = 0; i < BalcNFe()->NotasFiscaisCount(); ++i) documentos.push_back(&BalcNFe()->NotaFiscal(i));
   const auto feitos = GravarPDFs(
-      MotorAtual(), *this, documentos,
+      MotorAtual(), *this, DocumentosDoComponente(),
       [&](TNFe& nfe) {
         FpNFe = &nfe;
         return TDFeReportFortes::AjustarFiltroPDF(*this, ArquivoDoDocumento());

@@ -62,11 +62,7 @@ std::string TBalcNFeDANFeRL::CaminhoPDF(const std::string& nome_padrao) {
 // --- DANFE ----------------------------------------------------------------------
 
 void TBalcNFeDANFeRL::ImprimirDANFE(TNFe* ANFe) {
-  std::vector<TNFe*> documentos;
-  if (ANFe != nullptr) documentos.push_back(ANFe);
-  else if (BalcNFe() != nullptr)
-    for (int i = 0; i < BalcNFe()->NotasFiscaisCount(); ++i) documentos.push_back(&BalcNFe()->NotaFiscal(i));
-  TfrlDANFeRL::Imprimir(*this, documentos);
+  TfrlDANFeRL::Imprimir(*this, ANFe != nullptr ? std::vector<TNFe*>{ANFe} : DocumentosDoComponente());
 }
 
 void TBalcNFeDANFeRL::ImprimirDANFECancelado(TNFe* ANFe) { TBalcNFeDANFEClass::ImprimirDANFECancelado(ANFe); }
@@ -80,10 +76,8 @@ void TBalcNFeDANFeRL::ImprimirDANFEPDF(TNFe* ANFe) {
     return;
   }
   if (BalcNFe() == nullptr) return;
-  std::vector<TNFe*> documentos;
-  for (int i = 0; i < BalcNFe()->NotasFiscaisCount(); ++i) documentos.push_back(&BalcNFe()->NotaFiscal(i));
   arquivo_pdf_ = JuntarArquivos(GravarPDFs(
-      MotorAtual(), *this, documentos,
+      MotorAtual(), *this, DocumentosDoComponente(),
       [&](TNFe& nfe) {
         return TDFeReportFortes::AjustarFiltroPDF(*this, CaminhoPDF(NumerosDaChave(nfe.infNFe.ID) + "-nfe.pdf"));
       },
