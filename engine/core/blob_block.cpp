@@ -20,32 +20,32 @@ void TBlock::RaiseInvalidLength() const { BlobFile().RaiseTableError(ROVIDA_INVA
 void TBlock::SetPrevNumber(std::int32_t Value) {
   if (Value == FHeader.PrevNumber) return;
   FHeader.PrevNumber = Value;
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 void TBlock::SetNextNumber(std::int32_t Value) {
   if (Value == FHeader.NextNumber) return;
   FHeader.NextNumber = Value;
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 void TBlock::SetLength(std::uint16_t Value) {
   if (Value == FHeader.Length) return;
   FHeader.Length = Value;
   SetSize(Value);
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 void TBlock::SetSignature(std::int32_t Value) {
   if (Value == FHeader.Signature) return;
   FHeader.Signature = Value;
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 void TBlock::SetTotalLength(std::int32_t Value) {
   if (Value == FHeader.TotalLength) return;
   FHeader.TotalLength = Value;
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 std::int32_t TBlock::GetBlockData(std::uint16_t Offset, std::uint16_t Count,
@@ -65,7 +65,7 @@ std::int32_t TBlock::PutBlockData(std::uint16_t Offset, std::uint16_t Count, con
   if (Count > area || Offset + Count > area) RaiseInvalidLength();
   SetLength(static_cast<std::uint16_t>(Offset + Count));
   if (Count > 0) std::memcpy(FBuffer.get() + Offset, Source, Count);
-  FIsDirty = true;
+  SetIsDirty(true);
   return Count;
 }
 
@@ -74,7 +74,7 @@ void TBlock::TruncateBlockData(std::uint16_t Offset) {
   if (Offset >= area) RaiseInvalidLength();
   SetLength(Offset);
   std::memset(FBuffer.get() + Offset, 0, static_cast<std::size_t>(area - Offset));
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 void TBlock::Copy(const TBuffer& ToCopy) {
@@ -102,7 +102,7 @@ void TBlock::Read(const void* ReadBuffer) {
   FHeader = ReadBlockHeader(std::span<const std::uint8_t, kBlockHeaderSize>(bytes, kBlockHeaderSize));
   SetSize(area);
   if (area > 0) std::memcpy(FBuffer.get(), bytes + kBlockHeaderSize, static_cast<std::size_t>(area));
-  FIsDirty = false;
+  SetIsDirty(false);
 }
 
 void TBlock::Write(void* WriteBuffer) {
@@ -112,7 +112,7 @@ void TBlock::Write(void* WriteBuffer) {
   if (area > 0) std::memcpy(bytes + kBlockHeaderSize, FBuffer.get(), static_cast<std::size_t>(area));
   if (BlobFile().Table().Encrypted())
     BlobFile().Table().Encrypt(bytes, kBlockHeaderSize + area);
-  FIsDirty = false;
+  SetIsDirty(false);
 }
 
 }  // namespace rovida

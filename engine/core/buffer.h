@@ -27,7 +27,14 @@ class TBuffer {
   // Bytes of the buffer that are the block on disk.
   std::int32_t IOSize() const;
   bool IsDirty() const noexcept { return FIsDirty; }
-  void SetIsDirty(bool Value) noexcept { FIsDirty = Value; }
+  // A buffer turning dirty is listed with its file, so that a flush or a
+  // commit finds the changed blocks without walking the whole cache.
+  void SetIsDirty(bool Value) noexcept {
+    FIsDirty = Value;
+    if (Value && !FDirtyListed) ListAsDirty();
+  }
+  // Cleared by the file when it takes the buffer off its dirty list.
+  void SetDirtyListed(bool Value) noexcept { FDirtyListed = Value; }
   TBuffer* NextBuffer() const noexcept { return FNextBuffer; }
   void SetNextBuffer(TBuffer* Value) noexcept { FNextBuffer = Value; }
   TBuffer* PrevBuffer() const noexcept { return FPrevBuffer; }
@@ -62,7 +69,14 @@ class TBuffer {
 
  protected:
   TBufferedFile& FBufferedFile;
+
+ private:
+  void ListAsDirty() noexcept;
+
   bool FIsDirty = false;
+  bool FDirtyListed = false;
+
+ protected:
   std::uint16_t FUseCount = 0;
   std::int32_t FNumber = 0;
   TEngineBuffer FBuffer;

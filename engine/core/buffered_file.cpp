@@ -174,6 +174,7 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
     LinkAtHead(buffer.get());
   }
   buffer->Initialize(DefinitionPos);
+  buffer->SetDirtyListed(false);
   buffer->SetNumber(BufferNum);
   return buffer;
 }
@@ -302,23 +303,43 @@ void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
 
 // --- writing back ----------------------------------------------------------------
 
+const std::vector<std::int32_t>& TBufferedFile::DirtyBlockNumbers() {
+  // The list is pruned to the blocks still dirty, so that it never grows
+  // beyond the dirty blocks and the blocks changed since the last look.
+  std::sort(FDirtyNumbers.begin(), FDirtyNumbers.end());
+  FDirtyNumbers.erase(std::unique(FDirtyNumbers.begin(), FDirtyNumbers.end()), FDirtyNumbers.end());
+  std::size_t kept = 0;
+  for (const std::int32_t number : FDirtyNumbers) {
+    TBuffer* buffer = FindBuffer(number);
+    if (buffer == nullptr) continue;
+    if (!buffer->IsDirty()) {
+      buffer->SetDirtyListed(false);
+      continue;
+    }
+    buffer->SetDirtyListed(true);
+    FDirtyNumbers[kept++] = number;
+  }
+  FDirtyNumbers.resize(kept);
+  return FDirtyNumbers;
+}
+
+bool TBufferedFile::HasDirtyBuffers() { return !DirtyBlockNumbers().empty(); }
+
 bool TBufferedFile::FlushBuffers(bool Internal) {
   FWriteBuffers.clear();
-  FWriteBuffers.reserve(FBuffers.size());
-  for (const auto& [number, buffer] : FBuffers) {
-    if (!buffer->IsDirty()) continue;
+  for (const std::int32_t number : DirtyBlockNumbers()) {
+    TBuffer* buffer = FindBuffer(number);
     if (buffer->UseCount() > 0) {
       if (Internal) continue;
       RaiseBuffersCorrupt();
     }
     const std::int64_t position = BlockPosition(buffer->Number());
     if (FReadSize > 0 && position >= FReadFilePos && position < FReadFilePos + FReadSize) continue;
-    FWriteBuffers.push_back(buffer.get());
+    FWriteBuffers.push_back(buffer);
   }
   if (FWriteBuffers.empty()) return false;
-  // Runs of neighbouring blocks go out in one write each.
-  std::sort(FWriteBuffers.begin(), FWriteBuffers.end(),
-            [](const TBuffer* a, const TBuffer* b) { return a->Number() < b->Number(); });
+  // Runs of neighbouring blocks go out in one write each (the list is in
+  // block order).
   const auto listed = static_cast<std::int32_t>(FWriteBuffers.size());
   for (std::int32_t start = 0; start < listed;) {
     std::int32_t end = start;
@@ -330,6 +351,7 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
     start = end + 1;
   }
   FWriteBuffers.clear();
+  DirtyBlockNumbers();
   FNoVictim = false;
   FDataTable.SetWrittenTo();
   return true;
@@ -366,6 +388,7 @@ void TBufferedFile::FreeBuffers() noexcept {
   FLastBuffer = nullptr;
   FWriteBuffers.clear();
   FBuffers.clear();
+  FDirtyNumbers.clear();
   FNoVictim = false;
 }
 

@@ -111,6 +111,12 @@ class TBufferedFile : public TEngineFile {
   bool GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPos, std::int32_t BufferNum,
                  bool ReadAhead, int Direction, TBuffer*& BufferToGet);
   void PutBuffer(TBuffer* BufferToRelease) noexcept;
+  // The numbers of the cached dirty blocks, ascending; the work is in
+  // proportion to the blocks changed since the last write-back.
+  const std::vector<std::int32_t>& DirtyBlockNumbers();
+  bool HasDirtyBuffers();
+  // Called by a buffer turning dirty.
+  void NoteDirty(std::int32_t BufferNum) { FDirtyNumbers.push_back(BufferNum); }
   // Writes the dirty buffers nobody holds; true when anything was written.
   // A held dirty buffer is skipped when Internal, else the file is corrupt.
   bool FlushBuffers(bool Internal);
@@ -164,6 +170,10 @@ class TBufferedFile : public TEngineFile {
   bool FNoVictim = false;
   std::int32_t FBufferCapacity = 1;
   std::vector<TBuffer*> FWriteBuffers;
+  // Numbers of blocks that turned dirty since they were last written: a
+  // superset of the dirty blocks (an entry may have been written, dropped
+  // or given to another block since), checked against the cache when read.
+  std::vector<std::int32_t> FDirtyNumbers;
   std::int32_t FCacheHits = 0;
   std::int32_t FCacheMisses = 0;
   std::int32_t FReads = 0;

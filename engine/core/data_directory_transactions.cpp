@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "engine/core/data_directory.h"
+#include "engine/core/data_session.h"
 #include "engine/core/data_table_locks.h"
 #include "engine/core/os_collation.h"
 #include "engine/core/table_journal.h"
@@ -136,7 +137,9 @@ void TDataDirectory::CommitTables(std::span<TDataTable* const> Tables, bool Forc
   }
 
   // The old bytes of everything the commit overwrites go to the journal
-  // first, so that the tables change together or not at all.
+  // first, so that the tables change together or not at all. The flushes
+  // to the operating system come only when the commit or the session asks.
+  const bool Sync = ForceFlush || FDataSession.ForceBufferFlush();
   TTableJournal journal(Path());
   try {
     if (!InMemory())
@@ -144,7 +147,7 @@ void TDataDirectory::CommitTables(std::span<TDataTable* const> Tables, bool Forc
         if (table->InTransaction() && table->IsOpen() && !table->ReadOnly() &&
             table->HasPendingWrites(false, false, false))
           journal.AddTable(*table);
-    if (!journal.Empty()) journal.Seal();
+    if (!journal.Empty()) journal.Seal(Sync);
   } catch (...) {
     release_write_locks();
     throw;
@@ -154,7 +157,7 @@ void TDataDirectory::CommitTables(std::span<TDataTable* const> Tables, bool Forc
     TJournalLink link(Tables, journal);
     for (auto it = Tables.rbegin(); it != Tables.rend(); ++it)
       (*it)->CommitTransaction(ForceFlush, ReleaseLocks);
-    if (!journal.Empty())
+    if (!journal.Empty() && Sync)
       for (TDataTable* table : Tables) table->SyncFiles();
   } catch (...) {
     // A failed write puts the old bytes back and ends the transaction:

@@ -23,7 +23,7 @@ std::uint8_t TRecord::Status() const {
 void TRecord::SetStatus(std::uint8_t Value) {
   CheckHeaderRoom();
   FBuffer[kRecordStatusAt] = Value;
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 std::int32_t TRecord::NextFreeNumber() const {
@@ -33,7 +33,7 @@ std::int32_t TRecord::NextFreeNumber() const {
 void TRecord::SetNextFreeNumber(std::int32_t Value) {
   CheckHeaderRoom();
   PutLittleEndian<std::int32_t>(&FBuffer[kRecordNumberAt], Value);
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 std::int32_t TRecord::OriginalNumber() const {
@@ -54,7 +54,7 @@ std::int32_t TRecord::ID() const {
 void TRecord::SetID(std::int32_t Value) {
   CheckHeaderRoom();
   PutLittleEndian<std::int32_t>(&FBuffer[kRecordIDAt], Value);
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 std::array<std::uint8_t, kRecordHashSize> TRecord::Hash() const {
@@ -67,7 +67,7 @@ std::array<std::uint8_t, kRecordHashSize> TRecord::Hash() const {
 void TRecord::SetHash(const std::array<std::uint8_t, kRecordHashSize>& Value) {
   CheckHeaderRoom();
   std::copy(Value.begin(), Value.end(), &FBuffer[kRecordHashAt]);
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 void TRecord::Read(const void* ReadBuffer) {

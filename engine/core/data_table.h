@@ -190,7 +190,7 @@ class TDataTable final : public TTableFileOwner,
   void SetCommitJournal(TTableJournal* Value) noexcept { FCommitJournal = Value; }
   TTableJournal* CommitJournal() const noexcept { return FCommitJournal; }
   // True when a flush with these header flags would write anything.
-  bool HasPendingWrites(bool ForceDataHeader, bool ForceIndexHeader, bool ForceBlobHeader) const;
+  bool HasPendingWrites(bool ForceDataHeader, bool ForceIndexHeader, bool ForceBlobHeader);
 
   // --- passwords ------------------------------------------------------------
 
@@ -365,9 +365,10 @@ class TDataTable final : public TTableFileOwner,
   void OpenFiles(bool DoHeaderChecks);
   void RebuildIndexFile();
   void CloseFiles() noexcept;
-  // The three flushes of FlushBuffers, without a journal.
+  // The three flushes of FlushBuffers, without a journal; each file written
+  // goes on to the operating system when OSFlush is set.
   void WriteBuffers(bool AdjustBuffers, bool ForceDataHeader, bool ForceIndexHeader,
-                    bool ForceBlobHeader, bool ForceOSFlush);
+                    bool ForceBlobHeader, bool OSFlush);
   // A file's name in this table's folder with one of its extensions.
   std::string FileNameIn(const TDataDirectory& Directory, const std::string& Name,
                          const std::string& Extension) const;

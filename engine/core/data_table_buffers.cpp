@@ -8,11 +8,7 @@ namespace rovida {
 
 namespace {
 
-bool HasDirtyBuffer(const TBufferedFile& File) {
-  for (const TBuffer* b = File.FirstBuffer(); b != nullptr; b = b->NextBuffer())
-    if (b->IsDirty()) return true;
-  return false;
-}
+bool HasDirtyBuffer(TBufferedFile& File) { return File.HasDirtyBuffers(); }
 
 // The cache holds more blocks than its limit: it grew because none could
 // be given up without writing.
@@ -23,7 +19,7 @@ bool CacheOverLimit(TBufferedFile& File) {
 }  // namespace
 
 bool TDataTable::HasPendingWrites(bool ForceDataHeader, bool ForceIndexHeader,
-                                  bool ForceBlobHeader) const {
+                                  bool ForceBlobHeader) {
   if (FDataFile->IsOpen() && (ForceDataHeader || FDataFile->HeaderIsDirty() ||
                               FDataFile->FieldsAreDirty() || HasDirtyBuffer(*FDataFile)))
     return true;
@@ -35,8 +31,8 @@ bool TDataTable::HasPendingWrites(bool ForceDataHeader, bool ForceIndexHeader,
 }
 
 void TDataTable::WriteBuffers(bool AdjustBuffers, bool ForceDataHeader, bool ForceIndexHeader,
-                              bool ForceBlobHeader, bool ForceOSFlush) {
-  const bool os_flush = ForceOSFlush || ForceBufferFlush();
+                              bool ForceBlobHeader, bool OSFlush) {
+  const bool os_flush = OSFlush;
   bool data_header_written = false;
   bool other_header_written = false;
 
@@ -77,11 +73,16 @@ void TDataTable::FlushBuffers(bool AdjustBuffers, bool ForceDataHeader, bool For
     UpdateHeaderStamps(ForceDataHeader, ForceIndexHeader, ForceBlobHeader);
     return;
   }
-  // Inside a directory's commit its journal covers this table already;
-  // in-memory tables do not outlive the process that writes them.
-  if (FCommitJournal != nullptr || FDataDirectory.InMemory() ||
-      !HasPendingWrites(ForceDataHeader, ForceIndexHeader, ForceBlobHeader)) {
-    WriteBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, ForceOSFlush);
+  const bool os_flush = ForceOSFlush || ForceBufferFlush();
+  // Inside a directory's commit its journal covers this table already, and
+  // the directory syncs the tables when the commit asks for it.
+  if (FCommitJournal != nullptr) {
+    WriteBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, false);
+    return;
+  }
+  // In-memory tables do not outlive the process that writes them.
+  if (FDataDirectory.InMemory() || !HasPendingWrites(ForceDataHeader, ForceIndexHeader, ForceBlobHeader)) {
+    WriteBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, os_flush);
     return;
   }
   // The three files change as one: with the old bytes in a journal, a
@@ -90,7 +91,7 @@ void TDataTable::FlushBuffers(bool AdjustBuffers, bool ForceDataHeader, bool For
   TTableJournal journal(FDataDirectory.Path());
   try {
     journal.AddTable(*this);
-    journal.Seal();
+    journal.Seal(os_flush);
   } catch (...) {
     // Nothing reached the table's files: the changes held in the caches go
     // too, so that the table stays as its files are.
@@ -101,8 +102,8 @@ void TDataTable::FlushBuffers(bool AdjustBuffers, bool ForceDataHeader, bool For
     throw;
   }
   try {
-    WriteBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, ForceOSFlush);
-    SyncFiles();
+    WriteBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, false);
+    if (os_flush) SyncFiles();
   } catch (...) {
     try {
       journal.RollBack();

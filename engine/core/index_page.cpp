@@ -88,7 +88,7 @@ void TPage::Read(const void* ReadBuffer) {
   FCompressedSize = 0;
   if (FHeader.PageType > kPageTypeData) RaiseCorrupt();
   UnpackKeys(bytes + kPageHeaderSize);
-  FIsDirty = false;
+  SetIsDirty(false);
 }
 
 void TPage::Write(void* WriteBuffer) {
@@ -100,7 +100,7 @@ void TPage::Write(void* WriteBuffer) {
   stored.CompressedSize = static_cast<std::uint16_t>(FCompressedSize);
   WritePageHeader(stored, TPageHeaderBuffer(bytes, kPageHeaderSize));
   if (FIndexFile.IndexOwner().Encrypted()) FIndexFile.IndexOwner().Encrypt(bytes, page_size);
-  FIsDirty = false;
+  SetIsDirty(false);
 }
 
 void TPage::AllocateBuffer() {
@@ -154,13 +154,13 @@ void TPage::UnpackKeys(const std::uint8_t* Src) {
 void TPage::SetPageType(std::uint8_t Value) {
   if (FHeader.PageType == Value) return;
   FHeader.PageType = Value;
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 void TPage::SetNumberOfKeys(std::uint16_t Value) {
   if (FHeader.NumberOfKeys != Value) {
     FHeader.NumberOfKeys = Value;
-    FIsDirty = true;
+    SetIsDirty(true);
   }
   if (IsKeyPage()) SetSize(EntriesSize(Value));
 }
@@ -168,13 +168,13 @@ void TPage::SetNumberOfKeys(std::uint16_t Value) {
 void TPage::SetLeftNumber(std::int32_t Value) {
   if (FHeader.LeftNumber == Value) return;
   FHeader.LeftNumber = Value;
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 void TPage::SetRightNumber(std::int32_t Value) {
   if (FHeader.RightNumber == Value) return;
   FHeader.RightNumber = Value;
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 std::int32_t TPage::MaximumKeys() const {
@@ -206,13 +206,13 @@ void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
   if (FKeySize > 0) std::memcpy(at, NewBuffer, FKeySize);
   FHeader.NumberOfKeys = static_cast<std::uint16_t>(count + 1);
   ++KeyCounter;
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 void TPage::UpdateKey(const void* NewBuffer, std::int32_t KeyCounter) {
   CheckKeyCounter(KeyCounter);
   if (FKeySize > 0) std::memcpy(Entry(KeyCounter), NewBuffer, FKeySize);
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 void TPage::DeleteKey(std::int32_t& KeyCounter) {
@@ -224,7 +224,7 @@ void TPage::DeleteKey(std::int32_t& KeyCounter) {
   FHeader.NumberOfKeys = static_cast<std::uint16_t>(count - 1);
   SetSize(EntriesSize(count - 1));
   if (KeyCounter > FHeader.NumberOfKeys) KeyCounter = FHeader.NumberOfKeys;
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 std::int32_t TPage::GetRecordNumber(std::int32_t KeyCounter) const {
@@ -237,7 +237,7 @@ void TPage::SetRecordNumber(std::int32_t KeyCounter, std::int32_t Value) {
   if (FHeader.NumberOfKeys == 0) return;
   CheckKeyCounter(KeyCounter);
   PutLittleEndian<std::int32_t>(Entry(KeyCounter) + EntryNumberAt(FKeySize), Value);
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 std::int32_t TPage::GetLowerKeyCount(std::int32_t KeyCounter) const {
@@ -251,7 +251,7 @@ void TPage::SetLowerKeyCount(std::int32_t KeyCounter, std::int32_t Value) {
   if (IsLeaf() || FNoKeyStatistics || FHeader.NumberOfKeys == 0) return;
   CheckKeyCounter(KeyCounter);
   PutLittleEndian<std::int32_t>(Entry(KeyCounter) + EntryLowerKeyCountAt(FKeySize), Value);
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 void TPage::IncLowerKeyCount(std::int32_t KeyCounter) {

@@ -255,6 +255,16 @@ bool FlushPhysicalFile(TFileHandle handle) {
   return true;
 }
 
+bool FlushPhysicalFolder(std::string_view folder) {
+  const std::string path = folder.empty() ? std::string(".") : std::string(folder);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd == -1) return Fail(errno);
+  const bool flushed = ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  return flushed || Fail(error);
+}
+
 int IsPhysicalFileReadOnly(std::string_view name) {
   struct stat info {};
   if (!CheckName(name) || ::stat(std::string(name).c_str(), &info) == -1) {

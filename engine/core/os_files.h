@@ -49,6 +49,9 @@ std::int32_t WritePhysicalFile(TFileHandle handle, const void* buffer, std::int3
 // Ends the file at the current position.
 bool TruncatePhysicalFile(TFileHandle handle);
 bool FlushPhysicalFile(TFileHandle handle);
+// Makes the folder's list of names durable: a file created or removed in it
+// survives a power loss only once the folder is flushed.
+bool FlushPhysicalFolder(std::string_view folder);
 
 // 1 when the file carries no write permission, 0 when it does; -1 when it
 // does not exist, with the last error set so that MapOSError gives 11010.

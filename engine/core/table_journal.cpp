@@ -116,17 +116,20 @@ void TTableJournal::AddFile(TEngineFile& File, std::int64_t HeaderSize,
 }
 
 void TTableJournal::AddTable(TDataTable& Table) {
-  auto add = [&](TBufferedFile& File) {
+  // HeaderBytes: the part of the header area a flush rewrites; the
+  // definitions behind the header are kept only when they changed.
+  auto add = [&](TBufferedFile& File, std::int32_t HeaderBytes) {
     if (!File.IsOpen()) return;
     std::vector<std::int64_t> offsets;
-    for (TBuffer* b = File.FirstBuffer(); b != nullptr; b = b->NextBuffer())
-      if (b->IsDirty()) offsets.push_back(File.BlockPosition(b->Number()));
-    std::sort(offsets.begin(), offsets.end());
-    AddFile(File, File.HeaderSize(), offsets, File.IOBlockSize());
+    for (const std::int32_t number : File.DirtyBlockNumbers())
+      offsets.push_back(File.BlockPosition(number));
+    AddFile(File, HeaderBytes, offsets, File.IOBlockSize());
   };
-  add(Table.DataFile());
-  add(Table.IndexFile());
-  if (Table.HasBlobFields()) add(Table.BlobFile());
+  TDataFile& data = Table.DataFile();
+  add(data, data.FieldsAreDirty() ? data.HeaderSize() : kDataHeaderSize);
+  TIndexFile& index = Table.IndexFile();
+  add(index, index.IndexesAreDirty() ? index.HeaderSize() : kIndexHeaderSize);
+  if (Table.HasBlobFields()) add(Table.BlobFile(), Table.BlobFile().HeaderSize());
 }
 
 std::vector<std::uint8_t> TTableJournal::Body() const {
@@ -146,7 +149,7 @@ std::vector<std::uint8_t> TTableJournal::Body() const {
   return body;
 }
 
-void TTableJournal::Seal() {
+void TTableJournal::Seal(bool Sync) {
   const std::vector<std::uint8_t> body = Body();
   std::vector<std::uint8_t> preamble(kMagic, kMagic + 4);
   Put<std::uint64_t>(preamble, body.size());
@@ -165,7 +168,8 @@ void TTableJournal::Seal() {
   const bool written = SeekPhysicalFile(FHandle, kPreambleSize, kSeekFromStart) >= 0 &&
                        WriteAll(FHandle, body) &&
                        SeekPhysicalFile(FHandle, 0, kSeekFromStart) == 0 &&
-                       WriteAll(FHandle, preamble) && FlushPhysicalFile(FHandle);
+                       WriteAll(FHandle, preamble) &&
+                       (!Sync || (FlushPhysicalFile(FHandle) && FlushPhysicalFolder(FFolder)));
   if (!written) {
     CloseAndDelete();
     RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));

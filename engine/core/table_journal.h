@@ -1,8 +1,12 @@
 // TTableJournal: the rollback journal of one commit. Before anything of a
 // commit reaches the table files, the journal keeps the bytes the commit
 // will overwrite (file headers and every dirty block that already lies in
-// a file) and each file's size, and is synced. The commit then writes the
-// tables, syncs them and removes the journal. A writer stopped in between
+// a file) and each file's size. The commit then writes the tables and
+// removes the journal. When the session forces flushes to the operating
+// system, the journal (and its folder entry) is synced before the first
+// table write and the tables are synced before the journal goes, so a
+// commit also survives a power loss; without, the operating system's cache
+// holds the order, which survives a killed process. A writer stopped in between
 // leaves the journal behind; the next opener of the folder puts the old
 // bytes back, so every table is again exactly as before the commit.
 //
@@ -38,8 +42,9 @@ class TTableJournal {
   // Takes the before-images of everything a flush of the table would write.
   void AddTable(TDataTable& Table);
   bool Empty() const noexcept { return FFiles.empty(); }
-  // Writes and syncs the journal; the tables may be written afterwards.
-  void Seal();
+  // Writes the journal, synced with its folder when Sync is set; the
+  // tables may be written afterwards.
+  void Seal(bool Sync);
   // The tables are written and synced: the journal goes.
   void Remove() noexcept;
   // Puts the before-images back after a failed commit, then removes the

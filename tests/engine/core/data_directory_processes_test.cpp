@@ -171,9 +171,10 @@ std::map<std::string, std::vector<std::uint8_t>> TableFiles(const TTestFolder& F
   return files;
 }
 
-// Opens the tables, changes both in one transaction and commits; stops
-// after Limit writes when Limit is not negative. Exit code 0: committed.
-int CommitBothTables(const std::string& Path, int Limit) {
+// Opens the tables, changes both in one transaction and commits, with or
+// without flushes to the operating system; stops after Limit writes when
+// Limit is not negative. Exit code 0: committed.
+int CommitBothTables(const std::string& Path, int Limit, bool ForceFlush) {
   TDataDirectory directory(TestSession(), "Shop", Path);
   TDataTable& clientes = OpenShared(directory, "clientes");
   TDataTable& pedidos = OpenShared(directory, "pedidos");
@@ -186,11 +187,14 @@ int CommitBothTables(const std::string& Path, int Limit) {
     WritesLeft = Limit;
     SetTableWriteHook(StopAfterWrites);
   }
-  directory.CommitTransaction(true, true, false);
+  directory.CommitTransaction(ForceFlush, true, false);
   return 0;
 }
 
-TEST(DataDirectoryProcesses, ACommitStoppedAnywhereIsRolledBackWhole) {
+// A process stopped after any write of a commit leaves both tables as they
+// were before it or as the whole commit left them. Without flushes the
+// operating system's cache, which outlives the process, keeps the order.
+void CheckCommitStoppedAnywhere(bool ForceFlush) {
   TTestFolder folder;
   {
     TDataDirectory setup(TestSession(), "Shop", folder.Path);
@@ -217,7 +221,7 @@ TEST(DataDirectoryProcesses, ACommitStoppedAnywhereIsRolledBackWhole) {
   const int total = RunInChild([&] {
     static int writes = 0;
     SetTableWriteHook([] { ++writes; });
-    CommitBothTables(folder.Path, -1);
+    CommitBothTables(folder.Path, -1, ForceFlush);
     return writes;
   });
   ASSERT_GT(total, 3);
@@ -229,7 +233,7 @@ TEST(DataDirectoryProcesses, ACommitStoppedAnywhereIsRolledBackWhole) {
   for (int limit = 0; limit <= total; ++limit) {
     SCOPED_TRACE("stopped after write " + std::to_string(limit));
     restore();
-    const int code = RunInChild([&] { return CommitBothTables(folder.Path, limit); });
+    const int code = RunInChild([&] { return CommitBothTables(folder.Path, limit, ForceFlush); });
     EXPECT_TRUE(code == 7 || (code == 0 && limit == total)) << code;
     // The next opener of the folder puts the old bytes back.
     ASSERT_EQ(RunInChild([&] {
@@ -253,6 +257,12 @@ TEST(DataDirectoryProcesses, ACommitStoppedAnywhereIsRolledBackWhole) {
   }
   EXPECT_GT(rolled_back, 0);
   EXPECT_GT(committed, 0);
+}
+
+TEST(DataDirectoryProcesses, ACommitStoppedAnywhereIsRolledBackWhole) { CheckCommitStoppedAnywhere(true); }
+
+TEST(DataDirectoryProcesses, ACommitWithoutFlushesStoppedAnywhereIsRolledBackWhole) {
+  CheckCommitStoppedAnywhere(false);
 }
 
 }  // namespace
