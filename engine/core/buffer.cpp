@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/buffered_file.h"
 
@@ -11,20 +12,31 @@ TBuffer::TBuffer(TBufferedFile& Owner) : FBufferedFile(Owner) { SetSize(Owner.Bu
 
 void TBuffer::SetSize(std::int32_t Value) {
   Value = std::max(Value, 0);
-  if (Value > FBufferSize) ResizeBuffer(Value, FBuffer, FBufferSize, false);
+  // Pages grow one key at a time: the memory grows by half again at least,
+  // so that filling a page costs a few reallocations, not one per key.
+  if (Value > FBufferSize) {
+    const std::int64_t grown = std::max<std::int64_t>(Value, FBufferSize + FBufferSize / 2);
+    ResizeBuffer(static_cast<std::int32_t>(std::min<std::int64_t>(grown, std::numeric_limits<std::int32_t>::max())),
+                 FBuffer, FBufferSize, false);
+  }
   FSize = Value;
 }
 
+void TBuffer::ListAsDirty() noexcept {
+  FDirtyListed = true;
+  FBufferedFile.NoteDirty(FNumber);
+}
+
 void TBuffer::Copy(const TBuffer& ToCopy) {
-  FIsDirty = ToCopy.FIsDirty;
   FNumber = ToCopy.FNumber;
+  SetIsDirty(ToCopy.FIsDirty);
   const std::int32_t count = std::min(FSize, ToCopy.FSize);
   if (count > 0) std::memcpy(FBuffer.get(), ToCopy.FBuffer.get(), static_cast<std::size_t>(count));
 }
 
 void TBuffer::CopyBuffer(const void* BufferToCopy) {
   if (FSize > 0) std::memcpy(FBuffer.get(), BufferToCopy, static_cast<std::size_t>(FSize));
-  FIsDirty = true;
+  SetIsDirty(true);
 }
 
 void TBuffer::CopyToBuffer(void* BufferToCopyTo) const {
@@ -33,7 +45,7 @@ void TBuffer::CopyToBuffer(void* BufferToCopyTo) const {
 
 void TBuffer::Initialize(std::int32_t) {
   if (FSize > 0) std::memset(FBuffer.get(), 0, static_cast<std::size_t>(FSize));
-  FIsDirty = false;
+  SetIsDirty(false);
 }
 
 // A cursor may size a cached record for its calculated fields beyond the
@@ -46,13 +58,13 @@ void TBuffer::Read(const void* ReadBuffer) {
   const std::int32_t n = IOSize();
   if (n > 0) std::memcpy(FBuffer.get(), ReadBuffer, static_cast<std::size_t>(n));
   if (FSize > n) std::memset(FBuffer.get() + n, 0, static_cast<std::size_t>(FSize - n));
-  FIsDirty = false;
+  SetIsDirty(false);
 }
 
 void TBuffer::Write(void* WriteBuffer) {
   const std::int32_t n = IOSize();
   if (n > 0) std::memcpy(WriteBuffer, FBuffer.get(), static_cast<std::size_t>(n));
-  FIsDirty = false;
+  SetIsDirty(false);
 }
 
 bool TBuffer::IsEqualTo(const TBuffer& ToCompare) const {
