@@ -340,7 +340,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         SetRecordID(Scratch, true);
         for (const TKeyChange& Change : Changes) {
           SelectIndex(Change.IndexPos);
-          RemoveIndexKey(Change.OldKey.data());
+          // Found above: the removal needs no second search.
+          RemoveKeyFromTree(Change.OldKey.data());
           InsertIndexKey(Change.NewKey.data(), Number);
           ++Replaced;
           KeysChanged = true;
@@ -470,7 +471,8 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
         try {
           for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
             SelectIndex(static_cast<std::uint8_t>(Pos));
-            RemoveIndexKey(Keys[static_cast<std::size_t>(Pos)].data());
+            // Every key was found above: the removal needs no second search.
+            RemoveKeyFromTree(Keys[static_cast<std::size_t>(Pos)].data());
             ++Removed;
           }
           FDataTable->DecRecordCount();
