@@ -2,11 +2,13 @@
 // in one transaction and one per row, point look-ups by primary key, range
 // scans on a secondary index, updates of an indexed column, and deleting
 // half the rows then appending them again. Each case runs without fsync
-// and then with fsync on both sides, with the same cache budget, and
-// prints one line "CASE: rovida N/s, sqlite M/s, ratio R" (R above 1 when
-// the engine is faster).
+// and then with fsync on both sides (the session's ForceBufferFlush beside
+// SQLite's synchronous setting), with the same cache budget, and prints one
+// line "CASE: rovida N/s, sqlite M/s, ratio R" (R above 1 when the engine
+// is faster) after a first line with the settings.
 //
-// bench_engine_vs_sqlite [--rows N]   (N defaults to 1,000,000)
+// bench_engine_vs_sqlite [--rows N] [--sync off|on|both]
+//   (N defaults to 1,000,000; both modes by default)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -31,13 +33,19 @@ namespace {
 using namespace rovida;
 using namespace bench_support;
 
-constexpr std::int64_t kCacheBytes = 32 << 20;  // per side: data + index
 constexpr std::int32_t kGroups = 1000;
 
 struct TOptions {
   std::int64_t Rows = 1000000;
   bool Sync = false;
+  std::vector<bool> Modes = {false, true};
 };
+
+// Transactions of one row each: every one of them waits for the disk when
+// flushes are on, so fewer of them keep the default run short.
+std::int32_t PerRowCommits(const TOptions& Options) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(Options.Rows, Options.Sync ? 200 : 2000));
+}
 
 std::string NameOf(std::int32_t Id) { return "item-" + std::to_string(Id); }
 
@@ -45,9 +53,10 @@ std::string NameOf(std::int32_t Id) { return "item-" + std::to_string(Id); }
 
 class TEngineSide {
  public:
-  TEngineSide(const std::string& Folder, bool Sync) : FSync(Sync) {
+  TEngineSide(const std::string& Folder, bool Sync) {
     StartEngine(kCacheBytes);
     FSession = std::make_unique<TDataSession>(GetDataEngine());
+    FSession->SetForceBufferFlush(Sync);
     FDirectory = std::make_unique<TDataDirectory>(*FSession, "bench", Folder);
     std::vector<TFieldDefinition> fields(4);
     const char* names[] = {"Id", "Grp", "Name", "Price"};
@@ -79,7 +88,7 @@ class TEngineSide {
   }
 
   void Begin() { FDirectory->StartTransaction(false); }
-  void Commit() { FDirectory->CommitTransaction(FSync, true, false); }
+  void Commit() { FDirectory->CommitTransaction(false, true, false); }
 
   void Append(std::int32_t Id) {
     FCursor->InitRecord(FRecord.data());
@@ -137,7 +146,6 @@ class TEngineSide {
   }
 
  private:
-  bool FSync;
   std::unique_ptr<TDataSession> FSession;
   std::unique_ptr<TDataDirectory> FDirectory;
   TDataCursor* FCursor = nullptr;
@@ -229,7 +237,7 @@ class TSqliteSide {
 template <class TSide>
 std::vector<double> RunCases(TSide& Side, const TOptions& Options) {
   const auto n = static_cast<std::int32_t>(Options.Rows);
-  const std::int32_t per_row = std::min<std::int32_t>(n, 1000);
+  const std::int32_t per_row = PerRowCommits(Options);
   const std::int32_t lookups = std::min<std::int32_t>(n, 200000);
   const std::int32_t scans = std::min<std::int32_t>(kGroups, 200);
   const std::int32_t updates = std::min<std::int32_t>(n, 100000);
@@ -293,8 +301,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
       options.Rows = std::atoll(argv[++i]);
+    } else if (std::strcmp(argv[i], "--sync") == 0 && i + 1 < argc &&
+               (std::strcmp(argv[i + 1], "off") == 0 || std::strcmp(argv[i + 1], "on") == 0 ||
+                std::strcmp(argv[i + 1], "both") == 0)) {
+      const std::string mode = argv[++i];
+      options.Modes = mode == "both" ? std::vector<bool>{false, true} : std::vector<bool>{mode == "on"};
     } else {
-      std::fprintf(stderr, "usage: bench_engine_vs_sqlite [--rows N]\n");
+      std::fprintf(stderr, "usage: bench_engine_vs_sqlite [--rows N] [--sync off|on|both]\n");
       return 2;
     }
   }
@@ -305,8 +318,16 @@ int main(int argc, char** argv) {
   const char* names[] = {"bulk append, one transaction", "append, one transaction per row",
                          "point look-up by primary key", "range scan on secondary index (rows)",
                          "update of indexed column", "delete half then re-append"};
+  std::string modes;
+  for (const bool sync : options.Modes) {
+    options.Sync = sync;
+    modes += std::string(modes.empty() ? "" : ", then ") + DurabilityOf(sync) + " (" +
+             std::to_string(PerRowCommits(options)) + " one-row transactions)";
+  }
+  PrintSettings("bench_engine_vs_sqlite", options.Rows, modes,
+                "the same rows, transactions and indexes, prepared statements reused");
   try {
-    for (const bool sync : {false, true}) {
+    for (const bool sync : options.Modes) {
       options.Sync = sync;
       const std::filesystem::path folder = MakeScratchFolder("balcora-vs");
       std::vector<double> engine_rates, sqlite_rates;

@@ -3,9 +3,9 @@
 // text prefix on an indexed column, and a condition on a column without an
 // index. One query is building the filter (parse, optimise, index scans or
 // record evaluation), counting its records and reading every one of them;
-// both sides must find the same number of rows. Prints one line
-// "CASE: rovida N/s, sqlite M/s, ratio R" per case (queries per second, R
-// above 1 when the engine is faster).
+// both sides must find the same number of rows. Prints its settings on the
+// first line, then one line "CASE: rovida N/s, sqlite M/s, ratio R" per
+// case (queries per second, R above 1 when the engine is faster).
 //
 // bench_filters_vs_sqlite [--rows N]   (N defaults to 1,000,000)
 #include <sqlite3.h>
@@ -32,7 +32,6 @@ namespace {
 using namespace rovida;
 using namespace bench_support;
 
-constexpr std::int64_t kCacheBytes = 64 << 20;  // per side: data + index
 constexpr std::int32_t kGroups = 1000;
 constexpr const char* kLetters = "abcdefghij";
 
@@ -250,6 +249,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--rows must be 1000 .. 100000000\n");
     return 2;
   }
+  PrintSettings("bench_filters_vs_sqlite", rows, DurabilityOf(false),
+                "rows loaded in one transaction, then queries only; a query is built, counted and read each time");
   try {
     const std::filesystem::path folder = MakeScratchFolder("balcora-filters");
     std::vector<double> engine_rates, sqlite_rates;

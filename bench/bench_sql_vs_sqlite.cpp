@@ -10,7 +10,8 @@
 // parameters; SELECTs ask for live results where the engine can give them
 // (the GROUP BY result is always a copy). Both sides run the changing
 // statements in an explicit transaction and commit without fsync, or with
-// it under --fsync (the engine's COMMIT FLUSH, SQLite's synchronous=FULL).
+// it under --fsync (the session's ForceBufferFlush, SQLite's
+// synchronous=FULL).
 // The first line gives the settings, then one line per case:
 // "CASE: rovida N/s, sqlite M/s, ratio R" (rows per second, R above 1 when
 // the engine is faster).
@@ -41,7 +42,6 @@ namespace {
 using namespace rovida;
 using namespace bench_support;
 
-constexpr std::int64_t kCacheBytes = 32 << 20;  // per side: data + index
 constexpr std::int32_t kGroups = 1000;
 constexpr std::int32_t kProducts = 1000;
 constexpr std::int32_t kCategories = 20;
@@ -145,14 +145,14 @@ class TEngineSide {
     StartEngine(kCacheBytes);
     FSession = std::make_unique<TDataSession>(GetDataEngine());
     FSession->SetProgress(0);
-    FSession->SetForceBufferFlush(false);
+    FSession->SetForceBufferFlush(Sync);
     FDirectory = &FSession->OpenDataDirectory("", Folder, false, false, false);
     Statement("CREATE TABLE items (Id INTEGER, Grp INTEGER, Name VARCHAR(20), Price FLOAT, PRIMARY KEY (Id))",
               false)
         ->Run();
     Statement("CREATE INDEX ByGrp ON items (Grp)", false)->Run();
     FBegin = Statement("START TRANSACTION", false);
-    FCommit = Statement(Sync ? "COMMIT FLUSH" : "COMMIT", false);
+    FCommit = Statement("COMMIT", false);
     FInsert = Statement("INSERT INTO items VALUES (?, ?, ?, ?)", false);
     FInsert->Parameters.Add(kDataTypeInteger, 4);
     FInsert->Parameters.Add(kDataTypeInteger, 4);
@@ -531,12 +531,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--rows must be 10 .. 10000000\n");
     return 2;
   }
-  std::printf("settings: rows %d, cache %lld MiB a side, %s; prepared statements with parameters, "
-              "live SELECT results where possible, changes in explicit transactions\n",
-              options.Rows, static_cast<long long>(kCacheBytes >> 20),
-              options.Sync ? "fsync at every commit on both sides (COMMIT FLUSH; synchronous=FULL)"
-                           : "no fsync on either side (COMMIT; synchronous=OFF, rollback journal)");
-  std::fflush(stdout);
+  PrintSettings("bench_sql_vs_sqlite", options.Rows, DurabilityOf(options.Sync),
+                "prepared statements with parameters, live SELECT results where possible, changes in explicit "
+                "transactions");
   const char* names[] = {"bulk INSERT, one transaction",
                          "point SELECT by primary key",
                          "range SELECT ordered by index (rows)",

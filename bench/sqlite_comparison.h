@@ -1,7 +1,15 @@
 // What the benchmarks that set the engine beside SQLite share: timing, the
 // report line "CASE: rovida N/s, sqlite M/s, ratio R" (R above 1 when the
-// engine is faster), a scratch folder, both sides set up with the same
-// cache budget, and SQLite statements that throw.
+// engine is faster), the settings line each prints first, a scratch folder,
+// both sides set up with the same cache budget and the same durability,
+// and SQLite statements that throw.
+//
+// Durability is matched: the engine's session flushes to the operating
+// system at every commit (ForceBufferFlush) exactly when SQLite runs with
+// synchronous=FULL, and neither does with it off (synchronous=OFF); both
+// keep a rollback journal (the engine's commit journal, SQLite's
+// journal_mode=DELETE), so a killed process never leaves a torn table on
+// either side.
 #pragma once
 
 #include <sqlite3.h>
@@ -22,6 +30,24 @@ inline double Seconds(const std::function<void()>& Work) {
   const auto start = std::chrono::steady_clock::now();
   Work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each side's cache budget (data and index together on the engine's side).
+inline constexpr std::int64_t kCacheBytes = 64 << 20;
+
+// The words of the settings line for a durability mode.
+inline std::string DurabilityOf(bool Sync) {
+  return Sync ? "ForceBufferFlush on / synchronous=FULL" : "ForceBufferFlush off / synchronous=OFF";
+}
+
+// The first line of every benchmark's output.
+inline void PrintSettings(const std::string& Benchmark, std::int64_t Rows, const std::string& Durability,
+                          const std::string& More) {
+  std::printf("settings: %s, rows %lld, cache %lld MiB a side, durability %s, rollback journal on both "
+              "sides (journal_mode=DELETE)%s%s\n",
+              Benchmark.c_str(), static_cast<long long>(Rows), static_cast<long long>(kCacheBytes >> 20),
+              Durability.c_str(), More.empty() ? "" : ", ", More.c_str());
+  std::fflush(stdout);
 }
 
 inline void Report(const std::string& Name, double EngineRate, double SqliteRate, int Decimals = 0) {
