@@ -67,7 +67,9 @@ void TDataTable::RaiseTableError(std::uint16_t Code) const {
 
 // --- what the files ask of the table ----------------------------------------------
 
-bool TDataTable::ForceBufferFlush() const { return DataSession().ForceBufferFlush(); }
+// A temporary table (a result set, a sort) goes with the process that made
+// it: waiting for the disk would buy nothing.
+bool TDataTable::ForceBufferFlush() const { return !FTemporary && DataSession().ForceBufferFlush(); }
 
 bool TDataTable::StrictChangeDetection() const { return DataSession().StrictChangeDetection(); }
 

@@ -73,15 +73,18 @@ void TDataTable::FlushBuffers(bool AdjustBuffers, bool ForceDataHeader, bool For
     UpdateHeaderStamps(ForceDataHeader, ForceIndexHeader, ForceBlobHeader);
     return;
   }
-  const bool os_flush = ForceOSFlush || ForceBufferFlush();
+  // A temporary table goes with the process that made it (see
+  // ForceBufferFlush).
+  const bool os_flush = (ForceOSFlush || ForceBufferFlush()) && !FTemporary;
   // Inside a directory's commit its journal covers this table already, and
   // the directory syncs the tables when the commit asks for it.
   if (FCommitJournal != nullptr) {
     WriteBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, false);
     return;
   }
-  // In-memory tables do not outlive the process that writes them.
-  if (FDataDirectory.InMemory() || !HasPendingWrites(ForceDataHeader, ForceIndexHeader, ForceBlobHeader)) {
+  // In-memory and temporary tables do not outlive the process that writes
+  // them.
+  if (FDataDirectory.InMemory() || FTemporary || !HasPendingWrites(ForceDataHeader, ForceIndexHeader, ForceBlobHeader)) {
     WriteBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, os_flush);
     return;
   }
