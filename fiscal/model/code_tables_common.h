@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/tipo_campo.h"
-
 namespace fiscal {
 
 // tpAmb: production or homologation environment.

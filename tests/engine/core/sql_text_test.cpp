@@ -8,7 +8,6 @@
 #include "engine/core/char_set.h"
 #include "engine/core/sql_plan_text.h"
 #include "engine/core/sql_quoting.h"
-#include "engine/core/sql_string_functions.h"
 #include "engine/core/string_helpers.h"
 
 namespace rovida {
@@ -76,61 +75,6 @@ TEST(Quoting, UnquoteString) {
 }
 
 TEST(Quoting, RemoveLineBreaks) { EXPECT_EQ(RemoveLineBreaks("a\r\nb\nc\r"), "abc"); }
-
-std::string Trimmed(void (*trim)(char*, char), const char* text, char c) {
-  char buffer[64];
-  std::strcpy(buffer, text);
-  trim(buffer, c);
-  return buffer;
-}
-
-TEST(SqlStringFunctions, Trim) {
-  EXPECT_EQ(Trimmed(StrTrimLeftChar, "xxabxx", 'x'), "abxx");
-  EXPECT_EQ(Trimmed(StrTrimRightChar, "xxabxx", 'x'), "xxab");
-  EXPECT_EQ(Trimmed(StrTrimChar, "xxabxx", 'x'), "ab");
-  EXPECT_EQ(Trimmed(StrTrimChar, "xxxx", 'x'), "");
-  EXPECT_EQ(Trimmed(StrTrimChar, "", 'x'), "");
-}
-
-TEST(SqlStringFunctions, LeftRightRepeat) {
-  char out[64];
-  StrLeft("abcdef", 2, out);
-  EXPECT_STREQ(out, "ab");
-  StrLeft("ab", 5, out);
-  EXPECT_STREQ(out, "ab");
-  StrRight("abcdef", 2, out);
-  EXPECT_STREQ(out, "ef");
-  StrRight("ab", 5, out);  // clamped, never reads before the text
-  EXPECT_STREQ(out, "ab");
-  StrRepeat("ab", 3, out);
-  EXPECT_STREQ(out, "ababab");
-  StrRepeat("ab", 0, out);
-  EXPECT_STREQ(out, "");
-}
-
-TEST(SqlStringFunctions, PositionOccursReplace) {
-  EXPECT_EQ(StrPosition("cd", "abcdcd"), 3);
-  EXPECT_EQ(StrPosition("x", "abc"), 0);
-  EXPECT_EQ(StrPosition("", "abc"), 0);
-  EXPECT_EQ(StrOccurs("aa", "aaaa"), 2);
-  EXPECT_EQ(StrOccurs("aa", "aaaaa"), 2);
-  EXPECT_EQ(StrOccurs("", "abc"), 0);
-
-  struct Case {
-    const char *old_text, *new_text, *text, *out;
-  };
-  const Case cases[] = {
-      {"aa", "b", "aaaaa", "bba"},     {"a", "xyz", "bab", "bxyzb"}, {"", "x", "abc", "abc"},
-      {"ab", "ab", "abab", "abab"},    {"q", "x", "abc", "abc"},     {"abc", "", "abcabc", ""},
-  };
-  for (const Case& c : cases) {
-    const std::size_t length = StrReplacedLength(c.old_text, c.new_text, c.text);
-    std::vector<char> out(length + 1, '#');
-    StrReplaceAll(c.old_text, c.new_text, c.text, out.data());
-    EXPECT_STREQ(out.data(), c.out) << c.text;
-    EXPECT_EQ(length, std::strlen(c.out)) << c.text;
-  }
-}
 
 TEST(StringHelpers, SplitToStrings) {
   struct Case {

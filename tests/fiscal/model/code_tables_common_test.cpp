@@ -123,11 +123,5 @@ TEST(CodeTablesCommon, SchemaKindFromFileName) {
   }
 }
 
-TEST(CodeTablesCommon, TypedValueKindsKeepTheirOrdinals) {
-  EXPECT_EQ(static_cast<int>(TBalcTipoCampo::tcStr), 0);
-  EXPECT_EQ(static_cast<int>(TBalcTipoCampo::tcDe10), 14);
-  EXPECT_EQ(static_cast<int>(TBalcTipoCampo::tcDatBol), 25);
-}
-
 }  // namespace
 }  // namespace fiscal

@@ -204,5 +204,11 @@ TEST(PrepararConteudoXml, CleanUpSteps) {
   EXPECT_EQ(PrepararConteudoXml(true, "a\r\nb", true, ";", false), "a\r\nb");
 }
 
+TEST(XmlValues, TypedValueKindsKeepTheirOrdinals) {
+  EXPECT_EQ(static_cast<int>(TBalcTipoCampo::tcStr), 0);
+  EXPECT_EQ(static_cast<int>(TBalcTipoCampo::tcDe10), 14);
+  EXPECT_EQ(static_cast<int>(TBalcTipoCampo::tcDatBol), 25);
+}
+
 }  // namespace
 }  // namespace fiscal
