@@ -1,8 +1,8 @@
-# One library per source folder: every .cpp in the folder belongs to it, so
+# One library per source folder: every .cpp in the folder (and in its sub-folders) belongs to it, so
 # adding a file needs no edit here.
 function(balcora_library NAME)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(_sources)
     add_library(${NAME} STATIC ${_sources})
     target_link_libraries(${NAME} PUBLIC ${ARG_DEPS})
@@ -22,7 +22,7 @@ endfunction()
 # with CTest.
 function(balcora_tests PREFIX)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   foreach(_src ${_sources})
     get_filename_component(_stem ${_src} NAME_WE)
     string(REGEX REPLACE "_test$" "" _stem ${_stem})

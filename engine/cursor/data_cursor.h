@@ -17,22 +17,22 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/buffer.h"
-#include "engine/core/char_set.h"
-#include "engine/core/data_directory.h"
-#include "engine/core/data_header.h"
-#include "engine/core/data_locale.h"
-#include "engine/core/data_session.h"
-#include "engine/core/data_table.h"
-#include "engine/core/exp_data_source.h"
-#include "engine/core/exp_token.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/index_definition.h"
-#include "engine/core/locale_string_list.h"
-#include "engine/core/md5.h"
-#include "engine/core/query_statement.h"
-#include "engine/core/records_bitmap.h"
-#include "engine/core/safe_object.h"
+#include "engine/core/storage/buffer.h"
+#include "engine/core/text/char_set.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/storage/data_header.h"
+#include "engine/core/text/data_locale.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/tables/data_table.h"
+#include "engine/core/expr/exp_data_source.h"
+#include "engine/core/expr/exp_token.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/index_definition.h"
+#include "engine/core/text/locale_string_list.h"
+#include "engine/core/crypto/md5.h"
+#include "engine/core/tables/query_statement.h"
+#include "engine/core/storage/records_bitmap.h"
+#include "engine/core/runtime/safe_object.h"
 
 namespace rovida {
 

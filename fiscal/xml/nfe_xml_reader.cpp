@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/xml_exception.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/xmlkit/xml_exception.h"
 #include "platform/balc_exception.h"
 #include "platform/text_utils.h"
 

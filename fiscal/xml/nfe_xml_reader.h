@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/nfe_root.h"
-#include "fiscal/model/tipo_campo.h"
-#include "fiscal/model/xml_node.h"
-#include "fiscal/model/xml_reader_base.h"
+#include "fiscal/model/document/nfe_root.h"
+#include "fiscal/model/xmlkit/tipo_campo.h"
+#include "fiscal/model/xmlkit/xml_node.h"
+#include "fiscal/model/xmlkit/xml_reader_base.h"
 #include "platform/currency.h"
 #include "platform/date_time.h"
 

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <string>
 
-#include "fiscal/model/code_tables_events.h"
-#include "fiscal/model/code_tables_transport.h"
-#include "fiscal/model/xml_exception.h"
+#include "fiscal/model/codes/code_tables_events.h"
+#include "fiscal/model/codes/code_tables_transport.h"
+#include "fiscal/model/xmlkit/xml_exception.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "platform/text_utils.h"
 

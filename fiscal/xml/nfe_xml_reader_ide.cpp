@@ -2,9 +2,9 @@
 // government purchase and advance payments.
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/code_tables_reform.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_reform.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {

@@ -3,10 +3,10 @@
 // item observations and the referenced document.
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_reform.h"
-#include "fiscal/model/code_tables_tax.h"
-#include "fiscal/model/code_tables_transport.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_reform.h"
+#include "fiscal/model/codes/code_tables_tax.h"
+#include "fiscal/model/codes/code_tables_transport.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {

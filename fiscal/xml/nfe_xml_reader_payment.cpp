@@ -2,9 +2,9 @@
 // found under infNFe with any prefix.
 #include <vector>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/code_tables_payment.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_payment.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {

@@ -1,6 +1,6 @@
 // Reading of the specific product groups of an item: vehicle, medicines,
 // weapons and fuel.
-#include "fiscal/model/code_tables_transport.h"
+#include "fiscal/model/codes/code_tables_transport.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {

@@ -5,9 +5,9 @@
 // value here is a double; codes go through the strict conversions.
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_reform.h"
-#include "fiscal/model/xml_date_text.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_reform.h"
+#include "fiscal/model/xmlkit/xml_date_text.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {

@@ -1,6 +1,6 @@
 // Reader of the transport group: carrier, ICMS withheld on freight,
 // vehicle, trailers and volumes with their seals.
-#include "fiscal/model/code_tables_transport.h"
+#include "fiscal/model/codes/code_tables_transport.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {

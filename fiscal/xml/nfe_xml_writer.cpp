@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/code_tables_transport.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/codes/code_tables_transport.h"
 #include "platform/text_utils.h"
 
 namespace fiscal {

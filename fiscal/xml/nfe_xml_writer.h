@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/nfe_root.h"
-#include "fiscal/model/tipo_campo.h"
-#include "fiscal/model/xml_writer_base.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/document/nfe_root.h"
+#include "fiscal/model/xmlkit/tipo_campo.h"
+#include "fiscal/model/xmlkit/xml_writer_base.h"
 #include "fiscal/xml/nfe_xml_writer_options.h"
 
 namespace fiscal {

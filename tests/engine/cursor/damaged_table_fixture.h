@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cursor_folder_fixture.h"
-#include "engine/cursor/blob_buffer.h"
+#include "engine/cursor/records/blob_buffer.h"
 
 namespace rovida::testing_support {
 

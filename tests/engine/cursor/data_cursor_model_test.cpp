@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cursor_folder_fixture.h"
-#include "engine/core/index_page.h"
+#include "engine/core/storage/index_page.h"
 
 namespace rovida {
 namespace {

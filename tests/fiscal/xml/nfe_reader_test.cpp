@@ -15,8 +15,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "fiscal/model/nfe_root.h"
-#include "fiscal/model/xml_exception.h"
+#include "fiscal/model/document/nfe_root.h"
+#include "fiscal/model/xmlkit/xml_exception.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "platform/balc_exception.h"
 #include "platform/date_time.h"

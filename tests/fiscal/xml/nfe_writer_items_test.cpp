@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/currency.h"
 #include "platform/date_time.h"

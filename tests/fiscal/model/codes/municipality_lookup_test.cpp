@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fiscal/model/xmlkit/dfe_clock.h"
+#include "fiscal/model/codes/dfe_exception.h"
+#include "fiscal/model/codes/municipality_lookup.h"
+
+namespace fiscal {
+namespace {
+
+TEST(MunicipalityLookup, ByCodeAndByName) {
+  std::string uf = "x", nome = "x";
+  BuscarMunicipioPorCodigo(3550308, uf, "", true, nome);
+  EXPECT_EQ(uf, "SP");
+  EXPECT_EQ(nome, "São Paulo");
+  BuscarMunicipioPorCodigo(9950308, uf, "", true, nome);  // no such state
+  EXPECT_EQ(uf, "");
+  EXPECT_EQ(nome, "");
+  EXPECT_EQ(BuscarCodigoMunicipio("VENANCIO AIRES", "RS", ""), 4322608);
+  EXPECT_EQ(BuscarCodigoMunicipio("Venâncio Aires", "SC", ""), 0);
+}
+
+TEST(MunicipalityLookup, BrokenCacheRaisesOnlyWhenAsked) {
+  const auto pasta = std::filesystem::temp_directory_path() / "balc_ibge_lookup_test";
+  std::filesystem::create_directories(pasta);
+  std::ofstream(pasta / "BalcIBGE.txt") << "not a municipality line\n";
+  std::string uf, nome;
+  EXPECT_THROW(BuscarMunicipioPorCodigo(3550308, uf, pasta.string(), true, nome),
+               EBalcDFeException);
+  EXPECT_NO_THROW(BuscarMunicipioPorCodigo(3550308, uf, pasta.string(), false, nome));
+  EXPECT_EQ(nome, "");
+  EXPECT_EQ(BuscarCodigoMunicipio("Curitiba", "PR", pasta.string()), 0);
+  std::filesystem::remove_all(pasta);
+}
+
+TEST(DfeClock, ConvertsTheCurrentTimeToTheChosenOffset) {
+  platform::TTimeZoneConf conf;
+  conf.ModoDeteccao = platform::TTimeZoneModoDeteccao::tzManual;
+  conf.SetTimeZoneStr("+00:00");
+  const platform::TDateTime antes = platform::Now();
+  const platform::TDateTime utc = DataHoraAtualComFuso(conf, "SP");
+  const double esperado = antes - platform::OffsetMinutosDoSistema(antes) / 1440.0;
+  EXPECT_LT(std::fabs(utc - esperado), 5.0 / 86400.0);
+}
+
+}  // namespace
+}  // namespace fiscal
