@@ -68,4 +68,10 @@ class EROVIDAEngineError : public std::runtime_error {
 // Every failure in the engine goes through here.
 [[noreturn]] void RaiseError(std::uint16_t code, const ErrorContext& context = {});
 
+// Where RaiseError sends an error. The engine object installs its own at
+// start-up, which keeps the last-error record; a program without the engine
+// object gets the error thrown as it is. A handler never returns.
+using TRaiseErrorHandler = void (*)(std::uint16_t code, const ErrorContext& context);
+void SetRaiseErrorHandler(TRaiseErrorHandler handler) noexcept;
+
 }  // namespace rovida

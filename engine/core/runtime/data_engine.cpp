@@ -83,4 +83,16 @@ TDataEngine& GetDataEngine() {
   return engine;
 }
 
+namespace {
+
+// Errors raised anywhere in the engine, in the layers below this one too,
+// go through the engine object so that they land in its last-error record.
+[[noreturn]] void RaiseThroughEngine(std::uint16_t Code, const ErrorContext& Context) {
+  GetDataEngine().RaiseError(Code, Context);
+}
+
+const bool kErrorsGoThroughTheEngine = (SetRaiseErrorHandler(&RaiseThroughEngine), true);
+
+}  // namespace
+
 }  // namespace rovida

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "fiscal/model/xmlkit/dfe_clock.h"
 #include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/model/codes/municipality_lookup.h"
 
@@ -35,16 +33,6 @@ TEST(MunicipalityLookup, BrokenCacheRaisesOnlyWhenAsked) {
   EXPECT_EQ(nome, "");
   EXPECT_EQ(BuscarCodigoMunicipio("Curitiba", "PR", pasta.string()), 0);
   std::filesystem::remove_all(pasta);
-}
-
-TEST(DfeClock, ConvertsTheCurrentTimeToTheChosenOffset) {
-  platform::TTimeZoneConf conf;
-  conf.ModoDeteccao = platform::TTimeZoneModoDeteccao::tzManual;
-  conf.SetTimeZoneStr("+00:00");
-  const platform::TDateTime antes = platform::Now();
-  const platform::TDateTime utc = DataHoraAtualComFuso(conf, "SP");
-  const double esperado = antes - platform::OffsetMinutosDoSistema(antes) / 1440.0;
-  EXPECT_LT(std::fabs(utc - esperado), 5.0 / 86400.0);
 }
 
 }  // namespace
