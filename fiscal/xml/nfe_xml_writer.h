@@ -39,6 +39,10 @@ class TNFeXmlWriter : public TBalcXmlWriter {
 
   TNFe& NFe;
 
+  // Sets the number formats below from the layout version in
+  // NFe.infNFe.Versao; GerarXml starts with it.
+  void DefinirFormatosDaVersao();
+
   bool FpUsar_tcDe4 = false;
   // Kind of every rate of the tax groups: tcDe4 from layout 3.10, else tcDe2.
   TBalcTipoCampo FormatoValor4ou2 = TBalcTipoCampo::tcDe2;

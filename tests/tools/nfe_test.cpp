@@ -8,32 +8,23 @@
 #include <string>
 
 #include "tests/tools/run_tool.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 const std::string kSamples = std::string(BALCORA_FIXTURES_DIR) + "/nfe/";
 
-std::string LerArquivo(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class NfeTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/nfe_tool_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::filesystem::path Escrever(const std::string& name, const std::string& text) {
     const auto path = dir_ / name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
 
-  std::filesystem::path dir_;
+  test_support::TempFolder temp_;
+  std::filesystem::path dir_ = temp_.Path();
 };
 
 TEST_F(NfeTool, RereadWritesTheDocumentToStandardOutput) {
@@ -57,8 +48,8 @@ TEST_F(NfeTool, RereadToAFileIsStableOnASecondPass) {
   EXPECT_EQ(r.out, "");
   r = balcora_test::RunTool("nfe/nfe", "reread " + first.string() + " " + second.string());
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_FALSE(LerArquivo(first).empty());
-  EXPECT_EQ(LerArquivo(first), LerArquivo(second));
+  EXPECT_FALSE(test_support::ReadFileText(first).empty());
+  EXPECT_EQ(test_support::ReadFileText(first), test_support::ReadFileText(second));
 }
 
 TEST_F(NfeTool, RereadErrorsPrintTheReadersMessage) {

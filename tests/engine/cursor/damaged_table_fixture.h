@@ -148,13 +148,11 @@ class DamagedTableTest : public CursorFolderTest {
   }
 
   TBytes ReadFile(const std::string& Extension) const {
-    std::ifstream in(FilePath(Extension), std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadFileBytes(FilePath(Extension));
   }
 
   void WriteFile(const std::string& Extension, const TBytes& Bytes) const {
-    std::ofstream out(FilePath(Extension), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    test_support::WriteFileBytes(FilePath(Extension), Bytes);
   }
 
   std::int32_t ReadInt(const std::string& Extension, std::int64_t Offset) const {

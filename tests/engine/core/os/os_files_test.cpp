@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "engine/core/base/error_codes.h"
 #include "engine/core/os/os_errors.h"
 #include "engine/core/os/os_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace rovida {
 namespace {
@@ -23,15 +25,12 @@ namespace fs = std::filesystem;
 class OSFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "balcora-os-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    Temp.emplace();
+    dir_ = Temp->Text();
   }
   void TearDown() override {
     for (TFileHandle h : open_) ClosePhysicalFile(h);
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
+    Temp.reset();
   }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   TFileHandle Keep(TFileHandle h) {
@@ -50,6 +49,7 @@ class OSFiles : public ::testing::Test {
     ASSERT_TRUE(ClosePhysicalFile(h));
   }
 
+  std::optional<test_support::TempFolder> Temp;
   std::string dir_;
   std::vector<TFileHandle> open_;
 };

@@ -8,9 +8,11 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <optional>
 
 #include "engine/core/os/os_files.h"
 #include "engine/core/os/os_locks.h"
+#include "tests/support/temp_folder.h"
 
 namespace rovida {
 namespace {
@@ -25,9 +27,8 @@ constexpr std::int64_t kRecordLockRange = 200000000;
 class OSLocks : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "balcora-os-locks-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    Temp.emplace();
+    dir_ = Temp->Text();
     name_ = dir_ + "/table.dat";
     const TFileHandle h = CreatePhysicalFile(name_, false, false);
     ASSERT_GT(h, 0);
@@ -39,8 +40,7 @@ class OSLocks : public ::testing::Test {
   void TearDown() override {
     if (a_ > 0) ClosePhysicalFile(a_);
     if (b_ > 0) ClosePhysicalFile(b_);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    Temp.reset();
   }
   TFileHandle Open(bool read_only = false) const {
     return OpenPhysicalFile(name_, read_only, false, false, false);
@@ -55,6 +55,7 @@ class OSLocks : public ::testing::Test {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
+  std::optional<test_support::TempFolder> Temp;
   std::string dir_;
   std::string name_;
   TFileHandle a_ = -1;

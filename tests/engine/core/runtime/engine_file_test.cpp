@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/base/engine_error.h"
@@ -14,6 +15,7 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/core/os/memory_file.h"
 #include "tests/support/engine_error_code.h"
+#include "tests/support/temp_folder.h"
 
 namespace rovida {
 namespace {
@@ -95,19 +97,15 @@ class EngineFiles : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     if (!GetParam()) {
-      std::string pattern = (fs::temp_directory_path() / "balcora-engine-file-XXXXXX").string();
-      ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-      dir_ = pattern + "/";
+      Temp.emplace();
+      dir_ = Temp->TextWithSlash();
     } else {
       dir_ = "mem/";
     }
   }
   void TearDown() override {
     GetFileRegistry().DeleteFile(dir_ + "t.dat", GetParam());
-    if (!GetParam()) {
-      std::error_code ignored;
-      fs::remove_all(dir_, ignored);
-    }
+    Temp.reset();
   }
   void Make(TEngineFile& file, const std::string& bytes) {
     file.SetInMemory(GetParam());
@@ -115,6 +113,7 @@ class EngineFiles : public ::testing::TestWithParam<bool> {
     file.CreateFile();
     file.Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
   }
+  std::optional<test_support::TempFolder> Temp;
   std::string dir_;
 };
 
@@ -168,9 +167,8 @@ INSTANTIATE_TEST_SUITE_P(DiskAndMemory, EngineFiles, ::testing::Values(false, tr
                          [](const auto& info) { return info.param ? "Memory" : "Disk"; });
 
 TEST(PhysicalFile, AReadOnlyFileOpensReadOnlyForEveryOpener) {
-  std::string pattern = (fs::temp_directory_path() / "balcora-readonly-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const std::string name = pattern + "/r.dat";
+  const test_support::TempFolder temp;
+  const std::string name = (temp / "r.dat").string();
   {
     TEngineFile maker;
     maker.SetFileName(name);
@@ -192,8 +190,6 @@ TEST(PhysicalFile, AReadOnlyFileOpensReadOnlyForEveryOpener) {
     EXPECT_EQ(ErrorCodeOf([&] { second.Write("x", 1); }), ROVIDA_WRITEERR);
   }
   ::chmod(name.c_str(), 0644);
-  std::error_code ignored;
-  fs::remove_all(pattern, ignored);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "engine/core/os/base_file.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/file_registry.h"
+#include "tests/support/temp_folder.h"
 
 namespace rovida {
 namespace {
@@ -21,14 +23,12 @@ constexpr std::int32_t kAccessDenied = -ROVIDA_OSEACCES;
 class FileRegistry : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "balcora-registry-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
+    Temp.emplace();
+    dir_ = Temp->TextWithSlash();
   }
   void TearDown() override {
     GetFileRegistry().Reset();
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    Temp.reset();
   }
   // A closed file of that name, on disk or in memory.
   void Make(const std::string& name, bool memory) {
@@ -48,6 +48,7 @@ class FileRegistry : public ::testing::Test {
     return reg().FindFile(name, memory, pos);
   }
   static TFileRegistry& reg() { return GetFileRegistry(); }
+  std::optional<test_support::TempFolder> Temp;
   std::string dir_;
 };
 

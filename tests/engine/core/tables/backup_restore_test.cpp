@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <optional>
 
 #include "engine/core/tables/backup_progress.h"
 #include "engine/core/tables/backup_restore.h"
@@ -22,6 +23,8 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/file_registry.h"
 #include "tests/engine/core/storage/table_files_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/file_bytes.h"
 
 namespace rovida {
 namespace {
@@ -39,15 +42,10 @@ Bytes Pattern(std::size_t Size, unsigned Seed) {
 }
 
 void PutDiskFile(const std::string& Name, const Bytes& Content) {
-  std::ofstream out(Name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(Content.data()),
-            static_cast<std::streamsize>(Content.size()));
+  test_support::WriteFileBytes(Name, Content);
 }
 
-Bytes DiskFile(const std::string& Name) {
-  std::ifstream in(Name, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+Bytes DiskFile(const std::string& Name) { return test_support::ReadFileBytes(Name); }
 
 std::vector<std::string> FolderListing(const std::string& Folder) {
   std::vector<std::string> names;
@@ -163,9 +161,8 @@ class TStubDirectory : public TBackupDirectory {
 class BackupRestore : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "balcora-backup-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    Root = pattern + "/";
+    Temp.emplace();
+    Root = Temp->TextWithSlash();
     fs::create_directory(Root + "source");
     fs::create_directory(Root + "target");
     Source.Path = Root + "source/";
@@ -179,8 +176,7 @@ class BackupRestore : public ::testing::Test {
   }
   void TearDown() override {
     GetFileRegistry().Reset();
-    std::error_code ignored;
-    fs::remove_all(Root, ignored);
+    Temp.reset();
   }
 
   bool BackupAll(std::uint8_t Compression) {
@@ -194,6 +190,7 @@ class BackupRestore : public ::testing::Test {
     return files;
   }
 
+  std::optional<test_support::TempFolder> Temp;
   std::string Root;
   std::string BackupName;
   TStubDirectory Source;

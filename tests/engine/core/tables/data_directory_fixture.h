@@ -21,6 +21,8 @@
 #include "engine/core/storage/data_record.h"
 #include "engine/core/storage/field_definition.h"
 #include "tests/engine/core/storage/index_file_fixture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace rovida::testing_support {
 
@@ -31,24 +33,14 @@ inline TDataSession& TestSession() {
   return session;
 }
 
+// The test's own folder, as engine folder text ending in '/'.
 class TTestFolder {
  public:
-  TTestFolder() {
-    char pattern[] = "/tmp/balcora_directoryXXXXXX";
-    Path = ::mkdtemp(pattern);
-    Path += "/";
-  }
-  ~TTestFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Path, ignored);
-  }
   std::vector<std::uint8_t> Bytes(const std::string& Name) const {
-    std::ifstream in(Path + Name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test_support::ReadFileBytes(Path + Name);
   }
   void Put(const std::string& Name, const std::vector<std::uint8_t>& Bytes) const {
-    std::ofstream out(Path + Name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    test_support::WriteFileBytes(Path + Name, Bytes);
   }
   bool Exists(const std::string& Name) const { return std::filesystem::exists(Path + Name); }
   std::vector<std::string> Files(const std::string& Extension) const {
@@ -58,7 +50,11 @@ class TTestFolder {
     return names;
   }
 
-  std::string Path;
+ private:
+  test_support::TempFolder FTemp;
+
+ public:
+  std::string Path = FTemp.TextWithSlash();
 };
 
 inline TFieldDefinition ShopField(std::int16_t Number, const std::string& Name,

@@ -17,11 +17,14 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "engine/core/tables/data_directory_locks.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/os/os_files.h"
 #include "engine/core/os/os_locks.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/file_bytes.h"
 
 namespace rovida::testing_support {
 
@@ -132,28 +135,21 @@ class LockFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!GetDataEngine().Initialized()) GetDataEngine().Initialize("rovida.lck");
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "balcora-locks-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
+    Temp.emplace();
+    Folder = Temp->Text();
     LockName = Folder + "/rovida.lck";
   }
   void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::permissions(LockName, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(Folder, ignored);
+    Temp.reset();
   }
 
   void Touch(const std::string& Name) const { std::ofstream(Folder + "/" + Name) << "x"; }
-  std::vector<std::uint8_t> LockFileBytes() const {
-    std::ifstream in(LockName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::vector<std::uint8_t> LockFileBytes() const { return test_support::ReadFileBytes(LockName); }
   void PutLockFile(const std::vector<std::uint8_t>& Bytes) const {
-    std::ofstream out(LockName, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    test_support::WriteFileBytes(LockName, Bytes);
   }
 
+  std::optional<test_support::TempFolder> Temp;
   std::string Folder;
   std::string LockName;
 };

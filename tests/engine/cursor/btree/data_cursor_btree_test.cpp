@@ -20,7 +20,7 @@ namespace {
 using testing_support::CursorFolderTest;
 using testing_support::LayOut;
 using testing_support::MakeField;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 
 using TKey = std::vector<std::uint8_t>;
 
@@ -160,7 +160,7 @@ TEST_F(CursorBTreeTest, UniqueIndexFollowsTheModelStepByStep) {
       ASSERT_EQ(Cursor->IndexKeyExists(key.data()), exists);
       if (exists) {
         // A duplicate is refused and changes nothing.
-        ASSERT_EQ(RaisedCode([&] { Cursor->InsertIndexKey(key.data(), 1); }), ROVIDA_KEYVIOL);
+        ASSERT_EQ(ErrorCodeOf([&] { Cursor->InsertIndexKey(key.data(), 1); }), ROVIDA_KEYVIOL);
       } else {
         Cursor->InsertIndexKey(key.data(), step + 1);
         model.emplace(key, step + 1);
@@ -252,11 +252,11 @@ TEST_F(CursorBTreeTest, SplitsMovePagesAndEmptyingReusesThem) {
 TEST_F(CursorBTreeTest, MissingKeysAreCorruptionAndViolationsNameTheIndex) {
   Cursor->SelectIndex(1);
   const TKey key = MakeKey(1, 1);
-  EXPECT_EQ(RaisedCode([&] { Cursor->RemoveIndexKey(key.data()); }), ROVIDA_INDEXCORRUPT);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->RemoveIndexKey(key.data()); }), ROVIDA_INDEXCORRUPT);
   Cursor->InsertIndexKey(key.data(), 1);
   const TKey other = MakeKey(2, 2);
-  EXPECT_EQ(RaisedCode([&] { Cursor->RemoveIndexKey(other.data()); }), ROVIDA_INDEXCORRUPT);
-  EXPECT_EQ(RaisedCode([&] { Cursor->ReplaceIndexKey(other.data(), key.data(), 1); }),
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->RemoveIndexKey(other.data()); }), ROVIDA_INDEXCORRUPT);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->ReplaceIndexKey(other.data(), key.data(), 1); }),
             ROVIDA_INDEXCORRUPT);
   try {
     Cursor->RaiseKeyViolation();

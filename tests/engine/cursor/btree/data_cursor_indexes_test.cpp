@@ -17,7 +17,7 @@ namespace {
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
 using testing_support::MakeIndex;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 
 struct TCallbackLog {
   std::vector<std::string> DataLost;
@@ -120,7 +120,7 @@ TEST_F(CursorIndexesTest, RefusingToContinueRestoresTheIndexFile) {
   EXPECT_EQ(Cursor->IndexCount(), 1);
   EXPECT_EQ(Cursor->DataTable()->RecordCount(), 3);
   EXPECT_EQ(Names("ByName"), (std::vector<std::string>{"apple", "pear", "plum"}));
-  EXPECT_EQ(RaisedCode([&] { Cursor->SetIndexName("ByCode"); }), ROVIDA_INVALIDINDEXNAME);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->SetIndexName("ByCode"); }), ROVIDA_INVALIDINDEXNAME);
 }
 
 TEST_F(CursorIndexesTest, PrimaryKeyAndItsDeletion) {
@@ -137,7 +137,7 @@ TEST_F(CursorIndexesTest, PrimaryKeyAndItsDeletion) {
 }
 
 TEST_F(CursorIndexesTest, DeletingIndexes) {
-  EXPECT_EQ(RaisedCode([&] { Cursor->DeleteIndex("Missing"); }), ROVIDA_INVALIDINDEXNAME);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->DeleteIndex("Missing"); }), ROVIDA_INVALIDINDEXNAME);
   Cursor->DeleteIndex(" byname ");
   EXPECT_EQ(Cursor->IndexCount(), 0);
   Cursor->AddSecondaryIndex(MakeIndex("ByName", 2, false), false, true, true);
@@ -152,7 +152,7 @@ TEST_F(CursorIndexesTest, DeletingIndexes) {
 
 TEST_F(CursorIndexesTest, AddingNeedsAKeyThatFits) {
   TIndexDefinition none = MakeIndex("Empty", 0, false);
-  EXPECT_EQ(RaisedCode([&] { Cursor->AddSecondaryIndex(none, false, true, true); }),
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->AddSecondaryIndex(none, false, true, true); }),
             ROVIDA_INVALIDKEY);
   EXPECT_EQ(Cursor->IndexCount(), 1);
 }
@@ -241,7 +241,7 @@ TEST_F(CursorIndexesTest, SpaceStatisticsCountKeys) {
                              keys);
   EXPECT_EQ(keys, 3);
   EXPECT_EQ(external_count, 1);
-  EXPECT_EQ(RaisedCode([&] {
+  EXPECT_EQ(ErrorCodeOf([&] {
               Cursor->GetIndexSpaceStats(9, internal_count, internal_space, external_count,
                                          external_space, keys);
             }),

@@ -31,7 +31,7 @@ namespace {
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
 using testing_support::NumberFields;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -467,7 +467,7 @@ TEST_F(CursorFilterTest, BadHandlesAndBadFilterTextsAreEngineErrors) {
   }
   EXPECT_TRUE(Cursor->Filters().empty());
   // A tree or a callback is needed when there is no text.
-  EXPECT_EQ(RaisedCode([&] {
+  EXPECT_EQ(ErrorCodeOf([&] {
               TFilter* handle = nullptr;
               Cursor->AddFilter(0, "", nullptr, false, nullptr, false, true, false, false, handle);
             }),

@@ -30,8 +30,7 @@ using testing_support::CursorFolderTest;
 using testing_support::MakeField;
 using testing_support::MakeIndex;
 using testing_support::NumberFields;
-using testing_support::RaisedCode;
-using testing_support::ReadBytes;
+using testing_support::ErrorCodeOf;
 using Bytes = std::vector<std::uint8_t>;
 
 // Causes of the data-lost callback.
@@ -165,7 +164,7 @@ class CursorAlterTest : public CursorFolderTest {
     std::map<std::string, Bytes> files;
     for (const auto& entry : std::filesystem::directory_iterator(Dir))
       if (entry.is_regular_file() && entry.path().extension() != ".lck")
-        files[entry.path().filename().string()] = ReadBytes(entry.path());
+        files[entry.path().filename().string()] = test_support::ReadFileBytes(entry.path());
     return files;
   }
 
@@ -610,7 +609,7 @@ TEST_F(CursorAlterTest, EncryptingRewritesTheTableUnderItsPassword) {
                      TCharSet{}, true, true, true, 5, s.Fields, s.IndexCount, s.Indexes);
   EXPECT_TRUE(Log.Reports.empty());
   // The password was the session's only for the alteration.
-  EXPECT_EQ(RaisedCode([&] { Cursor->OpenCursor(); }), ROVIDA_NOTSUFFTABLERIGHTS);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->OpenCursor(); }), ROVIDA_NOTSUFFTABLERIGHTS);
   Directory->Passwords().AddPassword("segredo");
   EXPECT_EQ(Rows(), rows);
   Cursor->OpenCursor();
@@ -622,17 +621,17 @@ TEST_F(CursorAlterTest, PreconditionsAndBadDefinitionsChangeNothing) {
   const std::map<std::string, Bytes> before = Files(Folder);
   TStructure s = Current();
   Cursor->OpenCursor();
-  EXPECT_EQ(RaisedCode([&] { Alter(s); }), ROVIDA_TABLEOPEN);
+  EXPECT_EQ(ErrorCodeOf([&] { Alter(s); }), ROVIDA_TABLEOPEN);
   Cursor->CloseCursor();
   Cursor->SetExclusive(false);
-  EXPECT_EQ(RaisedCode([&] { Alter(s); }), ROVIDA_NEEDEXCLACCESS);
+  EXPECT_EQ(ErrorCodeOf([&] { Alter(s); }), ROVIDA_NEEDEXCLACCESS);
   Cursor->SetExclusive(true);
   TStructure none = s;
   none.Fields.clear();
-  EXPECT_EQ(RaisedCode([&] { Alter(none); }), ROVIDA_FLDLIMIT);
+  EXPECT_EQ(ErrorCodeOf([&] { Alter(none); }), ROVIDA_FLDLIMIT);
   TStructure unknown_key = s;
   unknown_key.Indexes[1].KeyFields[0] = 42;
-  EXPECT_EQ(RaisedCode([&] { Alter(unknown_key); }), ROVIDA_INVALIDIDXDESC);
+  EXPECT_EQ(ErrorCodeOf([&] { Alter(unknown_key); }), ROVIDA_INVALIDIDXDESC);
   EXPECT_EQ(Files(Folder), before);
   EXPECT_FALSE(Cursor->IsOpen());
 }

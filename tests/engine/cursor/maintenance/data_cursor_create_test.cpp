@@ -15,7 +15,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 
 using TIndexSlots = std::array<TIndexDefinition, kIndexDefinitionSlots>;
 
@@ -176,7 +176,7 @@ TEST_F(CursorCreateTest, RejectsBadDefinitionsWithTheirCodes) {
   for (const TRejectCase& c : cases) {
     TDefinitionSet set;
     c.Change(set);
-    EXPECT_EQ(RaisedCode([&] { Validate(set); }), c.Code) << c.Label;
+    EXPECT_EQ(ErrorCodeOf([&] { Validate(set); }), c.Code) << c.Label;
   }
 }
 
@@ -187,9 +187,9 @@ TEST_F(CursorCreateTest, ChecksRunInTheirOrder) {
   set.Encrypted = true;
   set.Fields[0].FieldName = "RecordID";
   set.Indexes[0] = Index("", {9});
-  EXPECT_EQ(RaisedCode([&] { Validate(set); }), ROVIDA_INVALIDPASSWORD);
+  EXPECT_EQ(ErrorCodeOf([&] { Validate(set); }), ROVIDA_INVALIDPASSWORD);
   set.Encrypted = false;
-  EXPECT_EQ(RaisedCode([&] { Validate(set); }), ROVIDA_INVALIDFIELDNAME);
+  EXPECT_EQ(ErrorCodeOf([&] { Validate(set); }), ROVIDA_INVALIDFIELDNAME);
 }
 
 TEST_F(CursorCreateTest, NormalisesFieldDefinitions) {
@@ -239,10 +239,10 @@ TEST_F(CursorCreateTest, KeysMustLeaveRoomForThreeAPage) {
     return set;
   };
   TDefinitionSet fits = set_with(452, 452, 451);  // 1361 = (4096 - 13) div 3
-  EXPECT_EQ(RaisedCode([&] { Validate(fits); }), 0);
+  EXPECT_EQ(ErrorCodeOf([&] { Validate(fits); }), 0);
   EXPECT_EQ(fits.Indexes[0].KeySize, 1361);
   TDefinitionSet too_big = set_with(452, 452, 452);
-  EXPECT_EQ(RaisedCode([&] { Validate(too_big); }), ROVIDA_INVALIDKEY);
+  EXPECT_EQ(ErrorCodeOf([&] { Validate(too_big); }), ROVIDA_INVALIDKEY);
 
   // 4107 bytes is over the limit whatever the page size.
   TDefinitionSet set;
@@ -252,9 +252,9 @@ TEST_F(CursorCreateTest, KeysMustLeaveRoomForThreeAPage) {
     set.Fields.push_back(Field(i, "F" + std::to_string(i), kDataTypeString, 0, i == 8 ? 507 : 512));
   set.IndexCount = 1;
   set.Indexes[1] = Index("Wide", {1, 2, 3, 4, 5, 6, 7, 8}, true);
-  EXPECT_EQ(RaisedCode([&] { Validate(set); }), ROVIDA_INVALIDKEY);
+  EXPECT_EQ(ErrorCodeOf([&] { Validate(set); }), ROVIDA_INVALIDKEY);
   set.Fields[7].Length = 506;
-  EXPECT_EQ(RaisedCode([&] { Validate(set); }), 0);
+  EXPECT_EQ(ErrorCodeOf([&] { Validate(set); }), 0);
   EXPECT_EQ(set.Indexes[1].KeySize, 4106);
 }
 
@@ -285,14 +285,14 @@ TEST_F(CursorCreateTest, CreatesRenamesAndDeletesTables) {
   EXPECT_TRUE(cursor.AutoPrimaryIndex());
   EXPECT_EQ(cursor.IndexCount(), 0);
   // Maintenance that needs a closed cursor.
-  EXPECT_EQ(RaisedCode([&] { cursor.DeleteTable(); }), ROVIDA_TABLEOPEN);
-  EXPECT_EQ(RaisedCode([&] { cursor.RenameTable("goods"); }), ROVIDA_TABLEOPEN);
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.DeleteTable(); }), ROVIDA_TABLEOPEN);
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.RenameTable("goods"); }), ROVIDA_TABLEOPEN);
   cursor.CloseCursor();
 
   TDefinitionSet again;
-  EXPECT_EQ(RaisedCode([&] { Create(again); }), ROVIDA_TABLEEXISTS);
+  EXPECT_EQ(ErrorCodeOf([&] { Create(again); }), ROVIDA_TABLEEXISTS);
   TDefinitionSet replacing;
-  EXPECT_EQ(RaisedCode([&] { Create(replacing, true); }), 0);
+  EXPECT_EQ(ErrorCodeOf([&] { Create(replacing, true); }), 0);
 
   cursor.RenameTable("goods");
   EXPECT_FALSE(TableFileExists("items"));
@@ -307,14 +307,14 @@ TEST_F(CursorCreateTest, CreateNeedsExclusiveWritableCursorAndValidSizes) {
   TDefinitionSet set;
   TDataCursor& shared = TDataCursor::Create(*Directory);
   shared.SetTableName("items");
-  EXPECT_EQ(RaisedCode([&] {
+  EXPECT_EQ(ErrorCodeOf([&] {
               shared.CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{},
                                  TCharSet{}, false, 3, set.Fields, 0, set.Indexes, false);
             }),
             ROVIDA_NEEDEXCLACCESS);
   TDefinitionSet small_pages;
   small_pages.PageSize = 1013;  // raised to 1016, still too small
-  EXPECT_EQ(RaisedCode([&] { Create(small_pages); }), ROVIDA_INDEXLIMIT);
+  EXPECT_EQ(ErrorCodeOf([&] { Create(small_pages); }), ROVIDA_INDEXLIMIT);
   EXPECT_FALSE(TableFileExists("items"));
 }
 
@@ -330,7 +330,7 @@ TEST_F(CursorCreateTest, LeaveOpenKeepsTheCursorOnTheNewTable) {
   cursor.SetIndexName("byname");
   EXPECT_EQ(cursor.IndexPos(), 1);
   EXPECT_EQ(cursor.KeySize(), 42 + 4);
-  EXPECT_EQ(RaisedCode([&] { cursor.SetIndexName("Missing"); }), ROVIDA_INVALIDINDEXNAME);
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.SetIndexName("Missing"); }), ROVIDA_INVALIDINDEXNAME);
   cursor.SetIndexName("");
   EXPECT_EQ(cursor.IndexPos(), 0);
   cursor.CloseCursor();

@@ -25,7 +25,7 @@ namespace {
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
 using testing_support::NumberFields;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint16_t kCode = 1;
@@ -94,14 +94,10 @@ class HeaderReportTest : public CursorFolderTest {
   }
 
   void WriteFile(const std::string& Table, const Bytes& Content) const {
-    std::ofstream out(DataFile(Table), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Content.data()), static_cast<std::streamsize>(Content.size()));
+    test_support::WriteFileBytes(DataFile(Table), Content);
   }
 
-  Bytes ReadFile(const std::string& Table) const {
-    std::ifstream in(DataFile(Table), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  Bytes ReadFile(const std::string& Table) const { return test_support::ReadFileBytes(DataFile(Table)); }
 
   // A fresh password list with the asker as its callback, as the session
   // of another workstation would have it.
@@ -222,16 +218,16 @@ TEST_F(HeaderReportTest, FilesOfTheDefaultSignatureAreReadUnderAnother) {
   GetDataEngine().SetSignature("BALCORA-X1");
   TDataHeader header;
   std::string password;
-  const std::uint16_t code = RaisedCode([&] { cursor.GetDataHeader(header, password); });
+  const std::uint16_t code = ErrorCodeOf([&] { cursor.GetDataHeader(header, password); });
   // A file of the engine's own signature, and one of a third engine.
   Bytes own = ReadFile("caixa");
   MD5DigestToBytes(MD5DigestOfString("BALCORA-X1"), own.data() + 9);
   Bytes third = own;
   MD5DigestToBytes(MD5DigestOfString("BALCORA-X2"), third.data() + 9);
   WriteFile("caixa", own);
-  const std::uint16_t own_code = RaisedCode([&] { cursor.GetDataHeader(header, password); });
+  const std::uint16_t own_code = ErrorCodeOf([&] { cursor.GetDataHeader(header, password); });
   WriteFile("caixa", third);
-  const std::uint16_t third_code = RaisedCode([&] { cursor.GetDataHeader(header, password); });
+  const std::uint16_t third_code = ErrorCodeOf([&] { cursor.GetDataHeader(header, password); });
   GetDataEngine().SetSignature(saved);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(own_code, 0);
@@ -303,7 +299,7 @@ TEST_F(HeaderReportTest, ConvertsAnOldFormatHeader) {
   EXPECT_EQ(h.UserMajorVersion, 2);
   EXPECT_EQ(h.UserMinorVersion, 5);
   // The same file is refused by an open: it must be upgraded first.
-  EXPECT_EQ(RaisedCode([&] { cursor.OpenCursor(); }), ROVIDA_OLDVERSION);
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.OpenCursor(); }), ROVIDA_OLDVERSION);
 }
 
 TEST_F(HeaderReportTest, EncryptedOldHeaderNeedsItsPassword) {
@@ -345,10 +341,10 @@ TEST_F(HeaderReportTest, EncryptedTableAsksOnlyForAPasswordItLacks) {
   EXPECT_EQ(Asker.Calls, 0);
 
   UseFreshPasswords();
-  EXPECT_EQ(RaisedCode([&] { cursor.GetDataHeader(h, password); }), ROVIDA_NOTSUFFTABLERIGHTS);
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.GetDataHeader(h, password); }), ROVIDA_NOTSUFFTABLERIGHTS);
   EXPECT_EQ(Asker.Calls, 1);
   // Deleting or renaming the table needs the password just as much.
-  EXPECT_EQ(RaisedCode([&] { cursor.DeleteTable(); }), ROVIDA_NOTSUFFTABLERIGHTS);
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.DeleteTable(); }), ROVIDA_NOTSUFFTABLERIGHTS);
   EXPECT_TRUE(std::filesystem::exists(DataFile("cofre")));
 
   Asker.Answer = "segredo";
@@ -426,7 +422,7 @@ TEST_F(HeaderReportTest, BlobSpaceCountsTheFreeChain) {
   cursor.CloseCursor();
   patch(2);
   cursor.OpenCursor();
-  EXPECT_EQ(RaisedCode([&] { (void)cursor.GetBlobSpaceUsed(); }), ROVIDA_MEMOCORRUPT);
+  EXPECT_EQ(ErrorCodeOf([&] { (void)cursor.GetBlobSpaceUsed(); }), ROVIDA_MEMOCORRUPT);
 }
 
 TEST_F(HeaderReportTest, TableWithoutBlobFieldsUsesNoBlobSpace) {

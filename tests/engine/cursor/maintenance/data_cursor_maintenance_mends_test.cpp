@@ -29,13 +29,8 @@ namespace {
 using testing_support::CursorFolderTest;
 using testing_support::DamagedTableTest;
 using testing_support::MakeField;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes FileBytes(const std::filesystem::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void Put16(Bytes& B, std::size_t At, std::uint16_t V) {
   B[At] = static_cast<std::uint8_t>(V);
@@ -322,7 +317,7 @@ class TableRenameTest : public CursorFolderTest {
   std::vector<std::pair<std::string, Bytes>> Files() const {
     std::vector<std::pair<std::string, Bytes>> files;
     for (const auto& entry : std::filesystem::directory_iterator(Folder))
-      files.emplace_back(entry.path().filename().string(), FileBytes(entry.path()));
+      files.emplace_back(entry.path().filename().string(), test_support::ReadFileBytes(entry.path()));
     std::sort(files.begin(), files.end());
     return files;
   }
@@ -366,7 +361,7 @@ TEST_F(TableRenameTest, BackupAndRestoreMoveEveryFileOrNone) {
       held.OpenFile();
     }
     TDataCursor& cursor = On(c.Table);
-    const std::uint16_t raised = RaisedCode([&] {
+    const std::uint16_t raised = ErrorCodeOf([&] {
       if (backup)
         cursor.InternalBackupTable();
       else
@@ -535,7 +530,7 @@ TEST_F(LockedChangeTest, RetryTakesTheLockAgain) {
     gAnswers = c.Answers;
     gHolder = c.Release ? Holder : nullptr;
     Source->SetCacheErrorCallback(77, OnCacheError);
-    EXPECT_EQ(RaisedCode([&] { cache.ApplyCachedUpdatesToCursor(*Source, false); }), 0);
+    EXPECT_EQ(ErrorCodeOf([&] { cache.ApplyCachedUpdatesToCursor(*Source, false); }), 0);
     EXPECT_EQ(gRetrying, c.Retrying);
     EXPECT_EQ(gCodes, std::vector<std::uint16_t>(c.Retrying.size(), ROVIDA_RECLOCKFAILED));
     EXPECT_EQ(NameOf(2), c.Name);
@@ -544,7 +539,7 @@ TEST_F(LockedChangeTest, RetryTakesTheLockAgain) {
     // session's lock, when it kept it, is still its own.
     EXPECT_EQ(Source->DataTable()->RecordLocks().GetTotalBitsSet(), 0);
     if (!c.Release) Holder->UnlockRecord(gHeld);
-    EXPECT_EQ(RaisedCode([&] { Holder->LockRecord(gHeld); }), 0);
+    EXPECT_EQ(ErrorCodeOf([&] { Holder->LockRecord(gHeld); }), 0);
     Holder->UnlockRecord(gHeld);
     Source->FreeCachedUpdates();
     Rename(*Source, 2, "n2");
@@ -558,7 +553,7 @@ TEST_F(LockedChangeTest, CancelRecordGivesTheEditLockBack) {
   Seek(*Holder, 2, held, true);
   const std::int32_t number = TDataCursor::GetRecordNo(held.data());
   Holder->CancelRecord();
-  EXPECT_EQ(RaisedCode([&] { Source->LockRecord(number); }), 0);
+  EXPECT_EQ(ErrorCodeOf([&] { Source->LockRecord(number); }), 0);
   Source->UnlockRecord(number);
 }
 

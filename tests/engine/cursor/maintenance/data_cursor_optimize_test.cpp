@@ -28,8 +28,7 @@ namespace {
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
 using testing_support::NumberFields;
-using testing_support::RaisedCode;
-using testing_support::ReadBytes;
+using testing_support::ErrorCodeOf;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint16_t kCode = 1;
@@ -323,7 +322,7 @@ TEST_F(CursorOptimizeTest, RefusesOpenSharedOrReadOnlyCursors) {
     Cursor->SetExclusive(c.Exclusive);
     Cursor->SetReadOnly(c.ReadOnly);
     if (c.Open) Cursor->OpenCursor();
-    EXPECT_EQ(RaisedCode([&] { Cursor->OptimizeTable("", true, false); }), c.Code);
+    EXPECT_EQ(ErrorCodeOf([&] { Cursor->OptimizeTable("", true, false); }), c.Code);
     Cursor->CloseCursor();
   }
 }
@@ -335,7 +334,7 @@ TEST_F(CursorOptimizeTest, FailureHalfWayLeavesTheTableAsItWas) {
   Cursor->CloseCursor();
   std::map<std::string, Bytes> files;
   for (const auto& entry : std::filesystem::directory_iterator(Folder))
-    files[entry.path().filename().string()] = ReadBytes(entry.path());
+    files[entry.path().filename().string()] = test_support::ReadFileBytes(entry.path());
 
   struct Case {
     const char* Name;
@@ -350,13 +349,13 @@ TEST_F(CursorOptimizeTest, FailureHalfWayLeavesTheTableAsItWas) {
     gFailAt = c.FailAt;
     if (c.FailAt != 0) GetDataEngine().SetCompressCallback(0, FailingCompress);
     if (c.BlockIndexBackup) std::filesystem::create_directories(File("items.ibk") / "x");
-    const std::uint16_t code = RaisedCode([&] { Cursor->OptimizeTable("ByName", false, false); });
+    const std::uint16_t code = ErrorCodeOf([&] { Cursor->OptimizeTable("ByName", false, false); });
     GetDataEngine().SetCompressCallback(0, nullptr);
     std::filesystem::remove_all(File("items.ibk"));
     EXPECT_NE(code, 0);
     std::map<std::string, Bytes> now;
     for (const auto& entry : std::filesystem::directory_iterator(Folder))
-      now[entry.path().filename().string()] = ReadBytes(entry.path());
+      now[entry.path().filename().string()] = test_support::ReadFileBytes(entry.path());
     EXPECT_TRUE(now == files) << "files changed, added or lost";
     Cursor->OpenCursor();
     EXPECT_EQ(Rows(*Cursor, 1), rows);
@@ -366,9 +365,9 @@ TEST_F(CursorOptimizeTest, FailureHalfWayLeavesTheTableAsItWas) {
 
 TEST_F(CursorOptimizeTest, CopyKeepsFieldsIndexesBlobsIdsAndTextParameters) {
   // Never onto itself, closed or open.
-  EXPECT_EQ(RaisedCode([&] { Cursor->CopyTable("", "ITEMS", true, false); }), 11013);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->CopyTable("", "ITEMS", true, false); }), 11013);
   Fill(*Cursor, 30);
-  EXPECT_EQ(RaisedCode([&] { Cursor->CopyTable(Folder, "items", true, false); }), 11013);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->CopyTable(Folder, "items", true, false); }), 11013);
   DeleteWhere(*Cursor, [](std::int32_t code) { return code % 3 == 0; });
   const std::vector<Row> rows = Rows(*Cursor, 1);
   const std::string target = Folder + "/copies";
@@ -445,15 +444,15 @@ TEST_F(CursorOptimizeTest, CopyKeepsFieldsIndexesBlobsIdsAndTextParameters) {
   // A copy that fails half-way leaves the table it would replace alone.
   std::map<std::string, Bytes> before;
   for (const std::string& name : names)
-    before[name] = ReadBytes(std::filesystem::path(target) / name);
+    before[name] = test_support::ReadFileBytes(std::filesystem::path(target) / name);
   gCompressCalls = 0;
   gFailAt = 5;
   GetDataEngine().SetCompressCallback(0, FailingCompress);
-  EXPECT_EQ(RaisedCode([&] { Cursor->CopyTable(target, "copied", true, false); }), ROVIDA_COMPRESS);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->CopyTable(target, "copied", true, false); }), ROVIDA_COMPRESS);
   GetDataEngine().SetCompressCallback(0, nullptr);
   std::map<std::string, Bytes> after;
   for (const auto& entry : std::filesystem::directory_iterator(target))
-    after[entry.path().filename().string()] = ReadBytes(entry.path());
+    after[entry.path().filename().string()] = test_support::ReadFileBytes(entry.path());
   EXPECT_TRUE(after == before);
 }
 

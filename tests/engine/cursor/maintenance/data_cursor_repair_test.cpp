@@ -14,7 +14,7 @@ namespace rovida {
 namespace {
 
 using testing_support::DamagedTableTest;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 using testing_support::TBytes;
 using testing_support::TRepairOutcome;
 using TLines = std::vector<std::string>;
@@ -358,23 +358,23 @@ TEST_F(CursorRepairTest, SlotThatCannotBeReadIsLoggedAndTheRunGoesOn) {
 TEST_F(CursorRepairTest, GuardsAndForeignFilesRaiseBeforeAnythingChanges) {
   TDataCursor& cursor = TDataCursor::Create(*Directory);
   cursor.SetTableName("items");
-  EXPECT_EQ(RaisedCode([&] { cursor.RepairTable(true, false, false, false, false, false); }),
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.RepairTable(true, false, false, false, false, false); }),
             ROVIDA_NEEDEXCLACCESS);
   cursor.SetExclusive(true);
   cursor.SetReadOnly(true);
-  EXPECT_EQ(RaisedCode([&] { cursor.RepairTable(false, false, false, false, false, false); }),
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.RepairTable(false, false, false, false, false, false); }),
             ROVIDA_OSEACCES);
   EXPECT_TRUE(cursor.RepairTable(true, false, false, false, false, false));
   cursor.SetReadOnly(false);
   cursor.OpenCursor();
-  EXPECT_EQ(RaisedCode([&] { cursor.RepairTable(true, false, false, false, false, false); }),
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.RepairTable(true, false, false, false, false, false); }),
             ROVIDA_TABLEOPEN);
   cursor.Destroy();
 
   // A data file of another engine is refused whole.
   PatchInt(".dat", 9, ReadInt(".dat", 9) ^ 0x1234);
   const TBytes data = ReadFile(".dat");
-  EXPECT_EQ(RaisedCode([&] { Run(false); }), ROVIDA_BADSIGNATURE);
+  EXPECT_EQ(ErrorCodeOf([&] { Run(false); }), ROVIDA_BADSIGNATURE);
   EXPECT_EQ(ReadFile(".dat"), data);
   EXPECT_FALSE(std::filesystem::exists(FilePath(".dbk")));
 }

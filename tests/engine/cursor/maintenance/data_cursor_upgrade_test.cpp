@@ -29,8 +29,7 @@ namespace rovida {
 namespace {
 
 using testing_support::CursorFolderTest;
-using testing_support::RaisedCode;
-using testing_support::ReadBytes;
+using testing_support::ErrorCodeOf;
 using Bytes = std::vector<std::uint8_t>;
 
 // --- old files, byte by byte ---------------------------------------------------------
@@ -264,7 +263,7 @@ class CursorUpgradeTest : public CursorFolderTest {
   std::map<std::string, Bytes> Files() const {
     std::map<std::string, Bytes> files;
     for (const auto& entry : std::filesystem::directory_iterator(Folder))
-      if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadBytes(entry.path());
+      if (entry.is_regular_file()) files[entry.path().filename().string()] = test_support::ReadFileBytes(entry.path());
     return files;
   }
 
@@ -303,7 +302,7 @@ TEST_F(CursorUpgradeTest, CurrentAndNewerTablesAreLeftAlone) {
        "upgrade aborted"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line);
-    Bytes data = ReadBytes(File("items.dat"));
+    Bytes data = test_support::ReadFileBytes(File("items.dat"));
     data[8] = c.Version;
     WriteFile(File("items.dat"), data);
     const auto before = Files();
@@ -344,7 +343,7 @@ TEST_F(CursorUpgradeTest, EveryOldVersionConvertsItsLayout) {
       t.Records.push_back(r);
     }
     WriteOldTable(Folder, t);
-    EXPECT_EQ(RaisedCode([&] { Cursor->OpenCursor(); }), 12035);
+    EXPECT_EQ(ErrorCodeOf([&] { Cursor->OpenCursor(); }), 12035);
     Upgrade();
     Cursor->OpenCursor();
     EXPECT_EQ(Cursor->VersionNum(), "4.00");
@@ -473,13 +472,13 @@ TEST_F(CursorUpgradeVersion3Test, BecomesACurrentTableWithItsBlobsValuesAndLog) 
                        {"Upgrading BLOB blocks for items", 100}}));
 
   // The old files are kept under the upgrade extensions.
-  EXPECT_TRUE(ReadBytes(File("items.dup")) == old_files.at("items.dat"));
-  EXPECT_TRUE(ReadBytes(File("items.iup")) == old_files.at("items.idx"));
-  EXPECT_TRUE(ReadBytes(File("items.bup")) == old_files.at("items.blb"));
+  EXPECT_TRUE(test_support::ReadFileBytes(File("items.dup")) == old_files.at("items.dat"));
+  EXPECT_TRUE(test_support::ReadFileBytes(File("items.iup")) == old_files.at("items.idx"));
+  EXPECT_TRUE(test_support::ReadFileBytes(File("items.bup")) == old_files.at("items.blb"));
 
   // Header and records as the new layout has them: the BLOB references
   // are block numbers, the signatures 1 to 10.
-  const Bytes data = ReadBytes(File("items.dat"));
+  const Bytes data = test_support::ReadFileBytes(File("items.dat"));
   const TDataHeader header =
       ReadDataHeader(std::span<const std::uint8_t, kDataHeaderSize>(data.data(), kDataHeaderSize));
   EXPECT_EQ(header.VersionNum, 6);
@@ -553,21 +552,21 @@ TEST_F(CursorUpgradeVersion3Test, DamagedOrLockedTablesStayAsTheyWere) {
        9217},
       {"field past the record",
        [](const std::string& F) {
-         Bytes data = ReadBytes(std::filesystem::path(F) / "items.dat");
+         Bytes data = test_support::ReadFileBytes(std::filesystem::path(F) / "items.dat");
          Put16(data, 127 + 7 * 768 + 90, 60);  // Stamp at 60: 9 bytes past 64
          WriteFile(std::filesystem::path(F) / "items.dat", data);
        },
        8961},
       {"too many indexes",
        [](const std::string& F) {
-         Bytes index = ReadBytes(std::filesystem::path(F) / "items.idx");
+         Bytes index = test_support::ReadFileBytes(std::filesystem::path(F) / "items.idx");
          index[13] = 40;
          WriteFile(std::filesystem::path(F) / "items.idx", index);
        },
        8961},
       {"BLOB count that is not the BLOB fields'",
        [](const std::string& F) {
-         Bytes data = ReadBytes(std::filesystem::path(F) / "items.dat");
+         Bytes data = test_support::ReadFileBytes(std::filesystem::path(F) / "items.dat");
          Put16(data, 25, 2);
          WriteFile(std::filesystem::path(F) / "items.dat", data);
        },
@@ -579,7 +578,7 @@ TEST_F(CursorUpgradeVersion3Test, DamagedOrLockedTablesStayAsTheyWere) {
        11010},
       {"BCD default that is no number",
        [](const std::string& F) {
-         Bytes data = ReadBytes(std::filesystem::path(F) / "items.dat");
+         Bytes data = test_support::ReadFileBytes(std::filesystem::path(F) / "items.dat");
          PutText(data, 127 + 3 * 768 + 196, "doze");
          WriteFile(std::filesystem::path(F) / "items.dat", data);
        },
@@ -592,9 +591,9 @@ TEST_F(CursorUpgradeVersion3Test, DamagedOrLockedTablesStayAsTheyWere) {
     WriteOldTable(Folder, Build());
     c.Damage(Folder);
     const auto before = Files();
-    EXPECT_EQ(RaisedCode([&] { Upgrade(); }), c.Code);
+    EXPECT_EQ(ErrorCodeOf([&] { Upgrade(); }), c.Code);
     EXPECT_TRUE(Files() == before) << "files changed, added or lost";
-    EXPECT_EQ(RaisedCode([&] { Cursor->OpenCursor(); }), 12035);
+    EXPECT_EQ(ErrorCodeOf([&] { Cursor->OpenCursor(); }), 12035);
   }
 }
 
@@ -619,7 +618,7 @@ TEST_F(CursorUpgradeTest, EncipheredTableNeedsItsPassword) {
   }
   WriteOldTable(Folder, t);
   const auto before = Files();
-  EXPECT_EQ(RaisedCode([&] { Upgrade(); }), 10498);
+  EXPECT_EQ(ErrorCodeOf([&] { Upgrade(); }), 10498);
   EXPECT_TRUE(Files() == before);
 
   Directory->Passwords().AddPassword("segredo");
@@ -637,7 +636,7 @@ TEST_F(CursorUpgradeTest, EncipheredTableNeedsItsPassword) {
   }
   Cursor->CloseCursor();
   // Definitions and records are enciphered on disk.
-  const Bytes data = ReadBytes(File("items.dat"));
+  const Bytes data = test_support::ReadFileBytes(File("items.dat"));
   for (const std::string plain : {"Note", "nota 1"})
     EXPECT_EQ(std::search(data.begin(), data.end(), plain.begin(), plain.end()), data.end())
         << plain;
@@ -739,7 +738,7 @@ TEST_F(CursorUpgradeTest, FullTextPagesThatLoopAreDamage) {
   }
   WriteOldTable(Folder, t);
   const auto before = Files();
-  EXPECT_EQ(RaisedCode([&] { Upgrade(); }), 8965);
+  EXPECT_EQ(ErrorCodeOf([&] { Upgrade(); }), 8965);
   EXPECT_TRUE(Files() == before);
 }
 

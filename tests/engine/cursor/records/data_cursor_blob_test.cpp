@@ -19,7 +19,7 @@ namespace {
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
 using testing_support::NumberFields;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint16_t kCode = 1;
@@ -285,24 +285,24 @@ TEST_F(CursorBlobTest, HandlesCountOpensAndGuardTheirModes) {
   // Operations on a field that holds no handle, or a stale one.
   std::int32_t read = 0;
   Bytes out(10);
-  EXPECT_EQ(RaisedCode([&] { Cursor->GetBlob(kPlain, Record.data(), false, 0, out.data(), 10, read); }),
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->GetBlob(kPlain, Record.data(), false, 0, out.data(), 10, read); }),
             ROVIDA_INVALIDBLOBHANDLE);
-  EXPECT_EQ(RaisedCode([&] { Cursor->FreeBlob(kPlain, Record.data(), false, false); }),
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->FreeBlob(kPlain, Record.data(), false, false); }),
             ROVIDA_INVALIDBLOBHANDLE);
-  EXPECT_EQ(RaisedCode([&] { Cursor->GetBlobSize(kPlain, Record.data(), false); }),
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->GetBlobSize(kPlain, Record.data(), false); }),
             ROVIDA_INVALIDBLOBHANDLE);
   Bytes stale = Record;
   std::memcpy(stale.data() + Cursor->GetFieldDefinition(kPlain)->Offset + 1, &handle, 4);
-  EXPECT_EQ(RaisedCode([&] { Cursor->OpenBlob(kPlain, stale.data(), kBlobOpenRead, false, false, size); }),
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->OpenBlob(kPlain, stale.data(), kBlobOpenRead, false, false, size); }),
             ROVIDA_INVALIDBLOBOFFSET);
-  EXPECT_EQ(RaisedCode([&] { Cursor->OpenBlob(kCode, Record.data(), kBlobOpenRead, false, false, size); }),
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->OpenBlob(kCode, Record.data(), kBlobOpenRead, false, false, size); }),
             ROVIDA_INVALIDBLOBHANDLE);
 
   // At most 128 open values per cursor.
   std::vector<Bytes> copies(kMaxOpenBlobs + 1, Record);
   for (std::size_t i = 0; i < kMaxOpenBlobs; ++i)
     Cursor->OpenBlob(kPlain, copies[i].data(), kBlobOpenRead, false, false, size);
-  EXPECT_EQ(RaisedCode([&] {
+  EXPECT_EQ(ErrorCodeOf([&] {
               Cursor->OpenBlob(kPlain, copies[kMaxOpenBlobs].data(), kBlobOpenRead, false, false, size);
             }),
             ROVIDA_OPENBLOBLIMIT);
@@ -334,7 +334,7 @@ TEST_F(CursorBlobTest, StaleImagesFollowTheStoredRecordOrFail) {
   Seek(*Cursor, 2);
   Cursor->DeleteRecord(Record.data());
   std::int32_t size = 0;
-  EXPECT_EQ(RaisedCode([&] { Other->OpenBlob(kNotes, stale2.data(), kBlobOpenRead, false, false, size); }),
+  EXPECT_EQ(ErrorCodeOf([&] { Other->OpenBlob(kNotes, stale2.data(), kBlobOpenRead, false, false, size); }),
             ROVIDA_KEYORRECDELETED);
   EXPECT_EQ(Other->OpenBlobCount(), 0u);
 }

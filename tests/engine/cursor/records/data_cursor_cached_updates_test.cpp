@@ -26,7 +26,7 @@ namespace {
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
 using testing_support::NumberFields;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 using testing_support::customer_table::EmailOf;
 using testing_support::customer_table::GetNotes;
 using testing_support::customer_table::GetText;
@@ -375,7 +375,7 @@ TEST_F(CachedUpdatesTest, MemoryTableAppliesAllOrNothing) {
   Insert(other, 9, "x@loja.com.br", "nove");
   const TRows before = Rows(table);
   // The duplicate e-mail stops the apply: nothing of it stays.
-  EXPECT_EQ(RaisedCode([&] { cache.ApplyCachedUpdatesToCursor(table, false); }), ROVIDA_KEYVIOL);
+  EXPECT_EQ(ErrorCodeOf([&] { cache.ApplyCachedUpdatesToCursor(table, false); }), ROVIDA_KEYVIOL);
   EXPECT_EQ(Rows(table), before);
   Bytes record;
   Edit(cache, 3, record);
@@ -397,7 +397,7 @@ TEST_F(CachedUpdatesTest, MemoryTableAppliesAllOrNothing) {
 
 TEST_F(CachedUpdatesTest, FailedSetUpLeavesNoCache) {
   Session->SetPrivateDirectory((std::filesystem::path(Folder) / "missing" / "").string());
-  EXPECT_NE(RaisedCode([&] { Source->GetCachedUpdatesCursor(); }), 0);
+  EXPECT_NE(ErrorCodeOf([&] { Source->GetCachedUpdatesCursor(); }), 0);
   EXPECT_EQ(Source->CacheDataCursor(), nullptr);
   EXPECT_EQ(Rows(*Source), Before);
   // With a folder to work in, the next attempt succeeds.
@@ -470,7 +470,7 @@ TEST_F(CachedUpdateErrorsTest, CallbackAnswersDecideTheFailedChange) {
     bool Callback;
     std::vector<std::uint8_t> Answers;
     bool FixOnRetry;
-    std::uint16_t RaisedCode;  // 0: none; 1: the silent abort
+    std::uint16_t ErrorCodeOf;  // 0: none; 1: the silent abort
     std::vector<bool> Retrying;
     bool Applied;
     bool WithTwenty;
@@ -501,7 +501,7 @@ TEST_F(CachedUpdateErrorsTest, CallbackAnswersDecideTheFailedChange) {
     } catch (const EROVIDAAbort&) {
       raised = 1;
     }
-    EXPECT_EQ(raised, c.RaisedCode);
+    EXPECT_EQ(raised, c.ErrorCodeOf);
     // The failed record's BLOB values were all let go.
     EXPECT_EQ(Source->OpenBlobCount(), 0u);
     ASSERT_EQ(Script.Calls.size(), c.Retrying.size());
@@ -528,7 +528,7 @@ TEST_F(CachedUpdateErrorsTest, CallbackAnswersDecideTheFailedChange) {
 
 TEST_F(CachedUpdateErrorsTest, FailedApplyCanBeRepeatedOnceMended) {
   Source->SetCacheErrorCallback(77, nullptr);
-  EXPECT_EQ(RaisedCode([&] { Apply(*Cache); }), ROVIDA_KEYVIOL);
+  EXPECT_EQ(ErrorCodeOf([&] { Apply(*Cache); }), ROVIDA_KEYVIOL);
   EXPECT_EQ(Rows(*Source), Before);
   // The user mends the insert in the cache and applies again.
   Bytes record;
@@ -555,7 +555,7 @@ TEST_F(CachedUpdateErrorsTest, RecordLockedByAnotherCursor) {
     const char* Label;
     std::vector<std::uint8_t> Answers;
     bool Release;  // the callback ends the other edit before retrying
-    std::uint16_t RaisedCode;
+    std::uint16_t ErrorCodeOf;
     std::vector<std::int32_t> Renamed;  // codes whose new names arrive
   };
   Before = Rows(*Source);
@@ -581,7 +581,7 @@ TEST_F(CachedUpdateErrorsTest, RecordLockedByAnotherCursor) {
     } catch (const EROVIDAAbort&) {
       raised = 1;
     }
-    EXPECT_EQ(raised, c.RaisedCode);
+    EXPECT_EQ(raised, c.ErrorCodeOf);
     ASSERT_GE(Script.Calls.size(), 1u);
     EXPECT_EQ(Script.Calls[0].OperationType, 1);  // a change
     EXPECT_EQ(Script.Calls[0].RecordNumber, locked_number);

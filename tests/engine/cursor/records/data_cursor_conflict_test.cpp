@@ -34,7 +34,7 @@ using testing_support::CursorFolderTest;
 using testing_support::MakeField;
 using testing_support::MakeIndex;
 using testing_support::NumberFields;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 using testing_support::customer_table::EmailOf;
 using testing_support::customer_table::GetNotes;
 using testing_support::customer_table::GetText;
@@ -126,9 +126,8 @@ class CursorConflictTest : public CursorFolderTest {
   std::vector<Bytes> FileBytes() const {
     std::vector<Bytes> files;
     for (const char* extension : {".dat", ".idx", ".blb"}) {
-      std::ifstream in(std::filesystem::path(Folder) / (std::string("items") + extension),
-                       std::ios::binary);
-      files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      files.push_back(test_support::ReadFileBytes(std::filesystem::path(Folder) /
+                                                  (std::string("items") + extension)));
       EXPECT_FALSE(files.back().empty()) << extension;
     }
     return files;
@@ -324,12 +323,12 @@ TEST_F(CursorHooksTest, RetryRunsTheWholeAppendAgainAndAbortStoresNothing) {
   const std::int32_t number = TDataCursor::GetRecordNo(Record.data());
   const std::int32_t taken = 5;
   Cursor->PutField(kCode, Record.data(), &taken);
-  EXPECT_EQ(RaisedCode([&] { Cursor->ModifyRecord(Record.data()); }), ROVIDA_KEYVIOL);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->ModifyRecord(Record.data()); }), ROVIDA_KEYVIOL);
   Cursor->CancelRecord();
   Seek(*Cursor, 4, Record, false);
   Bytes changed = Record;
   changed[24] ^= 0xFF;  // a RecordHash nobody stored
-  EXPECT_EQ(RaisedCode([&] { Cursor->DeleteRecord(changed.data()); }), ROVIDA_KEYORRECDELETED);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->DeleteRecord(changed.data()); }), ROVIDA_KEYORRECDELETED);
   EXPECT_EQ(Hooks.Triggers, (std::vector<int>{kTriggerBeforeUpdate, kTriggerBeforeDelete}));
   EXPECT_EQ(Hooks.Errors, (std::vector<std::string>{"1:" + std::to_string(number),
                                                      "3:" + std::to_string(number)}));
@@ -403,7 +402,7 @@ TEST_F(CursorConflictTest, WriteFailingAtAnyFileWriteLeavesTheTableAsItWas) {
       const TTableView view = View(*Cursor);
       gWrites = 0;
       SetTableWriteHook(FailOneWrite);
-      const std::uint16_t code = RaisedCode(c.Write);
+      const std::uint16_t code = ErrorCodeOf(c.Write);
       SetTableWriteHook(nullptr);
       if (Cursor->ValidBlobHandle(kNotes, Record.data(), false))
         Cursor->FreeBlob(kNotes, Record.data(), false, false);
@@ -453,7 +452,7 @@ TEST_F(CursorConflictTest, StrayDirtyBlobOfAnotherRecordUndoesTheWrite) {
 
   Fill(77, EmailOf(77), "x");
   PutNotes(*Cursor, Record.data(), std::string(900, 'q'));
-  EXPECT_EQ(RaisedCode([&] { Cursor->AppendRecord(Record.data()); }), ROVIDA_MEMOCORRUPT);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->AppendRecord(Record.data()); }), ROVIDA_MEMOCORRUPT);
   EXPECT_TRUE(View(*Cursor) == view);
   Cursor->FreeBlob(kNotes, other.data(), false, false);
   Cursor->FreeBlob(kNotes, Record.data(), false, false);
@@ -513,7 +512,7 @@ TEST_F(CursorTwoProcessTest, OptimisticEditLosesToAChangeByAnotherProcess) {
   Seek(*Cursor, 1, Record, true);
   PutText(*Cursor, kName, Record.data(), "parent");
   ASSERT_EQ(RunChildProcess("modify-optimistic", Folder), 0);
-  EXPECT_EQ(RaisedCode([&] { Cursor->ModifyRecord(Record.data()); }), ROVIDA_KEYORRECDELETED);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->ModifyRecord(Record.data()); }), ROVIDA_KEYORRECDELETED);
   Cursor->CancelRecord();
   EXPECT_EQ(NameOfRank(1), "child");
   // Read again, the edit goes through.
@@ -526,7 +525,7 @@ TEST_F(CursorTwoProcessTest, OptimisticEditLosesToAChangeByAnotherProcess) {
   Seek(*Cursor, 2, Record, true);
   PutText(*Cursor, kName, Record.data(), "parent");
   ASSERT_EQ(RunChildProcess("delete-rank-2", Folder), 0);
-  EXPECT_EQ(RaisedCode([&] { Cursor->ModifyRecord(Record.data()); }), ROVIDA_KEYORRECDELETED);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->ModifyRecord(Record.data()); }), ROVIDA_KEYORRECDELETED);
   Cursor->CancelRecord();
   EXPECT_EQ(View(*Cursor).Count, kSeedRecords - 1);
 }
@@ -563,7 +562,7 @@ TEST(CursorConflictChild, PlaysTheRoleItIsGiven) {
     cursor.OpenCursor();
     Bytes record(cursor.RecordSize());
     const std::string name = role;
-    result = RaisedCode([&] {
+    result = ErrorCodeOf([&] {
       if (name == "lock-pessimistic") {
         session.SetLockProtocol(kPessimistic);
         Seek(cursor, 1, record, true);

@@ -21,7 +21,7 @@ namespace {
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
 using testing_support::NumberFields;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 
 constexpr std::uint16_t kCode = 1;
 constexpr std::uint16_t kName = 2;
@@ -490,7 +490,7 @@ TEST_F(CursorFindTest, PhysicalOrderHasNoRanges) {
   Open(0);
   Cursor->SetIndexPos(255);
   std::vector<std::uint8_t> begin = Record(20, nullptr);
-  EXPECT_NE(RaisedCode([&] { Cursor->SetRange(false, begin.data(), 1, nullptr, 0); }), 0);
+  EXPECT_NE(ErrorCodeOf([&] { Cursor->SetRange(false, begin.data(), 1, nullptr, 0); }), 0);
   EXPECT_FALSE(Cursor->RangeInEffect());
 }
 

@@ -13,7 +13,7 @@ namespace {
 using testing_support::CursorFolderTest;
 using testing_support::LayOut;
 using testing_support::MakeField;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 using Bytes = std::vector<std::uint8_t>;
 
 class FieldValuesTest : public CursorFolderTest {
@@ -69,13 +69,13 @@ TEST_F(FieldValuesTest, LooksFieldsUpByPositionNumberAndName) {
   };
   for (const Case& c : cases) {
     std::string field;
-    EXPECT_EQ(RaisedCode(c.action, &field), ROVIDA_OUTOFRANGE) << c.what;
+    EXPECT_EQ(ErrorCodeOf(c.action, &field), ROVIDA_OUTOFRANGE) << c.what;
     EXPECT_EQ(field, c.field) << c.what;
   }
 }
 
 TEST_F(FieldValuesTest, FieldMappingRefusesMoreFieldsThanGiven) {
-  EXPECT_EQ(RaisedCode([&] { Cursor->SetFieldMapping(12, Fields); }), ROVIDA_OUTOFRANGE);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->SetFieldMapping(12, Fields); }), ROVIDA_OUTOFRANGE);
   EXPECT_EQ(Cursor->FieldCount(), 9);
 }
 
@@ -234,7 +234,7 @@ TEST_F(FieldValuesTest, BlobSignatureSitsFiveBytesIntoTheField) {
             (Bytes{0x44, 0x33, 0x22, 0x11}));
   EXPECT_EQ(Cursor->GetBlobSignature(7, Record.data(), false), 0x11223344);
   // Not a BLOB field.
-  EXPECT_EQ(RaisedCode([&] { Cursor->GetBlobSignature(5, Record.data(), false); }),
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->GetBlobSignature(5, Record.data(), false); }),
             ROVIDA_OUTOFRANGE);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using testing_support::kItemFields;
 using testing_support::ProgressSeen;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 using testing_support::RecordProgress;
 using testing_support::TransferTableTest;
 using testing_support::TRowText;
@@ -34,10 +34,7 @@ class CursorImportExportTest : public TransferTableTest {
     return PathOf(Name);
   }
 
-  std::string ReadFile(const std::string& Path) const {
-    std::ifstream in(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string ReadFile(const std::string& Path) const { return test_support::ReadFileText(Path); }
 
   // Imports Text into the copy table with every field as a column (or the
   // header line's names), comma-separated, in the engine notation.
@@ -226,12 +223,12 @@ TEST_F(CursorImportExportTest, ErrorsNameTheLineAndColumn) {
   // A blank is skipped before every token: as the delimiter it would join
   // the values of a line into one.
   const std::vector<const TFieldDefinition*> name = {Copy->GetFieldDefinition(2)};
-  EXPECT_EQ(RaisedCode([&] {
+  EXPECT_EQ(ErrorCodeOf([&] {
               Copy->ImportTable(WriteFile("in.txt", "a b\r\n"), ' ', 1, name, "", "", '.', false,
                                 false);
             }),
             ROVIDA_IMPORTERROR);
-  EXPECT_EQ(RaisedCode([&] {
+  EXPECT_EQ(ErrorCodeOf([&] {
               Copy->ImportTable(PathOf("missing.txt"), ',', kItemFields, fields, "", "", '.',
                                 false, false);
             }),
@@ -287,7 +284,7 @@ TEST_F(CursorImportExportTest, FilesOfSeveralChunks) {
   EXPECT_EQ(Copy->RecordCount(), 0);
 
   // A line longer than a chunk cannot be parsed.
-  EXPECT_EQ(RaisedCode([&] { Import("1,a\r\n2," + std::string(70000, 'b') + "\r\n"); }),
+  EXPECT_EQ(ErrorCodeOf([&] { Import("1,a\r\n2," + std::string(70000, 'b') + "\r\n"); }),
             ROVIDA_IMPORTERROR);
   EXPECT_EQ(Copy->RecordCount(), 0);
 }

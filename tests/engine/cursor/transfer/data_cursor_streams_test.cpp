@@ -24,7 +24,7 @@ using testing_support::kItemFields;
 using testing_support::LayOut;
 using testing_support::MakeField;
 using testing_support::ProgressSeen;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 using testing_support::RecordProgress;
 using testing_support::TransferTableTest;
 using testing_support::TRowText;
@@ -475,7 +475,7 @@ TEST_F(CursorStreamsTest, TruncatedAndRandomStreamsNeverHalfLoad) {
       std::int32_t whole = -1;
       for (std::size_t r = 0; r < ends.size(); ++r)
         if (ends[r] == length) whole = static_cast<std::int32_t>(r);
-      const std::uint16_t code = RaisedCode([&] { Load(*Tiny2, cut, mode); });
+      const std::uint16_t code = ErrorCodeOf([&] { Load(*Tiny2, cut, mode); });
       Tiny2->ForceRefresh();
       if (length == 0) {
         EXPECT_EQ(code, 0);
@@ -630,7 +630,7 @@ TEST_F(CursorStreamApplyTest, TheErrorCallbackDecidesPerFailedChange) {
     Script().Calls.clear();
     Script().FixCode = c.FixCode;
     bool aborted = false;
-    const std::uint16_t raised = RaisedCode([&] {
+    const std::uint16_t raised = ErrorCodeOf([&] {
       try {
         Load(*Items, s.B, kApplyMode);
       } catch (const EROVIDAAbort&) {
@@ -708,9 +708,9 @@ TEST_F(CursorStreamApplyTest, SetToDataCursorFindsTheVeryRecord) {
   std::vector<std::uint8_t> doomed(third.RecordSize(), 0);
   ASSERT_EQ(third.GetCurrentRecord(doomed.data(), false), 0);
   third.DeleteRecord(doomed.data());
-  EXPECT_EQ(RaisedCode([&] { other.SetToDataCursor(*Items); }), ROVIDA_RECNOTFOUND);
+  EXPECT_EQ(ErrorCodeOf([&] { other.SetToDataCursor(*Items); }), ROVIDA_RECNOTFOUND);
   other.SetIndexName("ByName");
-  EXPECT_EQ(RaisedCode([&] { other.SetToDataCursor(*Items); }), ROVIDA_RECNOTFOUND);
+  EXPECT_EQ(ErrorCodeOf([&] { other.SetToDataCursor(*Items); }), ROVIDA_RECNOTFOUND);
   third.Destroy();
   other.Destroy();
 }

@@ -6,6 +6,8 @@
 
 #include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/model/codes/municipality_lookup.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace fiscal {
 namespace {
@@ -23,16 +25,15 @@ TEST(MunicipalityLookup, ByCodeAndByName) {
 }
 
 TEST(MunicipalityLookup, BrokenCacheRaisesOnlyWhenAsked) {
-  const auto pasta = std::filesystem::temp_directory_path() / "balc_ibge_lookup_test";
-  std::filesystem::create_directories(pasta);
-  std::ofstream(pasta / "BalcIBGE.txt") << "not a municipality line\n";
+  const test_support::TempFolder temp;
+  const std::filesystem::path& pasta = temp.Path();
+  test_support::WriteFileText(pasta / "BalcIBGE.txt", "not a municipality line\n");
   std::string uf, nome;
   EXPECT_THROW(BuscarMunicipioPorCodigo(3550308, uf, pasta.string(), true, nome),
                EBalcDFeException);
   EXPECT_NO_THROW(BuscarMunicipioPorCodigo(3550308, uf, pasta.string(), false, nome));
   EXPECT_EQ(nome, "");
   EXPECT_EQ(BuscarCodigoMunicipio("Curitiba", "PR", pasta.string()), 0);
-  std::filesystem::remove_all(pasta);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "fiscal/model/document/proc_nfe.h"
 #include "platform/date_time.h"
 #include "platform/time_zone.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/writer_alerts.h"
 
 namespace fiscal {
 namespace {
@@ -21,22 +23,14 @@ constexpr const char* kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
 constexpr const char* kAbreProc =
     "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">";
 
+// The envelope's alerts carry no level.
 std::string Alerta(const std::string& id, const std::string& tag, const std::string& desc,
                    const std::string& msg) {
-  return "TAG: ID:" + id + "/" + tag + "(" + desc + ") - " + msg + ".";
+  return test_support::Alert(id, tag, desc, msg, "");
 }
 
 class ProcNFeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    pasta_ = std::filesystem::temp_directory_path() /
-             ("balcora_proc_nfe_" + std::string(::testing::UnitTest::GetInstance()
-                                                    ->current_test_info()
-                                                    ->name()));
-    std::filesystem::create_directories(pasta_);
-  }
-  void TearDown() override { std::filesystem::remove_all(pasta_); }
-
   std::string Arquivo(const std::string& nome, const std::string& texto) {
     const auto caminho = pasta_ / nome;
     std::ofstream(caminho, std::ios::binary) << texto;
@@ -44,7 +38,8 @@ class ProcNFeTest : public ::testing::Test {
   }
   std::string Ausente() const { return (pasta_ / "ausente.xml").string(); }
 
-  std::filesystem::path pasta_;
+  test_support::TempFolder temp_;
+  std::filesystem::path pasta_ = temp_.Path();
 };
 
 TEST_F(ProcNFeTest, JoinsTheDocumentAndTheProtocolGiven) {

@@ -11,6 +11,8 @@
 #include "platform/balc_exception.h"
 #include "platform/balc_object_list.h"
 #include "platform/date_time.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace fiscal {
 namespace {
@@ -222,14 +224,11 @@ TEST(Leitor, LoadsFromStreamAndFile) {
   EXPECT_TRUE(l.CarregarArquivo(stream));
   EXPECT_EQ(l.Arquivo, "<a>1</a>");
 
-  const auto caminho = std::filesystem::temp_directory_path() / "balcora_leitor.xml";
-  {
-    std::ofstream arquivo(caminho, std::ios::binary);
-    arquivo << "\xEF\xBB\xBF<b>2</b>";
-  }
+  const test_support::TempFolder pasta;
+  const auto caminho = pasta / "leitor.xml";
+  test_support::WriteFileText(caminho, "\xEF\xBB\xBF<b>2</b>");
   EXPECT_TRUE(l.CarregarArquivo(caminho.string()));
   EXPECT_EQ(l.Arquivo, "<b>2</b>");
-  std::filesystem::remove(caminho);
   EXPECT_THROW(l.CarregarArquivo("/nonexistent-dir/x.xml"), platform::EBalcException);
 }
 

@@ -11,6 +11,9 @@
 #include "fiscal/model/xmlkit/tag_writer.h"
 #include "platform/balc_exception.h"
 #include "platform/date_time.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/writer_alerts.h"
 
 namespace fiscal {
 namespace {
@@ -20,7 +23,7 @@ using Alertas = std::vector<std::string>;
 
 std::string Alerta(const std::string& nivel, const std::string& id, const std::string& tag,
                    const std::string& desc, const std::string& msg) {
-  return "TAG:" + nivel + " ID:" + id + "/" + tag + "(" + desc + ") - " + msg + ".";
+  return test_support::Alert(id, tag, desc, msg, nivel);
 }
 
 TEST(Gerador, OptionsStartWithTheDefaults) {
@@ -260,13 +263,12 @@ TEST(Gerador, CnpjAndCpfOfAPartyInOrOutsideBrazil) {
 }
 
 TEST(Gerador, SavesTheTextWithALineBreak) {
-  const auto caminho = std::filesystem::temp_directory_path() / "balcora_gerador_salvar.xml";
+  const test_support::TempFolder pasta;
+  const auto caminho = pasta / "gerador_salvar.xml";
   TGerador g;
   g.wTexto("<a/>");
   EXPECT_TRUE(g.SalvarArquivo(caminho.string()));
-  std::ifstream arquivo(caminho, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(arquivo), {}), "<a/>\r\n");
-  std::filesystem::remove(caminho);
+  EXPECT_EQ(test_support::ReadFileText(caminho), "<a/>\r\n");
   EXPECT_THROW(g.SalvarArquivo("/nonexistent-dir/x.xml"), platform::EBalcException);
 }
 

@@ -5,6 +5,7 @@
 
 #include "fiscal/model/xmlkit/xml_writer_base.h"
 #include "platform/date_time.h"
+#include "tests/support/writer_alerts.h"
 
 namespace fiscal {
 namespace {
@@ -21,10 +22,7 @@ class Writer : public TBalcXmlWriter {
   }
 };
 
-std::string Alert(const std::string& id, const std::string& tag, const std::string& desc,
-                  const std::string& msg) {
-  return "TAG:%TAGNIVEL% ID:" + id + "/" + tag + "(" + desc + ") - " + msg + ".";
-}
+using test_support::Alert;
 
 struct Fixture : ::testing::Test {
   Writer w;
