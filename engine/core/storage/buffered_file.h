@@ -1,7 +1,7 @@
 // TBufferedFile: the common base of a table's data, index and BLOB files.
 // A header area is followed by equal-sized blocks numbered from 1; block n
 // lies at HeaderSize + (n - 1) x IOBlockSize. Blocks are cached as TBuffer
-// objects: looked up among the most recent first, then by binary search;
+// objects: looked up among the most recent first, then in a hash table;
 // evicted least recently used first; read several at once ahead of a
 // cursor; written back in runs of consecutive dirty blocks, one seek and
 // one write per run, and only when the owner allows it (never inside a
@@ -82,7 +82,7 @@ class TBufferedFile : public TEngineFile {
   virtual std::int32_t HeaderSize() const = 0;
   virtual std::int32_t IOBlocksUsed() const = 0;
   virtual std::int32_t LastUpdateStamp() const = 0;
-  // Buffers compared before the binary search; growth when all are held.
+  // Buffers compared before the hash look-up; growth when all are held.
   virtual std::int32_t MRUBuffers() const = 0;
   virtual std::int32_t BufferExpand() const = 0;
   // Blocks to read at once for a cursor moving in Direction.

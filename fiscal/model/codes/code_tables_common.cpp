@@ -119,8 +119,6 @@ bool SameAsciiTextIgnoringCase(std::string_view a, std::string_view b) {
 
 std::string TipoAmbienteToStr(TBalcTipoAmbiente value) { return EnumToCodeStr(value, kBalcTipoAmbiente); }
 
-std::string TpAmbToStr(TBalcTipoAmbiente value) { return EnumToCodeStr(value, kBalcTipoAmbiente); }
-
 TBalcTipoAmbiente StrToTpAmb(bool& ok, std::string_view text) {
   return CodeStrToEnum(ok, text, kBalcTipoAmbiente);
 }
@@ -141,15 +139,11 @@ TBalcTipoEmissao StrToTpEmis(bool& ok, std::string_view text) {
 
 std::string ProcessoEmissaoToStr(TBalcProcessoEmissao value) { return EnumToCodeStr(value, kBalcProcessoEmissao); }
 
-std::string ProcEmiToStr(TBalcProcessoEmissao value) { return EnumToCodeStr(value, kBalcProcessoEmissao); }
-
 TBalcProcessoEmissao StrToProcEmi(bool& ok, std::string_view text) {
   return CodeStrToEnum(ok, text, kBalcProcessoEmissao);
 }
 
 std::string TipoImpressaoToStr(TBalcTipoImpressao value) { return EnumToCodeStr(value, kBalcTipoImpressao); }
-
-std::string TpImpToStr(TBalcTipoImpressao value) { return EnumToCodeStr(value, kBalcTipoImpressao); }
 
 TBalcTipoImpressao StrToTpImp(bool& ok, std::string_view text) {
   return CodeStrToEnum(ok, text, kBalcTipoImpressao);
@@ -157,15 +151,11 @@ TBalcTipoImpressao StrToTpImp(bool& ok, std::string_view text) {
 
 std::string TipoNFeToStr(TTipoNFe value) { return EnumToCodeStr(value, kTipoNFe); }
 
-std::string TpNFToStr(TTipoNFe value) { return EnumToCodeStr(value, kTipoNFe); }
-
 TTipoNFe StrToTpNF(bool& ok, std::string_view text) {
   return CodeStrToEnum(ok, text, kTipoNFe);
 }
 
 std::string IndicadorExToStr(TIndicadorEx value) { return EnumToCodeStr(value, kIndicadorEx); }
-
-std::string IndicadorOpcionalToStr(TIndicadorEx value) { return EnumToCodeStr(value, kIndicadorEx); }
 
 TIndicadorEx StrToIndicadorOpcional(bool& ok, std::string_view text) {
   return CodeStrToEnum(ok, text, kIndicadorEx);
@@ -173,15 +163,11 @@ TIndicadorEx StrToIndicadorOpcional(bool& ok, std::string_view text) {
 
 std::string indIEDestToStr(TindIEDest value) { return EnumToCodeStr(value, kindIEDest); }
 
-std::string DestIndIEDestToStr(TindIEDest value) { return EnumToCodeStr(value, kindIEDest); }
-
 TindIEDest StrToDestIndIEDest(bool& ok, std::string_view text) {
   return CodeStrToEnum(ok, text, kindIEDest);
 }
 
 std::string tpIntegraToStr(TtpIntegra value) { return EnumToCodeStr(value, ktpIntegra); }
-
-std::string PagTpIntegraToStr(TtpIntegra value) { return EnumToCodeStr(value, ktpIntegra); }
 
 TtpIntegra StrToPagTpIntegra(bool& ok, std::string_view text) {
   return CodeStrToEnum(ok, text, ktpIntegra);

@@ -15,7 +15,7 @@ enum class TBalcTipoAmbiente : std::uint8_t {
 };
 
 std::string TipoAmbienteToStr(TBalcTipoAmbiente value);
-std::string TpAmbToStr(TBalcTipoAmbiente value);
+inline constexpr auto& TpAmbToStr = TipoAmbienteToStr;  // the same texts
 TBalcTipoAmbiente StrToTpAmb(bool& ok, std::string_view text);
 bool TryStrToTipoAmbiente(std::string_view text, TBalcTipoAmbiente& value);
 TBalcTipoAmbiente StrToTipoAmbiente(std::string_view text);
@@ -36,7 +36,7 @@ enum class TBalcProcessoEmissao : std::uint8_t {
 };
 
 std::string ProcessoEmissaoToStr(TBalcProcessoEmissao value);
-std::string ProcEmiToStr(TBalcProcessoEmissao value);
+inline constexpr auto& ProcEmiToStr = ProcessoEmissaoToStr;  // the same texts
 TBalcProcessoEmissao StrToProcEmi(bool& ok, std::string_view text);
 
 // tpImp: print format of the document.
@@ -46,7 +46,7 @@ enum class TBalcTipoImpressao : std::uint8_t {
 };
 
 std::string TipoImpressaoToStr(TBalcTipoImpressao value);
-std::string TpImpToStr(TBalcTipoImpressao value);
+inline constexpr auto& TpImpToStr = TipoImpressaoToStr;  // the same texts
 TBalcTipoImpressao StrToTpImp(bool& ok, std::string_view text);
 
 // tpNF: entry or exit.
@@ -55,7 +55,7 @@ enum class TTipoNFe : std::uint8_t {
 };
 
 std::string TipoNFeToStr(TTipoNFe value);
-std::string TpNFToStr(TTipoNFe value);
+inline constexpr auto& TpNFToStr = TipoNFeToStr;  // the same texts
 TTipoNFe StrToTpNF(bool& ok, std::string_view text);
 
 // indBemMovelUsado, indDeduzDeson: yes, no or absent.
@@ -64,7 +64,7 @@ enum class TIndicadorEx : std::uint8_t {
 };
 
 std::string IndicadorExToStr(TIndicadorEx value);
-std::string IndicadorOpcionalToStr(TIndicadorEx value);
+inline constexpr auto& IndicadorOpcionalToStr = IndicadorExToStr;  // the same texts
 TIndicadorEx StrToIndicadorOpcional(bool& ok, std::string_view text);
 
 // indIEDest: the recipient's state-registration indicator.
@@ -73,7 +73,7 @@ enum class TindIEDest : std::uint8_t {
 };
 
 std::string indIEDestToStr(TindIEDest value);
-std::string DestIndIEDestToStr(TindIEDest value);
+inline constexpr auto& DestIndIEDestToStr = indIEDestToStr;  // the same texts
 TindIEDest StrToDestIndIEDest(bool& ok, std::string_view text);
 
 // tpIntegra of a payment's card group.
@@ -82,7 +82,7 @@ enum class TtpIntegra : std::uint8_t {
 };
 
 std::string tpIntegraToStr(TtpIntegra value);
-std::string PagTpIntegraToStr(TtpIntegra value);
+inline constexpr auto& PagTpIntegraToStr = tpIntegraToStr;  // the same texts
 TtpIntegra StrToPagTpIntegra(bool& ok, std::string_view text);
 
 // modal of distributed event details.

@@ -254,8 +254,6 @@ TindIntermed StrToIndIntermed(bool& ok, std::string_view text) {
 
 std::string IndicadorPagamentoToStr(TdocIndicadorPagamento value) { return EnumToCodeStr(value, kIndicadorPagamento); }
 
-std::string IndPagToStr(TdocIndicadorPagamento value) { return EnumToCodeStr(value, kIndicadorPagamento); }
-
 TdocIndicadorPagamento StrToIndPag(bool& ok, std::string_view text) {
   return CodeStrToEnum(ok, text, kIndicadorPagamento);
 }

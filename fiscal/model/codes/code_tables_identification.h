@@ -63,7 +63,7 @@ enum class TdocIndicadorPagamento : std::uint8_t {
 };
 
 std::string IndicadorPagamentoToStr(TdocIndicadorPagamento value);
-std::string IndPagToStr(TdocIndicadorPagamento value);
+inline constexpr auto& IndPagToStr = IndicadorPagamentoToStr;  // the same texts
 TdocIndicadorPagamento StrToIndPag(bool& ok, std::string_view text);
 TdocIndicadorPagamento StrToIndicadorPagamento(std::string_view text);
 

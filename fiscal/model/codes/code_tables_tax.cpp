@@ -334,8 +334,6 @@ std::span<const CodePair<TCSTIcms>> Basico(std::span<const CodePair<TCSTIcms>> t
 
 std::string OrigemMercadoriaToStr(TOrigemMercadoria value) { return EnumToCodeStr(value, kOrigemMercadoria); }
 
-std::string OrigToStr(TOrigemMercadoria value) { return EnumToCodeStr(value, kOrigemMercadoria); }
-
 TOrigemMercadoria StrToOrig(bool& ok, std::string_view text) {
   return CodeStrToEnum(ok, text, kOrigemMercadoria);
 }
@@ -349,8 +347,6 @@ TOrigemMercadoria StrToOrigemMercadoria(std::string_view text) {
 }
 
 std::string CSOSNIcmsToStr(TCSOSNIcms value) { return EnumToCodeStr(value, kCSOSNIcms); }
-
-std::string CSOSNToStr(TCSOSNIcms value) { return EnumToCodeStr(value, kCSOSNIcms); }
 
 TCSOSNIcms StrToCSOSN(bool& ok, std::string_view text) {
   return CodeStrToEnum(ok, text, kCSOSNIcms);
@@ -366,8 +362,6 @@ TCSOSNIcms StrToCSOSNIcms(std::string_view text) {
 
 std::string CSTPisToStr(TCSTPis value) { return EnumToCodeStr(value, kCSTPis); }
 
-std::string PISCSTToStr(TCSTPis value) { return EnumToCodeStr(value, kCSTPis); }
-
 TCSTPis StrToPISCST(bool& ok, std::string_view text) {
   return CodeStrToEnum(ok, text, kCSTPis);
 }
@@ -381,8 +375,6 @@ TCSTPis StrToCSTPis(std::string_view text) {
 }
 
 std::string CSTCofinsToStr(TCSTCofins value) { return EnumToCodeStr(value, kCSTCofins); }
-
-std::string COFINSCSTToStr(TCSTCofins value) { return EnumToCodeStr(value, kCSTCofins); }
 
 TCSTCofins StrToCOFINSCST(bool& ok, std::string_view text) {
   return CodeStrToEnum(ok, text, kCSTCofins);
@@ -452,8 +444,6 @@ TdocCRT StrToCRT(bool& ok, std::string_view text) {
 
 std::string indIncentivoToStr(TindIncentivo value) { return EnumToCodeStr(value, kindIncentivo); }
 
-std::string ISSQNIndIncentivoToStr(TindIncentivo value) { return EnumToCodeStr(value, kindIncentivo); }
-
 TindIncentivo StrToISSQNIndIncentivo(bool& ok, std::string_view text) {
   return CodeStrToEnum(ok, text, kindIncentivo);
 }
@@ -471,10 +461,6 @@ TdocindISS StrToindISS(bool& ok, std::string_view text) {
 }
 
 std::string RegTribISSQNToStr(TRegTribISSQN value) {
-  return EnumToCodeStr(value, kRegTribISSQNEscrita);
-}
-
-std::string CRegTribToStr(TRegTribISSQN value) {
   return EnumToCodeStr(value, kRegTribISSQNEscrita);
 }
 

@@ -19,7 +19,7 @@ enum class TOrigemMercadoria : std::uint8_t {
 };
 
 std::string OrigemMercadoriaToStr(TOrigemMercadoria value);
-std::string OrigToStr(TOrigemMercadoria value);
+inline constexpr auto& OrigToStr = OrigemMercadoriaToStr;  // the same texts
 TOrigemMercadoria StrToOrig(bool& ok, std::string_view text);
 bool TryStrToOrigemMercadoria(std::string_view text, TOrigemMercadoria& value);
 TOrigemMercadoria StrToOrigemMercadoria(std::string_view text);
@@ -31,7 +31,7 @@ enum class TCSOSNIcms : std::uint8_t {
 };
 
 std::string CSOSNIcmsToStr(TCSOSNIcms value);
-std::string CSOSNToStr(TCSOSNIcms value);
+inline constexpr auto& CSOSNToStr = CSOSNIcmsToStr;  // the same texts
 TCSOSNIcms StrToCSOSN(bool& ok, std::string_view text);
 bool TryStrToCSOSNIcms(std::string_view text, TCSOSNIcms& value);
 TCSOSNIcms StrToCSOSNIcms(std::string_view text);
@@ -45,7 +45,7 @@ enum class TCSTPis : std::uint8_t {
 };
 
 std::string CSTPisToStr(TCSTPis value);
-std::string PISCSTToStr(TCSTPis value);
+inline constexpr auto& PISCSTToStr = CSTPisToStr;  // the same texts
 TCSTPis StrToPISCST(bool& ok, std::string_view text);
 bool TryStrToCSTPis(std::string_view text, TCSTPis& value);
 TCSTPis StrToCSTPis(std::string_view text);
@@ -59,7 +59,7 @@ enum class TCSTCofins : std::uint8_t {
 };
 
 std::string CSTCofinsToStr(TCSTCofins value);
-std::string COFINSCSTToStr(TCSTCofins value);
+inline constexpr auto& COFINSCSTToStr = CSTCofinsToStr;  // the same texts
 TCSTCofins StrToCOFINSCST(bool& ok, std::string_view text);
 bool TryStrToCSTCofins(std::string_view text, TCSTCofins& value);
 TCSTCofins StrToCSTCofins(std::string_view text);
@@ -150,7 +150,7 @@ enum class TRegTribISSQN : std::uint8_t {
 };
 
 std::string RegTribISSQNToStr(TRegTribISSQN value);
-std::string CRegTribToStr(TRegTribISSQN value);
+inline constexpr auto& CRegTribToStr = RegTribISSQNToStr;  // the same texts
 TRegTribISSQN StrToCRegTrib(bool& ok, std::string_view text);
 
 // indIncentivo: ISSQN tax incentive.
@@ -159,7 +159,7 @@ enum class TindIncentivo : std::uint8_t {
 };
 
 std::string indIncentivoToStr(TindIncentivo value);
-std::string ISSQNIndIncentivoToStr(TindIncentivo value);
+inline constexpr auto& ISSQNIndIncentivoToStr = indIncentivoToStr;  // the same texts
 TindIncentivo StrToISSQNIndIncentivo(bool& ok, std::string_view text);
 
 // cSitTrib: ISSQN tax situation.
