@@ -62,6 +62,13 @@ std::string TNFeXmlReader::LerStr(const TBalcXmlNode* APai, std::string_view ATa
   return VarToStr(ObterConteudo(Filho(APai, ATag), ATipo));
 }
 
+void TNFeXmlReader::RecusarCodigo(const TBalcXmlNode* APai, std::string_view ATag,
+                                  std::string_view ATexto) {
+  std::string nome(ATag);
+  if (APai != nullptr) nome = APai->LocalName() + "/" + nome;
+  throw platform::EBalcException("Valor string inválido para " + nome + ": " + std::string(ATexto));
+}
+
 int TNFeXmlReader::LerInt(const TBalcXmlNode* APai, std::string_view ATag) const {
   return VarToInt(ObterConteudo(Filho(APai, ATag), TBalcTipoCampo::tcInt));
 }
@@ -144,8 +151,7 @@ void TNFeXmlReader::LerProtNFe(const TBalcXmlNode* ANode) {
   const TBalcXmlNode* inf = FilhoAnyNs(ANode, "infProt");
   if (inf == nullptr) return;
   TProcNFe& proc = NFe->procNFe;
-  bool ok = false;
-  proc.tpAmb = StrToTpAmb(ok, LerStr(inf, "tpAmb"));
+  proc.tpAmb = LerCodigo(inf, "tpAmb", StrToTpAmb);
   proc.verAplic = LerStr(inf, "verAplic");
   proc.chNFe = LerStr(inf, "chNFe");
   proc.dhRecbto = LerData(inf, "dhRecbto", TBalcTipoCampo::tcDatHor);

@@ -66,10 +66,9 @@ void TNFeXmlReader::LerInfAdic(const TBalcXmlNode* ANode) {
   adic.procRef.Clear();
   for (const TBalcXmlNode* proc : ANode->Childrens().FindAll("procRef")) {
     TprocRefCollectionItem& item = adic.procRef.New();
-    bool ok = false;
     item.nProc = LerStr(proc, "nProc");
-    item.indProc = StrToIndicadorProcesso(ok, LerStr(proc, "indProc"));
-    item.tpAto = StrTotpAto(ok, LerStr(proc, "tpAto"));
+    item.indProc = LerCodigo(proc, "indProc", StrToIndicadorProcesso);
+    item.tpAto = LerCodigo(proc, "tpAto", StrTotpAto);
   }
 }
 

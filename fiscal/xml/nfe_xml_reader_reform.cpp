@@ -27,11 +27,10 @@ platform::TDateTime TNFeXmlReader::LerCompetApur(const TBalcXmlNode* ANode) cons
 
 void TNFeXmlReader::LerIBSCBS(const TBalcXmlNode* ANode, TIBSCBS& AIBSCBS) {
   if (ANode == nullptr) return;
-  bool ok = false;
   TIBSCBS& I = AIBSCBS;
   I.CST = StrToCSTIBSCBS(LerStr(ANode, "CST"));
   I.cClassTrib = LerStr(ANode, "cClassTrib");
-  I.indDoacao = StrToIndicadorOpcional(ok, LerStr(ANode, "indDoacao"));
+  I.indDoacao = LerCodigo(ANode, "indDoacao", StrToIndicadorOpcional);
 
   LerGIBSCBS(Filho(ANode, "gIBSCBS"), I.gIBSCBS);
   LerGIBSCBSMono(Filho(ANode, "gIBSCBSMono"), I.gIBSCBSMono);

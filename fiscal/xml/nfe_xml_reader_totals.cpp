@@ -63,6 +63,7 @@ void TNFeXmlReader::LerTotal(const TBalcXmlNode* ANode) {
       const std::string regime = LerStr(issqn, "cRegTrib");
       bool ok = false;
       t.cRegTrib = StrToCRegTrib(ok, regime.empty() ? std::string_view("0") : regime);
+      if (!ok) RecusarCodigo(issqn, "cRegTrib", regime);
     }
   }
 

@@ -8,8 +8,7 @@ namespace fiscal {
 void TNFeXmlReader::LerTransp(const TBalcXmlNode* ANode) {
   if (ANode == nullptr) return;
   TTransp& transp = NFe->Transp;
-  bool ok = false;
-  transp.modFrete = StrToModalidadeFrete(ok, LerStr(ANode, "modFrete"));
+  transp.modFrete = LerCodigo(ANode, "modFrete", StrToModalidadeFrete);
   transp.vagao = LerStr(ANode, "vagao");
   transp.balsa = LerStr(ANode, "balsa");
 
