@@ -17,7 +17,8 @@ std::string ReadFileText(const std::filesystem::path& Path) {
 
 void WriteFileBytes(const std::filesystem::path& Path, const std::vector<std::uint8_t>& Bytes) {
   std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+  out.write(reinterpret_cast<const char*>(Bytes.data()),
+            static_cast<std::streamsize>(Bytes.size()));
 }
 
 void WriteFileText(const std::filesystem::path& Path, std::string_view Text) {

@@ -44,9 +44,9 @@ std::string TestName() {
 }  // namespace
 
 TempFolder::TempFolder() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / ("balcora-" + BuildTag() + "-" + TestName() + "-XXXXXX"))
-          .string();
+  std::string pattern = (std::filesystem::temp_directory_path() /
+                         ("balcora-" + BuildTag() + "-" + TestName() + "-XXXXXX"))
+                            .string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot make a temporary folder from " + pattern);
   }

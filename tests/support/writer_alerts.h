@@ -7,8 +7,9 @@
 
 namespace test_support {
 
-inline std::string Alert(const std::string& Id, const std::string& Tag, const std::string& Description,
-                         const std::string& Message, const std::string& Level = "%TAGNIVEL%") {
+inline std::string Alert(const std::string& Id, const std::string& Tag,
+                         const std::string& Description, const std::string& Message,
+                         const std::string& Level = "%TAGNIVEL%") {
   return "TAG:" + Level + " ID:" + Id + "/" + Tag + "(" + Description + ") - " + Message + ".";
 }
 

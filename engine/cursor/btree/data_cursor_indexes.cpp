@@ -234,19 +234,17 @@ void TDataCursor::SizeNewIndexKey(TIndexDefinition& Definition, bool Primary) {
 }
 
 void TDataCursor::AddPrimaryIndex(const TIndexDefinition& NewIndexDefinition,
-                                  bool SuppressKeyViolation, bool SendProgress,
-                                  bool SendDataLost) {
-  AddIndex(NewIndexDefinition, true, SuppressKeyViolation, SendProgress, SendDataLost);
+                                  const TIndexBuildOptions& Options) {
+  AddIndex(NewIndexDefinition, true, Options);
 }
 
 void TDataCursor::AddSecondaryIndex(const TIndexDefinition& NewIndexDefinition,
-                                    bool SuppressKeyViolation, bool SendProgress,
-                                    bool SendDataLost) {
-  AddIndex(NewIndexDefinition, false, SuppressKeyViolation, SendProgress, SendDataLost);
+                                    const TIndexBuildOptions& Options) {
+  AddIndex(NewIndexDefinition, false, Options);
 }
 
 void TDataCursor::AddIndex(const TIndexDefinition& NewIndexDefinition, bool Primary,
-                           bool SuppressKeyViolation, bool SendProgress, bool SendDataLost) {
+                           const TIndexBuildOptions& Options) {
   CheckTransaction();
   CheckExclusive();
   CheckNotReadOnly();
@@ -262,7 +260,7 @@ void TDataCursor::AddIndex(const TIndexDefinition& NewIndexDefinition, bool Prim
   bool Continue = true;
   try {
     if (table.RecordCount() > 0)
-      BuildIndexKeys(Primary, SuppressKeyViolation, SendProgress, SendDataLost, Continue);
+      BuildIndexKeys(Primary, Options, Continue);
     if (Continue) FlushBuffers(true, false, true, true, true);
   } catch (...) {
     // A build that cannot finish leaves the table as it was.
@@ -291,8 +289,7 @@ void TDataCursor::AddIndex(const TIndexDefinition& NewIndexDefinition, bool Prim
   SetToBegin();
 }
 
-void TDataCursor::BuildIndexKeys(bool Primary, bool SuppressKeyViolation, bool /*SendProgress*/,
-                                 bool /*SendDataLost*/, bool& Continue) {
+void TDataCursor::BuildIndexKeys(bool Primary, const TIndexBuildOptions& Options, bool& Continue) {
   TDataTable& table = OpenTable();
   const std::uint8_t new_pos = Primary ? 0 : table.IndexCount();
   const std::int32_t total = table.PhysicalRecordsUsed();
@@ -322,7 +319,7 @@ void TDataCursor::BuildIndexKeys(bool Primary, bool SuppressKeyViolation, bool /
           if (!Primary && !FKeyUnique) {
             InsertIndexKey(key.data(), n);
           } else if (IndexKeyExists(key.data())) {
-            if (!SuppressKeyViolation) RaiseKeyViolation();
+            if (!Options.SuppressKeyViolation) RaiseKeyViolation();
             drop = true;
           } else {
             InsertIndexKey(key.data(), n);

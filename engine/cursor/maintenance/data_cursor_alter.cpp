@@ -73,8 +73,8 @@ void TDataCursor::AlterTable(std::int32_t NewLocaleID, std::uint16_t NewUserMajo
                              std::int32_t NewIndexPageSize, std::int32_t NewBlobBlockSize,
                              std::int32_t NewLastAutoIncID, const TLocaleStringList* StopWords,
                              const TCharSet& SpaceChars, const TCharSet& IncludeChars,
-                             bool SuppressBackups, bool /*SendProgress*/, bool /*SendDataLost*/,
-                             std::uint16_t NewFieldCount, TFieldDefinitions FieldDefinitions,
+                             const TAlterOptions& Options, std::uint16_t NewFieldCount,
+                             TFieldDefinitions FieldDefinitions,
                              std::uint8_t NewIndexCount, TIndexDefinitions IndexDefinitions) {
   // SendProgress and SendDataLost only ask a server to relay its callbacks;
   // a local cursor reports through its own.
@@ -92,7 +92,7 @@ void TDataCursor::AlterTable(std::int32_t NewLocaleID, std::uint16_t NewUserMajo
   request.Description = NewDescription;
   request.IndexPageSize = RoundUpTo8(NewIndexPageSize);
   request.BlobBlockSize = RoundUpTo8(NewBlobBlockSize);
-  request.SuppressBackups = SuppressBackups;
+  request.SuppressBackups = Options.SuppressBackups;
   // The checks normalise the definitions: they work on copies.
   request.Fields.assign(FieldDefinitions.begin(),
                         FieldDefinitions.begin() +

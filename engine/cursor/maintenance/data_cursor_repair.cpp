@@ -45,23 +45,20 @@ class THeaderLog {
 
 }  // namespace
 
-bool TDataCursor::RepairTable(bool VerifyOnly, bool FixBlobSignatures, bool SendProgress,
-                              bool SendLog, bool ForceIndexRebuild, bool RecoverDeletedRecords) {
+bool TDataCursor::RepairTable(const TRepairOptions& Options) {
   CheckTransaction();
   CheckNotOpen();
   CheckExclusive();
-  if (!VerifyOnly) CheckNotReadOnly();
-  // Only a server relays progress and log lines; a local run calls the
-  // callbacks itself.
-  (void)SendProgress;
-  (void)SendLog;
+  if (!Options.VerifyOnly) CheckNotReadOnly();
+  // Only a server relays progress and log lines (SendProgress, SendLog); a
+  // local run calls the callbacks itself.
 
   TRepairRun run;
-  run.VerifyOnly = VerifyOnly;
-  run.FixBlobSignatures = FixBlobSignatures;
+  run.VerifyOnly = Options.VerifyOnly;
+  run.FixBlobSignatures = Options.FixBlobSignatures;
   // Verification reports the table as it stands: it undeletes nothing.
-  run.RecoverDeletedRecords = RecoverDeletedRecords && !VerifyOnly;
-  run.ForceIndexRebuild = ForceIndexRebuild || run.RecoverDeletedRecords;
+  run.RecoverDeletedRecords = Options.RecoverDeletedRecords && !Options.VerifyOnly;
+  run.ForceIndexRebuild = Options.ForceIndexRebuild || run.RecoverDeletedRecords;
 
   FRepairing = true;
   std::exception_ptr failure;

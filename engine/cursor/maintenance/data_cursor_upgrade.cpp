@@ -577,7 +577,10 @@ void TDataCursor::UpgradeTable(bool SendProgress, bool SendLog) {
   const std::int32_t log_data = FLogClientData;
   const pSteppedProgressCallback progress = FSteppedProgressCallback;
   const std::int32_t progress_data = FSteppedProgressClientData;
-  RepairTable(false, true, SendProgress, SendLog, true, false);
+  RepairTable({.FixBlobSignatures = true,
+               .SendProgress = SendProgress,
+               .SendLog = SendLog,
+               .ForceIndexRebuild = true});
   SetLogCallback(log_data, log);
   SetSteppedProgressCallback(progress_data, progress);
   DoLog("Upgrade of table " + FTableName + " to version " +

@@ -114,8 +114,10 @@ class DamagedTableTest : public CursorFolderTest {
     cursor.SetLogCallback(0, &LogLine);
     cursor.SetSteppedProgressCallback(0, &ProgressLine);
     try {
-      outcome.Valid = cursor.RepairTable(VerifyOnly, FixBlobSignatures, false, false,
-                                         ForceIndexRebuild, RecoverDeletedRecords);
+      outcome.Valid = cursor.RepairTable({.VerifyOnly = VerifyOnly,
+                                          .FixBlobSignatures = FixBlobSignatures,
+                                          .ForceIndexRebuild = ForceIndexRebuild,
+                                          .RecoverDeletedRecords = RecoverDeletedRecords});
     } catch (...) {
       cursor.Destroy();
       Current = nullptr;

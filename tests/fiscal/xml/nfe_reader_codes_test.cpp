@@ -39,8 +39,7 @@ TEST(NFeReaderCodes, UnknownCodesStopTheReadingNamingGroupAndTag) {
     const char* mensagem;
   };
   const std::string nfe_proc =
-      "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">" +
-      DocumentoNFe("") +
+      "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">" + DocumentoNFe("") +
       "<protNFe versao=\"4.00\"><infProt><tpAmb>3</tpAmb></infProt></protNFe></nfeProc>";
   const Caso casos[] = {
       {DocumentoNFe(Imposto("<PIS><PISAliq><CST>77</CST><vBC>10.00</vBC><pPIS>1.65</pPIS>"
@@ -76,12 +75,12 @@ TEST(NFeReaderCodes, UnknownCodesStopTheReadingNamingGroupAndTag) {
 }
 
 TEST(NFeReaderCodes, MissingOrEmptyTagsAndLaterICMSCodesStillRead) {
-  const auto nfe = Ler(DocumentoNFe(
-      Imposto("<ICMS><ICMS90><orig>0</orig><CST>72</CST></ICMS90></ICMS>"
-              "<PIS><PISNT><CST/></PISNT></PIS>"
-              "<COFINS><COFINSAliq><CST>01</CST></COFINSAliq></COFINS>") +
-      "<total><ISSQNtot><vServ>1.00</vServ></ISSQNtot></total>"
-      "<transp><modFrete></modFrete></transp>"));
+  const auto nfe =
+      Ler(DocumentoNFe(Imposto("<ICMS><ICMS90><orig>0</orig><CST>72</CST></ICMS90></ICMS>"
+                               "<PIS><PISNT><CST/></PISNT></PIS>"
+                               "<COFINS><COFINSAliq><CST>01</CST></COFINSAliq></COFINS>") +
+                       "<total><ISSQNtot><vServ>1.00</vServ></ISSQNtot></total>"
+                       "<transp><modFrete></modFrete></transp>"));
   const TImposto& imposto = nfe->Det.Items(0).Imposto;
   EXPECT_EQ(imposto.ICMS.CST, TCSTIcms::cstVazio);
   EXPECT_EQ(imposto.ICMS.orig, TOrigemMercadoria::oeNacional);

@@ -88,8 +88,8 @@ TEST_F(CursorIndexOrderTest, AddedAndReaddedIndexesMatchCreatedOnes) {
     Append(added, row);
   }
 
-  added.AddSecondaryIndex(MakeIndex("ByName", 2, false), false, false, false);
-  added.AddSecondaryIndex(MakeIndex("ByCode", 1, true), false, false, false);
+  added.AddSecondaryIndex(MakeIndex("ByName", 2, false));
+  added.AddSecondaryIndex(MakeIndex("ByCode", 1, true));
   const auto by_name = Rows(created, "ByName");
   const auto by_code = Rows(created, "ByCode");
   ASSERT_EQ(by_name.size(), codes.size());
@@ -100,7 +100,7 @@ TEST_F(CursorIndexOrderTest, AddedAndReaddedIndexesMatchCreatedOnes) {
   // leaves the other index as it was.
   added.DeleteIndex("ByName");
   EXPECT_EQ(Rows(added, "ByCode"), by_code);
-  added.AddSecondaryIndex(MakeIndex("ByName", 2, false), false, false, false);
+  added.AddSecondaryIndex(MakeIndex("ByName", 2, false));
   EXPECT_EQ(Rows(added, "ByName"), by_name);
   EXPECT_EQ(Rows(added, "ByCode"), by_code);
 

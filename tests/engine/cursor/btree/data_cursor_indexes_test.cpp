@@ -19,6 +19,12 @@ using testing_support::MakeField;
 using testing_support::MakeIndex;
 using testing_support::ErrorCodeOf;
 
+// As the engine component asks for an index: with progress and data-lost
+// callbacks, and once dropping the records that violate the new key.
+constexpr TIndexBuildOptions kWithCallbacks{.SendProgress = true, .SendDataLost = true};
+constexpr TIndexBuildOptions kDroppingViolations{
+    .SuppressKeyViolation = true, .SendProgress = true, .SendDataLost = true};
+
 struct TCallbackLog {
   std::vector<std::string> DataLost;
   std::vector<std::string> Lines;
@@ -96,7 +102,7 @@ class CursorIndexesTest : public CursorFolderTest {
 };
 
 TEST_F(CursorIndexesTest, UniqueIndexDropsTheLaterDuplicateEverywhere) {
-  Cursor->AddSecondaryIndex(MakeIndex("ByCode", 1, true), false, true, true);
+  Cursor->AddSecondaryIndex(MakeIndex("ByCode", 1, true), kWithCallbacks);
   EXPECT_EQ(Cursor->IndexCount(), 2);
   EXPECT_EQ(Cursor->DataTable()->RecordCount(), 2);
   EXPECT_EQ(Names("ByCode"), (std::vector<std::string>{"apple", "pear"}));
@@ -108,7 +114,7 @@ TEST_F(CursorIndexesTest, UniqueIndexDropsTheLaterDuplicateEverywhere) {
 }
 
 TEST_F(CursorIndexesTest, SuppressedViolationsAreStillReported) {
-  Cursor->AddSecondaryIndex(MakeIndex("ByCode", 1, true), true, true, true);
+  Cursor->AddSecondaryIndex(MakeIndex("ByCode", 1, true), kDroppingViolations);
   EXPECT_EQ(Cursor->DataTable()->RecordCount(), 2);
   EXPECT_EQ(Log.DataLost.size(), 1u);
   EXPECT_EQ(Log.Lines.size(), 1u);
@@ -116,7 +122,7 @@ TEST_F(CursorIndexesTest, SuppressedViolationsAreStillReported) {
 
 TEST_F(CursorIndexesTest, RefusingToContinueRestoresTheIndexFile) {
   Log.AnswerContinue = false;
-  Cursor->AddSecondaryIndex(MakeIndex("ByCode", 1, true), false, true, true);
+  Cursor->AddSecondaryIndex(MakeIndex("ByCode", 1, true), kWithCallbacks);
   EXPECT_EQ(Cursor->IndexCount(), 1);
   EXPECT_EQ(Cursor->DataTable()->RecordCount(), 3);
   EXPECT_EQ(Names("ByName"), (std::vector<std::string>{"apple", "pear", "plum"}));
@@ -124,7 +130,7 @@ TEST_F(CursorIndexesTest, RefusingToContinueRestoresTheIndexFile) {
 }
 
 TEST_F(CursorIndexesTest, PrimaryKeyAndItsDeletion) {
-  Cursor->AddPrimaryIndex(MakeIndex("", 1, true), false, true, true);
+  Cursor->AddPrimaryIndex(MakeIndex("", 1, true), kWithCallbacks);
   EXPECT_FALSE(Cursor->AutoPrimaryIndex());
   EXPECT_EQ(Cursor->DataTable()->RecordCount(), 2);
   EXPECT_EQ(Names(""), (std::vector<std::string>{"apple", "pear"}));
@@ -140,8 +146,8 @@ TEST_F(CursorIndexesTest, DeletingIndexes) {
   EXPECT_EQ(ErrorCodeOf([&] { Cursor->DeleteIndex("Missing"); }), ROVIDA_INVALIDINDEXNAME);
   Cursor->DeleteIndex(" byname ");
   EXPECT_EQ(Cursor->IndexCount(), 0);
-  Cursor->AddSecondaryIndex(MakeIndex("ByName", 2, false), false, true, true);
-  Cursor->AddSecondaryIndex(MakeIndex("ByCode", 1, false), false, true, true);
+  Cursor->AddSecondaryIndex(MakeIndex("ByName", 2, false), kWithCallbacks);
+  Cursor->AddSecondaryIndex(MakeIndex("ByCode", 1, false), kWithCallbacks);
   EXPECT_EQ(Names("ByCode"), (std::vector<std::string>{"apple", "plum", "pear"}));
   Cursor->DeleteAllIndexes();
   EXPECT_EQ(Cursor->IndexCount(), 0);
@@ -152,7 +158,7 @@ TEST_F(CursorIndexesTest, DeletingIndexes) {
 
 TEST_F(CursorIndexesTest, AddingNeedsAKeyThatFits) {
   TIndexDefinition none = MakeIndex("Empty", 0, false);
-  EXPECT_EQ(ErrorCodeOf([&] { Cursor->AddSecondaryIndex(none, false, true, true); }),
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->AddSecondaryIndex(none, kWithCallbacks); }),
             ROVIDA_INVALIDKEY);
   EXPECT_EQ(Cursor->IndexCount(), 1);
 }

@@ -154,7 +154,10 @@ class CursorAlterTest : public CursorFolderTest {
     Cursor->SetDataLostCallback(0, OnDataLost);
     Cursor->SetProgressCallback(0, OnProgress);
     Cursor->AlterTable(1046, Major, Minor, false, "", Description, 4096, 512, LastAutoIncID,
-                       nullptr, TCharSet{}, TCharSet{}, SuppressBackups, true, true,
+                       nullptr, TCharSet{}, TCharSet{},
+                       {.SuppressBackups = SuppressBackups,
+                        .SendProgress = true,
+                        .SendDataLost = true},
                        static_cast<std::uint16_t>(S.Fields.size()), S.Fields, S.IndexCount,
                        S.Indexes);
   }
@@ -503,7 +506,8 @@ TEST_F(CursorAlterTest, NewStopWordsRebuildTheFullTextIndex) {
   TLocaleStringList stop;
   stop.Add("red");
   Cursor->AlterTable(1046, 1, 0, false, "", "", 4096, 512, -1, &stop, TCharSet{}, TCharSet{},
-                     false, true, true, 5, s.Fields, s.IndexCount, s.Indexes);
+                     {.SendProgress = true, .SendDataLost = true}, 5, s.Fields, s.IndexCount,
+                     s.Indexes);
   // "red fruit" keeps only its second word.
   EXPECT_EQ(text_keys(), before - 1);
   ExpectIndexesPointAtLiveRecords();
@@ -606,7 +610,9 @@ TEST_F(CursorAlterTest, EncryptingRewritesTheTableUnderItsPassword) {
   TStructure s = Current();
   const std::vector<std::string> rows = Rows();
   Cursor->AlterTable(1046, 1, 0, true, " segredo ", "", 4096, 512, -1, nullptr, TCharSet{},
-                     TCharSet{}, true, true, true, 5, s.Fields, s.IndexCount, s.Indexes);
+                     TCharSet{},
+                     {.SuppressBackups = true, .SendProgress = true, .SendDataLost = true}, 5,
+                     s.Fields, s.IndexCount, s.Indexes);
   EXPECT_TRUE(Log.Reports.empty());
   // The password was the session's only for the alteration.
   EXPECT_EQ(ErrorCodeOf([&] { Cursor->OpenCursor(); }), ROVIDA_NOTSUFFTABLERIGHTS);

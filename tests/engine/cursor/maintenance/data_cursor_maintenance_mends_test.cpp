@@ -129,7 +129,7 @@ TEST_F(DroppedRecordTest, TakesItsTextKeysAndBlobBlocksAlong) {
   by_code.IndexName = "ByCode";
   by_code.KeyUnique = true;
   by_code.KeyFields[0] = kCode;
-  Cursor->AddSecondaryIndex(by_code, true, false, false);
+  Cursor->AddSecondaryIndex(by_code, {.SuppressKeyViolation = true});
   ASSERT_EQ(Cursor->DataTable()->RecordCount(), 2);
   const TWordKeys kept = {{"RED", 1},   {"APPLE", 1}, {"GREEN", 1}, {"LEAF", 1},
                           {"BLUE", 2},  {"PLUM", 2},  {"WHITE", 2}, {"GRAPE", 2}};

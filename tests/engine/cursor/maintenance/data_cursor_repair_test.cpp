@@ -358,16 +358,16 @@ TEST_F(CursorRepairTest, SlotThatCannotBeReadIsLoggedAndTheRunGoesOn) {
 TEST_F(CursorRepairTest, GuardsAndForeignFilesRaiseBeforeAnythingChanges) {
   TDataCursor& cursor = TDataCursor::Create(*Directory);
   cursor.SetTableName("items");
-  EXPECT_EQ(ErrorCodeOf([&] { cursor.RepairTable(true, false, false, false, false, false); }),
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.RepairTable({.VerifyOnly = true}); }),
             ROVIDA_NEEDEXCLACCESS);
   cursor.SetExclusive(true);
   cursor.SetReadOnly(true);
-  EXPECT_EQ(ErrorCodeOf([&] { cursor.RepairTable(false, false, false, false, false, false); }),
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.RepairTable({}); }),
             ROVIDA_OSEACCES);
-  EXPECT_TRUE(cursor.RepairTable(true, false, false, false, false, false));
+  EXPECT_TRUE(cursor.RepairTable({.VerifyOnly = true}));
   cursor.SetReadOnly(false);
   cursor.OpenCursor();
-  EXPECT_EQ(ErrorCodeOf([&] { cursor.RepairTable(true, false, false, false, false, false); }),
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.RepairTable({.VerifyOnly = true}); }),
             ROVIDA_TABLEOPEN);
   cursor.Destroy();
 
