@@ -1,23 +1,66 @@
 # Libraries are declared once, in the top-level CMakeLists.txt, each with its
 # source folder and the libraries it may use. Every .cpp of the folder (and
-# of its sub-folders) belongs to it, so adding a file needs no edit here.
+# of its sub-folders) belongs to it, so adding a file needs no edit here; a
+# sub-folder declared as a library of its own (platform/report inside
+# platform) belongs to that one instead.
 # Headers are included by their path from the repository root
 # ("engine/core/os/os_files.h").
 #
 # Each library has an include root of its own under the build folder that
-# holds a link to its source folder and nothing else, and exposes that root:
+# holds links to its source folder and nothing else, and exposes that root:
 # a target sees the headers of the libraries it links and no others, so an
 # include against the declared direction fails to build.
 
 set(BALCORA_INCLUDE_ROOTS "${PROJECT_BINARY_DIR}/include")
 
-# OUT = a fresh include root NAME that shows only the given folders.
+# Links FOLDER into ROOT, leaving out the folders named after it (the
+# sub-folders of other libraries): a folder that holds one of them is made
+# as a real folder whose other entries are links.
+function(_balcora_link_folder ROOT FOLDER)
+  set(_inside)
+  foreach(_hidden ${ARGN})
+    string(FIND "${_hidden}" "${FOLDER}/" _at)
+    if(_at EQUAL 0)
+      list(APPEND _inside "${_hidden}")
+    endif()
+  endforeach()
+  if(NOT _inside)
+    get_filename_component(_parent "${ROOT}/${FOLDER}" DIRECTORY)
+    file(MAKE_DIRECTORY "${_parent}")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${FOLDER}" "${ROOT}/${FOLDER}" SYMBOLIC)
+    return()
+  endif()
+  file(MAKE_DIRECTORY "${ROOT}/${FOLDER}")
+  file(GLOB _entries RELATIVE "${PROJECT_SOURCE_DIR}/${FOLDER}" LIST_DIRECTORIES true
+       "${PROJECT_SOURCE_DIR}/${FOLDER}/*")
+  foreach(_entry ${_entries})
+    if(NOT "${FOLDER}/${_entry}" IN_LIST _inside)
+      _balcora_link_folder("${ROOT}" "${FOLDER}/${_entry}" ${_inside})
+    endif()
+  endforeach()
+endfunction()
+
+# The library folders that lie inside FOLDER.
+function(_balcora_inner_folders OUT FOLDER)
+  get_property(_folders GLOBAL PROPERTY BALCORA_LIBRARY_FOLDERS)
+  set(_inner)
+  foreach(_other ${_folders})
+    string(FIND "${_other}" "${FOLDER}/" _at)
+    if(_at EQUAL 0)
+      list(APPEND _inner "${_other}")
+    endif()
+  endforeach()
+  set(${OUT} ${_inner} PARENT_SCOPE)
+endfunction()
+
+# OUT = a fresh include root NAME that shows only the given folders, less
+# the folders of the libraries declared inside them.
 function(balcora_include_root OUT NAME)
   set(_root "${BALCORA_INCLUDE_ROOTS}/${NAME}")
+  file(REMOVE_RECURSE "${_root}")  # links are removed, never followed
   foreach(_folder ${ARGN})
-    get_filename_component(_parent "${_root}/${_folder}" DIRECTORY)
-    file(MAKE_DIRECTORY "${_parent}")
-    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${_folder}" "${_root}/${_folder}" SYMBOLIC)
+    _balcora_inner_folders(_inner "${_folder}")
+    _balcora_link_folder("${_root}" "${_folder}" ${_inner})
   endforeach()
   set(${OUT} "${_root}" PARENT_SCOPE)
 endfunction()
@@ -35,6 +78,28 @@ function(balcora_library NAME)
     message(FATAL_ERROR "balcora_library(${NAME}): no folder ${_folder}")
   endif()
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${_folder}/*.cpp")
+  _balcora_inner_folders(_inner "${_folder}")
+  foreach(_other ${_inner})
+    list(FILTER _sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${_other}/")
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY BALCORA_LIBRARY_FOLDERS "${_folder}")
+  # A library declared earlier whose folder holds this one gives up its
+  # sources and its view of them.
+  get_property(_libraries GLOBAL PROPERTY BALCORA_LIBRARIES)
+  foreach(_outer ${_libraries})
+    get_property(_outer_folder GLOBAL PROPERTY BALCORA_LIBRARY_FOLDER_${_outer})
+    string(FIND "${_folder}" "${_outer_folder}/" _at)
+    if(NOT _at EQUAL 0)
+      continue()
+    endif()
+    get_target_property(_type ${_outer} TYPE)
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_outer_sources ${_outer} SOURCES)
+      list(FILTER _outer_sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${_folder}/")
+      set_property(TARGET ${_outer} PROPERTY SOURCES ${_outer_sources})
+    endif()
+    balcora_include_root(_ignored ${_outer} "${_outer_folder}")
+  endforeach()
   balcora_include_root(_root ${NAME} ${_folder})
   if(_sources)
     add_library(${NAME} STATIC ${_sources})
@@ -45,7 +110,8 @@ function(balcora_library NAME)
     target_link_libraries(${NAME} INTERFACE ${ARG_DEPS})
     target_include_directories(${NAME} INTERFACE "${_root}")
   endif()
-  set_property(GLOBAL APPEND PROPERTY BALCORA_LIBRARY_FOLDERS "${_folder}")
+  set_property(GLOBAL APPEND PROPERTY BALCORA_LIBRARIES ${NAME})
+  set_property(GLOBAL PROPERTY BALCORA_LIBRARY_FOLDER_${NAME} "${_folder}")
   set_property(GLOBAL PROPERTY BALCORA_LIBRARY_ROOT_${NAME} "${_root}")
   set_property(GLOBAL PROPERTY BALCORA_LIBRARY_DEPS_${NAME} ${ARG_DEPS})
 endfunction()

@@ -9,8 +9,10 @@ PACKAGES=(
   libjpeg62-turbo-dev libcurl4-openssl-dev nlohmann-json3-dev libminizip-dev
   qt6-base-dev libqt6printsupport6 qt6-base-dev-tools
   libzint-dev libqrencode-dev
+  fonts-liberation2 fonts-dejavu poppler-utils zbar-tools
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev
+  locales
 )
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -29,4 +31,10 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# A locale whose decimal separator is ",": tests check that SQL decimal
+# text does not follow the process locale.
+if ! locale -a 2>/dev/null | grep -qi '^pt_BR\.utf-\?8$'; then
+  localedef -i pt_BR -f UTF-8 pt_BR.UTF-8
 fi

@@ -1,12 +1,16 @@
 // MD5 digests (RFC 1321): the engine signature, passwords, record hashes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace rovida {
+
+// A digest as files store it: the 16 bytes in RFC order.
+using TDigestBytes = std::array<std::uint8_t, 16>;
 
 // The 16 digest bytes in RFC order, read little-endian into four words.
 struct TMD5Digest {

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "engine/core/crypto/md5.h"
+
 namespace rovida {
 
 inline constexpr std::int32_t kDataHeaderSize = 512;
@@ -17,8 +19,6 @@ inline constexpr std::int32_t kMaxBlobFieldCount = 128;
 inline constexpr std::int32_t kMaxTableDescriptionLength = 100;
 // LastUpdated is stored as the date-time minus this many days.
 inline constexpr double kLastUpdatedBias = 693594.0;
-
-using TDigestBytes = std::array<std::uint8_t, 16>;
 
 struct TDataHeader {
   std::int32_t UpdateStamp = 0;

@@ -14,7 +14,7 @@
 
 #include "engine/core/storage/blob_file.h"
 #include "engine/core/storage/data_file.h"
-#include "engine/core/storage/data_password.h"
+#include "engine/core/runtime/data_password.h"
 #include "engine/core/storage/index_file.h"
 #include "engine/core/storage/index_file_owner.h"
 #include "engine/core/storage/records_bitmap.h"

@@ -1,4 +1,4 @@
-#include "engine/core/storage/data_password.h"
+#include "engine/core/runtime/data_password.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/storage/data_header.h"
+#include "engine/core/crypto/md5.h"
 #include "engine/core/base/engine_memory.h"
 
 namespace rovida {

@@ -1,0 +1,213 @@
+// Source tables at execution: opening them and stepping through their
+// records, with the scan conditions a joined table carries.
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/text/path_names.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/sql/exec/query_operations.h"
+#include "engine/sql/expression_evaluator.h"
+#include "engine/sql/statement/source_table.h"
+
+namespace rovida {
+
+void TSourceTable::Open(bool WantLive) {
+  TDataSession& session = FDataQuery->DataSession();
+  if (session.IsServer()) {
+    std::string path;
+    session.DoGetPath(FDirectoryName, path);
+    FDataDirectory = &OpenQueryDirectory(*FDataQuery, FDirectoryName, path, true);
+    std::int32_t rights = 0;
+    session.DoGetRights(FDirectoryName, rights);
+    FDataDirectory->SetServerRights(rights);
+    session.DoCheckRights(*FDataDirectory, drRead);
+  } else if (IsInMemoryDirectory(FDirectoryName)) {
+    std::string path;
+    session.DoGetPath("Memory", path);
+    FDataDirectory = &OpenQueryDirectory(*FDataQuery, "Memory", path, false);
+  } else {
+    FDataDirectory = &OpenQueryDirectory(*FDataQuery, "", FDirectoryName, false);
+  }
+  FDataCursor = &TDataCursor::Create(*FDataDirectory);
+  FDataCursor->SetTableName(FTableName);
+  FDataCursor->SetReadOnly(!WantLive);
+  FDataCursor->SetExclusive(FExclusive);
+  FDataCursor->SetSourceTable(true);
+  FDataCursor->OpenCursor();
+  FRecordSize = 0;
+  FCurRecordBuffer.clear();
+}
+
+std::uint16_t TSourceTable::FindField(const std::string& SourceFieldName) {
+  return FDataCursor->GetPhysicalFieldNumber(SourceFieldName);
+}
+
+std::string TSourceTable::FindFirstFieldName(std::uint16_t& FieldNumber) {
+  const TFieldDefinition* field = FDataCursor->GetPhysicalFieldDefinitionByPos(1);
+  FieldNumber = field == nullptr ? 0 : static_cast<std::uint16_t>(field->FieldNum);
+  return field == nullptr ? std::string() : field->FieldName;
+}
+
+void TSourceTable::InitializeCurRecordBuffer() {
+  FRecordSize = FDataCursor->RecordSize();
+  FCurRecordBuffer.assign(FRecordSize, 0);
+}
+
+bool TSourceTable::CurrentRecordQualifies() {
+  if (TDataCursor::GetRecordStatus(FCurRecordBuffer.data()) != 0) return false;
+  if (!FJoinScanTokens) return true;
+  EvaluateExpression(*FJoinScanTokens, nullptr, FDataQuery, &ReadSourceFieldCallback, FDataQuery->FLocaleID);
+  return NodeTruth(*FJoinScanTokens);
+}
+
+void TSourceTable::NextRecord() {
+  FEndOfTable = false;
+  for (;;) {
+    const std::uint16_t code = FDataCursor->GetNextRecord(FCurRecordBuffer.data());
+    FEndOfTable = code == ROVIDA_EOF;
+    if (FEndOfTable) return;
+    FDataCursor->CheckError(code, {});
+    if (CurrentRecordQualifies()) return;
+  }
+}
+
+void TSourceTable::PriorRecord() {
+  FBeginOfTable = false;
+  for (;;) {
+    const std::uint16_t code = FDataCursor->GetPriorRecord(FCurRecordBuffer.data());
+    FBeginOfTable = code == ROVIDA_BOF;
+    if (FBeginOfTable) return;
+    FDataCursor->CheckError(code, {});
+    if (CurrentRecordQualifies()) return;
+  }
+}
+
+void TSourceTable::FirstRecord() {
+  FDataCursor->SetToBegin();
+  NextRecord();
+}
+
+void TSourceTable::LastRecord() {
+  FDataCursor->SetToEnd();
+  PriorRecord();
+}
+
+void TSourceTable::RefreshRecord() {
+  // The record at the cursor's position now (after a deletion: the one
+  // that followed), else the next one that qualifies.
+  FEndOfTable = false;
+  const std::uint16_t code = FDataCursor->GetCurrentRecord(FCurRecordBuffer.data(), false);
+  if (code == ROVIDA_EOF || code == ROVIDA_NOCURRREC) {
+    FEndOfTable = code == ROVIDA_EOF || FDataCursor->IsEOF();
+    if (!FEndOfTable) NextRecord();
+    return;
+  }
+  FDataCursor->CheckError(code, {});
+  if (!CurrentRecordQualifies()) NextRecord();
+}
+
+// --- joined reads: the driver record by record, every join positioning its
+// target on the matches of the records before it ------------------------------
+
+bool TSourceTable::InitializeAllJoins() {
+  bool all = true;
+  for (const auto& join : FJoins) all = join->InitializeJoin() && all;
+  return all;
+}
+
+bool TSourceTable::InitializeJoinsUntilFailure() {
+  for (const auto& join : FJoins)
+    if (!join->InitializeJoin()) return false;
+  return true;
+}
+
+bool TSourceTable::FirstRecordRead(TJoinType) {
+  FirstRecord();
+  if (FEndOfTable) {
+    if (!FJoins.empty() && this != FDataQuery->MasterSourceTable()) InitializeAllJoins();
+    return false;
+  }
+  if (FJoins.empty()) return true;
+  for (;;) {
+    if (InitializeAllJoins()) return true;
+    NextRecord();
+    if (FEndOfTable) return false;
+  }
+}
+
+bool TSourceTable::LastRecordRead(TJoinType) {
+  LastRecord();
+  if (FBeginOfTable) {
+    if (!FJoins.empty()) InitializeAllJoins();
+    return false;
+  }
+  if (FJoins.empty()) return true;
+  for (;;) {
+    if (InitializeAllJoins()) return true;
+    PriorRecord();
+    if (FBeginOfTable) return false;
+  }
+}
+
+bool TSourceTable::NextRecordRead() {
+  if (FJoins.empty()) {
+    NextRecord();
+    return !FEndOfTable;
+  }
+  bool read = PriorJoinReadNext(static_cast<std::int32_t>(FJoins.size()) - 1);
+  while (!read) {
+    NextRecord();
+    if (FEndOfTable) return false;
+    read = InitializeJoinsUntilFailure();
+  }
+  return read;
+}
+
+bool TSourceTable::PriorRecordRead() {
+  if (FJoins.empty()) {
+    PriorRecord();
+    return !FBeginOfTable;
+  }
+  bool read = PriorJoinReadPrior(static_cast<std::int32_t>(FJoins.size()) - 1);
+  while (!read) {
+    PriorRecord();
+    if (FBeginOfTable) return false;
+    read = InitializeJoinsUntilFailure();
+  }
+  return read;
+}
+
+bool TSourceTable::PriorJoinReadNext(std::int32_t JoinPos) {
+  if (JoinPos < 0) return false;
+  TJoin& join = *FJoins[static_cast<std::size_t>(JoinPos)];
+  if (join.FTargetTable->NextRecordRead()) return true;
+  bool read = PriorJoinReadNext(JoinPos - 1);
+  if (read) read = join.FTargetTable->FirstRecordRead(join.FJoinType) || join.FJoinType == jtLeftOuter;
+  return read;
+}
+
+bool TSourceTable::PriorJoinReadPrior(std::int32_t JoinPos) {
+  if (JoinPos < 0) return false;
+  TJoin& join = *FJoins[static_cast<std::size_t>(JoinPos)];
+  if (join.FTargetTable->PriorRecordRead()) return true;
+  bool read = PriorJoinReadPrior(JoinPos - 1);
+  if (read) read = join.FTargetTable->LastRecordRead(join.FJoinType) || join.FJoinType == jtLeftOuter;
+  return read;
+}
+
+bool TSourceTable::RefreshRecordRead() {
+  RefreshRecord();
+  if (FEndOfTable) {
+    if (!FJoins.empty()) InitializeAllJoins();
+    return false;
+  }
+  if (FJoins.empty()) return true;
+  for (;;) {
+    if (InitializeJoinsUntilFailure()) return true;
+    NextRecord();
+    if (FEndOfTable) return false;
+  }
+}
+
+}  // namespace rovida

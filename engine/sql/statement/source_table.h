@@ -1,0 +1,179 @@
+// TSourceTable: one table a statement reads or writes (a table of a FROM
+// list, a joined table, the target of INSERT, UPDATE or DELETE, or an extra
+// table of LASTAUTOINC() and IDENT_CURRENT()). It names the table, opens it
+// through its own cursor and keeps a buffer with its current record. A
+// TJoin leads from one source table (its owner) to a target table; the
+// joins form a tree rooted at the query's first table, the driver table.
+//
+// Naming happens at parse time (statement library); opening and reading
+// the records belong to execution (the exec library defines those members).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/expr/exp_data_source.h"
+#include "engine/core/expr/exp_token.h"
+#include "engine/core/text/sql_plan_text.h"
+
+namespace rovida {
+
+class TDataCursor;
+class TDataDirectory;
+class TDataQuery;
+class TFilter;
+class TSourceTable;
+
+class TJoin {
+ public:
+  TJoin(TSourceTable& Owner, TJoinType JoinType, TExpTokenPtr NextJoinToken, TSourceTable& TargetTable);
+  // Drops the join's filter from the target's cursor.
+  ~TJoin();
+  TJoin(const TJoin&) = delete;
+  TJoin& operator=(const TJoin&) = delete;
+
+  TSourceTable* FSourceTable;
+  TJoinType FJoinType;
+  TSourceTable* FTargetTable;
+  TExpTokenPtr FJoinTokens;
+  TFilter* FJoinFilterHandle = nullptr;
+  TOptimizeLevel FJoinOptimizeLevel = olNone;
+  bool FScanTokensGenerated = false;
+
+  // --- building (preparation) -----------------------------------------------------
+
+  // A given condition is ANDed to the join's (old one on the left) and the
+  // join takes the type; without one nothing changes.
+  void AddJoinTokens(TJoinType JoinType, TExpTokenPtr NextJoinToken);
+  // Mirrors every comparison of the condition (operands swapped), so that
+  // the source side stays on the left when the join is reversed.
+  void FlipJoinTokens() noexcept;
+  // The condition holds a comparison whose side reads ParentTable first,
+  // or a join of the target depends on it.
+  bool DependsUpon(const TSourceTable& ParentTable) const;
+  // Moves the parts of the condition that read one table only to WHERE
+  // (inner joins) or to the target's scan conditions (left outer joins).
+  void ReduceJoinExpression();
+
+  // --- reading (execution) ----------------------------------------------------------
+
+  // The filter of the condition with every value of a positioned table a
+  // constant: new, or re-evaluated for the current records.
+  void BuildJoinFilter();
+  TExpTokenPtr BuildNextJoinFilter(TExpToken& NextToken, void* ClientData, pEvaluateFieldCallback FieldCallback,
+                                   std::int32_t LocaleID);
+  // Positions the target on its first match; a left outer join succeeds
+  // without one (the target then stands at its end).
+  bool InitializeJoin();
+};
+
+class TSourceTable final : public TExpDataSource {
+ public:
+  explicit TSourceTable(TDataQuery& Owner);
+  // Frees the joins (each drops its filter), closes and frees the cursor
+  // and closes the directory through the session.
+  ~TSourceTable() override;
+  TSourceTable(const TSourceTable&) = delete;
+  TSourceTable& operator=(const TSourceTable&) = delete;
+
+  TDataQuery* FDataQuery;
+  TDataDirectory* FDataDirectory = nullptr;
+  TDataCursor* FDataCursor = nullptr;
+  std::uint16_t FJoinOrder = 0;
+  std::uint16_t FOutputOrder = 0;
+  std::string FDirectoryName;
+  std::string FTableName;
+  std::string FAliasName;
+  bool FExclusive = false;
+  std::uint16_t FRecordSize = 0;
+  std::vector<std::uint8_t> FCurRecordBuffer;
+  std::vector<std::unique_ptr<TJoin>> FJoins;
+  bool FBeginOfTable = false;
+  bool FEndOfTable = false;
+  TExpTokenPtr FJoinScanTokens;
+  std::int32_t FLine = 0;
+  std::int32_t FColumn = 0;
+
+  // --- naming (parse time) -----------------------------------------------------
+
+  // Splits a table name as written into directory, table name and default
+  // correlation name; ignored while the cursor is open.
+  void SetTableName(const std::string& Value);
+  // Ignored while the cursor is open.
+  void SetAliasName(const std::string& Value);
+  bool IsOpen() const noexcept;
+  // Frees every join (and so their filters); the query does this for all
+  // its tables before any table goes.
+  void ReleaseJoins() noexcept;
+
+  // --- the join tree ------------------------------------------------------------------
+
+  // The join to NewTargetTable of that type, or a cartesian link to it,
+  // takes the condition; else a new join is appended.
+  void AddJoin(TJoinType NewJoinType, TExpTokenPtr NextJoinToken, TSourceTable& NewTargetTable);
+  // The targets of conditioned joins follow this table in join order,
+  // down the tree.
+  void BumpJoinOrders();
+  bool IsJoinedTo(TJoinType NewJoinType, const TSourceTable& NewTargetTable) const;
+  TJoin* GetJoin(TJoinType NewJoinType, const TSourceTable& NewTargetTable) const;
+  // Where ExistingJoin goes among this table's joins: after every join
+  // whose target it needs.
+  std::size_t GetJoinPosition(const TJoin& ExistingJoin) const;
+  void AddJoinScanTokens(TExpTokenPtr NextJoinToken);
+  void ReduceJoins();
+  void VerifyJoins(bool AllowUnknownTypes);
+
+  // --- opening and records (execution) ----------------------------------------
+
+  // Opens the directory and the cursor, read-only unless a live result is
+  // wanted.
+  void Open(bool WantLive);
+  // The physical field number of a column, 0 when there is none.
+  std::uint16_t FindField(const std::string& SourceFieldName);
+  std::string FindFirstFieldName(std::uint16_t& FieldNumber);
+  void InitializeCurRecordBuffer();
+  std::uint8_t* CurRecordBuffer() noexcept { return FCurRecordBuffer.data(); }
+
+  void FirstRecord();
+  void LastRecord();
+  void NextRecord();
+  void PriorRecord();
+  void RefreshRecord();
+  // Joined reads; true when a combination of records is current.
+  bool FirstRecordRead(TJoinType JoinType);
+  bool LastRecordRead(TJoinType JoinType);
+  bool NextRecordRead();
+  bool PriorRecordRead();
+  bool RefreshRecordRead();
+  // The joins from JoinPos back: the last advances fastest, and one that
+  // is exhausted starts again from its first match once an earlier one
+  // has moved.
+  bool PriorJoinReadNext(std::int32_t JoinPos);
+  bool PriorJoinReadPrior(std::int32_t JoinPos);
+
+  // --- what the evaluator asks of the table behind a column -------------------
+
+  std::string ExpTableName() const override { return FTableName; }
+  bool TextSearch(std::uint16_t FieldNum, const std::string& FieldName, std::string_view Value,
+                  std::string_view SearchWords) override;
+  std::int32_t TextOccurs(std::uint16_t FieldNum, const std::string& FieldName, std::string_view Value,
+                          std::string_view SearchWords) override;
+  std::int32_t LastAutoIncID() override;
+
+ private:
+  // The record just read passes the status and scan conditions.
+  bool CurrentRecordQualifies();
+  // Every join initialised (all of them, even after a failure); true when
+  // all succeeded.
+  bool InitializeAllJoins();
+  // The joins in order until one fails.
+  bool InitializeJoinsUntilFailure();
+};
+
+// The source table a column node is bound to, or nullptr.
+TSourceTable* SourceTableOf(const TExpToken& Node) noexcept;
+void BindToSourceTable(TExpToken& Node, TSourceTable* Table) noexcept;
+
+}  // namespace rovida
