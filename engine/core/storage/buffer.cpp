@@ -1,0 +1,81 @@
+#include "engine/core/storage/buffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "engine/core/storage/buffered_file.h"
+
+namespace rovida {
+
+TBuffer::TBuffer(TBufferedFile& Owner) : FBufferedFile(Owner) { SetSize(Owner.BufferSize()); }
+
+void TBuffer::SetSize(std::int32_t Value) {
+  Value = std::max(Value, 0);
+  // Pages grow one key at a time: the memory grows by half again at least,
+  // so that filling a page costs a few reallocations, not one per key.
+  if (Value > FBufferSize) {
+    const std::int64_t grown = std::max<std::int64_t>(Value, FBufferSize + FBufferSize / 2);
+    ResizeBuffer(static_cast<std::int32_t>(std::min<std::int64_t>(grown, std::numeric_limits<std::int32_t>::max())),
+                 FBuffer, FBufferSize, false);
+  }
+  FSize = Value;
+}
+
+void TBuffer::ListAsDirty() noexcept {
+  FDirtyListed = true;
+  FBufferedFile.NoteDirty(FNumber);
+}
+
+void TBuffer::Copy(const TBuffer& ToCopy) {
+  FNumber = ToCopy.FNumber;
+  SetIsDirty(ToCopy.FIsDirty);
+  const std::int32_t count = std::min(FSize, ToCopy.FSize);
+  if (count > 0) std::memcpy(FBuffer.get(), ToCopy.FBuffer.get(), static_cast<std::size_t>(count));
+}
+
+void TBuffer::CopyBuffer(const void* BufferToCopy) {
+  if (FSize > 0) std::memcpy(FBuffer.get(), BufferToCopy, static_cast<std::size_t>(FSize));
+  SetIsDirty(true);
+}
+
+void TBuffer::CopyToBuffer(void* BufferToCopyTo) const {
+  if (FSize > 0) std::memcpy(BufferToCopyTo, FBuffer.get(), static_cast<std::size_t>(FSize));
+}
+
+void TBuffer::Initialize(std::int32_t) {
+  if (FSize > 0) std::memset(FBuffer.get(), 0, static_cast<std::size_t>(FSize));
+  SetIsDirty(false);
+}
+
+// A cursor may size a cached record for its calculated fields beyond the
+// record on disk; only the block itself travels to and from the file.
+std::int32_t TBuffer::IOSize() const {
+  return std::clamp(FBufferedFile.IOBlockSize(), 0, FSize);
+}
+
+void TBuffer::Read(const void* ReadBuffer) {
+  const std::int32_t n = IOSize();
+  if (n > 0) std::memcpy(FBuffer.get(), ReadBuffer, static_cast<std::size_t>(n));
+  if (FSize > n) std::memset(FBuffer.get() + n, 0, static_cast<std::size_t>(FSize - n));
+  SetIsDirty(false);
+}
+
+void TBuffer::Write(void* WriteBuffer) {
+  const std::int32_t n = IOSize();
+  if (n > 0) std::memcpy(WriteBuffer, FBuffer.get(), static_cast<std::size_t>(n));
+  SetIsDirty(false);
+}
+
+bool TBuffer::IsEqualTo(const TBuffer& ToCompare) const {
+  if (ToCompare.FSize < FSize) return false;
+  return FSize == 0 ||
+         std::memcmp(FBuffer.get(), ToCompare.FBuffer.get(), static_cast<std::size_t>(FSize)) == 0;
+}
+
+bool TBuffer::IsEqualToBuffer(const void* BufferToCompare) const {
+  return FSize == 0 ||
+         std::memcmp(FBuffer.get(), BufferToCompare, static_cast<std::size_t>(FSize)) == 0;
+}
+
+}  // namespace rovida
