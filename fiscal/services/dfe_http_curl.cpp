@@ -113,7 +113,7 @@ int AoProgredir(void* dados, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<TTroca*>(dados)->abortado->load() ? 1 : 0;
 }
 
-TFalhaTransporte ClassificarFalha(CURLcode resultado, long verificacao) {
+TFalhaTransporte ClassificarFalha(CURLcode resultado, long verificacao, std::string_view erro) {
   switch (resultado) {
     case CURLE_OPERATION_TIMEDOUT: return TFalhaTransporte::ftTempoEsgotado;
     case CURLE_COULDNT_CONNECT: return TFalhaTransporte::ftConexaoRecusada;
@@ -124,10 +124,14 @@ TFalhaTransporte ClassificarFalha(CURLcode resultado, long verificacao) {
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE: return TFalhaTransporte::ftConexaoPerdida;
     case CURLE_PEER_FAILED_VERIFICATION:
-      // The chain is checked by OpenSSL (a result other than OK); the host
-      // name after it, by libcurl.
-      return verificacao != X509_V_OK ? TFalhaTransporte::ftServidorNaoConfiavel
-                                      : TFalhaTransporte::ftNomeServidorDiferente;
+      // The chain is checked by OpenSSL; the host name by OpenSSL too
+      // (X509_V_ERR_HOSTNAME_MISMATCH) or, after it, by libcurl, which then
+      // leaves an unspecified result and says so in its text.
+      if (verificacao == X509_V_ERR_HOSTNAME_MISMATCH ||
+          erro.find("target host name") != std::string_view::npos ||
+          erro.find("does not match") != std::string_view::npos)
+        return TFalhaTransporte::ftNomeServidorDiferente;
+      return TFalhaTransporte::ftServidorNaoConfiavel;
     case CURLE_SSL_CONNECT_ERROR: return TFalhaTransporte::ftFalhaTLS;
     case CURLE_SSL_CERTPROBLEM: return TFalhaTransporte::ftCertificadoCliente;
     case CURLE_SSL_CACERT_BADFILE: return TFalhaTransporte::ftArquivoCA;
@@ -279,7 +283,7 @@ void TDFeHttpCurl::Execute() {
     std::string detalhe = erro[0] != '\0' ? erro : curl_easy_strerror(resultado);
     if (verificacao != X509_V_OK)
       detalhe += " (" + std::string(X509_verify_cert_error_string(verificacao)) + ")";
-    Falhar(ClassificarFalha(resultado, verificacao), detalhe);
+    Falhar(ClassificarFalha(resultado, verificacao, detalhe), detalhe);
   }
   ConcluirTroca(codigo_http);
 }
