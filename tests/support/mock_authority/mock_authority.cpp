@@ -212,7 +212,8 @@ std::string TMockAuthority::WriteServicesTable(const std::string& path,
       for (const char* service : {"NFeStatusServico", "NFeAutorizacao", "NFeRetAutorizacao",
                                   "NFeConsultaProtocolo"})
         out << service << "_4.00=" << Url(std::string(service) + "4") << "\n";
-      out << "\n";
+      out << "URL-QRCode=" << Url("qrcode") << "\nURL-ConsultaNFCe=" << Url("consulta")
+          << "\n\n";
     }
   return path;
 }
@@ -378,6 +379,8 @@ std::string TMockAuthority::Respond(const std::string& head, const std::string& 
   if (scenario == "#http500")
     return HttpAnswer(500, SoapAnswer(service_ns, "<soap:Fault>Erro interno</soap:Fault>"));
   if (scenario == "#close") return {};
+  const bool lost = scenario == "#lost";
+  if (lost) scenario.clear();
   if (scenario == "#malformed") {
     // Cut off in the middle of the answer message.
     const std::string whole = SoapAnswer(service_ns, "<retConsStatServ><cStat>107</cStat>");
@@ -398,6 +401,7 @@ std::string TMockAuthority::Respond(const std::string& head, const std::string& 
   }
   if (!Validate(message, info.answer_schema, error))
     Error("answer to <" + request.root + "> refused by its schema: " + error);
+  if (lost) return {};
   return HttpAnswer(200, SoapAnswer(service_ns, message));
 }
 
@@ -438,7 +442,7 @@ std::string TMockAuthority::BuildAnswer(TMockService service, const std::string&
       if (name.empty()) name = "status-107";
       break;
     case TMockService::Authorisation: {
-      for (auto p = m.find("<infNFe"); p != std::string::npos; p = m.find("<infNFe", p + 1)) {
+      for (auto p = m.find("<infNFe "); p != std::string::npos; p = m.find("<infNFe ", p + 1)) {
         const auto id = m.find("Id=\"NFe", p);
         batch.keys.push_back(m.substr(id + 7, 44));
         batch.digests.push_back(Between(m, "DigestValue", p));

@@ -9,7 +9,8 @@
 // last one stays. A scenario name is a file "<name>.xml" of the scenario
 // folder (placeholders {{...}} filled from the request), or one of the
 // faults "#slow" (answers after the client gave up), "#http500",
-// "#close" (closes the connection unanswered) and "#malformed".
+// "#close" (closes the connection unanswered), "#lost" (does what was
+// asked, then closes the connection unanswered) and "#malformed".
 //
 // The authority remembers every document it authorised, so a
 // consultation of its key answers 100 with the same protocol.
