@@ -98,6 +98,37 @@ TEST_F(StatusService, RefusedConnection) {
   EXPECT_NE(f.texto.find("Erro Interno: 10061"), std::string::npos) << f.texto;
 }
 
+// Every HTTP selector carries the call over the same transport and tells
+// its failures with its own numbers: socket errors for the OpenSSL
+// back-end (whose 10060 is the step's time-out), WinINet/WinHTTP errors for
+// the others.
+TEST_F(StatusService, EachBackEndNamesItsFailures) {
+  struct Caso {
+    fiscal::TSSLHttpLib http;
+    bool tempo_esgotado_proprio;
+    const char* tempo_esgotado;
+    const char* fechada;
+  };
+  const Caso casos[] = {
+      {fiscal::TSSLHttpLib::httpOpenSSL, true, "Connection Time Out", "Erro Interno: 10054"},
+      {fiscal::TSSLHttpLib::httpWinINet, false, "Erro Interno: 12002", "Erro Interno: 12030"},
+      {fiscal::TSSLHttpLib::httpWinHttp, false, "Erro Interno: 12002", "Erro Interno: 12030"},
+      {fiscal::TSSLHttpLib::httpIndy, false, "Erro Interno: 12002", "Erro Interno: 12030"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(static_cast<int>(c.http));
+    nfe.Configuracoes().Geral().SetSSLHttpLib(c.http);
+    ASSERT_EQ(nfe.SSL().SSLHttpLib(), c.http);
+    mock.Answer(TMockService::Status, {"status-107", "#slow", "#close"});
+    EXPECT_TRUE(nfe.WebServices().StatusServico().Executar());
+    Falha f = Executar(nfe);
+    EXPECT_EQ(f.tempo_esgotado, c.tempo_esgotado_proprio);
+    EXPECT_NE(f.texto.find(c.tempo_esgotado), std::string::npos) << f.texto;
+    f = Executar(nfe);
+    EXPECT_NE(f.texto.find(c.fechada), std::string::npos) << f.texto;
+  }
+}
+
 // The server's certificate is always checked, whatever the settings ask:
 // its chain against the configured bundle and its name against the host.
 class UntrustedServer : public WebServiceTest {
