@@ -108,20 +108,12 @@ std::string TNFeConsulta::GerarUFSoap() {
 }
 
 void TNFeConsulta::DefinirServicoEAction() {
-  const std::string w = GetUrlWsd();
-  const TGeralConfNFe& geral = FPConfiguracoesNFe->Geral();
-  if (geral.VersaoDF() < TdocVersaoDF::ve400) {
-    if (FPConfiguracoesNFe->WebServices().UFCodigo() == 29 &&
-        geral.ModeloDF() == TdocModeloDF::moNFe && geral.VersaoDF() == TdocVersaoDF::ve310 &&
-        geral.FormaEmissao() == TBalcTipoEmissao::teNormal)
-      FPServico = w + "NfeConsulta";
-    else
-      FPServico = w + "NfeConsulta2";
+  if (FPConfiguracoesNFe->Geral().VersaoDF() < TdocVersaoDF::ve400) {
+    FPServico = GetUrlWsd() + (ServicoBA310() ? "NfeConsulta" : "NfeConsulta2");
     FPSoapAction = FPServico;
     return;
   }
-  if (FPServico.empty()) FPServico = w + "NFeConsultaProtocolo4";
-  if (FPSoapAction.empty()) FPSoapAction = FPServico + "/nfeConsultaNF";
+  ServicoEActionPadrao("NFeConsultaProtocolo4", "nfeConsultaNF");
 }
 
 void TNFeConsulta::DefinirDadosMsg() {

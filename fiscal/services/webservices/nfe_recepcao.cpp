@@ -94,8 +94,7 @@ void TNFeRecepcao::DefinirServicoEAction() {
     FPServico = w + "NfeAutorizacao";
     FPSoapAction = FPServico;
   } else {
-    if (FPServico.empty()) FPServico = w + "NFeAutorizacao4";
-    if (FPSoapAction.empty()) FPSoapAction = FPServico + "/nfeAutorizacaoLote";
+    ServicoEActionPadrao("NFeAutorizacao4", "nfeAutorizacaoLote");
   }
   if (zipado_) {
     FPSoapAction += versao_df_ < TdocVersaoDF::ve400 ? "LoteZip" : "ZIP";

@@ -62,8 +62,7 @@ void TNFeConsultaRecibo::DefinirServicoEAction() {
     FPServico = w + "NfeRetAutorizacao";
     FPSoapAction = FPServico;
   } else {
-    if (FPServico.empty()) FPServico = w + "NFeRetAutorizacao4";
-    if (FPSoapAction.empty()) FPSoapAction = FPServico + "/nfeRetAutorizacaoLote";
+    ServicoEActionPadrao("NFeRetAutorizacao4", "nfeRetAutorizacaoLote");
   }
 }
 

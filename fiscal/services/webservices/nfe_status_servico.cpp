@@ -49,22 +49,17 @@ bool TNFeStatusServico::EnderecoSVRS(std::string_view URL) {
 }
 
 void TNFeStatusServico::DefinirServicoEAction() {
-  const std::string w = GetUrlWsd();
-  const TGeralConfNFe& geral = FPConfiguracoesNFe->Geral();
-  if (geral.VersaoDF() < TdocVersaoDF::ve400) {
-    if (FPConfiguracoesNFe->WebServices().UFCodigo() == 29 &&
-        geral.ModeloDF() == TdocModeloDF::moNFe && geral.VersaoDF() == TdocVersaoDF::ve310 &&
-        geral.FormaEmissao() == TBalcTipoEmissao::teNormal) {
-      FPServico = w + "NfeStatusServico";
+  if (FPConfiguracoesNFe->Geral().VersaoDF() < TdocVersaoDF::ve400) {
+    if (ServicoBA310()) {
+      FPServico = GetUrlWsd() + "NfeStatusServico";
       FPSoapAction = FPServico + "/NfeStatusServicoNF";
     } else {
-      FPServico = w + "NfeStatusServico2";
+      FPServico = GetUrlWsd() + "NfeStatusServico2";
       FPSoapAction = FPServico;
     }
     return;
   }
-  if (FPServico.empty()) FPServico = w + "NFeStatusServico4";
-  if (FPSoapAction.empty()) FPSoapAction = FPServico + "/nfeStatusServicoNF";
+  ServicoEActionPadrao("NFeStatusServico4", "nfeStatusServicoNF");
 }
 
 void TNFeStatusServico::DefinirDadosMsg() {

@@ -41,6 +41,19 @@ TdocModeloDF TNFeWebService::ModeloDaChave(std::string_view AChave) const {
   return FPConfiguracoesNFe->Geral().ModeloDF();
 }
 
+void TNFeWebService::ServicoEActionPadrao(const std::string& servico,
+                                          const std::string& operacao) {
+  if (FPServico.empty()) FPServico = GetUrlWsd() + servico;
+  if (FPSoapAction.empty()) FPSoapAction = FPServico + "/" + operacao;
+}
+
+bool TNFeWebService::ServicoBA310() const {
+  const TGeralConfNFe& geral = FPConfiguracoesNFe->Geral();
+  return FPConfiguracoesNFe->WebServices().UFCodigo() == 29 &&
+         geral.ModeloDF() == TdocModeloDF::moNFe && geral.VersaoDF() == TdocVersaoDF::ve310 &&
+         geral.FormaEmissao() == TBalcTipoEmissao::teNormal;
+}
+
 void TNFeWebService::InicializarServico() {
   TDFeWebService::InicializarServico();
   FOldSSLType = FPDFeOwner->SSL().SSLType;

@@ -59,6 +59,12 @@ class TNFeWebService : public TDFeWebService {
   void FinalizarServico() override;
 
   TBalcNFe& NFeOwner() const;
+  // Layout 4.00: what the services table left empty becomes the WSDL
+  // address + `servico`, and that + "/" + `operacao` for the action.
+  void ServicoEActionPadrao(const std::string& servico, const std::string& operacao);
+  // The BA layout 3.10 NF-e in normal emission, whose services keep their
+  // first names.
+  bool ServicoBA310() const;
   // "0.00" with a point.
   static std::string FormatarVersao(double Versao);
 
