@@ -91,6 +91,9 @@ bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado)
     throw;
   }
   if (!ok) {
+    // An answer that could not be read, or a batch still in process, leaves
+    // the outcome unknown: it is asked for before the batch goes again.
+    if (enviar.cStat() == 0 || enviar.cStat() == 105) AnotarPendencia(enviar.Recibo());
     enviar.GerarException(enviar.Msg());
     return false;
   }

@@ -108,16 +108,24 @@ TEST_F(Authorisation, DenialAndRejectionAreReportedWithTheirCodes) {
 // An authorisation whose answer was lost is asked about before anything
 // is sent again, so a document is never authorised twice.
 TEST_F(Authorisation, LostAnswerIsAskedAboutBeforeSendingAgain) {
-  NotaFiscal& nota = Carregar("nfe55.unsigned.xml");
-  mock.Answer(TMockService::Authorisation, {"#lost", "autorizacao-104"});
-  EXPECT_NE(MensagemDoErro([&] { nfe.Enviar("5", false, true); }), "(no exception)");
-  EXPECT_EQ(mock.AuthorisedKeys(), std::vector<std::string>{nota.NumID()});
-  EXPECT_FALSE(nota.Confirmada());
+  for (const char* falha : {"#lost", "#garbled"}) {
+    SCOPED_TRACE(falha);
+    nfe.NotasFiscais().Clear();
+    NotaFiscal& nota = Carregar("nfe55.unsigned.xml", std::string(falha) == "#lost" ? 0 : 28);
+    const auto antes = mock.Requests().size();
+    mock.Answer(TMockService::Authorisation, {falha, "autorizacao-104"});
+    EXPECT_NE(MensagemDoErro([&] { nfe.Enviar("5", false, true); }), "(no exception)");
+    const auto autorizadas = mock.AuthorisedKeys();
+    EXPECT_NE(std::find(autorizadas.begin(), autorizadas.end(), nota.NumID()), autorizadas.end());
+    EXPECT_FALSE(nota.Confirmada());
 
-  EXPECT_TRUE(nfe.Enviar("5", false, true));
-  EXPECT_EQ((Raizes()), (std::vector<std::string>{"enviNFe", "consSitNFe"}));
-  EXPECT_TRUE(nota.Confirmada());
-  ConferirProcessado(nota.XMLOriginal());
+    EXPECT_TRUE(nfe.Enviar("5", false, true));
+    const auto raizes = Raizes();
+    EXPECT_EQ((std::vector<std::string>(raizes.begin() + antes, raizes.end())),
+              (std::vector<std::string>{"enviNFe", "consSitNFe"}));
+    EXPECT_TRUE(nota.Confirmada());
+    ConferirProcessado(nota.XMLOriginal());
+  }
 }
 
 class Consultation : public Authorisation {};

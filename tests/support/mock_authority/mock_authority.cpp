@@ -380,7 +380,8 @@ std::string TMockAuthority::Respond(const std::string& head, const std::string& 
     return HttpAnswer(500, SoapAnswer(service_ns, "<soap:Fault>Erro interno</soap:Fault>"));
   if (scenario == "#close") return {};
   const bool lost = scenario == "#lost";
-  if (lost) scenario.clear();
+  const bool garbled = scenario == "#garbled";
+  if (lost || garbled) scenario.clear();
   if (scenario == "#malformed") {
     // Cut off in the middle of the answer message.
     const std::string whole = SoapAnswer(service_ns, "<retConsStatServ><cStat>107</cStat>");
@@ -402,6 +403,7 @@ std::string TMockAuthority::Respond(const std::string& head, const std::string& 
   if (!Validate(message, info.answer_schema, error))
     Error("answer to <" + request.root + "> refused by its schema: " + error);
   if (lost) return {};
+  if (garbled) return HttpAnswer(200, SoapAnswer(service_ns, "Lote recebido &amp; processado"));
   return HttpAnswer(200, SoapAnswer(service_ns, message));
 }
 

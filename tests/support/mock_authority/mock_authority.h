@@ -10,7 +10,8 @@
 // folder (placeholders {{...}} filled from the request), or one of the
 // faults "#slow" (answers after the client gave up), "#http500",
 // "#close" (closes the connection unanswered), "#lost" (does what was
-// asked, then closes the connection unanswered) and "#malformed".
+// asked, then closes the connection unanswered), "#garbled" (does what was
+// asked, then answers a text that is no message) and "#malformed".
 //
 // The authority remembers every document it authorised, so a
 // consultation of its key answers 100 with the same protocol.
