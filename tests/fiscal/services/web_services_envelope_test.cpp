@@ -7,6 +7,8 @@
 #include "fiscal/services/documents/nota_fiscal.h"
 #include "fiscal/services/documents/notas_fiscais.h"
 #include "fiscal/services/webservices/web_services.h"
+#include "platform/base64.h"
+#include "platform/gzip.h"
 #include "tests/fiscal/services/temp_folder.h"
 
 namespace balcora_test {
@@ -106,6 +108,35 @@ TEST_F(Envelopes, SignedBatchIsSentAsBuilt) {
   EXPECT_EQ(enviado, esperado);
   EXPECT_EQ(url, "https://rs.exemplo/autorizacao4");
   EXPECT_EQ(acao, kWsdl + "NFeAutorizacao4/nfeAutorizacaoLote");
+}
+
+// A compressed batch: the request message with its declaration, gzip
+// (RFC 1952) then Base64, in the "Zip" body element and action.
+TEST_F(Envelopes, CompressedBatch) {
+  const std::string assinado = TempFolder::Read(std::string(BALCORA_FIXTURES_DIR) +
+                                                "/nfe/golden/nfe55.signed.xml");
+  ASSERT_TRUE(nfe.NotasFiscais().LoadFromString(assinado));
+  auto& enviar = nfe.WebServices().Enviar();
+  enviar.SetLote("1");
+  enviar.SetSincrono(true);
+  enviar.SetZipado(true);
+  Executar(enviar);
+  EXPECT_EQ(acao, kWsdl + "NFeAutorizacao4/nfeAutorizacaoLoteZIP");
+  const std::string abre = "<nfeDadosMsgZip xmlns=\"" + kWsdl + "NFeAutorizacao4\">";
+  const auto inicio = enviado.find(abre);
+  const auto fim = enviado.find("</nfeDadosMsgZip>");
+  ASSERT_NE(inicio, std::string::npos) << enviado;
+  ASSERT_NE(fim, std::string::npos);
+  const std::string compactado =
+      platform::DecodeBase64(enviado.substr(inicio + abre.size(), fim - inicio - abre.size()));
+  ASSERT_GE(compactado.size(), 18u);
+  EXPECT_EQ(compactado.substr(0, 3), std::string("\x1F\x8B\x08", 3));  // gzip, deflate
+  const auto nfe_inicio = assinado.find("<NFe");
+  const auto nfe_fim = assinado.find("</NFe>") + 6;
+  EXPECT_EQ(platform::DescompactarGZip(compactado, 1 << 20),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><enviNFe xmlns=\"http://www.portalfiscal.inf.br/"
+            "nfe\" versao=\"4.00\"><idLote>1</idLote><indSinc>1</indSinc>" +
+                assinado.substr(nfe_inicio, nfe_fim - nfe_inicio) + "</enviNFe>");
 }
 
 }  // namespace
