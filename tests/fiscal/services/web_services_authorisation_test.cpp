@@ -84,6 +84,12 @@ TEST_F(Authorisation, AsynchronousBatchIsPolledUntilProcessed) {
   EXPECT_EQ(nfe.WebServices().Retorno().Msg(), "Nota(s) não confirmadas:\r\n27->110-Uso Denegado\r\n");
   EXPECT_EQ((Raizes()), (std::vector<std::string>{"enviNFe", "consReciNFe", "consReciNFe"}));
   EXPECT_NE(mock.Requests()[0].message.find("<indSinc>0</indSinc>"), std::string::npos);
+  const auto& enviar = nfe.WebServices().Enviar();
+  EXPECT_EQ(enviar.cStat(), 103);
+  EXPECT_EQ(enviar.Recibo().size(), 15u);
+  EXPECT_EQ(enviar.TMed(), 1);
+  EXPECT_NE(mock.Requests()[1].message.find("<nRec>" + enviar.Recibo() + "</nRec>"),
+            std::string::npos);
   EXPECT_TRUE(primeira.Confirmada());
   ConferirProcessado(primeira.XMLOriginal());
   EXPECT_EQ(segunda.cStat(), 110);

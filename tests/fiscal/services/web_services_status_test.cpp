@@ -15,8 +15,12 @@ class StatusService : public WebServiceTest {};
 
 TEST_F(StatusService, InOperationAndStoppedAnswersAreRead) {
   mock.Answer(TMockService::Status, {"status-107", "status-108"});
+  std::vector<fiscal::TStatusBalcNFe> estados;
+  nfe.OnStatusChange = [&](fiscal::TBalcDFe&) { estados.push_back(nfe.Status()); };
   auto& status = nfe.WebServices().StatusServico();
   EXPECT_TRUE(status.Executar());
+  EXPECT_EQ(estados, (std::vector<fiscal::TStatusBalcNFe>{fiscal::TStatusBalcNFe::stNFeStatusServico,
+                                                          fiscal::TStatusBalcNFe::stIdle}));
   EXPECT_EQ(status.cStat(), 107);
   EXPECT_EQ(status.xMotivo(), "Serviço em Operação");
   EXPECT_EQ(status.cUF(), 35);
@@ -38,6 +42,22 @@ TEST_F(StatusService, InOperationAndStoppedAnswersAreRead) {
   EXPECT_EQ(pedidos[0].message,
             "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
             "<tpAmb>2</tpAmb><cUF>43</cUF><xServ>STATUS</xServ></consStatServ>");
+}
+
+// A message the caller made, posted to the address the caller gives; the
+// answer is the content of the SOAP body.
+TEST_F(StatusService, RawMessageStep) {
+  auto& envio = nfe.WebServices().EnvioWebService();
+  envio.URLEnvio = mock.Url("NFeStatusServico4");
+  envio.SoapActionEnvio =
+      "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF";
+  envio.XMLEnvio = "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                   "<tpAmb>2</tpAmb><cUF>43</cUF><xServ>STATUS</xServ></consStatServ>";
+  EXPECT_TRUE(envio.Executar());
+  EXPECT_EQ(envio.Versao(), "4.00");
+  EXPECT_TRUE(envio.RetWS().starts_with("<nfeResultMsg")) << envio.RetWS();
+  EXPECT_NE(envio.RetWS().find("<cStat>107</cStat>"), std::string::npos);
+  EXPECT_EQ(mock.Requests().back().message, envio.XMLEnvio);
 }
 
 // What reaches the caller of a failed call: the exception's kind and text.
