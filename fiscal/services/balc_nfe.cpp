@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "fiscal/model/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_common.h"
 #include "fiscal/services/documents/notas_fiscais.h"
 #include "fiscal/services/webservices/web_services.h"
 #include "platform/text_utils.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/dfe_ssl.h"
 #include "platform/openssl_support.h"
 #include "platform/secret_text.h"

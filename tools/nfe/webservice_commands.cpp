@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_events.h"
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_events.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/documents/nota_fiscal.h"
 #include "fiscal/services/documents/notas_fiscais.h"
 #include "fiscal/services/webservices/web_services.h"

@@ -6,7 +6,7 @@
 #include "fiscal/formats/ini/nfe_ini_writer.h"
 #include "fiscal/formats/json/nfe_json_reader.h"
 #include "fiscal/formats/json/nfe_json_writer.h"
-#include "fiscal/model/dfe_xml_text.h"
+#include "fiscal/model/xmlkit/dfe_xml_text.h"
 #include "fiscal/print/base/danfe_report.h"
 #include "fiscal/print/base/nfe_exception.h"
 #include "fiscal/services/balc_nfe.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 
 namespace fiscal {
 

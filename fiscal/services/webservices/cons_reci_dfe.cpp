@@ -1,8 +1,8 @@
 #include "fiscal/services/webservices/cons_reci_dfe.h"
 
-#include "fiscal/model/tag_reader.h"
-#include "fiscal/model/xml_entities.h"
-#include "fiscal/model/xml_values.h"
+#include "fiscal/model/xmlkit/tag_reader.h"
+#include "fiscal/model/xmlkit/xml_entities.h"
+#include "fiscal/model/xmlkit/xml_values.h"
 #include "platform/text_utils.h"
 
 namespace fiscal {

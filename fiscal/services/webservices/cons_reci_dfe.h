@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/tag_writer.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/xmlkit/tag_writer.h"
 #include "platform/balc_object_list.h"
 #include "platform/date_time.h"
 

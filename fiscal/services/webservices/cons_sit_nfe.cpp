@@ -1,6 +1,6 @@
 #include "fiscal/services/webservices/cons_sit_nfe.h"
 
-#include "fiscal/model/xml_document.h"
+#include "fiscal/model/xmlkit/xml_document.h"
 #include "fiscal/services/webservices/ws_xml_read.h"
 #include "platform/text_utils.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_common.h"
 #include "fiscal/services/webservices/proc_dfe.h"
 #include "fiscal/services/webservices/ret_evento_nfe.h"
 #include "platform/balc_object_list.h"

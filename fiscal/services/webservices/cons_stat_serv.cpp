@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "fiscal/model/xml_document.h"
+#include "fiscal/model/xmlkit/xml_document.h"
 #include "fiscal/services/webservices/ws_xml_read.h"
 
 namespace fiscal {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_common.h"
 #include "platform/date_time.h"
 
 namespace fiscal {

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstdio>
 
-#include "fiscal/model/dfe_exception.h"
-#include "fiscal/model/tag_writer_options.h"
-#include "fiscal/model/xml_writer_base.h"
+#include "fiscal/model/codes/dfe_exception.h"
+#include "fiscal/model/xmlkit/tag_writer_options.h"
+#include "fiscal/model/xmlkit/xml_writer_base.h"
 #include "fiscal/services/balc_dfe.h"
 #include "fiscal/services/xml_utf8_text.h"
 #include "platform/date_time.h"

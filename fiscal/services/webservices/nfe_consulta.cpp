@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "fiscal/model/access_key.h"
+#include "fiscal/model/codes/access_key.h"
 #include "fiscal/print/base/nfe_exception.h"
 #include "fiscal/print/base/print_texts.h"
 #include "fiscal/services/balc_nfe.h"

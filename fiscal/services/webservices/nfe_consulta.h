@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/proc_nfe.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/document/proc_nfe.h"
 #include "fiscal/services/webservices/cons_sit_nfe.h"
 #include "fiscal/services/webservices/nfe_web_service.h"
 #include "platform/date_time.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_common.h"
 #include "fiscal/services/webservices/cons_reci_dfe.h"
 #include "fiscal/services/webservices/nfe_web_service.h"
 

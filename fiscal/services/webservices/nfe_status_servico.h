@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_common.h"
 #include "fiscal/services/webservices/nfe_web_service.h"
 #include "platform/date_time.h"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "fiscal/model/proc_nfe.h"
+#include "fiscal/model/document/proc_nfe.h"
 #include "fiscal/print/base/nfe_exception.h"
 #include "fiscal/services/balc_nfe.h"
 #include "fiscal/services/documents/notas_fiscais.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_identification.h"
 #include "platform/date_time.h"
 #include "fiscal/services/ssl_types.h"
 #include "fiscal/services/webservices/dfe_web_service.h"

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/xml_document.h"
-#include "fiscal/model/xml_entities.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/xmlkit/xml_document.h"
+#include "fiscal/model/xmlkit/xml_entities.h"
 #include "fiscal/services/webservices/ws_xml_read.h"
 #include "platform/text_utils.h"
 #include "platform/time_zone.h"

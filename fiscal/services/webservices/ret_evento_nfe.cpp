@@ -1,8 +1,8 @@
 #include "fiscal/services/webservices/ret_evento_nfe.h"
 
-#include "fiscal/model/tipo_campo.h"
-#include "fiscal/model/xml_document.h"
-#include "fiscal/model/xml_values.h"
+#include "fiscal/model/xmlkit/tipo_campo.h"
+#include "fiscal/model/xmlkit/xml_document.h"
+#include "fiscal/model/xmlkit/xml_values.h"
 #include "fiscal/services/webservices/ws_xml_read.h"
 #include "platform/currency.h"
 

@@ -1,7 +1,7 @@
 #include "fiscal/services/webservices/ws_xml_read.h"
 
-#include "fiscal/model/tipo_campo.h"
-#include "fiscal/model/xml_values.h"
+#include "fiscal/model/xmlkit/tipo_campo.h"
+#include "fiscal/model/xmlkit/xml_values.h"
 
 namespace fiscal::ws {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/xml_node.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/xmlkit/xml_node.h"
 #include "platform/date_time.h"
 
 namespace fiscal::ws {

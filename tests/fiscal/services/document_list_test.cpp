@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/balc_nfe.h"
 #include "fiscal/services/documents/nota_fiscal.h"
 #include "fiscal/services/documents/notas_fiscais.h"

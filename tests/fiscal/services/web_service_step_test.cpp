@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "platform/ini_file.h"
 #include "tests/fiscal/services/web_service_fixture.h"
 

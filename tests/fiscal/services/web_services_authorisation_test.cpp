@@ -4,7 +4,7 @@
 // was lost.
 #include <gtest/gtest.h>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/documents/nota_fiscal.h"
 #include "tests/fiscal/services/web_service_fixture.h"
 #include "tests/tools/run_tool.h"

@@ -3,7 +3,7 @@
 // the caller.
 #include <gtest/gtest.h>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "tests/fiscal/services/web_service_fixture.h"
 
 namespace balcora_test {
