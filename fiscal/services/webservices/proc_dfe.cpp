@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/xmlkit/dfe_xml_text.h"
 #include "fiscal/model/xmlkit/xml_document.h"
 #include "fiscal/model/xmlkit/xml_entities.h"
 #include "fiscal/services/webservices/ws_xml_read.h"
@@ -22,23 +23,6 @@ std::string LerArquivo(const std::string& caminho) {
   std::string texto{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (texto.starts_with("\xEF\xBB\xBF")) texto.erase(0, 3);
   return texto;
-}
-
-// The content of the first element `nome` of the text (any attributes);
-// empty when there is none.
-std::string Primeiro(std::string_view texto, std::string_view nome) {
-  const std::string abre = "<" + std::string(nome);
-  for (std::size_t p = texto.find(abre); p != std::string_view::npos;
-       p = texto.find(abre, p + 1)) {
-    const std::size_t depois = p + abre.size();
-    if (depois >= texto.size() || (texto[depois] != '>' && texto[depois] != ' ')) continue;
-    const std::size_t maior = texto.find('>', depois);
-    if (maior == std::string_view::npos) return {};
-    const std::size_t fim = texto.find("</" + std::string(nome) + ">", maior);
-    if (fim == std::string_view::npos) return {};
-    return std::string(texto.substr(maior + 1, fim - maior - 1));
-  }
-  return {};
 }
 
 std::string Elemento(std::string_view nome, std::string_view conteudo) {
@@ -157,20 +141,21 @@ void TProcDFe::ReunirTextos() {
     }
   } else if (!recibo && situacao) {
     const std::string resposta = LerArquivo(PathRetConsSitDFe);
-    const std::string status = platform::Aparar(Primeiro(resposta, "cStat"));
+    const std::string status = platform::Aparar(ConteudoDoElemento(resposta, "cStat"));
     const bool cancelada = status == "101" || status == "151" || status == "155";
-    const std::string grupo = Primeiro(resposta, cancelada ? "infCanc" : "infProt");
-    nProt = Primeiro(grupo, "nProt");
-    protocolo = "<prot" + tag_ + " versao=\"" + versao_ + "\"><infProt Id=\"ID" + nProt + "\">" +
-                Elemento("tpAmb", Primeiro(resposta, "tpAmb")) +
-                Elemento("verAplic", Primeiro(resposta, "verAplic")) +
-                Elemento("ch" + tag_, Primeiro(resposta, "ch" + tag_)) +
-                Elemento("dhRecbto", Primeiro(grupo, "dhRecbto")) + Elemento("nProt", nProt) +
-                Elemento("digVal", Primeiro(resposta, "digVal")) +
-                Elemento("cStat", Primeiro(resposta, "cStat")) +
-                Elemento("xMotivo", Primeiro(resposta, "xMotivo")) +
-                Elemento("cMsg", Primeiro(resposta, "cMsg")) +
-                Elemento("xMsg", Primeiro(resposta, "xMsg")) + "</infProt></prot" + tag_ + ">";
+    const std::string grupo = ConteudoDoElemento(resposta, cancelada ? "infCanc" : "infProt");
+    nProt = ConteudoDoElemento(grupo, "nProt");
+    protocolo =
+        "<prot" + tag_ + " versao=\"" + versao_ + "\"><infProt Id=\"ID" + nProt + "\">" +
+        Elemento("tpAmb", ConteudoDoElemento(resposta, "tpAmb")) +
+        Elemento("verAplic", ConteudoDoElemento(resposta, "verAplic")) +
+        Elemento("ch" + tag_, ConteudoDoElemento(resposta, "ch" + tag_)) +
+        Elemento("dhRecbto", ConteudoDoElemento(grupo, "dhRecbto")) + Elemento("nProt", nProt) +
+        Elemento("digVal", ConteudoDoElemento(resposta, "digVal")) +
+        Elemento("cStat", ConteudoDoElemento(resposta, "cStat")) +
+        Elemento("xMotivo", ConteudoDoElemento(resposta, "xMotivo")) +
+        Elemento("cMsg", ConteudoDoElemento(resposta, "cMsg")) +
+        Elemento("xMsg", ConteudoDoElemento(resposta, "xMsg")) + "</infProt></prot" + tag_ + ">";
   }
   XML_DFe = documento;
   XML_prot = protocolo;
