@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/xmlkit/dfe_xml_text.h"
 #include "fiscal/model/xmlkit/tag_reader.h"
 #include "fiscal/model/xmlkit/xml_entities.h"
 #include "platform/ibge_states.h"
@@ -40,23 +41,6 @@ std::string Entre(std::string_view texto, std::string_view nome) {
   const std::size_t fim = texto.find("</" + std::string(nome) + ">", inicio + abre.size());
   if (fim == std::string_view::npos) return {};
   return std::string(texto.substr(inicio + abre.size(), fim - inicio - abre.size()));
-}
-
-// The content of the first element `nome`, whatever attributes its start
-// tag carries.
-std::string ConteudoDoElemento(std::string_view texto, std::string_view nome) {
-  const std::string abre = "<" + std::string(nome);
-  for (std::size_t pos = texto.find(abre); pos != std::string_view::npos;
-       pos = texto.find(abre, pos + 1)) {
-    const std::size_t depois = pos + abre.size();
-    if (depois >= texto.size() || (texto[depois] != '>' && texto[depois] != ' ')) continue;
-    const std::size_t maior = texto.find('>', depois);
-    if (maior == std::string_view::npos) return {};
-    const std::size_t fim = texto.find("</" + std::string(nome) + ">", maior);
-    if (fim == std::string_view::npos) return {};
-    return std::string(texto.substr(maior + 1, fim - maior - 1));
-  }
-  return {};
 }
 
 std::string Filho(std::string_view nome, std::string_view conteudo) {

@@ -153,6 +153,21 @@ std::string ExtraiURI(std::string_view xml, std::string_view elemento,
   return std::string(xml.substr(aspas1 + 1, aspas2 - aspas1 - 1));
 }
 
+std::string ConteudoDoElemento(std::string_view xml, std::string_view nome) {
+  const std::string abre = "<" + std::string(nome);
+  for (std::size_t pos = xml.find(abre); pos != std::string_view::npos;
+       pos = xml.find(abre, pos + 1)) {
+    const std::size_t depois = pos + abre.size();
+    if (depois >= xml.size() || (xml[depois] != '>' && xml[depois] != ' ')) continue;
+    const std::size_t maior = xml.find('>', depois);
+    if (maior == std::string_view::npos) return {};
+    const std::size_t fim = xml.find("</" + std::string(nome) + ">", maior);
+    if (fim == std::string_view::npos) return {};
+    return std::string(xml.substr(maior + 1, fim - maior - 1));
+  }
+  return {};
+}
+
 std::string ObterGrupoXML(std::string_view xml, std::string_view tag,
                           std::string_view name_space) {
   if (tag.empty()) return {};

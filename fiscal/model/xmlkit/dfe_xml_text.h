@@ -1,5 +1,6 @@
 // Text routines over DF-e XML: address-number adjustment, signature
-// detection and template, attribute and group extraction, and the CSRT hash.
+// detection and template, attribute, element and group extraction, and the
+// CSRT hash.
 #pragma once
 
 #include <string>
@@ -29,6 +30,13 @@ std::string SignatureElement(std::string_view uri, bool add_x509_data,
 // raises EBalcDFeException.
 std::string ExtraiURI(std::string_view xml, std::string_view elemento = {},
                       std::string_view atributo = {});
+
+// The content of the first element `nome` of the text, whatever attributes
+// its start tag carries (a longer name that starts the same, such as
+// infProtX for infProt, is passed over); empty when there is none or it is
+// never closed. Read by text search, so it also works on answers that do
+// not parse.
+std::string ConteudoDoElemento(std::string_view xml, std::string_view nome);
 
 // The document's XML declaration followed by the element `tag`, with
 // `name_space` as its default namespace when it has none; empty when absent.

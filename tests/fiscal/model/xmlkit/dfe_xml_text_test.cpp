@@ -116,5 +116,28 @@ TEST(XmlText, ObterGrupoXmlKeepsTheDeclarationAndAddsTheNamespace) {
   EXPECT_EQ(ObterGrupoXML("<NFe/>", "NFe", ns), "<NFe xmlns=\"" + ns + "\"></NFe>");
 }
 
+TEST(XmlText, ConteudoDoElementoReadsTheFirstElementOfThatName) {
+  struct Caso {
+    std::string xml;
+    std::string nome;
+    std::string esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"<a><cStat>100</cStat></a>", "cStat", "100"},
+      // Attributes on the start tag.
+      {"<infProt Id=\"ID1\"><nProt>1</nProt></infProt>", "infProt", "<nProt>1</nProt>"},
+      // A longer name starting the same is passed over.
+      {"<infProtX>no</infProtX><infProt>yes</infProt>", "infProt", "yes"},
+      {"<cStat>104</cStat><cStat>100</cStat>", "cStat", "104"},
+      {"<a><cStat></cStat></a>", "cStat", ""},
+      {"<a><b>1</b></a>", "cStat", ""},
+      {"<a><cStat>100</a>", "cStat", ""},  // never closed
+      {"<cStat", "cStat", ""},             // cut short
+      {"", "cStat", ""},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(ConteudoDoElemento(c.xml, c.nome), c.esperado) << c.xml;
+}
+
 }  // namespace
 }  // namespace fiscal

@@ -1,0 +1,52 @@
+// TRetEventoNFe: reads the texts of the event family back into the event
+// model: the authority's answer to an event batch (retEnvEvento), a stored
+// request (envEvento), a processed event (procEventoNFe), a single signed
+// event and the NFeDFe bundle of a consultation. The consultation reads
+// the processed events of its answer with it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/document/event_model.h"
+#include "fiscal/model/xmlkit/xml_signature.h"
+#include "platform/balc_object_list.h"
+
+namespace fiscal {
+
+class TBalcXmlNode;
+
+class TRetInfEventoCollectionItem {
+ public:
+  TRetInfEvento RetInfEvento;
+};
+
+class TRetInfEventoCollection : public platform::TBalcObjectList<TRetInfEventoCollectionItem> {};
+
+class TRetEventoNFe {
+ public:
+  std::string XmlRetorno;
+  std::string versao;
+  std::int64_t idLote = 0;
+  TBalcTipoAmbiente tpAmb = TBalcTipoAmbiente::taProducao;
+  std::string verAplic;
+  int cOrgao = 0;
+  int cStat = 0;
+  std::string xMotivo;
+  TRetInfEventoCollection retEvento;
+  TInfEvento InfEvento;
+  TSignature signature;
+  // Single-byte text slot for the caller; the reader leaves it.
+  std::string XML;
+
+  // True when the text was parsed and read; false for an empty text or a
+  // failure (what was read up to it stays).
+  bool LerXml();
+
+ private:
+  void LerCabecalho(const TBalcXmlNode* raiz);
+  void LerEvento(const TBalcXmlNode* inf_evento);
+};
+
+}  // namespace fiscal
