@@ -30,6 +30,7 @@ TDataSession::~TDataSession() {
     FDataDirectoryList.pop_back();
     directory.reset();
   }
+  FCallbackSessionObject.reset();
   FPasswordStack.clear();
 }
 
