@@ -1,0 +1,517 @@
+// TROVIDATable: creating, altering and maintaining the table, its indexes,
+// import, export and streams, and the header's properties.
+#include <algorithm>
+
+#include "engine/client/components/rovida_table.h"
+#include "engine/client/components/rovida_table_cursor.h"
+#include "engine/client/params/client_text.h"
+#include "engine/client/params/component_messages.h"
+#include "engine/core/char_set.h"
+#include "engine/core/locale_string_list.h"
+#include "platform/dataset/database_error.h"
+
+namespace rovida {
+
+using platform::DatabaseError;
+using platform::DatabaseErrorFmt;
+
+namespace {
+
+// The progress, log and data-loss events a cursor reports to for the length
+// of one operation.
+class TCallbackScope {
+ public:
+  TCallbackScope(TROVIDADataSet& DataSet, TDataCursor& Cursor) : FCursor(Cursor) { (void)DataSet; }
+  ~TCallbackScope() {
+    FCursor.SetProgressCallback(0, nullptr);
+    FCursor.SetSteppedProgressCallback(0, nullptr);
+    FCursor.SetLogCallback(0, nullptr);
+    FCursor.SetDataLostCallback(0, nullptr);
+  }
+  TCallbackScope(const TCallbackScope&) = delete;
+  TCallbackScope& operator=(const TCallbackScope&) = delete;
+
+ private:
+  TDataCursor& FCursor;
+};
+
+std::unique_ptr<TLocaleStringList> StopWordsOf(const std::vector<std::string>* Words, std::int32_t LocaleID) {
+  if (Words == nullptr) return nullptr;
+  auto list = std::make_unique<TLocaleStringList>();
+  list->SetLocaleID(LocaleID);
+  for (const std::string& word : *Words) list->Add(ToEngineText(word));
+  return list;
+}
+
+}  // namespace
+
+// --- definitions for the engine -----------------------------------------------------------------------
+
+void TROVIDATable::CheckMaintenanceInactive() { CheckInactive(); }
+
+void TROVIDATable::FillFieldDefsFromDataSet() {
+  if (FFieldDefs.Count() != 0) return;
+  for (int i = 0; i < FieldCount(); ++i) {
+    platform::TField& field = Fields(i);
+    if (field.FieldKind() != platform::TFieldKind::fkData) continue;
+    FFieldDefs.Add(static_cast<std::uint32_t>(std::max(field.FieldNo(), 0)), field.FieldName(), field.DataType(),
+                   static_cast<std::uint32_t>(field.Size()), field.Required());
+  }
+  if (FFieldDefs.Count() != 0) return;
+  platform::TFieldDefs& framework = static_cast<platform::TDataSet&>(*this).FieldDefs();
+  for (int i = 0; i < framework.Count(); ++i) FFieldDefs.AddFieldDef().Assign(framework.Items(i));
+}
+
+void TROVIDATable::PrimaryIndexFirst() {
+  int primary = -1;
+  for (int i = 0; i < FIndexDefs.Count(); ++i) {
+    if ((FIndexDefs.Items(i).Options() & platform::ixPrimary) == 0) continue;
+    if (i > 0 && (FIndexDefs.Items(0).Options() & platform::ixPrimary) != 0)
+      DatabaseError(std::string(component_text::kOnePrimaryIndex));
+    if (primary < 0) primary = i;
+  }
+  if (primary <= 0) return;
+  // Rebuilt with the primary definition first, the others in their order.
+  TROVIDAIndexDefs rebuilt(nullptr);
+  rebuilt.AddIndexDef().Assign(FIndexDefs.Items(primary));
+  for (int i = 0; i < FIndexDefs.Count(); ++i)
+    if (i != primary) rebuilt.AddIndexDef().Assign(FIndexDefs.Items(i));
+  FIndexDefs.Assign(rebuilt);
+}
+
+TIndexDefinition TROVIDATable::IndexDefToEngine(const TROVIDAIndexDef& Def) {
+  TIndexDefinition definition;
+  definition.IndexName = ToEngineText(Def.Name()).substr(0, kMaxIndexNameLength);
+  definition.KeyDescending = (Def.Options() & platform::ixDescending) != 0;
+  definition.KeyCaseInsensitive = (Def.Options() & platform::ixCaseInsensitive) != 0;
+  definition.KeyUnique = (Def.Options() & platform::ixUnique) != 0;
+  definition.KeyCompressionType = static_cast<std::uint8_t>(Def.Compression());
+  definition.NoKeyStatistics = Def.NoKeyStatistics();
+  auto number_of = [this](const std::string& Name) -> std::uint16_t {
+    if (platform::SameName(Name, "RecordID")) return kKeyFieldRecordID;
+    if (platform::SameName(Name, "RecordHash")) return kKeyFieldRecordHash;
+    return static_cast<std::uint16_t>(FFieldDefs.Find(Name).FieldNo());
+  };
+  const std::vector<std::string> names = platform::SplitFieldNames(Def.Fields());
+  definition.KeyFieldCount = static_cast<std::uint8_t>(std::min<std::size_t>(names.size(), kMaxKeyFields));
+  for (std::size_t k = 0; k < definition.KeyFieldCount; ++k) definition.KeyFields[k] = number_of(names[k]);
+  for (const std::string& name : platform::SplitFieldNames(Def.DescFields())) {
+    const std::uint16_t number = number_of(name);
+    for (std::size_t k = 0; k < definition.KeyFieldCount; ++k)
+      if (definition.KeyFields[k] == number) definition.KeyDescendingFields[k] = true;
+  }
+  return definition;
+}
+
+void TROVIDATable::BuildEngineDefinitions(std::vector<TFieldDefinition>& Fields,
+                                          std::array<TIndexDefinition, kIndexDefinitionSlots>& Indexes,
+                                          std::uint8_t& IndexCount, const std::string& TextIndexFields) {
+  Fields.clear();
+  for (int i = 0; i < FFieldDefs.Count(); ++i) Fields.push_back(FFieldDefs.Items(i).ToEngine());
+  Indexes = {};
+  const int count = FIndexDefs.Count();
+  const bool primary = count > 0 && (FIndexDefs.Items(0).Options() & platform::ixPrimary) != 0;
+  if (primary) {
+    for (int i = 0; i < count; ++i) Indexes[static_cast<std::size_t>(i)] = IndexDefToEngine(FIndexDefs.Items(i));
+    IndexCount = static_cast<std::uint8_t>(count - 1);
+  } else {
+    Indexes[0] = AutoPrimaryIndexDefinition();
+    for (int i = 0; i < count; ++i) Indexes[static_cast<std::size_t>(i) + 1] = IndexDefToEngine(FIndexDefs.Items(i));
+    IndexCount = static_cast<std::uint8_t>(count);
+  }
+  const std::vector<std::string> text_fields = platform::SplitFieldNames(TextIndexFields);
+  if (!text_fields.empty()) {
+    TROVIDAIndexDef text;
+    text.SetName(kTextIndexName);
+    text.SetFields(TextIndexFields);
+    text.SetCompression(TIndexCompression::icFull);
+    text.SetNoKeyStatistics(true);
+    Indexes[kTextIndexPos] = IndexDefToEngine(text);
+  }
+}
+
+// --- create and alter -----------------------------------------------------------------------------------
+
+void TROVIDATable::CreateTable(std::int32_t NewLocaleID, std::uint16_t NewUserMajorVersion,
+                               std::uint16_t NewUserMinorVersion, bool NewEncrypted, const std::string& NewPassword,
+                               const std::string& NewDescription, std::int32_t NewIndexPageSize,
+                               std::int32_t NewBlobBlockSize, std::int32_t NewLastAutoIncValue,
+                               const std::string& NewTextIndexFields,
+                               const std::vector<std::string>* NewTextIndexStopWords,
+                               const std::string& NewTextIndexSpaceChars,
+                               const std::string& NewTextIndexIncludeChars) {
+  CheckMaintenanceInactive();
+  FillFieldDefsFromDataSet();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
+  TDataCursor& cursor = hold.Cursor();
+  cursor.SetReadOnly(false);
+  for (int i = 0; i < FFieldDefs.Count(); ++i) FFieldDefs.Items(i).SetFieldNo(static_cast<std::uint32_t>(i + 1));
+  PrimaryIndexFirst();
+  std::vector<TFieldDefinition> fields;
+  std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+  std::uint8_t index_count = 0;
+  BuildEngineDefinitions(fields, indexes, index_count, NewTextIndexFields);
+  const std::unique_ptr<TLocaleStringList> stop_words = StopWordsOf(NewTextIndexStopWords, NewLocaleID);
+  cursor.CreateTable(NewLocaleID, NewUserMajorVersion, NewUserMinorVersion, NewEncrypted, ToEngineText(NewPassword),
+                     ToEngineText(NewDescription), NewIndexPageSize, NewBlobBlockSize, NewLastAutoIncValue,
+                     stop_words.get(), StrToCharSet(ToEngineLongText(NewTextIndexSpaceChars)),
+                     StrToCharSet(ToEngineLongText(NewTextIndexIncludeChars)), false,
+                     static_cast<std::uint16_t>(fields.size()), fields, index_count, indexes, false);
+  FIndexDefs.SetUpdated(false);
+}
+
+void TROVIDATable::AlterTable(std::int32_t NewLocaleID, std::uint16_t NewUserMajorVersion,
+                              std::uint16_t NewUserMinorVersion, bool NewEncrypted, const std::string& NewPassword,
+                              const std::string& NewDescription, std::int32_t NewIndexPageSize,
+                              std::int32_t NewBlobBlockSize, std::int32_t NewLastAutoIncValue,
+                              const std::string& NewTextIndexFields,
+                              const std::vector<std::string>* NewTextIndexStopWords,
+                              const std::string& NewTextIndexSpaceChars, const std::string& NewTextIndexIncludeChars,
+                              bool SuppressBackups) {
+  CheckMaintenanceInactive();
+  FillFieldDefsFromDataSet();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
+  TDataCursor& cursor = hold.Cursor();
+  std::uint32_t highest = 0;
+  for (int i = 0; i < FFieldDefs.Count(); ++i) highest = std::max(highest, FFieldDefs.Items(i).FieldNo());
+  for (int i = 0; i < FFieldDefs.Count(); ++i)
+    if (FFieldDefs.Items(i).FieldNo() == 0) FFieldDefs.Items(i).SetFieldNo(++highest);
+  PrimaryIndexFirst();
+  std::vector<TFieldDefinition> fields;
+  std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+  std::uint8_t index_count = 0;
+  BuildEngineDefinitions(fields, indexes, index_count, NewTextIndexFields);
+  const std::unique_ptr<TLocaleStringList> stop_words = StopWordsOf(NewTextIndexStopWords, NewLocaleID);
+  FActiveProgress = &OnAlterProgress;
+  TCallbackScope scope(*this, cursor);
+  SetCursorCallbacks(cursor, static_cast<bool>(OnAlterProgress), false, false, static_cast<bool>(OnDataLost));
+  try {
+    cursor.AlterTable(NewLocaleID, NewUserMajorVersion, NewUserMinorVersion, NewEncrypted, ToEngineText(NewPassword),
+                      ToEngineText(NewDescription), NewIndexPageSize, NewBlobBlockSize, NewLastAutoIncValue,
+                      stop_words.get(), StrToCharSet(ToEngineLongText(NewTextIndexSpaceChars)),
+                      StrToCharSet(ToEngineLongText(NewTextIndexIncludeChars)), SuppressBackups,
+                      static_cast<bool>(OnAlterProgress), static_cast<bool>(OnDataLost),
+                      static_cast<std::uint16_t>(fields.size()), fields, index_count, indexes);
+  } catch (...) {
+    FActiveProgress = nullptr;
+    throw;
+  }
+  FActiveProgress = nullptr;
+  FIndexDefs.SetUpdated(false);
+  static_cast<platform::TDataSet&>(*this).FieldDefs().SetUpdated(false);
+}
+
+// --- indexes -----------------------------------------------------------------------------------------------
+
+void TROVIDATable::AddIndex(const std::string& Name, const std::string& Fields, platform::TIndexOptions Options,
+                            const std::string& DescFields, TIndexCompression Compression, bool NoKeyStatistics) {
+  FFieldDefs.Update();
+  TROVIDAIndexDef def;
+  def.SetName(Name);
+  def.SetFields(Fields);
+  def.SetOptions(Options);
+  def.SetDescFields((Options & platform::ixDescending) != 0 && DescFields.empty() ? Fields : DescFields);
+  def.SetCompression(Compression);
+  def.SetNoKeyStatistics(NoKeyStatistics);
+  const TIndexDefinition definition = IndexDefToEngine(def);
+  if (Active()) {
+    CheckBrowseMode();
+    CursorPosChanged();
+  }
+  TTableCursorHold hold(*this, kdbfIndexList, TTableCursorHold::kOpenedExclusive);
+  TDataCursor& cursor = hold.Cursor();
+  FActiveProgress = &OnIndexProgress;
+  TCallbackScope scope(*this, cursor);
+  SetCursorCallbacks(cursor, static_cast<bool>(OnIndexProgress), false, false, static_cast<bool>(OnDataLost));
+  try {
+    if ((Options & platform::ixPrimary) != 0)
+      cursor.AddPrimaryIndex(definition, false, static_cast<bool>(OnIndexProgress), static_cast<bool>(OnDataLost));
+    else
+      cursor.AddSecondaryIndex(definition, false, static_cast<bool>(OnIndexProgress), static_cast<bool>(OnDataLost));
+  } catch (...) {
+    FActiveProgress = nullptr;
+    throw;
+  }
+  FActiveProgress = nullptr;
+  FIndexDefs.SetUpdated(false);
+}
+
+void TROVIDATable::DeleteIndex(const std::string& Name) {
+  if (Active()) {
+    CheckBrowseMode();
+    CursorPosChanged();
+  }
+  bool own = false;
+  {
+    TTableCursorHold hold(*this, kdbfIndexList, TTableCursorHold::kOpenedExclusive);
+    own = hold.Own();
+    hold.Cursor().DeleteIndex(ToEngineText(Name));
+  }
+  FIndexDefs.SetUpdated(false);
+  if (own && platform::SameName(Name, IndexName())) SetIndexName(std::string());
+}
+
+void TROVIDATable::DeleteAllIndexes() {
+  if (Active()) {
+    CheckBrowseMode();
+    CursorPosChanged();
+  }
+  bool own = false;
+  {
+    TTableCursorHold hold(*this, kdbfIndexList, TTableCursorHold::kOpenedExclusive);
+    own = hold.Own();
+    hold.Cursor().DeleteAllIndexes();
+  }
+  FIndexDefs.SetUpdated(false);
+  if (own) SetIndexName(std::string());
+}
+
+// --- whole-table operations -----------------------------------------------------------------------------------
+
+void TROVIDATable::DeleteTable() {
+  CheckMaintenanceInactive();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
+  hold.Cursor().DeleteTable();
+}
+
+void TROVIDATable::EmptyTable() {
+  if (Active()) CheckBrowseMode();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kOpenedExclusive);
+  hold.Cursor().EmptyTable();
+  if (hold.Own()) {
+    ClearBuffers();
+    DataEvent(platform::TDataEvent::deDataSetChange, 0);
+  }
+}
+
+void TROVIDATable::RenameTable(const std::string& NewTableName) {
+  CheckMaintenanceInactive();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
+  hold.Cursor().RenameTable(ToEngineText(NewTableName));
+  FTableName = FromEngineText(hold.Cursor().TableName());
+}
+
+void TROVIDATable::CopyTable(const std::string& NewDatabaseName, const std::string& NewTableName) {
+  if (Active()) CheckBrowseMode();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kOpened);
+  TDataCursor& cursor = hold.Cursor();
+  FActiveProgress = &OnCopyProgress;
+  TCallbackScope scope(*this, cursor);
+  SetCursorCallbacks(cursor, static_cast<bool>(OnCopyProgress), false, false, false);
+  try {
+    cursor.CopyTable(ToEngineText(NewDatabaseName), ToEngineText(NewTableName), true,
+                     static_cast<bool>(OnCopyProgress));
+  } catch (...) {
+    FActiveProgress = nullptr;
+    throw;
+  }
+  FActiveProgress = nullptr;
+}
+
+void TROVIDATable::OptimizeTable(const std::string& OptimizeIndexName, bool SuppressBackups) {
+  CheckMaintenanceInactive();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
+  TDataCursor& cursor = hold.Cursor();
+  FActiveProgress = &OnOptimizeProgress;
+  TCallbackScope scope(*this, cursor);
+  SetCursorCallbacks(cursor, static_cast<bool>(OnOptimizeProgress), false, false, false);
+  try {
+    cursor.OptimizeTable(ToEngineText(OptimizeIndexName), SuppressBackups, static_cast<bool>(OnOptimizeProgress));
+  } catch (...) {
+    FActiveProgress = nullptr;
+    throw;
+  }
+  FActiveProgress = nullptr;
+}
+
+bool TROVIDATable::VerifyTable() {
+  CheckMaintenanceInactive();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
+  TDataCursor& cursor = hold.Cursor();
+  FActiveSteppedProgress = &OnVerifyProgress;
+  FActiveLog = &OnVerifyLog;
+  TCallbackScope scope(*this, cursor);
+  SetCursorCallbacks(cursor, false, static_cast<bool>(OnVerifyProgress), static_cast<bool>(OnVerifyLog), false);
+  bool sound = false;
+  try {
+    sound = cursor.RepairTable(true, false, static_cast<bool>(OnVerifyProgress), static_cast<bool>(OnVerifyLog),
+                               false, false);
+  } catch (...) {
+    FActiveSteppedProgress = nullptr;
+    FActiveLog = nullptr;
+    throw;
+  }
+  FActiveSteppedProgress = nullptr;
+  FActiveLog = nullptr;
+  return sound;
+}
+
+bool TROVIDATable::RepairTable(bool ForceIndexRebuild) {
+  CheckMaintenanceInactive();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
+  TDataCursor& cursor = hold.Cursor();
+  FActiveSteppedProgress = &OnRepairProgress;
+  FActiveLog = &OnRepairLog;
+  TCallbackScope scope(*this, cursor);
+  SetCursorCallbacks(cursor, false, static_cast<bool>(OnRepairProgress), static_cast<bool>(OnRepairLog), false);
+  bool sound = false;
+  try {
+    sound = cursor.RepairTable(false, false, static_cast<bool>(OnRepairProgress), static_cast<bool>(OnRepairLog),
+                               ForceIndexRebuild, false);
+  } catch (...) {
+    FActiveSteppedProgress = nullptr;
+    FActiveLog = nullptr;
+    throw;
+  }
+  FActiveSteppedProgress = nullptr;
+  FActiveLog = nullptr;
+  return sound;
+}
+
+void TROVIDATable::UpgradeTable() {
+  CheckMaintenanceInactive();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
+  TDataCursor& cursor = hold.Cursor();
+  FActiveSteppedProgress = &OnUpgradeProgress;
+  FActiveLog = &OnUpgradeLog;
+  TCallbackScope scope(*this, cursor);
+  SetCursorCallbacks(cursor, false, static_cast<bool>(OnUpgradeProgress), static_cast<bool>(OnUpgradeLog), false);
+  try {
+    cursor.UpgradeTable(static_cast<bool>(OnUpgradeProgress), static_cast<bool>(OnUpgradeLog));
+  } catch (...) {
+    FActiveSteppedProgress = nullptr;
+    FActiveLog = nullptr;
+    throw;
+  }
+  FActiveSteppedProgress = nullptr;
+  FActiveLog = nullptr;
+}
+
+// --- import, export and streams -----------------------------------------------------------------------------------
+
+void TROVIDATable::ImportTable(const std::string& FileToImport, char Delimiter, bool ReadHeaders,
+                               const std::vector<std::string>& FieldsToImport, const std::string& DateFormat,
+                               const std::string& TimeFormat, char DecSeparator) {
+  if (Active()) CheckBrowseMode();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kOpened);
+  DoImport(hold.Cursor(), FileToImport, Delimiter, ReadHeaders, FieldsToImport, DateFormat, TimeFormat, DecSeparator);
+  if (hold.Own()) {
+    RereadPosition();
+    Resync(false, false);
+  }
+}
+
+void TROVIDATable::ExportTable(const std::string& ExportToFile, char Delimiter, bool WriteHeaders,
+                               const std::vector<std::string>& FieldsToExport, const std::string& DateFormat,
+                               const std::string& TimeFormat, char DecSeparator) {
+  if (Active()) CheckBrowseMode();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kOpened);
+  DoExport(hold.Cursor(), ExportToFile, Delimiter, WriteHeaders, FieldsToExport, DateFormat, TimeFormat,
+           DecSeparator);
+  if (hold.Own()) RereadPosition();
+}
+
+void TROVIDATable::LoadFromStream(platform::TStream& SourceStream) {
+  if (Active()) CheckBrowseMode();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kOpened);
+  DoLoadFromStream(hold.Cursor(), SourceStream);
+  if (hold.Own()) {
+    RereadPosition();
+    Resync(false, false);
+  }
+}
+
+void TROVIDATable::SaveToStream(platform::TStream& DestStream) {
+  if (Active()) CheckBrowseMode();
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kOpened);
+  DoSaveToStream(hold.Cursor(), DestStream);
+  if (hold.Own()) RereadPosition();
+}
+
+// --- the header's properties --------------------------------------------------------------------------------------
+
+std::int32_t TROVIDATable::IndexPageSize() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
+  return hold.Cursor().IndexPageSize();
+}
+
+std::int32_t TROVIDATable::BlobBlockSize() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
+  return hold.Cursor().BlobBlockSize();
+}
+
+std::int32_t TROVIDATable::LastAutoIncValue() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
+  return hold.Cursor().LastAutoIncID();
+}
+
+std::string TROVIDATable::VersionNum() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
+  return FromEngineText(hold.Cursor().VersionNum());
+}
+
+std::uint16_t TROVIDATable::UserMajorVersion() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
+  return hold.Cursor().UserMajorVersion();
+}
+
+std::uint16_t TROVIDATable::UserMinorVersion() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
+  return hold.Cursor().UserMinorVersion();
+}
+
+std::int32_t TROVIDATable::LocaleID() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
+  return hold.Cursor().LocaleID();
+}
+
+bool TROVIDATable::Encrypted() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
+  return hold.Cursor().Encrypted();
+}
+
+std::string TROVIDATable::Password() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
+  return FromEngineText(hold.Cursor().Password());
+}
+
+std::string TROVIDATable::Description() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
+  return FromEngineText(hold.Cursor().Description());
+}
+
+double TROVIDATable::LastUpdated() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
+  return hold.Cursor().LastUpdated();
+}
+
+std::string TROVIDATable::TextIndexFields() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kOpened);
+  FFieldDefs.Update();
+  return IndexFieldsFromEngine(*hold.Cursor().GetIndexDefinition(kTextIndexPos), false);
+}
+
+const std::vector<std::string>& TROVIDATable::TextIndexStopWords() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kOpened);
+  const TLocaleStringList& words = hold.Cursor().TextStopWords();
+  FTempStopWords.clear();
+  for (int i = 0; i < words.Count(); ++i) FTempStopWords.push_back(FromEngineText(words.Strings(i)));
+  return FTempStopWords;
+}
+
+std::string TROVIDATable::TextIndexSpaceChars() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kOpened);
+  return FromEngineText(CharSetToStr(hold.Cursor().TextSpaceChars()));
+}
+
+std::string TROVIDATable::TextIndexIncludeChars() {
+  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kOpened);
+  return FromEngineText(CharSetToStr(hold.Cursor().TextIncludeChars()));
+}
+
+std::int32_t TROVIDATable::PhysicalRecordCount() {
+  CheckActive();
+  return FHandle == nullptr ? 0 : FHandle->TotalRecordCount();
+}
+
+}  // namespace rovida
