@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -21,6 +22,29 @@ class EDatabaseError : public std::runtime_error {
 class EConvertError : public std::runtime_error {
  public:
   explicit EConvertError(const std::string& Message) : std::runtime_error(Message) {}
+};
+
+// A change a provider could not apply: the message, where it happened, the
+// error's code and that of the error before it, and the original error.
+class EUpdateError : public EDatabaseError {
+ public:
+  EUpdateError(const std::string& Message, const std::string& Context, int ErrorCode, int PreviousError,
+               std::exception_ptr OriginalException)
+      : EDatabaseError(Message),
+        FContext(Context),
+        FErrorCode(ErrorCode),
+        FPreviousError(PreviousError),
+        FOriginalException(std::move(OriginalException)) {}
+  const std::string& Context() const noexcept { return FContext; }
+  int ErrorCode() const noexcept { return FErrorCode; }
+  int PreviousError() const noexcept { return FPreviousError; }
+  const std::exception_ptr& OriginalException() const noexcept { return FOriginalException; }
+
+ private:
+  std::string FContext;
+  int FErrorCode;
+  int FPreviousError;
+  std::exception_ptr FOriginalException;
 };
 
 // Ends an operation without an error to show (the application's handler

@@ -8,6 +8,7 @@
 
 #include "engine/client/components/rovida_blob_stream.h"
 #include "engine/client/components/rovida_engine.h"
+#include "engine/client/components/rovida_update_object.h"
 #include "engine/client/params/client_registry.h"
 #include "engine/client/params/client_text.h"
 #include "engine/client/params/component_messages.h"
@@ -66,7 +67,10 @@ TROVIDADataSet::TROVIDADataSet(platform::TComponent* AOwner) : TROVIDABaseDataSe
   FClientID = Clients().Add(this);
 }
 
-TROVIDADataSet::~TROVIDADataSet() { Clients().Remove(FClientID); }
+TROVIDADataSet::~TROVIDADataSet() {
+  SetUpdateObject(nullptr);
+  Clients().Remove(FClientID);
+}
 
 // --- opening and closing -----------------------------------------------------------------------------------
 

@@ -23,10 +23,14 @@
 #include "engine/cursor/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
 #include "platform/dataset/data_set.h"
+#include "platform/dataset/database_error.h"
+#include "platform/dataset/params.h"
 
 namespace rovida {
 
 class TROVIDADatabase;
+class TROVIDADataSetUpdateObject;
+class TROVIDAQuery;
 class TROVIDARecord;
 class TROVIDASession;
 
@@ -135,6 +139,26 @@ class TROVIDADataSet : public TROVIDABaseDataSet, public TStreamableDataSet {
   void CancelCachedUpdates();
   TCachedUpdateErrorEvent OnCachedUpdateError;
 
+  // --- provider support ----------------------------------------------------------------------------------
+
+  using TUpdateRecordEvent = std::function<void(platform::TDataSet& DataSet, platform::TUpdateKind UpdateKind,
+                                                platform::TUpdateAction& UpdateAction)>;
+  // Applies a provider's change itself; the change counts as applied when
+  // the handler answers uaApplied.
+  TUpdateRecordEvent OnUpdateRecord;
+  TROVIDADataSetUpdateObject* UpdateObject() const noexcept { return FUpdateObject; }
+  // The object serves this dataset only: one that served another is taken
+  // from it, and the one replaced lets go of this dataset.
+  void SetUpdateObject(TROVIDADataSetUpdateObject* Value);
+  // The update error a provider reports for an error raised while applying
+  // a change (an engine error keeps its code).
+  platform::EUpdateError PSGetUpdateException(const std::exception& E, const platform::EUpdateError* Prev) const;
+  bool PSIsSQLSupported() const noexcept { return true; }
+  // Back to the start with what the table now holds.
+  void PSReset();
+  // Whether the change of Delta's current record was applied here.
+  virtual bool PSUpdateRecord(platform::TUpdateKind UpdateKind, platform::TDataSet& Delta);
+
   // --- maintenance shared with the table and the query -------------------------------------------------
 
   virtual void ImportTable(const std::string& FileToImport, char Delimiter, bool ReadHeaders = true,
@@ -188,6 +212,7 @@ class TROVIDADataSet : public TROVIDABaseDataSet, public TStreamableDataSet {
   virtual void SuspendFilters();
   virtual void ClearFilters();
   virtual void RestoreFilters();
+  void Notification(platform::TComponent* AComponent, platform::TOperation Operation) override;
 
   // --- the record-buffer protocol -----------------------------------------------------------------------
 
@@ -315,6 +340,7 @@ class TROVIDADataSet : public TROVIDABaseDataSet, public TStreamableDataSet {
   std::int32_t FRemoteReadSize = 1;
   bool FAutoDisplayLabels = false;
   bool FCopyOnAppend = false;
+  TROVIDADataSetUpdateObject* FUpdateObject = nullptr;
 };
 
 class TROVIDADBDataSet : public TROVIDADataSet {
@@ -341,7 +367,16 @@ class TROVIDADBDataSet : public TROVIDADataSet {
   bool PSInTransaction();
   void PSStartTransaction();
   void PSEndTransaction(bool Commit);
-  std::int32_t PSExecuteStatement(const std::string& SQL, const platform::TParams* Params);
+  // Runs SQL on the bound database; the rows it changed. With ResultSet, a
+  // query holding the statement's result is handed back (the caller owns it).
+  std::int32_t PSExecuteStatement(const std::string& SQL, const platform::TParams* Params,
+                                  std::unique_ptr<TROVIDAQuery>* ResultSet = nullptr);
+  bool PSIsSQLBased() const noexcept { return false; }
+  std::string PSGetQuoteChar() const { return "\""; }
+  // Without the handler's answer, the update object's statement for the
+  // kind of change, with the values of Delta; "Record not found or changed
+  // by another user" when it changes no row.
+  bool PSUpdateRecord(platform::TUpdateKind UpdateKind, platform::TDataSet& Delta) override;
 
  protected:
   void OpenCursor(bool InfoQuery) override;

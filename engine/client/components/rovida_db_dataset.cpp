@@ -1,5 +1,5 @@
 // TROVIDADBDataSet: the binding of a dataset to a database and session by
-// name, and the provider's transactions and statements on that database.
+// name.
 #include <algorithm>
 
 #include "engine/client/components/rovida_database.h"
@@ -119,56 +119,5 @@ void TROVIDADBDataSet::CloseCursor() {
 }
 
 void TROVIDADBDataSet::CloseForDatabase() { Close(); }
-
-// --- provider support ----------------------------------------------------------------------------------
-
-bool TROVIDADBDataSet::PSInTransaction() {
-  TROVIDADatabase* database = GetEngine().GetSessionByName(FSessionName).FindDatabase(FDatabaseName);
-  return database != nullptr && database->InTransaction();
-}
-
-void TROVIDADBDataSet::PSStartTransaction() {
-  const bool was_set = ChangeDatabaseFlag(kdbfProvider, true);
-  try {
-    FDatabase->StartTransaction();
-  } catch (...) {
-    if (!was_set) ChangeDatabaseFlag(kdbfProvider, false);
-    throw;
-  }
-}
-
-void TROVIDADBDataSet::PSEndTransaction(bool Commit) {
-  try {
-    if (FDatabase != nullptr) {
-      if (Commit)
-        FDatabase->Commit(true);
-      else
-        FDatabase->Rollback();
-    }
-  } catch (...) {
-    ChangeDatabaseFlag(kdbfProvider, false);
-    throw;
-  }
-  ChangeDatabaseFlag(kdbfProvider, false);
-}
-
-std::int32_t TROVIDADBDataSet::PSExecuteStatement(const std::string& SQL, const platform::TParams* Params) {
-  const bool was_set = ChangeDatabaseFlag(kdbfProvider, true);
-  std::int32_t rows = 0;
-  try {
-    if (Params == nullptr || Params->Count() == 0) {
-      rows = FDatabase->Execute(SQL);
-    } else {
-      TROVIDAParams params;
-      for (int i = 0; i < Params->Count(); ++i) params.Add().Assign(Params->Items(i));
-      rows = FDatabase->Execute(SQL, &params);
-    }
-  } catch (...) {
-    if (!was_set) ChangeDatabaseFlag(kdbfProvider, false);
-    throw;
-  }
-  if (!was_set) ChangeDatabaseFlag(kdbfProvider, false);
-  return rows;
-}
 
 }  // namespace rovida

@@ -16,6 +16,7 @@
 #include "engine/client/params/rovida_params.h"
 #include "engine/sql/statement/sql_kinds.h"
 #include "platform/dataset/data_link.h"
+#include "platform/dataset/params.h"
 
 namespace rovida {
 
@@ -119,6 +120,18 @@ class TROVIDAQuery : public TROVIDADBDataSet {
   std::string TableName() const;
   void GetDetailLinkFields(std::vector<platform::TField*>& MasterFields, std::vector<platform::TField*>& DetailFields);
 
+  // --- provider support ------------------------------------------------------------------------------------
+
+  // The order the ORDER BY of the SQL asks, as an index definition the
+  // caller owns; none without one.
+  std::unique_ptr<platform::TIndexDef> PSGetDefaultOrder() const;
+  platform::TParams& PSGetParams();
+  // Parameters given take over the values of Params; the query closes.
+  void PSSetParams(const platform::TParams& Params);
+  std::string PSGetTableName() const;
+  void PSExecute() { ExecSQL(); }
+  void PSSetCommandText(const std::string& CommandText);
+
   TAbortProgressEvent OnQueryProgress;
   TSaveProgressEvent OnSaveProgress;
   TNotifyEvent OnGetParams, BeforeExecute, AfterExecute;
@@ -173,6 +186,7 @@ class TROVIDAQuery : public TROVIDADBDataSet {
   bool FReadOnly = false;
   bool FUseExistingHandle = false;
   TDataCursor* FExistingResult = nullptr;
+  platform::TParams FPSParams;
   std::int32_t FClientID = 0;
 };
 

@@ -641,17 +641,4 @@ void TROVIDATable::UpdateIndexDefs() {
   if (!was_set) ChangeDatabaseFlag(kdbfIndexList, false);
 }
 
-std::string TROVIDATable::PSGetKeyFields() {
-  UpdateIndexDefs();
-  for (int i = 0; i < FIndexDefs.Count(); ++i) {
-    const TROVIDAIndexDef& def = FIndexDefs.Items(i);
-    if ((def.Options() & platform::ixUnique) == 0) continue;
-    bool all = true;
-    for (const std::string& name : platform::SplitFieldNames(def.Fields()))
-      all = all && (FieldCount() == 0 || FindField(name) != nullptr);
-    if (all) return def.Fields();
-  }
-  return {};
-}
-
 }  // namespace rovida

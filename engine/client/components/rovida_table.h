@@ -15,6 +15,7 @@
 #include "engine/client/components/rovida_dataset.h"
 #include "engine/client/components/rovida_field_defs.h"
 #include "platform/dataset/data_link.h"
+#include "platform/dataset/params.h"
 
 namespace rovida {
 
@@ -160,9 +161,20 @@ class TROVIDATable : public TROVIDADBDataSet {
   void InitFieldDefs() override;
   void UpdateIndexDefs();
   void DataEvent(platform::TDataEvent Event, std::intptr_t Info) override;
-  // Provider support: the table's name and key.
+  // --- provider support --------------------------------------------------------------------------------------------
+
   std::string PSGetTableName() const { return FTableName; }
+  void PSSetCommandText(const std::string& CommandText);
+  // The table's indexes of the kinds asked for (all for none).
+  void PSGetIndexDefs(platform::TIndexDefs& IndexDefs, platform::TIndexOptions IndexTypes);
+  // The order the table shows its records in, as an index definition the
+  // caller owns; none when no index serves.
+  std::unique_ptr<platform::TIndexDef> PSGetDefaultOrder();
   std::string PSGetKeyFields();
+  // Parameters limit the table to a range of the active index (named ones
+  // set the field of their name, unnamed ones the key field at their
+  // position); none cancels the range.
+  void PSSetParams(const platform::TParams& Params);
 
  protected:
   TDataCursor* OpenEngineCursor() override;
