@@ -288,7 +288,9 @@ void TROVIDATable::RenameTable(const std::string& NewTableName) {
   CheckMaintenanceInactive();
   TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
   hold.Cursor().RenameTable(ToEngineText(NewTableName));
-  FTableName = FromEngineText(hold.Cursor().TableName());
+  // The cursor keeps the name it opened; the component names the table
+  // under its new name.
+  FTableName = NewTableName;
 }
 
 void TROVIDATable::CopyTable(const std::string& NewDatabaseName, const std::string& NewTableName) {
