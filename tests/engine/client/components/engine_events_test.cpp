@@ -140,6 +140,32 @@ TEST_F(EngineEventsTest, TriggersChangeTheStoredRecordAndRefuseIt) {
   EXPECT_EQ(table->RecordCount(), 3);
 }
 
+TEST_F(EngineEventsTest, TheRecordOfAnAfterTriggerIsOneRecordToRead) {
+  TROVIDAEngine& engine = GetEngine();
+  std::vector<std::string> seen;
+  engine.AfterUpdateTrigger = [&](TROVIDAEngine&, TROVIDASession&, TROVIDADatabase&, const std::string&,
+                                  TROVIDARecord& Record) {
+    platform::TDataSet& data_set = Record.DataSet();
+    EXPECT_FALSE(Record.IsEditing());
+    EXPECT_EQ(data_set.RecordCount(), 1);
+    // Outside an edit a value written goes nowhere.
+    Record.FieldByName("name").SetAsString("ignored");
+    seen.push_back(Record.FieldByName("name").AsString());
+    data_set.Next();
+    EXPECT_TRUE(data_set.Eof());
+    data_set.Prior();
+    data_set.Prior();
+    EXPECT_TRUE(data_set.Bof());
+    EXPECT_EQ(Record.FieldByName("id").AsInteger(), 3);
+    EXPECT_EQ(Record.RecordHash().size(), 32u);
+  };
+  EXPECT_EQ(Exec("UPDATE person SET name = 'Carla Dias' WHERE id = 3"), 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Carla Dias"}));
+  auto check = Query("SELECT name FROM person WHERE id = 3");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("name").AsString(), "Carla Dias");
+}
+
 TEST_F(EngineEventsTest, AnInsertErrorHandlerCanMendTheRecordAndRetry) {
   TROVIDAEngine& engine = GetEngine();
   int calls = 0;

@@ -2,6 +2,10 @@
 // folder and in memory, transactions and SQL run through a database.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/client/components/rovida_database.h"
 #include "engine/client/components/rovida_engine.h"
 #include "engine/client/components/rovida_query.h"
@@ -136,6 +140,84 @@ TEST_F(ClientTest, ExecuteRunsSQLWithoutAQueryOfOnesOwn) {
   MessageOf([&] { Exec("SELECT FROM"); }, &code);
   EXPECT_EQ(code, 11949);
   EXPECT_EQ(Database->DataSetCount(), 0);
+}
+
+TEST_F(ClientTest, BackupAndRestoreReportTheirStepsAndBringTablesBack) {
+  Exec("CREATE TABLE item (id INTEGER, name VARCHAR(20))");
+  Exec("INSERT INTO item VALUES (1, 'Caf\u00e9')");
+  Exec("CREATE TABLE other (id INTEGER)");
+  const std::string file = Folder.Path + "/backup.bkp";
+  std::vector<std::string> steps, log;
+  Database->OnBackupProgress = [&](TROVIDADatabase&, const std::string& Step, std::uint16_t) {
+    if (steps.empty() || steps.back() != Step) steps.push_back(Step);
+  };
+  Database->OnBackupLog = [&](TROVIDADatabase&, const std::string& Line) { log.push_back(Line); };
+  EXPECT_TRUE(Database->Backup(file, "Fechamento do dia", 6, {"item"}));
+  EXPECT_EQ(steps.front(), "item (data)");
+  EXPECT_EQ(log.front().rfind("Backup of database ", 0), 0u) << log.front();
+  EXPECT_NE(log.front().find(" started at "), std::string::npos) << log.front();
+  std::string description;
+  double when = 0;
+  std::vector<std::string> tables;
+  EXPECT_TRUE(Database->BackupInfo(file, description, when, tables));
+  EXPECT_EQ(description, "Fechamento do dia");
+  EXPECT_EQ(tables, (std::vector<std::string>{"item"}));
+  EXPECT_GT(when, 0);
+
+  Exec("DELETE FROM item");
+  std::vector<std::string> restore_log;
+  Database->OnRestoreLog = [&](TROVIDADatabase&, const std::string& Line) { restore_log.push_back(Line); };
+  EXPECT_TRUE(Database->Restore(file, {"item"}));
+  EXPECT_FALSE(restore_log.empty());
+  auto check = Query("SELECT name FROM item");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("name").AsString(), "Caf\u00e9");
+
+  // A backup the engine cannot write answers false and says why in the log.
+  log.clear();
+  EXPECT_FALSE(Database->Backup(Folder.Path + "/no/such/folder/x.bkp", "", 0, {"item"}));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().rfind("Error during backup of database ", 0), 0u) << log.back();
+  EXPECT_NE(log.back().find(" - ROVIDA Engine Error # "), std::string::npos) << log.back();
+  TROVIDADatabase closed;
+  EXPECT_EQ(MessageOf([&] { closed.Backup(file, "", 0, {}); }), "Cannot perform this operation on a closed database");
+}
+
+// Table passwords live in the session's memory only: nothing of them
+// reaches the database folder.
+TEST_F(ClientTest, TablePasswordsStayInTheSessionsMemory) {
+  const std::string secret = "segredo-da-loja";
+  GetDefaultSession().AddPassword(secret);
+  auto table = Table("locked");
+  table->FieldDefs().Add("id", platform::TFieldType::ftInteger);
+  table->CreateTable(0, 1, 0, true, secret);
+  table->Open();
+  table->AppendRecord({platform::TVariant(1)});
+  table->Close();
+  for (const auto& entry : std::filesystem::directory_iterator(Folder.Path)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(secret), std::string::npos) << entry.path();
+  }
+  GetDefaultSession().RemovePassword(secret);
+  int asked = 0;
+  GetDefaultSession().OnPassword = [&](TROVIDASession&, bool& Continue) {
+    ++asked;
+    Continue = false;
+  };
+  std::uint16_t code = 0;
+  MessageOf([&] { table->Open(); }, &code);
+  EXPECT_EQ(asked, 1);
+  EXPECT_NE(code, 0);
+  GetDefaultSession().OnPassword = [&](TROVIDASession& Session, bool& Continue) {
+    Session.AddPassword(secret);
+    Continue = true;
+  };
+  table->Open();
+  EXPECT_EQ(table->RecordCount(), 1);
+  table->Close();
+  GetDefaultSession().OnPassword = nullptr;
+  GetDefaultSession().RemoveAllPasswords();
 }
 
 TEST(DatabaseComponent, TheInMemoryDatabaseHoldsTablesWithoutAFolder) {
