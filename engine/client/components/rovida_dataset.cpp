@@ -718,6 +718,30 @@ void TROVIDADataSet::SetCursorCallbacks(TDataCursor& Cursor, bool Progress, bool
   Cursor.SetDataLostCallback(FClientID, DataLost ? &DataLostRelay : nullptr);
 }
 
+TROVIDADataSet::TRelayScope::TRelayScope(TROVIDADataSet& DataSet, TDataCursor& Cursor, TProgressEvent* Progress,
+                                         TSteppedProgressEvent* SteppedProgress, TLogEvent* Log, bool DataLost)
+    : FDataSet(DataSet),
+      FCursor(Cursor),
+      FSendProgress(Progress != nullptr && *Progress),
+      FSendSteppedProgress(SteppedProgress != nullptr && *SteppedProgress),
+      FSendLog(Log != nullptr && *Log),
+      FSendDataLost(DataLost && static_cast<bool>(DataSet.OnDataLost)) {
+  DataSet.FActiveProgress = Progress;
+  DataSet.FActiveSteppedProgress = SteppedProgress;
+  DataSet.FActiveLog = Log;
+  DataSet.SetCursorCallbacks(Cursor, FSendProgress, FSendSteppedProgress, FSendLog, FSendDataLost);
+}
+
+TROVIDADataSet::TRelayScope::~TRelayScope() {
+  FCursor.SetProgressCallback(0, nullptr);
+  FCursor.SetSteppedProgressCallback(0, nullptr);
+  FCursor.SetLogCallback(0, nullptr);
+  FCursor.SetDataLostCallback(0, nullptr);
+  FDataSet.FActiveProgress = nullptr;
+  FDataSet.FActiveSteppedProgress = nullptr;
+  FDataSet.FActiveLog = nullptr;
+}
+
 void TROVIDADataSet::RelayProgress(std::uint16_t PercentDone) {
   if (FActiveProgress != nullptr && *FActiveProgress) (*FActiveProgress)(*this, PercentDone);
 }

@@ -275,6 +275,26 @@ class TROVIDADataSet : public TROVIDABaseDataSet, public TStreamableDataSet {
   void RereadPosition();
   // Registers the dataset for the callbacks the flags ask for.
   void SetCursorCallbacks(TDataCursor& Cursor, bool Progress, bool SteppedProgress, bool Log, bool DataLost);
+  // For the length of one operation, routes a cursor's reports to the
+  // events given: the cursor sends only the kinds whose event is
+  // assigned; the routing and the cursor's callbacks end with the scope.
+  class TRelayScope {
+   public:
+    TRelayScope(TROVIDADataSet& DataSet, TDataCursor& Cursor, TProgressEvent* Progress,
+                TSteppedProgressEvent* SteppedProgress = nullptr, TLogEvent* Log = nullptr, bool DataLost = false);
+    ~TRelayScope();
+    TRelayScope(const TRelayScope&) = delete;
+    TRelayScope& operator=(const TRelayScope&) = delete;
+    bool SendProgress() const noexcept { return FSendProgress; }
+    bool SendSteppedProgress() const noexcept { return FSendSteppedProgress; }
+    bool SendLog() const noexcept { return FSendLog; }
+    bool SendDataLost() const noexcept { return FSendDataLost; }
+
+   private:
+    TROVIDADataSet& FDataSet;
+    TDataCursor& FCursor;
+    bool FSendProgress, FSendSteppedProgress, FSendLog, FSendDataLost;
+  };
   // The progress event of the maintenance operation now running.
   TProgressEvent* FActiveProgress = nullptr;
   TSteppedProgressEvent* FActiveSteppedProgress = nullptr;

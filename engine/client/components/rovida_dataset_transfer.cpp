@@ -7,25 +7,6 @@ namespace rovida {
 
 namespace {
 
-// Clears the cursor's progress callback when the operation ends.
-class TProgressScope {
- public:
-  TProgressScope(TDataCursor& Cursor, TROVIDADataSet::TProgressEvent*& Active, TROVIDADataSet::TProgressEvent* Event)
-      : FCursor(Cursor), FActive(Active) {
-    FActive = Event;
-  }
-  ~TProgressScope() {
-    FCursor.SetProgressCallback(0, nullptr);
-    FActive = nullptr;
-  }
-  TProgressScope(const TProgressScope&) = delete;
-  TProgressScope& operator=(const TProgressScope&) = delete;
-
- private:
-  TDataCursor& FCursor;
-  TROVIDADataSet::TProgressEvent*& FActive;
-};
-
 std::vector<const TFieldDefinition*> TransferFields(TDataCursor& Cursor, const std::vector<std::string>& Names) {
   std::vector<const TFieldDefinition*> definitions;
   if (Names.empty()) {
@@ -49,11 +30,10 @@ void TROVIDADataSet::DoImport(TDataCursor& Cursor, const std::string& FileToImpo
                               const std::string& TimeFormat, char DecSeparator) {
   std::vector<const TFieldDefinition*> definitions;
   if (!ReadHeaders) definitions = TransferFields(Cursor, FieldsToImport);
-  TProgressScope scope(Cursor, FActiveProgress, &OnImportProgress);
-  SetCursorCallbacks(Cursor, static_cast<bool>(OnImportProgress), false, false, false);
+  TRelayScope relay(*this, Cursor, &OnImportProgress);
   Cursor.ImportTable(ToEngineLongText(FileToImport), Delimiter, static_cast<std::uint16_t>(definitions.size()),
                      definitions, ToEngineText(DateFormat), ToEngineText(TimeFormat), DecSeparator, ReadHeaders,
-                     static_cast<bool>(OnImportProgress));
+                     relay.SendProgress());
 }
 
 void TROVIDADataSet::DoExport(TDataCursor& Cursor, const std::string& ExportToFile, char Delimiter, bool WriteHeaders,
@@ -61,26 +41,23 @@ void TROVIDADataSet::DoExport(TDataCursor& Cursor, const std::string& ExportToFi
                               const std::string& TimeFormat, char DecSeparator) {
   std::vector<const TFieldDefinition*> definitions = TransferFields(Cursor, FieldsToExport);
   std::erase(definitions, nullptr);
-  TProgressScope scope(Cursor, FActiveProgress, &OnExportProgress);
-  SetCursorCallbacks(Cursor, static_cast<bool>(OnExportProgress), false, false, false);
+  TRelayScope relay(*this, Cursor, &OnExportProgress);
   Cursor.ExportTable(ToEngineLongText(ExportToFile), Delimiter, static_cast<std::uint16_t>(definitions.size()),
                      definitions, ToEngineText(DateFormat), ToEngineText(TimeFormat), DecSeparator, WriteHeaders,
-                     static_cast<bool>(OnExportProgress));
+                     relay.SendProgress());
 }
 
 void TROVIDADataSet::DoLoadFromStream(TDataCursor& Cursor, platform::TStream& SourceStream) {
   const std::vector<std::uint8_t> bytes = SourceStream.ReadAll();
-  TProgressScope scope(Cursor, FActiveProgress, &OnLoadFromStreamProgress);
-  SetCursorCallbacks(Cursor, static_cast<bool>(OnLoadFromStreamProgress), false, false, false);
-  Cursor.LoadFromStream(bytes, TDataCursor::kStreamModeCopy, static_cast<bool>(OnLoadFromStreamProgress), false);
+  TRelayScope relay(*this, Cursor, &OnLoadFromStreamProgress);
+  Cursor.LoadFromStream(bytes, TDataCursor::kStreamModeCopy, relay.SendProgress(), false);
 }
 
 void TROVIDADataSet::DoSaveToStream(TDataCursor& Cursor, platform::TStream& DestStream) {
   std::vector<std::uint8_t> bytes;
   {
-    TProgressScope scope(Cursor, FActiveProgress, &OnSaveToStreamProgress);
-    SetCursorCallbacks(Cursor, static_cast<bool>(OnSaveToStreamProgress), false, false, false);
-    Cursor.SaveToStream(bytes, TDataCursor::kStreamModeCopy, static_cast<bool>(OnSaveToStreamProgress));
+    TRelayScope relay(*this, Cursor, &OnSaveToStreamProgress);
+    Cursor.SaveToStream(bytes, TDataCursor::kStreamModeCopy, relay.SendProgress());
   }
   DestStream.SetSize(0);
   DestStream.SetPosition(0);

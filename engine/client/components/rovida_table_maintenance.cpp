@@ -17,24 +17,6 @@ using platform::DatabaseErrorFmt;
 
 namespace {
 
-// The progress, log and data-loss events a cursor reports to for the length
-// of one operation.
-class TCallbackScope {
- public:
-  TCallbackScope(TROVIDADataSet& DataSet, TDataCursor& Cursor) : FCursor(Cursor) { (void)DataSet; }
-  ~TCallbackScope() {
-    FCursor.SetProgressCallback(0, nullptr);
-    FCursor.SetSteppedProgressCallback(0, nullptr);
-    FCursor.SetLogCallback(0, nullptr);
-    FCursor.SetDataLostCallback(0, nullptr);
-  }
-  TCallbackScope(const TCallbackScope&) = delete;
-  TCallbackScope& operator=(const TCallbackScope&) = delete;
-
- private:
-  TDataCursor& FCursor;
-};
-
 std::unique_ptr<TLocaleStringList> StopWordsOf(const std::vector<std::string>* Words, std::int32_t LocaleID) {
   if (Words == nullptr) return nullptr;
   auto list = std::make_unique<TLocaleStringList>();
@@ -182,21 +164,15 @@ void TROVIDATable::AlterTable(std::int32_t NewLocaleID, std::uint16_t NewUserMaj
   std::uint8_t index_count = 0;
   BuildEngineDefinitions(fields, indexes, index_count, NewTextIndexFields);
   const std::unique_ptr<TLocaleStringList> stop_words = StopWordsOf(NewTextIndexStopWords, NewLocaleID);
-  FActiveProgress = &OnAlterProgress;
-  TCallbackScope scope(*this, cursor);
-  SetCursorCallbacks(cursor, static_cast<bool>(OnAlterProgress), false, false, static_cast<bool>(OnDataLost));
-  try {
+  {
+    TRelayScope relay(*this, cursor, &OnAlterProgress, nullptr, nullptr, true);
     cursor.AlterTable(NewLocaleID, NewUserMajorVersion, NewUserMinorVersion, NewEncrypted, ToEngineText(NewPassword),
                       ToEngineText(NewDescription), NewIndexPageSize, NewBlobBlockSize, NewLastAutoIncValue,
                       stop_words.get(), StrToCharSet(ToEngineLongText(NewTextIndexSpaceChars)),
                       StrToCharSet(ToEngineLongText(NewTextIndexIncludeChars)), SuppressBackups,
-                      static_cast<bool>(OnAlterProgress), static_cast<bool>(OnDataLost),
-                      static_cast<std::uint16_t>(fields.size()), fields, index_count, indexes);
-  } catch (...) {
-    FActiveProgress = nullptr;
-    throw;
+                      relay.SendProgress(), relay.SendDataLost(), static_cast<std::uint16_t>(fields.size()), fields,
+                      index_count, indexes);
   }
-  FActiveProgress = nullptr;
   FIndexDefs.SetUpdated(false);
   static_cast<platform::TDataSet&>(*this).FieldDefs().SetUpdated(false);
 }
@@ -220,19 +196,13 @@ void TROVIDATable::AddIndex(const std::string& Name, const std::string& Fields, 
   }
   TTableCursorHold hold(*this, kdbfIndexList, TTableCursorHold::kOpenedExclusive);
   TDataCursor& cursor = hold.Cursor();
-  FActiveProgress = &OnIndexProgress;
-  TCallbackScope scope(*this, cursor);
-  SetCursorCallbacks(cursor, static_cast<bool>(OnIndexProgress), false, false, static_cast<bool>(OnDataLost));
-  try {
+  {
+    TRelayScope relay(*this, cursor, &OnIndexProgress, nullptr, nullptr, true);
     if ((Options & platform::ixPrimary) != 0)
-      cursor.AddPrimaryIndex(definition, false, static_cast<bool>(OnIndexProgress), static_cast<bool>(OnDataLost));
+      cursor.AddPrimaryIndex(definition, false, relay.SendProgress(), relay.SendDataLost());
     else
-      cursor.AddSecondaryIndex(definition, false, static_cast<bool>(OnIndexProgress), static_cast<bool>(OnDataLost));
-  } catch (...) {
-    FActiveProgress = nullptr;
-    throw;
+      cursor.AddSecondaryIndex(definition, false, relay.SendProgress(), relay.SendDataLost());
   }
-  FActiveProgress = nullptr;
   FIndexDefs.SetUpdated(false);
 }
 
@@ -297,96 +267,40 @@ void TROVIDATable::CopyTable(const std::string& NewDatabaseName, const std::stri
   if (Active()) CheckBrowseMode();
   TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kOpened);
   TDataCursor& cursor = hold.Cursor();
-  FActiveProgress = &OnCopyProgress;
-  TCallbackScope scope(*this, cursor);
-  SetCursorCallbacks(cursor, static_cast<bool>(OnCopyProgress), false, false, false);
-  try {
-    cursor.CopyTable(ToEngineText(NewDatabaseName), ToEngineText(NewTableName), true,
-                     static_cast<bool>(OnCopyProgress));
-  } catch (...) {
-    FActiveProgress = nullptr;
-    throw;
-  }
-  FActiveProgress = nullptr;
+  TRelayScope relay(*this, cursor, &OnCopyProgress);
+  cursor.CopyTable(ToEngineText(NewDatabaseName), ToEngineText(NewTableName), true, relay.SendProgress());
 }
 
 void TROVIDATable::OptimizeTable(const std::string& OptimizeIndexName, bool SuppressBackups) {
   CheckMaintenanceInactive();
   TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
   TDataCursor& cursor = hold.Cursor();
-  FActiveProgress = &OnOptimizeProgress;
-  TCallbackScope scope(*this, cursor);
-  SetCursorCallbacks(cursor, static_cast<bool>(OnOptimizeProgress), false, false, false);
-  try {
-    cursor.OptimizeTable(ToEngineText(OptimizeIndexName), SuppressBackups, static_cast<bool>(OnOptimizeProgress));
-  } catch (...) {
-    FActiveProgress = nullptr;
-    throw;
-  }
-  FActiveProgress = nullptr;
+  TRelayScope relay(*this, cursor, &OnOptimizeProgress);
+  cursor.OptimizeTable(ToEngineText(OptimizeIndexName), SuppressBackups, relay.SendProgress());
 }
 
 bool TROVIDATable::VerifyTable() {
   CheckMaintenanceInactive();
   TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
   TDataCursor& cursor = hold.Cursor();
-  FActiveSteppedProgress = &OnVerifyProgress;
-  FActiveLog = &OnVerifyLog;
-  TCallbackScope scope(*this, cursor);
-  SetCursorCallbacks(cursor, false, static_cast<bool>(OnVerifyProgress), static_cast<bool>(OnVerifyLog), false);
-  bool sound = false;
-  try {
-    sound = cursor.RepairTable(true, false, static_cast<bool>(OnVerifyProgress), static_cast<bool>(OnVerifyLog),
-                               false, false);
-  } catch (...) {
-    FActiveSteppedProgress = nullptr;
-    FActiveLog = nullptr;
-    throw;
-  }
-  FActiveSteppedProgress = nullptr;
-  FActiveLog = nullptr;
-  return sound;
+  TRelayScope relay(*this, cursor, nullptr, &OnVerifyProgress, &OnVerifyLog);
+  return cursor.RepairTable(true, false, relay.SendSteppedProgress(), relay.SendLog(), false, false);
 }
 
 bool TROVIDATable::RepairTable(bool ForceIndexRebuild) {
   CheckMaintenanceInactive();
   TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
   TDataCursor& cursor = hold.Cursor();
-  FActiveSteppedProgress = &OnRepairProgress;
-  FActiveLog = &OnRepairLog;
-  TCallbackScope scope(*this, cursor);
-  SetCursorCallbacks(cursor, false, static_cast<bool>(OnRepairProgress), static_cast<bool>(OnRepairLog), false);
-  bool sound = false;
-  try {
-    sound = cursor.RepairTable(false, false, static_cast<bool>(OnRepairProgress), static_cast<bool>(OnRepairLog),
-                               ForceIndexRebuild, false);
-  } catch (...) {
-    FActiveSteppedProgress = nullptr;
-    FActiveLog = nullptr;
-    throw;
-  }
-  FActiveSteppedProgress = nullptr;
-  FActiveLog = nullptr;
-  return sound;
+  TRelayScope relay(*this, cursor, nullptr, &OnRepairProgress, &OnRepairLog);
+  return cursor.RepairTable(false, false, relay.SendSteppedProgress(), relay.SendLog(), ForceIndexRebuild, false);
 }
 
 void TROVIDATable::UpgradeTable() {
   CheckMaintenanceInactive();
   TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
   TDataCursor& cursor = hold.Cursor();
-  FActiveSteppedProgress = &OnUpgradeProgress;
-  FActiveLog = &OnUpgradeLog;
-  TCallbackScope scope(*this, cursor);
-  SetCursorCallbacks(cursor, false, static_cast<bool>(OnUpgradeProgress), static_cast<bool>(OnUpgradeLog), false);
-  try {
-    cursor.UpgradeTable(static_cast<bool>(OnUpgradeProgress), static_cast<bool>(OnUpgradeLog));
-  } catch (...) {
-    FActiveSteppedProgress = nullptr;
-    FActiveLog = nullptr;
-    throw;
-  }
-  FActiveSteppedProgress = nullptr;
-  FActiveLog = nullptr;
+  TRelayScope relay(*this, cursor, nullptr, &OnUpgradeProgress, &OnUpgradeLog);
+  cursor.UpgradeTable(relay.SendSteppedProgress(), relay.SendLog());
 }
 
 // --- import, export and streams -----------------------------------------------------------------------------------
