@@ -346,59 +346,60 @@ void TROVIDATable::SaveToStream(platform::TStream& DestStream) {
 
 // --- the header's properties --------------------------------------------------------------------------------------
 
+namespace {
+
+// A value of the table's header, read through its open cursor or a
+// temporary unopened one.
+template <typename TRead>
+auto ReadHeader(TROVIDATable& Table, TRead Read) {
+  TTableCursorHold hold(Table, kdbfTable, TTableCursorHold::kUnopened);
+  return Read(hold.Cursor());
+}
+
+}  // namespace
+
 std::int32_t TROVIDATable::IndexPageSize() {
-  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
-  return hold.Cursor().IndexPageSize();
+  return ReadHeader(*this, [](TDataCursor& Cursor) { return Cursor.IndexPageSize(); });
 }
 
 std::int32_t TROVIDATable::BlobBlockSize() {
-  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
-  return hold.Cursor().BlobBlockSize();
+  return ReadHeader(*this, [](TDataCursor& Cursor) { return Cursor.BlobBlockSize(); });
 }
 
 std::int32_t TROVIDATable::LastAutoIncValue() {
-  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
-  return hold.Cursor().LastAutoIncID();
+  return ReadHeader(*this, [](TDataCursor& Cursor) { return Cursor.LastAutoIncID(); });
 }
 
 std::string TROVIDATable::VersionNum() {
-  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
-  return FromEngineText(hold.Cursor().VersionNum());
+  return ReadHeader(*this, [](TDataCursor& Cursor) { return FromEngineText(Cursor.VersionNum()); });
 }
 
 std::uint16_t TROVIDATable::UserMajorVersion() {
-  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
-  return hold.Cursor().UserMajorVersion();
+  return ReadHeader(*this, [](TDataCursor& Cursor) { return Cursor.UserMajorVersion(); });
 }
 
 std::uint16_t TROVIDATable::UserMinorVersion() {
-  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
-  return hold.Cursor().UserMinorVersion();
+  return ReadHeader(*this, [](TDataCursor& Cursor) { return Cursor.UserMinorVersion(); });
 }
 
 std::int32_t TROVIDATable::LocaleID() {
-  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
-  return hold.Cursor().LocaleID();
+  return ReadHeader(*this, [](TDataCursor& Cursor) { return Cursor.LocaleID(); });
 }
 
 bool TROVIDATable::Encrypted() {
-  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
-  return hold.Cursor().Encrypted();
+  return ReadHeader(*this, [](TDataCursor& Cursor) { return Cursor.Encrypted(); });
 }
 
 std::string TROVIDATable::Password() {
-  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
-  return FromEngineText(hold.Cursor().Password());
+  return ReadHeader(*this, [](TDataCursor& Cursor) { return FromEngineText(Cursor.Password()); });
 }
 
 std::string TROVIDATable::Description() {
-  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
-  return FromEngineText(hold.Cursor().Description());
+  return ReadHeader(*this, [](TDataCursor& Cursor) { return FromEngineText(Cursor.Description()); });
 }
 
 double TROVIDATable::LastUpdated() {
-  TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopened);
-  return hold.Cursor().LastUpdated();
+  return ReadHeader(*this, [](TDataCursor& Cursor) { return Cursor.LastUpdated(); });
 }
 
 std::string TROVIDATable::TextIndexFields() {
