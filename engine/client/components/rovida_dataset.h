@@ -340,6 +340,9 @@ class TROVIDADataSet : public TROVIDABaseDataSet, public TStreamableDataSet {
   void SetInternalFiltered(bool Value);
   bool FilterRecord(std::uint8_t* RecordBuffer);
   void EndCaching();
+  // The filter handles and settings SuspendFilters saved, without
+  // touching the cursor.
+  void PutBackSavedFilters();
   std::int32_t ClientID() const noexcept { return FClientID; }
 
   // The number under which the cursor's callbacks find the dataset.

@@ -73,12 +73,7 @@ void TROVIDADataSet::EndCaching() {
   FHandle = FCachedHandle;
   FCachedHandle = nullptr;
   FCachingUpdates = false;
-  FExprFilter = FSaveExprFilter;
-  FFuncFilter = FSaveFuncFilter;
-  FInternalFiltered = FSaveInternalFiltered;
-  SetFilterTextValue(FSaveFilterText);
-  SetFilterOptionsValue(FSaveFilterOptions);
-  SetFilteredValue(FSaveFiltered);
+  PutBackSavedFilters();
 }
 
 bool TROVIDADataSet::HandleCacheError(std::uint8_t* RecordBuffer, std::uint8_t* OldRecordBuffer,

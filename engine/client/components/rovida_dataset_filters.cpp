@@ -323,14 +323,18 @@ void TROVIDADataSet::ClearFilters() {
   if (FHandle != nullptr && FHandle->RangeInEffect()) FHandle->ResetRange();
 }
 
-void TROVIDADataSet::RestoreFilters() {
+void TROVIDADataSet::PutBackSavedFilters() {
   FExprFilter = FSaveExprFilter;
   FFuncFilter = FSaveFuncFilter;
   FInternalFiltered = FSaveInternalFiltered;
-  FFilterExecutionTime = FSaveFilterExecutionTime;
   SetFilterTextValue(FSaveFilterText);
   SetFilterOptionsValue(FSaveFilterOptions);
   SetFilteredValue(FSaveFiltered);
+}
+
+void TROVIDADataSet::RestoreFilters() {
+  PutBackSavedFilters();
+  FFilterExecutionTime = FSaveFilterExecutionTime;
   for (int i = 0; i < kKeyBufferCount; ++i)
     FKeyBuffers[static_cast<std::size_t>(i)] = FSaveKeyBuffers[static_cast<std::size_t>(i)];
   InitKeyBuffer(FKeyBuffers[kiCurRangeStart]);
