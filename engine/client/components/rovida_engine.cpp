@@ -27,10 +27,6 @@ TROVIDASession* GDefaultSession = nullptr;
 constexpr const char* kDefaultExtensions[12] = {".dat", ".idx", ".blb", ".dbk", ".ibk", ".bbk",
                                                 ".dup", ".iup", ".bup", ".dat", ".idx", ".blb"};
 
-// The engine's default password of the server settings; the same text is
-// the default pass phrase of remote connections.
-constexpr const char* kDefaultPassword = "rovidaengin";
-
 }  // namespace
 
 // The component layer: the engine component first, then the default
@@ -151,9 +147,9 @@ void TROVIDAEngine::SetEngineDefaults() {
   FServer.ServerMainThreadCacheSize = 10;
   FServer.ServerAdminPort = 12006;
   FServer.ServerAdminThreadCacheSize = 1;
-  FServer.ServerEncryptionPassword = kDefaultPassword;
+  FServer.ServerEncryptionPassword = kEngineDefaultPassword;
   FServer.ServerConfigFileName = "dbsrvr.scf";
-  FServer.ServerConfigPassword = kDefaultPassword;
+  FServer.ServerConfigPassword = kEngineDefaultPassword;
   FFunctions.Clear();
   SetOnCryptoInit(nullptr);
   SetOnEncryptBlock(nullptr);

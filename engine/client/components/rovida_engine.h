@@ -31,6 +31,11 @@ class TROVIDASession;
 
 enum class TEngineType : std::uint8_t { etClient, etServer };
 
+// The default of the engine's passwords (server encryption and
+// configuration) and of a session's connection pass phrase; each is a
+// setting the program changes.
+inline constexpr const char* kEngineDefaultPassword = "rovidaengin";
+
 class TROVIDAEngine : public platform::TComponent {
  public:
   using TNotifyEvent = std::function<void(TROVIDAEngine& Sender)>;

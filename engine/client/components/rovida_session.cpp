@@ -46,7 +46,7 @@ TROVIDASession::TROVIDASession(platform::TComponent* AOwner) : platform::TCompon
       }
     }
   }
-  FRemoteEncryptionPassword = "rovidaengin";
+  FRemoteEncryptionPassword = kEngineDefaultPassword;
   FClientID = Clients().Add(this);
   GetEngine().AddSession(this);
   FRegistered = true;

@@ -3,6 +3,10 @@
 // and the engine's compression hook.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/client/components/rovida_record.h"
 #include "platform/dataset/database_error.h"
 #include "tests/engine/client/components/client_fixture.h"
@@ -188,6 +192,53 @@ TEST_F(EngineEventsTest, AnInsertErrorHandlerCanMendTheRecordAndRetry) {
   auto check = Query("SELECT COUNT(*) AS n FROM person");
   check->Open();
   EXPECT_EQ(check->FieldByName("n").AsInteger(), 4);
+}
+
+// A program's own cipher through the crypto events: every block of an
+// encrypted table goes through them, and what is stored is not the text.
+TEST_F(EngineEventsTest, TheCryptoEventsEncryptAnEncryptedTable) {
+  TROVIDAEngine& engine = GetEngine();
+  int inits = 0, encrypted = 0, decrypted = 0;
+  engine.SetOnCryptoInit([&](TROVIDAEngine&, const void* Key, std::int32_t KeyLen, std::vector<std::uint8_t>& Out) {
+    ++inits;
+    const auto* key = static_cast<const std::uint8_t*>(Key);
+    Out.assign(8, 0x5A);
+    for (std::int32_t i = 0; i < KeyLen; ++i) Out[static_cast<std::size_t>(i % 8)] ^= key[i];
+  });
+  auto xor_block = [](void* State, void* Block) {
+    for (int i = 0; i < 8; ++i) static_cast<std::uint8_t*>(Block)[i] ^= static_cast<std::uint8_t*>(State)[i];
+  };
+  engine.SetOnEncryptBlock([&](TROVIDAEngine&, void* State, void* Block) {
+    ++encrypted;
+    xor_block(State, Block);
+  });
+  engine.SetOnDecryptBlock([&](TROVIDAEngine&, void* State, void* Block) {
+    ++decrypted;
+    xor_block(State, Block);
+  });
+  GetDefaultSession().AddPassword("chave");
+  auto table = Table("vault");
+  table->FieldDefs().Add("id", TFieldType::ftInteger);
+  table->FieldDefs().Add("secret", TFieldType::ftString, 40);
+  table->CreateTable(0, 1, 0, true, "chave");
+  table->Open();
+  table->AppendRecord({TVariant(1), TVariant("cofre-numero-um")});
+  table->Close();
+  table->Open();
+  EXPECT_EQ(table->FieldByName("secret").AsString(), "cofre-numero-um");
+  table->Close();
+  EXPECT_GT(inits, 0);
+  EXPECT_GT(encrypted, 0);
+  EXPECT_GT(decrypted, 0);
+  for (const auto& entry : std::filesystem::directory_iterator(Folder.Path)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("cofre-numero-um"), std::string::npos) << entry.path();
+  }
+  GetDefaultSession().RemoveAllPasswords();
+  engine.SetOnCryptoInit(nullptr);
+  engine.SetOnEncryptBlock(nullptr);
+  engine.SetOnDecryptBlock(nullptr);
 }
 
 TEST_F(EngineEventsTest, ClearingTheCompressionEventGivesTheEngineItsOwnBack) {
