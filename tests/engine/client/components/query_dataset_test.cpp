@@ -102,6 +102,11 @@ TEST_F(QueryDatasetTest, AScriptSumsItsRowsAndShowsItsFirstStatementAgain) {
   EXPECT_EQ(script->Text(), "DELETE FROM log WHERE id <= 3\n");
   EXPECT_EQ(MessageOf([&] { Query("UPDATE log SET id = 1")->Open(); }), "Error creating table handle");
   EXPECT_EQ(MessageOf([&] { Query()->ExecSQL(); }), "No SQL statement available");
+  auto index = Query("CREATE INDEX by_id ON log (id)");
+  index->Prepare();
+  EXPECT_EQ(index->SQLStatementType(), stCreateIndex);
+  index->ExecSQL();
+  EXPECT_TRUE(index->Prepared());  // prepared through Prepare, it stays so
 }
 
 TEST_F(QueryDatasetTest, QueryErrorDecidesHowAScriptGoesOn) {
