@@ -140,6 +140,14 @@ TExpOperator AggregateNameToOperator(std::string_view Name) {
   return eoNOTDEFINED;
 }
 
+void RelinkParents(TExpToken* Node, TExpToken* Parent) noexcept {
+  if (Node == nullptr) return;
+  Node->FUpperExpToken = Parent;
+  RelinkParents(Node->LeftExpToken(), Node);
+  RelinkParents(Node->RightExpToken(), Node);
+  for (std::int32_t i = 0; i < Node->ArgumentCount(); ++i) RelinkParents(Node->GetArgument(i), Node);
+}
+
 TExpToken* FindFirstFieldToken(TExpToken* Node) {
   if (!Node) return nullptr;
   if (Node->FTokenType == etFIELD) return Node;

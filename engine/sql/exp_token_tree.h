@@ -29,6 +29,19 @@ void FreeExpTokens(TExpTokenPtr& Node) noexcept;
 // eoNOTDEFINED.
 TExpOperator AggregateNameToOperator(std::string_view Name);
 
+// A comparison (=, <>, >, <, >=, <=), parsed or prepared.
+inline bool IsComparisonNode(const TExpToken& Node) noexcept {
+  return (Node.FTokenType == etBINARY || Node.FTokenType == etCOMPARE) && Node.FTokenOperator >= eoEQ &&
+         Node.FTokenOperator <= eoLE;
+}
+inline bool IsAndOrNode(const TExpToken& Node) noexcept {
+  return Node.FTokenType == etBINARY && (Node.FTokenOperator == eoAND || Node.FTokenOperator == eoOR);
+}
+
+// Restores the parent links (FUpperExpToken) of a tree whose subtrees
+// were moved; the root gets Parent.
+void RelinkParents(TExpToken* Node, TExpToken* Parent) noexcept;
+
 // The first column node, depth first (left, right, then arguments).
 TExpToken* FindFirstFieldToken(TExpToken* Node);
 // Through unary operands and to the later-written side of binary and

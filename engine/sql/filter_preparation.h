@@ -22,6 +22,10 @@ TExpTokenPtr PrepareFilterExpression(TExpToken& Root, void* ClientData, pEvaluat
 TExpTokenPtr EvaluateToConstant(const TExpToken& Target, TExpToken& Subtree, std::uint8_t* RecordData,
                                 void* ClientData, pEvaluateFieldCallback FieldCallback, std::int32_t LocaleID);
 
+// The node alone (no operands or arguments), with its position and
+// function.
+TExpTokenPtr CopyFilterNode(const TExpToken& Node);
+
 // The text ends in a run of wildcards and holds no other unescaped
 // wildcard, or consists of wildcards only. Escape 0 means none.
 bool IsTrailingWildcardPattern(std::string_view Text, char Wildcard, char Escape) noexcept;

@@ -63,6 +63,7 @@ TBalcDFe::TBalcDFe(std::unique_ptr<TConfiguracoes> (*CreateConfiguracoes)(TBalcD
   ssl_->NameSpaceURI = GetNameSpaceURI();
   ssl_->SetNumeroSerie(cert.NumeroSerie());
   ssl_->SetSenha(cert.Senha());
+  ssl_->PastaStore = cert.PastaStore();
   ssl_->ProxyHost = ws.ProxyHost();
   ssl_->ProxyPort = ws.ProxyPort();
   ssl_->ProxyUser = ws.ProxyUser();

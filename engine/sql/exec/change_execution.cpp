@@ -157,8 +157,9 @@ void WriteChangePlan(TDataQuery& Q) {
   if (Q.FHasWhereExpression) {
     WriteWherePlanHeader(Q);
     ApplyWhereConditions(Q, true);
-    ApplyWhereConditions(Q, false);
   }
+  if (Q.FJoinedResult) OptimizeJoinOrder(Q);
+  if (Q.FHasWhereExpression) ApplyWhereConditions(Q, false);
   WriteScanPlan(Q);
 }
 
@@ -178,6 +179,7 @@ TSourceTable& StartTargetWalk(TDataQuery& Q, bool Assignments) {
     if (Assignments) VerifyAssignmentValues(Q, true);
     VerifyWhereCondition(Q, true);
     VerifyScanCondition(Q, true);
+    VerifySourceJoins(Q, true);
   }
   PrepareChangeExecution(Q);
   TSourceTable& target = *Q.MasterSourceTable();

@@ -166,6 +166,10 @@ void VerifyScanCondition(TDataQuery& Query, bool AllowUnknownTypes) {
                     AllowUnknownTypes);
 }
 
+void VerifyJoinCondition(TDataQuery& Query, TExpToken& Condition, bool AllowUnknownTypes) {
+  VerifyCondition(Query, Condition, &BindConditionFieldCallback, AllowUnknownTypes, AllowUnknownTypes);
+}
+
 void VerifyHavingCondition(TDataQuery& Query, bool AgainstResult) {
   if (Query.FHavingExpressionTokens)
     VerifyCondition(Query, *Query.FHavingExpressionTokens,

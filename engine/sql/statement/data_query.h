@@ -173,6 +173,9 @@ class TDataQuery final : public TExpSubSelect {
   bool FWhereCostSet = false;
   std::int64_t FTotalWhereCost = 0;
   TFilter* FSubSelectFilterHandle = nullptr;
+  // The outer value the filter of an IN sub-query's result compares with;
+  // the filter's constant evaluates it again for each outer row.
+  TExpTokenPtr FSubSelectValue;
   std::uint16_t FFieldCount = 0;
   std::vector<TFieldDefinition> FFieldDefinitions;  // field position i + 1 at [i]
   std::uint8_t FIndexCount = 0;
