@@ -14,6 +14,28 @@ using testing_support::MessageOf;
 
 class ErrorTextsTest : public ClientTest {
  protected:
+  // A second session with its own database component on the test folder,
+  // and the customer table through it (not yet open).
+  struct TOtherSession {
+    // The session has its name before the database takes it.
+    explicit TOtherSession(const std::string& Folder) : Database(&Named(Session)) {
+      Session.SetLockRetryCount(1);
+      Session.SetLockWaitTime(10);
+      Database.SetDatabaseName("OtherTest");
+      Database.SetDirectory(Folder);
+      Customer.SetSessionName("Other");
+      Customer.SetDatabaseName("OtherTest");
+      Customer.SetTableName("customer");
+    }
+    static TROVIDASession& Named(TROVIDASession& Session) {
+      Session.SetSessionName("Other");
+      return Session;
+    }
+    TROVIDASession Session;
+    TROVIDADatabase Database;
+    TROVIDATable Customer;
+  };
+
   void SetUp() override {
     ClientTest::SetUp();
     Exec("CREATE TABLE customer (id INTEGER, name VARCHAR(20), PRIMARY KEY (id))");
@@ -43,17 +65,8 @@ TEST_F(ErrorTextsTest, ARecordLockedByAnotherSessionCannotBeEdited) {
   first->Open();
   first->Edit();
 
-  TROVIDASession other;
-  other.SetSessionName("Other");
-  other.SetLockRetryCount(1);
-  other.SetLockWaitTime(10);
-  TROVIDADatabase database(&other);
-  database.SetDatabaseName("OtherTest");
-  database.SetDirectory(Folder.Path);
-  TROVIDATable second;
-  second.SetSessionName("Other");
-  second.SetDatabaseName("OtherTest");
-  second.SetTableName("customer");
+  TOtherSession other(Folder.Path);
+  TROVIDATable& second = other.Customer;
   second.Open();
   std::uint16_t code = 0;
   EXPECT_EQ(MessageOf([&] { second.Edit(); }, &code),
@@ -71,15 +84,8 @@ TEST_F(ErrorTextsTest, ATableOpenedExclusivelyIsInUse) {
   auto exclusive = Table("customer");
   exclusive->SetExclusive(true);
   exclusive->Open();
-  TROVIDASession other;
-  other.SetSessionName("Other");
-  TROVIDADatabase database(&other);
-  database.SetDatabaseName("OtherTest");
-  database.SetDirectory(Folder.Path);
-  TROVIDATable second;
-  second.SetSessionName("Other");
-  second.SetDatabaseName("OtherTest");
-  second.SetTableName("customer");
+  TOtherSession other(Folder.Path);
+  TROVIDATable& second = other.Customer;
   std::uint16_t code = 0;
   EXPECT_EQ(MessageOf([&] { second.Open(); }, &code),
             "ROVIDA Engine Error # 11013 Access denied to table or backup file 'customer'");
