@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/xml_utf8_text.h"
 #include "platform/program_folder.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <thread>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/dfe_openssl.h"
 #include "fiscal/services/dfe_send_thread.h"
 #include "fiscal/services/dfe_wincrypt.h"

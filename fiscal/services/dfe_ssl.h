@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fiscal/model/ssl_digest.h"
+#include "fiscal/model/xmlkit/ssl_digest.h"
 #include "fiscal/services/certificate_data.h"
 #include "fiscal/services/dfe_ssl_crypt.h"
 #include "fiscal/services/dfe_ssl_http.h"

@@ -2,7 +2,7 @@
 
 #include "engine/client/components/rovida_dataset.h"
 #include "engine/client/params/component_messages.h"
-#include "engine/cursor/blob_buffer.h"
+#include "engine/cursor/records/blob_buffer.h"
 #include "platform/dataset/data_set.h"
 #include "platform/dataset/database_error.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/data_directory.h"
+#include "engine/core/tables/data_directory.h"
 #include "platform/dataset/connection.h"
 
 namespace rovida {

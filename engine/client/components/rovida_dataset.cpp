@@ -12,7 +12,7 @@
 #include "engine/client/params/client_registry.h"
 #include "engine/client/params/client_text.h"
 #include "engine/client/params/component_messages.h"
-#include "engine/core/md5.h"
+#include "engine/core/crypto/md5.h"
 #include "platform/dataset/database_error.h"
 
 namespace rovida {

@@ -20,7 +20,7 @@
 
 #include "engine/client/params/field_type_map.h"
 #include "engine/client/params/rovida_params.h"
-#include "engine/cursor/blob_buffer.h"
+#include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
 #include "platform/dataset/data_set.h"
 #include "platform/dataset/database_error.h"

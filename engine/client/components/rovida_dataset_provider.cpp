@@ -11,7 +11,7 @@
 #include "engine/client/components/rovida_update_object.h"
 #include "engine/client/params/client_text.h"
 #include "engine/client/params/statement_scanner.h"
-#include "engine/core/engine_error.h"
+#include "engine/core/base/engine_error.h"
 #include "platform/dataset/database_error.h"
 
 namespace rovida {

@@ -7,7 +7,7 @@
 #include "engine/client/components/rovida_engine.h"
 #include "engine/client/components/rovida_session.h"
 #include "engine/client/params/component_messages.h"
-#include "engine/core/path_names.h"
+#include "engine/core/text/path_names.h"
 #include "platform/dataset/database_error.h"
 
 namespace rovida {

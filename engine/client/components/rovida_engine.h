@@ -18,8 +18,8 @@
 
 #include "engine/client/components/rovida_functions.h"
 #include "engine/client/params/rovida_params.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/engine_version.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/base/engine_version.h"
 #include "platform/dataset/component.h"
 #include "platform/dataset/field_types.h"
 

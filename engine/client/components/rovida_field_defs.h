@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/field_definition.h"
-#include "engine/core/index_definition.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/index_definition.h"
 #include "platform/dataset/collection.h"
 #include "platform/dataset/field.h"
 #include "platform/dataset/field_defs.h"

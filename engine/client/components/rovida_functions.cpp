@@ -4,7 +4,7 @@
 #include "engine/client/params/client_text.h"
 #include "engine/client/params/component_messages.h"
 #include "engine/client/params/field_type_map.h"
-#include "engine/core/field_definition.h"
+#include "engine/core/storage/field_definition.h"
 #include "platform/dataset/database_error.h"
 #include "platform/dataset/field_defs.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/core/function_definition.h"
+#include "engine/core/runtime/function_definition.h"
 #include "platform/dataset/collection.h"
 #include "platform/dataset/field_types.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/client/components/rovida_blob_stream.h"
 #include "engine/client/params/component_messages.h"
-#include "engine/core/md5.h"
+#include "engine/core/crypto/md5.h"
 #include "platform/dataset/database_error.h"
 
 namespace rovida {

@@ -10,8 +10,8 @@
 #include "engine/client/params/client_registry.h"
 #include "engine/client/params/client_text.h"
 #include "engine/client/params/component_messages.h"
-#include "engine/core/error_codes.h"
-#include "engine/core/path_names.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/text/path_names.h"
 #include "platform/dataset/database_error.h"
 #include "platform/dataset/field_defs.h"
 

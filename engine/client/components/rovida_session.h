@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/client/params/rovida_params.h"
-#include "engine/core/data_session.h"
+#include "engine/core/runtime/data_session.h"
 #include "platform/dataset/component.h"
 
 namespace rovida {

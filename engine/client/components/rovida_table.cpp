@@ -10,9 +10,9 @@
 #include "engine/client/components/rovida_table_cursor.h"
 #include "engine/client/params/client_text.h"
 #include "engine/client/params/component_messages.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/os_paths.h"
-#include "engine/core/path_names.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/os/os_paths.h"
+#include "engine/core/text/path_names.h"
 #include "platform/dataset/database_error.h"
 
 namespace rovida {

@@ -4,10 +4,11 @@
 
 #include "engine/client/components/rovida_table.h"
 #include "engine/client/components/rovida_table_cursor.h"
+#include "engine/cursor/cursor_options.h"
 #include "engine/client/params/client_text.h"
 #include "engine/client/params/component_messages.h"
-#include "engine/core/char_set.h"
-#include "engine/core/locale_string_list.h"
+#include "engine/core/text/char_set.h"
+#include "engine/core/text/locale_string_list.h"
 #include "platform/dataset/database_error.h"
 
 namespace rovida {
@@ -169,9 +170,9 @@ void TROVIDATable::AlterTable(std::int32_t NewLocaleID, std::uint16_t NewUserMaj
     cursor.AlterTable(NewLocaleID, NewUserMajorVersion, NewUserMinorVersion, NewEncrypted, ToEngineText(NewPassword),
                       ToEngineText(NewDescription), NewIndexPageSize, NewBlobBlockSize, NewLastAutoIncValue,
                       stop_words.get(), StrToCharSet(ToEngineLongText(NewTextIndexSpaceChars)),
-                      StrToCharSet(ToEngineLongText(NewTextIndexIncludeChars)), SuppressBackups,
-                      relay.SendProgress(), relay.SendDataLost(), static_cast<std::uint16_t>(fields.size()), fields,
-                      index_count, indexes);
+                      StrToCharSet(ToEngineLongText(NewTextIndexIncludeChars)),
+                      TAlterOptions{SuppressBackups, relay.SendProgress(), relay.SendDataLost()},
+                      static_cast<std::uint16_t>(fields.size()), fields, index_count, indexes);
   }
   FIndexDefs.SetUpdated(false);
   static_cast<platform::TDataSet&>(*this).FieldDefs().SetUpdated(false);
@@ -198,10 +199,11 @@ void TROVIDATable::AddIndex(const std::string& Name, const std::string& Fields, 
   TDataCursor& cursor = hold.Cursor();
   {
     TRelayScope relay(*this, cursor, &OnIndexProgress, nullptr, nullptr, true);
+    const TIndexBuildOptions build{false, relay.SendProgress(), relay.SendDataLost()};
     if ((Options & platform::ixPrimary) != 0)
-      cursor.AddPrimaryIndex(definition, false, relay.SendProgress(), relay.SendDataLost());
+      cursor.AddPrimaryIndex(definition, build);
     else
-      cursor.AddSecondaryIndex(definition, false, relay.SendProgress(), relay.SendDataLost());
+      cursor.AddSecondaryIndex(definition, build);
   }
   FIndexDefs.SetUpdated(false);
 }
@@ -284,7 +286,11 @@ bool TROVIDATable::VerifyTable() {
   TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
   TDataCursor& cursor = hold.Cursor();
   TRelayScope relay(*this, cursor, nullptr, &OnVerifyProgress, &OnVerifyLog);
-  return cursor.RepairTable(true, false, relay.SendSteppedProgress(), relay.SendLog(), false, false);
+  TRepairOptions options;
+  options.VerifyOnly = true;
+  options.SendProgress = relay.SendSteppedProgress();
+  options.SendLog = relay.SendLog();
+  return cursor.RepairTable(options);
 }
 
 bool TROVIDATable::RepairTable(bool ForceIndexRebuild) {
@@ -292,7 +298,11 @@ bool TROVIDATable::RepairTable(bool ForceIndexRebuild) {
   TTableCursorHold hold(*this, kdbfTable, TTableCursorHold::kUnopenedExclusive, false);
   TDataCursor& cursor = hold.Cursor();
   TRelayScope relay(*this, cursor, nullptr, &OnRepairProgress, &OnRepairLog);
-  return cursor.RepairTable(false, false, relay.SendSteppedProgress(), relay.SendLog(), ForceIndexRebuild, false);
+  TRepairOptions options;
+  options.SendProgress = relay.SendSteppedProgress();
+  options.SendLog = relay.SendLog();
+  options.ForceIndexRebuild = ForceIndexRebuild;
+  return cursor.RepairTable(options);
 }
 
 void TROVIDATable::UpgradeTable() {

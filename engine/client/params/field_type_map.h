@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/field_definition.h"
+#include "engine/core/storage/field_definition.h"
 #include "platform/dataset/field_types.h"
 
 namespace rovida {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/date_time_value.h"
-#include "engine/core/field_definition.h"
+#include "engine/core/text/date_time_value.h"
+#include "engine/core/storage/field_definition.h"
 #include "platform/dataset/collection.h"
 #include "platform/dataset/component.h"
 #include "platform/dataset/field.h"

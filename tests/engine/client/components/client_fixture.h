@@ -4,8 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,40 +14,26 @@
 #include "engine/client/components/rovida_query.h"
 #include "engine/client/components/rovida_session.h"
 #include "engine/client/components/rovida_table.h"
+#include "tests/support/temp_folder.h"
 
 namespace rovida::testing_support {
 
-// A folder under the system's temporary folder, removed at the end.
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "balcora-client-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) Path = pattern;
-  }
-  ~TTempFolder() {
-    std::error_code ignored;
-    if (!Path.empty()) std::filesystem::remove_all(Path, ignored);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-  std::string Path;
-};
+using TTempFolder = test_support::TempFolder;
 
 // The default session keeps its temporary tables in a folder of the test
 // program's own instead of the current folder.
 inline void UsePrivateFolder() {
   static TTempFolder private_folder;
-  GetDefaultSession().SetPrivateDir(private_folder.Path);
+  GetDefaultSession().SetPrivateDir(private_folder.Text());
 }
 
 class ClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(Folder.Path.empty());
     UsePrivateFolder();
     Database = std::make_unique<TROVIDADatabase>();
     Database->SetDatabaseName("Test");
-    Database->SetDirectory(Folder.Path);
+    Database->SetDirectory(Folder.Text());
     Database->Open();
   }
 

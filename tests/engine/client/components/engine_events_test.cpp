@@ -230,7 +230,7 @@ TEST_F(EngineEventsTest, TheCryptoEventsEncryptAnEncryptedTable) {
   EXPECT_GT(inits, 0);
   EXPECT_GT(encrypted, 0);
   EXPECT_GT(decrypted, 0);
-  for (const auto& entry : std::filesystem::directory_iterator(Folder.Path)) {
+  for (const auto& entry : std::filesystem::directory_iterator(Folder.Text())) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.find("cofre-numero-um"), std::string::npos) << entry.path();

@@ -65,7 +65,7 @@ TEST_F(ErrorTextsTest, ARecordLockedByAnotherSessionCannotBeEdited) {
   first->Open();
   first->Edit();
 
-  TOtherSession other(Folder.Path);
+  TOtherSession other(Folder.Text());
   TROVIDATable& second = other.Customer;
   second.Open();
   std::uint16_t code = 0;
@@ -84,7 +84,7 @@ TEST_F(ErrorTextsTest, ATableOpenedExclusivelyIsInUse) {
   auto exclusive = Table("customer");
   exclusive->SetExclusive(true);
   exclusive->Open();
-  TOtherSession other(Folder.Path);
+  TOtherSession other(Folder.Text());
   TROVIDATable& second = other.Customer;
   std::uint16_t code = 0;
   EXPECT_EQ(MessageOf([&] { second.Open(); }, &code),

@@ -45,7 +45,7 @@ TEST_F(ClientTest, TwoProcessesSeeEachOthersRowsAndLocks) {
     try {
       TROVIDADatabase database;
       database.SetDatabaseName("Child");
-      database.SetDirectory(Folder.Path);
+      database.SetDirectory(Folder.Text());
       TROVIDATable table;
       table.SetDatabaseName("Child");
       table.SetTableName("shared_sale");
@@ -72,7 +72,7 @@ TEST_F(ClientTest, TwoProcessesSeeEachOthersRowsAndLocks) {
   GetDefaultSession().SetLockWaitTime(10);
   Database = std::make_unique<TROVIDADatabase>();
   Database->SetDatabaseName("Test");
-  Database->SetDirectory(Folder.Path);
+  Database->SetDirectory(Folder.Text());
   auto table = Table("shared_sale");
   table->Open();
   table->Append();

@@ -146,7 +146,7 @@ TEST_F(ClientTest, BackupAndRestoreReportTheirStepsAndBringTablesBack) {
   Exec("CREATE TABLE item (id INTEGER, name VARCHAR(20))");
   Exec("INSERT INTO item VALUES (1, 'Caf\u00e9')");
   Exec("CREATE TABLE other (id INTEGER)");
-  const std::string file = Folder.Path + "/backup.bkp";
+  const std::string file = Folder.Text() + "/backup.bkp";
   std::vector<std::string> steps, log;
   Database->OnBackupProgress = [&](TROVIDADatabase&, const std::string& Step, std::uint16_t) {
     if (steps.empty() || steps.back() != Step) steps.push_back(Step);
@@ -175,7 +175,7 @@ TEST_F(ClientTest, BackupAndRestoreReportTheirStepsAndBringTablesBack) {
 
   // A backup the engine cannot write answers false and says why in the log.
   log.clear();
-  EXPECT_FALSE(Database->Backup(Folder.Path + "/no/such/folder/x.bkp", "", 0, {"item"}));
+  EXPECT_FALSE(Database->Backup(Folder.Text() + "/no/such/folder/x.bkp", "", 0, {"item"}));
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().rfind("Error during backup of database ", 0), 0u) << log.back();
   EXPECT_NE(log.back().find(" - ROVIDA Engine Error # "), std::string::npos) << log.back();
@@ -194,7 +194,7 @@ TEST_F(ClientTest, TablePasswordsStayInTheSessionsMemory) {
   table->Open();
   table->AppendRecord({platform::TVariant(1)});
   table->Close();
-  for (const auto& entry : std::filesystem::directory_iterator(Folder.Path)) {
+  for (const auto& entry : std::filesystem::directory_iterator(Folder.Text())) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.find(secret), std::string::npos) << entry.path();
@@ -243,7 +243,7 @@ TEST(DatabaseComponent, KeepConnectionFalseDisconnectsAnUnusedDatabase) {
   TTempFolder folder;
   TROVIDADatabase database;
   database.SetDatabaseName("Spare");
-  database.SetDirectory(folder.Path);
+  database.SetDirectory(folder.Text());
   database.Open();
   EXPECT_TRUE(database.Connected());
   database.SetKeepConnection(false);
@@ -257,7 +257,7 @@ TEST(DatabaseComponent, ADatabaseOfAGoingSessionMovesToTheDefaultOne) {
   session->SetSessionName("Short");
   database.SetSessionName("Short");
   database.SetDatabaseName("Moving");
-  database.SetDirectory(folder.Path);
+  database.SetDirectory(folder.Text());
   database.Open();
   EXPECT_EQ(database.Session(), session.get());
   session.reset();
@@ -271,9 +271,9 @@ TEST(DatabaseComponent, ASessionOpensAPathAsATemporaryDatabase) {
   TROVIDASession session;
   session.SetSessionName("Paths");
   session.SetKeepConnections(false);
-  TROVIDADatabase& database = session.OpenDatabase(folder.Path);
+  TROVIDADatabase& database = session.OpenDatabase(folder.Text());
   EXPECT_TRUE(database.Temporary());
-  EXPECT_EQ(database.Directory(), folder.Path);
+  EXPECT_EQ(database.Directory(), folder.Text());
   EXPECT_EQ(session.DatabaseCount(), 1);
   session.CloseDatabase(&database);
   EXPECT_EQ(session.DatabaseCount(), 0);

@@ -193,12 +193,12 @@ TEST_F(TableDatasetTest, BookmarksAndGotoCurrentReturnToARecord) {
 
 TEST_F(TableDatasetTest, ATableNameWithAFolderSetsTheDatabaseName) {
   TROVIDATable table;
-  table.SetTableName(Folder.Path + "\\customer");
+  table.SetTableName(Folder.Text() + "\\customer");
   EXPECT_EQ(table.TableName(), "customer");
-  EXPECT_EQ(table.DatabaseName(), Folder.Path + "/");
+  EXPECT_EQ(table.DatabaseName(), Folder.Text() + "/");
   table.Open();
   EXPECT_EQ(table.RecordCount(), 5);
-  EXPECT_EQ(table.FullTableName(), Folder.Path + "/customer");
+  EXPECT_EQ(table.FullTableName(), Folder.Text() + "/customer");
   TROVIDATable nameless;
   nameless.SetDatabaseName("Test");
   EXPECT_EQ(MessageOf([&] { nameless.Open(); }), "Missing table name");

@@ -153,7 +153,7 @@ TEST_F(TableMaintenanceTest, TablesAreEmptiedRenamedCopiedAndChecked) {
 TEST_F(TableMaintenanceTest, ExportImportAndStreamsCarryTheRows) {
   auto table = CreateClient();
   Fill(*table);
-  const std::string file = Folder.Path + "/client.csv";
+  const std::string file = Folder.Text() + "/client.csv";
   std::vector<int> progress;
   table->OnExportProgress = [&](platform::TDataSet&, std::uint16_t Percent) { progress.push_back(Percent); };
   table->ExportTable(file, ';', true, {"code", "name"});

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "engine/core/field_definition.h"
+#include "engine/core/storage/field_definition.h"
 #include "platform/dataset/database_error.h"
 #include "platform/dataset/params.h"
 
