@@ -374,6 +374,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   TDataHeader ReadClosedDataHeader();
   // 9985 for a definition whose space reaches past the record buffer.
   void CheckFieldSpace(const TFieldDefinition& Definition) const;
+  // The record buffers follow the record size when expression fields
+  // lengthen it.
+  void FitRecordBuffers();
   static std::string StripTableName(const std::string& Value);
 
   TDataDirectory& FDataDirectory;

@@ -16,6 +16,7 @@ TDataSession::~TDataSession() {
   // Directories closing others on their way out still find the list.
   if (FDataDirectories) FDataDirectories->Clear();
   FDataDirectories.reset();
+  FCallbackSessionObject.reset();
   FPasswordStack.clear();
 }
 

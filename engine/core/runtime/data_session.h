@@ -32,6 +32,13 @@ using pCheckRightsCallback = void (*)(std::int32_t ClientData, TDataDirectory& D
 using pProcedureProgressCallback = void (*)(std::int32_t ClientData, const std::string& Status,
                                             std::uint16_t PercentDone, bool& Abort);
 
+// An object the program keeps with a session for its callbacks (the
+// component that stands for the session in trigger handlers).
+class TCallbackSessionObject {
+ public:
+  virtual ~TCallbackSessionObject() = default;
+};
+
 // The data directories a session opened. Directories belong to the tables
 // layer above this one: the session keeps them through this interface,
 // which that layer implements.
@@ -98,6 +105,12 @@ class TDataSession : public TTablePasswords {
   // The last automatic-increment value any cursor of the session gave out.
   std::int32_t SessionLastAutoInc() const noexcept { return FSessionLastAutoInc; }
   void SetSessionLastAutoInc(std::int32_t Value) noexcept { FSessionLastAutoInc = Value; }
+
+  // Freed with the session, after its directories.
+  TCallbackSessionObject* CallbackSessionObject() const noexcept { return FCallbackSessionObject.get(); }
+  void SetCallbackSessionObject(std::unique_ptr<TCallbackSessionObject> Value) {
+    FCallbackSessionObject = std::move(Value);
+  }
 
   // Locale of tables created without one (0: ANSI Standard).
   std::int32_t DefaultLocaleID() const noexcept { return FDefaultLocaleID; }
@@ -191,6 +204,7 @@ class TDataSession : public TTablePasswords {
   pPasswordCallback FSavedPasswordCallback = nullptr;
 
   std::unique_ptr<TSessionDirectories> FDataDirectories;
+  std::unique_ptr<TCallbackSessionObject> FCallbackSessionObject;
 
   std::int32_t FGetPathClientData = 0;
   pGetPathCallback FGetPathCallback = nullptr;

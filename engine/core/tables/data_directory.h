@@ -86,6 +86,9 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
     FPasswords = Value != nullptr ? Value : &FOwnPasswords;
   }
 
+  // The object the program keeps with the directory for its callbacks;
+  // freed with the directory.
+  TDirectoryClient* CallbackDatabaseObject() const noexcept { return FCallbackDatabaseObject.get(); }
   void SetCallbackDatabaseObject(std::unique_ptr<TDirectoryClient> Value) {
     FCallbackDatabaseObject = std::move(Value);
   }

@@ -79,6 +79,12 @@ void TDataCursor::SetFieldMapping(std::uint16_t FieldCount,
     }
     FFieldDefinitions[i] = std::move(definition);
   }
+  FitRecordBuffers();
+}
+
+void TDataCursor::FitRecordBuffers() {
+  for (TBuffer* record : {FCurrentRecord.get(), FLastRecord.get(), FScratchRecord.get(), FHashRecord.get()})
+    if (record != nullptr && record->Size() < FRecordSize) record->SetSize(FRecordSize);
 }
 
 void TDataCursor::SetDefaultFieldMapping() {
@@ -100,6 +106,7 @@ void TDataCursor::SetDefaultFieldMapping() {
     definition->OriginFieldNum = definition->FieldNum;
     definition->FieldDatabaseOrigin = database_origin;
   }
+  FitRecordBuffers();
 }
 
 TFieldDefinition* TDataCursor::GetFieldDefinition(std::uint16_t FieldNum) {

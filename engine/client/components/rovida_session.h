@@ -1,0 +1,190 @@
+// TROVIDASession: the component through which the program uses an engine
+// session. It holds the session settings, creates and configures the
+// engine session (TDataSession) when it becomes active, owns the list of
+// its database components, supplies table passwords (kept in memory only,
+// never written anywhere), and opens databases by name for datasets.
+// Sessions here are local: they work on the database folders themselves.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/client/params/rovida_params.h"
+#include "engine/core/runtime/data_session.h"
+#include "platform/dataset/component.h"
+
+namespace rovida {
+
+class TROVIDADatabase;
+
+enum class TSessionType : std::uint8_t { stLocal, stRemote };
+enum class TLockProtocol : std::uint8_t { lpPessimistic = 0, lpOptimistic = 1 };
+
+class TROVIDASession : public platform::TComponent {
+ public:
+  using TNotifyEvent = std::function<void(TROVIDASession& Sender)>;
+  using TPasswordEvent = std::function<void(TROVIDASession& Sender, bool& Continue)>;
+
+  explicit TROVIDASession(platform::TComponent* AOwner = nullptr);
+  ~TROVIDASession() override;
+
+  std::string EngineVersion() const;
+
+  // --- state -------------------------------------------------------------------------------
+
+  bool Active() const noexcept { return FHandle != nullptr; }
+  void SetActive(bool Value);
+  void Open() { SetActive(true); }
+  void Close() { SetActive(false); }
+  // The engine session, activating the session when needed.
+  TDataSession& Handle();
+  TDataSession* HandleOrNull() const noexcept { return FHandle; }
+  bool IsDefault() const noexcept { return FDefault; }
+
+  // --- settings ------------------------------------------------------------------------------
+
+  const std::string& SessionName() const noexcept { return FSessionName; }
+  void SetSessionName(const std::string& Value);
+  bool AutoSessionName() const noexcept { return FAutoSessionName; }
+  void SetAutoSessionName(bool Value);
+  void SetName(const std::string& Value) override;
+  bool KeepConnections() const noexcept { return FKeepConnections; }
+  void SetKeepConnections(bool Value) noexcept { FKeepConnections = Value; }
+  const std::string& PrivateDir() const noexcept { return FPrivateDir; }
+  void SetPrivateDir(const std::string& Value);
+  std::uint16_t ProgressSteps() const noexcept { return FProgressSteps; }
+  // Values above 100 are ignored.
+  void SetProgressSteps(std::uint16_t Value);
+  bool ForceBufferFlush() const noexcept { return FForceBufferFlush; }
+  void SetForceBufferFlush(bool Value);
+  bool StrictChangeDetection() const noexcept { return FStrictChangeDetection; }
+  void SetStrictChangeDetection(bool Value);
+  std::uint8_t LockRetryCount() const noexcept { return FLockRetryCount; }
+  void SetLockRetryCount(std::uint8_t Value);
+  std::uint16_t LockWaitTime() const noexcept { return FLockWaitTime; }
+  void SetLockWaitTime(std::uint16_t Value);
+  TLockProtocol LockProtocol() const noexcept { return FLockProtocol; }
+  void SetLockProtocol(TLockProtocol Value);
+  TSessionType SessionType() const noexcept { return FSessionType; }
+  void SetSessionType(TSessionType Value);
+
+  // Remote connection settings (kept for the remote sessions; a changed
+  // value needs an inactive session).
+  bool RemoteEncryption() const noexcept { return FRemoteEncryption; }
+  void SetRemoteEncryption(bool Value);
+  const std::string& RemoteHost() const noexcept { return FRemoteHost; }
+  void SetRemoteHost(const std::string& Value);
+  const std::string& RemoteAddress() const noexcept { return FRemoteAddress; }
+  void SetRemoteAddress(const std::string& Value);
+  std::int32_t RemotePort() const noexcept { return FRemotePort; }
+  void SetRemotePort(std::int32_t Value);
+  const std::string& RemoteService() const noexcept { return FRemoteService; }
+  void SetRemoteService(const std::string& Value);
+  const std::string& RemoteUser() const noexcept { return FRemoteUser; }
+  void SetRemoteUser(const std::string& Value);
+  void SetRemotePassword(const std::string& Value);
+  std::uint8_t RemoteCompression() const noexcept { return FRemoteCompression; }
+  void SetRemoteCompression(std::uint8_t Value);
+  bool RemoteTrace() const noexcept { return FRemoteTrace; }
+  void SetRemoteTrace(bool Value) noexcept { FRemoteTrace = Value; }
+  std::uint16_t RemoteTimeout() const noexcept { return FRemoteTimeout; }
+  // Values below 60 become 60.
+  void SetRemoteTimeout(std::uint16_t Value);
+  bool RemotePing() const noexcept { return FRemotePing; }
+  void SetRemotePing(bool Value) noexcept { FRemotePing = Value; }
+  std::uint16_t RemotePingInterval() const noexcept { return FRemotePingInterval; }
+  // Values below 30 become 30.
+  void SetRemotePingInterval(std::uint16_t Value);
+  TROVIDAParams& RemoteParams() noexcept { return FRemoteParams; }
+  TROVIDAParam& RemoteParamByName(const std::string& Value) { return FRemoteParams.ParamByName(Value); }
+
+  // Names of the session while active (empty otherwise).
+  std::string CurrentRemoteUser() const;
+  std::int32_t CurrentRemoteID() const noexcept { return 0; }
+  std::string CurrentServerUser() const;
+  std::string CurrentServerUserAddress() const;
+
+  // --- passwords (in memory only) ---------------------------------------------------------------
+
+  void AddPassword(const std::string& Password);
+  void RemovePassword(const std::string& Password);
+  void RemoveAllPasswords();
+  // The engine session's question for a table password.
+  bool GetPassword();
+
+  // --- databases ----------------------------------------------------------------------------------
+
+  int DatabaseCount() const noexcept { return static_cast<int>(FDatabases.size()); }
+  TROVIDADatabase& Databases(int Index) const { return *FDatabases.at(static_cast<std::size_t>(Index)); }
+  TROVIDADatabase* FindDatabase(const std::string& DatabaseName) const;
+  // Found by name, or a temporary database made for it (a name holding a
+  // path is taken as the folder), then opened.
+  TROVIDADatabase& OpenDatabase(const std::string& DatabaseName);
+  void CloseDatabase(TROVIDADatabase* Database);
+  void DropConnections();
+  void GetDatabaseNames(std::vector<std::string>& List) const;
+  void GetTableNames(const std::string& DatabaseName, std::vector<std::string>& List);
+  void AddDatabase(TROVIDADatabase* Value);
+  void RemoveDatabase(TROVIDADatabase* Value) noexcept;
+
+  // Stands for an engine session the component does not own (the
+  // engine's event handlers wrap the sessions of triggers this way).
+  void AcquireHandle(TDataSession& Session);
+
+  TNotifyEvent OnStartup, OnShutdown;
+  TPasswordEvent OnPassword;
+
+ protected:
+  void Loaded() override;
+
+ private:
+  void CheckActive() const;
+  void CheckInactive() const;
+  void Activate();
+  void Deactivate();
+  void SetAutoNameValue();
+  void SwitchOwnerComponents();
+
+  TDataSession* FHandle = nullptr;
+  bool FAcquiredHandle = false;
+  std::vector<TROVIDADatabase*> FDatabases;
+  std::vector<std::unique_ptr<TROVIDADatabase>> FTemporaryDatabases;
+  bool FStreamedActive = false;
+  bool FKeepConnections = true;
+  bool FDefault = false;
+  bool FAutoSessionName = false;
+  bool FUpdatingAutoSessionName = false;
+  std::string FSessionName;
+  std::int32_t FSessionNumber = -1;
+  std::string FPrivateDir;
+  std::uint16_t FProgressSteps = 20;
+  bool FForceBufferFlush = false;
+  bool FStrictChangeDetection = false;
+  std::uint8_t FLockRetryCount = 15;
+  std::uint16_t FLockWaitTime = 100;
+  TLockProtocol FLockProtocol = TLockProtocol::lpPessimistic;
+  TSessionType FSessionType = TSessionType::stLocal;
+  bool FRemoteEncryption = false;
+  std::string FRemoteEncryptionPassword;
+  std::uint8_t FRemoteCompression = 0;
+  std::string FRemoteHost;
+  std::string FRemoteAddress = "127.0.0.1";
+  std::int32_t FRemotePort = 12005;
+  std::string FRemoteService;
+  bool FRemoteTrace = false;
+  std::string FRemoteUser;
+  std::string FRemotePassword;
+  std::uint16_t FRemoteTimeout = 300;
+  bool FRemotePing = false;
+  std::uint16_t FRemotePingInterval = 60;
+  TROVIDAParams FRemoteParams;
+  bool FRegistered = false;
+  std::int32_t FClientID = 0;
+  friend class TROVIDAEngine;
+  friend class TROVIDADatabase;
+};
+
+}  // namespace rovida
