@@ -2,6 +2,7 @@
 
 #include "engine/core/data_directory.h"
 #include "engine/core/data_table.h"
+#include "engine/core/index_header.h"
 #include "engine/core/table_journal.h"
 
 namespace rovida {
@@ -78,8 +79,9 @@ void TDataTable::FlushBuffers(bool AdjustBuffers, bool ForceDataHeader, bool For
     return;
   }
   // Inside a directory's commit its journal covers this table already;
-  // in-memory tables do not outlive the process that writes them.
-  if (FCommitJournal != nullptr || FDataDirectory.InMemory() ||
+  // in-memory tables do not outlive the process that writes them; kept
+  // copies stand in for a journal.
+  if (FCommitJournal != nullptr || FCopiesKept || FDataDirectory.InMemory() ||
       !HasPendingWrites(ForceDataHeader, ForceIndexHeader, ForceBlobHeader)) {
     WriteBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, ForceOSFlush);
     return;
@@ -184,8 +186,23 @@ void TDataTable::CheckHeaders() {
 void TDataTable::RepairHeaders(TDataCursor* DataCursor, bool VerifyOnly, bool& DataValid,
                                bool& IndexValid, bool& BlobValid) {
   DataValid = FDataFile->RepairHeader(DataCursor, VerifyOnly);
+  if (!FDataFile->RepairIndexPageSize(DataCursor, VerifyOnly, ImpliedIndexPageSize())) {
+    DataValid = false;
+    // No page has been read yet: the cache is sized for the new pages.
+    FIndexFile->InitializeBuffers();
+  }
   IndexValid = FIndexFile->RepairHeader(DataCursor, VerifyOnly);
   BlobValid = !HasBlobFields() || FBlobFile->RepairHeader(DataCursor, VerifyOnly);
+}
+
+std::int32_t TDataTable::ImpliedIndexPageSize() const {
+  const std::int64_t pages = FIndexFile->IOBlocksUsed();
+  const std::int64_t body = FIndexFile->GetSize() - FIndexFile->HeaderSize();
+  if (pages > 0 && body > 0 && body % pages == 0 && body / pages <= kMaxIndexPageSize &&
+      IsValidIndexPageSize(static_cast<std::int32_t>(body / pages)))
+    return static_cast<std::int32_t>(body / pages);
+  // Big enough for any key: the index rebuild lays the pages out anew.
+  return kMaxIndexPageSize;
 }
 
 void TDataTable::ClearHeaders() {

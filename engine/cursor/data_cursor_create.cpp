@@ -8,6 +8,7 @@
 #include "engine/core/blob_header.h"
 #include "engine/core/data_engine.h"
 #include "engine/core/data_header.h"
+#include "engine/core/index_header.h"
 #include "engine/core/record_header.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/nls_locale_table.h"
@@ -20,8 +21,6 @@ namespace rovida {
 
 namespace {
 
-constexpr std::int32_t kMinIndexPageSize = 1024;
-constexpr std::int32_t kMaxIndexPageSize = 16384;
 constexpr std::int32_t kSmallestBlobBlock = 64;
 // The BLOB file refuses to open a block size of 65536, so a table is
 // never created with one.
@@ -45,18 +44,6 @@ bool SameName(const std::string& A, const std::string& B) {
 bool IsValidNameStart(char First) {
   const auto c = static_cast<unsigned char>(First);
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 128 && c <= 254);
-}
-
-bool IsKnownDataType(std::uint8_t DataType) {
-  switch (DataType) {
-    case kDataTypeString: case kDataTypeDate: case kDataTypeBlob: case kDataTypeBoolean:
-    case kDataTypeSmallInt: case kDataTypeInteger: case kDataTypeFloat: case kDataTypeBCD:
-    case kDataTypeBytes: case kDataTypeTime: case kDataTypeTimeStamp: case kDataTypeWord:
-    case kDataTypeVarBytes: case kDataTypeLargeInt:
-      return true;
-    default:
-      return false;
-  }
 }
 
 bool HasLength(std::uint8_t DataType) {
