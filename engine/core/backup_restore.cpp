@@ -176,6 +176,17 @@ void SkipTable(TEngineFile& Backup, const TBackupFileEntry& Data, std::int32_t B
   Backup.SkipFrom(Backup, entry.FileSize);
 }
 
+// A file of a table record is the one the engine itself would name for
+// that table: a backup that says otherwise is damaged, and restoring it
+// would write some other file and leave the table without its own.
+void CheckStoredName(TEngineFile& Backup, const TBackupFileEntry& Entry, const std::string& Table,
+                     const std::string& Extension) {
+  if (CompareShortText(Entry.FileName, Table + Extension) == 0) return;
+  ErrorContext context;
+  context.table = Backup.ProperFileName();
+  RaiseError(ROVIDA_READERR, context);
+}
+
 void StageFile(TBackupDirectory& Directory, TRestoreStaging& Staging, TEngineFile& Backup,
                const TBackupFileEntry& Entry, const std::string& Line) {
   Directory.DoLog(Line + " " + std::to_string(Entry.FileSize) + " bytes");
@@ -185,14 +196,20 @@ void StageFile(TBackupDirectory& Directory, TRestoreStaging& Staging, TEngineFil
 void RestoreTable(TBackupDirectory& Directory, TRestoreStaging& Staging, TEngineFile& Backup,
                   const std::string& Table, const TBackupFileEntry& Data,
                   std::int32_t BlobFields) {
+  const TDataEngine& engine = GetDataEngine();
+  // The stored data file names the table; its other files follow from it.
+  const std::string stored = BaseTableName(Data.FileName);
+  CheckStoredName(Backup, Data, stored, engine.DataExtension());
   Directory.DoLog("Starting restore of table " + Table);
   const std::string line = "Restoring table " + Table;
   StageFile(Directory, Staging, Backup, Data, line + " (data)");
   TBackupFileEntry entry;
   ReadBackupFileEntry(Backup, entry);
+  CheckStoredName(Backup, entry, stored, engine.IndexExtension());
   StageFile(Directory, Staging, Backup, entry, line + " (indexes)");
   if (BlobFields > 0) {
     ReadBackupFileEntry(Backup, entry);
+    CheckStoredName(Backup, entry, stored, engine.BlobExtension());
     StageFile(Directory, Staging, Backup, entry, line + " (BLOBs)");
   }
   Directory.DoLog("Restore of table " + Table + " completed");
@@ -231,6 +248,13 @@ bool RunRestore(TBackupDirectory& Directory, const std::string& BackupName,
       } else {
         SkipTable(backup, data, blob_fields);
       }
+    }
+    // Bytes after the last table record belong to no file: the counts or
+    // sizes that led here were damaged.
+    if (backup.GetPos() != backup.GetSize()) {
+      ErrorContext context;
+      context.table = backup.ProperFileName();
+      RaiseError(ROVIDA_READERR, context);
     }
     staging.SwapIn();
     write_lock.Release();

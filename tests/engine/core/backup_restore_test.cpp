@@ -447,6 +447,38 @@ TEST_F(BackupRestore, ClimbingStoredNamesAreRefused) {
             "table or backup file '../evil.dat'");
 }
 
+TEST_F(BackupRestore, FilesNotNamedForTheirTableAreRefused) {
+  // One table "evil": its data file, then an index (and a BLOB) file under
+  // the name given, then whatever trails the record.
+  const auto backup = [](const std::string& IndexName, const std::string& Tail) {
+    const std::string length(1, static_cast<char>(IndexName.size()));
+    Bytes bytes = Hex("6b4901f5f2fd255a349f9bf6a5a13932 94a7000000000000 0000000000000000"
+                      "00 01000000 04 6576696c"
+                      "08 6576696c2e646174 00000000 0400000000000000 44415441");
+    bytes.insert(bytes.end(), length.begin(), length.end());
+    bytes.insert(bytes.end(), IndexName.begin(), IndexName.end());
+    const Bytes rest = Hex("0200000000000000 4958");
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    bytes.insert(bytes.end(), Tail.begin(), Tail.end());
+    return bytes;
+  };
+  PutDiskFile(BackupName, backup("evil.idx", ""));
+  ASSERT_TRUE(RunRestore(Target, BackupName, {"evil"}));
+  EXPECT_EQ(FolderListing(Target.Path), (Lines{"evil.dat", "evil.idx"}));
+  fs::remove(Target.Path + "evil.dat");
+  fs::remove(Target.Path + "evil.idx");
+  for (const auto& [index, tail] : std::vector<std::pair<std::string, std::string>>{
+           {"..........", ""}, {"other.idx", ""}, {"evil.dat", ""}, {"evil.blb", ""},
+           {"EVIL.IDX", "x"}}) {
+    SCOPED_TRACE(index + " / " + tail);
+    PutDiskFile(BackupName, backup(index, tail));
+    EXPECT_FALSE(RunRestore(Target, BackupName, {"evil"}));
+    EXPECT_TRUE(FolderListing(Target.Path).empty());
+    EXPECT_EQ(Target.Log.back().rfind("Error during restore of database shop - ROVIDA Engine Error # 9217", 0), 0u)
+        << Target.Log.back();
+  }
+}
+
 TEST_F(BackupRestore, RestoreFailingHalfWayLeavesTheOldTables) {
   ASSERT_TRUE(BackupAll(0));
   const std::map<std::string, Bytes> old_files = {{"customers.dat", Hex("01")},
