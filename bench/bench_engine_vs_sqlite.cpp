@@ -8,15 +8,12 @@
 //
 // bench_engine_vs_sqlite [--rows N]   (N defaults to 1,000,000)
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -27,10 +24,12 @@
 #include "engine/core/data_engine.h"
 #include "engine/core/data_session.h"
 #include "engine/cursor/data_cursor.h"
+#include "sqlite_comparison.h"
 
 namespace {
 
 using namespace rovida;
+using namespace bench_support;
 
 constexpr std::int64_t kCacheBytes = 32 << 20;  // per side: data + index
 constexpr std::int32_t kGroups = 1000;
@@ -40,18 +39,6 @@ struct TOptions {
   bool Sync = false;
 };
 
-double Seconds(const std::function<void()>& Work) {
-  const auto start = std::chrono::steady_clock::now();
-  Work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Report(const std::string& Name, double EngineRate, double SqliteRate) {
-  std::printf("%s: rovida %.0f/s, sqlite %.0f/s, ratio %.2f\n", Name.c_str(), EngineRate, SqliteRate,
-              EngineRate / SqliteRate);
-  std::fflush(stdout);
-}
-
 std::string NameOf(std::int32_t Id) { return "item-" + std::to_string(Id); }
 
 // --- the engine -------------------------------------------------------------
@@ -59,15 +46,8 @@ std::string NameOf(std::int32_t Id) { return "item-" + std::to_string(Id); }
 class TEngineSide {
  public:
   TEngineSide(const std::string& Folder, bool Sync) : FSync(Sync) {
-    TDataEngine& engine = GetDataEngine();
-    if (!engine.Initialized()) {
-      engine.SetMaxDataBufferSize(kCacheBytes / 2);
-      engine.SetMaxDataBufferCount(1 << 20);
-      engine.SetMaxIndexBufferSize(kCacheBytes / 2);
-      engine.SetMaxIndexBufferCount(1 << 20);
-      engine.Initialize("rovida.lck");
-    }
-    FSession = std::make_unique<TDataSession>(engine);
+    StartEngine(kCacheBytes);
+    FSession = std::make_unique<TDataSession>(GetDataEngine());
     FDirectory = std::make_unique<TDataDirectory>(*FSession, "bench", Folder);
     std::vector<TFieldDefinition> fields(4);
     const char* names[] = {"Id", "Grp", "Name", "Price"};
@@ -167,36 +147,17 @@ class TEngineSide {
 
 // --- SQLite -----------------------------------------------------------------
 
-class TStatement {
- public:
-  TStatement(sqlite3* Db, const char* Sql) {
-    if (sqlite3_prepare_v2(Db, Sql, -1, &FStatement, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(Db));
-  }
-  ~TStatement() { sqlite3_finalize(FStatement); }
-  TStatement(const TStatement&) = delete;
-  TStatement& operator=(const TStatement&) = delete;
-  sqlite3_stmt* get() const { return FStatement; }
-
- private:
-  sqlite3_stmt* FStatement = nullptr;
-};
-
 class TSqliteSide {
  public:
   TSqliteSide(const std::string& Path, bool Sync) {
-    if (sqlite3_open(Path.c_str(), &FDb) != SQLITE_OK) throw std::runtime_error("sqlite open");
-    Exec(Sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
-    // A rollback journal, as the engine's commits use.
-    Exec("PRAGMA journal_mode=DELETE");
-    Exec(("PRAGMA cache_size=-" + std::to_string(kCacheBytes / 1024)).c_str());
+    FDb = OpenSqlite(Path, Sync, kCacheBytes);
     Exec("CREATE TABLE items(Id INTEGER PRIMARY KEY, Grp INTEGER, Name VARCHAR(20), Price REAL)");
     Exec("CREATE INDEX ByGrp ON items(Grp)");
-    FInsert = std::make_unique<TStatement>(FDb, "INSERT INTO items VALUES(?,?,?,?)");
-    FSelect = std::make_unique<TStatement>(FDb, "SELECT Id, Grp, Name, Price FROM items WHERE Id=?");
-    FScan = std::make_unique<TStatement>(FDb, "SELECT Id, Grp, Name, Price FROM items WHERE Grp=?");
-    FUpdate = std::make_unique<TStatement>(FDb, "UPDATE items SET Grp=? WHERE Id=?");
-    FDelete = std::make_unique<TStatement>(FDb, "DELETE FROM items WHERE Id=?");
+    FInsert = std::make_unique<TSqliteStatement>(FDb, "INSERT INTO items VALUES(?,?,?,?)");
+    FSelect = std::make_unique<TSqliteStatement>(FDb, "SELECT Id, Grp, Name, Price FROM items WHERE Id=?");
+    FScan = std::make_unique<TSqliteStatement>(FDb, "SELECT Id, Grp, Name, Price FROM items WHERE Grp=?");
+    FUpdate = std::make_unique<TSqliteStatement>(FDb, "UPDATE items SET Grp=? WHERE Id=?");
+    FDelete = std::make_unique<TSqliteStatement>(FDb, "DELETE FROM items WHERE Id=?");
   }
   ~TSqliteSide() {
     FInsert.reset();
@@ -251,14 +212,7 @@ class TSqliteSide {
   }
 
  private:
-  void Exec(const char* Sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(FDb, Sql, nullptr, nullptr, &error) != SQLITE_OK) {
-      const std::string text = error != nullptr ? error : "sqlite error";
-      sqlite3_free(error);
-      throw std::runtime_error(text);
-    }
-  }
+  void Exec(const std::string& Sql) { SqliteExec(FDb, Sql); }
   void Step(sqlite3_stmt* s, int Expected) {
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
@@ -266,7 +220,7 @@ class TSqliteSide {
   }
 
   sqlite3* FDb = nullptr;
-  std::unique_ptr<TStatement> FInsert, FSelect, FScan, FUpdate, FDelete;
+  std::unique_ptr<TSqliteStatement> FInsert, FSelect, FScan, FUpdate, FDelete;
 };
 
 // --- the cases ----------------------------------------------------------------
@@ -354,9 +308,7 @@ int main(int argc, char** argv) {
   try {
     for (const bool sync : {false, true}) {
       options.Sync = sync;
-      std::string pattern = (std::filesystem::temp_directory_path() / "balcora-vs-XXXXXX").string();
-      if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-      const std::filesystem::path folder = pattern;
+      const std::filesystem::path folder = MakeScratchFolder("balcora-vs");
       std::vector<double> engine_rates, sqlite_rates;
       {
         TEngineSide engine(folder.string(), sync);

@@ -9,15 +9,12 @@
 //
 // bench_filters_vs_sqlite [--rows N]   (N defaults to 1,000,000)
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,26 +25,16 @@
 #include "engine/core/data_session.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/cursor_expression_services.h"
+#include "sqlite_comparison.h"
 
 namespace {
 
 using namespace rovida;
+using namespace bench_support;
 
 constexpr std::int64_t kCacheBytes = 64 << 20;  // per side: data + index
 constexpr std::int32_t kGroups = 1000;
 constexpr const char* kLetters = "abcdefghij";
-
-double Seconds(const std::function<void()>& Work) {
-  const auto start = std::chrono::steady_clock::now();
-  Work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Report(const std::string& Name, double EngineRate, double SqliteRate) {
-  std::printf("%s: rovida %.1f/s, sqlite %.1f/s, ratio %.2f\n", Name.c_str(), EngineRate, SqliteRate,
-              EngineRate / SqliteRate);
-  std::fflush(stdout);
-}
 
 // Three letters out of a thousand combinations, then the id: a prefix of
 // three letters selects about one row in a thousand.
@@ -64,17 +51,9 @@ double PriceOf(std::int32_t Id) { return (Id * 37) % 10000 * 0.01; }
 class TEngineSide {
  public:
   explicit TEngineSide(const std::string& Folder) {
-    TDataEngine& engine = GetDataEngine();
-    if (!engine.Initialized()) {
-      engine.SetMaxDataBufferSize(kCacheBytes / 2);
-      engine.SetMaxDataBufferCount(1 << 20);
-      engine.SetMaxIndexBufferSize(kCacheBytes / 2);
-      engine.SetMaxIndexBufferCount(1 << 20);
-      engine.PopulateLocales();
-      engine.Initialize("rovida.lck");
-    }
+    StartEngine(kCacheBytes);
     InstallCursorExpressionServices();
-    FSession = std::make_unique<TDataSession>(engine);
+    FSession = std::make_unique<TDataSession>(GetDataEngine());
     FDirectory = std::make_unique<TDataDirectory>(*FSession, "bench", Folder);
     std::vector<TFieldDefinition> fields(4);
     const char* names[] = {"Id", "Grp", "Name", "Price"};
@@ -161,10 +140,7 @@ class TEngineSide {
 class TSqliteSide {
  public:
   explicit TSqliteSide(const std::string& Path) {
-    if (sqlite3_open(Path.c_str(), &FDb) != SQLITE_OK) throw std::runtime_error("sqlite open");
-    Exec("PRAGMA synchronous=OFF");
-    Exec("PRAGMA journal_mode=DELETE");
-    Exec(("PRAGMA cache_size=-" + std::to_string(kCacheBytes / 1024)).c_str());
+    FDb = OpenSqlite(Path, false, kCacheBytes);
     // So that LIKE 'abc%' can use the index, as the engine's prefix does.
     Exec("PRAGMA case_sensitive_like=ON");
     Exec("CREATE TABLE items(Id INTEGER PRIMARY KEY, Grp INTEGER, Name VARCHAR(20), Price REAL)");
@@ -209,14 +185,7 @@ class TSqliteSide {
       throw std::runtime_error(sqlite3_errmsg(FDb));
     return statement;
   }
-  void Exec(const char* Sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(FDb, Sql, nullptr, nullptr, &error) != SQLITE_OK) {
-      const std::string text = error != nullptr ? error : "sqlite error";
-      sqlite3_free(error);
-      throw std::runtime_error(text);
-    }
-  }
+  void Exec(const std::string& Sql) { SqliteExec(FDb, Sql); }
 
   sqlite3* FDb = nullptr;
 };
@@ -282,9 +251,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    std::string pattern = (std::filesystem::temp_directory_path() / "balcora-filters-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    const std::filesystem::path folder = pattern;
+    const std::filesystem::path folder = MakeScratchFolder("balcora-filters");
     std::vector<double> engine_rates, sqlite_rates;
     std::vector<std::int64_t> engine_rows, sqlite_rows;
     {
@@ -303,7 +270,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
       if (engine_rows[i] != sqlite_rows[i])
         throw std::runtime_error(std::string(cases[i].Name) + ": the sides found different rows");
-      Report(cases[i].Name, engine_rates[i], sqlite_rates[i]);
+      Report(cases[i].Name, engine_rates[i], sqlite_rates[i], 1);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_filters_vs_sqlite: %s\n", e.what());

@@ -19,9 +19,10 @@ endfunction()
 
 # One test program per test file (test_<folder>_<file>), so a file being
 # written never stops the others from building; each test is registered
-# with CTest.
+# with CTest. The files named in FAULTS (without "_test.cpp") hunt faults:
+# their tests carry the CTest label "faults".
 function(balcora_tests PREFIX)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;FAULTS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   foreach(_src ${_sources})
     get_filename_component(_stem ${_src} NAME_WE)
@@ -36,7 +37,11 @@ function(balcora_tests PREFIX)
       BALCORA_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources"
       BALCORA_BINARY_DIR="${PROJECT_BINARY_DIR}"
       BALCORA_TOOLS_DIR="${PROJECT_BINARY_DIR}/tools")
+    set(_labels "")
+    if(_stem IN_LIST ARG_FAULTS)
+      set(_labels LABELS faults)
+    endif()
     gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_labels})
   endforeach()
 endfunction()

@@ -34,6 +34,7 @@ std::string TBalcValidador::Formatar() const {
   switch (TipoDocto) {
     case TBalcValTipoDocto::docCPF: return FormatarCPF(Limpo());
     case TBalcValTipoDocto::docCNPJ: return FormatarCNPJ(Limpo());
+    case TBalcValTipoDocto::docInscEstadual: return FormatarInscricaoEstadual(Limpo(), Complemento);
     default: return Limpo();
   }
 }

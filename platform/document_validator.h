@@ -22,8 +22,9 @@ class TBalcValidador {
   bool Validar();
   const std::string& MsgErro() const { return msg_erro_; }
 
-  // The document with the display mask of its kind (CPF, CNPJ); other
-  // kinds are returned without the ignored characters.
+  // The document with the display mask of its kind (CPF, CNPJ, the state
+  // registration by the mask of the state in `Complemento`); other kinds
+  // are returned without the ignored characters.
   std::string Formatar() const;
 
  private:

@@ -1,35 +1,19 @@
 #include "platform/ibge_municipality_table.h"
 
+#include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <string>
+#include <unordered_map>
 
 #include "platform/balc_exception.h"
+#include "platform/ibge_municipality_data.h"
 #include "platform/ibge_states.h"
 #include "platform/text_utils.h"
 
 namespace platform {
 
 namespace {
-
-struct Embutido {
-  int codigo;
-  const char* nome;
-};
-
-// Municipalities shipped with the program: the 27 state capitals and the
-// few others the program meets in its own samples.
-constexpr Embutido kEmbutidos[] = {
-    {1100205, "Porto Velho"},     {1200401, "Rio Branco"},   {1302603, "Manaus"},
-    {1400100, "Boa Vista"},       {1501402, "Belém"},        {1600303, "Macapá"},
-    {1721000, "Palmas"},          {2111300, "São Luís"},     {2211001, "Teresina"},
-    {2304400, "Fortaleza"},       {2408102, "Natal"},        {2507507, "João Pessoa"},
-    {2611606, "Recife"},          {2704302, "Maceió"},       {2800308, "Aracaju"},
-    {2927408, "Salvador"},        {3106200, "Belo Horizonte"}, {3205309, "Vitória"},
-    {3304557, "Rio de Janeiro"},  {3550308, "São Paulo"},    {4106902, "Curitiba"},
-    {4205407, "Florianópolis"},   {4314902, "Porto Alegre"}, {4319901, "Sapiranga"},
-    {4322608, "Venâncio Aires"},  {5002704, "Campo Grande"}, {5103403, "Cuiabá"},
-    {5208707, "Goiânia"},         {5300108, "Brasília"},
-};
 
 TBalcIBGECidade Cidade(int codigo, std::string nome) {
   TBalcIBGECidade c;
@@ -44,15 +28,51 @@ std::string ChaveNome(std::string_view nome) {
   return MaiusculasASCII(Aparar(RemoverAcentos(nome)));
 }
 
+// The next line of `texto` (without its line break), consumed.
+std::string_view ProximaLinha(std::string_view& texto) {
+  const auto fim = texto.find('\n');
+  const std::string_view linha = texto.substr(0, fim);
+  texto.remove_prefix(fim == std::string_view::npos ? texto.size() : fim + 1);
+  return linha;
+}
+
+std::vector<TBalcIBGECidade> LerLista() {
+  std::vector<TBalcIBGECidade> lista;
+  std::string_view dados = DadosMunicipiosIBGE();
+  ProximaLinha(dados);  // header
+  while (!dados.empty()) {
+    const std::string_view linha = ProximaLinha(dados);
+    const auto t1 = linha.find('\t');
+    const auto t2 = linha.find('\t', t1 + 1);
+    int codigo = 0;
+    if (t2 == std::string_view::npos ||
+        std::from_chars(linha.data(), linha.data() + t1, codigo).ec != std::errc())
+      continue;
+    lista.push_back(Cidade(codigo, std::string(linha.substr(t2 + 1))));
+  }
+  return lista;
+}
+
+[[noreturn]] void LinhaInvalida(int numero, const std::string& arquivo) {
+  throw EBalcException("Linha " + std::to_string(numero) +
+                       " inválida no arquivo de municípios: " + arquivo);
+}
+
 }  // namespace
+
+const std::vector<TBalcIBGECidade>& MunicipiosIBGE() {
+  static const std::vector<TBalcIBGECidade> lista = LerLista();
+  return lista;
+}
 
 void TBalcIBGE::Carregar() {
   if (carregado_ && carregado_de_ == CacheArquivo) return;
-  std::vector<TBalcIBGECidade> tabela;
-  for (const auto& e : kEmbutidos) tabela.push_back(Cidade(e.codigo, e.nome));
+  std::vector<TBalcIBGECidade> tabela = MunicipiosIBGE();
 
   if (!CacheArquivo.empty()) {
     std::ifstream in(CacheArquivo, std::ios::binary);
+    std::unordered_map<int, std::size_t> posicao;
+    for (std::size_t i = 0; i < tabela.size(); ++i) posicao[tabela[i].CodMunicipio] = i;
     std::string linha;
     int numero = 0;
     while (in && std::getline(in, linha)) {
@@ -63,26 +83,24 @@ void TBalcIBGE::Carregar() {
       const auto p2 = p1 == std::string::npos ? p1 : linha.find(';', p1 + 1);
       const std::string codigo = p1 == std::string::npos ? "" : Aparar(linha.substr(0, p1));
       if (p2 == std::string::npos || codigo.size() != 7 || !SoDigitos(codigo) ||
-          !CodigoMunicipioIBGEValido(std::stoi(codigo))) {
-        throw EBalcException("Linha " + std::to_string(numero) +
-                             " inválida no arquivo de municípios: " + CacheArquivo);
+          !CodigoMunicipioIBGEValido(std::stoi(codigo)))
+        LinhaInvalida(numero, CacheArquivo);
+      TBalcIBGECidade c = Cidade(std::stoi(codigo), Aparar(linha.substr(p1 + 1, p2 - p1 - 1)));
+      if (Aparar(linha.substr(p2 + 1)) != c.UF) LinhaInvalida(numero, CacheArquivo);
+      const auto [it, nova] = posicao.emplace(c.CodMunicipio, tabela.size());
+      if (nova) {
+        tabela.push_back(std::move(c));
+      } else {
+        tabela[it->second] = std::move(c);
       }
-      const int cod = std::stoi(codigo);
-      TBalcIBGECidade c = Cidade(cod, Aparar(linha.substr(p1 + 1, p2 - p1 - 1)));
-      const std::string uf = Aparar(linha.substr(p2 + 1));
-      if (uf != c.UF) {
-        throw EBalcException("Linha " + std::to_string(numero) +
-                             " inválida no arquivo de municípios: " + CacheArquivo);
-      }
-      bool trocado = false;
-      for (auto& t : tabela)
-        if (t.CodMunicipio == cod) {
-          t = c;
-          trocado = true;
-        }
-      if (!trocado) tabela.push_back(std::move(c));
     }
+    std::stable_sort(tabela.begin(), tabela.end(), [](const auto& a, const auto& b) {
+      return a.CodMunicipio < b.CodMunicipio;
+    });
   }
+  chaves_.clear();
+  chaves_.reserve(tabela.size());
+  for (const auto& c : tabela) chaves_.push_back(ChaveNome(c.Municipio));
   tabela_ = std::move(tabela);
   carregado_de_ = CacheArquivo;
   carregado_ = true;
@@ -91,8 +109,10 @@ void TBalcIBGE::Carregar() {
 int TBalcIBGE::BuscarPorCodigo(int codigo) {
   cidades_.clear();
   Carregar();
-  for (const auto& c : tabela_)
-    if (c.CodMunicipio == codigo) cidades_.push_back(c);
+  const auto it = std::lower_bound(
+      tabela_.begin(), tabela_.end(), codigo,
+      [](const TBalcIBGECidade& c, int valor) { return c.CodMunicipio < valor; });
+  if (it != tabela_.end() && it->CodMunicipio == codigo) cidades_.push_back(*it);
   return static_cast<int>(cidades_.size());
 }
 
@@ -102,10 +122,11 @@ int TBalcIBGE::BuscarPorNome(std::string_view nome, std::string_view uf, bool ex
   const std::string procurado = ChaveNome(nome);
   if (procurado.empty()) return 0;
   const std::string estado = MaiusculasASCII(Aparar(uf));
-  for (const auto& c : tabela_) {
-    if (!estado.empty() && c.UF != estado) continue;
-    const std::string chave = ChaveNome(c.Municipio);
-    if (exata ? chave == procurado : chave.rfind(procurado, 0) == 0) cidades_.push_back(c);
+  for (std::size_t i = 0; i < tabela_.size(); ++i) {
+    if (!estado.empty() && tabela_[i].UF != estado) continue;
+    const std::string& chave = chaves_[i];
+    if (exata ? chave == procurado : chave.rfind(procurado, 0) == 0)
+      cidades_.push_back(tabela_[i]);
   }
   return static_cast<int>(cidades_.size());
 }

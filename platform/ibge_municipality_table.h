@@ -1,7 +1,8 @@
-// TBalcIBGE: the IBGE municipality table. It starts from the municipalities
-// shipped with the program (the state capitals and a few others) and adds
-// those of its cache file, one "code;name;UF" line each, when the file
-// exists. There is no download: the full national list is not shipped.
+// TBalcIBGE: the IBGE municipality table. It holds the national list
+// shipped inside the program (every municipality of the IBGE table, see
+// resources/ibge/README.md) and, when its cache file exists, the lines of
+// that file, one "code;name;UF" each: a code already known takes the name
+// of the file, a new one is added. There is no download.
 #pragma once
 
 #include <string>
@@ -17,6 +18,9 @@ struct TBalcIBGECidade {
   int CodUF = 0;
 };
 
+// The municipalities shipped with the program, in code order.
+const std::vector<TBalcIBGECidade>& MunicipiosIBGE();
+
 class TBalcIBGE {
  public:
   // Full path of the cache file; empty means none.
@@ -31,13 +35,14 @@ class TBalcIBGE {
 
   // Finds municipalities by name, ignoring case and accents, within a state
   // when `uf` is not empty; with `exata` false the name may be a prefix.
-  // Returns how many were found.
+  // Returns how many were found, in code order.
   int BuscarPorNome(std::string_view nome, std::string_view uf = {}, bool exata = true);
 
  private:
   void Carregar();
 
-  std::vector<TBalcIBGECidade> tabela_;
+  std::vector<TBalcIBGECidade> tabela_;  // in code order
+  std::vector<std::string> chaves_;       // name of each, upper case without accents
   std::string carregado_de_;
   bool carregado_ = false;
   std::vector<TBalcIBGECidade> cidades_;

@@ -51,6 +51,9 @@ bool CodigoMunicipioIBGEValido(int codigo) {
   if (codigo < 1000000 || codigo > 9999999) return false;
   const std::string texto = std::to_string(codigo);
   if (SiglaDaUF(std::stoi(texto.substr(0, 2))).empty()) return false;
+  // A municipality whose code breaks the rule owns its first six digits.
+  if (kMunicipiosForaDaRegraDoDigito.find("|" + texto.substr(0, 6)) != std::string_view::npos)
+    return kMunicipiosForaDaRegraDoDigito.find("|" + texto + "|") != std::string_view::npos;
   return DigitoMunicipioIBGE(texto.substr(0, 6)) == texto[6] - '0';
 }
 

@@ -20,8 +20,14 @@ int CodigoDaUF(std::string_view sigla);
 // -1 when the text is not six digits.
 int DigitoMunicipioIBGE(std::string_view seis_digitos);
 
+// The nine municipality codes whose last digit breaks the rule above, as
+// the IBGE published them: "|" + code + "|" each.
+inline constexpr std::string_view kMunicipiosForaDaRegraDoDigito =
+    "|2201919|2202251|2201988|2611533|3117836|3152131|4305871|5203939|5203962|";
+
 // True for a seven-digit code of a known state whose last digit is the
-// check digit above.
+// check digit above, or one of the nine codes that break the rule (whose
+// first six digits then take no other last digit).
 bool CodigoMunicipioIBGEValido(int codigo);
 
 }  // namespace platform

@@ -137,4 +137,29 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+std::vector<std::string> DividirLinhas(std::string_view texto) {
+  std::vector<std::string> linhas;
+  std::size_t inicio = 0;
+  while (inicio < texto.size()) {
+    auto fim = texto.find('\n', inicio);
+    if (fim == std::string_view::npos) fim = texto.size();
+    std::string_view linha = texto.substr(inicio, fim - inicio);
+    if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
+    linhas.emplace_back(linha);
+    inicio = fim + 1;
+  }
+  return linhas;
+}
+
+std::string Hexadecimal(std::string_view bytes, bool minusculas) {
+  const char* digitos = minusculas ? "0123456789abcdef" : "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char c : bytes) {
+    out += digitos[static_cast<unsigned char>(c) >> 4];
+    out += digitos[static_cast<unsigned char>(c) & 15];
+  }
+  return out;
+}
+
 }  // namespace platform

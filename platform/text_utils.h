@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -41,5 +42,12 @@ std::string FormatarNumero(double value, int decimals, char decimal_char = '.');
 
 // Appends the UTF-8 form of a Unicode code point (up to U+10FFFF).
 void AppendUtf8(std::string& out, std::uint32_t code_point);
+
+// The lines of a text split at LF or CRLF; a final line break adds no
+// empty line.
+std::vector<std::string> DividirLinhas(std::string_view texto);
+
+// Every byte as two hexadecimal digits, upper case unless `minusculas`.
+std::string Hexadecimal(std::string_view bytes, bool minusculas = false);
 
 }  // namespace platform

@@ -11,6 +11,7 @@ PACKAGES=(
   libzint-dev libqrencode-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev
+  locales
 )
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -29,4 +30,10 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# A locale whose decimal separator is ",": tests check that SQL decimal
+# text does not follow the process locale.
+if ! locale -a 2>/dev/null | grep -qi '^pt_BR\.utf-\?8$'; then
+  localedef -i pt_BR -f UTF-8 pt_BR.UTF-8
 fi

@@ -52,11 +52,7 @@ TDataDirectory::~TDataDirectory() {
     RollbackTransaction(true);
   } catch (...) {
   }
-  // Each goes on its own: a statement or cursor removes itself on the way.
-  while (!FQueryStatementList.empty()) {
-    std::unique_ptr<TQueryStatement> statement = std::move(FQueryStatementList.back());
-    FQueryStatementList.pop_back();
-  }
+  FreeQueryStatements();
   while (!FDataCursorList.empty()) {
     std::unique_ptr<TDataCursorClient> cursor = std::move(FDataCursorList.back());
     FDataCursorList.pop_back();
@@ -99,11 +95,19 @@ void TDataDirectory::RemoveDataCursor(TDataCursorClient* Cursor) noexcept {
   FDataCursorList.erase(it);
 }
 
-void TDataDirectory::AddQueryStatement(std::unique_ptr<TQueryStatement> Statement) {
+void TDataDirectory::AddQueryStatement(std::unique_ptr<TQueryStatementClient> Statement) {
   if (Statement) FQueryStatementList.push_back(std::move(Statement));
 }
 
-void TDataDirectory::RemoveQueryStatement(TQueryStatement* Statement) noexcept {
+void TDataDirectory::FreeQueryStatements() noexcept {
+  // Each goes on its own: a statement or cursor removes itself on the way.
+  while (!FQueryStatementList.empty()) {
+    std::unique_ptr<TQueryStatementClient> statement = std::move(FQueryStatementList.back());
+    FQueryStatementList.pop_back();
+  }
+}
+
+void TDataDirectory::RemoveQueryStatement(TQueryStatementClient* Statement) noexcept {
   auto it = std::find_if(FQueryStatementList.begin(), FQueryStatementList.end(),
                          [&](const auto& s) { return s.get() == Statement; });
   if (it == FQueryStatementList.end()) return;

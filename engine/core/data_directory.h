@@ -99,8 +99,12 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   void AddDataCursor(std::unique_ptr<TDataCursorClient> Cursor);
   // Hands ownership back to the cursor; an absent cursor does nothing.
   void RemoveDataCursor(TDataCursorClient* Cursor) noexcept;
-  void AddQueryStatement(std::unique_ptr<TQueryStatement> Statement);
-  void RemoveQueryStatement(TQueryStatement* Statement) noexcept;
+  void AddQueryStatement(std::unique_ptr<TQueryStatementClient> Statement);
+  // Frees every registered statement (before any directory of the session
+  // goes: statements hold cursors of other directories).
+  void FreeQueryStatements() noexcept;
+  bool HasQueryStatements() const noexcept { return !FQueryStatementList.empty(); }
+  void RemoveQueryStatement(TQueryStatementClient* Statement) noexcept;
   void CheckCallbacks(std::int32_t NewClientData);
   void SetSteppedProgressCallback(std::int32_t ClientData, pSteppedProgressCallback Callback) {
     FSteppedProgressClientData = ClientData;
@@ -197,7 +201,7 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   TTableList FDataTableList;
   std::vector<TDataTable*> FTransactionDataTableList;
   std::vector<std::unique_ptr<TDataCursorClient>> FDataCursorList;
-  std::vector<std::unique_ptr<TQueryStatement>> FQueryStatementList;
+  std::vector<std::unique_ptr<TQueryStatementClient>> FQueryStatementList;
   std::uint16_t FUseCount = 0;
   bool FInTransaction = false;
   bool FRestrictedTransaction = false;

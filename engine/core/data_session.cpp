@@ -1,20 +1,37 @@
 #include "engine/core/data_session.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/data_directory.h"
+#include "engine/core/data_engine.h"
+#include "engine/core/os_system.h"
+#include "engine/core/path_names.h"
+
 namespace rovida {
 
-namespace {
+TDataSession::TDataSession(TDataEngine& Owner) : FOwner(Owner), FPrivateDirectory(GetTempDirectory()) {}
 
-std::string TrimBlanks(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
+TDataSession::~TDataSession() {
+  DeleteAllPasswords();
+  // Statements hold cursors and directories of their own: they all go
+  // before any directory does.
+  for (;;) {
+    const auto it = std::find_if(FDataDirectoryList.begin(), FDataDirectoryList.end(),
+                                 [](const auto& d) { return d->HasQueryStatements(); });
+    if (it == FDataDirectoryList.end()) break;
+    (*it)->FreeQueryStatements();
+  }
+  // A directory may close another one on its way out: each leaves the
+  // list before it goes.
+  while (!FDataDirectoryList.empty()) {
+    std::unique_ptr<TDataDirectory> directory = std::move(FDataDirectoryList.back());
+    FDataDirectoryList.pop_back();
+    directory.reset();
+  }
+  FPasswordStack.clear();
 }
-
-}  // namespace
 
 std::int16_t TDataSession::ProgressPercent() const noexcept {
   if (FProgress == 0) return 100;
@@ -25,8 +42,110 @@ std::int16_t TDataSession::ProgressPercent() const noexcept {
 std::string TDataSession::PrivateDirectory() const {
   if (!FPrivateDirectory.empty()) return FPrivateDirectory;
   std::error_code ec;
-  std::string dir = TrimBlanks(std::filesystem::current_path(ec).string());
-  return dir + '/';
+  return AddTrailingPathDelimiter(std::filesystem::current_path(ec).string());
+}
+
+void TDataSession::SetPrivateDirectory(const std::string& Value) {
+  if (Value.empty()) {
+    FPrivateDirectory.clear();
+    return;
+  }
+  FPrivateDirectory = AddTrailingPathDelimiter(Value);
+}
+
+bool TDataSession::IsServer() const noexcept { return FOwner.IsServer() && !FInsideEngine; }
+
+void TDataSession::SetInsideEngine(bool Value) noexcept {
+  if (Value == FInsideEngine) return;
+  FInsideEngine = Value;
+  if (Value) {
+    FSavedPasswordClientData = FPasswordClientData;
+    FSavedPasswordCallback = FPasswordCallback;
+  } else {
+    FPasswordClientData = FSavedPasswordClientData;
+    FPasswordCallback = FSavedPasswordCallback;
+    FSavedPasswordClientData = 0;
+    FSavedPasswordCallback = nullptr;
+  }
+}
+
+// --- passwords -------------------------------------------------------------------
+
+void TDataSession::AddPassword(const std::string& Value) {
+  if (Value.empty() || GetDataPassword(Value) != nullptr) return;
+  for (auto it = FPasswordStack.begin(); it != FPasswordStack.end(); ++it) {
+    if ((*it)->Password() != Value) continue;
+    FPasswordList.push_back(std::move(*it));
+    FPasswordStack.erase(it);
+    return;
+  }
+  auto entry = std::make_unique<TDataPassword>();
+  entry->Initialize(Value);
+  FPasswordList.push_back(std::move(entry));
+}
+
+void TDataSession::DeletePassword(const std::string& Value) {
+  for (auto it = FPasswordList.begin(); it != FPasswordList.end(); ++it) {
+    if ((*it)->Password() != Value) continue;
+    FPasswordStack.push_back(std::move(*it));
+    FPasswordList.erase(it);
+    return;
+  }
+}
+
+void TDataSession::DeleteAllPasswords() {
+  while (!FPasswordList.empty()) {
+    FPasswordStack.push_back(std::move(FPasswordList.back()));
+    FPasswordList.pop_back();
+  }
+}
+
+const TDataPassword* TDataSession::GetDataPassword(const std::string& Value) const {
+  for (const auto& entry : FPasswordList)
+    if (entry->Password() == Value) return entry.get();
+  return nullptr;
+}
+
+const TDataPassword* TDataSession::FindPasswordByDigest(const TDigestBytes& Stored) const {
+  for (const auto& entry : FPasswordList)
+    if (entry->MatchesStoredDigest(Stored)) return entry.get();
+  return nullptr;
+}
+
+bool TDataSession::AskForPassword() {
+  return FPasswordCallback != nullptr && FPasswordCallback(FPasswordClientData);
+}
+
+// --- server callbacks --------------------------------------------------------------
+
+void TDataSession::DoGetPath(const std::string& DatabaseName, std::string& Path, std::int32_t Extra) {
+  if (FGetPathCallback != nullptr) FGetPathCallback(FGetPathClientData, DatabaseName, Path, Extra);
+}
+
+void TDataSession::DoGetRights(const std::string& DatabaseName, std::int32_t& Rights) {
+  if (FGetRightsCallback != nullptr) FGetRightsCallback(FGetRightsClientData, DatabaseName, Rights);
+}
+
+void TDataSession::DoCheckRights(TDataDirectory& Directory, std::uint8_t Right) {
+  if (FCheckRightsCallback != nullptr) FCheckRightsCallback(FCheckRightsClientData, Directory, Right);
+}
+
+void TDataSession::DoProcedureProgress(const std::string& Status, std::uint16_t PercentDone, bool& Abort) {
+  if (FProcedureProgressCallback != nullptr)
+    FProcedureProgressCallback(FProcedureProgressClientData, Status, PercentDone, Abort);
+}
+
+void TDataSession::CheckCallbacks(std::int32_t NewClientData) {
+  if (FGetPathCallback != nullptr) FGetPathClientData = NewClientData;
+  if (FGetRightsCallback != nullptr) FGetRightsClientData = NewClientData;
+  if (FCheckRightsCallback != nullptr) FCheckRightsClientData = NewClientData;
+  if (FProcedureProgressCallback != nullptr) FProcedureProgressClientData = NewClientData;
+  if (FInsideEngine) {
+    if (FSavedPasswordCallback != nullptr) FSavedPasswordClientData = NewClientData;
+  } else if (FPasswordCallback != nullptr) {
+    FPasswordClientData = NewClientData;
+  }
+  for (const auto& directory : FDataDirectoryList) directory->CheckCallbacks(NewClientData);
 }
 
 }  // namespace rovida

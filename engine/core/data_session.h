@@ -1,22 +1,47 @@
-// TDataSession: one engine session. For now it carries the settings that
-// the storage layer reads; connections, passwords and directories join it
-// as they are built.
+// TDataSession: one engine session. It carries the settings the storage
+// layer reads, the table passwords its tables are enciphered with (kept
+// alive after removal while tables may still use them), the data
+// directories it opened with their use counts, and the callbacks a
+// database server installs to map database names to folders and to check
+// its users' rights. Sessions here work on the files themselves.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/core/data_password.h"
 
 namespace rovida {
 
 class TDataEngine;
+class TDataDirectory;
 
-class TDataSession {
+// Server side: the folder of a database name (Extra passes through).
+using pGetPathCallback = void (*)(std::int32_t ClientData, const std::string& DatabaseName,
+                                  std::string& Path, std::int32_t Extra);
+// Server side: the rights of the session's user on a database.
+using pGetRightsCallback = void (*)(std::int32_t ClientData, const std::string& DatabaseName,
+                                    std::int32_t& Rights);
+// Server side: raises when the user lacks Right (a TDatabaseRight number)
+// on the directory.
+using pCheckRightsCallback = void (*)(std::int32_t ClientData, TDataDirectory& Directory,
+                                      std::uint8_t Right);
+// A server procedure's progress; Abort may be set.
+using pProcedureProgressCallback = void (*)(std::int32_t ClientData, const std::string& Status,
+                                            std::uint16_t PercentDone, bool& Abort);
+
+class TDataSession : public TTablePasswords {
  public:
-  explicit TDataSession(TDataEngine& Owner) : FOwner(Owner) {}
+  explicit TDataSession(TDataEngine& Owner);
+  ~TDataSession() override;
   TDataSession(const TDataSession&) = delete;
   TDataSession& operator=(const TDataSession&) = delete;
 
   TDataEngine& Engine() const noexcept { return FOwner; }
+  const std::string& Name() const noexcept { return FName; }
+  void SetName(const std::string& Value) { FName = Value.substr(0, 255); }
 
   // Further attempts after the first at a record, table or semaphore lock.
   std::uint8_t LockRetries() const noexcept { return FLockRetries; }
@@ -34,31 +59,131 @@ class TDataSession {
   bool ForceBufferFlush() const noexcept { return FForceBufferFlush; }
   void SetForceBufferFlush(bool Value) noexcept { FForceBufferFlush = Value; }
 
-  // Number of progress callbacks wanted over a bulk operation (0: default).
-  std::uint8_t Progress() const noexcept { return FProgress; }
-  void SetProgress(std::uint8_t Value) noexcept { FProgress = Value; }
-  // Step in percent between two progress callbacks.
+  // Number of progress steps wanted over a long operation (default 20).
+  std::uint16_t Progress() const noexcept { return FProgress; }
+  void SetProgress(std::uint16_t Value) noexcept { FProgress = Value; }
+  // Step in percent between two progress reports: 100 / Progress, 100
+  // for no steps, at least 1.
   std::int16_t ProgressPercent() const noexcept;
 
-  // The session's private folder; when none is set, the current folder
-  // with a trailing separator.
+  // The folder of the session's temporary tables, with a trailing
+  // delimiter; the system's temporary folder at first. Set empty, it reads
+  // as the process's current folder.
   std::string PrivateDirectory() const;
-  void SetPrivateDirectory(const std::string& Value) { FPrivateDirectory = Value; }
+  void SetPrivateDirectory(const std::string& Value);
 
-  // Marks the session as running inside an engine callback.
+  // Local sessions only here.
+  bool IsRemote() const noexcept { return false; }
+  // The engine serves remote clients and the session is not running the
+  // application's own code (a trigger or procedure) at the moment.
+  bool IsServer() const noexcept;
+  // Marks the session as running inside an engine callback. Entering
+  // keeps a copy of the password callback; leaving puts it back, so one
+  // installed meanwhile lasts only until then.
   bool InsideEngine() const noexcept { return FInsideEngine; }
-  void SetInsideEngine(bool Value) noexcept { FInsideEngine = Value; }
+  void SetInsideEngine(bool Value) noexcept;
+
+  // The last automatic-increment value any cursor of the session gave out.
+  std::int32_t SessionLastAutoInc() const noexcept { return FSessionLastAutoInc; }
+  void SetSessionLastAutoInc(std::int32_t Value) noexcept { FSessionLastAutoInc = Value; }
+
+  // Locale of tables created without one (0: ANSI Standard).
+  std::int32_t DefaultLocaleID() const noexcept { return FDefaultLocaleID; }
+  void SetDefaultLocaleID(std::int32_t Value) noexcept { FDefaultLocaleID = Value; }
+
+  // --- table passwords ---------------------------------------------------------
+
+  // An empty or known text changes nothing; a removed one comes back with
+  // its cipher state.
+  void AddPassword(const std::string& Value) override;
+  // Moves the entry aside: open tables may still use its cipher state.
+  void DeletePassword(const std::string& Value) override;
+  void DeleteAllPasswords();
+  bool CheckForPassword(const std::string& Value) const { return GetDataPassword(Value) != nullptr; }
+  const TDataPassword* GetDataPassword(const std::string& Value) const override;
+  const TDataPassword* FindPasswordByDigest(const TDigestBytes& Stored) const override;
+  bool AskForPassword() override;
+  void SetPasswordCallback(std::int32_t ClientData, pPasswordCallback Callback) noexcept {
+    FPasswordClientData = ClientData;
+    FPasswordCallback = Callback;
+  }
+  std::size_t PasswordCount() const noexcept { return FPasswordList.size(); }
+
+  // --- data directories --------------------------------------------------------
+
+  // The directory of that folder (and name, with CompareNames) when the
+  // session has it open, its use count raised; else a new one. "Memory"
+  // is the in-memory database; an empty path means the current folder.
+  TDataDirectory& OpenDataDirectory(const std::string& DataDirectoryName,
+                                    const std::string& DataDirectoryPath,
+                                    bool KeepSharedTablesOpen, bool NoRemoteCall,
+                                    bool CompareNames);
+  // Lowers the use count and frees the directory at 0; a directory the
+  // session does not hold is ignored.
+  void CloseDataDirectory(TDataDirectory& ExistingDataDirectory, bool NoRemoteCall = false);
+  bool HasOpenDirectories() const noexcept { return !FDataDirectoryList.empty(); }
+  std::size_t DataDirectoryCount() const noexcept { return FDataDirectoryList.size(); }
+  TDataDirectory& DataDirectory(std::size_t Index) const { return *FDataDirectoryList[Index]; }
+
+  // --- server callbacks --------------------------------------------------------
+
+  void SetGetPathCallback(std::int32_t ClientData, pGetPathCallback Callback) noexcept {
+    FGetPathClientData = ClientData;
+    FGetPathCallback = Callback;
+  }
+  void SetGetRightsCallback(std::int32_t ClientData, pGetRightsCallback Callback) noexcept {
+    FGetRightsClientData = ClientData;
+    FGetRightsCallback = Callback;
+  }
+  void SetCheckRightsCallback(std::int32_t ClientData, pCheckRightsCallback Callback) noexcept {
+    FCheckRightsClientData = ClientData;
+    FCheckRightsCallback = Callback;
+  }
+  void SetProcedureProgressCallback(std::int32_t ClientData,
+                                    pProcedureProgressCallback Callback) noexcept {
+    FProcedureProgressClientData = ClientData;
+    FProcedureProgressCallback = Callback;
+  }
+  // Each does nothing without its callback (the path stays as given).
+  void DoGetPath(const std::string& DatabaseName, std::string& Path, std::int32_t Extra = 0);
+  void DoGetRights(const std::string& DatabaseName, std::int32_t& Rights);
+  void DoCheckRights(TDataDirectory& Directory, std::uint8_t Right);
+  void DoProcedureProgress(const std::string& Status, std::uint16_t PercentDone, bool& Abort);
+  // Points the client data of every callback that is set at NewClientData,
+  // then does the same for every open directory.
+  void CheckCallbacks(std::int32_t NewClientData);
 
  private:
   TDataEngine& FOwner;
+  std::string FName;
   std::uint8_t FLockRetries = 15;
   std::uint16_t FLockWait = 100;
   std::uint8_t FLockProtocol = 0;
   bool FStrictChangeDetection = false;
   bool FForceBufferFlush = false;
-  std::uint8_t FProgress = 0;
+  std::uint16_t FProgress = 20;
   std::string FPrivateDirectory;
   bool FInsideEngine = false;
+  std::int32_t FSessionLastAutoInc = 0;
+  std::int32_t FDefaultLocaleID = 0;
+
+  std::vector<std::unique_ptr<TDataPassword>> FPasswordList;
+  std::vector<std::unique_ptr<TDataPassword>> FPasswordStack;
+  std::int32_t FPasswordClientData = 0;
+  pPasswordCallback FPasswordCallback = nullptr;
+  std::int32_t FSavedPasswordClientData = 0;
+  pPasswordCallback FSavedPasswordCallback = nullptr;
+
+  std::vector<std::unique_ptr<TDataDirectory>> FDataDirectoryList;
+
+  std::int32_t FGetPathClientData = 0;
+  pGetPathCallback FGetPathCallback = nullptr;
+  std::int32_t FGetRightsClientData = 0;
+  pGetRightsCallback FGetRightsCallback = nullptr;
+  std::int32_t FCheckRightsClientData = 0;
+  pCheckRightsCallback FCheckRightsCallback = nullptr;
+  std::int32_t FProcedureProgressClientData = 0;
+  pProcedureProgressCallback FProcedureProgressCallback = nullptr;
 };
 
 }  // namespace rovida

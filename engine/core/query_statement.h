@@ -17,6 +17,6 @@ class TDirectoryClient {
 
 class TDataCursorClient : public TDirectoryClient {};
 
-class TQueryStatement : public TDirectoryClient {};
+class TQueryStatementClient : public TDirectoryClient {};
 
 }  // namespace rovida

@@ -250,6 +250,8 @@ void TDataCursor::SetAutoIncFields(std::uint8_t* RecordBuffer, bool Increment) {
     if (Increment) {
       const std::int32_t Value = LoadValue<std::int32_t>(Slot + 1);
       if (Value > FDataTable->GetLastAutoIncID()) FDataTable->SetLastAutoIncID(Value);
+      // What SELECT @@IDENTITY answers for the session.
+      DataSession().SetSessionLastAutoInc(Value);
     } else if (Slot[0] == 0) {
       StoreValue<std::int32_t>(Slot + 1, NextSequence(FDataTable->GetLastAutoIncID()));
       Slot[0] = 1;

@@ -89,6 +89,12 @@ class TExpressionParser {
   void MarkSaveToken() noexcept;
   void MarkStatement() noexcept { FStatementPtr = FTokenPtr; }
   void MarkExpression() noexcept { FExpressionPtr = FTokenPtr; }
+  // The marks as positions, so that a statement parsed inside another can
+  // give the outer one its marks back.
+  std::int32_t StatementMark() const noexcept { return FStatementPtr; }
+  void SetStatementMark(std::int32_t Value) noexcept { FStatementPtr = Value; }
+  std::int32_t ExpressionMark() const noexcept { return FExpressionPtr; }
+  void SetExpressionMark(std::int32_t Value) noexcept { FExpressionPtr = Value; }
   std::string StatementAsString() const;
   std::string ExpressionAsString() const;
   std::int32_t CurLine() const noexcept { return FCurLine; }

@@ -18,8 +18,7 @@ constexpr std::string_view kCodigosUF =
 constexpr std::string_view kSiglasUF =
     ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.EX.";
 // Municipalities whose codes break the check digit rule.
-constexpr std::string_view kMunicipiosExcecao =
-    "|2201919|2202251|2201988|2611533|3117836|3152131|4305871|5203939|5203962|";
+constexpr std::string_view kMunicipiosExcecao = platform::kMunicipiosForaDaRegraDoDigito;
 
 constexpr std::array<int, 254> kPaises{
     9946, 132,  7560, 175,  230,  370,  400,  418,  434,  477,  531,  590,  639,  647,  655,

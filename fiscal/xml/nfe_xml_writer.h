@@ -123,6 +123,7 @@ class TNFeXmlWriter : public TBalcXmlWriter {
   TNode GerarDetImpostoCOFINS(int i);
   TNode GerarDetImpostoCOFINSST(int i);
   TNode GerarDetImpostoISSQN(int i);
+  TNode GerarDetImpostoIS(int i);
   TNode GerarDetImpostoIBSCBS(int i);
   TNode GerarDetDFeReferenciado(int i);
   TNode GerarIdegCompraGov();

@@ -336,6 +336,7 @@ TNFeXmlWriter::TNode TNFeXmlWriter::GerarDetImposto(int i) {
       Append(*imposto, GerarDetImpostoICMSUFDest(i));
     }
   }
+  Append(*imposto, GerarDetImpostoIS(i));
   Append(*imposto, GerarDetImpostoIBSCBS(i));
   return imposto;
 }

@@ -1,5 +1,6 @@
-// The tax-reform groups: IBSCBS of an item with its sub-groups, the item's
-// DFeReferenciado, and gCompraGov and gPagAntecipado of the identification.
+// The tax-reform groups: IS and IBSCBS of an item with its sub-groups, the
+// item's DFeReferenciado, and gCompraGov and gPagAntecipado of the
+// identification.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -214,6 +215,34 @@ void GerarCredPresOper(Grupo& pai, const TgCredPresOper& v) {
 }
 
 }  // namespace
+
+// Written whenever the model holds the selective tax: a value without its
+// CST still goes out, so that the missing code is reported.
+TNFeXmlWriter::TNode TNFeXmlWriter::GerarDetImpostoIS(int i) {
+  const TgIS& IS = NFe.Det.Items(i).Imposto.ISel;
+  const bool valores = IS.vBCIS != 0 || IS.pIS != 0 || IS.pISEspec != 0 || IS.qTrib != 0 ||
+                       IS.vIS != 0 || !IS.uTrib.empty();
+  if (IS.CSTIS == TCSTIS::cstisNenhum && !valores) return nullptr;
+
+  TNode node = CreateElement("IS");
+  Grupo g(*this, *node);
+  g.Texto("UB02", "CSTIS", 3, 3, 1, CSTISToStr(IS.CSTIS),
+          "Código Situação Tributária do Imposto Seletivo");
+  g.Texto("UB03", "cClassTribIS", 6, 6, 1, IS.cClassTribIS,
+          "Código de Classificação Tributária do Imposto Seletivo");
+  if (!valores) return node;
+  g.Valor("UB04", "vBCIS", IS.vBCIS, "Valor do BC");
+  g.Aliquota("UB05", "pIS", IS.pIS, "Alíquota do Imposto Seletivo (percentual)");
+  if (IS.pISEspec != 0) {
+    g.Aliquota("UB06", "pISEspec", IS.pISEspec, "Alíquota do Imposto Seletivo (por valor)");
+  }
+  if (!IS.uTrib.empty() || IS.qTrib != 0) {
+    g.Texto("UB07", "uTrib", 1, 6, 1, IS.uTrib, "Unidade de medida apropriada");
+    g.Quantidade("UB08", "qTrib", IS.qTrib, "Quantidade com base no campo uTrib informado");
+  }
+  g.Valor("UB09", "vIS", IS.vIS, "Valor do Imposto Seletivo calculado");
+  return node;
+}
 
 TNFeXmlWriter::TNode TNFeXmlWriter::GerarDetImpostoIBSCBS(int i) {
   const TIBSCBS& I = NFe.Det.Items(i).Imposto.IBSCBS;

@@ -1,4 +1,4 @@
-// The document totals: ICMSTot, ISSQNtot, retTrib, IBSCBSTot and vNFTot.
+// The document totals: ICMSTot, ISSQNtot, retTrib, ISTot, IBSCBSTot and vNFTot.
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -208,6 +208,9 @@ TNFeXmlWriter::TNode TNFeXmlWriter::GerarTotal() {
   GerarICMSTot(total, Total.ICMSTot, versao);
   GerarISSQNtot(*this, total, Total.ISSQNtot, versao);
   GerarRetTrib(total, Total.retTrib);
+  if (Total.ISTot.vIS != 0) {
+    total.Filho("ISTot").Valor("W34", "vIS", 1, Total.ISTot.vIS, "Valor Total do Imposto Seletivo");
+  }
   // Only when an item wrote its IBSCBS group in this generation.
   if (FpGerarGrupoIBSCBSTot) GerarIBSCBSTot(total, Total.IBSCBSTot);
   total.Valor("W60", "vNFTot", 0, Total.vNFTot,

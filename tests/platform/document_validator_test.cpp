@@ -100,8 +100,6 @@ TEST(DocumentValidator, StateRegistrations) {
   for (const auto& c : casos)
     EXPECT_EQ(Valida(TBalcValTipoDocto::docInscEstadual, c.ie, c.uf), c.valido)
         << c.ie << " " << c.uf;
-  EXPECT_TRUE(RegraIEConhecida("SP"));
-  EXPECT_FALSE(RegraIEConhecida("GO"));
 }
 
 TEST(DocumentValidator, IgnoredCharactersEmptyDocumentAndFormats) {

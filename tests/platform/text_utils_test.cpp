@@ -54,5 +54,13 @@ TEST(TextUtils, NumberFormatting) {
   EXPECT_EQ(FormatarNumero(1e300, 2).size(), 304u);
 }
 
+TEST(TextUtils, LinesAndHexadecimal) {
+  EXPECT_EQ(DividirLinhas("a\r\nb\n\nc"), (std::vector<std::string>{"a", "b", "", "c"}));
+  EXPECT_EQ(DividirLinhas("a\r\n"), std::vector<std::string>{"a"});
+  EXPECT_TRUE(DividirLinhas("").empty());
+  EXPECT_EQ(Hexadecimal(std::string("\x00\xab\x7f", 3)), "00AB7F");
+  EXPECT_EQ(Hexadecimal("+/", true), "2b2f");
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,4 +1,6 @@
-// The nfe harness: reread of a sample and of broken input, access-key check.
+// The nfe harness: reread of a sample and of broken input, access-key check,
+// NFC-e QR code and consultation address, services-table look-ups, and the
+// JSON and INI exchange texts.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -111,6 +113,175 @@ TEST_F(NfeTool, KeyCheckDigit) {
     EXPECT_EQ(r.exit_code, c.exit_code) << c.key;
     EXPECT_EQ(r.out, c.out) << c.key;
   }
+}
+
+// Text between two tags of an XML; "" when there is none.
+std::string Tag(const std::string& xml, const std::string& tag) {
+  const std::size_t inicio = xml.find("<" + tag + ">");
+  if (inicio == std::string::npos) return "";
+  const std::size_t valor = inicio + tag.size() + 2;
+  return xml.substr(valor, xml.find("</" + tag + ">", valor) - valor);
+}
+
+TEST_F(NfeTool, SamplesGoThroughJsonAndIniAndBack) {
+  for (const char* sample : {"sped-nfe__nfe_layout4.xml", "sped-nfe__nfe_layout4_com_prot.xml",
+                             "sped-nfe__exemplo_xml_envia_lote_modelo_65.xml",
+                             "reform_is_ibscbs_2027.xml"}) {
+    SCOPED_TRACE(sample);
+    const auto reread = dir_ / "reread.xml";
+    ASSERT_EQ(balcora_test::RunTool("nfe/nfe", "reread " + kSamples + sample + " " +
+                                                   reread.string()).exit_code, 0);
+    const std::string esperado = LerArquivo(reread);
+    for (const std::string formato : {"json", "ini"}) {
+      SCOPED_TRACE(formato);
+      const auto texto = dir_ / ("doc." + formato);
+      const auto xml = dir_ / "doc.xml";
+      auto r = balcora_test::RunTool(
+          "nfe/nfe", "to-" + formato + " " + kSamples + sample + " " + texto.string());
+      ASSERT_EQ(r.exit_code, 0) << r.out;
+      EXPECT_EQ(r.out, "");
+      r = balcora_test::RunTool("nfe/nfe",
+                                "from-" + formato + " " + texto.string() + " " + xml.string());
+      ASSERT_EQ(r.exit_code, 0) << r.out;
+      const std::string volta = LerArquivo(xml);
+      EXPECT_EQ(volta.rfind("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">", 0), 0u);
+      for (const char* tag : {"dhEmi", "vNF", "xProd", "CNPJ", "vPag"}) {
+        EXPECT_EQ(Tag(volta, tag), Tag(esperado, tag)) << tag;
+      }
+      // Converting the converted document again changes nothing.
+      const auto texto2 = dir_ / ("doc2." + formato);
+      const auto xml2 = dir_ / "doc2.xml";
+      ASSERT_EQ(balcora_test::RunTool("nfe/nfe", "to-" + formato + " " + xml.string() + " " +
+                                                     texto2.string()).exit_code, 0);
+      ASSERT_EQ(balcora_test::RunTool("nfe/nfe", "from-" + formato + " " + texto2.string() +
+                                                     " " + xml2.string()).exit_code, 0);
+      EXPECT_EQ(LerArquivo(xml2), volta);
+    }
+  }
+}
+
+TEST_F(NfeTool, BadExchangeTextsPrintTheReadersMessageAndWriteNothing) {
+  struct Case {
+    const char* command;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"from-json", "{\"NFe\":{}}", "Objeto JSON incorreto. Chave \"infNFe\" não encontrada\n"},
+      {"from-json", "{\"NFe\":{\"infNFe\":{\"ide\":{\"nNF\":\"x\",\"indPag\":\"7\"}}}}",
+       "Valor string inválido para TdocIndicadorPagamento: 7 (chave \"NFe.infNFe.ide.indPag\")\n"},
+      {"from-ini", "[Emitente]\nUF=SP\n[Produto001]\ncProd=1\n",
+       "Seção [Identificacao] não encontrada no INI\n"},
+      {"to-ini", "<NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide><tpNFDebito>99</tpNFDebito></ide>"
+                 "</infNFe></NFe>",
+       "Valor string inválido para TtpNFDebito: 99\n"},
+  };
+  for (const Case& c : cases) {
+    const auto in = Escrever("in.txt", c.text);
+    const auto out = dir_ / "out.txt";
+    const auto r = balcora_test::RunTool("nfe/nfe", std::string(c.command) + " " + in.string() +
+                                                        " " + out.string());
+    EXPECT_EQ(r.exit_code, 1) << c.command;
+    EXPECT_EQ(r.out, c.message) << c.command;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.command;
+  }
+  const auto usage = balcora_test::RunTool("nfe/nfe", "to-json only-one.xml");
+  EXPECT_EQ(usage.exit_code, 2);
+  EXPECT_EQ(usage.out, "usage: nfe to-json IN.xml OUT.json\n");
+}
+
+TEST_F(NfeTool, QrCodeOfTheVectorAndOfASignedOfflineNFCe) {
+  const auto vetor = Escrever(
+      "vetor.xml",
+      "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" "
+      "Id=\"NFe35240512345678000195650010000000011123456786\"><ide><cUF>35</cUF><mod>65</mod>"
+      "<dhEmi>2024-05-10T14:30:00-03:00</dhEmi><tpEmis>1</tpEmis><tpAmb>2</tpAmb></ide>"
+      "</infNFe></NFe>");
+  auto r = balcora_test::RunTool(
+      "nfe/nfe", "qrcode " + vetor.string() + " --csc-id 1 --csc 0123456789ABCDEF");
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="
+            "35240512345678000195650010000000011123456786|2|2|1|"
+            "2B733339A348193DE16B85C22AB837D52E224A33\n");
+
+  // Offline (emission type 9), the signature's digest goes in.
+  r = balcora_test::RunTool("nfe/nfe", "qrcode " + kSamples +
+                                           "golden/nfce65_offline.signed.xml --csc-id 000001 "
+                                           "--csc 0123456789ABCDEF");
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p="
+            "43211105730928000145650010000002409717268124|2|2|11|1.00|"
+            "6734346258795A613541516E555449724258736B5657594B7932453D|1|"
+            "7F02B89D22518585D11435CBD0F8AA7C59BDEFCC\n");
+
+  r = balcora_test::RunTool("nfe/nfe", "qrcode " + vetor.string() + " --csc-id 1");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out,
+            "CSC não informado: configure o Código de Segurança do Contribuinte para gerar o "
+            "QR-Code da NFC-e\n");
+  EXPECT_EQ(balcora_test::RunTool("nfe/nfe", "qrcode").exit_code, 2);
+}
+
+TEST_F(NfeTool, QrCodeConsultationAddress) {
+  auto r = balcora_test::RunTool("nfe/nfe", "qrcode --consulta SP 2");
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out, "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica\n");
+  r = balcora_test::RunTool("nfe/nfe", "qrcode --consulta MG 1");
+  EXPECT_EQ(r.out, "https://portalsped.fazenda.mg.gov.br/portalnfce\n");
+  r = balcora_test::RunTool("nfe/nfe", "qrcode --consulta RS producao");
+  EXPECT_EQ(r.out, "www.sefaz.rs.gov.br/nfce/consulta\n");
+  EXPECT_EQ(balcora_test::RunTool("nfe/nfe", "qrcode --consulta SP 3").exit_code, 2);
+}
+
+TEST_F(NfeTool, ServicesResolveThroughRedirections) {
+  struct Case {
+    const char* args;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"SP 1 NFeAutorizacao", "https://nfe.fazenda.sp.gov.br/ws/nfeautorizacao4.asmx\n\n\n"},
+      {"AC 2 NFeStatusServico --model 55",
+       "https://nfe-homologacao.svrs.rs.gov.br/ws/NfeStatusServico/NfeStatusServico4.asmx\n\n\n"},
+      {"PE 1 NFeAutorizacao --model 65",
+       "https://nfce.svrs.rs.gov.br/ws/NfeAutorizacao/NFeAutorizacao4.asmx\n\n\n"},
+      {"BA 2 NFeConsultaProtocolo",
+       "https://hnfe.sefaz.ba.gov.br/webservices/NFeConsultaProtocolo4/"
+       "NFeConsultaProtocolo4.asmx\n\n"
+       "http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsulta4/nfeConsultaNF\n"},
+      {"AN 1 NFeDistribuicaoDFe",
+       "https://www1.nfe.fazenda.gov.br/NFeDistribuicaoDFe/NFeDistribuicaoDFe.asmx\n\n\n"},
+      {"RS 1 NfeConsultaCadastro",
+       "https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx\n\n\n"},
+  };
+  for (const Case& c : cases) {
+    const auto r = balcora_test::RunTool("nfe/nfe", std::string("services ") + c.args);
+    EXPECT_EQ(r.exit_code, 0) << c.args << "\n" << r.out;
+    EXPECT_EQ(r.out, c.out) << c.args;
+  }
+  auto r = balcora_test::RunTool("nfe/nfe", "services AM 1 NfeConsultaCadastro");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out,
+            "URL para o serviço \"NfeConsultaCadastro\" não encontrada na sessão \"NFe_AM_P\" no "
+            "arquivo \"BalcNFeServicos\"\n");
+  EXPECT_EQ(balcora_test::RunTool("nfe/nfe", "services SP 1").exit_code, 2);
+  EXPECT_EQ(balcora_test::RunTool("nfe/nfe", "services SP 1 X --model 59").exit_code, 2);
+}
+
+TEST_F(NfeTool, ReplacementServicesTableWins) {
+  const std::string tabela = "[NFe_SP_P]\r\nNFeAutorizacao_4.00=https://substituto/aut\r\n";
+  const auto arquivo = Escrever("outra.ini", tabela);
+  auto r = balcora_test::RunTool("nfe/nfe", "services SP 1 NFeAutorizacao --services " +
+                                                arquivo.string());
+  EXPECT_EQ(r.out, "https://substituto/aut\n\n\n");
+
+  // A file next to the program replaces the built-in table.
+  std::filesystem::copy_file(std::string(BALCORA_TOOLS_DIR) + "/nfe/nfe", dir_ / "nfe");
+  Escrever("BalcNFeServicos.ini", tabela);
+  r = balcora_test::RunProgram((dir_ / "nfe").string(), "services SP 1 NFeAutorizacao");
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out, "https://substituto/aut\n\n\n");
 }
 
 TEST_F(NfeTool, UnknownCommandShowsUsage) {

@@ -19,5 +19,14 @@ struct TCommand {
 int RunReread(TCommandArgs args);
 // Checks the check digit of a 44-digit access key.
 int RunKey(TCommandArgs args);
+// An NF-e between its XML and the JSON or INI exchange text.
+int RunToJson(TCommandArgs args);
+int RunFromJson(TCommandArgs args);
+int RunToIni(TCommandArgs args);
+int RunFromIni(TCommandArgs args);
+// The QR-code text of an NFC-e, or a state's consultation address.
+int RunQrCode(TCommandArgs args);
+// The resolved address, WSDL name and SOAP action of a web service.
+int RunServices(TCommandArgs args);
 
 }  // namespace nfe_tool

@@ -1,4 +1,5 @@
-// nfe: command-line harness of the NF-e reader and writer.
+// nfe: command-line harness of the NF-e reader and writer and the fiscal
+// component's services.
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -11,6 +12,17 @@ namespace {
 constexpr nfe_tool::TCommand kCommands[] = {
     {"reread", "IN.xml [OUT.xml]: read a document and write it again", nfe_tool::RunReread},
     {"key", "KEY: check an access key's check digit", nfe_tool::RunKey},
+    {"to-json", "IN.xml OUT.json: write a document as JSON", nfe_tool::RunToJson},
+    {"from-json", "IN.json OUT.xml: read a JSON document, write its XML", nfe_tool::RunFromJson},
+    {"to-ini", "IN.xml OUT.ini: write a document as INI", nfe_tool::RunToIni},
+    {"from-ini", "IN.ini OUT.xml: read an INI document, write its XML", nfe_tool::RunFromIni},
+    {"qrcode",
+     "IN.xml --csc-id N --csc TOKEN [--services FILE] | --consulta UF ENV: NFC-e QR code "
+     "or consultation address",
+     nfe_tool::RunQrCode},
+    {"services",
+     "UF ENV SERVICE [--model 55|65] [--services FILE]: address, WSDL name and SOAP action",
+     nfe_tool::RunServices},
 };
 
 int Usage() {

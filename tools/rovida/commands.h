@@ -41,5 +41,7 @@ int RunImport(TCommandArgs args);
 // Backs up or restores the tables of a folder.
 int RunBackup(TCommandArgs args);
 int RunRestore(TCommandArgs args);
+// Runs a script of SQL statements and prints their results.
+int RunSql(TCommandArgs args);
 
 }  // namespace rovida_tool

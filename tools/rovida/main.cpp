@@ -26,6 +26,7 @@ constexpr rovida_tool::TCommand kCommands[] = {
     {"import", "append a delimited text file to a table", rovida_tool::RunImport},
     {"backup", "back up the tables of a folder", rovida_tool::RunBackup},
     {"restore", "restore tables from a backup", rovida_tool::RunRestore},
+    {"sql", "run a script of SQL statements", rovida_tool::RunSql},
 };
 
 int Usage() {

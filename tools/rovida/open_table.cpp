@@ -12,6 +12,8 @@ TOpenTable::TOpenTable(const std::string& Folder, const std::string& Table, bool
   rovida::TDataEngine& engine = rovida::GetDataEngine();
   if (!engine.Initialized()) engine.Initialize("rovida.lck");
   FSession = std::make_unique<rovida::TDataSession>(engine);
+  // The harness reports the end of a long operation only.
+  FSession->SetProgress(0);
   FDirectory = std::make_unique<rovida::TDataDirectory>(*FSession, "rovida", Folder);
   FCursor = &rovida::TDataCursor::Create(*FDirectory);
   FCursor->SetTableName(Table);

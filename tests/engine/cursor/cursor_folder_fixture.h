@@ -79,6 +79,8 @@ class CursorFolderTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     Folder = pattern;
     Session = std::make_unique<TDataSession>(GetDataEngine());
+    // Progress only at the end of an operation, unless a test asks for steps.
+    Session->SetProgress(0);
     Directory = std::make_unique<TDataDirectory>(*Session, "shop", Folder);
   }
 

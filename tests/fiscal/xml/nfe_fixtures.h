@@ -279,27 +279,8 @@ inline void NFeServicoIssqn(TNFe& nfe) {
   pag.vPag = Val(150.00);
 }
 
-// Fuel, a new vehicle and a medicine with its batch.
-inline void NFeProdutosEspecificos(TNFe& nfe) {
-  PreencherCabecalho(nfe, 55, 2003);
-  PreencherDestinatarioEmpresa(nfe);
-  TDetCollectionItem& gas = NovoItem(nfe, "GAS LIQUEFEITO DE PETROLEO P13", 1, 110.00);
-  gas.Prod.NCM = "27111910";
-  gas.Prod.CFOP = "5656";
-  gas.Imposto.ICMS.CST = TCSTIcms::cst60;
-  TComb& comb = gas.Prod.comb;
-  comb.cProdANP = 210203001;
-  comb.descANP = "GLP";
-  comb.pGLP = Val(100.00);
-  comb.pGNn = Val(0);
-  comb.pGNi = Val(0);
-  comb.vPart = Val(110.00);
-  comb.UFcons = "SP";
-
-  TDetCollectionItem& car = NovoItem(nfe, "AUTOMOVEL 1.0 FLEX", 1, 80000.00);
-  car.Prod.NCM = "87032100";
-  car.Imposto.ICMS.CST = TCSTIcms::cst41;
-  TveicProd& v = car.Prod.veicProd;
+// A new car sold by the dealer, finished, with no restriction.
+inline void VeiculoNovo(TveicProd& v) {
   v.tpOP = TdocTipoOperacao::toVendaConcessionaria;
   v.chassi = "9BWZZZ377VT004251";
   v.cCor = "01";
@@ -324,6 +305,29 @@ inline void NFeProdutosEspecificos(TNFe& nfe) {
   v.cCorDENATRAN = "16";
   v.lota = 5;
   v.tpRest = 0;
+}
+
+// Fuel, a new vehicle and a medicine with its batch.
+inline void NFeProdutosEspecificos(TNFe& nfe) {
+  PreencherCabecalho(nfe, 55, 2003);
+  PreencherDestinatarioEmpresa(nfe);
+  TDetCollectionItem& gas = NovoItem(nfe, "GAS LIQUEFEITO DE PETROLEO P13", 1, 110.00);
+  gas.Prod.NCM = "27111910";
+  gas.Prod.CFOP = "5656";
+  gas.Imposto.ICMS.CST = TCSTIcms::cst60;
+  TComb& comb = gas.Prod.comb;
+  comb.cProdANP = 210203001;
+  comb.descANP = "GLP";
+  comb.pGLP = Val(100.00);
+  comb.pGNn = Val(0);
+  comb.pGNi = Val(0);
+  comb.vPart = Val(110.00);
+  comb.UFcons = "SP";
+
+  TDetCollectionItem& car = NovoItem(nfe, "AUTOMOVEL 1.0 FLEX", 1, 80000.00);
+  car.Prod.NCM = "87032100";
+  car.Imposto.ICMS.CST = TCSTIcms::cst41;
+  VeiculoNovo(car.Prod.veicProd);
 
   TDetCollectionItem& med = NovoItem(nfe, "DIPIRONA 500MG 10 COMP", 2, 9.90);
   med.Prod.NCM = "30049099";
@@ -403,6 +407,139 @@ inline void NFeIbsCbsCompraGovernamental(TNFe& nfe) {
   TpagCollectionItem& pag = nfe.pag.New();
   pag.tPag = TdocFormaPagamento::fpDepositoBancario;
   pag.vPag = nfe.Total.ICMSTot.vNF;
+}
+
+// The groups of the frame, identification, parties and closing that the
+// shop's fixtures leave empty: references of every kind, places, download
+// authorisations, intermediary, export, purchase, sugar cane, retained
+// taxes, freight details and the authorisation protocol.
+inline void NFeCompleta(TNFe& nfe) {
+  NFeRegimeNormal(nfe);
+  TIde& ide = nfe.Ide;
+  ide.dSaiEnt = platform::EncodeDateTime(2025, 5, 11, 8, 0, 0, 0);
+  ide.indIntermed = TindIntermed::iiOperacaoComIntermediador;
+  ide.indPres = TdocPresencaComprador::pcInternet;
+
+  TNFrefCollectionItem& chave = ide.NFref.New();
+  chave.refNFe = "35250511222333000181550010000010011123456786";
+  TNFrefCollectionItem& nf = ide.NFref.New();
+  nf.RefNF.cUF = 35;
+  nf.RefNF.AAMM = "2504";
+  nf.RefNF.CNPJ = "11222333000181";
+  nf.RefNF.modelo = 1;
+  nf.RefNF.serie = 2;
+  nf.RefNF.nNF = 345;
+  TNFrefCollectionItem& produtor = ide.NFref.New();
+  produtor.RefNFP.cUF = 35;
+  produtor.RefNFP.AAMM = "2503";
+  produtor.RefNFP.CNPJCPF = "12345678909";
+  produtor.RefNFP.IE = "ISENTO";
+  produtor.RefNFP.modelo = "4";
+  produtor.RefNFP.serie = 0;
+  produtor.RefNFP.nNF = 77;
+  TNFrefCollectionItem& cte = ide.NFref.New();
+  cte.refCTe = "35250511222333000181570010000000011123456784";
+  TNFrefCollectionItem& ecf = ide.NFref.New();
+  ecf.RefECF.modelo = TdocECFModRef::ECFModRef2D;
+  ecf.RefECF.nECF = "001";
+  ecf.RefECF.nCOO = "000123";
+
+  TRetirada& retirada = nfe.Retirada;
+  retirada.CNPJCPF = "11444777000161";
+  retirada.xNome = "DEPOSITO CENTRAL";
+  retirada.xLgr = "RUA DO GALPAO";
+  retirada.nro = "10";
+  retirada.xBairro = "DISTRITO INDUSTRIAL";
+  retirada.cMun = 3509502;
+  retirada.xMun = "CAMPINAS";
+  retirada.UF = "SP";
+  retirada.CEP = 13000000;
+  retirada.cPais = 1058;
+  retirada.xPais = "BRASIL";
+  TEntrega& entrega = nfe.Entrega;
+  entrega.CNPJCPF = "12345678909";
+  entrega.xNome = "JOSE DA SILVA";
+  entrega.xLgr = "RUA DAS PALMEIRAS";
+  entrega.nro = "55";
+  entrega.xCpl = "APTO 3";
+  entrega.xBairro = "VILA NOVA";
+  entrega.cMun = 3550308;
+  entrega.xMun = "SAO PAULO";
+  entrega.UF = "SP";
+  entrega.Email = "jose@exemplo.com.br";
+  nfe.autXML.New().CNPJCPF = "99888777000166";
+  nfe.autXML.New().CNPJCPF = "12345678909";
+
+  nfe.Total.retTrib.vRetPIS = Val(1.10);
+  nfe.Total.retTrib.vRetCOFINS = Val(5.07);
+  nfe.Total.retTrib.vIRRF = Val(2.5);
+  nfe.Total.retTrib.vBCIRRF = Val(166.67);
+
+  TTransp& transp = nfe.Transp;
+  transp.retTransp.vServ = Val(50);
+  transp.retTransp.vBCRet = Val(50);
+  transp.retTransp.pICMSRet = Val(12);
+  transp.retTransp.vICMSRet = Val(6);
+  transp.retTransp.CFOP = "5353";
+  transp.retTransp.cMunFG = 3550308;
+  transp.veicTransp.placa = "ABC1D23";
+  transp.veicTransp.UF = "SP";
+  TReboqueCollectionItem& reboque = transp.Reboque.New();
+  reboque.placa = "XYZ9A87";
+  reboque.UF = "MG";
+
+  nfe.infIntermed.CNPJ = "22333444000195";
+  nfe.infIntermed.idCadIntTran = "LOJA-VIRTUAL-01";
+  TobsFiscoCollectionItem& fisco = nfe.InfAdic.obsFisco.New();
+  fisco.xCampo = "Regime";
+  fisco.xTexto = "ESPECIAL";
+  TprocRefCollectionItem& proc = nfe.InfAdic.procRef.New();
+  proc.nProc = "0001234-56.2024";
+  proc.indProc = TdocIndicadorProcesso::ipJusticaFederal;
+  nfe.exporta.UFSaidaPais = "SP";
+  nfe.exporta.xLocExporta = "PORTO DE SANTOS";
+  nfe.exporta.xLocDespacho = "RECINTO ALFANDEGADO";
+  nfe.compra.xPed = "PED-778";
+  nfe.compra.xCont = "CONTRATO 12";
+  Tcana& cana = nfe.cana;
+  cana.safra = "2024/2025";
+  cana.ref = "04/2025";
+  TForDiaCollectionItem& dia = cana.fordia.New();
+  dia.dia = 3;
+  dia.qtde = Val(12.5);
+  cana.qTotMes = 12.5;
+  cana.qTotAnt = 100;
+  cana.qTotGer = 112.5;
+  TDeducCollectionItem& deduc = cana.deduc.New();
+  deduc.xDed = "FRETE";
+  deduc.vDed = Val(3);
+  cana.vFor = Val(300);
+  cana.vTotDed = Val(3);
+  cana.vLiqFor = Val(297);
+
+  TProcNFe& prot = nfe.procNFe;
+  prot.tpAmb = TBalcTipoAmbiente::taHomologacao;
+  prot.verAplic = "SP_NFE_PL009_V4";
+  prot.chNFe = "35250511222333000181550010000020011123456780";
+  prot.dhRecbto = platform::EncodeDateTime(2025, 5, 10, 14, 31, 5, 0);
+  prot.nProt = "135250000012345";
+  prot.digVal = "Xk4bI2JfZ7o5lW1s9cA3pQeR0tU=";
+  prot.cStat = 100;
+  prot.xMotivo = "Autorizado o uso da NF-e";
+}
+
+// An NFC-e of layout 3.10: one pag per payment line, indPag in ide.
+inline void NFCeVersao310(TNFe& nfe) {
+  NFCeSimplesDinheiroComTroco(nfe);
+  nfe.infNFe.Versao = 3.10;
+  nfe.pag.vTroco = Val(0);
+  TpagCollectionItem& cartao = nfe.pag.New();
+  cartao.tPag = TdocFormaPagamento::fpCartaoDebito;
+  cartao.vPag = Val(1);
+  cartao.tpIntegra = TtpIntegra::tiPagIntegrado;
+  cartao.CNPJ = "01027058000191";
+  cartao.tBand = TdocBandeiraCartao::bcMasterCard;
+  cartao.cAut = "A1B2C3";
 }
 
 // A normal-regime NF-e with 50 grocery items taxed at 18% ICMS, paid in

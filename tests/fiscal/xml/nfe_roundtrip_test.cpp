@@ -1,6 +1,7 @@
 // Write, read back into a fresh document, write again: the two texts are the
 // same and the two models agree field by field. Also the published sample
-// documents are read and written back schema-valid.
+// documents, and a reform-era document of our own, are read and written
+// back schema-valid.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -57,139 +58,6 @@ void Ler(const std::string& xml, TNFe& nfe) {
   ASSERT_TRUE(reader.LerXml());
 }
 
-// The groups of the frame, identification, parties and closing that the
-// shop's fixtures leave empty: references of every kind, places, download
-// authorisations, intermediary, export, purchase, sugar cane, retained
-// taxes, freight details and the authorisation protocol.
-void NFeCompleta(TNFe& nfe) {
-  fixtures::NFeRegimeNormal(nfe);
-  TIde& ide = nfe.Ide;
-  ide.dSaiEnt = platform::EncodeDateTime(2025, 5, 11, 8, 0, 0, 0);
-  ide.indIntermed = TindIntermed::iiOperacaoComIntermediador;
-  ide.indPres = TdocPresencaComprador::pcInternet;
-
-  TNFrefCollectionItem& chave = ide.NFref.New();
-  chave.refNFe = "35250511222333000181550010000010011123456786";
-  TNFrefCollectionItem& nf = ide.NFref.New();
-  nf.RefNF.cUF = 35;
-  nf.RefNF.AAMM = "2504";
-  nf.RefNF.CNPJ = "11222333000181";
-  nf.RefNF.modelo = 1;
-  nf.RefNF.serie = 2;
-  nf.RefNF.nNF = 345;
-  TNFrefCollectionItem& produtor = ide.NFref.New();
-  produtor.RefNFP.cUF = 35;
-  produtor.RefNFP.AAMM = "2503";
-  produtor.RefNFP.CNPJCPF = "12345678909";
-  produtor.RefNFP.IE = "ISENTO";
-  produtor.RefNFP.modelo = "4";
-  produtor.RefNFP.serie = 0;
-  produtor.RefNFP.nNF = 77;
-  TNFrefCollectionItem& cte = ide.NFref.New();
-  cte.refCTe = "35250511222333000181570010000000011123456784";
-  TNFrefCollectionItem& ecf = ide.NFref.New();
-  ecf.RefECF.modelo = TdocECFModRef::ECFModRef2D;
-  ecf.RefECF.nECF = "001";
-  ecf.RefECF.nCOO = "000123";
-
-  TRetirada& retirada = nfe.Retirada;
-  retirada.CNPJCPF = "11444777000161";
-  retirada.xNome = "DEPOSITO CENTRAL";
-  retirada.xLgr = "RUA DO GALPAO";
-  retirada.nro = "10";
-  retirada.xBairro = "DISTRITO INDUSTRIAL";
-  retirada.cMun = 3509502;
-  retirada.xMun = "CAMPINAS";
-  retirada.UF = "SP";
-  retirada.CEP = 13000000;
-  retirada.cPais = 1058;
-  retirada.xPais = "BRASIL";
-  TEntrega& entrega = nfe.Entrega;
-  entrega.CNPJCPF = "12345678909";
-  entrega.xNome = "JOSE DA SILVA";
-  entrega.xLgr = "RUA DAS PALMEIRAS";
-  entrega.nro = "55";
-  entrega.xCpl = "APTO 3";
-  entrega.xBairro = "VILA NOVA";
-  entrega.cMun = 3550308;
-  entrega.xMun = "SAO PAULO";
-  entrega.UF = "SP";
-  entrega.Email = "jose@exemplo.com.br";
-  nfe.autXML.New().CNPJCPF = "99888777000166";
-  nfe.autXML.New().CNPJCPF = "12345678909";
-
-  nfe.Total.retTrib.vRetPIS = Val(1.10);
-  nfe.Total.retTrib.vRetCOFINS = Val(5.07);
-  nfe.Total.retTrib.vIRRF = Val(2.5);
-  nfe.Total.retTrib.vBCIRRF = Val(166.67);
-
-  TTransp& transp = nfe.Transp;
-  transp.retTransp.vServ = Val(50);
-  transp.retTransp.vBCRet = Val(50);
-  transp.retTransp.pICMSRet = Val(12);
-  transp.retTransp.vICMSRet = Val(6);
-  transp.retTransp.CFOP = "5353";
-  transp.retTransp.cMunFG = 3550308;
-  transp.veicTransp.placa = "ABC1D23";
-  transp.veicTransp.UF = "SP";
-  TReboqueCollectionItem& reboque = transp.Reboque.New();
-  reboque.placa = "XYZ9A87";
-  reboque.UF = "MG";
-
-  nfe.infIntermed.CNPJ = "22333444000195";
-  nfe.infIntermed.idCadIntTran = "LOJA-VIRTUAL-01";
-  TobsFiscoCollectionItem& fisco = nfe.InfAdic.obsFisco.New();
-  fisco.xCampo = "Regime";
-  fisco.xTexto = "ESPECIAL";
-  TprocRefCollectionItem& proc = nfe.InfAdic.procRef.New();
-  proc.nProc = "0001234-56.2024";
-  proc.indProc = TdocIndicadorProcesso::ipJusticaFederal;
-  nfe.exporta.UFSaidaPais = "SP";
-  nfe.exporta.xLocExporta = "PORTO DE SANTOS";
-  nfe.exporta.xLocDespacho = "RECINTO ALFANDEGADO";
-  nfe.compra.xPed = "PED-778";
-  nfe.compra.xCont = "CONTRATO 12";
-  Tcana& cana = nfe.cana;
-  cana.safra = "2024/2025";
-  cana.ref = "04/2025";
-  TForDiaCollectionItem& dia = cana.fordia.New();
-  dia.dia = 3;
-  dia.qtde = Val(12.5);
-  cana.qTotMes = 12.5;
-  cana.qTotAnt = 100;
-  cana.qTotGer = 112.5;
-  TDeducCollectionItem& deduc = cana.deduc.New();
-  deduc.xDed = "FRETE";
-  deduc.vDed = Val(3);
-  cana.vFor = Val(300);
-  cana.vTotDed = Val(3);
-  cana.vLiqFor = Val(297);
-
-  TProcNFe& prot = nfe.procNFe;
-  prot.tpAmb = TBalcTipoAmbiente::taHomologacao;
-  prot.verAplic = "SP_NFE_PL009_V4";
-  prot.chNFe = "35250511222333000181550010000020011123456780";
-  prot.dhRecbto = platform::EncodeDateTime(2025, 5, 10, 14, 31, 5, 0);
-  prot.nProt = "135250000012345";
-  prot.digVal = "Xk4bI2JfZ7o5lW1s9cA3pQeR0tU=";
-  prot.cStat = 100;
-  prot.xMotivo = "Autorizado o uso da NF-e";
-}
-
-// An NFC-e of layout 3.10: one pag per payment line, indPag in ide.
-void NFCeVersao310(TNFe& nfe) {
-  fixtures::NFCeSimplesDinheiroComTroco(nfe);
-  nfe.infNFe.Versao = 3.10;
-  nfe.pag.vTroco = Val(0);
-  TpagCollectionItem& cartao = nfe.pag.New();
-  cartao.tPag = TdocFormaPagamento::fpCartaoDebito;
-  cartao.vPag = Val(1);
-  cartao.tpIntegra = TtpIntegra::tiPagIntegrado;
-  cartao.CNPJ = "01027058000191";
-  cartao.tBand = TdocBandeiraCartao::bcMasterCard;
-  cartao.cAut = "A1B2C3";
-}
-
 // The original as the XML carries it: the writer keeps only the digits of
 // the issuer's IE and phone; a document without dest reads as a
 // non-contributor recipient; layouts before 4.00 have no intermediary
@@ -239,12 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"NFeServicoIssqn", fixtures::NFeServicoIssqn},
         RoundTripCase{"NFeProdutosEspecificos", fixtures::NFeProdutosEspecificos},
         RoundTripCase{"NFeIbsCbsCompraGovernamental", fixtures::NFeIbsCbsCompraGovernamental},
-        RoundTripCase{"NFeCompleta", NFeCompleta}, RoundTripCase{"NFCeVersao310", NFCeVersao310}),
+        RoundTripCase{"NFeCompleta", fixtures::NFeCompleta},
+        RoundTripCase{"NFCeVersao310", fixtures::NFCeVersao310}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZonaPorUF, CompleteDocumentStaysSchemaValidAfterReading) {
   TNFe original;
-  NFeCompleta(original);
+  fixtures::NFeCompleta(original);
   TNFe lido;
   Ler(Escrever(original), lido);
   const std::string xml = Escrever(lido);
@@ -326,6 +195,60 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// A reform-era sale of beer: both items carry the selective tax (one by
+// percentage, one also by volume), the totals carry ISTot. Read and written
+// back, both groups come out as they went in, in the schema's places.
+TEST_F(ZonaPorUF, SelectiveTaxSurvivesTheRoundTrip) {
+  const std::string input =
+      LerArquivo(std::string(BALCORA_FIXTURES_DIR) + "/nfe/reform_is_ibscbs_2027.xml");
+  ASSERT_FALSE(input.empty());
+  ASSERT_TRUE(testing::SchemaErrors(input, testing::kSchemaPL010).empty());
+
+  TNFe nfe;
+  Ler(input, nfe);
+  ASSERT_EQ(nfe.Det.Count(), 2);
+  const TgIS& lata = nfe.Det.Items(0).Imposto.ISel;
+  EXPECT_EQ(lata.CSTIS, TCSTIS::cstis000);
+  EXPECT_EQ(lata.cClassTribIS, "000001");
+  EXPECT_DOUBLE_EQ(lata.vBCIS, 108);
+  EXPECT_DOUBLE_EQ(lata.pIS, 10);
+  EXPECT_DOUBLE_EQ(lata.pISEspec, 0.25);
+  EXPECT_EQ(lata.uTrib, "LT");
+  EXPECT_DOUBLE_EQ(lata.qTrib, 8.4);
+  EXPECT_DOUBLE_EQ(lata.vIS, 12.9);
+  EXPECT_DOUBLE_EQ(nfe.Det.Items(1).Imposto.ISel.vIS, 30);
+  EXPECT_DOUBLE_EQ(nfe.Total.ISTot.vIS, 42.9);
+
+  const std::string xml = Escrever(nfe);
+  const auto errors = testing::SchemaErrors(xml, testing::kSchemaPL010);
+  EXPECT_TRUE(errors.empty()) << Joined(errors) << xml;
+  XmlProbe in(input);
+  XmlProbe out(xml);
+  for (const std::string path :
+       {"//n:det[@nItem='1']/n:imposto/n:IS", "//n:det[@nItem='2']/n:imposto/n:IS",
+        "//n:total/n:ISTot", "//n:total/n:vNFTot"}) {
+    ASSERT_EQ(out.Count(path), 1u) << path;
+    EXPECT_EQ(out.Children(path), in.Children(path)) << path;
+    for (const std::string& tag : in.Children(path)) {
+      EXPECT_EQ(out.Text(path + "/n:" + tag), in.Text(path + "/n:" + tag)) << path << tag;
+    }
+    if (in.Children(path).empty()) {
+      EXPECT_EQ(out.Text(path), platform::Aparar(in.Text(path))) << path;
+    }
+  }
+  // IS sits between COFINS and IBSCBS, ISTot between ICMSTot and IBSCBSTot.
+  EXPECT_EQ(out.Children("//n:det[@nItem='1']/n:imposto"),
+            (std::vector<std::string>{"ICMS", "PIS", "COFINS", "IS", "IBSCBS"}));
+  EXPECT_EQ(out.Children("//n:total"),
+            (std::vector<std::string>{"ICMSTot", "ISTot", "IBSCBSTot", "vNFTot"}));
+
+  TNFe relido;
+  Ler(xml, relido);
+  EXPECT_EQ(Escrever(relido), xml);
+  EXPECT_DOUBLE_EQ(relido.Total.ISTot.vIS, 42.9);
+  EXPECT_DOUBLE_EQ(relido.Det.Items(0).Imposto.ISel.qTrib, 8.4);
+}
 
 TEST_F(ZonaPorUF, ProcessedSampleFillsTheProtocol) {
   TNFe nfe;

@@ -1,5 +1,5 @@
 // Item tax groups of the NF-e writer: IPI, II, PIS, COFINS and their ST
-// groups, ISSQN, and the tax-reform groups (IBSCBS, DFeReferenciado,
+// groups, ISSQN, and the tax-reform groups (IS, IBSCBS, DFeReferenciado,
 // gCompraGov, gPagAntecipado).
 #include <gtest/gtest.h>
 
@@ -70,6 +70,7 @@ TNFeXmlWriter::TNode PISST(Doc& d) { return d.w.GerarDetImpostoPISST(0); }
 TNFeXmlWriter::TNode COFINSST(Doc& d) { return d.w.GerarDetImpostoCOFINSST(0); }
 TNFeXmlWriter::TNode ISSQN(Doc& d) { return d.w.GerarDetImpostoISSQN(0); }
 TNFeXmlWriter::TNode IBSCBS(Doc& d) { return d.w.GerarDetImpostoIBSCBS(0); }
+TNFeXmlWriter::TNode IS(Doc& d) { return d.w.GerarDetImpostoIS(0); }
 
 TEST(NFeWriterIPI, Table) {
   const std::string conjunto = Alert(
@@ -457,6 +458,56 @@ constexpr const char* kGIBSCBS =
 
 std::string IBSCBSXml(const std::string& cst, const std::string& inner) {
   return "<IBSCBS><CST>" + cst + "</CST><cClassTrib>000001</cClassTrib>" + inner + "</IBSCBS>";
+}
+
+TEST(NFeWriterIS, Table) {
+  RunCases({
+      {"nothing held", 4.00, 55, [](Doc&) {}, IS, "-", {}},
+      {"code and classification only", 4.00, 55,
+       [](Doc& d) {
+         d.Imp().ISel.CSTIS = TCSTIS::cstis000;
+         d.Imp().ISel.cClassTribIS = "000001";
+       },
+       IS, "<IS><CSTIS>000</CSTIS><cClassTribIS>000001</cClassTribIS></IS>", {}},
+      {"rate by value with its unit", 4.00, 65,
+       [](Doc& d) {
+         TgIS& is = d.Imp().ISel;
+         is.CSTIS = TCSTIS::cstis000;
+         is.cClassTribIS = "000001";
+         is.vBCIS = 108;
+         is.pIS = 10;
+         is.pISEspec = 0.25;
+         is.uTrib = "LT";
+         is.qTrib = 8.4;
+         is.vIS = 12.9;
+       },
+       IS,
+       "<IS><CSTIS>000</CSTIS><cClassTribIS>000001</cClassTribIS><vBCIS>108.00</vBCIS>"
+       "<pIS>10.0000</pIS><pISEspec>0.2500</pISEspec><uTrib>LT</uTrib><qTrib>8.4000</qTrib>"
+       "<vIS>12.90</vIS></IS>",
+       {}},
+      {"percentage only", 4.00, 55,
+       [](Doc& d) {
+         TgIS& is = d.Imp().ISel;
+         is.CSTIS = TCSTIS::cstis000;
+         is.cClassTribIS = "000001";
+         is.vBCIS = 300;
+         is.pIS = 10;
+         is.vIS = 30;
+       },
+       IS,
+       "<IS><CSTIS>000</CSTIS><cClassTribIS>000001</cClassTribIS><vBCIS>300.00</vBCIS>"
+       "<pIS>10.0000</pIS><vIS>30.00</vIS></IS>",
+       {}},
+      {"a value without its code is written and reported", 4.00, 55,
+       [](Doc& d) { d.Imp().ISel.vIS = 5; },
+       IS,
+       "<IS><CSTIS/><cClassTribIS/><vBCIS>0.00</vBCIS><pIS>0.0000</pIS><vIS>5.00</vIS></IS>",
+       {Alert("UB02", "CSTIS", "Código Situação Tributária do Imposto Seletivo",
+              "Nenhum valor informado"),
+        Alert("UB03", "cClassTribIS", "Código de Classificação Tributária do Imposto Seletivo",
+              "Nenhum valor informado")}},
+  });
 }
 
 TEST(NFeWriterIBSCBS, Table) {

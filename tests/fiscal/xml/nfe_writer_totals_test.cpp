@@ -144,6 +144,16 @@ TEST(NFeWriterTotals, Table) {
        std::string(kICMSTot400) +
            "<retTrib><vRetCSLL>1.00</vRetCSLL><vRetPrev>2.00</vRetPrev></retTrib>",
        {}},
+      {"selective tax total between the withheld taxes and the reform totals", 4.00,
+       [](Doc& d) {
+         d.nfe.Total.retTrib.vRetPIS = C("1");
+         d.nfe.Total.ISTot.vIS = 42.9;
+         d.nfe.Total.vNFTot = 450.9;
+       },
+       std::string(kICMSTot400) +
+           "<retTrib><vRetPIS>1.00</vRetPIS></retTrib><ISTot><vIS>42.90</vIS></ISTot>"
+           "<vNFTot>450.90</vNFTot>",
+       {}},
       {"total with the reform taxes", 4.00, [](Doc& d) { d.nfe.Total.vNFTot = 110.5; },
        std::string(kICMSTot400) + "<vNFTot>110.50</vNFTot>", {}},
       {"reform totals without any IBSCBS item", 4.00,

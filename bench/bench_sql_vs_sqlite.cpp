@@ -1,0 +1,404 @@
+// SQL statements of the engine beside the same statements in SQLite, on the
+// same rows with the same cache budget: a bulk INSERT in one transaction,
+// point SELECTs by primary key, range SELECTs ordered by an index, GROUP BY
+// with SUM and COUNT over every row, an UPDATE of 10% of the rows by a key
+// range and a DELETE of 10%. Statements are prepared once and run with
+// parameters; SELECTs ask for live results where the engine can give them
+// (the GROUP BY result is always a copy). Both sides run the changing
+// statements in an explicit transaction and commit without fsync, or with
+// it under --fsync (the engine's COMMIT FLUSH, SQLite's synchronous=FULL).
+// The first line gives the settings, then one line per case:
+// "CASE: rovida N/s, sqlite M/s, ratio R" (rows per second, R above 1 when
+// the engine is faster).
+//
+// bench_sql_vs_sqlite [--rows N] [--fsync]   (N defaults to 200,000)
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/data_directory.h"
+#include "engine/core/data_engine.h"
+#include "engine/core/data_session.h"
+#include "engine/core/engine_error.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/sql/statement/query_statement.h"
+#include "sqlite_comparison.h"
+
+namespace {
+
+using namespace rovida;
+using namespace bench_support;
+
+constexpr std::int64_t kCacheBytes = 32 << 20;  // per side: data + index
+constexpr std::int32_t kGroups = 1000;
+
+struct TOptions {
+  std::int32_t Rows = 200000;
+  bool Sync = false;
+};
+
+std::string NameOf(std::int32_t Id) { return "item-" + std::to_string(Id); }
+std::int32_t GroupOf(std::int32_t Id) { return (Id * 31) % kGroups; }
+double PriceOf(std::int32_t Id) { return (Id * 37) % 10000 * 0.01; }
+
+// --- the engine -------------------------------------------------------------
+
+// The values of a statement's "?" markers: a flag byte and the value each.
+class TParameters {
+ public:
+  void Add(std::uint8_t DataType, std::uint16_t DataSize) {
+    TFieldDefinition definition;
+    definition.DataType = DataType;
+    definition.DataSize = DataSize;
+    definition.Offset = static_cast<std::uint16_t>(FData.size());
+    FDefinitions.push_back(definition);
+    FData.resize(FData.size() + 1 + DataSize, 0);
+    FPointers.clear();
+    for (const TFieldDefinition& d : FDefinitions) FPointers.push_back(&d);
+  }
+  void Set(std::size_t Index, const void* Value, std::size_t Size) {
+    std::uint8_t* slot = FData.data() + FDefinitions[Index].Offset;
+    slot[0] = 1;
+    std::memset(slot + 1, 0, FDefinitions[Index].DataSize);
+    std::memcpy(slot + 1, Value, std::min<std::size_t>(Size, FDefinitions[Index].DataSize));
+  }
+  void SetInt(std::size_t Index, std::int32_t Value) { Set(Index, &Value, sizeof Value); }
+  std::uint16_t Count() const { return static_cast<std::uint16_t>(FDefinitions.size()); }
+  const std::vector<const TFieldDefinition*>& Definitions() const { return FPointers; }
+  const std::uint8_t* Data() const { return FData.data(); }
+
+ private:
+  std::vector<TFieldDefinition> FDefinitions;
+  std::vector<const TFieldDefinition*> FPointers;
+  std::vector<std::uint8_t> FData;
+};
+
+class TEngineStatement {
+ public:
+  TEngineStatement(TDataDirectory& Directory, const std::string& Sql, bool Live)
+      : FStatement(TQueryStatement::Create(Directory)) {
+    FStatement.SetWantLiveResult(Live);
+    FStatement.PrepareStatement(Sql);
+  }
+  ~TEngineStatement() { FStatement.Destroy(); }
+  TEngineStatement(const TEngineStatement&) = delete;
+  TEngineStatement& operator=(const TEngineStatement&) = delete;
+
+  TParameters Parameters;
+
+  // Runs the statement; rows read from its result, or the rows it changed.
+  std::int64_t Run() {
+    TDataCursor* result = nullptr;
+    std::string plan;
+    FStatement.ExecuteStatement(result, Parameters.Count(), Parameters.Definitions(), Parameters.Data(), false,
+                                plan);
+    if (result == nullptr) return FStatement.RowsAffected();
+    std::vector<std::uint8_t> record(result->RecordSize());
+    std::vector<std::uint8_t> value(64);
+    std::int64_t rows = 0;
+    bool blank = false;
+    result->SetToBegin();
+    while (result->GetNextRecord(record.data()) == 0) {
+      result->GetField(2, record.data(), value.data(), blank);
+      ++rows;
+    }
+    return rows;
+  }
+
+ private:
+  TQueryStatement& FStatement;
+};
+
+class TEngineSide {
+ public:
+  TEngineSide(const std::string& Folder, bool Sync) {
+    StartEngine(kCacheBytes);
+    FSession = std::make_unique<TDataSession>(GetDataEngine());
+    FSession->SetProgress(0);
+    FSession->SetForceBufferFlush(false);
+    FDirectory = &FSession->OpenDataDirectory("", Folder, false, false, false);
+    Statement("CREATE TABLE items (Id INTEGER, Grp INTEGER, Name VARCHAR(20), Price FLOAT, PRIMARY KEY (Id))",
+              false)
+        ->Run();
+    Statement("CREATE INDEX ByGrp ON items (Grp)", false)->Run();
+    FBegin = Statement("START TRANSACTION", false);
+    FCommit = Statement(Sync ? "COMMIT FLUSH" : "COMMIT", false);
+    FInsert = Statement("INSERT INTO items VALUES (?, ?, ?, ?)", false);
+    FInsert->Parameters.Add(kDataTypeInteger, 4);
+    FInsert->Parameters.Add(kDataTypeInteger, 4);
+    FInsert->Parameters.Add(kDataTypeString, 21);
+    FInsert->Parameters.Add(kDataTypeFloat, 8);
+    FPoint = Statement("SELECT Id, Name, Price FROM items WHERE Id = ?", true);
+    FPoint->Parameters.Add(kDataTypeInteger, 4);
+    FRange = Statement("SELECT Id, Name, Grp FROM items WHERE Grp BETWEEN ? AND ? ORDER BY Grp", true);
+    FRange->Parameters.Add(kDataTypeInteger, 4);
+    FRange->Parameters.Add(kDataTypeInteger, 4);
+    FGroup = Statement("SELECT Grp, SUM(Price), COUNT(*) FROM items GROUP BY Grp", true);
+    FUpdate = Statement("UPDATE items SET Price = Price + 1 WHERE Id BETWEEN ? AND ?", false);
+    FUpdate->Parameters.Add(kDataTypeInteger, 4);
+    FUpdate->Parameters.Add(kDataTypeInteger, 4);
+    FDelete = Statement("DELETE FROM items WHERE Id BETWEEN ? AND ?", false);
+    FDelete->Parameters.Add(kDataTypeInteger, 4);
+    FDelete->Parameters.Add(kDataTypeInteger, 4);
+  }
+  ~TEngineSide() {
+    FStatements.clear();
+    FSession.reset();
+  }
+
+  void Begin() { FBegin->Run(); }
+  void Commit() { FCommit->Run(); }
+  void Insert(std::int32_t Id) {
+    const std::string name = NameOf(Id);
+    const double price = PriceOf(Id);
+    FInsert->Parameters.SetInt(0, Id);
+    FInsert->Parameters.SetInt(1, GroupOf(Id));
+    FInsert->Parameters.Set(2, name.c_str(), name.size() + 1);
+    FInsert->Parameters.Set(3, &price, sizeof price);
+    FInsert->Run();
+  }
+  std::int64_t Point(std::int32_t Id) {
+    FPoint->Parameters.SetInt(0, Id);
+    return FPoint->Run();
+  }
+  std::int64_t Range(std::int32_t From, std::int32_t To) { return Between(*FRange, From, To); }
+  std::int64_t Group() { return FGroup->Run(); }
+  std::int64_t Update(std::int32_t From, std::int32_t To) { return Between(*FUpdate, From, To); }
+  std::int64_t Delete(std::int32_t From, std::int32_t To) { return Between(*FDelete, From, To); }
+
+ private:
+  TEngineStatement* Statement(const std::string& Sql, bool Live) {
+    FStatements.push_back(std::make_unique<TEngineStatement>(*FDirectory, Sql, Live));
+    return FStatements.back().get();
+  }
+  static std::int64_t Between(TEngineStatement& Statement, std::int32_t From, std::int32_t To) {
+    Statement.Parameters.SetInt(0, From);
+    Statement.Parameters.SetInt(1, To);
+    return Statement.Run();
+  }
+
+  std::unique_ptr<TDataSession> FSession;
+  TDataDirectory* FDirectory = nullptr;
+  std::vector<std::unique_ptr<TEngineStatement>> FStatements;
+  TEngineStatement* FBegin = nullptr;
+  TEngineStatement* FCommit = nullptr;
+  TEngineStatement* FInsert = nullptr;
+  TEngineStatement* FPoint = nullptr;
+  TEngineStatement* FRange = nullptr;
+  TEngineStatement* FGroup = nullptr;
+  TEngineStatement* FUpdate = nullptr;
+  TEngineStatement* FDelete = nullptr;
+};
+
+// --- SQLite -----------------------------------------------------------------
+
+// A prepared statement run to its end: rows read, or the rows it changed.
+class TSqliteQuery {
+ public:
+  TSqliteQuery(sqlite3* Db, const std::string& Sql) : FDb(Db), FStatement(Db, Sql) {}
+  sqlite3_stmt* get() const { return FStatement.get(); }
+
+  std::int64_t Run() {
+    sqlite3_stmt* s = FStatement.get();
+    std::int64_t rows = 0;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      (void)sqlite3_column_text(s, 1);
+      ++rows;
+    }
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(FDb));
+    return sqlite3_column_count(s) > 0 ? rows : sqlite3_changes(FDb);
+  }
+
+ private:
+  sqlite3* FDb;
+  TSqliteStatement FStatement;
+};
+
+class TSqliteSide {
+ public:
+  TSqliteSide(const std::string& Path, bool Sync) {
+    FDb = OpenSqlite(Path, Sync, kCacheBytes);
+    Exec("CREATE TABLE items (Id INTEGER PRIMARY KEY, Grp INTEGER, Name VARCHAR(20), Price REAL)");
+    Exec("CREATE INDEX ByGrp ON items (Grp)");
+    FInsert = std::make_unique<TSqliteQuery>(FDb, "INSERT INTO items VALUES (?, ?, ?, ?)");
+    FPoint = std::make_unique<TSqliteQuery>(FDb, "SELECT Id, Name, Price FROM items WHERE Id = ?");
+    FRange = std::make_unique<TSqliteQuery>(
+        FDb, "SELECT Id, Name, Grp FROM items WHERE Grp BETWEEN ? AND ? ORDER BY Grp");
+    FGroup = std::make_unique<TSqliteQuery>(FDb, "SELECT Grp, SUM(Price), COUNT(*) FROM items GROUP BY Grp");
+    FUpdate = std::make_unique<TSqliteQuery>(FDb, "UPDATE items SET Price = Price + 1 WHERE Id BETWEEN ? AND ?");
+    FDelete = std::make_unique<TSqliteQuery>(FDb, "DELETE FROM items WHERE Id BETWEEN ? AND ?");
+  }
+  ~TSqliteSide() {
+    FInsert.reset();
+    FPoint.reset();
+    FRange.reset();
+    FGroup.reset();
+    FUpdate.reset();
+    FDelete.reset();
+    sqlite3_close(FDb);
+  }
+
+  void Begin() { Exec("BEGIN"); }
+  void Commit() { Exec("COMMIT"); }
+  void Insert(std::int32_t Id) {
+    sqlite3_stmt* s = FInsert->get();
+    const std::string name = NameOf(Id);
+    sqlite3_bind_int(s, 1, Id);
+    sqlite3_bind_int(s, 2, GroupOf(Id));
+    sqlite3_bind_text(s, 3, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(s, 4, PriceOf(Id));
+    FInsert->Run();
+  }
+  std::int64_t Point(std::int32_t Id) {
+    sqlite3_bind_int(FPoint->get(), 1, Id);
+    return FPoint->Run();
+  }
+  std::int64_t Range(std::int32_t From, std::int32_t To) { return Between(*FRange, From, To); }
+  std::int64_t Group() { return FGroup->Run(); }
+  std::int64_t Update(std::int32_t From, std::int32_t To) { return Between(*FUpdate, From, To); }
+  std::int64_t Delete(std::int32_t From, std::int32_t To) { return Between(*FDelete, From, To); }
+
+ private:
+  static std::int64_t Between(TSqliteQuery& Statement, std::int32_t From, std::int32_t To) {
+    sqlite3_bind_int(Statement.get(), 1, From);
+    sqlite3_bind_int(Statement.get(), 2, To);
+    return Statement.Run();
+  }
+  void Exec(const std::string& Sql) { SqliteExec(FDb, Sql); }
+
+  sqlite3* FDb = nullptr;
+  std::unique_ptr<TSqliteQuery> FInsert, FPoint, FRange, FGroup, FUpdate, FDelete;
+};
+
+// --- the cases ----------------------------------------------------------------
+
+struct TCaseResult {
+  double Rate;          // rows per second
+  std::int64_t Rows;    // rows read or changed, compared between the sides
+};
+
+// Runs every case on one side.
+template <class TSide>
+std::vector<TCaseResult> RunCases(TSide& Side, const TOptions& Options) {
+  const std::int32_t n = Options.Rows;
+  const std::int32_t lookups = std::min<std::int32_t>(n, 50000);
+  const std::int32_t ranges = 200;
+  const std::int32_t groups_per_range = 5;  // half a percent of the rows each
+  const std::int32_t group_runs = 3;
+  std::vector<TCaseResult> results;
+  std::mt19937 random(42);
+
+  double t = Seconds([&] {
+    Side.Begin();
+    for (std::int32_t id = 1; id <= n; ++id) Side.Insert(id);
+    Side.Commit();
+  });
+  results.push_back({n / t, n});
+
+  std::uniform_int_distribution<std::int32_t> any_id(1, n);
+  std::int64_t rows = 0;
+  t = Seconds([&] {
+    for (std::int32_t i = 0; i < lookups; ++i) rows += Side.Point(any_id(random));
+  });
+  results.push_back({lookups / t, rows});
+
+  rows = 0;
+  std::uniform_int_distribution<std::int32_t> any_group(0, kGroups - groups_per_range);
+  t = Seconds([&] {
+    for (std::int32_t i = 0; i < ranges; ++i) {
+      const std::int32_t first = any_group(random);
+      rows += Side.Range(first, first + groups_per_range - 1);
+    }
+  });
+  results.push_back({static_cast<double>(rows) / t, rows});
+
+  rows = 0;
+  t = Seconds([&] {
+    for (std::int32_t i = 0; i < group_runs; ++i) rows += Side.Group();
+  });
+  results.push_back({static_cast<double>(n) * group_runs / t, rows});
+
+  // Keys of the fourth tenth, then of the sixth.
+  const std::int32_t tenth = n / 10;
+  t = Seconds([&] {
+    Side.Begin();
+    rows = Side.Update(3 * tenth + 1, 4 * tenth);
+    Side.Commit();
+  });
+  results.push_back({static_cast<double>(rows) / t, rows});
+  t = Seconds([&] {
+    Side.Begin();
+    rows = Side.Delete(5 * tenth + 1, 6 * tenth);
+    Side.Commit();
+  });
+  results.push_back({static_cast<double>(rows) / t, rows});
+  return results;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
+      options.Rows = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--fsync") == 0) {
+      options.Sync = true;
+    } else {
+      std::fprintf(stderr, "usage: bench_sql_vs_sqlite [--rows N] [--fsync]\n");
+      return 2;
+    }
+  }
+  if (options.Rows < 10 || options.Rows > 10000000) {
+    std::fprintf(stderr, "--rows must be 10 .. 10000000\n");
+    return 2;
+  }
+  std::printf("settings: rows %d, cache %lld MiB a side, %s; prepared statements with parameters, "
+              "live SELECT results where possible, changes in explicit transactions\n",
+              options.Rows, static_cast<long long>(kCacheBytes >> 20),
+              options.Sync ? "fsync at every commit on both sides (COMMIT FLUSH; synchronous=FULL)"
+                           : "no fsync on either side (COMMIT; synchronous=OFF, rollback journal)");
+  std::fflush(stdout);
+  const char* names[] = {"bulk INSERT, one transaction",
+                         "point SELECT by primary key",
+                         "range SELECT ordered by index (rows)",
+                         "GROUP BY with SUM and COUNT (rows)",
+                         "UPDATE of 10% by key range (rows)",
+                         "DELETE of 10% by key range (rows)"};
+  std::filesystem::path folder;
+  int status = 0;
+  try {
+    folder = MakeScratchFolder("balcora-sql-vs");
+    std::vector<TCaseResult> engine_results, sqlite_results;
+    {
+      TEngineSide engine(folder.string(), options.Sync);
+      engine_results = RunCases(engine, options);
+    }
+    {
+      TSqliteSide sqlite((folder / "items.sqlite").string(), options.Sync);
+      sqlite_results = RunCases(sqlite, options);
+    }
+    for (std::size_t i = 0; i < engine_results.size(); ++i) {
+      if (engine_results[i].Rows != sqlite_results[i].Rows)
+        throw std::runtime_error(std::string(names[i]) + ": rovida saw " + std::to_string(engine_results[i].Rows) +
+                                 " rows, sqlite " + std::to_string(sqlite_results[i].Rows));
+      Report(names[i], engine_results[i].Rate, sqlite_results[i].Rate);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_sql_vs_sqlite: %s\n", e.what());
+    status = 1;
+  }
+  std::error_code ignored;
+  if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  return status;
+}

@@ -1,0 +1,91 @@
+// What the benchmarks that set the engine beside SQLite share: timing, the
+// report line "CASE: rovida N/s, sqlite M/s, ratio R" (R above 1 when the
+// engine is faster), a scratch folder, both sides set up with the same
+// cache budget, and SQLite statements that throw.
+#pragma once
+
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/data_engine.h"
+
+namespace bench_support {
+
+inline double Seconds(const std::function<void()>& Work) {
+  const auto start = std::chrono::steady_clock::now();
+  Work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline void Report(const std::string& Name, double EngineRate, double SqliteRate, int Decimals = 0) {
+  std::printf("%s: rovida %.*f/s, sqlite %.*f/s, ratio %.2f\n", Name.c_str(), Decimals, EngineRate, Decimals,
+              SqliteRate, EngineRate / SqliteRate);
+  std::fflush(stdout);
+}
+
+// A new empty folder under the system's temporary folder.
+inline std::filesystem::path MakeScratchFolder(const std::string& Prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (Prefix + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a scratch folder");
+  return pattern;
+}
+
+// The engine with CacheBytes of buffers, half for data and half for indexes.
+inline void StartEngine(std::int64_t CacheBytes) {
+  rovida::TDataEngine& engine = rovida::GetDataEngine();
+  if (engine.Initialized()) return;
+  engine.SetMaxDataBufferSize(static_cast<std::int32_t>(CacheBytes / 2));
+  engine.SetMaxDataBufferCount(1 << 20);
+  engine.SetMaxIndexBufferSize(static_cast<std::int32_t>(CacheBytes / 2));
+  engine.SetMaxIndexBufferCount(1 << 20);
+  engine.PopulateLocales();
+  engine.Initialize("rovida.lck");
+}
+
+inline void SqliteExec(sqlite3* Db, const std::string& Sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string text = error != nullptr ? error : "sqlite error";
+    sqlite3_free(error);
+    throw std::runtime_error(text);
+  }
+}
+
+// A database with a rollback journal (as the engine's commits use), a page
+// cache of CacheBytes, and fsync at commits only when Sync is set.
+inline sqlite3* OpenSqlite(const std::string& Path, bool Sync, std::int64_t CacheBytes) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(Path.c_str(), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    throw std::runtime_error("sqlite open");
+  }
+  SqliteExec(db, Sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+  SqliteExec(db, "PRAGMA journal_mode=DELETE");
+  SqliteExec(db, "PRAGMA cache_size=-" + std::to_string(CacheBytes / 1024));
+  return db;
+}
+
+// A prepared SQLite statement, finalized with the object.
+class TSqliteStatement {
+ public:
+  TSqliteStatement(sqlite3* Db, const std::string& Sql) {
+    if (sqlite3_prepare_v2(Db, Sql.c_str(), -1, &FStatement, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(Db));
+  }
+  ~TSqliteStatement() { sqlite3_finalize(FStatement); }
+  TSqliteStatement(const TSqliteStatement&) = delete;
+  TSqliteStatement& operator=(const TSqliteStatement&) = delete;
+  sqlite3_stmt* get() const { return FStatement; }
+
+ private:
+  sqlite3_stmt* FStatement = nullptr;
+};
+
+}  // namespace bench_support

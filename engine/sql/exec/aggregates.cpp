@@ -1,0 +1,437 @@
+#include "engine/sql/exec/aggregates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/core/currency.h"
+#include "engine/core/exp_value_access.h"
+#include "engine/core/field_definition.h"
+#include "engine/core/os_collation.h"
+#include "engine/core/stored_value.h"
+#include "engine/core/value_conversion.h"
+#include "engine/cursor/blob_buffer.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/sql/exec/query_operations.h"
+#include "engine/sql/statement/data_query.h"
+#include "engine/sql/statement/source_table.h"
+
+namespace rovida {
+
+namespace {
+
+TAccumulatorValue Typed(std::uint8_t Type, std::size_t Size) {
+  TAccumulatorValue value;
+  value.Null = false;
+  value.Type = Type;
+  value.Bytes.assign(Size, 0);
+  return value;
+}
+
+TAccumulatorValue OfInt64(std::int64_t V) {
+  TAccumulatorValue value = Typed(kDataTypeLargeInt, 8);
+  PutInt64Value(value.Bytes.data(), V);
+  return value;
+}
+
+TAccumulatorValue OfDouble(double V) {
+  TAccumulatorValue value = Typed(kDataTypeFloat, 8);
+  PutDoubleValue(value.Bytes.data(), V);
+  return value;
+}
+
+std::int64_t AsInt64(const TAccumulatorValue& V) {
+  switch (V.Type) {
+    case kDataTypeSmallInt: return GetSmallIntValue(V.Bytes.data());
+    case kDataTypeWord: return GetWordValue(V.Bytes.data());
+    case kDataTypeInteger:
+    case kDataTypeDate:
+    case kDataTypeTime: return GetInt32Value(V.Bytes.data());
+    case kDataTypeLargeInt: return GetInt64Value(V.Bytes.data());
+    default: return 0;
+  }
+}
+
+TCurrency AsCurrency(const TAccumulatorValue& V) {
+  TStoredBCD bcd{};
+  std::memcpy(&bcd, V.Bytes.data(), std::min(V.Bytes.size(), sizeof bcd));
+  return BCDToCurrency(bcd);
+}
+
+void PutCurrency(TAccumulatorValue& V, TCurrency C) {
+  TStoredBCD bcd{};
+  CurrencyToBCD(V.Decimals, bcd, RoundCurrency(V.Decimals, C));
+  V.Bytes.assign(sizeof bcd, 0);
+  std::memcpy(V.Bytes.data(), &bcd, sizeof bcd);
+}
+
+// -1, 0 or 1 for two values of one type.
+int CompareValues(const TAccumulatorValue& A, const TAccumulatorValue& B, std::int32_t LocaleID) {
+  switch (A.Type) {
+    case kDataTypeString:
+      return LocaleCompareStr(LocaleID, reinterpret_cast<const char*>(A.Bytes.data()),
+                              reinterpret_cast<const char*>(B.Bytes.data()), false, 0);
+    case kDataTypeFloat:
+    case kDataTypeTimeStamp: {
+      const double a = A.AsDouble(), b = B.AsDouble();
+      return (a > b) - (a < b);
+    }
+    case kDataTypeBCD: {
+      const TCurrency a = AsCurrency(A), b = AsCurrency(B);
+      return (a > b) - (a < b);
+    }
+    case kDataTypeBoolean: {
+      const std::uint16_t a = GetWordValue(A.Bytes.data()), b = GetWordValue(B.Bytes.data());
+      return (a > b) - (a < b);
+    }
+    default: {
+      const std::int64_t a = AsInt64(A), b = AsInt64(B);
+      return (a > b) - (a < b);
+    }
+  }
+}
+
+void AddInto(TAccumulatorValue& Accumulator, const TAccumulatorValue& Value) {
+  switch (Accumulator.Type) {
+    case kDataTypeFloat:
+    case kDataTypeTimeStamp: PutDoubleValue(Accumulator.Bytes.data(), Accumulator.AsDouble() + Value.AsDouble()); break;
+    case kDataTypeBCD: PutCurrency(Accumulator, AsCurrency(Accumulator) + AsCurrency(Value)); break;
+    case kDataTypeLargeInt: PutInt64Value(Accumulator.Bytes.data(), AsInt64(Accumulator) + AsInt64(Value)); break;
+    case kDataTypeInteger:
+    case kDataTypeDate:
+    case kDataTypeTime:
+      PutInt32Value(Accumulator.Bytes.data(), static_cast<std::int32_t>(AsInt64(Accumulator) + AsInt64(Value)));
+      break;
+    case kDataTypeSmallInt:
+      PutSmallIntValue(Accumulator.Bytes.data(), static_cast<std::int16_t>(AsInt64(Accumulator) + AsInt64(Value)));
+      break;
+    case kDataTypeWord:
+      PutWordValue(Accumulator.Bytes.data(), static_cast<std::uint16_t>(AsInt64(Accumulator) + AsInt64(Value)));
+      break;
+    default: break;
+  }
+}
+
+std::string ReadBlobText(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t* Record, bool& Null) {
+  bool blank = false;
+  Cursor.GetPhysicalField(FieldNum, Record, nullptr, blank);
+  Null = blank;
+  if (blank) return {};
+  std::int32_t size = 0;
+  Cursor.OpenBlob(FieldNum, Record, kBlobOpenRead, true, true, size);
+  std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  std::int32_t read = 0;
+  try {
+    if (size > 0) Cursor.GetBlob(FieldNum, Record, true, 0, text.data(), size, read);
+  } catch (...) {
+    Cursor.FreeBlob(FieldNum, Record, true, true);
+    throw;
+  }
+  Cursor.FreeBlob(FieldNum, Record, true, true);
+  text.resize(static_cast<std::size_t>(read));
+  return text;
+}
+
+bool IsAggregate(const TResultField& Column) { return Column.FCalculationType != rcNone; }
+
+template <class TBlobs>
+auto FindRowBlob(TBlobs& Blobs, std::uint16_t Number) -> decltype(&Blobs.front().second) {
+  for (auto& entry : Blobs)
+    if (entry.first == Number) return &entry.second;
+  return nullptr;
+}
+
+}  // namespace
+
+TAccumulatorValue Int32Accumulator(std::int32_t V) {
+  TAccumulatorValue value = Typed(kDataTypeInteger, 4);
+  PutInt32Value(value.Bytes.data(), V);
+  return value;
+}
+
+TAccumulatorValue TAccumulatorValue::Of(const TExpToken& Node) {
+  TAccumulatorValue value;
+  value.Null = Node.FIsNull;
+  value.Type = Node.FDataType;
+  value.Decimals = Node.FDataDecimals;
+  const std::int32_t size = std::max(Node.DataSize(), 0);
+  value.Bytes.assign(NodeValue(Node), NodeValue(Node) + size);
+  if (value.Type == kDataTypeString) {
+    // Texts end at their zero byte.
+    const std::string_view text = NodeText(Node);
+    value.Bytes.assign(text.begin(), text.end());
+    value.Bytes.push_back(0);
+  }
+  return value;
+}
+
+double TAccumulatorValue::AsDouble() const {
+  switch (Type) {
+    case kDataTypeFloat:
+    case kDataTypeTimeStamp: return GetDoubleValue(Bytes.data());
+    case kDataTypeBCD: return static_cast<double>(AsCurrency(*this)) / 10000.0;
+    default: return static_cast<double>(AsInt64(*this));
+  }
+}
+
+TAccumulatorValue ReadRecordValue(TDataCursor& Cursor, std::uint16_t FieldNum, const std::uint8_t* Record) {
+  TAccumulatorValue value;
+  const TFieldDefinition* field = Cursor.GetPhysicalFieldDefinition(FieldNum);
+  if (field == nullptr || field->DataType == kDataTypeBlob) return value;
+  value.Type = field->DataType;
+  value.Decimals = field->DataDecimals;
+  value.Bytes.assign(static_cast<std::size_t>(field->DataSize) + 1, 0);
+  bool blank = false;
+  Cursor.GetPhysicalField(FieldNum, Record, value.Bytes.data(), blank);
+  value.Null = blank;
+  if (field->DataType != kDataTypeString) value.Bytes.resize(field->DataSize);
+  return value;
+}
+
+void WriteRecordValue(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t* Record,
+                      const TAccumulatorValue& Value) {
+  if (Value.Null) {
+    Cursor.PutPhysicalField(FieldNum, Record, nullptr);
+    return;
+  }
+  std::vector<std::uint8_t> bytes = Value.Bytes;
+  bytes.resize(std::max<std::size_t>(bytes.size(), kMaxStoredValueSize + 1), 0);
+  Cursor.PutPhysicalField(FieldNum, Record, bytes.data());
+}
+
+TAccumulatorValue ConvertToAccumulator(TResultCalculation Kind, const TAccumulatorValue& Value) {
+  if (Value.Null) return Value;
+  switch (Kind) {
+    case rcSum:
+    case rcRunSum:
+    case rcAvg:
+      switch (Value.Type) {
+        case kDataTypeSmallInt:
+        case kDataTypeWord: return Int32Accumulator(static_cast<std::int32_t>(AsInt64(Value)));
+        case kDataTypeInteger: return OfInt64(AsInt64(Value));
+        default: return Value;
+      }
+    case rcStdDevSum: return OfDouble(Value.AsDouble());
+    case rcStdDev: {
+      const double v = Value.AsDouble();
+      return OfDouble(v * v);
+    }
+    case rcCount: return Int32Accumulator(1);
+    default: return Value;
+  }
+}
+
+void CombineAggregate(TResultCalculation Kind, TAccumulatorValue& Accumulator, const TAccumulatorValue& Value,
+                      std::int32_t LocaleID) {
+  if (Accumulator.Null) {
+    Accumulator = Kind == rcCount ? Int32Accumulator(1) : Value;
+    return;
+  }
+  switch (Kind) {
+    case rcSum:
+    case rcRunSum:
+    case rcAvg:
+    case rcStdDev:
+    case rcStdDevSum: AddInto(Accumulator, Value); break;
+    case rcMin:
+      if (CompareValues(Value, Accumulator, LocaleID) < 0) Accumulator = Value;
+      break;
+    case rcMax:
+      if (CompareValues(Value, Accumulator, LocaleID) > 0) Accumulator = Value;
+      break;
+    case rcCount: PutInt32Value(Accumulator.Bytes.data(), GetInt32Value(Accumulator.Bytes.data()) + 1); break;
+    default: break;
+  }
+}
+
+void ApplyFirstRow(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record,
+                   const TAccumulatorValue& Value) {
+  TDataCursor& result = *Query.FResultTable;
+  switch (Column.FCalculationType) {
+    case rcAvg:
+      WriteRecordValue(result, Column.FResultNum, Record, ConvertToAccumulator(rcAvg, Value));
+      WriteRecordValue(result, Column.FCountNum, Record, Int32Accumulator(1));
+      return;
+    case rcStdDev:
+      WriteRecordValue(result, Column.FSumNum, Record, ConvertToAccumulator(rcStdDevSum, Value));
+      WriteRecordValue(result, Column.FResultNum, Record, ConvertToAccumulator(rcStdDev, Value));
+      WriteRecordValue(result, Column.FCountNum, Record, Int32Accumulator(1));
+      return;
+    default: {
+      const TAccumulatorValue converted = ConvertToAccumulator(Column.FCalculationType, Value);
+      const TFieldDefinition* field = result.GetPhysicalFieldDefinition(Column.FResultNum);
+      if (field != nullptr && field->DataType != converted.Type && !converted.Null) {
+        // An expression typed at preparation may evaluate to another type
+        // (parameters): the value is converted to the column's.
+        std::vector<std::uint8_t> buffer(std::max<std::size_t>({converted.Bytes.size(), field->DataSize,
+                                                                kMaxStoredValueSize}) + 1, 0);
+        std::memcpy(buffer.data(), converted.Bytes.data(), converted.Bytes.size());
+        if (!ConvertFieldValue(converted.Type, static_cast<std::uint16_t>(converted.Bytes.size()), converted.Decimals,
+                               field->DataType, field->DataSize, field->DataDecimals, buffer)) {
+          result.PutPhysicalField(Column.FResultNum, Record, nullptr);
+          return;
+        }
+        result.PutPhysicalField(Column.FResultNum, Record, buffer.data());
+        return;
+      }
+      WriteRecordValue(result, Column.FResultNum, Record, converted);
+      return;
+    }
+  }
+}
+
+void FillResultRecord(TDataQuery& Query, std::uint8_t* Record) {
+  TDataCursor& result = *Query.FResultTable;
+  for (const auto& column : Query.FResultFields) {
+    if (column->FIsExpression || column->FSourceTable == nullptr) continue;
+    TSourceTable& table = *column->FSourceTable;
+    TDataCursor& source = *table.FDataCursor;
+    const TFieldDefinition* field = source.GetPhysicalFieldDefinition(column->FFieldNum);
+    if (field == nullptr) continue;
+    if (field->DataType == kDataTypeBlob) {
+      bool null = false;
+      const std::string value = ReadBlobText(source, column->FFieldNum, table.CurRecordBuffer(), null);
+      if (column->FCountAll || column->FCalculationType == rcCount) {
+        if (column->FCountAll || !null) ApplyFirstRow(Query, *column, Record, Int32Accumulator(1));
+        continue;
+      }
+      if (null || column->FResultDataType != kDataTypeBlob) continue;
+      Query.FRowBlobValues.emplace_back(column->FResultNum, value);
+      continue;
+    }
+    TAccumulatorValue value = ReadRecordValue(source, column->FFieldNum, table.CurRecordBuffer());
+    if (column->FCountAll) {
+      // COUNT(*) counts the row whatever its first field holds.
+      ApplyFirstRow(Query, *column, Record, Int32Accumulator(1));
+      continue;
+    }
+    if (value.Null) {
+      result.PutPhysicalField(column->FResultNum, Record, nullptr);
+      continue;
+    }
+    if (column->FResultDataType == kDataTypeBlob) {
+      const auto* text = reinterpret_cast<const char*>(value.Bytes.data());
+      Query.FRowBlobValues.emplace_back(column->FResultNum, std::string(text, strnlen(text, value.Bytes.size())));
+      continue;
+    }
+    ApplyFirstRow(Query, *column, Record, value);
+  }
+}
+
+void AccumulateGroupRow(TDataQuery& Query, std::uint8_t* Source, std::uint8_t* Group, TRowBlobs* GroupBlobs) {
+  TDataCursor& result = *Query.FResultTable;
+  for (const auto& column : Query.FResultFields) {
+    if (!IsAggregate(*column) || column->FIsAggregateExpression) continue;
+    const std::uint16_t number = column->FResultNum;
+    if (column->FCalculationType == rcList) {
+      // The row's value was staged when the row was built.
+      const std::string* value = FindRowBlob(Query.FRowBlobValues, number);
+      if (value == nullptr) continue;
+      if (GroupBlobs != nullptr) {
+        if (std::string* text = FindRowBlob(*GroupBlobs, number))
+          *text += column->FListSeparator + *value;
+        else
+          GroupBlobs->emplace_back(number, *value);
+        continue;
+      }
+      bool group_null = false;
+      std::string text = ReadBlobText(result, number, Group, group_null);
+      if (!group_null) text += column->FListSeparator;
+      text += *value;
+      PutBlobValue(result, number, Group, reinterpret_cast<const std::uint8_t*>(text.data()),
+                   static_cast<std::int32_t>(text.size()), true);
+      continue;
+    }
+    const TAccumulatorValue value = ReadRecordValue(result, number, Source);
+    if (value.Null) continue;
+    TAccumulatorValue total = ReadRecordValue(result, number, Group);
+    CombineAggregate(column->FCalculationType, total, value, Query.FLocaleID);
+    WriteRecordValue(result, number, Group, total);
+    if (column->FCalculationType == rcStdDev) {
+      TAccumulatorValue sum = ReadRecordValue(result, column->FSumNum, Group);
+      CombineAggregate(rcStdDevSum, sum, ReadRecordValue(result, column->FSumNum, Source), Query.FLocaleID);
+      WriteRecordValue(result, column->FSumNum, Group, sum);
+    }
+    if (column->FCalculationType == rcAvg || column->FCalculationType == rcStdDev) {
+      TAccumulatorValue count = ReadRecordValue(result, column->FCountNum, Group);
+      CombineAggregate(rcCount, count, Int32Accumulator(1), Query.FLocaleID);
+      WriteRecordValue(result, column->FCountNum, Group, count);
+    }
+  }
+}
+
+void FinishAverages(TDataQuery& Query, std::uint8_t* Record) {
+  TDataCursor& result = *Query.FResultTable;
+  for (const auto& column : Query.FResultFields) {
+    const std::uint16_t number = column->FResultNum;
+    switch (column->FCalculationType) {
+      case rcCount: {
+        if (!ReadRecordValue(result, number, Record).Null) break;
+        WriteRecordValue(result, number, Record, Int32Accumulator(0));
+        break;
+      }
+      case rcAvg: {
+        TAccumulatorValue sum = ReadRecordValue(result, number, Record);
+        if (sum.Null) break;
+        const TAccumulatorValue count_value = ReadRecordValue(result, column->FCountNum, Record);
+        const std::int64_t count = count_value.Null ? 0 : AsInt64(count_value);
+        switch (sum.Type) {
+          case kDataTypeFloat:
+          case kDataTypeTimeStamp: PutDoubleValue(sum.Bytes.data(), count == 0 ? 0 : sum.AsDouble() / count); break;
+          case kDataTypeBCD: PutCurrency(sum, count == 0 ? 0 : static_cast<TCurrency>(std::llround(
+                                                                   static_cast<double>(AsCurrency(sum)) / count)));
+            break;
+          case kDataTypeLargeInt: PutInt64Value(sum.Bytes.data(), count == 0 ? 0 : AsInt64(sum) / count); break;
+          default:
+            PutInt32Value(sum.Bytes.data(), static_cast<std::int32_t>(count == 0 ? 0 : AsInt64(sum) / count));
+            break;
+        }
+        WriteRecordValue(result, number, Record, sum);
+        break;
+      }
+      case rcStdDev: {
+        const TAccumulatorValue sum = ReadRecordValue(result, column->FSumNum, Record);
+        if (sum.Null) break;
+        const TAccumulatorValue squares = ReadRecordValue(result, number, Record);
+        const TAccumulatorValue count_value = ReadRecordValue(result, column->FCountNum, Record);
+        const double count = count_value.Null ? 0 : static_cast<double>(AsInt64(count_value));
+        const double s = sum.AsDouble();
+        const double t = count == 0 ? 0 : s * s / count;
+        const double v = (squares.Null ? 0 : squares.AsDouble()) - t;
+        const double deviation = count <= 1 ? 0 : std::sqrt(std::max(v, 0.0) / (count - 1));
+        WriteRecordValue(result, number, Record, OfDouble(deviation));
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void WriteRowBlobs(TDataQuery& Query, std::uint8_t* Record, const TRowBlobs& Blobs) {
+  for (const auto& [number, value] : Blobs)
+    PutBlobValue(*Query.FResultTable, number, Record, reinterpret_cast<const std::uint8_t*>(value.data()),
+                 static_cast<std::int32_t>(value.size()), false);
+}
+
+void StartRunningSums(TDataQuery& Query, std::uint8_t* Record, std::vector<TAccumulatorValue>& Totals) {
+  TDataCursor& result = *Query.FResultTable;
+  Totals.assign(Query.FResultFields.size(), TAccumulatorValue{});
+  for (std::size_t i = 0; i < Query.FResultFields.size(); ++i) {
+    const TResultField& column = *Query.FResultFields[i];
+    if (column.FCalculationType == rcRunSum) Totals[i] = ReadRecordValue(result, column.FResultNum, Record);
+  }
+}
+
+void AddRunningSums(TDataQuery& Query, std::uint8_t* Record, std::vector<TAccumulatorValue>& Totals) {
+  TDataCursor& result = *Query.FResultTable;
+  for (std::size_t i = 0; i < Query.FResultFields.size(); ++i) {
+    const TResultField& column = *Query.FResultFields[i];
+    if (column.FCalculationType != rcRunSum) continue;
+    const TAccumulatorValue value = ReadRecordValue(result, column.FResultNum, Record);
+    if (!value.Null) CombineAggregate(rcSum, Totals[i], value, Query.FLocaleID);
+    WriteRecordValue(result, column.FResultNum, Record, Totals[i]);
+  }
+}
+
+}  // namespace rovida

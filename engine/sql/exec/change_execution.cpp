@@ -1,0 +1,327 @@
+// INSERT, UPDATE and DELETE: one record at a time through the target
+// table's cursor, inside the application's transaction or one of the
+// statement's own that is committed every few rows (the commit interval),
+// so that a statement stopped half-way leaves only whole intervals.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/data_directory.h"
+#include "engine/core/data_engine.h"
+#include "engine/core/exp_value_access.h"
+#include "engine/core/field_definition.h"
+#include "engine/core/os_collation.h"
+#include "engine/core/stored_value.h"
+#include "engine/core/value_conversion.h"
+#include "engine/cursor/blob_buffer.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/sql/exec/query_operations.h"
+#include "engine/sql/exp_token_tree.h"
+#include "engine/sql/statement/query_statement.h"
+#include "engine/sql/statement/source_table.h"
+
+namespace rovida {
+
+namespace {
+
+// The statement's own transaction, or the application's, with the commit
+// rule after every changed row.
+class TChangeTransaction {
+ public:
+  explicit TChangeTransaction(TDataQuery& Query)
+      : FQuery(Query), FTarget(*Query.MasterSourceTable()), FDirectory(*FTarget.FDataDirectory) {
+    FOwn = !FDirectory.InTransaction();
+    if (!FOwn) return;
+    if (!FQuery.FCommitIntervalSet) {
+      const TDataEngine& engine = GetDataEngine();
+      const std::int32_t size = std::max<std::int32_t>(FTarget.FDataCursor->PhysicalRecordSize(), 1);
+      FQuery.FCommitInterval = std::min(2 * engine.MaxDataBufferSize() / size, engine.MaxDataBufferCount());
+    }
+    FQuery.FTransactionTables = std::make_unique<std::vector<std::string>>(1, FTarget.FTableName);
+    FDirectory.StartTransaction(false, *FQuery.FTransactionTables);
+  }
+  ~TChangeTransaction() {
+    if (!FOwn || FEnded) return;
+    try {
+      FDirectory.RollbackTransaction(false);
+    } catch (...) {
+      // The journal takes the table back when the process goes.
+    }
+  }
+  TChangeTransaction(const TChangeTransaction&) = delete;
+  TChangeTransaction& operator=(const TChangeTransaction&) = delete;
+
+  void RowChanged(std::int32_t Count) {
+    if (!FOwn && !FQuery.FCommitIntervalSet) {
+      FQuery.FRowsAffected = Count;
+      return;
+    }
+    if (!FOwn) FQuery.FRowsAffected = Count;
+    // An interval below 1 commits only at the end.
+    if (FQuery.FCommitInterval > 0 && Count % FQuery.FCommitInterval == 0) {
+      FDirectory.CommitTransaction(FQuery.FCommitFlush, false, false);
+      FTarget.FDataCursor->SynchLastUpdateStamps();
+      FQuery.FRowsAffected = Count;
+    }
+  }
+
+  void Finish(std::int32_t Count) {
+    if (FOwn) {
+      FDirectory.CommitTransaction(FQuery.FCommitFlush, true, false);
+      FEnded = true;
+    }
+    FQuery.FRowsAffected = Count;
+  }
+
+  void Cancel() {
+    if (!FOwn) return;
+    FEnded = true;
+    FDirectory.RollbackTransaction(false);
+  }
+
+ private:
+  TDataQuery& FQuery;
+  TSourceTable& FTarget;
+  TDataDirectory& FDirectory;
+  bool FOwn = false;
+  bool FEnded = false;
+};
+
+// Change detection of the target's own cursors is off while the statement
+// writes, so that its own changes do not count as another user's.
+class TTargetChangeDetection {
+ public:
+  explicit TTargetChangeDetection(TDataQuery& Query) : FQuery(Query) { Set(true); }
+  ~TTargetChangeDetection() { Set(false); }
+  TTargetChangeDetection(const TTargetChangeDetection&) = delete;
+  TTargetChangeDetection& operator=(const TTargetChangeDetection&) = delete;
+
+ private:
+  void Set(bool Off) noexcept {
+    const TSourceTable& target = *FQuery.MasterSourceTable();
+    for (const auto& table : FQuery.FSourceTables) {
+      if (table->FDataCursor == nullptr) continue;
+      if (table.get() != &target && (CompareShortText(table->FDirectoryName, target.FDirectoryName) != 0 ||
+                                     CompareShortText(table->FTableName, target.FTableName) != 0))
+        continue;
+      table->FDataCursor->SetNoCursorChangeDetection(Off);
+    }
+  }
+  TDataQuery& FQuery;
+};
+
+[[noreturn]] void TypeMismatch(TDataQuery& Q, const TUpdateField& Column, const TUpdateValue& Value) {
+  Q.ExecuteError("Internal error: type mismatch between column " + Column.FFieldName + " and constant value " +
+                 Value.FExpressionLiteral + " in " + (Q.FQueryType == query_kind::kUpdate ? "UPDATE" : "INSERT") +
+                 " statement");
+}
+
+// Stores an evaluated value into a column of the target record.
+void StoreValue(TDataQuery& Q, TDataCursor& Cursor, std::uint8_t* Record, const TUpdateField& Column,
+                const TUpdateValue& Value) {
+  const TExpToken& node = *Value.FExpressionTokens;
+  const bool update = Q.FQueryType == query_kind::kUpdate;
+  if (Column.FDataType == kDataTypeBlob) {
+    if (node.FIsNull) {
+      if (update)
+        PutBlobValue(Cursor, Column.FFieldNum, Record, nullptr, 0, true);
+      else
+        Cursor.PutPhysicalField(Column.FFieldNum, Record, nullptr);
+      return;
+    }
+    const bool text = node.FDataType == kDataTypeString || node.FSubType == kSubTypeMemo;
+    const std::int32_t size =
+        text ? static_cast<std::int32_t>(NodeText(node).size()) : std::max(node.DataSize(), 0);
+    PutBlobValue(Cursor, Column.FFieldNum, Record, NodeValue(node), size, update);
+    return;
+  }
+  if (node.FIsNull) {
+    Cursor.PutPhysicalField(Column.FFieldNum, Record, nullptr);
+    return;
+  }
+  const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(std::max(node.DataSize(), 0)),
+                                                 kMaxStoredValueSize);
+  std::vector<std::uint8_t> buffer(std::max<std::size_t>(kMaxStoredValueSize, Column.FDataSize) + 1, 0);
+  std::memcpy(buffer.data(), NodeValue(node), size);
+  if (node.FDataType != Column.FDataType &&
+      !ConvertFieldValue(node.FDataType, static_cast<std::uint16_t>(size), node.FDataDecimals, Column.FDataType,
+                         Column.FDataSize, Column.FDataDecimals, buffer))
+    TypeMismatch(Q, Column, Value);
+  Cursor.PutPhysicalField(Column.FFieldNum, Record, buffer.data());
+}
+
+// Frees the BLOB handles a write left open on a record image.
+void FreeRecordBlobs(TDataCursor& Cursor) { Cursor.FreeAllBlobs(true, false); }
+
+void WriteChangePlan(TDataQuery& Q) {
+  if (Q.FHasWhereExpression) {
+    WriteWherePlanHeader(Q);
+    ApplyWhereConditions(Q, true);
+    ApplyWhereConditions(Q, false);
+  }
+  WriteScanPlan(Q);
+}
+
+void PrepareChangeExecution(TDataQuery& Q) {
+  ResetSourceFilters(Q);
+  WriteTablesInvolved(Q);
+  RefreshExtraTables(Q);
+}
+
+// What UPDATE and DELETE do before walking the target: conditions and
+// values typed again for new parameters, the conditions applied, and the
+// target set to physical order, in which a record whose key changes cannot
+// come round again.
+TSourceTable& StartTargetWalk(TDataQuery& Q, bool Assignments) {
+  ResetSourceFilters(Q);
+  if (Q.QueryStatement().ParametersCount() > 0) {
+    if (Assignments) VerifyAssignmentValues(Q, true);
+    VerifyWhereCondition(Q, true);
+    VerifyScanCondition(Q, true);
+  }
+  PrepareChangeExecution(Q);
+  TSourceTable& target = *Q.MasterSourceTable();
+  target.FDataCursor->SetIndexPos(kIndexPosPhysical);
+  WriteChangePlan(Q);
+  return target;
+}
+
+}  // namespace
+
+void ExecuteInsertValues(TDataQuery& Q) {
+  ResetSourceFilters(Q);
+  if (Q.QueryStatement().ParametersCount() > 0) VerifyAssignmentValues(Q, true);
+  Q.FRowsAffected = 0;
+  TSourceTable& target = *Q.MasterSourceTable();
+  TDataCursor& cursor = *target.FDataCursor;
+  std::uint8_t* record = target.CurRecordBuffer();
+  cursor.InitRecord(record);
+  try {
+    for (std::size_t i = 0; i < Q.FUpdateFields.size(); ++i) {
+      TUpdateValue& value = *Q.FUpdateValues[i];
+      if (value.FExpressionTokens) EvaluateWithoutFields(Q, *value.FExpressionTokens);
+      StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value);
+    }
+    cursor.AppendRecord(record);
+  } catch (...) {
+    FreeRecordBlobs(cursor);
+    throw;
+  }
+  Q.FRowsAffected = 1;
+}
+
+bool ExecuteInsertSelect(TDataQuery& Q) {
+  if (Q.QueryStatement().ParametersCount() > 0) VerifyAssignmentValues(Q, true);
+  PrepareChangeExecution(Q);
+  TDataQuery& source = *Q.FSubQueries.front();
+  TDataCursor& rows = *source.FResultTable;
+  TSourceTable& target = *Q.MasterSourceTable();
+  TDataCursor& cursor = *target.FDataCursor;
+  std::uint8_t* record = target.CurRecordBuffer();
+  std::vector<std::uint8_t> row(rows.RecordSize());
+  TRowProgress progress(Q, rows.RecordCount());
+  std::int32_t count = 0;
+  std::int32_t index = 0;
+  TChangeTransaction transaction(Q);
+  rows.SetToBegin();
+  try {
+    while (rows.GetNextRecord(row.data()) == 0) {
+      if (!progress.Reached(index++)) {
+        transaction.Cancel();
+        return false;
+      }
+      if (TDataCursor::GetRecordStatus(row.data()) != 0) continue;
+      cursor.InitRecord(record);
+      for (std::size_t i = 0; i < Q.FUpdateFields.size(); ++i) {
+        TUpdateValue& value = *Q.FUpdateValues[i];
+        EvaluateAgainstResultRow(Q, source, row.data(), *value.FExpressionTokens);
+        StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value);
+      }
+      cursor.AppendRecord(record);
+      transaction.RowChanged(++count);
+    }
+  } catch (...) {
+    FreeRecordBlobs(cursor);
+    throw;
+  }
+  transaction.Finish(count);
+  progress.Finish();
+  return true;
+}
+
+bool ExecuteUpdate(TDataQuery& Q) {
+  TSourceTable& target = StartTargetWalk(Q, true);
+  TDataCursor& cursor = *target.FDataCursor;
+  TChangeTransaction transaction(Q);
+  const TTargetChangeDetection detection(Q);
+  std::int32_t count = 0;
+  if (!FirstJoinedRow(Q)) {
+    transaction.Finish(0);
+    return true;
+  }
+  TRowProgress progress(Q, cursor.RecordCount());
+  std::int32_t counted = 0;
+  std::int32_t last_updated = -1;
+  std::uint8_t* record = target.CurRecordBuffer();
+  do {
+    const std::int32_t physical = cursor.PhysicalRecordNumber();
+    if (!progress.Reached(++counted)) {
+      transaction.Cancel();
+      return false;
+    }
+    if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q) && (Q.FJoinedResult || physical != last_updated)) {
+      cursor.CheckError(cursor.GetCurrentRecord(record, true), {});
+      try {
+        for (std::size_t i = 0; i < Q.FUpdateFields.size(); ++i) {
+          TUpdateValue& value = *Q.FUpdateValues[i];
+          EvaluateAgainstSourceRow(Q, *value.FExpressionTokens);
+          StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value);
+        }
+        cursor.ModifyRecord(record);
+      } catch (...) {
+        cursor.CancelRecord();
+        FreeRecordBlobs(cursor);
+        throw;
+      }
+      cursor.GetCurrentRecord(record, false);
+      last_updated = physical;
+      transaction.RowChanged(++count);
+    }
+    ReleaseSourceBlobs(Q);
+  } while (NextJoinedRow(Q));
+  transaction.Finish(count);
+  progress.Finish();
+  return true;
+}
+
+bool ExecuteDelete(TDataQuery& Q) {
+  TSourceTable& target = StartTargetWalk(Q, false);
+  TDataCursor& cursor = *target.FDataCursor;
+  TChangeTransaction transaction(Q);
+  const TTargetChangeDetection detection(Q);
+  std::int32_t count = 0;
+  TRowProgress progress(Q, cursor.RecordCount());
+  std::int32_t counted = 0;
+  bool more = FirstJoinedRow(Q);
+  while (more) {
+    if (!progress.Reached(++counted)) {
+      transaction.Cancel();
+      return false;
+    }
+    if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q)) {
+      cursor.DeleteRecord(target.CurRecordBuffer());
+      transaction.RowChanged(++count);
+      ReleaseSourceBlobs(Q);
+      // The deleted record's place now leads to the one after it.
+      more = RefreshJoinedRow(Q);
+      continue;
+    }
+    ReleaseSourceBlobs(Q);
+    more = NextJoinedRow(Q);
+  }
+  transaction.Finish(count);
+  progress.Finish();
+  return true;
+}
+
+}  // namespace rovida

@@ -1,0 +1,197 @@
+// Running a prepared query once: its children first, then the statement by
+// its kind, with the plan's header and footer around it; the transaction
+// statements; and what every executor shares (progress, the source tables'
+// filters and BLOB handles, the callbacks a query hands its cursors).
+#include "engine/core/data_directory.h"
+#include "engine/core/engine_version.h"
+#include "engine/core/numeric_helpers.h"
+#include "engine/core/os_system.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/sql/exec/query_operations.h"
+#include "engine/sql/statement/query_statement.h"
+#include "engine/sql/statement/source_table.h"
+
+namespace rovida {
+
+namespace {
+
+const std::string kDoubleLine(80, '=');
+const std::string kSingleLine(80, '-');
+
+// Trailing blanks and line breaks of a statement's text go.
+std::string TrimmedRight(std::string Text) {
+  while (!Text.empty() && static_cast<unsigned char>(Text.back()) <= ' ') Text.pop_back();
+  return Text;
+}
+
+void WritePlanHeader(TDataQuery& Q) {
+  if (!Q.GeneratePlan()) return;
+  const bool top = Q.FParentQuery == nullptr;
+  if (top) {
+    Q.AddPlanLine(kDoubleLine);
+    Q.AddPlanLine(std::string("SQL statement (Executed with ") + kEngineVersionText + ")");
+    Q.AddPlanLine(kDoubleLine);
+  } else {
+    Q.AddPlanLine(kSingleLine);
+    Q.AddPlanLine(Q.FMergeType != mtNone ? MergeTypeToStr(Q.FMergeType) + " query" : std::string("Sub-query"));
+    Q.AddPlanLine(kSingleLine);
+  }
+  Q.AddPlanLine("");
+  Q.AddPlanLine(TrimmedRight(Q.FStatementText));
+  Q.AddPlanLine("");
+}
+
+void WritePlanFooter(TDataQuery& Q) {
+  if (!Q.GeneratePlan()) return;
+  if (Q.FParentQuery != nullptr) {
+    Q.AddPlanLine(kSingleLine);
+    Q.AddPlanLine("");
+    return;
+  }
+  Q.AddPlanLine(kDoubleLine);
+  Q.AddPlanLine(">>>>> " + std::to_string(Q.FRowsAffected) + " rows affected in " +
+                AnsiFloatToStr(Q.FExecutionTime, '.') + " seconds");
+  Q.AddPlanLine(kDoubleLine);
+}
+
+void ExecuteTransactionStatement(TDataQuery& Q) {
+  TDataDirectory& directory = Q.DataDirectory();
+  const std::string database = directory.ProperDataDirectoryName();
+  switch (Q.FQueryType) {
+    case query_kind::kStartTransaction:
+      if (directory.InTransaction()) Q.ExecuteError("Transaction already in progress for " + database + " database");
+      directory.StartTransaction(false, Q.FTransactionTables ? *Q.FTransactionTables : std::vector<std::string>{});
+      return;
+    case query_kind::kRollback:
+      if (!directory.InTransaction()) Q.ExecuteError("No transaction in progress for " + database + " database");
+      directory.RollbackTransaction(false);
+      return;
+    case query_kind::kCommit:
+      if (!directory.InTransaction()) Q.ExecuteError("No transaction in progress for " + database + " database");
+      directory.CommitTransaction(Q.FCommitFlush, true, false);
+      return;
+    default: return;
+  }
+}
+
+}  // namespace
+
+bool TDataQuery::ExecuteQuery(TDataCursor*& ResultSet) {
+  const std::uint32_t start = GetTickCounter();
+  WritePlanHeader(*this);
+  for (const auto& sub : FSubQueries) {
+    TDataCursor* ignored = nullptr;
+    if (!sub->ExecuteQuery(ignored)) return false;
+  }
+  for (const auto& merge : FMergeQueries) {
+    TDataCursor* ignored = nullptr;
+    if (!merge->ExecuteQuery(ignored)) return false;
+  }
+  ResultSet = nullptr;
+  bool completed = true;
+  switch (FQueryType) {
+    case query_kind::kSelect: completed = ExecuteSelect(*this, ResultSet); break;
+    case query_kind::kInsert:
+      if (FSubQueries.empty())
+        ExecuteInsertValues(*this);
+      else
+        completed = ExecuteInsertSelect(*this);
+      break;
+    case query_kind::kUpdate: completed = ExecuteUpdate(*this); break;
+    case query_kind::kDelete: completed = ExecuteDelete(*this); break;
+    case query_kind::kStartTransaction:
+    case query_kind::kRollback:
+    case query_kind::kCommit: ExecuteTransactionStatement(*this); break;
+    default:
+      if (FQueryType >= query_kind::kCreateTable && FQueryType <= query_kind::kDropIndex) ExecuteTableStatement(*this);
+      break;
+  }
+  // A counter that did not move, or wrapped, gives no time.
+  const std::uint32_t now = GetTickCounter();
+  FExecutionTime = now > start ? (now - start) / 1000.0 : 0;
+  WritePlanFooter(*this);
+  return completed;
+}
+
+// --- shared by the executors ---------------------------------------------------------------
+
+bool QueryAbortProgress(TDataQuery& Query, std::uint16_t PercentDone) {
+  return Query.QueryStatement().DoAbortProgress(PercentDone);
+}
+
+TRowProgress::TRowProgress(TDataQuery& Query, std::int32_t Total)
+    : FQuery(Query), FTotal(Total), FStep(Query.ProgressPercent()) {}
+
+bool TRowProgress::Reached(std::int32_t Done) {
+  const auto percent = static_cast<std::int32_t>(FTotal > 0 ? static_cast<std::int64_t>(Done) * 100 / FTotal : 100);
+  if (percent < FStep + FLastReported) return true;
+  FLastReported = percent;
+  return !QueryAbortProgress(FQuery, static_cast<std::uint16_t>(std::min(percent, 100)));
+}
+
+void TRowProgress::Finish() {
+  if (FLastReported != 100) QueryAbortProgress(FQuery, 100);
+}
+
+void ResetSourceFilters(TDataQuery& Query) {
+  for (const auto& table : Query.FSourceTables) {
+    for (const auto& join : table->FJoins) {
+      join->FScanTokensGenerated = false;
+      join->FJoinFilterHandle = nullptr;
+    }
+    // Dropping filters rebuilds the cursor's bitmaps: only when there are some.
+    if (table->FDataCursor != nullptr && !table->FDataCursor->Filters().empty())
+      table->FDataCursor->DropFilter(nullptr);
+  }
+  Query.FSubSelectFilterHandle = nullptr;
+  Query.FTempScanExpressionTokens.reset();
+  Query.FHasTempScanExpressions = false;
+  Query.FWhereCostSet = false;
+  Query.FTotalWhereCost = 0;
+}
+
+void ReleaseSourceBlobs(TDataQuery& Query) {
+  if (!Query.FHasBlobFields) return;
+  for (const auto& table : Query.FSourceTables)
+    if (table->FDataCursor != nullptr) table->FDataCursor->FreeAllBlobs(true, false);
+}
+
+// --- cursor callbacks -------------------------------------------------------------------------
+
+namespace {
+
+TQueryStatement* StatementOf(std::int32_t ClientData) {
+  return TSafeObject::FindObjectAs<TQueryStatement>(static_cast<TSafeObject::THandle>(ClientData));
+}
+
+}  // namespace
+
+bool QueryProgressCallback(std::int32_t ClientData, std::uint16_t PercentDone) {
+  if (TQueryStatement* statement = StatementOf(ClientData)) statement->DoProgress(PercentDone);
+  return true;
+}
+
+void QuerySteppedProgressCallback(std::int32_t ClientData, const std::string& Step, std::uint16_t PercentDone) {
+  if (TQueryStatement* statement = StatementOf(ClientData)) statement->DoSteppedProgress(Step, PercentDone);
+}
+
+bool QueryDataLostCallback(std::int32_t ClientData, std::uint8_t Cause, std::string& ContextInfo, bool& Continue,
+                           bool& StopAsking) {
+  if (TQueryStatement* statement = StatementOf(ClientData))
+    statement->DoDataLost(Cause, ContextInfo, Continue, StopAsking);
+  return true;
+}
+
+void QueryLogCallback(std::int32_t ClientData, const std::string& Text) {
+  if (TQueryStatement* statement = StatementOf(ClientData)) statement->DoLog(Text);
+}
+
+void ForwardCursorCallbacks(TDataQuery& Query, TDataCursor& Cursor) {
+  const auto client = static_cast<std::int32_t>(Query.QueryStatement().Handle());
+  Cursor.SetProgressCallback(client, &QueryProgressCallback);
+  Cursor.SetSteppedProgressCallback(client, &QuerySteppedProgressCallback);
+  Cursor.SetDataLostCallback(client, &QueryDataLostCallback);
+  Cursor.SetLogCallback(client, &QueryLogCallback);
+}
+
+}  // namespace rovida

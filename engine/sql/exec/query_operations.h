@@ -1,0 +1,163 @@
+// The operations of preparation and execution on a parsed query, grouped
+// by file. Each works on the query's state (TDataQuery keeps it in plain
+// fields) and raises the engine error of the first failed check.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/exp_token.h"
+#include "engine/sql/statement/data_query.h"
+
+namespace rovida {
+
+class TDataDirectory;
+class TSourceTable;
+
+// --- name binding and condition checks (name_binding.cpp) -------------------------
+
+// The field callbacks the verifier gets; ClientData is the query.
+bool BindSourceFieldCallback(void* ClientData, TExpToken* FieldToken);
+bool BindConditionFieldCallback(void* ClientData, TExpToken* FieldToken);
+bool BindAggregateArgumentCallback(void* ClientData, TExpToken* FieldToken);
+bool BindResultFieldCallback(void* ClientData, TExpToken* FieldToken);
+// Binds a LASTAUTOINC() or IDENT_CURRENT() node to an extra table.
+void BindExtraTableCallback(void* ClientData, TExpToken* FunctionToken);
+
+void VerifyWhereCondition(TDataQuery& Query, bool AllowUnknownTypes);
+void VerifyScanCondition(TDataQuery& Query, bool AllowUnknownTypes);
+void VerifyHavingCondition(TDataQuery& Query, bool AgainstResult);
+
+// --- preparation (query_preparation.cpp, source_directories.cpp) -----------------
+
+void OpenSourceTables(TDataQuery& Query);
+void OpenExtraTables(TDataQuery& Query);
+void InitSourceRecordBuffers(TDataQuery& Query);
+void LocateResultTable(TDataQuery& Query);
+bool CanReturnLiveResult(const TDataQuery& Query);
+bool IsSingleRowResult(const TDataQuery& Query);
+bool IsSimpleFunctionResult(TDataQuery& Query);
+void MatchOrderByIndex(TDataQuery& Query);
+// Moves what cannot stay in WHERE to the scan condition.
+void SplitWhereCondition(TDataQuery& Query);
+// The session's directory of a database name and folder, opened for the
+// query; the statement's own directory when it is that one.
+TDataDirectory& OpenQueryDirectory(TDataQuery& Query, const std::string& Name, const std::string& Path,
+                                   bool CompareNames);
+void CloseQueryDirectory(TDataDirectory& Directory);
+
+// --- assigned columns and values (assignment_binding.cpp) -------------------------
+
+void BindAssignmentColumns(TDataQuery& Query, bool StarAllowed);
+void VerifyAssignmentValues(TDataQuery& Query, bool AllowUnknownTypes);
+void BuildInsertSelectValues(TDataQuery& Query);
+
+// --- result layout (result_columns.cpp, result_validation.cpp, result_table.cpp) ---
+
+void BuildResultColumns(TDataQuery& Query);
+void ExpandTableColumns(TDataQuery& Query, TSourceTable& Table, std::size_t& Position, const TExpToken& Star);
+void ReplaceAggregatesByColumns(TDataQuery& Query, TExpToken& Tree);
+void ResolveHavingAggregates(TDataQuery& Query);
+std::string MakeResultColumnName(TDataQuery& Query, const std::string& ColumnName, const std::string& AsName,
+                                 TResultCalculation Calculation, const TResultField& Column);
+void ValidateOrderBy(TDataQuery& Query);
+void ValidateGroupBy(TDataQuery& Query);
+void ValidateDistinct(TDataQuery& Query);
+void CreateResultTable(TDataQuery& Query);
+void MapLiveResultFields(TDataQuery& Query);
+void WriteTablesInvolved(TDataQuery& Query);
+void RefreshExtraTables(TDataQuery& Query);
+
+// --- table and index definitions (table_definitions.cpp) --------------------------
+
+void PrepareCreateTable(TDataQuery& Query);
+void PrepareCreateIndex(TDataQuery& Query);
+void PrepareAlterTable(TDataQuery& Query);
+
+// --- row evaluation (row_callbacks.cpp) ----------------------------------------------
+
+bool ReadSourceFieldCallback(void* ClientData, std::uint8_t* RecordData, TExpToken* FieldToken);
+bool ReadFilterFieldCallback(void* ClientData, std::uint8_t* RecordData, TExpToken* FieldToken);
+bool ReadResultFieldCallback(void* ClientData, std::uint8_t* RecordData, TExpToken* FieldToken);
+bool EvaluateScanCondition(TDataQuery& Query);
+bool EvaluateTempScanCondition(TDataQuery& Query);
+bool EvaluateHavingCondition(TDataQuery& Query, std::uint8_t* Record);
+void EvaluateWithoutFields(TDataQuery& Query, TExpToken& Tree);
+void EvaluateAgainstResultRow(TDataQuery& Query, TDataQuery& Other, std::uint8_t* Record, TExpToken& Tree);
+void EvaluateAgainstSourceRow(TDataQuery& Query, TExpToken& Tree);
+bool FirstJoinedRow(TDataQuery& Query);
+bool LastJoinedRow(TDataQuery& Query);
+bool RefreshJoinedRow(TDataQuery& Query);
+bool NextJoinedRow(TDataQuery& Query);
+bool PriorJoinedRow(TDataQuery& Query);
+void PutExpressionColumns(TDataQuery& Query, std::uint8_t* Record);
+void PutAggregateExpressionColumns(TDataQuery& Query, std::uint8_t* Record);
+// Writes a value into a BLOB field of a record of Cursor (from offset 0).
+void PutBlobValue(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t* Record, const std::uint8_t* Data,
+                  std::int32_t Size, bool Truncate);
+
+// --- WHERE optimisation and plans (where_optimisation.cpp, plan_lines.cpp) --------
+
+bool GetTableReference(TDataQuery& Query, std::string& Reference, const TExpToken* Node);
+bool MergeTableReferences(const std::string& A, const std::string& B, std::string& Result);
+bool HasJoinComparison(TDataQuery& Query, const TExpToken* Node);
+void WriteWherePlanHeader(TDataQuery& Query);
+void ApplyWhereConditions(TDataQuery& Query, bool Pass);
+void AddTempScanCondition(TDataQuery& Query, TExpTokenPtr Node);
+void AddScanCondition(TDataQuery& Query, TExpTokenPtr Node);
+// Plan sections: a title, a dash line of its length and an empty line.
+void AddPlanSection(TDataQuery& Query, const std::string& Title);
+// The text wrapped to lines of at most 80 characters, joined by CR LF.
+std::string WrapPlanLine(const std::string& Text);
+// The plan section of the condition tested on each row, when there is one.
+void WriteScanPlan(TDataQuery& Query);
+
+// Where an item was written: its tree, or a node at line 0, column 0 when
+// it has none.
+const TExpToken& WrittenAt(const TExpTokenPtr& Tree);
+
+// --- execution (query_execution.cpp and the executors) -----------------------------
+
+// Reports progress; true when the caller asked to stop.
+bool QueryAbortProgress(TDataQuery& Query, std::uint16_t PercentDone);
+// Progress over Total rows, reported each time the rows done reach the
+// session's next step.
+class TRowProgress {
+ public:
+  TRowProgress(TDataQuery& Query, std::int32_t Total);
+  // False once the caller asked to stop.
+  bool Reached(std::int32_t Done);
+  // The report of 100 percent, unless it was made.
+  void Finish();
+
+ private:
+  TDataQuery& FQuery;
+  std::int32_t FTotal;
+  std::int32_t FStep;
+  std::int32_t FLastReported = 0;
+};
+void ResetSourceFilters(TDataQuery& Query);
+void ReleaseSourceBlobs(TDataQuery& Query);
+bool ExecuteSelect(TDataQuery& Query, TDataCursor*& ResultSet);
+bool ExecutePlainSelect(TDataQuery& Query);
+bool ExecuteDistinctSelect(TDataQuery& Query);
+bool ExecuteGroupedSelect(TDataQuery& Query);
+bool ExecuteSingleRowSelect(TDataQuery& Query);
+bool ExecuteIdentitySelect(TDataQuery& Query);
+void ExecuteInsertValues(TDataQuery& Query);
+bool ExecuteInsertSelect(TDataQuery& Query);
+bool ExecuteUpdate(TDataQuery& Query);
+bool ExecuteDelete(TDataQuery& Query);
+void ExecuteTableStatement(TDataQuery& Query);
+
+// The cursor callbacks a query hands its cursors: ClientData is the query's
+// statement handle.
+bool QueryProgressCallback(std::int32_t ClientData, std::uint16_t PercentDone);
+void QuerySteppedProgressCallback(std::int32_t ClientData, const std::string& Step, std::uint16_t PercentDone);
+bool QueryDataLostCallback(std::int32_t ClientData, std::uint8_t Cause, std::string& ContextInfo, bool& Continue,
+                           bool& StopAsking);
+void QueryLogCallback(std::int32_t ClientData, const std::string& Text);
+// Points a cursor's callbacks at the query's statement.
+void ForwardCursorCallbacks(TDataQuery& Query, TDataCursor& Cursor);
+
+}  // namespace rovida

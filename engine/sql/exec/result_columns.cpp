@@ -1,0 +1,291 @@
+// The columns of a SELECT's result: "*" expanded, every column typed,
+// numbered and named, aggregate calls inside expressions turned into reads
+// of their hidden columns, and the aggregates of HAVING bound to result
+// columns.
+#include <algorithm>
+
+#include "engine/core/exp_tree_predicates.h"
+#include "engine/core/field_definition.h"
+#include "engine/core/os_collation.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/sql/exec/query_operations.h"
+#include "engine/sql/exp_token_tree.h"
+#include "engine/sql/expression_verifier.h"
+#include "engine/sql/statement/source_table.h"
+
+namespace rovida {
+
+namespace {
+
+constexpr std::size_t kMaxResultNameLength = 60;
+constexpr std::uint16_t kMaxColumnSize = 513;
+constexpr std::uint16_t kMaxBytesSize = 512;
+
+bool IsStar(const TResultField& Column) { return Column.FFieldName == "*" && Column.FCalculationType == rcNone; }
+
+const TExpToken& PositionOf(const TResultField& Column) { return WrittenAt(Column.FExpressionTokens); }
+
+[[noreturn]] void UnknownColumn(TDataQuery& Q, const TResultField& Column) {
+  Q.Verifier().ExpectedTokenTypesError(PositionOf(Column), {etFIELD});
+}
+
+void ExpandStars(TDataQuery& Q) {
+  for (std::size_t i = 0; i < Q.FResultFields.size();) {
+    TResultField& column = *Q.FResultFields[i];
+    if (!IsStar(column)) {
+      ++i;
+      continue;
+    }
+    if (column.FResultExpressionTokens) {
+      const TExpToken& name = *column.FResultExpressionTokens;
+      Q.Verifier().GeneralError(name.FLine, name.FColumn, "Invalid use of column correlation name " + name.FFieldName);
+    }
+    std::vector<TSourceTable*> tables;
+    if (!column.FAliasName.empty()) {
+      std::uint16_t number = 0;
+      TSourceTable* table = Q.FindSourceTableForField(column.FAliasName, "*", number, false);
+      if (table == nullptr) UnknownColumn(Q, column);
+      tables.push_back(table);
+    } else {
+      for (const auto& table : Q.FSourceTables) tables.push_back(table.get());
+      std::stable_sort(tables.begin(), tables.end(),
+                       [](const TSourceTable* a, const TSourceTable* b) { return a->FOutputOrder < b->FOutputOrder; });
+    }
+    // The star's tree gives the new columns their position.
+    TExpTokenPtr star = std::move(column.FExpressionTokens);
+    Q.FResultFields.erase(Q.FResultFields.begin() + static_cast<std::ptrdiff_t>(i));
+    for (TSourceTable* table : tables) ExpandTableColumns(Q, *table, i, WrittenAt(star));
+  }
+}
+
+void TypeColumn(TDataQuery& Q, TResultField& Column) {
+  if (!Column.FExpressionTokens) return;
+  TExpToken& tree = *Column.FExpressionTokens;
+  TExpressionVerifier& verifier = Q.Verifier();
+  verifier.SetFieldCallback(&Q, &BindSourceFieldCallback);
+  verifier.SetTableCallback(&BindExtraTableCallback);
+  verifier.VerifyExpression(tree, false, true);
+  const TExpToken* source = &tree;
+  if (tree.FTokenType == etFUNC && Column.FCalculationType != rcNone && tree.GetArgument(0) != nullptr)
+    source = tree.GetArgument(0);
+  Column.FDataType = source->FDataType;
+  Column.FSubType = source->FSubType;
+  Column.FDataSize = static_cast<std::uint16_t>(std::clamp(source->DataSize(), 0, static_cast<int>(kMaxColumnSize)));
+  Column.FDataDecimals = source->FDataDecimals;
+  Column.FResultDataType = tree.FDataType;
+  Column.FResultSubType = tree.FSubType;
+  Column.FResultDataSize = static_cast<std::uint16_t>(std::clamp(tree.DataSize(), 0, static_cast<int>(kMaxColumnSize)));
+  Column.FResultDataDecimals = tree.FDataDecimals;
+  if (Column.FResultDataType == kDataTypeBlob) {
+    Q.FHasBlobFields = true;
+    if (Column.FIsExpression) Q.FHasBlobExpressions = true;
+  }
+  switch (Column.FDataType) {
+    case kDataTypeString:
+      if (Column.FDataSize <= 1) Column.FDataSize = kMaxColumnSize;
+      if (Column.FResultDataType == kDataTypeString && Column.FResultDataSize <= 1) Column.FResultDataSize = kMaxColumnSize;
+      break;
+    case kDataTypeBytes:
+    case kDataTypeVarBytes:
+      if (source->DataSize() > kMaxBytesSize)
+        verifier.GeneralError(tree.FLine, tree.FColumn,
+                              "Maximum field size (512) exceeded for column expression " + Column.FExpressionLiteral);
+      if (Column.FDataSize == 0) Column.FDataSize = kMaxBytesSize;
+      if (Column.FResultDataSize == 0) Column.FResultDataSize = kMaxBytesSize;
+      break;
+    default:
+      if (tree.FTokenType == etCONST && tree.FIsNull && tree.FDataType == 0)
+        verifier.GeneralError(tree.FLine, tree.FColumn, "Invalid column expression");
+      break;
+  }
+}
+
+void NumberAndName(TDataQuery& Q) {
+  Q.FContainsNonCalcFields = false;
+  Q.FContainsCalcFields = false;
+  for (std::size_t i = 0; i < Q.FResultFields.size(); ++i) {
+    TResultField& column = *Q.FResultFields[i];
+    TSourceTable* table = nullptr;
+    std::uint16_t number = 0;
+    std::string column_name = column.FIsExpression ? std::string() : column.FFieldName;
+    if (column.FCalculationType != rcNone) {
+      Q.FContainsCalcFields = true;
+      if (column.FCalculationType == rcCount && column.FFieldName == "*") {
+        column.FCountAll = true;
+        table = Q.FindSourceTableForField(column.FAliasName, "*", number, false);
+        if (table != nullptr) {
+          column.FFieldName = table->FindFirstFieldName(number);
+          column.FFieldNum = number;
+        }
+        column_name.assign(1, '*');
+      } else {
+        table = Q.FindSourceTableForField(column.FAliasName, column.FIsExpression ? std::string() : column.FFieldName,
+                                          number, true);
+      }
+    } else {
+      if (!column.FIsExpression || !column.FExpressionTokens ||
+          ExpTokensReferenceNonAggregateFields(column.FExpressionTokens.get()))
+        Q.FContainsNonCalcFields = true;
+      table = Q.FindSourceTableForField(column.FAliasName, column.FIsExpression ? std::string() : column.FFieldName,
+                                        number, true);
+    }
+    if (table == nullptr) UnknownColumn(Q, column);
+    column.FSourceTable = table;
+    column.FAliasName = table->FAliasName;
+    column.FResultNum = static_cast<std::uint16_t>(i + 1);
+    if (!column.FIsExpression && !column.FCountAll) column.FFieldNum = number;
+    const std::string as_name = column.FResultExpressionTokens ? column.FResultExpressionTokens->FFieldName : std::string();
+    column.FResultName = MakeResultColumnName(Q, column_name, as_name, column.FCalculationType, column);
+  }
+}
+
+}  // namespace
+
+void BuildResultColumns(TDataQuery& Q) {
+  for (auto& hidden : Q.FHiddenResultFields) Q.FResultFields.push_back(std::move(hidden));
+  Q.FHiddenResultFields.clear();
+  ExpandStars(Q);
+  if (Q.FResultFields.size() > kMaxResultColumns)
+    Q.Verifier().GeneralError(PositionOf(*Q.FResultFields[kMaxResultColumns]).FLine,
+                              PositionOf(*Q.FResultFields[kMaxResultColumns]).FColumn,
+                              "Maximum number of columns (1024) exceeded");
+  for (const auto& column : Q.FResultFields) TypeColumn(Q, *column);
+  NumberAndName(Q);
+  if (Q.FHasAggregateCalcs)
+    for (const auto& column : Q.FResultFields)
+      if (column->FIsAggregateExpression && column->FExpressionTokens)
+        ReplaceAggregatesByColumns(Q, *column->FExpressionTokens);
+  if (Q.FContainsCalcFields && Q.FContainsNonCalcFields && !Q.FGroupedResult) {
+    for (const auto& column : Q.FResultFields) {
+      if (column->FCalculationType == rcNone && !column->FIsAggregateExpression) continue;
+      const TExpToken& at = PositionOf(*column);
+      Q.Verifier().GeneralError(at.FLine, at.FColumn,
+                                "Invalid use of aggregate function(s), the necessary GROUP BY clause is missing");
+    }
+  }
+  if (Q.FSubSelectType == stSubSelect && Q.FResultFields.size() > 1) {
+    const TExpToken& at = PositionOf(*Q.FResultFields[1]);
+    Q.Verifier().GeneralError(at.FLine, at.FColumn, "The number of columns in an IN sub-query cannot be more than 1");
+  }
+}
+
+void ExpandTableColumns(TDataQuery& Q, TSourceTable& Table, std::size_t& Position, const TExpToken& Star) {
+  TDataCursor& cursor = *Table.FDataCursor;
+  for (std::uint16_t pos = 1; pos <= cursor.PhysicalFieldCount(); ++pos) {
+    const TFieldDefinition* field = cursor.GetPhysicalFieldDefinitionByPos(pos);
+    if (field == nullptr || field->Hidden) continue;
+    auto column = std::make_unique<TResultField>(Q);
+    column->FSourceTable = &Table;
+    column->FAliasName = Table.FAliasName;
+    column->FFieldName = field->FieldName;
+    column->FExpressionLiteral = field->FieldName;
+    column->FFieldNum = static_cast<std::uint16_t>(field->FieldNum);
+    column->FResultName = field->FieldName;
+    column->FDataType = column->FResultDataType = field->DataType;
+    column->FSubType = column->FResultSubType = field->SubType;
+    column->FDataSize = column->FResultDataSize = field->DataSize;
+    column->FDataDecimals = column->FResultDataDecimals = field->DataDecimals;
+    auto node = std::make_unique<TExpToken>();
+    node->FTokenType = etFIELD;
+    node->FSourceObject = &Q;
+    node->FSourceAlias = Table.FAliasName;
+    node->FFieldName = field->FieldName;
+    node->FTokenLiteral = field->FieldName;
+    node->FLine = Star.FLine;
+    node->FColumn = Star.FColumn;
+    column->FExpressionTokens = std::move(node);
+    Q.FResultFields.insert(Q.FResultFields.begin() + static_cast<std::ptrdiff_t>(Position), std::move(column));
+    ++Position;
+  }
+}
+
+void ReplaceAggregatesByColumns(TDataQuery& Q, TExpToken& Tree) {
+  switch (Tree.FTokenType) {
+    case etUNARY:
+    case etBINARY:
+    case etCOMPARE:
+      if (TExpToken* left = Tree.LeftExpToken()) ReplaceAggregatesByColumns(Q, *left);
+      if (TExpToken* right = Tree.RightExpToken()) ReplaceAggregatesByColumns(Q, *right);
+      return;
+    case etEXTBINARY:
+    case etFUNC: break;
+    default: return;
+  }
+  if (Tree.FTokenType == etFUNC && IsAggregateOperator(Tree.FTokenOperator)) {
+    const auto found = Q.FAggregateColumns.find(&Tree);
+    if (found == Q.FAggregateColumns.end()) return;
+    const TResultField& hidden = *found->second;
+    // The node keeps the call's text for plans and messages.
+    Tree.FTokenLiteral = ExpressionToText(&Tree);
+    Tree.ClearArguments();
+    Tree.FTokenType = etFIELD;
+    Tree.FTokenOperator = eoNOTDEFINED;
+    Tree.FFieldNumber = hidden.FResultNum;
+    Tree.FFieldName = hidden.FResultName;
+    Tree.FDataSource = nullptr;
+    Q.FAggregateColumns.erase(found);
+    return;
+  }
+  for (std::int32_t i = 0; i < Tree.ArgumentCount(); ++i)
+    if (TExpToken* argument = Tree.GetArgument(i)) ReplaceAggregatesByColumns(Q, *argument);
+}
+
+void ResolveHavingAggregates(TDataQuery& Q) {
+  auto resolve = [&Q](auto& Self, TExpToken& Node) -> void {
+    if (Node.FTokenType == etUNARY || Node.FTokenType == etBINARY || Node.FTokenType == etCOMPARE) {
+      if (TExpToken* left = Node.LeftExpToken()) Self(Self, *left);
+      if (TExpToken* right = Node.RightExpToken()) Self(Self, *right);
+      return;
+    }
+    if (Node.FTokenType != etFUNC || !IsAggregateOperator(Node.FTokenOperator)) return;
+    const TResultField* column = Q.FindResultColumnForExpression(&Node);
+    if (column == nullptr)
+      Q.Verifier().GeneralError(Node.FLine, Node.FColumn, "Expression in HAVING clause not found in source columns");
+    Node.FTokenLiteral = ExpressionToText(&Node);
+    Node.ClearArguments();
+    Node.FTokenType = etFIELD;
+    Node.FTokenOperator = eoNOTDEFINED;
+    Node.FFieldName = column->FResultName;
+    Node.FFieldNumber = column->FResultNum;
+    Node.FDataType = column->FResultDataType;
+    Node.FSubType = column->FResultSubType;
+    Node.SetDataSize(column->FResultDataSize);
+    Node.FDataDecimals = column->FResultDataDecimals;
+    Node.FDataSource = nullptr;
+  };
+  if (Q.FHavingExpressionTokens) resolve(resolve, *Q.FHavingExpressionTokens);
+}
+
+std::string MakeResultColumnName(TDataQuery& Q, const std::string& ColumnName, const std::string& AsName,
+                                 TResultCalculation Calculation, const TResultField& Column) {
+  std::string name = AsName.size() > kMaxResultNameLength ? AsName.substr(AsName.size() - kMaxResultNameLength) : AsName;
+  if (name.empty()) {
+    static constexpr const char* kPrefixes[] = {"",        "Sum Of ",    "Running Sum Of ", "Min Of ",  "Max Of ",
+                                                "Average Of ", "StdDev Of ", "",               "Count Of ", "List Of "};
+    static constexpr const char* kExpressions[] = {"Expression",  "Sum Of Expr",    "Running Sum Of Expr",
+                                                   "Min Of Expr", "Max Of Expr",    "Average Of Expr",
+                                                   "StdDev Of Expr", "StdDev Of Expr", "Count Of Expr",
+                                                   "List of Expr"};
+    name = !ColumnName.empty() ? kPrefixes[Calculation] + ColumnName : std::string(kExpressions[Calculation]);
+  }
+  const std::string base = name;
+  std::int32_t n = 0;
+  auto conflicts = [&]() {
+    if (CompareShortText(name, "RecordID") == 0 || CompareShortText(name, "RecordHash") == 0) return true;
+    for (const auto& other : Q.FResultFields) {
+      if (other.get() == &Column) return false;
+      if (CompareShortText(other->FResultName, name) == 0) return true;
+    }
+    return false;
+  };
+  while (conflicts()) {
+    ++n;
+    const std::string suffix = "_" + std::to_string(n);
+    const std::string numbered = base + suffix;
+    name = numbered.size() <= kMaxResultNameLength ? numbered
+                                                   : numbered.substr(numbered.size() - kMaxResultNameLength);
+  }
+  return name;
+}
+
+}  // namespace rovida

@@ -1,0 +1,249 @@
+// The result table of a canned SELECT (definitions, indexes, creation), the
+// field mapping of a live one, and the tables each execution refreshes.
+#include <algorithm>
+#include <array>
+
+#include "engine/core/data_directory.h"
+#include "engine/core/data_session.h"
+#include "engine/core/field_definition.h"
+#include "engine/core/index_definition.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/sql/cursor_expression_services.h"
+#include "engine/sql/exec/query_operations.h"
+#include "engine/sql/statement/source_table.h"
+
+namespace rovida {
+
+namespace {
+
+constexpr std::size_t kMaxOriginLength = 100;
+constexpr std::uint8_t kMaxOrderKeyFields = 127;
+constexpr std::uint8_t kMaxGroupKeyFields = 128;
+
+// The name and type of a column that is not a copy of a table's field.
+TFieldDefinition ComputedField(std::uint8_t DataType, std::uint8_t SubType, std::uint16_t Size,
+                               std::uint8_t Decimals) {
+  TFieldDefinition field;
+  field.DataType = DataType;
+  field.SubType = SubType;
+  if (DataType == kDataTypeString) field.Length = static_cast<std::uint16_t>(std::max<int>(Size - 1, 1));
+  if (DataType == kDataTypeBytes || DataType == kDataTypeVarBytes) field.Length = std::max<std::uint16_t>(Size, 1);
+  if (DataType == kDataTypeBCD) field.Decimals = Decimals;
+  return field;
+}
+
+std::string DatabaseOrigin(const TDataQuery& Q, const TSourceTable& Table) {
+  if (Table.FDataDirectory == nullptr) return {};
+  const std::string origin = Q.DataSession().IsServer() ? Table.FDataDirectory->Name() : Table.FDataDirectory->Directory();
+  return origin.substr(0, kMaxOriginLength);
+}
+
+void AddAuxiliaryField(std::vector<TFieldDefinition>& Fields, const std::string& Name, std::uint8_t DataType,
+                       std::uint16_t& Number) {
+  TFieldDefinition field;
+  field.DataType = DataType;
+  field.FieldNum = static_cast<std::int16_t>(Fields.size() + 1);
+  field.FieldName = Name + std::to_string(Fields.size() + 1);
+  field.Hidden = true;
+  Number = static_cast<std::uint16_t>(Fields.size() + 1);
+  Fields.push_back(field);
+}
+
+void AddKeyField(TIndexDefinition& Index, std::uint16_t Field, bool Descending) {
+  if (Index.KeyFieldCount >= kMaxKeyFields) return;
+  Index.KeyDescendingFields[Index.KeyFieldCount] = Descending;
+  Index.KeyFields[Index.KeyFieldCount++] = Field;
+}
+
+// The field definitions of the result columns and their auxiliary fields.
+std::vector<TFieldDefinition> ResultFields(TDataQuery& Q) {
+  std::vector<TFieldDefinition> fields(Q.FResultFields.size());
+  for (const auto& column : Q.FResultFields) {
+    TSourceTable* table = column->FSourceTable;
+    if (table != nullptr && table->FDataCursor != nullptr)
+      Q.FBlobBlockSize = std::max(Q.FBlobBlockSize, table->FDataCursor->BlobBlockSize());
+    const bool copy = !column->FIsExpression && column->FCalculationType == rcNone && table != nullptr;
+    TFieldDefinition field = copy ? *table->FDataCursor->GetPhysicalFieldDefinition(column->FFieldNum)
+                                  : ComputedField(column->FResultDataType, column->FResultSubType,
+                                                  column->FResultDataSize, column->FResultDataDecimals);
+    field.FieldNum = static_cast<std::int16_t>(column->FResultNum);
+    field.FieldName = column->FResultName.substr(0, kMaxFieldNameLength);
+    field.ExpressionField = false;
+    field.ExpressionTokens = 0;
+    field.CharCase = TFieldCharCase::fcNoChange;
+    field.Required = false;
+    field.Default.clear();
+    field.Minimum.clear();
+    field.Maximum.clear();
+    field.Compression = 0;
+    field.Hidden = column->FIsHidden;
+    field.Description.clear();
+    if (!column->FIsExpression && table != nullptr) {
+      field.FieldOrigin = (table->FTableName + "." + column->FFieldName).substr(0, kMaxOriginLength);
+      field.FieldDatabaseOrigin = DatabaseOrigin(Q, *table);
+    } else {
+      field.FieldOrigin.clear();
+      field.FieldDatabaseOrigin.clear();
+    }
+    fields[column->FResultNum - 1u] = field;
+  }
+  for (const auto& column : Q.FResultFields) {
+    if (column->FCalculationType == rcAvg) AddAuxiliaryField(fields, "Sys__Avg__Count", kDataTypeInteger, column->FCountNum);
+    if (column->FCalculationType == rcStdDev) {
+      AddAuxiliaryField(fields, "Sys__StdDev__Count", kDataTypeInteger, column->FCountNum);
+      AddAuxiliaryField(fields, "Sys__StdDev__Sum", kDataTypeFloat, column->FSumNum);
+    }
+  }
+  for (const auto& merge : Q.FMergeQueries) {
+    if (merge->FMergeType != mtIntersect && merge->FMergeType != mtIntersectAll) continue;
+    std::uint16_t mark = 0;
+    AddAuxiliaryField(fields, "Sys__Intersect__Mark", kDataTypeBoolean, mark);
+    break;
+  }
+  return fields;
+}
+
+void BuildResultIndexes(TDataQuery& Q, std::array<TIndexDefinition, kIndexDefinitionSlots>& Indexes,
+                        std::uint8_t& IndexCount) {
+  TIndexDefinition& primary = Indexes[0];
+  primary.KeyUnique = true;
+  primary.KeyCompressionType = icFull;
+  if (Q.FOrderedResult) {
+    primary.KeyCaseInsensitive = Q.FOrderByCaseInsensitive;
+    bool all_descending = true;
+    const std::size_t count = std::min<std::size_t>(Q.FOrderByFields.size(), kMaxOrderKeyFields);
+    for (std::size_t i = 0; i < count; ++i) {
+      const TOrderByField& item = *Q.FOrderByFields[i];
+      AddKeyField(primary, item.FFieldNum, item.FDescending);
+      all_descending = all_descending && item.FDescending;
+    }
+    primary.KeyDescending = count > 0 && all_descending;
+  } else if (TSourceTable* driver = Q.MasterSourceTable(); driver != nullptr && driver->FDataCursor != nullptr) {
+    const TIndexDefinition* source = driver->FDataCursor->GetIndexDefinition(0);
+    for (std::uint8_t k = 0; source != nullptr && k < source->KeyFieldCount; ++k)
+      for (const auto& column : Q.FResultFields)
+        if (column->FSourceTable == driver && !column->FIsExpression && column->FCalculationType == rcNone &&
+            column->FFieldNum == source->KeyFields[k])
+          AddKeyField(primary, column->FResultNum, source->KeyDescendingFields[k]);
+  }
+  AddKeyField(primary, kKeyFieldRecordID, false);
+  IndexCount = 0;
+  if (Q.FGroupedResult && !Q.FSingleRowResult) {
+    TIndexDefinition& group = Indexes[1];
+    group.IndexName = "GroupBy";
+    group.KeyCompressionType = icFull;
+    const std::size_t count = std::min<std::size_t>(Q.FGroupByFields.size(), kMaxGroupKeyFields);
+    for (std::size_t i = 0; i < count; ++i) AddKeyField(group, Q.FGroupByFields[i]->FFieldNum, false);
+    IndexCount = 1;
+    if (!Q.FOrderedResult) {
+      primary = group;
+      primary.IndexName.clear();
+      primary.KeyUnique = true;
+      // A group key of 128 columns leaves no room for the RecordID; the
+      // key is unique per group anyway.
+      AddKeyField(primary, kKeyFieldRecordID, false);
+    }
+  } else if (Q.FDistinctResult) {
+    TIndexDefinition& distinct = Indexes[1];
+    distinct.IndexName = "Distinct";
+    distinct.KeyCompressionType = icDuplicateByte;
+    AddKeyField(distinct, kKeyFieldRecordHash, false);
+    IndexCount = 1;
+  }
+}
+
+}  // namespace
+
+void CreateResultTable(TDataQuery& Q) {
+  std::vector<TFieldDefinition> fields;
+  std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+  std::uint8_t index_count = 0;
+  if (Q.FIdentityOnly) {
+    TFieldDefinition identity;
+    identity.FieldNum = 1;
+    identity.FieldName = "Identity";
+    identity.DataType = kDataTypeInteger;
+    fields.push_back(identity);
+    indexes[0].KeyUnique = true;
+    AddKeyField(indexes[0], kKeyFieldRecordID, false);
+  } else {
+    fields = ResultFields(Q);
+    if (fields.size() > kMaxQueryFieldDefinitions)
+      Q.ExecuteError("Maximum number of columns (1024) exceeded by the result's own fields");
+    BuildResultIndexes(Q, indexes, index_count);
+  }
+  for (TFieldDefinition& field : fields) {
+    CalculateFieldDataSize(field);
+    CalculateFieldDataDecimals(field);
+  }
+  TDataCursor& cursor = *Q.FResultTable;
+  cursor.SetExclusive(true);
+  cursor.SetTemporary(Q.FResultTableName.empty());
+  cursor.SetResultSet(true);
+  cursor.SetSuppressTriggers(true);
+  TDataSession& session = Q.FResultDataDirectory->DataSession();
+  const bool add_password = Q.FEncrypted && !Q.FEncryptionPassword.empty() && !session.CheckForPassword(Q.FEncryptionPassword);
+  if (add_password) session.AddPassword(Q.FEncryptionPassword);
+  try {
+    const std::int32_t page_size = TDataCursor::GetMaxPageSize(static_cast<std::uint16_t>(fields.size()), fields,
+                                                               indexes, index_count);
+    cursor.CreateTable(Q.FLocaleID, Q.FUserMajorVersion, Q.FUserMinorVersion, Q.FEncrypted, Q.FEncryptionPassword,
+                       Q.FDescription, page_size, Q.FBlobBlockSize, 0, nullptr, TCharSet{}, TCharSet{}, false,
+                       static_cast<std::uint16_t>(fields.size()), fields, index_count, indexes, true);
+  } catch (...) {
+    if (add_password) session.DeletePassword(Q.FEncryptionPassword);
+    throw;
+  }
+  if (add_password) session.DeletePassword(Q.FEncryptionPassword);
+}
+
+void MapLiveResultFields(TDataQuery& Q) {
+  std::vector<TFieldDefinition> fields;
+  fields.reserve(Q.FResultFields.size());
+  for (const auto& column : Q.FResultFields) {
+    TSourceTable& table = *column->FSourceTable;
+    TFieldDefinition field;
+    if (column->FIsExpression) {
+      field = ComputedField(column->FDataType, column->FSubType, column->FDataSize, column->FDataDecimals);
+      field.ExpressionField = true;
+      const std::uint32_t handle = RegisterExpressionFieldTokens(*column->FExpressionTokens);
+      Q.FExpressionFieldHandles.push_back(handle);
+      field.ExpressionTokens = handle;
+      field.FieldNum = static_cast<std::int16_t>(column->FResultNum);
+      CalculateFieldDataSize(field);
+      CalculateFieldDataDecimals(field);
+    } else {
+      field = *table.FDataCursor->GetPhysicalFieldDefinition(column->FFieldNum);
+      field.FieldOrigin = (table.FTableName + "." + column->FFieldName).substr(0, kMaxOriginLength);
+      field.FieldDatabaseOrigin = DatabaseOrigin(Q, table);
+      field.OriginFieldNum = static_cast<std::int16_t>(column->FFieldNum);
+      if (column->FFieldNum != kFieldNumRecordID) field.FieldNum = static_cast<std::int16_t>(column->FResultNum);
+    }
+    field.FieldName = column->FResultName.substr(0, kMaxFieldNameLength);
+    fields.push_back(field);
+  }
+  Q.MasterSourceTable()->FDataCursor->SetFieldMapping(static_cast<std::uint16_t>(fields.size()), fields);
+}
+
+void WriteTablesInvolved(TDataQuery& Q) {
+  const bool plan = Q.GeneratePlan();
+  if (plan) AddPlanSection(Q, "Tables Involved");
+  for (const auto& table : Q.FSourceTables) {
+    table->FDataCursor->Refresh();
+    if (!plan) continue;
+    Q.AddPlanLine(table->FTableName + " (" + table->FAliasName + ") table opened " +
+                  (table->FDataCursor->Exclusive() ? "exclusive" : "shared") + ", has " +
+                  std::to_string(table->FDataCursor->TotalRecordCount()) + " rows");
+  }
+  if (plan) Q.AddPlanLine("");
+}
+
+void RefreshExtraTables(TDataQuery& Q) {
+  for (const auto& table : Q.FExtraTables) {
+    if (table->FDataCursor == nullptr || !table->FDataCursor->IsOpen())
+      Q.ExecuteError("Illegal use of LASTAUTOINC() or IDENT_CURRENT() functions");
+    table->FDataCursor->Refresh();
+  }
+}
+
+}  // namespace rovida

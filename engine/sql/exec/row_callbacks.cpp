@@ -1,0 +1,239 @@
+// Row evaluation: the field callbacks that give the evaluator the values of
+// source and result records, the evaluation entry points that pair a tree
+// with the right callback, the walk over the driver table's rows, and the
+// storing of expression values into result records.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/exp_tree_predicates.h"
+#include "engine/core/exp_value_access.h"
+#include "engine/core/stored_value.h"
+#include "engine/core/field_definition.h"
+#include "engine/core/value_conversion.h"
+#include "engine/cursor/blob_buffer.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/sql/exec/aggregates.h"
+#include "engine/sql/exec/query_operations.h"
+#include "engine/sql/expression_evaluator.h"
+#include "engine/sql/statement/source_table.h"
+
+namespace rovida {
+
+namespace {
+
+// A field of a record into the node: NULL as the field's blank flag, texts
+// and memos with their terminating zero.
+void ReadCursorField(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t* Record, TExpToken& Node) {
+  SetNodeNull(Node);
+  const TFieldDefinition* field = Cursor.GetPhysicalFieldDefinition(FieldNum);
+  if (field == nullptr) return;
+  bool blank = false;
+  if (field->DataType == kDataTypeBlob) {
+    Cursor.GetPhysicalField(FieldNum, Record, nullptr, blank);
+    const bool memo = field->SubType == kSubTypeMemo;
+    if (blank) {
+      if (memo)
+        SetNodeText(Node, {});
+      else
+        Node.SetDataSize(0);
+      Node.FIsNull = true;
+      return;
+    }
+    std::int32_t size = 0;
+    Cursor.OpenBlob(FieldNum, Record, kBlobOpenRead, true, true, size);
+    std::vector<std::uint8_t> value(static_cast<std::size_t>(std::max(size, 0)));
+    std::int32_t read = 0;
+    try {
+      if (size > 0) Cursor.GetBlob(FieldNum, Record, true, 0, value.data(), size, read);
+    } catch (...) {
+      Cursor.FreeBlob(FieldNum, Record, true, true);
+      throw;
+    }
+    Cursor.FreeBlob(FieldNum, Record, true, true);
+    if (memo) {
+      SetNodeText(Node, std::string_view(reinterpret_cast<const char*>(value.data()), static_cast<std::size_t>(read)));
+    } else {
+      Node.SetDataSize(read);
+      if (read > 0) std::memcpy(NodeValueForWrite(Node, read), value.data(), static_cast<std::size_t>(read));
+    }
+    Node.FIsNull = false;
+    return;
+  }
+  if (field->DataType == kDataTypeString) {
+    std::vector<char> text(static_cast<std::size_t>(field->DataSize) + 1, '\0');
+    Cursor.GetPhysicalField(FieldNum, Record, text.data(), blank);
+    SetNodeText(Node, std::string_view(text.data(), strnlen(text.data(), field->DataSize)));
+    Node.FIsNull = blank;
+    return;
+  }
+  std::uint8_t* value = NodeValueForWrite(Node, field->DataSize);
+  Cursor.GetPhysicalField(FieldNum, Record, value, blank);
+  Node.SetDataSize(field->DataSize);
+  Node.FIsNull = blank;
+}
+
+bool ConditionHolds(TDataQuery& Query, TExpToken* Condition, std::uint8_t* Record, pEvaluateFieldCallback Callback,
+                    void* ClientData) {
+  if (Condition == nullptr) return true;
+  EvaluateExpression(*Condition, Record, ClientData, Callback, Query.FLocaleID);
+  return !Condition->FIsNull && NodeTruth(*Condition);
+}
+
+// A scan condition that reads no field is decided once for all rows.
+bool ConstantConditionFails(TDataQuery& Query, TExpToken* Condition) {
+  return Condition != nullptr && !ExpTokensReferenceFields(Condition) &&
+         !ConditionHolds(Query, Condition, nullptr, nullptr, &Query);
+}
+
+// Stores a non-BLOB value in a field of a result record, converted to the
+// field's type when it differs.
+void PutValue(TDataCursor& Result, std::uint16_t FieldNum, std::uint8_t* Record, const TAccumulatorValue& Value) {
+  const TFieldDefinition* field = Result.GetPhysicalFieldDefinition(FieldNum);
+  if (field == nullptr) return;
+  if (Value.Null) {
+    Result.PutPhysicalField(FieldNum, Record, nullptr);
+    return;
+  }
+  std::vector<std::uint8_t> buffer(std::max<std::size_t>({Value.Bytes.size(), field->DataSize, kMaxStoredValueSize}) + 1,
+                                   0);
+  std::memcpy(buffer.data(), Value.Bytes.data(), Value.Bytes.size());
+  if (Value.Type != field->DataType &&
+      !ConvertFieldValue(Value.Type, static_cast<std::uint16_t>(Value.Bytes.size()), Value.Decimals, field->DataType,
+                         field->DataSize, field->DataDecimals, buffer)) {
+    Result.PutPhysicalField(FieldNum, Record, nullptr);
+    return;
+  }
+  Result.PutPhysicalField(FieldNum, Record, buffer.data());
+}
+
+// Stores an evaluated node in a result column by its calculation kind
+// (the first row of an aggregate over an expression).
+void PutColumnValue(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record, const TExpToken& Value) {
+  TDataCursor& result = *Query.FResultTable;
+  if (Column.FResultDataType == kDataTypeBlob) {
+    if (Value.FIsNull) return;
+    const bool text = Value.FDataType == kDataTypeString || Value.FSubType == kSubTypeMemo;
+    const std::size_t size =
+        text ? NodeText(Value).size() : static_cast<std::size_t>(std::max(Value.DataSize(), 0));
+    Query.FRowBlobValues.emplace_back(Column.FResultNum,
+                                      std::string(reinterpret_cast<const char*>(NodeValue(Value)), size));
+    return;
+  }
+  if (Value.FIsNull) {
+    result.PutPhysicalField(Column.FResultNum, Record, nullptr);
+    return;
+  }
+  TAccumulatorValue value = TAccumulatorValue::Of(Value);
+  ApplyFirstRow(Query, Column, Record, value);
+}
+
+}  // namespace
+
+// --- field callbacks ------------------------------------------------------------------------
+
+bool ReadSourceFieldCallback(void* /*ClientData*/, std::uint8_t* /*RecordData*/, TExpToken* FieldToken) {
+  TSourceTable* table = SourceTableOf(*FieldToken);
+  if (table == nullptr || table->FDataCursor == nullptr || table->FCurRecordBuffer.empty()) {
+    SetNodeNull(*FieldToken);
+    return true;
+  }
+  ReadCursorField(*table->FDataCursor, FieldToken->FFieldNumber, table->CurRecordBuffer(), *FieldToken);
+  return true;
+}
+
+bool ReadFilterFieldCallback(void* ClientData, std::uint8_t* RecordData, TExpToken* FieldToken) {
+  return ReadSourceFieldCallback(ClientData, RecordData, FieldToken);
+}
+
+bool ReadResultFieldCallback(void* ClientData, std::uint8_t* RecordData, TExpToken* FieldToken) {
+  TDataQuery& query = *static_cast<TDataQuery*>(ClientData);
+  if (query.FResultTable == nullptr || RecordData == nullptr) {
+    SetNodeNull(*FieldToken);
+    return true;
+  }
+  ReadCursorField(*query.FResultTable, FieldToken->FFieldNumber, RecordData, *FieldToken);
+  return true;
+}
+
+// --- evaluation -------------------------------------------------------------------------------
+
+bool EvaluateScanCondition(TDataQuery& Query) {
+  return ConditionHolds(Query, Query.FScanExpressionTokens.get(), nullptr, &ReadSourceFieldCallback, &Query);
+}
+
+bool EvaluateTempScanCondition(TDataQuery& Query) {
+  return ConditionHolds(Query, Query.FTempScanExpressionTokens.get(), nullptr, &ReadSourceFieldCallback, &Query);
+}
+
+bool EvaluateHavingCondition(TDataQuery& Query, std::uint8_t* Record) {
+  return ConditionHolds(Query, Query.FHavingExpressionTokens.get(), Record, &ReadResultFieldCallback, &Query);
+}
+
+void EvaluateWithoutFields(TDataQuery& Query, TExpToken& Tree) {
+  EvaluateExpression(Tree, nullptr, &Query, nullptr, Query.FLocaleID);
+}
+
+void EvaluateAgainstResultRow(TDataQuery& Query, TDataQuery& Other, std::uint8_t* Record, TExpToken& Tree) {
+  EvaluateExpression(Tree, Record, &Other, &ReadResultFieldCallback, Query.FLocaleID);
+}
+
+void EvaluateAgainstSourceRow(TDataQuery& Query, TExpToken& Tree) {
+  EvaluateExpression(Tree, nullptr, &Query, &ReadSourceFieldCallback, Query.FLocaleID);
+}
+
+// --- the rows of the driver table ----------------------------------------------------------
+
+bool FirstJoinedRow(TDataQuery& Query) {
+  if (ConstantConditionFails(Query, Query.FScanExpressionTokens.get()) ||
+      ConstantConditionFails(Query, Query.FTempScanExpressionTokens.get()))
+    return false;
+  return Query.MasterSourceTable()->FirstRecordRead(jtNone);
+}
+
+bool LastJoinedRow(TDataQuery& Query) { return Query.MasterSourceTable()->LastRecordRead(jtNone); }
+
+bool RefreshJoinedRow(TDataQuery& Query) { return Query.MasterSourceTable()->RefreshRecordRead(); }
+
+bool NextJoinedRow(TDataQuery& Query) { return Query.MasterSourceTable()->NextRecordRead(); }
+
+bool PriorJoinedRow(TDataQuery& Query) { return Query.MasterSourceTable()->PriorRecordRead(); }
+
+// --- expression columns ----------------------------------------------------------------------
+
+void PutExpressionColumns(TDataQuery& Query, std::uint8_t* Record) {
+  for (const auto& column : Query.FResultFields) {
+    if (!column->FIsExpression || column->FIsAggregateExpression || !column->FExpressionTokens) continue;
+    TExpToken& tree = *column->FExpressionTokens;
+    EvaluateAgainstSourceRow(Query, tree);
+    PutColumnValue(Query, *column, Record, tree);
+  }
+}
+
+void PutAggregateExpressionColumns(TDataQuery& Query, std::uint8_t* Record) {
+  TDataCursor& result = *Query.FResultTable;
+  for (const auto& column : Query.FResultFields) {
+    if (!column->FIsAggregateExpression || !column->FExpressionTokens) continue;
+    TExpToken& tree = *column->FExpressionTokens;
+    EvaluateAgainstResultRow(Query, Query, Record, tree);
+    if (column->FResultDataType == kDataTypeBlob) {
+      if (tree.FIsNull) continue;
+      const bool text = tree.FDataType == kDataTypeString || tree.FSubType == kSubTypeMemo;
+      PutBlobValue(result, column->FResultNum, Record, NodeValue(tree),
+                   text ? static_cast<std::int32_t>(NodeText(tree).size()) : std::max(tree.DataSize(), 0), true);
+      continue;
+    }
+    PutValue(result, column->FResultNum, Record, tree.FIsNull ? TAccumulatorValue{} : TAccumulatorValue::Of(tree));
+  }
+}
+
+void PutBlobValue(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t* Record, const std::uint8_t* Data,
+                  std::int32_t Size, bool Truncate) {
+  std::int32_t current = 0;
+  // Engine-allocated: the record write that follows frees the handle.
+  Cursor.OpenBlob(FieldNum, Record, kBlobOpenWrite, true, true, current);
+  if (Truncate) Cursor.TruncateBlob(FieldNum, Record, true, 0);
+  if (Size > 0) Cursor.PutBlob(FieldNum, Record, true, 0, Data, Size);
+}
+
+}  // namespace rovida

@@ -1,0 +1,480 @@
+// SELECT: a live result gets its conditions as filters on the driver
+// cursor; a canned result is filled row by row into the result table,
+// then grouped, de-duplicated and trimmed to TOP.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/data_session.h"
+#include "engine/core/index_definition.h"
+#include "engine/core/md5.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/sql/exec/aggregates.h"
+#include "engine/sql/exp_token_tree.h"
+#include "engine/sql/exec/query_operations.h"
+#include "engine/sql/statement/query_statement.h"
+#include "engine/sql/statement/source_table.h"
+
+namespace rovida {
+
+namespace {
+
+using TStoreRow = bool (*)(TDataQuery& Query, std::uint8_t* Record);
+
+std::uint8_t IndexPosOf(TDataCursor& Cursor, const std::string& Name) {
+  for (std::uint8_t position = 1; position <= Cursor.IndexCount(); ++position) {
+    const TIndexDefinition* index = Cursor.GetIndexDefinition(position);
+    if (index != nullptr && index->IndexName == Name) return position;
+  }
+  return 0;
+}
+
+bool RowLimitReached(const TDataQuery& Q, std::int32_t Rows) {
+  if (Q.FMaxNumOfRows >= 0 && Rows >= Q.FMaxNumOfRows) return true;
+  return Q.FTopRows >= 0 && Q.FMergeQueries.empty() && !Q.FHasHavingExpression && !Q.FGroupedResult &&
+         !Q.FDistinctResult && (!Q.FOrderedResult || Q.FOrderByExistingIndex) && Rows == Q.FTopRows;
+}
+
+// Progress over the driver table's records; the rows of one record
+// (through joins) count once.
+class TDriverProgress {
+ public:
+  explicit TDriverProgress(TDataQuery& Query)
+      : FCursor(*Query.MasterSourceTable()->FDataCursor), FProgress(Query, FCursor.RecordCount()) {}
+
+  // False once the caller asked to stop.
+  bool Row() {
+    const std::int32_t physical = FCursor.PhysicalRecordNumber();
+    if (physical == FLastPhysical) return true;
+    FLastPhysical = physical;
+    return FProgress.Reached(++FCounted);
+  }
+  void Finish() { FProgress.Finish(); }
+
+ private:
+  TDataCursor& FCursor;
+  TRowProgress FProgress;
+  std::int32_t FLastPhysical = -1;
+  std::int32_t FCounted = 0;
+};
+
+// The shared row loop: every qualifying row built into a result record
+// and handed to Store. False when cancelled.
+bool RunRows(TDataQuery& Q, TStoreRow Store) {
+  TSourceTable& driver = *Q.MasterSourceTable();
+  if (Q.FOrderByExistingIndex) driver.FDataCursor->SetIndexPos(Q.FOrderByIndexPos);
+  if (!FirstJoinedRow(Q)) return true;
+  TDataCursor& result = *Q.FResultTable;
+  std::vector<std::uint8_t> record(result.RecordSize());
+  TDriverProgress progress(Q);
+  std::int32_t rows = 0;
+  bool cancelled = false;
+  try {
+    do {
+      if (!progress.Row()) {
+        cancelled = true;
+        break;
+      }
+      if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q)) {
+        Q.FRowBlobValues.clear();
+        result.InitRecord(record.data());
+        FillResultRecord(Q, record.data());
+        if (Q.FHasExpressions) PutExpressionColumns(Q, record.data());
+        if (RowLimitReached(Q, rows)) break;
+        if (Store(Q, record.data())) ++rows;
+      }
+      ReleaseSourceBlobs(Q);
+    } while (NextJoinedRow(Q));
+  } catch (...) {
+    ReleaseSourceBlobs(Q);
+    throw;
+  }
+  ReleaseSourceBlobs(Q);
+  if (!cancelled) progress.Finish();
+  return !cancelled;
+}
+
+void AppendRow(TDataQuery& Q, std::uint8_t* Record) {
+  WriteRowBlobs(Q, Record, Q.FRowBlobValues);
+  Q.FResultTable->AppendRecord(Record);
+}
+
+// Keeps the first TOP rows of the ORDER BY order while reading: a row that
+// sorts after all of them goes again at once.
+void KeepTopRows(TDataQuery& Q, std::uint8_t* Record) {
+  TDataCursor& result = *Q.FResultTable;
+  const std::uint8_t previous = result.IndexPos();
+  result.SetIndexPos(0);
+  AppendRow(Q, Record);
+  if (result.RecordCount() > Q.FTopRows) {
+    std::vector<std::uint8_t> last(result.RecordSize());
+    result.SetToEnd();
+    if (result.GetPriorRecord(last.data()) == 0) result.DeleteRecord(last.data());
+  }
+  result.SetIndexPos(previous);
+}
+
+void StoreTopOrAppend(TDataQuery& Q, std::uint8_t* Record) {
+  if (Q.FTopRows == -1 || !Q.FMergeQueries.empty() || Q.FOrderByExistingIndex)
+    AppendRow(Q, Record);
+  else
+    KeepTopRows(Q, Record);
+}
+
+// Rows from the end of the primary order go until TOP rows are left.
+void TrimToTop(TDataQuery& Q) {
+  TDataCursor& result = *Q.FResultTable;
+  result.SetIndexPos(0);
+  if (Q.FTopRows < 0 || !Q.FMergeQueries.empty()) return;
+  std::vector<std::uint8_t> last(result.RecordSize());
+  while (result.RecordCount() > Q.FTopRows) {
+    result.SetToEnd();
+    if (result.GetPriorRecord(last.data()) != 0) break;
+    result.DeleteRecord(last.data());
+  }
+}
+
+bool StorePlain(TDataQuery& Q, std::uint8_t* Record) {
+  if (Q.FResultTable->SuppressRecordIDs())
+    TDataCursor::PutRecordID(Record, TDataCursor::GetRecordID(Q.MasterSourceTable()->CurRecordBuffer()));
+  StoreTopOrAppend(Q, Record);
+  return true;
+}
+
+bool StoreDistinct(TDataQuery& Q, std::uint8_t* Record) {
+  TDataCursor& result = *Q.FResultTable;
+  TMD5Digest digest{};
+  result.CalcRecordHash(Record, digest);
+  TDataCursor::PutRecordHash(Record, digest);
+  std::vector<std::uint8_t> found(result.RecordSize());
+  if (result.ExactFind(Record, found.data())) return false;
+  StoreTopOrAppend(Q, Record);
+  return true;
+}
+
+bool StoreGrouped(TDataQuery& Q, std::uint8_t* Record) {
+  TDataCursor& result = *Q.FResultTable;
+  std::vector<std::uint8_t> group(result.RecordSize());
+  if (result.ExactFind(Record, group.data())) {
+    AccumulateGroupRow(Q, Record, group.data(), nullptr);
+    result.ModifyRecord(group.data());
+    return true;
+  }
+  AppendRow(Q, Record);
+  return true;
+}
+
+// Every stored row of the result in the active order, written back after
+// Change.
+template <class TChange>
+void RewriteRows(TDataQuery& Q, TChange&& Change) {
+  TDataCursor& result = *Q.FResultTable;
+  std::vector<std::uint8_t> record(result.RecordSize());
+  result.SetToBegin();
+  while (result.GetNextRecord(record.data()) == 0) {
+    Change(record.data());
+    result.ModifyRecord(record.data());
+  }
+}
+
+bool NeedsFinishing(const TDataQuery& Q) {
+  for (const auto& column : Q.FResultFields)
+    if (column->FCalculationType == rcAvg || column->FCalculationType == rcStdDev ||
+        column->FCalculationType == rcCount || column->FIsAggregateExpression)
+      return true;
+  return false;
+}
+
+void WriteResultPlan(TDataQuery& Q) {
+  if (!Q.GeneratePlan()) return;
+  TDataCursor& result = *Q.FResultTable;
+  TSourceTable* driver = Q.MasterSourceTable();
+  auto order_line = [&](std::uint8_t Position) {
+    if (driver == nullptr) return;
+    if (Position == kIndexPosPhysical)
+      Q.AddPlanLine("Result set will be in physical record order for the table " + driver->FTableName);
+    else if (Position == 0)
+      Q.AddPlanLine("Result set will be ordered by the primary index for the table " + driver->FTableName);
+    else
+      Q.AddPlanLine("Result set will be ordered by the secondary index " +
+                    driver->FDataCursor->GetIndexDefinition(Position)->IndexName + " for the table " +
+                    driver->FTableName);
+    Q.AddPlanLine("");
+  };
+  AddPlanSection(Q, "Result Set Generation");
+  if (Q.FInPlaceResult) {
+    Q.AddPlanLine("Result set will be live");
+    Q.AddPlanLine("");
+    Q.AddPlanLine("Result set will consist of one or more rows");
+    Q.AddPlanLine("");
+    order_line(driver->FDataCursor->IndexPos());
+    return;
+  }
+  Q.AddPlanLine("Result set will be canned");
+  Q.AddPlanLine("");
+  if (Q.FGroupedResult && Q.FSingleRowResult) {
+    Q.AddPlanLine("Result set will consist of one grouped row");
+  } else if (Q.FGroupedResult) {
+    Q.AddPlanLine("Result set will consist of one or more grouped rows");
+    Q.AddPlanLine("");
+    Q.AddPlanLine("Result set will be grouped by the following column(s) using a temporary index:");
+    Q.AddPlanLine("");
+    const TIndexDefinition* group = result.GetIndexDefinition(1);
+    for (std::uint8_t k = 0; group != nullptr && k < group->KeyFieldCount; ++k)
+      Q.AddPlanLine(result.GetPhysicalFieldDefinition(group->KeyFields[k])->FieldName);
+    if (Q.FHasHavingExpression) {
+      Q.AddPlanLine("");
+      Q.AddPlanLine("The expression:");
+      Q.AddPlanLine("");
+      Q.AddPlanLine(ExpressionToText(Q.FHavingExpressionTokens.get()));
+      Q.AddPlanLine("");
+      Q.AddPlanLine("will be applied to each grouped row in the result set after the result set is generated");
+    }
+  } else if (Q.FDistinctResult) {
+    Q.AddPlanLine("Result set will consist of one or more distinct rows");
+    Q.AddPlanLine("");
+    Q.AddPlanLine("Duplicate result set rows will be removed using a temporary index on all of the result set columns");
+  } else {
+    Q.AddPlanLine("Result set will consist of one or more rows");
+  }
+  Q.AddPlanLine("");
+  if (Q.FOrderedResult && Q.FOrderByExistingIndex) {
+    order_line(Q.FOrderByIndexPos);
+  } else if (Q.FOrderedResult) {
+    Q.AddPlanLine(std::string("Result set will be ordered by the following column(s) using a ") +
+                  (Q.FOrderByCaseInsensitive ? "case-insensitive" : "case-sensitive") + " temporary index:");
+    Q.AddPlanLine("");
+    const TIndexDefinition* primary = result.GetIndexDefinition(0);
+    for (std::uint8_t k = 0; primary != nullptr && k < primary->KeyFieldCount; ++k) {
+      const std::uint16_t field = primary->KeyFields[k];
+      if (field == kKeyFieldRecordID || field == kKeyFieldRecordHash) continue;
+      Q.AddPlanLine(result.GetPhysicalFieldDefinition(field)->FieldName +
+                    (primary->KeyDescendingFields[k] ? " DESC" : " ASC"));
+    }
+    Q.AddPlanLine("");
+  } else if (Q.FGroupedResult && !Q.FSingleRowResult) {
+    Q.AddPlanLine("Result set will be ordered by the temporary index created for the grouping");
+    Q.AddPlanLine("");
+  }
+}
+
+}  // namespace
+
+bool ExecutePlainSelect(TDataQuery& Q) {
+  TDataCursor& result = *Q.FResultTable;
+  const TIndexDefinition* primary = result.GetIndexDefinition(0);
+  const bool keep_record_ids = primary != nullptr && primary->KeyFieldCount == 1 &&
+                               primary->KeyFields[0] == kKeyFieldRecordID && Q.FSourceTables.size() == 1;
+  result.SetSuppressRecordIDs(keep_record_ids);
+  try {
+    const bool completed = RunRows(Q, &StorePlain);
+    result.SetSuppressRecordIDs(false);
+    return completed;
+  } catch (...) {
+    result.SetSuppressRecordIDs(false);
+    throw;
+  }
+}
+
+bool ExecuteDistinctSelect(TDataQuery& Q) {
+  const bool completed = RunRows(Q, &StoreDistinct);
+  if (completed) TrimToTop(Q);
+  return completed;
+}
+
+bool ExecuteGroupedSelect(TDataQuery& Q) {
+  if (!RunRows(Q, &StoreGrouped)) return false;
+  TDataCursor& result = *Q.FResultTable;
+  if (Q.FHasRunSums) {
+    result.SetIndexPos(0);
+    std::vector<TAccumulatorValue> totals;
+    bool first = true;
+    RewriteRows(Q, [&](std::uint8_t* Record) {
+      if (first)
+        StartRunningSums(Q, Record, totals);
+      else
+        AddRunningSums(Q, Record, totals);
+      first = false;
+    });
+  }
+  if (NeedsFinishing(Q)) {
+    result.SetIndexPos(IndexPosOf(result, "GroupBy"));
+    RewriteRows(Q, [&](std::uint8_t* Record) {
+      FinishAverages(Q, Record);
+      PutAggregateExpressionColumns(Q, Record);
+    });
+  }
+  if (Q.FHasHavingExpression) {
+    std::vector<std::uint8_t> record(result.RecordSize());
+    result.SetIndexPos(0);
+    result.SetToBegin();
+    while (result.GetNextRecord(record.data()) == 0) {
+      if (EvaluateHavingCondition(Q, record.data())) continue;
+      result.DeleteRecord(record.data());
+      // The next row now stands where the deleted one was.
+      result.SetToBegin();
+    }
+  }
+  TrimToTop(Q);
+  return true;
+}
+
+bool ExecuteSingleRowSelect(TDataQuery& Q) {
+  TDataCursor& result = *Q.FResultTable;
+  TSourceTable& driver = *Q.MasterSourceTable();
+  std::vector<std::uint8_t> record(result.RecordSize());
+  result.InitRecord(record.data());
+  TRowBlobs lists;
+  bool any_row = false;
+  bool cancelled = false;
+  if (Q.FSimpleFunctionResult) {
+    const TResultField& column = *Q.FResultFields.front();
+    TDataCursor& cursor = *driver.FDataCursor;
+    if (column.FCountAll) {
+      any_row = true;
+      const std::int32_t count = cursor.RecordCount();
+      WriteRecordValue(result, column.FResultNum, record.data(), Int32Accumulator(count));
+    } else {
+      cursor.SetIndexPos(Q.FSimpleFunctionIndexPos);
+      const TIndexDefinition* index = cursor.GetIndexDefinition(Q.FSimpleFunctionIndexPos);
+      const bool descending = index != nullptr && (index->KeyDescendingFields[0] || index->KeyDescending);
+      const bool backwards = (column.FCalculationType == rcMin) == descending;
+      try {
+        if (backwards) {
+          driver.LastRecord();
+          while (!driver.FBeginOfTable &&
+                 ReadRecordValue(cursor, column.FFieldNum, driver.CurRecordBuffer()).Null)
+            driver.PriorRecord();
+          any_row = !driver.FBeginOfTable;
+        } else {
+          driver.FirstRecord();
+          while (!driver.FEndOfTable && ReadRecordValue(cursor, column.FFieldNum, driver.CurRecordBuffer()).Null)
+            driver.NextRecord();
+          any_row = !driver.FEndOfTable;
+        }
+        if (any_row) {
+          Q.FRowBlobValues.clear();
+          FillResultRecord(Q, record.data());
+          if (Q.FHasExpressions) PutExpressionColumns(Q, record.data());
+          lists = Q.FRowBlobValues;
+        }
+      } catch (...) {
+        cursor.SetIndexPos(kIndexPosPhysical);
+        throw;
+      }
+      cursor.SetIndexPos(kIndexPosPhysical);
+    }
+    ReleaseSourceBlobs(Q);
+  } else if (FirstJoinedRow(Q)) {
+    std::vector<std::uint8_t> row(result.RecordSize());
+    TDriverProgress progress(Q);
+    std::int32_t rows = 0;
+    try {
+      do {
+        if (!progress.Row()) {
+          cancelled = true;
+          break;
+        }
+        if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q)) {
+          if (RowLimitReached(Q, rows)) break;
+          Q.FRowBlobValues.clear();
+          std::uint8_t* target = any_row ? row.data() : record.data();
+          result.InitRecord(target);
+          FillResultRecord(Q, target);
+          if (Q.FHasExpressions) PutExpressionColumns(Q, target);
+          if (!any_row)
+            lists = Q.FRowBlobValues;
+          else
+            AccumulateGroupRow(Q, row.data(), record.data(), &lists);
+          any_row = true;
+          ++rows;
+        }
+        ReleaseSourceBlobs(Q);
+      } while (NextJoinedRow(Q));
+    } catch (...) {
+      ReleaseSourceBlobs(Q);
+      throw;
+    }
+    ReleaseSourceBlobs(Q);
+    if (!cancelled) progress.Finish();
+  }
+  if (cancelled) return false;
+  if (!any_row) {
+    // No row qualified: counts are 0, every other column NULL.
+    result.InitRecord(record.data());
+    lists.clear();
+  }
+  FinishAverages(Q, record.data());
+  if (Q.FHasAggregateCalcs) PutAggregateExpressionColumns(Q, record.data());
+  WriteRowBlobs(Q, record.data(), lists);
+  result.AppendRecord(record.data());
+  return true;
+}
+
+bool ExecuteIdentitySelect(TDataQuery& Q) {
+  TDataCursor& result = *Q.FResultTable;
+  std::vector<std::uint8_t> record(result.RecordSize());
+  result.InitRecord(record.data());
+  const std::int32_t identity = Q.DataSession().SessionLastAutoInc();
+  result.PutPhysicalField(1, record.data(), &identity);
+  result.AppendRecord(record.data());
+  return true;
+}
+
+bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
+  ResetSourceFilters(Q);
+  if (Q.QueryStatement().ParametersCount() > 0) {
+    VerifyWhereCondition(Q, true);
+    VerifyScanCondition(Q, true);
+  }
+  WriteTablesInvolved(Q);
+  RefreshExtraTables(Q);
+  TDataCursor& result = *Q.FResultTable;
+  bool completed = true;
+  if (Q.FInPlaceResult) {
+    WriteResultPlan(Q);
+    if (Q.FHasWhereExpression) {
+      WriteWherePlanHeader(Q);
+      ApplyWhereConditions(Q, true);
+      ApplyWhereConditions(Q, false);
+    }
+    result.SetToBegin();
+  } else {
+    WriteResultPlan(Q);
+    result.DropFilter(nullptr);
+    result.EmptyTable();
+    if (Q.FDistinctResult && !Q.FGroupedResult)
+      result.SetIndexPos(IndexPosOf(result, "Distinct"));
+    else if (Q.FGroupedResult && !Q.FSingleRowResult)
+      result.SetIndexPos(IndexPosOf(result, "GroupBy"));
+    else if (Q.FSubSelectType == stSubSelect || Q.FMergeType != mtNone)
+      result.SetIndexPos(kIndexPosPhysical);
+    else
+      result.SetIndexPos(0);
+    if (Q.FHasWhereExpression) {
+      WriteWherePlanHeader(Q);
+      ApplyWhereConditions(Q, true);
+      ApplyWhereConditions(Q, false);
+    }
+    WriteScanPlan(Q);
+    if (Q.FIdentityOnly)
+      completed = ExecuteIdentitySelect(Q);
+    else if (Q.FGroupedResult && Q.FSingleRowResult)
+      completed = ExecuteSingleRowSelect(Q);
+    else if (Q.FGroupedResult)
+      completed = ExecuteGroupedSelect(Q);
+    else if (Q.FDistinctResult)
+      completed = ExecuteDistinctSelect(Q);
+    else
+      completed = ExecutePlainSelect(Q);
+    result.ForceRefresh();
+    result.SetIndexPos(0);
+    result.SetToBegin();
+  }
+  Q.FRowsAffected = result.RecordCount();
+  ResultSet = &result;
+  Q.FIsOpen = true;
+  return completed;
+}
+
+}  // namespace rovida

@@ -1,0 +1,37 @@
+// The directories a query opens for its tables, shared through the session
+// with every other user of the same folder.
+#include "engine/core/data_directory.h"
+#include "engine/core/data_session.h"
+#include "engine/core/os_collation.h"
+#include "engine/core/path_names.h"
+#include "engine/sql/exec/query_operations.h"
+
+namespace rovida {
+
+namespace {
+
+bool SessionHolds(const TDataSession& Session, const TDataDirectory& Directory) {
+  for (std::size_t i = 0; i < Session.DataDirectoryCount(); ++i)
+    if (&Session.DataDirectory(i) == &Directory) return true;
+  return false;
+}
+
+}  // namespace
+
+TDataDirectory& OpenQueryDirectory(TDataQuery& Query, const std::string& Name, const std::string& Path,
+                                   bool CompareNames) {
+  TDataDirectory& own = Query.DataDirectory();
+  TDataSession& session = own.DataSession();
+  // A statement on a directory the session does not list (made by hand)
+  // still finds its own folder there: two objects on one folder would not
+  // see each other's locks.
+  if (!SessionHolds(session, own) && !own.InMemory() && !IsInMemoryDirectory(Name) &&
+      CompareShortText(AddTrailingPathDelimiter(own.Directory()), AddTrailingPathDelimiter(Path)) == 0 &&
+      (!CompareNames || CompareShortText(own.Name(), Name) == 0))
+    return own;
+  return session.OpenDataDirectory(Name, Path, own.KeepTablesOpen(), false, CompareNames);
+}
+
+void CloseQueryDirectory(TDataDirectory& Directory) { Directory.DataSession().CloseDataDirectory(Directory); }
+
+}  // namespace rovida

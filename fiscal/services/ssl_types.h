@@ -1,0 +1,52 @@
+// Selectors and kinds of the certificate, signing and HTTPS facade: which
+// back-end fills each role, the TLS version, hash output and certificate
+// kinds.
+#pragma once
+
+#include <cstdint>
+
+namespace fiscal {
+
+// Presets of the three back-ends.
+enum class TSSLLib : std::uint8_t {
+  libNone,
+  libOpenSSL,
+  libCapicom,
+  libCapicomIndy,
+  libWinCrypt,
+  libCustom
+};
+
+enum class TSSLCryptLib : std::uint8_t { cryNone, cryOpenSSL, cryCapicom, cryWinCrypt };
+
+enum class TSSLHttpLib : std::uint8_t { httpNone, httpWinINet, httpWinHttp, httpOpenSSL, httpIndy };
+
+enum class TSSLXmlSignLib : std::uint8_t { xsNone, xsXmlSec, xsMsXml, xsMsXmlCapicom, xsLibXml2 };
+
+// TLS version asked of the HTTP back-end.
+enum class TSSLType : std::uint8_t {
+  LT_all,
+  LT_SSLv2,
+  LT_SSLv3,
+  LT_TLSv1,
+  LT_TLSv1_1,
+  LT_TLSv1_2,
+  LT_TLSv1_3,
+  LT_SSHv2
+};
+
+enum class TSSLHashOutput : std::uint8_t { outHexa, outBase64, outBinary };
+
+enum class TSSLTipoCertificado : std::uint8_t { tpcDesconhecido, tpcA1, tpcA3 };
+
+// The back-ends that exist on this system. The Windows certificate stores,
+// CAPICOM, WinINet/WinHTTP and MSXML are not here: a choice of one of them
+// (from code or from an older settings file) becomes the OpenSSL crypto
+// back-end, the libcurl transport (selected as httpOpenSSL, which takes the
+// certificate as PFX bytes like it) and the libxml2 signer. xmlsec is not
+// built in either, so it becomes the libxml2 signer too.
+TSSLCryptLib CryptLibDisponivel(TSSLCryptLib value);
+TSSLHttpLib HttpLibDisponivel(TSSLHttpLib value);
+TSSLXmlSignLib XmlSignLibDisponivel(TSSLXmlSignLib value);
+
+}  // namespace fiscal

@@ -1,0 +1,113 @@
+// INSERT, UPDATE and DELETE: every row changed exactly once whatever index
+// the statement walks, errors and cancelling that leave the table as it was,
+// and the commit rules inside and outside an application transaction.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/error_codes.h"
+#include "sql_folder_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::SqlFolderTest;
+
+class ChangeStatementsTest : public SqlFolderTest {
+ protected:
+  // Rows k = 1 .. Count with v = k, in one transaction.
+  void MakeTable(int Count) {
+    Run("CREATE TABLE t (k INTEGER, v INTEGER, w VARCHAR(10), PRIMARY KEY (k))");
+    Run("CREATE INDEX ByV ON t (v)");
+    Run("START TRANSACTION");
+    for (int k = 1; k <= Count; ++k)
+      Run("INSERT INTO t VALUES (" + std::to_string(k) + ", " + std::to_string(k) + ", 'row')");
+    Run("COMMIT");
+  }
+  std::int32_t RowsAffected(const std::string& Sql) {
+    TQueryStatement& statement = Prepare(Sql);
+    TDataCursor* result = nullptr;
+    std::string plan;
+    statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+    const std::int32_t rows = statement.RowsAffected();
+    statement.Destroy();
+    return rows;
+  }
+};
+
+TEST_F(ChangeStatementsTest, AChangedKeyIsChangedOnceWhateverIndexIsWalked) {
+  MakeTable(600);
+  // The primary key moves every row past the others.
+  EXPECT_EQ(RowsAffected("UPDATE t SET k = k + 1000"), 600);
+  EXPECT_EQ(Run("SELECT MIN(k), MAX(k), COUNT(*), SUM(k) FROM t"), "1001\t1600\t600\t780300\n");
+  // A condition answered through the index of the column it changes.
+  EXPECT_EQ(RowsAffected("UPDATE t SET v = v + 1000 WHERE v >= 100"), 501);
+  EXPECT_EQ(Run("SELECT MIN(v), MAX(v), COUNT(*) FROM t WHERE v >= 1000"), "1100\t1600\t501\n");
+  EXPECT_EQ(Run("SELECT MAX(v) FROM t WHERE v < 1000"), "99\n");
+}
+
+TEST_F(ChangeStatementsTest, ADeleteOnTheIndexItWalksDeletesEveryMatch) {
+  MakeTable(500);
+  EXPECT_EQ(RowsAffected("DELETE FROM t WHERE v >= 100 AND v < 400"), 300);
+  EXPECT_EQ(Run("SELECT COUNT(*), MIN(v), MAX(v) FROM t"), "200\t1\t500\n");
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM t WHERE v >= 100 AND v < 400"), "0\n");
+  // Every other row, with a condition no index answers.
+  EXPECT_EQ(RowsAffected("DELETE FROM t WHERE k MOD 2 = 0"), 100);
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM t WHERE k MOD 2 = 0"), "0\n");
+  EXPECT_EQ(RowsAffected("DELETE FROM t"), 100);
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM t"), "0\n");
+}
+
+TEST_F(ChangeStatementsTest, AFailingStatementLeavesTheTableAsItWas) {
+  MakeTable(50);
+  // The third row's new key is the first row's: a key violation half-way.
+  std::string message;
+  EXPECT_EQ(CodeOf([&] { Run("UPDATE t SET k = 1 WHERE k > 1"); }, &message), ROVIDA_KEYVIOL);
+  EXPECT_EQ(message, "ROVIDA Engine Error # 9729 Duplicate key found in the index 'Primary' of the table 't'");
+  EXPECT_EQ(Run("SELECT COUNT(*), SUM(k), SUM(v) FROM t"), "50\t1275\t1275\n");
+  // Rows 41 .. 50 of the copy collide with the originals after forty were added.
+  EXPECT_EQ(CodeOf([&] { Run("INSERT INTO t SELECT k + 40, v, w FROM t"); }, &message), ROVIDA_KEYVIOL);
+  EXPECT_EQ(message, "ROVIDA Engine Error # 9729 Duplicate key found in the index 'Primary' of the table 't'");
+  EXPECT_EQ(Run("SELECT COUNT(*), MAX(k) FROM t"), "50\t50\n");
+}
+
+TEST_F(ChangeStatementsTest, InsideAnApplicationTransactionNothingIsCommitted) {
+  MakeTable(300);
+  Run("START TRANSACTION");
+  EXPECT_EQ(RowsAffected("DELETE FROM t WHERE k > 100"), 200);
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM t"), "100\n");
+  Run("ROLLBACK");
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM t"), "300\n");
+  // With an interval the application's transaction is committed so far.
+  Run("START TRANSACTION");
+  EXPECT_EQ(RowsAffected("DELETE FROM t WHERE k > 100 COMMIT INTERVAL 50"), 200);
+  Run("ROLLBACK");
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM t"), "100\n");
+}
+
+// A progress handler that asks to stop at the first report.
+void StopAtOnce(std::int32_t, std::uint16_t, bool& Abort) { Abort = true; }
+
+TEST_F(ChangeStatementsTest, ACancelledStatementRollsItsOwnTransactionBack) {
+  MakeTable(400);
+  for (const char* sql : {"UPDATE t SET v = 0", "DELETE FROM t", "INSERT INTO t SELECT k + 1000, v, w FROM t"}) {
+    TQueryStatement& statement = Prepare(sql);
+    statement.SetAbortProgressCallback(0, &StopAtOnce);
+    TDataCursor* result = nullptr;
+    std::string plan;
+    statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+    statement.Destroy();
+    EXPECT_EQ(Run("SELECT COUNT(*), MIN(v), MAX(k) FROM t"), "400\t1\t400\n") << sql;
+  }
+}
+
+TEST_F(ChangeStatementsTest, UpdatesAndDeletesSeeTheValuesOfTheirOwnRow) {
+  MakeTable(10);
+  Run("UPDATE t SET w = CAST(v * 2 AS VARCHAR(10)), v = v + k WHERE k <= 3");
+  EXPECT_EQ(Run("SELECT k, v, w FROM t WHERE k <= 4"), "1\t2\t2\n2\t4\t4\n3\t6\t6\n4\t4\trow\n");
+  Run("UPDATE t SET w = NULL WHERE k = 1");
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM t WHERE w IS NULL"), "1\n");
+}
+
+}  // namespace
+}  // namespace rovida

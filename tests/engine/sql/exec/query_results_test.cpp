@@ -1,0 +1,206 @@
+// SELECT results through the statement handle: live and canned results of
+// the same query, what a live result sees later, parameters, the
+// statement's properties, and decimal text whatever the process locale.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/error_codes.h"
+#include "engine/sql/statement/sql_kinds.h"
+#include "sql_folder_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::SqlFolderTest;
+
+class QueryResultsTest : public SqlFolderTest {
+ protected:
+  void SetUp() override {
+    SqlFolderTest::SetUp();
+    Run("CREATE TABLE t (k INTEGER, v INTEGER, w VARCHAR(10), PRIMARY KEY (k))");
+    Run("CREATE INDEX ByV ON t (v)");
+    Run("START TRANSACTION");
+    for (int k = 1; k <= 20; ++k)
+      Run("INSERT INTO t VALUES (" + std::to_string(k) + ", " + std::to_string(21 - k) + ", 'r" +
+          std::to_string(k % 3) + "')");
+    Run("COMMIT");
+  }
+
+  // The rows of one execution of a prepared statement.
+  static std::string Execute(TQueryStatement& Statement, std::uint16_t ParamCount = 0,
+                             const std::vector<const TFieldDefinition*>& Definitions = {},
+                             const std::uint8_t* Data = nullptr) {
+    TDataCursor* result = nullptr;
+    std::string plan;
+    Statement.ExecuteStatement(result, ParamCount, Definitions, Data, false, plan);
+    return result == nullptr ? std::string() : Rows(*result);
+  }
+};
+
+TEST_F(QueryResultsTest, LiveAndCannedResultsHoldTheSameRows) {
+  struct TCase {
+    const char* Sql;
+    bool Live;  // when a live result is asked for
+  };
+  const TCase cases[] = {
+      {"SELECT k, w FROM t WHERE k > 15", true},
+      {"SELECT * FROM t WHERE v < 4 ORDER BY v", true},  // the index ByV gives the order
+      {"SELECT k, v * 2 AS d FROM t WHERE w = 'r1'", true},
+      {"SELECT * FROM t WHERE v < 4 ORDER BY w", false},  // no index gives it
+      {"SELECT k FROM t WHERE k > 15 TOP 2", false},
+      {"SELECT DISTINCT w FROM t", false},
+      {"SELECT w, COUNT(*) FROM t GROUP BY w", false},
+      {"SELECT * INTO kept FROM t WHERE k > 15", false},
+  };
+  for (const TCase& c : cases) {
+    TQueryStatement& canned = Prepare(c.Sql, false);
+    EXPECT_FALSE(canned.IsLiveResult()) << c.Sql;
+    const std::string canned_rows = Execute(canned);
+    canned.Destroy();
+    Run("DROP TABLE IF EXISTS kept");  // an INTO table is created by each run
+    TQueryStatement& live = Prepare(c.Sql, true);
+    EXPECT_EQ(live.IsLiveResult(), c.Live) << c.Sql;
+    EXPECT_EQ(live.InPlaceResult(), c.Live) << c.Sql;
+    EXPECT_EQ(Execute(live), canned_rows) << c.Sql;
+    live.Destroy();
+    Run("DROP TABLE IF EXISTS kept");
+    EXPECT_FALSE(canned_rows.empty()) << c.Sql;
+  }
+}
+
+TEST_F(QueryResultsTest, ALiveResultSeesLaterChangesACannedOneDoesNot) {
+  TQueryStatement& live = Prepare("SELECT k, w FROM t WHERE w = 'r0'", true);
+  TQueryStatement& canned = Prepare("SELECT k, w FROM t WHERE w = 'r0'", false);
+  TDataCursor* live_rows = nullptr;
+  TDataCursor* canned_rows = nullptr;
+  std::string plan;
+  live.ExecuteStatement(live_rows, 0, {}, nullptr, false, plan);
+  canned.ExecuteStatement(canned_rows, 0, {}, nullptr, false, plan);
+  const std::string before = "3\tr0\n6\tr0\n9\tr0\n12\tr0\n15\tr0\n18\tr0\n";
+  EXPECT_EQ(Rows(*live_rows), before);
+  EXPECT_EQ(Rows(*canned_rows), before);
+  // Changes by another statement: a new match, a row that stops matching.
+  Run("INSERT INTO t VALUES (30, 0, 'r0')");
+  Run("UPDATE t SET w = 'x' WHERE k = 6");
+  EXPECT_EQ(Rows(*live_rows), "3\tr0\n9\tr0\n12\tr0\n15\tr0\n18\tr0\n30\tr0\n");
+  EXPECT_EQ(Rows(*canned_rows), before);
+  // A new execution brings the canned result up to date.
+  EXPECT_EQ(Execute(canned), "3\tr0\n9\tr0\n12\tr0\n15\tr0\n18\tr0\n30\tr0\n");
+  live.Destroy();
+  canned.Destroy();
+}
+
+TEST_F(QueryResultsTest, ParametersTakeNewValuesOnEachExecution) {
+  TQueryStatement& select = Prepare("SELECT k, w FROM t WHERE k BETWEEN ? AND ?");
+  EXPECT_EQ(select.ParametersCount(), 2);
+  TFieldDefinition low;
+  low.DataType = kDataTypeInteger;
+  low.DataSize = 4;
+  low.Offset = 0;
+  TFieldDefinition high = low;
+  high.Offset = 5;
+  std::uint8_t data[10] = {};
+  const auto put = [&](std::int32_t From, std::int32_t To) {
+    data[0] = data[5] = 1;
+    std::memcpy(data + 1, &From, 4);
+    std::memcpy(data + 6, &To, 4);
+  };
+  put(2, 4);
+  EXPECT_EQ(Execute(select, 2, {&low, &high}, data), "2\tr2\n3\tr0\n4\tr1\n");
+  put(19, 25);
+  EXPECT_EQ(Execute(select, 2, {&low, &high}, data), "19\tr1\n20\tr2\n");
+  // A NULL value matches nothing.
+  data[5] = 0;
+  EXPECT_EQ(Execute(select, 2, {&low, &high}, data), "");
+  select.Destroy();
+
+  TQueryStatement& insert = Prepare("INSERT INTO t (k, w) VALUES (?, ?)");
+  TFieldDefinition key = low;
+  TFieldDefinition text;
+  text.DataType = kDataTypeString;
+  text.DataSize = 11;
+  text.Offset = 5;
+  std::uint8_t row[17] = {};
+  row[0] = row[5] = 1;
+  const std::int32_t k = 40;
+  std::memcpy(row + 1, &k, 4);
+  std::memcpy(row + 6, "given", 6);
+  Execute(insert, 2, {&key, &text}, row);
+  EXPECT_EQ(insert.RowsAffected(), 1);
+  insert.Destroy();
+  EXPECT_EQ(Run("SELECT k, v, w FROM t WHERE k = 40"), "40\t\\N\tgiven\n");
+}
+
+TEST_F(QueryResultsTest, StatementPropertiesDescribeWhatWasPrepared) {
+  struct TCase {
+    const char* Sql;
+    std::uint8_t Kind;
+    const char* Table;
+  };
+  const TCase cases[] = {
+      {"SELECT * FROM t", query_kind::kSelect, ""},  // a SELECT names no table
+      {"INSERT INTO t (k) VALUES (99)", query_kind::kInsert, "t"},
+      {"UPDATE t SET v = 1 WHERE k = 99", query_kind::kUpdate, "t"},
+      {"DELETE FROM t WHERE k = 99", query_kind::kDelete, "t"},
+      {"CREATE TABLE other (a INTEGER)", query_kind::kCreateTable, "other"},
+      {"DROP TABLE other", query_kind::kDropTable, "other"},
+      {"START TRANSACTION", query_kind::kStartTransaction, ""},
+      {"COMMIT", query_kind::kCommit, ""},
+  };
+  for (const TCase& c : cases) {
+    TQueryStatement& statement = Prepare(c.Sql, true);
+    EXPECT_EQ(statement.StatementType(), c.Kind) << c.Sql;
+    EXPECT_EQ(statement.TableName(), c.Table) << c.Sql;
+    Execute(statement);
+    statement.Destroy();
+  }
+  TQueryStatement& all = Prepare("SELECT * FROM t WHERE k < 3", true);
+  EXPECT_TRUE(all.SelectAllColumns());
+  Execute(all);
+  EXPECT_EQ(all.RowsAffected(), 2);
+  all.Destroy();
+  TQueryStatement& some = Prepare("SELECT k FROM t");
+  EXPECT_FALSE(some.SelectAllColumns());
+  some.SetMaxNumOfRows(5);
+  EXPECT_EQ(Execute(some), "1\n2\n3\n4\n5\n");
+  some.Destroy();
+}
+
+TEST_F(QueryResultsTest, ErrorsNameTheFailingObject) {
+  std::string message;
+  EXPECT_EQ(CodeOf([&] { Prepare("SELECT * FROM nothere"); }, &message), ROVIDA_OSENOENT);
+  EXPECT_EQ(message, "ROVIDA Engine Error # 11010 Table or backup file 'nothere' does not exist");
+  EXPECT_EQ(CodeOf([&] { Run("DROP INDEX t.NoSuch"); }, &message), ROVIDA_INVALIDINDEXNAME);
+  EXPECT_EQ(message, "ROVIDA Engine Error # 10022 Invalid secondary index name 'NoSuch' specified for the table 't'");
+  EXPECT_EQ(CodeOf([&] { Prepare("SELECT k, nope FROM t"); }, &message), 11949);
+  EXPECT_EQ(message,
+            "ROVIDA Engine Error # 11949 SQL parsing error - Expected column name but instead found nope in SELECT "
+            "SQL statement at line 1, column 11");
+  EXPECT_EQ(CodeOf([&] { Prepare("INSERT INTO t SELECT k, v FROM t"); }, &message), 11949);
+  EXPECT_EQ(message,
+            "ROVIDA Engine Error # 11949 SQL parsing error - The number of columns must match match the number of "
+            "values in INSERT SQL statement at line 1, column 15");
+  // None of them changed the table.
+  EXPECT_EQ(Run("SELECT COUNT(*), SUM(k) FROM t"), "20\t210\n");
+}
+
+// Decimal text in statements, CAST and conversions is written and read
+// with "." whatever the process locale says.
+TEST_F(QueryResultsTest, DecimalTextIgnoresTheProcessLocale) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "pt_BR.UTF-8") == nullptr && std::setlocale(LC_ALL, "pt_BR.utf8") == nullptr)
+    GTEST_SKIP() << "no pt_BR locale on this machine";
+  Run("CREATE TABLE d (f FLOAT, m MONEY, n DECIMAL(10,3), s VARCHAR(20))");
+  Run("INSERT INTO d VALUES (1.25, 3.5, 2.125, '7.75')");
+  Run("UPDATE d SET s = CAST(f AS VARCHAR(20)) + '|' + CAST(n AS VARCHAR(20)), f = CAST('0.5' AS FLOAT) + f");
+  const std::string rows = Run("SELECT f, CAST(m AS VARCHAR(20)), s, CAST('1.5' AS FLOAT) * 2 FROM d");
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(rows, "1.75\t3.5\t1.25|2.125\t3\n");
+}
+
+}  // namespace
+}  // namespace rovida
