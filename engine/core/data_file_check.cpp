@@ -255,4 +255,13 @@ bool TDataFile::RepairIndexPageSize(TDataCursor* DataCursor, bool VerifyOnly,
   return false;
 }
 
+bool TDataFile::RepairLocale(TDataCursor* DataCursor, bool VerifyOnly) {
+  if (FHeader.LocaleID == 0 || platform::IsValidLocale(FHeader.LocaleID)) return true;
+  FTable.DoLog(DataCursor, "Invalid locale ID of " + std::to_string(FHeader.LocaleID) + " in table header" +
+                               (VerifyOnly ? "" : ", error fixed"));
+  FHeader.LocaleID = 0;
+  if (!VerifyOnly) FHeader.IsDirty = true;
+  return false;
+}
+
 }  // namespace rovida

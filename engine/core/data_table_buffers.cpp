@@ -192,6 +192,9 @@ void TDataTable::RepairHeaders(TDataCursor* DataCursor, bool VerifyOnly, bool& D
     FIndexFile->InitializeBuffers();
   }
   IndexValid = FIndexFile->RepairHeader(DataCursor, VerifyOnly);
+  // Keys and text words were ordered by the locale: the indexes are
+  // rebuilt under the default one.
+  if (!FDataFile->RepairLocale(DataCursor, VerifyOnly)) DataValid = IndexValid = false;
   BlobValid = !HasBlobFields() || FBlobFile->RepairHeader(DataCursor, VerifyOnly);
 }
 

@@ -1422,6 +1422,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // BLOB value; the failure when the table still has a fault, with the
   // first line the verification logged in Fault.
   std::exception_ptr CheckRepairedTable(std::string& Fault);
+  // Opens and closes the table as any reader does; the failure, if any.
+  std::exception_ptr OpenAsReadersDo();
   void ReadEveryBlob();
   void RepairHeaderStep(TRepairRun& Run);
   void RepairRecordPass(TRepairRun& Run);

@@ -161,8 +161,11 @@ void TDataCursor::RepairHeaderStep(TRepairRun& Run) {
   Run.Valid = data_valid && index_valid && blob_valid;
   Run.IndexesValid = index_valid;
 
-  // The checked header may lay the record out differently.
+  // The checked header may lay the record out differently, or order keys
+  // by another locale.
   CopyFieldDefinitions();
+  FLocaleID = table.LocaleID();
+  FCharMap = GetDataEngine().GetLocaleCharMap(FLocaleID);
   if (!Run.VerifyOnly) {
     const auto size = static_cast<std::uint16_t>(table.RecordBufferSize());
     if (size != FRecordSize) {

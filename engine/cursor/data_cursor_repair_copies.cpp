@@ -2,10 +2,11 @@
 // table the repair copies the three files, as it finds them, to the backup
 // extensions beside it; after it, a verification that logs nothing (and
 // reads every BLOB value through, as a reader of the table would) must
-// find the table sound. When the repair fails, or the check finds a fault
+// find the table sound, and the table must open with every header check. When the repair fails, or the check finds a fault
 // it left, the copies go back in place of the files and the error is
 // raised; the copies themselves stay.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/core/data_record.h"
@@ -83,6 +84,7 @@ std::exception_ptr TDataCursor::CheckRepairedTable(std::string& Fault) {
   FLogCapture = &lines;
   std::exception_ptr failure = RunRepairOnce(check);
   FLogCapture = nullptr;
+  if (!failure && check.Valid) failure = OpenAsReadersDo();
   if (failure || check.Valid) return failure;
   // The first line is the verification's own start line.
   if (lines.size() > 1) Fault = lines[1];
@@ -91,6 +93,27 @@ std::exception_ptr TDataCursor::CheckRepairedTable(std::string& Fault) {
   } catch (...) {
     return std::current_exception();
   }
+}
+
+std::exception_ptr TDataCursor::OpenAsReadersDo() {
+  // With the header checks a repair's own opening goes without; closing
+  // clears the callbacks, which the repair still uses.
+  const auto log = std::make_pair(FLogClientData, FLogCallback);
+  const auto progress = std::make_pair(FSteppedProgressClientData, FSteppedProgressCallback);
+  std::exception_ptr failure;
+  try {
+    OpenCursor();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
+    CloseCursor(true);
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  SetLogCallback(log.first, log.second);
+  SetSteppedProgressCallback(progress.first, progress.second);
+  return failure;
 }
 
 void TDataCursor::ReadEveryBlob() {
