@@ -176,15 +176,27 @@ void SkipTable(TEngineFile& Backup, const TBackupFileEntry& Data, std::int32_t B
   Backup.SkipFrom(Backup, entry.FileSize);
 }
 
+// A backup whose records do not hold together: a read error naming it.
+[[noreturn]] void RaiseDamagedBackup(TEngineFile& Backup) {
+  ErrorContext context;
+  context.table = Backup.ProperFileName();
+  RaiseError(ROVIDA_READERR, context);
+}
+
 // A file of a table record is the one the engine itself would name for
 // that table: a backup that says otherwise is damaged, and restoring it
 // would write some other file and leave the table without its own.
 void CheckStoredName(TEngineFile& Backup, const TBackupFileEntry& Entry, const std::string& Table,
                      const std::string& Extension) {
-  if (CompareShortText(Entry.FileName, Table + Extension) == 0) return;
-  ErrorContext context;
-  context.table = Backup.ProperFileName();
-  RaiseError(ROVIDA_READERR, context);
+  if (CompareShortText(Entry.FileName, Table + Extension) != 0) RaiseDamagedBackup(Backup);
+}
+
+// The header lists the tables in the order of their records: a record of
+// another table means the list or the record is damaged, and a restore of
+// every table the header names would skip a table or restore another.
+void CheckRecordOfListedTable(TEngineFile& Backup, const TBackupFileEntry& Data,
+                              const std::string& HeaderName) {
+  if (CompareShortText(BaseTableName(Data.FileName), HeaderName) != 0) RaiseDamagedBackup(Backup);
 }
 
 void StageFile(TBackupDirectory& Directory, TRestoreStaging& Staging, TEngineFile& Backup,
@@ -242,6 +254,7 @@ bool RunRestore(TBackupDirectory& Directory, const std::string& BackupName,
       TBackupFileEntry data;
       std::int32_t blob_fields = 0;
       ReadBackupDataEntry(backup, data, blob_fields);
+      CheckRecordOfListedTable(backup, data, header.TableNames[i]);
       const std::string* listed = FindListedTable(BackupTables, data.FileName);
       if (listed) {
         RestoreTable(Directory, staging, backup, BaseTableName(*listed), data, blob_fields);
@@ -251,11 +264,7 @@ bool RunRestore(TBackupDirectory& Directory, const std::string& BackupName,
     }
     // Bytes after the last table record belong to no file: the counts or
     // sizes that led here were damaged.
-    if (backup.GetPos() != backup.GetSize()) {
-      ErrorContext context;
-      context.table = backup.ProperFileName();
-      RaiseError(ROVIDA_READERR, context);
-    }
+    if (backup.GetPos() != backup.GetSize()) RaiseDamagedBackup(backup);
     staging.SwapIn();
     write_lock.Release();
     backup.CloseFile();
