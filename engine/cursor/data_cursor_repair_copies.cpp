@@ -2,9 +2,10 @@
 // table the repair copies the three files, as it finds them, to the backup
 // extensions beside it; after it, a verification that logs nothing (and
 // reads every BLOB value through, as a reader of the table would) must
-// find the table sound, and the table must open with every header check. When the repair fails, or the check finds a fault
-// it left, the copies go back in place of the files and the error is
-// raised; the copies themselves stay.
+// find the table sound, and the table must open with every header check.
+// When the repair fails, or the check finds a fault it left, the copies go
+// back in place of the files and the error is raised; the copies
+// themselves stay.
 #include <algorithm>
 #include <utility>
 #include <vector>

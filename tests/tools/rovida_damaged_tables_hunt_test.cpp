@@ -48,7 +48,8 @@ TBytes ReadBytes(const fs::path& Path) {
 }
 
 void WriteBytes(const fs::path& Path, const TBytes& Bytes) {
-  std::ofstream(Path, std::ios::binary | std::ios::trunc).write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+  std::ofstream(Path, std::ios::binary | std::ios::trunc)
+      .write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
 }
 
 TFiles ReadTable(const fs::path& Dir) {

@@ -173,7 +173,9 @@ class TExpressionMaker {
     return One({"''", "'a'", "'abc'", "'ana'", "'ANA'", "'Jo*'", "'*'", "'%'", "'x''y'", "' a '", "'name1'",
                 "'\xe3o'", "'{12345678-1234-1234-1234-123456789012}'", "'2024-02-29'", "'12.5'", "NULL"});
   }
-  std::string Pattern() { return One({"'a%'", "'%a'", "'%'", "'_'", "'n_m%'", "'a!%%'", "'!%'", "'%b%c%'", "''", "NULL"}); }
+  std::string Pattern() {
+    return One({"'a%'", "'%a'", "'%'", "'_'", "'n_m%'", "'a!%%'", "'!%'", "'%b%c%'", "''", "NULL"});
+  }
   std::string Word() { return One({"'ana'", "'na*'", "''", "'the'", "'a b'", "'{12345678-1234'"}); }
   std::string DateLiteral() {
     return One({"'2024-02-29'", "'1900-01-01'", "'2020-06-15'", "'9999-12-31'", "'2023-02-29'", "'x'"});
@@ -284,7 +286,8 @@ TEST_F(RovidaExpressionsHunt, FiltersAnswerAlikeWithAndWithoutIndexes) {
       slowest_text = filter;
     }
     const ToolResult indexed = GuardedRun("rovida/rovida", "dump " + Indexed + " items --filter " + quoted);
-    const char* order = std::vector<const char*>{"ByName", "ByCode", "ByQty", "ByPrice", "ByBorn", "ByActive"}[random() % 6];
+    const char* const orders[] = {"ByName", "ByCode", "ByQty", "ByPrice", "ByBorn", "ByActive"};
+    const char* order = orders[random() % 6];
     const ToolResult ordered =
         GuardedRun("rovida/rovida", "dump " + Indexed + " items --index " + order + " --filter " + quoted);
     ASSERT_TRUE(EndedCleanly(plain));
