@@ -116,9 +116,13 @@ bool EvaluateStringFunction(TExpToken& Node, const TEvaluationContext& C) {
       // Nothing repeated any number of times is nothing (NULL): no loop.
       const std::int64_t n = text.empty() ? 0 : std::max(IntegerArgument(C.Evaluate(arg(1))), 0);
       CheckTextResultLength(Node, n * static_cast<std::int64_t>(text.size()));
+      // Doubled rather than appended n times: a long result of a short
+      // text costs a few copies, not one call per repetition.
+      const std::size_t total = static_cast<std::size_t>(n) * text.size();
       std::string out;
-      out.reserve(static_cast<std::size_t>(n) * text.size());
-      for (std::int64_t i = 0; i < n; ++i) out.append(text);
+      out.reserve(total);
+      if (total > 0) out.append(text);
+      while (out.size() < total) out.append(out, 0, std::min(out.size(), total - out.size()));
       SetResultText(Node, out);
       return true;
     }
