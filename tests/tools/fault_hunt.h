@@ -11,6 +11,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
 #include <string>
 
@@ -83,6 +87,42 @@ inline ::testing::AssertionResult EndedCleanly(const ToolResult& Result) {
     if (Result.out.find(report) != std::string::npos)
       return ::testing::AssertionFailure() << Result.out.substr(0, 4000);
   return ::testing::AssertionSuccess();
+}
+
+// The files of a folder by name, with their bytes: what a hunt damages,
+// and what it compares before and after a command.
+using TFolderFiles = std::map<std::string, std::string>;
+
+inline std::string ReadBytes(const std::filesystem::path& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes) {
+  std::ofstream(Path, std::ios::binary | std::ios::trunc)
+      .write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+}
+
+// The data, index and BLOB files of the table "items" (empty when absent).
+inline TFolderFiles ReadItemsTable(const std::filesystem::path& Dir) {
+  TFolderFiles files;
+  for (const char* name : {"items.dat", "items.idx", "items.blb"}) files[name] = ReadBytes(Dir / name);
+  return files;
+}
+
+// Every file of a folder but the engine's lock file.
+inline TFolderFiles ReadFolder(const std::filesystem::path& Dir) {
+  TFolderFiles files;
+  for (const auto& entry : std::filesystem::directory_iterator(Dir))
+    if (entry.path().filename() != "rovida.lck") files[entry.path().filename().string()] = ReadBytes(entry.path());
+  return files;
+}
+
+// The folder made afresh with exactly these files.
+inline void WriteFolder(const std::filesystem::path& Dir, const TFolderFiles& Files) {
+  std::filesystem::remove_all(Dir);
+  std::filesystem::create_directories(Dir);
+  for (const auto& [name, bytes] : Files) WriteBytes(Dir / name, bytes);
 }
 
 }  // namespace balcora_test

@@ -25,34 +25,14 @@ using balcora_test::EndedCleanly;
 using balcora_test::GuardedRun;
 using balcora_test::Lines;
 using balcora_test::TFaultHunt;
+using balcora_test::ReadBytes;
+using balcora_test::ReadFolder;
 using balcora_test::ToolResult;
+using balcora_test::WriteBytes;
+using balcora_test::WriteFolder;
 
 namespace fs = std::filesystem;
-using TFiles = std::map<std::string, std::string>;
-
-std::string ReadBytes(const fs::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& Path, const std::string& Bytes) {
-  std::ofstream(Path, std::ios::binary | std::ios::trunc)
-      .write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-}
-
-// The files of a folder but the engine's lock file.
-TFiles FolderFiles(const fs::path& Dir) {
-  TFiles files;
-  for (const auto& entry : fs::directory_iterator(Dir))
-    if (entry.path().filename() != "rovida.lck") files[entry.path().filename().string()] = ReadBytes(entry.path());
-  return files;
-}
-
-void WriteFolder(const fs::path& Dir, const TFiles& Files) {
-  fs::remove_all(Dir);
-  fs::create_directories(Dir);
-  for (const auto& [name, bytes] : Files) WriteBytes(Dir / name, bytes);
-}
+using TFiles = balcora_test::TFolderFiles;
 
 // The tables of the backup and how many rows each holds.
 const std::map<std::string, int> kTables = {{"people", 120}, {"notes", 40}};
@@ -95,7 +75,7 @@ class RovidaBackupsHunt : public balcora_test::RovidaFolderTest {
       const std::string input = WriteFile(Name + "_" + table + ".txt", rows);
       EXPECT_EQ(GuardedRun("rovida/rovida", "load " + d + " " + table + " " + input + " --transaction").exit_code, 0);
     }
-    return FolderFiles(dir);
+    return ReadFolder(dir);
   }
 
   // One change to the backup, picked by Random.
@@ -171,7 +151,7 @@ TEST_F(RovidaBackupsHunt, RestoreBringsBackSoundTablesOrLeavesTheFolderAsFound) 
 
     const ToolResult restore = GuardedRun("rovida/rovida", "restore " + dir + " " + damaged_file + only);
     ASSERT_TRUE(EndedCleanly(restore));
-    const TFiles after = FolderFiles(target);
+    const TFiles after = ReadFolder(target);
     if (restore.exit_code != 0) {
       ++refused;
       ASSERT_NE(restore.out.find("Error during restore of database "), std::string::npos) << restore.out;

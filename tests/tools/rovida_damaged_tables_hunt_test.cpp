@@ -28,10 +28,11 @@ using balcora_test::GuardedRun;
 using balcora_test::Lines;
 using balcora_test::TFaultHunt;
 using balcora_test::ToolResult;
+using balcora_test::WriteFolder;
 
 namespace fs = std::filesystem;
 using TBytes = std::string;
-using TFiles = std::map<std::string, TBytes>;
+using TFiles = balcora_test::TFolderFiles;
 
 constexpr const char* kFiles[] = {"items.dat", "items.idx", "items.blb"};
 constexpr std::int64_t kFieldCount = 7;
@@ -41,28 +42,6 @@ constexpr std::int64_t kBlobHeaderSize = 512;
 constexpr std::int64_t kBlockSize = 256;
 constexpr std::int64_t kPageSize = 1024;
 constexpr std::int64_t kBlockHeader = 18;
-
-TBytes ReadBytes(const fs::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& Path, const TBytes& Bytes) {
-  std::ofstream(Path, std::ios::binary | std::ios::trunc)
-      .write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-}
-
-TFiles ReadTable(const fs::path& Dir) {
-  TFiles files;
-  for (const char* name : kFiles) files[name] = ReadBytes(Dir / name);
-  return files;
-}
-
-void WriteTable(const fs::path& Dir, const TFiles& Files) {
-  fs::remove_all(Dir);
-  fs::create_directories(Dir);
-  for (const auto& [name, bytes] : Files) WriteBytes(Dir / name, bytes);
-}
 
 class RovidaDamagedTablesHunt : public balcora_test::RovidaFolderTest {
  protected:
@@ -99,7 +78,7 @@ class RovidaDamagedTablesHunt : public balcora_test::RovidaFolderTest {
       EXPECT_EQ(GuardedRun("rovida/rovida", "delete " + dir + " items --key " + std::to_string(id)).exit_code, 0);
     const ToolResult verified = GuardedRun("rovida/rovida", "verify " + dir + " items");
     EXPECT_EQ(verified.exit_code, 0) << verified.out;
-    return ReadTable(base);
+    return balcora_test::ReadItemsTable(base);
   }
 
   // One change to the files, picked by Random.
@@ -195,21 +174,21 @@ TEST_F(RovidaDamagedTablesHunt, RepairMendsOrLeavesTheTableAsFound) {
     TFiles damaged = base;
     const int changes[] = {1, 1, 1, 2, 3, 5, 10};
     for (int n = changes[random() % 7]; n > 0; --n) Damage(random, damaged);
-    WriteTable(copy, damaged);
+    WriteFolder(copy, damaged);
 
     const ToolResult verified = GuardedRun("rovida/rovida", "verify " + dir + " items");
     ASSERT_TRUE(EndedCleanly(verified));
-    ASSERT_TRUE(ReadTable(copy) == damaged) << "verification changed the files";
+    ASSERT_TRUE(balcora_test::ReadItemsTable(copy) == damaged) << "verification changed the files";
     if (verified.exit_code == 0) ++sound;
     ASSERT_TRUE(EndedCleanly(GuardedRun("rovida/rovida", "dump " + dir + " items")));
-    ASSERT_TRUE(ReadTable(copy) == damaged) << "a dump changed the files";
+    ASSERT_TRUE(balcora_test::ReadItemsTable(copy) == damaged) << "a dump changed the files";
 
     const ToolResult repair = GuardedRun("rovida/rovida", "repair " + dir + " items");
     ASSERT_TRUE(EndedCleanly(repair));
     if (repair.exit_code != 0) {
       ++refused;
       ASSERT_NE(repair.out.find("ROVIDA Engine Error #"), std::string::npos) << repair.out;
-      ASSERT_TRUE(ReadTable(copy) == damaged) << "a failed repair changed the files\n" << repair.out;
+      ASSERT_TRUE(balcora_test::ReadItemsTable(copy) == damaged) << "a failed repair changed the files\n" << repair.out;
       continue;
     }
     ++repaired;

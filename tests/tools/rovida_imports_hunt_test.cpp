@@ -27,30 +27,12 @@ using balcora_test::GuardedRun;
 using balcora_test::Lines;
 using balcora_test::TFaultHunt;
 using balcora_test::ToolResult;
+using balcora_test::WriteFolder;
 
 namespace fs = std::filesystem;
-using TFiles = std::map<std::string, std::string>;
+using TFiles = balcora_test::TFolderFiles;
 
-constexpr const char* kFiles[] = {"items.dat", "items.idx", "items.blb"};
 constexpr int kRows = 200;
-
-std::string ReadBytes(const fs::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-TFiles ReadTable(const fs::path& Dir) {
-  TFiles files;
-  for (const char* name : kFiles) files[name] = ReadBytes(Dir / name);
-  return files;
-}
-
-void WriteTable(const fs::path& Dir, const TFiles& Files) {
-  fs::remove_all(Dir);
-  fs::create_directories(Dir);
-  for (const auto& [name, bytes] : Files)
-    std::ofstream(Dir / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Random import files: the columns of items in order, as export writes
 // them, with damage of every kind.
@@ -167,7 +149,7 @@ class RovidaImportsHunt : public balcora_test::RovidaFolderTest {
               "\n";
     const std::string input = WriteFile("rows.txt", rows);
     EXPECT_EQ(GuardedRun("rovida/rovida", "load " + dir + " items " + input + " --transaction").exit_code, 0);
-    return ReadTable(base);
+    return balcora_test::ReadItemsTable(base);
   }
 };
 
@@ -176,7 +158,7 @@ TEST_F(RovidaImportsHunt, ImportAppendsEveryLineOrLeavesTheTableAsFound) {
   ASSERT_FALSE(HasFailure());
   const fs::path copy = fs::path(Folder) / "copy";
   const std::string dir = copy.string();
-  WriteTable(copy, base);
+  WriteFolder(copy, base);
   const std::vector<std::string> before = Lines(GuardedRun("rovida/rovida", "dump " + dir + " items").out);
   ASSERT_EQ(before.size(), static_cast<std::size_t>(kRows));
   const std::string input = PathOf("input.txt");
@@ -195,14 +177,14 @@ TEST_F(RovidaImportsHunt, ImportAppendsEveryLineOrLeavesTheTableAsFound) {
     const std::string options = std::string(" --delimiter ") +
                                 (delimiter == '\t' ? "tab" : "'" + std::string(1, delimiter) + "'") +
                                 " --decimal " + decimal + (headers ? " --headers" : "");
-    WriteTable(copy, base);
+    WriteFolder(copy, base);
 
     const ToolResult result = GuardedRun("rovida/rovida", "import " + dir + " items " + input + options);
     ASSERT_TRUE(EndedCleanly(result));
     if (result.exit_code != 0) {
       ++refused;
       ASSERT_NE(result.out.find("ROVIDA Engine Error #"), std::string::npos) << result.out;
-      ASSERT_TRUE(ReadTable(copy) == base) << "a failed import changed the table\n" << result.out;
+      ASSERT_TRUE(balcora_test::ReadItemsTable(copy) == base) << "a failed import changed the table\n" << result.out;
       continue;
     }
     ++imported;

@@ -22,7 +22,7 @@
 #include "fiscal/model/nfe_root.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "fiscal/xml/nfe_xml_writer.h"
-#include "platform/time_zone.h"
+#include "tests/fiscal/xml/zona_por_uf.h"
 #include "tests/tools/fault_hunt.h"
 
 namespace fiscal {
@@ -149,17 +149,7 @@ std::string ReadAndWrite(const std::string& Xml) {
   return Write(nfe);
 }
 
-class NFeReaderHunt : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = platform::TimeZoneConfPadrao().ModoDeteccao;
-    platform::TimeZoneConfPadrao().ModoDeteccao = platform::TTimeZoneModoDeteccao::tzUF;
-  }
-  void TearDown() override { platform::TimeZoneConfPadrao().ModoDeteccao = saved_; }
-
- private:
-  platform::TTimeZoneModoDeteccao saved_{};
-};
+using NFeReaderHunt = ZonaPorUF;
 
 TEST_F(NFeReaderHunt, MutatedDocumentsReadOrAreRefusedAndReadBackAlike) {
   const std::vector<std::string> seeds = Seeds();
