@@ -56,7 +56,11 @@ class TMutator {
     if (Xml.empty()) return;
     switch (Pick(9)) {
       case 0: Xml[Pick(Xml.size())] = static_cast<char>(Pick(256)); break;
-      case 1: Xml[Pick(Xml.size())] = "<>&\"'/=-[]!?;:# \r\n\t0\xc3"[Pick(25)]; break;
+      case 1: {
+        static constexpr char kTelling[] = "<>&\"'/=-[]!?;:# \r\n\t0\xc3";
+        Xml[Pick(Xml.size())] = kTelling[Pick(sizeof kTelling - 1)];
+        break;
+      }
       case 2: {
         const std::size_t at = Pick(Xml.size());
         Xml.erase(at, 1 + Pick(64));
