@@ -1,25 +1,14 @@
 // Reading a 50-item NF-e: documents per second of the XML reader, the work
 // done for every document loaded from a file or a received text.
-#include <benchmark/benchmark.h>
-
 #include <string>
 
+#include "bench/nfe_bench_documents.h"
 #include "fiscal/xml/nfe_xml_reader.h"
-#include "fiscal/xml/nfe_xml_writer.h"
-#include "tests/fiscal/xml/nfe_fixtures.h"
 
 namespace {
 
-std::string Xml50Itens() {
-  fiscal::TNFe nfe;
-  fiscal::fixtures::Preencher50Itens(nfe);
-  fiscal::TNFeXmlWriter writer(nfe);
-  writer.GerarXml();
-  return writer.Document().Xml();
-}
-
 void BM_LerXml50Itens(benchmark::State& state) {
-  const std::string xml = Xml50Itens();
+  const std::string xml = nfe_bench::Xml50Itens();
   for (auto _ : state) {
     // The reader is meant to fill a fresh document each time.
     fiscal::TNFe nfe;
@@ -28,8 +17,7 @@ void BM_LerXml50Itens(benchmark::State& state) {
     reader.LerXml();
     benchmark::DoNotOptimize(nfe.Det.Count());
   }
-  state.counters["docs/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  nfe_bench::ContarDocumentos(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
 }
 BENCHMARK(BM_LerXml50Itens)->Unit(benchmark::kMicrosecond);

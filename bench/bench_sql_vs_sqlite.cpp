@@ -2,7 +2,11 @@
 // same rows with the same cache budget: a bulk INSERT in one transaction,
 // point SELECTs by primary key, range SELECTs ordered by an index, GROUP BY
 // with SUM and COUNT over every row, an UPDATE of 10% of the rows by a key
-// range and a DELETE of 10%. Statements are prepared once and run with
+// range and a DELETE of 10%; then joins over sales (a quarter as many as
+// the rows), their items (four a sale) and 1,000 products: the sales of
+// one day with their items (two tables, through the items' key) and with
+// their products too (three tables), and the amount and lines per product
+// category of a month of sales. Statements are prepared once and run with
 // parameters; SELECTs ask for live results where the engine can give them
 // (the GROUP BY result is always a copy). Both sides run the changing
 // statements in an explicit transaction and commit without fsync, or with
@@ -24,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
-#include "engine/core/engine_error.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/statement/query_statement.h"
 #include "sqlite_comparison.h"
@@ -39,6 +43,10 @@ using namespace bench_support;
 
 constexpr std::int64_t kCacheBytes = 32 << 20;  // per side: data + index
 constexpr std::int32_t kGroups = 1000;
+constexpr std::int32_t kProducts = 1000;
+constexpr std::int32_t kCategories = 20;
+constexpr std::int32_t kDays = 365;
+constexpr std::int32_t kLinesPerSale = 4;
 
 struct TOptions {
   std::int32_t Rows = 200000;
@@ -48,6 +56,20 @@ struct TOptions {
 std::string NameOf(std::int32_t Id) { return "item-" + std::to_string(Id); }
 std::int32_t GroupOf(std::int32_t Id) { return (Id * 31) % kGroups; }
 double PriceOf(std::int32_t Id) { return (Id * 37) % 10000 * 0.01; }
+std::int32_t SalesOf(std::int32_t Rows) { return std::max(Rows / kLinesPerSale, 1); }
+std::int32_t DayOf(std::int32_t Sale) { return Sale % kDays; }
+std::int32_t ProductOf(std::int32_t Sale, std::int32_t Line) { return (Sale * 7 + Line * 13) % kProducts + 1; }
+std::int32_t QtyOf(std::int32_t Sale, std::int32_t Line) { return 1 + (Sale + Line) % 5; }
+
+// The joined statements, the same text on both sides.
+const char* const kJoinTwoSql =
+    "SELECT s.Id, i.Line, i.Qty FROM sale s JOIN saleitem i ON s.Id = i.Sale WHERE s.Day = ?";
+const char* const kJoinThreeSql =
+    "SELECT s.Id, p.Name, i.Qty FROM sale s JOIN saleitem i ON s.Id = i.Sale JOIN product p ON i.Product = p.Id "
+    "WHERE s.Day = ?";
+const char* const kReportSql =
+    "SELECT p.Category, SUM(i.Qty * i.Price) AS Amount, COUNT(*) AS Lines FROM sale s JOIN saleitem i ON "
+    "s.Id = i.Sale JOIN product p ON i.Product = p.Id WHERE s.Day BETWEEN ? AND ? GROUP BY p.Category";
 
 // --- the engine -------------------------------------------------------------
 
@@ -149,6 +171,66 @@ class TEngineSide {
     FDelete->Parameters.Add(kDataTypeInteger, 4);
     FDelete->Parameters.Add(kDataTypeInteger, 4);
   }
+
+  // The sales, their items and the products, with their statements.
+  void CreateSales() {
+    Statement("CREATE TABLE sale (Id INTEGER, Day INTEGER, Customer INTEGER, PRIMARY KEY (Id))", false)->Run();
+    Statement("CREATE INDEX ByDay ON sale (Day)", false)->Run();
+    Statement("CREATE TABLE saleitem (Sale INTEGER, Line INTEGER, Product INTEGER, Qty INTEGER, Price FLOAT, "
+              "PRIMARY KEY (Sale, Line))",
+              false)
+        ->Run();
+    Statement("CREATE TABLE product (Id INTEGER, Name VARCHAR(20), Category INTEGER, PRIMARY KEY (Id))", false)
+        ->Run();
+    FSaleInsert = Statement("INSERT INTO sale VALUES (?, ?, ?)", false);
+    for (int i = 0; i < 3; ++i) FSaleInsert->Parameters.Add(kDataTypeInteger, 4);
+    FItemInsert = Statement("INSERT INTO saleitem VALUES (?, ?, ?, ?, ?)", false);
+    for (int i = 0; i < 4; ++i) FItemInsert->Parameters.Add(kDataTypeInteger, 4);
+    FItemInsert->Parameters.Add(kDataTypeFloat, 8);
+    FProductInsert = Statement("INSERT INTO product VALUES (?, ?, ?)", false);
+    FProductInsert->Parameters.Add(kDataTypeInteger, 4);
+    FProductInsert->Parameters.Add(kDataTypeString, 21);
+    FProductInsert->Parameters.Add(kDataTypeInteger, 4);
+    FJoinTwo = Statement(kJoinTwoSql, true);
+    FJoinTwo->Parameters.Add(kDataTypeInteger, 4);
+    FJoinThree = Statement(kJoinThreeSql, true);
+    FJoinThree->Parameters.Add(kDataTypeInteger, 4);
+    FReport = Statement(kReportSql, true);
+    FReport->Parameters.Add(kDataTypeInteger, 4);
+    FReport->Parameters.Add(kDataTypeInteger, 4);
+  }
+  void InsertSale(std::int32_t Id) {
+    FSaleInsert->Parameters.SetInt(0, Id);
+    FSaleInsert->Parameters.SetInt(1, DayOf(Id));
+    FSaleInsert->Parameters.SetInt(2, Id % 5000);
+    FSaleInsert->Run();
+    for (std::int32_t line = 1; line <= kLinesPerSale; ++line) {
+      const std::int32_t product = ProductOf(Id, line);
+      const double price = PriceOf(product);
+      FItemInsert->Parameters.SetInt(0, Id);
+      FItemInsert->Parameters.SetInt(1, line);
+      FItemInsert->Parameters.SetInt(2, product);
+      FItemInsert->Parameters.SetInt(3, QtyOf(Id, line));
+      FItemInsert->Parameters.Set(4, &price, sizeof price);
+      FItemInsert->Run();
+    }
+  }
+  void InsertProduct(std::int32_t Id) {
+    const std::string name = "product-" + std::to_string(Id);
+    FProductInsert->Parameters.SetInt(0, Id);
+    FProductInsert->Parameters.Set(1, name.c_str(), name.size() + 1);
+    FProductInsert->Parameters.SetInt(2, Id % kCategories);
+    FProductInsert->Run();
+  }
+  std::int64_t JoinTwo(std::int32_t Day) {
+    FJoinTwo->Parameters.SetInt(0, Day);
+    return FJoinTwo->Run();
+  }
+  std::int64_t JoinThree(std::int32_t Day) {
+    FJoinThree->Parameters.SetInt(0, Day);
+    return FJoinThree->Run();
+  }
+  std::int64_t Report(std::int32_t From, std::int32_t To) { return Between(*FReport, From, To); }
   ~TEngineSide() {
     FStatements.clear();
     FSession.reset();
@@ -196,6 +278,12 @@ class TEngineSide {
   TEngineStatement* FGroup = nullptr;
   TEngineStatement* FUpdate = nullptr;
   TEngineStatement* FDelete = nullptr;
+  TEngineStatement* FSaleInsert = nullptr;
+  TEngineStatement* FItemInsert = nullptr;
+  TEngineStatement* FProductInsert = nullptr;
+  TEngineStatement* FJoinTwo = nullptr;
+  TEngineStatement* FJoinThree = nullptr;
+  TEngineStatement* FReport = nullptr;
 };
 
 // --- SQLite -----------------------------------------------------------------
@@ -238,7 +326,61 @@ class TSqliteSide {
     FUpdate = std::make_unique<TSqliteQuery>(FDb, "UPDATE items SET Price = Price + 1 WHERE Id BETWEEN ? AND ?");
     FDelete = std::make_unique<TSqliteQuery>(FDb, "DELETE FROM items WHERE Id BETWEEN ? AND ?");
   }
+  void CreateSales() {
+    Exec("CREATE TABLE sale (Id INTEGER PRIMARY KEY, Day INTEGER, Customer INTEGER)");
+    Exec("CREATE INDEX ByDay ON sale (Day)");
+    Exec("CREATE TABLE saleitem (Sale INTEGER, Line INTEGER, Product INTEGER, Qty INTEGER, Price REAL, "
+         "PRIMARY KEY (Sale, Line))");
+    Exec("CREATE TABLE product (Id INTEGER PRIMARY KEY, Name VARCHAR(20), Category INTEGER)");
+    FSaleInsert = std::make_unique<TSqliteQuery>(FDb, "INSERT INTO sale VALUES (?, ?, ?)");
+    FItemInsert = std::make_unique<TSqliteQuery>(FDb, "INSERT INTO saleitem VALUES (?, ?, ?, ?, ?)");
+    FProductInsert = std::make_unique<TSqliteQuery>(FDb, "INSERT INTO product VALUES (?, ?, ?)");
+    FJoinTwo = std::make_unique<TSqliteQuery>(FDb, kJoinTwoSql);
+    FJoinThree = std::make_unique<TSqliteQuery>(FDb, kJoinThreeSql);
+    FReport = std::make_unique<TSqliteQuery>(FDb, kReportSql);
+  }
+  void InsertSale(std::int32_t Id) {
+    sqlite3_stmt* sale = FSaleInsert->get();
+    sqlite3_bind_int(sale, 1, Id);
+    sqlite3_bind_int(sale, 2, DayOf(Id));
+    sqlite3_bind_int(sale, 3, Id % 5000);
+    FSaleInsert->Run();
+    sqlite3_stmt* item = FItemInsert->get();
+    for (std::int32_t line = 1; line <= kLinesPerSale; ++line) {
+      const std::int32_t product = ProductOf(Id, line);
+      sqlite3_bind_int(item, 1, Id);
+      sqlite3_bind_int(item, 2, line);
+      sqlite3_bind_int(item, 3, product);
+      sqlite3_bind_int(item, 4, QtyOf(Id, line));
+      sqlite3_bind_double(item, 5, PriceOf(product));
+      FItemInsert->Run();
+    }
+  }
+  void InsertProduct(std::int32_t Id) {
+    sqlite3_stmt* s = FProductInsert->get();
+    const std::string name = "product-" + std::to_string(Id);
+    sqlite3_bind_int(s, 1, Id);
+    sqlite3_bind_text(s, 2, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(s, 3, Id % kCategories);
+    FProductInsert->Run();
+  }
+  std::int64_t JoinTwo(std::int32_t Day) {
+    sqlite3_bind_int(FJoinTwo->get(), 1, Day);
+    return FJoinTwo->Run();
+  }
+  std::int64_t JoinThree(std::int32_t Day) {
+    sqlite3_bind_int(FJoinThree->get(), 1, Day);
+    return FJoinThree->Run();
+  }
+  std::int64_t Report(std::int32_t From, std::int32_t To) { return Between(*FReport, From, To); }
+
   ~TSqliteSide() {
+    FSaleInsert.reset();
+    FItemInsert.reset();
+    FProductInsert.reset();
+    FJoinTwo.reset();
+    FJoinThree.reset();
+    FReport.reset();
     FInsert.reset();
     FPoint.reset();
     FRange.reset();
@@ -278,6 +420,7 @@ class TSqliteSide {
 
   sqlite3* FDb = nullptr;
   std::unique_ptr<TSqliteQuery> FInsert, FPoint, FRange, FGroup, FUpdate, FDelete;
+  std::unique_ptr<TSqliteQuery> FSaleInsert, FItemInsert, FProductInsert, FJoinTwo, FJoinThree, FReport;
 };
 
 // --- the cases ----------------------------------------------------------------
@@ -342,6 +485,31 @@ std::vector<TCaseResult> RunCases(TSide& Side, const TOptions& Options) {
     Side.Commit();
   });
   results.push_back({static_cast<double>(rows) / t, rows});
+
+  // The joins, on tables loaded outside the timing.
+  Side.CreateSales();
+  Side.Begin();
+  for (std::int32_t id = 1; id <= kProducts; ++id) Side.InsertProduct(id);
+  for (std::int32_t id = 1; id <= SalesOf(n); ++id) Side.InsertSale(id);
+  Side.Commit();
+  const std::int32_t days = 50;
+  for (auto join : {&TSide::JoinTwo, &TSide::JoinThree}) {
+    rows = 0;
+    t = Seconds([&] {
+      for (std::int32_t day = 0; day < days; ++day) rows += (Side.*join)(day * 7 % kDays);
+    });
+    results.push_back({static_cast<double>(rows) / t, rows});
+  }
+  const std::int32_t months = 3;
+  std::int64_t lines = 0;
+  rows = 0;
+  t = Seconds([&] {
+    for (std::int32_t month = 0; month < months; ++month) rows += Side.Report(month * 30, month * 30 + 29);
+  });
+  // A month holds 30 days' sales and their lines.
+  for (std::int32_t id = 1; id <= SalesOf(n); ++id)
+    if (DayOf(id) < months * 30) lines += kLinesPerSale;
+  results.push_back({static_cast<double>(lines) / t, rows});
   return results;
 }
 
@@ -374,7 +542,10 @@ int main(int argc, char** argv) {
                          "range SELECT ordered by index (rows)",
                          "GROUP BY with SUM and COUNT (rows)",
                          "UPDATE of 10% by key range (rows)",
-                         "DELETE of 10% by key range (rows)"};
+                         "DELETE of 10% by key range (rows)",
+                         "sales of a day joined to their items (rows)",
+                         "sales of a day joined to items and products (rows)",
+                         "amount per category of a month's sales, 3 tables (lines)"};
   std::filesystem::path folder;
   int status = 0;
   try {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "engine/core/os_collation.h"
-#include "engine/core/sql_plan_text.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/core/text/sql_plan_text.h"
 
 namespace rovida {
 
@@ -138,6 +138,14 @@ TExpOperator AggregateNameToOperator(std::string_view Name) {
   for (const TAggregate& aggregate : kAggregates)
     if (CompareShortText(Name, aggregate.Name) == 0) return aggregate.Operator;
   return eoNOTDEFINED;
+}
+
+void RelinkParents(TExpToken* Node, TExpToken* Parent) noexcept {
+  if (Node == nullptr) return;
+  Node->FUpperExpToken = Parent;
+  RelinkParents(Node->LeftExpToken(), Node);
+  RelinkParents(Node->RightExpToken(), Node);
+  for (std::int32_t i = 0; i < Node->ArgumentCount(); ++i) RelinkParents(Node->GetArgument(i), Node);
 }
 
 TExpToken* FindFirstFieldToken(TExpToken* Node) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/exp_token.h"
+#include "engine/core/expr/exp_token.h"
 
 namespace rovida {
 
@@ -28,6 +28,19 @@ void FreeExpTokens(TExpTokenPtr& Node) noexcept;
 // SUM, RUNSUM, AVG, STDDEV, MIN, MAX, COUNT or LIST in any case; else
 // eoNOTDEFINED.
 TExpOperator AggregateNameToOperator(std::string_view Name);
+
+// A comparison (=, <>, >, <, >=, <=), parsed or prepared.
+inline bool IsComparisonNode(const TExpToken& Node) noexcept {
+  return (Node.FTokenType == etBINARY || Node.FTokenType == etCOMPARE) && Node.FTokenOperator >= eoEQ &&
+         Node.FTokenOperator <= eoLE;
+}
+inline bool IsAndOrNode(const TExpToken& Node) noexcept {
+  return Node.FTokenType == etBINARY && (Node.FTokenOperator == eoAND || Node.FTokenOperator == eoOR);
+}
+
+// Restores the parent links (FUpperExpToken) of a tree whose subtrees
+// were moved; the root gets Parent.
+void RelinkParents(TExpToken* Node, TExpToken* Parent) noexcept;
 
 // The first column node, depth first (left, right, then arguments).
 TExpToken* FindFirstFieldToken(TExpToken* Node);

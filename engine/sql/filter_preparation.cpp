@@ -4,12 +4,12 @@
 #include <array>
 #include <string>
 
-#include "engine/core/field_definition.h"
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/exp_value_access.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/expr/exp_value_access.h"
 #include "engine/sql/expression_verifier.h"
-#include "engine/core/stored_value.h"
-#include "engine/core/value_conversion.h"
+#include "engine/core/storage/stored_value.h"
+#include "engine/core/storage/value_conversion.h"
 
 namespace rovida {
 
@@ -24,15 +24,6 @@ struct TPrepareOptions {
 };
 
 TExpTokenPtr Prepare(TExpToken& Node, const TPrepareOptions& O);
-
-TExpTokenPtr CopyNode(const TExpToken& Node) {
-  auto copy = std::make_unique<TExpToken>();
-  copy->Copy(Node);
-  copy->FLine = Node.FLine;
-  copy->FColumn = Node.FColumn;
-  copy->FFunctionDefinition = Node.FFunctionDefinition;
-  return copy;
-}
 
 TExpTokenPtr Fold(const TExpToken& Target, TExpToken& Subtree, const TPrepareOptions& O) {
   return EvaluateToConstant(Target, Subtree, nullptr, O.ClientData, O.FieldCallback, O.LocaleID);
@@ -121,7 +112,7 @@ void CutPattern(TExpToken& P, TExpToken& Pattern, std::string Text, std::size_t 
 }
 
 TExpTokenPtr PrepareComparison(TExpToken& N, const TPrepareOptions& O) {
-  TExpTokenPtr P = CopyNode(N);
+  TExpTokenPtr P = CopyFilterNode(N);
   TExpToken* left = N.LeftExpToken();
   TExpToken* right = N.RightExpToken();
   if (left == nullptr || right == nullptr) return P;
@@ -196,7 +187,7 @@ TExpTokenPtr PrepareLike(TExpToken& N, TExpTokenPtr P, const TPrepareOptions& O)
 }
 
 TExpTokenPtr PrepareExtBinary(TExpToken& N, const TPrepareOptions& O) {
-  TExpTokenPtr P = CopyNode(N);
+  TExpTokenPtr P = CopyFilterNode(N);
   P->ClearArguments();
   switch (N.FTokenOperator) {
     case eoLIKE:
@@ -223,7 +214,7 @@ TExpTokenPtr PrepareExtBinary(TExpToken& N, const TPrepareOptions& O) {
 }
 
 TExpTokenPtr PrepareFunction(TExpToken& N, const TPrepareOptions& O) {
-  TExpTokenPtr P = CopyNode(N);
+  TExpTokenPtr P = CopyFilterNode(N);
   P->ClearArguments();
   for (std::int32_t i = 0; i < N.ArgumentCount(); ++i) {
     TExpToken* argument = N.GetArgument(i);
@@ -242,17 +233,17 @@ TExpTokenPtr PrepareFunction(TExpToken& N, const TPrepareOptions& O) {
 TExpTokenPtr Prepare(TExpToken& N, const TPrepareOptions& O) {
   switch (N.FTokenType) {
     case etFIELD:
-    case etCONST: return CopyNode(N);
+    case etCONST: return CopyFilterNode(N);
     case etUNARY: {
       TExpToken* operand = N.LeftExpToken();
       if (operand != nullptr && !ExpTokensReferenceFields(operand)) return Fold(N, N, O);
-      TExpTokenPtr P = CopyNode(N);
+      TExpTokenPtr P = CopyFilterNode(N);
       if (operand != nullptr) SetLeft(*P, Prepare(*operand, O));
       return P;
     }
     case etBINARY: {
       if (N.FTokenOperator >= eoEQ && N.FTokenOperator <= eoLE) return PrepareComparison(N, O);
-      TExpTokenPtr P = CopyNode(N);
+      TExpTokenPtr P = CopyFilterNode(N);
       if (TExpToken* left = N.LeftExpToken()) SetLeft(*P, PrepareOrFold(*left, *left, O));
       if (TExpToken* right = N.RightExpToken()) SetRight(*P, PrepareOrFold(*right, *right, O));
       return P;
@@ -298,6 +289,15 @@ TExpTokenPtr EvaluateToConstant(const TExpToken& Target, TExpToken& Subtree, std
   constant->SetDataSize(Target.DataSize());
   constant->FDataDecimals = Target.FDataDecimals;
   return constant;
+}
+
+TExpTokenPtr CopyFilterNode(const TExpToken& Node) {
+  auto copy = std::make_unique<TExpToken>();
+  copy->Copy(Node);
+  copy->FLine = Node.FLine;
+  copy->FColumn = Node.FColumn;
+  copy->FFunctionDefinition = Node.FFunctionDefinition;
+  return copy;
 }
 
 bool IsTrailingWildcardPattern(std::string_view Text, char Wildcard, char Escape) noexcept {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/core/exp_token.h"
+#include "engine/core/expr/exp_token.h"
 #include "engine/sql/expression_evaluator.h"
 
 namespace rovida {
@@ -21,6 +21,10 @@ TExpTokenPtr PrepareFilterExpression(TExpToken& Root, void* ClientData, pEvaluat
 // Target unless it is text; a clamped value sets FInvalidValue.
 TExpTokenPtr EvaluateToConstant(const TExpToken& Target, TExpToken& Subtree, std::uint8_t* RecordData,
                                 void* ClientData, pEvaluateFieldCallback FieldCallback, std::int32_t LocaleID);
+
+// The node alone (no operands or arguments), with its position and
+// function.
+TExpTokenPtr CopyFilterNode(const TExpToken& Node);
 
 // The text ends in a run of wildcards and holds no other unescaped
 // wildcard, or consists of wildcards only. Escape 0 means none.

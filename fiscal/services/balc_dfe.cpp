@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/xml_utf8_text.h"
 #include "platform/program_folder.h"
 
@@ -63,6 +63,7 @@ TBalcDFe::TBalcDFe(std::unique_ptr<TConfiguracoes> (*CreateConfiguracoes)(TBalcD
   ssl_->NameSpaceURI = GetNameSpaceURI();
   ssl_->SetNumeroSerie(cert.NumeroSerie());
   ssl_->SetSenha(cert.Senha());
+  ssl_->PastaStore = cert.PastaStore();
   ssl_->ProxyHost = ws.ProxyHost();
   ssl_->ProxyPort = ws.ProxyPort();
   ssl_->ProxyUser = ws.ProxyUser();

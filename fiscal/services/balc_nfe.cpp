@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "fiscal/model/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_common.h"
 #include "platform/text_utils.h"
 
 namespace fiscal {

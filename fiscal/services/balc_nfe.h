@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/services/balc_dfe.h"
 #include "platform/date_time.h"
 

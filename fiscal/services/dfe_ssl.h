@@ -1,85 +1,56 @@
 // TDFeSSL: the fiscal engine's door to the certificate, digests and
-// signatures, XML signing and HTTPS. It holds the certificate source, the
-// proxy, the time-out and the back-end choices that the settings pass on
-// to it, and owns the crypto back-end object that answers for the loaded
-// certificate. The working back-ends (OpenSSL crypto, libcurl transport,
-// libxml2 signer) plug in behind the selectors; until a selector has one,
-// the inert base object answers and refuses what it cannot do.
+// signatures, XML signing and schema validation, and HTTPS. It holds the
+// certificate source, the proxy, the time-out and the back-end choices that
+// the settings pass on to it, and owns three back-ends: crypto (OpenSSL, or
+// the system store), HTTP (the transport) and XML signature (libxml2),
+// chosen by the selectors; until a selector names one, an inert base
+// object answers and refuses what it cannot do.
+//
+// Threads: certificate state (sources, password, loading, the back-end
+// switch) is guarded by one lock, so signing and checking may be called
+// from several threads on one facade; sends are serialised by the send
+// lock, and with TimeOutPorThread each runs on a worker that is given up on
+// at the deadline.
 #pragma once
 
 #include <functional>
+#include <istream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "fiscal/model/ssl_digest.h"
+#include "fiscal/model/xmlkit/ssl_digest.h"
+#include "fiscal/services/certificate_data.h"
+#include "fiscal/services/dfe_ssl_crypt.h"
+#include "fiscal/services/dfe_ssl_http.h"
+#include "fiscal/services/dfe_xmlsign.h"
 #include "fiscal/services/ssl_types.h"
 #include "platform/date_time.h"
 
 namespace fiscal {
 
-class TDFeSSL;
-
-// The data of one certificate.
-class TDadosCertificado {
- public:
-  std::string NumeroSerie;
-  std::string ThumbPrint;
-  std::string SubjectName;
-  std::string IssuerName;
-  std::string RazaoSocial;
-  std::string CNPJ;
-  std::string Certificadora;
-  platform::TDateTime DataVenc = 0;
-  platform::TDateTime DataInicioValidade = 0;
-  TSSLTipoCertificado Tipo = TSSLTipoCertificado::tpcDesconhecido;
-  std::string DERBase64;
-
-  void Clear() { *this = TDadosCertificado(); }
-};
-
-// Crypto back-end base: no certificate, no digests.
-class TDFeSSLCryptClass {
- public:
-  explicit TDFeSSLCryptClass(TDFeSSL& ADFeSSL) : FpDFeSSL(ADFeSSL) {}
-  virtual ~TDFeSSLCryptClass() = default;
-  TDFeSSLCryptClass(const TDFeSSLCryptClass&) = delete;
-  TDFeSSLCryptClass& operator=(const TDFeSSLCryptClass&) = delete;
-
-  virtual std::string ClassName() const { return "TDFeSSLCryptClass"; }
-
-  // Digest of the data, signed with the certificate's private key when
-  // `Assina`; raw bytes.
-  virtual std::string CalcHash(std::string_view AData, TSSLDgst Digest, bool Assina);
-  virtual void Clear() { DadosCertificado.Clear(); }
-  virtual void DescarregarCertificado() {
-    Clear();
-    CertificadoLido = false;
-  }
-
-  TDadosCertificado DadosCertificado;
-  bool CertificadoLido = false;
-
- protected:
-  TDFeSSL& FpDFeSSL;
-};
+class TDFeSendThread;
 
 class TDFeSSL {
  public:
   // Called before every signing with the text to sign (which it may
-  // change) and the names of the elements involved.
+  // change: the changed text is then the signed result) and the names of
+  // the elements involved.
   using TDFeSSLAntesDeAssinar = std::function<void(
       std::string& ConteudoXML, const std::string& docElement, const std::string& infElement,
       const std::string& SignatureNode, const std::string& SelectionNamespaces,
       const std::string& IdSignature)>;
 
   TDFeSSL();
-  ~TDFeSSL();
+  virtual ~TDFeSSL();
   TDFeSSL(const TDFeSSL&) = delete;
   TDFeSSL& operator=(const TDFeSSL&) = delete;
 
-  // Back-end selectors; a Windows-only choice takes this system's
-  // back-end for the role (ssl_types.h).
+  // --- back-end selectors (nothing happens when the value is the same) ---
+  // A Windows-only choice takes this system's back-end for the role
+  // (ssl_types.h); MSXML and xmlsec signers are refused.
   TSSLCryptLib SSLCryptLib() const { return ssl_crypt_lib_; }
   void SetSSLCryptLib(TSSLCryptLib value);
   TSSLHttpLib SSLHttpLib() const { return ssl_http_lib_; }
@@ -89,18 +60,24 @@ class TDFeSSL {
 
   TSSLType SSLType = TSSLType::LT_TLSv1_2;
   TSSLDgst SSLDgst = TSSLDgst::dgstSHA1;
+  TSSLStoreLocation StoreLocation = TSSLStoreLocation::slCurrentUser;
+  std::string StoreName = "My";
+  // The folder of PFX files that is the system store; empty: the store's
+  // default folder (platform/cert_store.h).
+  std::string PastaStore;
   std::string NameSpaceURI;
   bool UseCertificateHTTP = true;
   std::string ProxyHost;
   std::string ProxyPort;
   std::string ProxyUser;
   std::string ProxyPass;
+  // Milliseconds.
   int TimeOut = 5000;
   bool TimeOutPorThread = false;
   TDFeSSLAntesDeAssinar AntesDeAssinar;
 
-  // Certificate sources: setting one (not empty) clears the others that
-  // compete with it and unloads a loaded certificate.
+  // --- certificate sources: setting one (not empty) clears those that
+  // compete with it and unloads a loaded certificate ---
   const std::string& ArquivoPFX() const { return arquivo_pfx_; }
   void SetArquivoPFX(std::string_view value);
   const std::string& DadosPFX() const { return dados_pfx_; }
@@ -110,24 +87,106 @@ class TDFeSSL {
   const std::string& NumeroSerie() const { return numero_serie_; }
   // Blanks removed, upper-cased.
   void SetNumeroSerie(std::string_view value);
-  // The password is held scrambled; setting it unloads the certificate.
+  // Held scrambled; a new value unloads the certificate. Callers keep the
+  // clear text only as long as they use it.
   std::string Senha() const;
   void SetSenha(std::string_view value);
 
-  TDFeSSLCryptClass& SSLCryptClass() { return *crypt_; }
+  // --- the loaded certificate (the Cert readers load it when needed) ---
   bool CertificadoLido() const { return crypt_->CertificadoLido; }
+  platform::TCertContextPtr CertContextWinApi();
+  std::string CertNumeroSerie();
+  platform::TDateTime CertDataVenc();
+  std::string CertCertificadora();
+  std::string CertIssuerName();
+  std::string CertSubjectName();
+  std::string CertRazaoSocial();
+  std::string CertCNPJ();
+  TSSLTipoCertificado CertTipo();
   const TDadosCertificado& DadosCertificado() const { return crypt_->DadosCertificado; }
-  // The tax number of the loaded certificate; empty when none is loaded.
-  std::string CertCNPJ() const { return crypt_->DadosCertificado.CNPJ; }
+  const TListaCertificados& ListaCertificados() const { return crypt_->ListaCertificados; }
 
-  void DescarregarCertificado() { crypt_->DescarregarCertificado(); }
+  TDFeSSLCryptClass& SSLCryptClass() { return *crypt_; }
+  TDFeSSLHttpClass& SSLHttpClass() { return *http_; }
+  TDFeSSLXmlSignClass& SSLXmlSignClass() { return *xml_sign_; }
+  int HTTPResultCode() const { return http_->HTTPResultCode; }
+  int InternalErrorCode() const { return http_->InternalErrorCode; }
 
-  // Digest (signed with the certificate's key when `Assina`) in the
-  // requested output form.
-  std::string CalcHash(std::string_view AData, TSSLDgst Digest, TSSLHashOutput ModoSaida,
-                       bool Assina);
+  void CarregarCertificado();
+  void CarregarCertificadoSeNecessario();
+  void DescarregarCertificado();
+  void LerCertificadosStore();
+  // The chosen certificate's serial (then loaded); empty when none.
+  std::string SelecionarCertificado();
+  // Replaces the loaded certificate by the public one of the Base64 DER
+  // text; false for an empty or unusable text.
+  bool CarregarCertificadoPublico(std::string_view DadosX509Base64);
+  // Raises when the document's CNPJ is invalid or of another company than
+  // the certificate's; does nothing unless both are 14 digits.
+  void ValidarCNPJCertificado(std::string_view CNPJDocumento);
+
+  // --- signing and validation ---
+  std::string Assinar(const std::string& ConteudoXML, const std::string& docElement,
+                      const std::string& infElement, const std::string& SignatureNode = {},
+                      const std::string& SelectionNamespaces = {},
+                      const std::string& IdSignature = {}, const std::string& IdAttr = {},
+                      const std::string& IdSignatureValue = {});
+  bool Validar(const std::string& ConteudoXML, const std::string& ArqSchema, std::string& MsgErro);
+  bool VerificarAssinatura(const std::string& ConteudoXML, std::string& MsgErro,
+                           const std::string& infElement = {},
+                           const std::string& SignatureNode = {},
+                           const std::string& SelectionNamespaces = {},
+                           const std::string& IdSignature = {}, const std::string& IdAttr = {});
+
+  // --- digests and signatures (Assina: signed with the private key) ---
+  std::string CalcHash(std::istream* AStream, TSSLDgst Digest,
+                       TSSLHashOutput ModoSaida = TSSLHashOutput::outHexa, bool Assina = false);
+  std::string CalcHash(std::string_view BinaryString, TSSLDgst Digest,
+                       TSSLHashOutput ModoSaida = TSSLHashOutput::outHexa, bool Assina = false);
+  // The lines, each followed by CR LF.
+  std::string CalcHash(const std::vector<std::string>& AStringList, TSSLDgst Digest,
+                       TSSLHashOutput ModoSaida = TSSLHashOutput::outHexa, bool Assina = false);
+  std::string CalcHashArquivo(const std::string& NomeArquivo, TSSLDgst Digest,
+                              TSSLHashOutput ModoSaida = TSSLHashOutput::outHexa,
+                              bool Assina = false);
+  // `Hash` holds raw bytes.
+  bool ValidarHash(std::istream* AStream, TSSLDgst Digest, std::string_view Hash,
+                   bool Assinado = false);
+  bool ValidarHash(std::string_view SourceString, TSSLDgst Digest, std::string_view Hash,
+                   bool Assinado = false);
+  bool ValidarHash(const std::vector<std::string>& AStringList, TSSLDgst Digest,
+                   std::string_view Hash, bool Assinado = false);
+
+  // --- HTTP ---
+  // Posts the envelope (under the send lock, or on a worker with
+  // TimeOutPorThread) and returns the answer; an empty MIME type is SOAP
+  // 1.2's.
+  std::string Enviar(const std::string& ConteudoXML, const std::string& AURL,
+                     const std::string& ASoapAction, const std::string& AMimeType = {},
+                     const std::string& AAuthorizationHeader = {},
+                     bool AValidateReturnCode = true);
+  void HTTPMethod(const std::string& AMethod, const std::string& AURL);
+  // The answer's bytes whatever the status (read HTTPResultCode).
+  std::string HTTPGet(const std::string& AURL);
+  std::string HTTPPost(const std::string& ADataToSend, const std::string& AURL);
+
+  // The lock of the certificate state (recursive).
+  std::recursive_mutex& TravaCertificado() const { return trava_certificado_; }
+
+ protected:
+  // The class of HTTP back-end for a selector value (a transport registers
+  // itself here).
+  virtual TDFeSSLHttpClassRef ClasseHttp(TSSLHttpLib value) const;
 
  private:
+  // The download loader puts the address and the local file back after
+  // loading through them.
+  friend class TDFeSSLCryptClass;
+
+  std::string SaidaHash(const std::string& bytes, TSSLHashOutput ModoSaida) const;
+  std::string EnviarPorThread(const std::string& ConteudoXML, const std::string& AURL,
+                              const std::string& ASoapAction, const std::string& AMimeType);
+
   TSSLCryptLib ssl_crypt_lib_ = TSSLCryptLib::cryNone;
   TSSLHttpLib ssl_http_lib_ = TSSLHttpLib::httpNone;
   TSSLXmlSignLib ssl_xml_sign_lib_ = TSSLXmlSignLib::xsNone;
@@ -137,7 +196,14 @@ class TDFeSSL {
   std::string numero_serie_;
   std::string senha_;
   std::string chave_senha_;
+  mutable std::recursive_mutex trava_certificado_;
+  std::shared_ptr<std::mutex> trava_envio_;
+  TDFeSSLHttpClassRef classe_http_;
   std::unique_ptr<TDFeSSLCryptClass> crypt_;
+  std::unique_ptr<TDFeSSLHttpClass> http_;
+  std::unique_ptr<TDFeSSLXmlSignClass> xml_sign_;
+  // Workers given up on at their deadline, kept until their exchange ends.
+  std::vector<std::unique_ptr<TDFeSendThread>> abandonados_;
 };
 
 }  // namespace fiscal

@@ -4,6 +4,7 @@
 #include "fiscal/services/settings_secrets.h"
 #include "fiscal/services/settings_tree.h"
 #include "platform/base64.h"
+#include "platform/secret_text.h"
 #include "platform/text_utils.h"
 
 namespace fiscal {
@@ -13,6 +14,8 @@ namespace {
 constexpr char kSecaoDFe[] = "DFe";
 
 }  // namespace
+
+TCertificadosConf::~TCertificadosConf() { platform::ApagarSegredo(senha_); }
 
 void TCertificadosConf::SetURLPFX(std::string_view value) {
   if (value == url_pfx_) return;
@@ -41,10 +44,16 @@ void TCertificadosConf::SetNumeroSerie(std::string_view value) {
   if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetNumeroSerie(numero_serie_);
 }
 
+void TCertificadosConf::SetPastaStore(std::string_view value) {
+  pasta_store_ = value;
+  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->PastaStore = pasta_store_;
+}
+
 std::string TCertificadosConf::Senha() const { return StrCrypt(senha_, chave_senha_); }
 
 void TCertificadosConf::SetSenha(std::string_view value) {
   if (!chave_senha_.empty() && StrCrypt(value, chave_senha_) == senha_) return;
+  platform::ApagarSegredo(senha_);
   chave_senha_ = ChaveDeEmbaralharDoMomento();
   senha_ = StrCrypt(value, chave_senha_);
   if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetSenha(value);
@@ -56,6 +65,7 @@ void TCertificadosConf::Assign(const TCertificadosConf& De) {
   SetNumeroSerie(De.NumeroSerie());
   SetArquivoPFX(De.ArquivoPFX());
   SetURLPFX(De.URLPFX());
+  SetPastaStore(De.PastaStore());
   VerificarValidade = De.VerificarValidade;
 }
 
@@ -65,6 +75,7 @@ void TCertificadosConf::GravarIni(platform::TBalcIniFile& AIni) const {
   AIni.WriteString(kSecaoDFe, "DadosPFX", platform::EncodeBase64(DadosPFX()));
   AIni.WriteString(kSecaoDFe, "NumeroSerie", NumeroSerie());
   fpConfiguracoes.GravarSegredo(AIni, kSecaoDFe, "Senha", Senha());
+  AIni.WriteString(kSecaoDFe, "PastaStore", PastaStore());
   AIni.WriteBool(kSecaoDFe, "VerificarValidade", VerificarValidade);
 }
 
@@ -86,6 +97,7 @@ void TCertificadosConf::LerIni(const platform::TBalcIniFile& AIni) {
                                           return std::string(antigo);
                                         return StrCrypt(bytes, chave_antiga);
                                       }));
+  SetPastaStore(AIni.ReadString(kSecaoDFe, "PastaStore", PastaStore()));
   VerificarValidade = AIni.ReadBool(kSecaoDFe, "VerificarValidade", VerificarValidade);
 }
 

@@ -1,7 +1,7 @@
 // Certificate part of the fiscal settings: where the certificate comes
 // from (PFX file, PFX bytes, PFX address or a store serial number), its
-// password and whether its validity is checked. Every value reaches the
-// facade when it changes.
+// password, the folder that is the system store on this system and whether
+// its validity is checked. Every value reaches the facade when it changes.
 #pragma once
 
 #include <string>
@@ -16,6 +16,7 @@ class TConfiguracoes;
 class TCertificadosConf {
  public:
   explicit TCertificadosConf(TConfiguracoes& AConfiguracoes) : fpConfiguracoes(AConfiguracoes) {}
+  ~TCertificadosConf();
   TCertificadosConf(const TCertificadosConf&) = delete;
   TCertificadosConf& operator=(const TCertificadosConf&) = delete;
 
@@ -37,6 +38,11 @@ class TCertificadosConf {
   std::string Senha() const;
   void SetSenha(std::string_view value);
 
+  // The folder of PFX files where serial numbers are looked up (the
+  // system store); empty: the store's default folder.
+  const std::string& PastaStore() const { return pasta_store_; }
+  void SetPastaStore(std::string_view value);
+
   bool VerificarValidade = true;
 
  private:
@@ -45,6 +51,7 @@ class TCertificadosConf {
   std::string arquivo_pfx_;
   std::string dados_pfx_;
   std::string numero_serie_;
+  std::string pasta_store_;
   std::string senha_;
   std::string chave_senha_;
 };

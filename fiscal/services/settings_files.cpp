@@ -97,7 +97,7 @@ std::string TArquivosConf::GetPath(std::string_view APath, std::string_view ALit
         std::string digitos = platform::SomenteNumeros(CNPJ);
         if (digitos.empty())
           if (const TDFeSSL* ssl = fpConfiguracoes.SSL())
-            digitos = platform::SomenteNumeros(ssl->CertCNPJ());
+            digitos = platform::SomenteNumeros(ssl->DadosCertificado().CNPJ);
         if (!digitos.empty()) pasta = Juntar(pasta, digitos);
         break;
       }

@@ -73,6 +73,17 @@ void TGeralConf::RecalcularSSLLib() {
       return;
     }
   }
+  // The back-ends as this system has them: the OpenSSL and the system
+  // store presets.
+  for (const TPresetSSL& p : kPresets) {
+    if (p.lib != TSSLLib::libOpenSSL && p.lib != TSSLLib::libWinCrypt) continue;
+    if (CryptLibDisponivel(p.crypt) == ssl_crypt_lib_ &&
+        HttpLibDisponivel(p.http) == ssl_http_lib_ &&
+        XmlSignLibDisponivel(p.xml_sign) == ssl_xml_sign_lib_) {
+      ssl_lib_ = p.lib;
+      return;
+    }
+  }
   ssl_lib_ = TSSLLib::libCustom;
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fiscal/model/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_common.h"
 #include "fiscal/services/ssl_types.h"
 #include "platform/ini_file.h"
 #include "platform/time_zone.h"

@@ -4,8 +4,7 @@ namespace fiscal {
 
 TSSLCryptLib CryptLibDisponivel(TSSLCryptLib value) {
   switch (value) {
-    case TSSLCryptLib::cryCapicom:
-    case TSSLCryptLib::cryWinCrypt: return TSSLCryptLib::cryOpenSSL;
+    case TSSLCryptLib::cryCapicom: return TSSLCryptLib::cryWinCrypt;
     default: return value;
   }
 }

@@ -35,16 +35,27 @@ enum class TSSLType : std::uint8_t {
   LT_SSHv2
 };
 
+// Where the system certificate store is looked for.
+enum class TSSLStoreLocation : std::uint8_t {
+  slMemory,
+  slLocalMachine,
+  slCurrentUser,
+  slActiveDirectory,
+  slSmartCard
+};
+
 enum class TSSLHashOutput : std::uint8_t { outHexa, outBase64, outBinary };
 
 enum class TSSLTipoCertificado : std::uint8_t { tpcDesconhecido, tpcA1, tpcA3 };
 
-// The back-ends that exist on this system. The Windows certificate stores,
-// CAPICOM, WinINet/WinHTTP and MSXML are not here: a choice of one of them
-// (from code or from an older settings file) becomes the OpenSSL crypto
-// back-end, the libcurl transport (selected as httpOpenSSL, which takes the
-// certificate as PFX bytes like it) and the libxml2 signer. xmlsec is not
-// built in either, so it becomes the libxml2 signer too.
+// The back-ends that exist on this system. The system certificate store
+// back-end (cryWinCrypt) works over a folder of PFX files
+// (platform/cert_store.h); CAPICOM, WinINet/WinHTTP and MSXML are not
+// here: a choice of one of them (from code or from an older settings file)
+// becomes the store back-end, the libcurl transport (selected as
+// httpOpenSSL, which takes the certificate as PFX bytes like it) and the
+// libxml2 signer. xmlsec is not built in either, so the settings turn it
+// into the libxml2 signer too.
 TSSLCryptLib CryptLibDisponivel(TSSLCryptLib value);
 TSSLHttpLib HttpLibDisponivel(TSSLHttpLib value);
 TSSLXmlSignLib XmlSignLibDisponivel(TSSLXmlSignLib value);

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace balcora_test {
@@ -56,11 +55,6 @@ inline void CopyFaultFixture(const std::string& Name, const std::filesystem::pat
     if (target.extension() == ".gz") target.replace_extension();
     copy_file(entry.path(), target);
   }
-}
-
-inline std::string ReadText(const std::filesystem::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace balcora_test

@@ -12,12 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <string>
 
+#include "tests/support/file_bytes.h"
 #include "tests/tools/run_tool.h"
 
 namespace balcora_test {
@@ -93,20 +92,10 @@ inline ::testing::AssertionResult EndedCleanly(const ToolResult& Result) {
 // and what it compares before and after a command.
 using TFolderFiles = std::map<std::string, std::string>;
 
-inline std::string ReadBytes(const std::filesystem::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes) {
-  std::ofstream(Path, std::ios::binary | std::ios::trunc)
-      .write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-}
-
 // The data, index and BLOB files of the table "items" (empty when absent).
 inline TFolderFiles ReadItemsTable(const std::filesystem::path& Dir) {
   TFolderFiles files;
-  for (const char* name : {"items.dat", "items.idx", "items.blb"}) files[name] = ReadBytes(Dir / name);
+  for (const char* name : {"items.dat", "items.idx", "items.blb"}) files[name] = test_support::ReadFileText(Dir / name);
   return files;
 }
 
@@ -114,7 +103,7 @@ inline TFolderFiles ReadItemsTable(const std::filesystem::path& Dir) {
 inline TFolderFiles ReadFolder(const std::filesystem::path& Dir) {
   TFolderFiles files;
   for (const auto& entry : std::filesystem::directory_iterator(Dir))
-    if (entry.path().filename() != "rovida.lck") files[entry.path().filename().string()] = ReadBytes(entry.path());
+    if (entry.path().filename() != "rovida.lck") files[entry.path().filename().string()] = test_support::ReadFileText(entry.path());
   return files;
 }
 
@@ -122,7 +111,7 @@ inline TFolderFiles ReadFolder(const std::filesystem::path& Dir) {
 inline void WriteFolder(const std::filesystem::path& Dir, const TFolderFiles& Files) {
   std::filesystem::remove_all(Dir);
   std::filesystem::create_directories(Dir);
-  for (const auto& [name, bytes] : Files) WriteBytes(Dir / name, bytes);
+  for (const auto& [name, bytes] : Files) test_support::WriteFileText(Dir / name, bytes);
 }
 
 }  // namespace balcora_test

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/temp_folder.h"
 #include "tests/tools/fault_fixture.h"
 #include "tests/tools/run_tool.h"
 
@@ -18,13 +19,8 @@ namespace fs = std::filesystem;
 
 class NfeDamagedInputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/nfe_damaged_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  const test_support::TempFolder temp_;
+  const fs::path& dir_ = temp_.Path();
 };
 
 TEST_F(NfeDamagedInputTest, CommentNeverClosedEndsTheParseAtOnce) {

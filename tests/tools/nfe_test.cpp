@@ -1,6 +1,6 @@
 // The nfe harness: reread of a sample and of broken input, access-key check,
-// NFC-e QR code and consultation address, services-table look-ups, and the
-// JSON and INI exchange texts.
+// NFC-e QR code and consultation address, services-table look-ups, the JSON
+// and INI exchange texts, signing, signature checks and certificate data.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,32 +10,23 @@
 #include <string>
 
 #include "tests/tools/run_tool.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 const std::string kSamples = std::string(BALCORA_FIXTURES_DIR) + "/nfe/";
 
-std::string LerArquivo(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class NfeTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/nfe_tool_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::filesystem::path Escrever(const std::string& name, const std::string& text) {
     const auto path = dir_ / name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
 
-  std::filesystem::path dir_;
+  test_support::TempFolder temp_;
+  std::filesystem::path dir_ = temp_.Path();
 };
 
 TEST_F(NfeTool, RereadWritesTheDocumentToStandardOutput) {
@@ -59,8 +50,8 @@ TEST_F(NfeTool, RereadToAFileIsStableOnASecondPass) {
   EXPECT_EQ(r.out, "");
   r = balcora_test::RunTool("nfe/nfe", "reread " + first.string() + " " + second.string());
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_FALSE(LerArquivo(first).empty());
-  EXPECT_EQ(LerArquivo(first), LerArquivo(second));
+  EXPECT_FALSE(test_support::ReadFileText(first).empty());
+  EXPECT_EQ(test_support::ReadFileText(first), test_support::ReadFileText(second));
 }
 
 TEST_F(NfeTool, RereadErrorsPrintTheReadersMessage) {
@@ -131,7 +122,7 @@ TEST_F(NfeTool, SamplesGoThroughJsonAndIniAndBack) {
     const auto reread = dir_ / "reread.xml";
     ASSERT_EQ(balcora_test::RunTool("nfe/nfe", "reread " + kSamples + sample + " " +
                                                    reread.string()).exit_code, 0);
-    const std::string esperado = LerArquivo(reread);
+    const std::string esperado = test_support::ReadFileText(reread);
     for (const std::string formato : {"json", "ini"}) {
       SCOPED_TRACE(formato);
       const auto texto = dir_ / ("doc." + formato);
@@ -143,7 +134,7 @@ TEST_F(NfeTool, SamplesGoThroughJsonAndIniAndBack) {
       r = balcora_test::RunTool("nfe/nfe",
                                 "from-" + formato + " " + texto.string() + " " + xml.string());
       ASSERT_EQ(r.exit_code, 0) << r.out;
-      const std::string volta = LerArquivo(xml);
+      const std::string volta = test_support::ReadFileText(xml);
       EXPECT_EQ(volta.rfind("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">", 0), 0u);
       for (const char* tag : {"dhEmi", "vNF", "xProd", "CNPJ", "vPag"}) {
         EXPECT_EQ(Tag(volta, tag), Tag(esperado, tag)) << tag;
@@ -155,7 +146,7 @@ TEST_F(NfeTool, SamplesGoThroughJsonAndIniAndBack) {
                                                      texto2.string()).exit_code, 0);
       ASSERT_EQ(balcora_test::RunTool("nfe/nfe", "from-" + formato + " " + texto2.string() +
                                                      " " + xml2.string()).exit_code, 0);
-      EXPECT_EQ(LerArquivo(xml2), volta);
+      EXPECT_EQ(test_support::ReadFileText(xml2), volta);
     }
   }
 }
@@ -288,6 +279,114 @@ TEST_F(NfeTool, UnknownCommandShowsUsage) {
   const auto r = balcora_test::RunTool("nfe/nfe", "frobnicate");
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_NE(r.out.find("usage: nfe"), std::string::npos);
+}
+
+const std::string kCerts = std::string(BALCORA_FIXTURES_DIR) + "/certs/";
+const std::string kPfx =
+    "--pfx " + kCerts + "cert_cnpj_06157250000116_senha_minhasenha.pfx --password minhasenha";
+// Certificate dates are shown in local time: here three hours behind UTC
+// (a POSIX zone, so no time-zone database is needed).
+const std::string kNfeSaoPaulo = "TZ='<-03>3' " + std::string(BALCORA_TOOLS_DIR) + "/nfe/nfe";
+
+TEST_F(NfeTool, SignReproducesTheReferenceDocumentsAndVerifyAcceptsThem) {
+  for (const char* nome : {"nfe55", "nfce65", "canc110111", "cce110110", "inut"}) {
+    SCOPED_TRACE(nome);
+    const auto saida = dir_ / (std::string(nome) + ".xml");
+    auto r = balcora_test::RunTool("nfe/nfe", "sign " + kSamples + "golden/" + nome +
+                                                  ".unsigned.xml " + saida.string() + " " + kPfx);
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(test_support::ReadFileText(saida), test_support::ReadFileText(kSamples + "golden/" + nome + ".signed.xml"));
+    r = balcora_test::RunTool("nfe/nfe", "verify " + saida.string());
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "valid\n");
+  }
+  // A processed event: the event's signature is checked where it stands.
+  const auto r = balcora_test::RunTool(
+      "nfe/nfe", "verify " + kSamples + "golden/procEventoNFe_canc110111.synthetic.xml");
+  EXPECT_EQ(r.out, "valid\n");
+}
+
+TEST_F(NfeTool, VerifyReportsWhatFails) {
+  std::string alterado = test_support::ReadFileText(kSamples + "golden/nfe55.signed.xml");
+  alterado.replace(alterado.find("<vNF>"), 5, "<vNF>9");
+  std::string outra_assinatura = test_support::ReadFileText(kSamples + "golden/inut.signed.xml");
+  outra_assinatura.replace(outra_assinatura.find("<SignatureValue>") + 16, 1, "x");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"changed", alterado, "DigestValue não confere. Conteúdo de \"infNFe\" foi alterado\n"},
+      {"signature value", outra_assinatura,
+       "SignatureValue não confere. Assinatura de \"infInut\" inválida\n"},
+      {"unsigned", test_support::ReadFileText(kSamples + "golden/nfe55.unsigned.xml"),
+       "Erro: Falha ao localizar o nó de Assinatura\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = balcora_test::RunTool("nfe/nfe", "verify " + Escrever("v.xml", c.text).string());
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+TEST_F(NfeTool, CertPrintsTheCertificateData) {
+  const auto r = balcora_test::RunProgram(
+      kNfeSaoPaulo, "cert --pfx " + kCerts + "expired_certificate.pfx --password associacao");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out.substr(0, r.out.find("DERBase64: ")),
+            "NumeroSerie: 313838\n"
+            "ThumbPrint: DF46FA6245FA8DE38C86123D0CFFBAF6DFFBE326\n"
+            "SubjectName: ST=RS, OU=Teste Projeto NFe RS, O=Teste Projeto NFe RS, L=PORTO ALEGRE, "
+            "C=BR, CN=NFe - Associacao NF-e:99999090910270\n"
+            "IssuerName: C=BR, ST=RS, L=Porto Alegre, O=Teste Projeto NFe RS, OU=Teste Projeto "
+            "NFe RS, CN=NFe - AC Intermediaria 1\n"
+            "RazaoSocial: NFe - Associacao NF-e\n"
+            "CNPJ: 99999090910270\n"
+            "Certificadora: NFe - AC Intermediaria 1\n"
+            "DataVenc: 02/10/2010 14:07:03\n"
+            "DataInicioValidade: 22/05/2009 14:07:03\n"
+            "Tipo: tpcA1\n");
+  EXPECT_NE(r.out.find("\nDERBase64: MIIEqzCCA5OgAwIBAgIDMTg4MA0GCSqGSIb3DQEBBQUAMIGSMQsw"),
+            std::string::npos);
+}
+
+TEST_F(NfeTool, CertificateFailures) {
+  const std::string saida = (dir_ / "out.xml").string();
+  const std::string assinar = "sign " + kSamples + "golden/nfe55.unsigned.xml " + saida + " ";
+  const std::string senha_errada =
+      "Erro ao ler informações do Certificado.\nProvavelmente a senha está errada\nError: ";
+  const std::string pfx = test_support::ReadFileText(kCerts + "cert_cnpj_06157250000116_senha_minhasenha.pfx");
+  const std::string danificado = Escrever("danificado.pfx", pfx.substr(0, 1000)).string();
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"wrong password",
+       assinar + "--pfx " + kCerts + "cert_cnpj_06157250000116_senha_minhasenha.pfx --password x",
+       senha_errada},
+      {"damaged", assinar + "--pfx " + danificado + " --password minhasenha", senha_errada},
+      {"no private key",
+       assinar + "--pfx " + kCerts + "cert_sem_chave_senha_minhasenha.pfx --password minhasenha",
+       "Falha ao localizar o Certificado com a Chave Privada.\n"},
+      {"expired", assinar + "--pfx " + kCerts + "expired_certificate.pfx --password associacao",
+       "Data de Validade do Certificado já expirou: 02/10/2010\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = balcora_test::RunProgram(kNfeSaoPaulo, c.args);
+    EXPECT_EQ(r.exit_code, 1);
+    // The texts' line breaks are CR LF.
+    std::erase(r.out, '\r');
+    EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(saida));
+  }
+  EXPECT_EQ(balcora_test::RunTool("nfe/nfe", "sign in.xml --pfx x").exit_code, 2);
+  EXPECT_EQ(balcora_test::RunTool("nfe/nfe", "cert").exit_code, 2);
 }
 
 }  // namespace

@@ -25,10 +25,8 @@ using balcora_test::EndedCleanly;
 using balcora_test::GuardedRun;
 using balcora_test::Lines;
 using balcora_test::TFaultHunt;
-using balcora_test::ReadBytes;
 using balcora_test::ReadFolder;
 using balcora_test::ToolResult;
-using balcora_test::WriteBytes;
 using balcora_test::WriteFolder;
 
 namespace fs = std::filesystem;
@@ -130,7 +128,7 @@ TEST_F(RovidaBackupsHunt, RestoreBringsBackSoundTablesOrLeavesTheFolderAsFound) 
   ASSERT_FALSE(HasFailure());
   const std::string base_file = PathOf("base.bkp");
   ASSERT_EQ(GuardedRun("rovida/rovida", "backup " + PathOf("source") + " " + base_file).exit_code, 0);
-  const std::string base = ReadBytes(base_file);
+  const std::string base = test_support::ReadFileText(base_file);
   const fs::path target = fs::path(Folder) / "target";
   const std::string dir = target.string();
   const std::string damaged_file = PathOf("damaged.bkp");
@@ -143,7 +141,7 @@ TEST_F(RovidaBackupsHunt, RestoreBringsBackSoundTablesOrLeavesTheFolderAsFound) 
     std::mt19937_64 random(seed);
     std::string damaged = base;
     for (std::uint64_t n = random() % 4 == 0 ? 2 + random() % 2 : 1; n > 0; --n) Damage(random, damaged);
-    WriteBytes(damaged_file, damaged);
+    test_support::WriteFileText(damaged_file, damaged);
     WriteFolder(target, older);
     // All tables, or one of them by name.
     const std::uint64_t which = random() % 3;

@@ -16,7 +16,6 @@ namespace {
 using balcora_test::CopyFaultFixture;
 using balcora_test::FaultFixturePath;
 using balcora_test::Lines;
-using balcora_test::ReadText;
 using balcora_test::RunTool;
 using balcora_test::ToolResult;
 
@@ -34,7 +33,7 @@ class RovidaDamagedInputTest : public balcora_test::RovidaFolderTest {
   static std::map<std::string, std::string> TableFiles(const std::string& Dir) {
     std::map<std::string, std::string> files;
     for (const char* name : {"items.dat", "items.idx", "items.blb"})
-      files[name] = ReadText(fs::path(Dir) / name);
+      files[name] = test_support::ReadFileText(fs::path(Dir) / name);
     return files;
   }
   // A repaired table verifies clean and dumps every row.
@@ -124,10 +123,10 @@ TEST_F(RovidaDamagedInputTest, RestoreRefusesAFileNotNamedForItsTable) {
 }
 
 TEST_F(RovidaDamagedInputTest, RepeatOfNothingIsNothing) {
-  const ToolResult null = Run("eval \"" + ReadText(FaultFixturePath("eval_repeat_null.txt")) + "\"");
+  const ToolResult null = Run("eval \"" + test_support::ReadFileText(FaultFixturePath("eval_repeat_null.txt")) + "\"");
   EXPECT_EQ(null.exit_code, 0) << null.out;
   EXPECT_EQ(null.out, "\\N\tNULL\n");
-  const ToolResult empty = Run("eval \"" + ReadText(FaultFixturePath("eval_repeat_empty.txt")) + "\"");
+  const ToolResult empty = Run("eval \"" + test_support::ReadFileText(FaultFixturePath("eval_repeat_empty.txt")) + "\"");
   EXPECT_EQ(empty.exit_code, 0) << empty.out;
   EXPECT_EQ(empty.out, "\\N\tString\n");
 }
@@ -137,12 +136,12 @@ TEST_F(RovidaDamagedInputTest, FiltersOfLongTextsEndOrAnswerAtOnce) {
   // Codes that are not empty would repeat past the longest text: the
   // statement's error, before anything of that size is built.
   const ToolResult repeat =
-      Run("dump " + table + " items --filter \"" + ReadText(FaultFixturePath("filter_table/filter_repeat.txt")) + "\"");
+      Run("dump " + table + " items --filter \"" + test_support::ReadFileText(FaultFixturePath("filter_table/filter_repeat.txt")) + "\"");
   EXPECT_EQ(repeat.exit_code, 1);
   EXPECT_TRUE(Has(repeat, "Result of REPEAT is too long")) << repeat.out;
   // The 3.8 MB search text is built and split into words once.
   const ToolResult search = Run("dump " + table + " items --filter \"" +
-                                ReadText(FaultFixturePath("filter_table/filter_textsearch.txt")) + "\"");
+                                test_support::ReadFileText(FaultFixturePath("filter_table/filter_textsearch.txt")) + "\"");
   EXPECT_EQ(search.exit_code, 0) << search.out.substr(0, 300);
   EXPECT_EQ(search.out, "");
 }

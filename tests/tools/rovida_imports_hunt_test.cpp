@@ -173,7 +173,7 @@ TEST_F(RovidaImportsHunt, ImportAppendsEveryLineOrLeavesTheTableAsFound) {
     const char decimal = delimiter == ',' || random() % 2 == 0 ? '.' : ',';
     const bool headers = random() % 4 == 0;
     TImportFileMaker maker(random);
-    std::ofstream(input, std::ios::binary | std::ios::trunc) << maker.Make(delimiter, decimal, headers);
+    test_support::WriteFileText(input, maker.Make(delimiter, decimal, headers));
     const std::string options = std::string(" --delimiter ") +
                                 (delimiter == '\t' ? "tab" : "'" + std::string(1, delimiter) + "'") +
                                 " --decimal " + decimal + (headers ? " --headers" : "");

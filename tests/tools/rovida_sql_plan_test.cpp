@@ -1,7 +1,8 @@
-// Execution plans of a table of statements against golden files: each case
+// Execution plans of tables of statements against golden files: each case
 // of tests/fixtures/sql_plans/cases.txt ("NAME<tab>[OPTIONS<tab>]SQL") runs
 // on a fresh copy of the items table with --plan, and its output, the
-// seconds of the last line left out, must equal NAME.plan.
+// seconds of the last line left out, must equal NAME.plan; the cases of
+// join_cases.txt run on the tables of the join tests.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -26,9 +27,9 @@ std::string ReadText(const std::string& Path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<TPlanCase> PlanCases() {
+std::vector<TPlanCase> PlanCases(const std::string& File) {
   std::vector<TPlanCase> cases;
-  std::istringstream in(ReadText(std::string(BALCORA_FIXTURES_DIR) + "/sql_plans/cases.txt"));
+  std::istringstream in(ReadText(std::string(BALCORA_FIXTURES_DIR) + "/sql_plans/" + File));
   for (std::string line; std::getline(in, line);) {
     if (line.empty()) continue;
     std::vector<std::string> fields;
@@ -42,20 +43,29 @@ std::vector<TPlanCase> PlanCases() {
   return cases;
 }
 
-class RovidaSqlPlanTest : public balcora_test::RovidaSqlTest,
-                          public ::testing::WithParamInterface<TPlanCase> {};
-
-TEST_P(RovidaSqlPlanTest, MatchesItsGoldenFile) {
-  const TPlanCase& c = GetParam();
-  const auto run = Sql(c.Sql, "--plan " + c.Options);
+template <class TFixture>
+void ExpectGoldenPlan(TFixture& Test, const TPlanCase& Case) {
+  const auto run = Test.Sql(Case.Sql, "--plan " + Case.Options);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   // The time taken changes from run to run.
   const std::string out = std::regex_replace(run.out, std::regex(" rows affected in [0-9.E-]+ seconds"),
                                              " rows affected in T seconds");
-  EXPECT_EQ(out, ReadText(std::string(BALCORA_FIXTURES_DIR) + "/sql_plans/" + c.Name + ".plan"));
+  EXPECT_EQ(out, ReadText(std::string(BALCORA_FIXTURES_DIR) + "/sql_plans/" + Case.Name + ".plan"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, RovidaSqlPlanTest, ::testing::ValuesIn(PlanCases()),
-                         [](const ::testing::TestParamInfo<TPlanCase>& Info) { return Info.param.Name; });
+std::string CaseName(const ::testing::TestParamInfo<TPlanCase>& Info) { return Info.param.Name; }
+
+class RovidaSqlPlanTest : public balcora_test::RovidaSqlTest, public ::testing::WithParamInterface<TPlanCase> {};
+
+TEST_P(RovidaSqlPlanTest, MatchesItsGoldenFile) { ExpectGoldenPlan(*this, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Statements, RovidaSqlPlanTest, ::testing::ValuesIn(PlanCases("cases.txt")), CaseName);
+
+class RovidaSqlJoinPlanTest : public balcora_test::RovidaSqlJoinsTest,
+                              public ::testing::WithParamInterface<TPlanCase> {};
+
+TEST_P(RovidaSqlJoinPlanTest, MatchesItsGoldenFile) { ExpectGoldenPlan(*this, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Joins, RovidaSqlJoinPlanTest, ::testing::ValuesIn(PlanCases("join_cases.txt")), CaseName);
 
 }  // namespace

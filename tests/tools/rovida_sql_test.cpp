@@ -255,16 +255,6 @@ TEST_F(RovidaSqlTest, ErrorsStopTheScriptWithTheirPositionInIt) {
        "ROVIDA Engine Error # 11949 SQL parsing error - Expected column name but instead found nope in CREATE INDEX "
        "SQL statement at line 1, column 28\n"},
       {"ROLLBACK", "ROVIDA Engine Error # 11950 SQL execution error - No transaction in progress for " },
-      // Statements over several tables are not run yet.
-      {"SELECT * FROM items a JOIN items b ON a.code = b.code",
-       "ROVIDA Engine Error # 11950 SQL execution error - Joins, IN (SELECT ...) sub-queries and UNION, INTERSECT "
-       "or EXCEPT are not supported\n"},
-      {"DELETE FROM items WHERE code IN (SELECT code FROM items)",
-       "ROVIDA Engine Error # 11950 SQL execution error - Joins, IN (SELECT ...) sub-queries and UNION, INTERSECT "
-       "or EXCEPT are not supported\n"},
-      {"SELECT code FROM items UNION SELECT qty FROM items",
-       "ROVIDA Engine Error # 11950 SQL execution error - Joins, IN (SELECT ...) sub-queries and UNION, INTERSECT "
-       "or EXCEPT are not supported\n"},
   };
   for (const TError& e : errors) {
     const auto failed = Sql(e.Script);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <span>
+
+#include "fiscal/print/base/nfe_documents.h"
 #include <string_view>
 
 namespace nfe_tool {
@@ -28,5 +30,20 @@ int RunFromIni(TCommandArgs args);
 int RunQrCode(TCommandArgs args);
 // The resolved address, WSDL name and SOAP action of a web service.
 int RunServices(TCommandArgs args);
+// Signs a document with a PFX certificate.
+int RunSign(TCommandArgs args);
+// Checks every signature of a document.
+int RunVerify(TCommandArgs args);
+// The data of a PFX certificate.
+int RunCert(TCommandArgs args);
+// Prints the DANFCe of an NFC-e as receipt-printer bytes or as a PDF.
+int RunDanfce(TCommandArgs args);
+// The A4 DANFE of an NF-e, and the event and voiding reports, as PDFs.
+int RunDanfe(TCommandArgs args);
+int RunEventReport(TCommandArgs args);
+int RunVoidingReport(TCommandArgs args);
+
+// The graphic DANFCe of the loaded document as a PDF (--80mm or --a4).
+int ImprimirDanfcePdf(fiscal::TBalcNFeDocumentos& docs, int argc, char* const* argv);
 
 }  // namespace nfe_tool

@@ -1,5 +1,5 @@
-// nfe: command-line harness of the NF-e reader and writer and the fiscal
-// component's services.
+// nfe: command-line harness of the NF-e reader and writer, the fiscal
+// component's services and document signing.
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -23,12 +23,24 @@ constexpr nfe_tool::TCommand kCommands[] = {
     {"services",
      "UF ENV SERVICE [--model 55|65] [--services FILE]: address, WSDL name and SOAP action",
      nfe_tool::RunServices},
+    {"sign", "IN.xml OUT.xml --pfx FILE --password P: sign an NF-e, event or voiding",
+     nfe_tool::RunSign},
+    {"verify", "IN.xml: check every signature of a document", nfe_tool::RunVerify},
+    {"cert", "--pfx FILE --password P: the certificate's data", nfe_tool::RunCert},
+    {"danfce", "IN.xml --escpos OUT.bin | --pdf OUT.pdf --80mm|--a4: print the DANFCe",
+     nfe_tool::RunDanfce},
+    {"danfe", "IN.xml --pdf OUT.pdf --layout retrato|paisagem|simplificado|etiqueta: the DANFE",
+     nfe_tool::RunDanfe},
+    {"event-report", "EVENT.xml --pdf OUT.pdf [--nfe IN.xml]: the event report",
+     nfe_tool::RunEventReport},
+    {"voiding-report", "INUT.xml --pdf OUT.pdf [--nfe IN.xml]: the voiding report",
+     nfe_tool::RunVoidingReport},
 };
 
 int Usage() {
   std::fprintf(stderr, "usage: nfe COMMAND [ARGS]\ncommands:\n");
   for (const auto& c : kCommands)
-    std::fprintf(stderr, "  %-10.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
+    std::fprintf(stderr, "  %-15.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                  static_cast<int>(c.summary.size()), c.summary.data());
   return 2;
 }

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/exp_value_access.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/os_collation.h"
-#include "engine/core/stored_value.h"
-#include "engine/core/value_conversion.h"
-#include "engine/cursor/blob_buffer.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/core/storage/stored_value.h"
+#include "engine/core/storage/value_conversion.h"
+#include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/exp_token_tree.h"
@@ -157,8 +157,9 @@ void WriteChangePlan(TDataQuery& Q) {
   if (Q.FHasWhereExpression) {
     WriteWherePlanHeader(Q);
     ApplyWhereConditions(Q, true);
-    ApplyWhereConditions(Q, false);
   }
+  if (Q.FJoinedResult) OptimizeJoinOrder(Q);
+  if (Q.FHasWhereExpression) ApplyWhereConditions(Q, false);
   WriteScanPlan(Q);
 }
 
@@ -178,6 +179,7 @@ TSourceTable& StartTargetWalk(TDataQuery& Q, bool Assignments) {
     if (Assignments) VerifyAssignmentValues(Q, true);
     VerifyWhereCondition(Q, true);
     VerifyScanCondition(Q, true);
+    VerifySourceJoins(Q, true);
   }
   PrepareChangeExecution(Q);
   TSourceTable& target = *Q.MasterSourceTable();

@@ -2,10 +2,10 @@
 // its kind, with the plan's header and footer around it; the transaction
 // statements; and what every executor shares (progress, the source tables'
 // filters and BLOB handles, the callbacks a query hands its cursors).
-#include "engine/core/data_directory.h"
-#include "engine/core/engine_version.h"
-#include "engine/core/numeric_helpers.h"
-#include "engine/core/os_system.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/base/engine_version.h"
+#include "engine/core/text/numeric_helpers.h"
+#include "engine/core/os/os_system.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/statement/query_statement.h"
@@ -134,11 +134,19 @@ void TRowProgress::Finish() {
 }
 
 void ResetSourceFilters(TDataQuery& Query) {
+  const bool select = Query.FQueryType == query_kind::kSelect;
   for (const auto& table : Query.FSourceTables) {
     for (const auto& join : table->FJoins) {
       join->FScanTokensGenerated = false;
       join->FJoinFilterHandle = nullptr;
     }
+    // The tables of a join are read in primary index order (the changed
+    // table of UPDATE and DELETE excepted): in physical order a cursor
+    // whose filters go reads every record to know the live ones, and
+    // joined tables get and lose filters at every execution.
+    if (Query.FJoinedResult && table->FDataCursor != nullptr &&
+        table->FDataCursor->IndexPos() == kIndexPosPhysical && (select || table.get() != Query.MasterSourceTable()))
+      table->FDataCursor->SetIndexPos(0);
     // Dropping filters rebuilds the cursor's bitmaps: only when there are some.
     if (table->FDataCursor != nullptr && !table->FDataCursor->Filters().empty())
       table->FDataCursor->DropFilter(nullptr);

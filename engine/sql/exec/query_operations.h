@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/exp_token.h"
+#include "engine/core/expr/exp_token.h"
 #include "engine/sql/statement/data_query.h"
 
 namespace rovida {
 
 class TDataDirectory;
+class TJoin;
 class TSourceTable;
 
 // --- name binding and condition checks (name_binding.cpp) -------------------------
@@ -27,6 +28,7 @@ void BindExtraTableCallback(void* ClientData, TExpToken* FunctionToken);
 void VerifyWhereCondition(TDataQuery& Query, bool AllowUnknownTypes);
 void VerifyScanCondition(TDataQuery& Query, bool AllowUnknownTypes);
 void VerifyHavingCondition(TDataQuery& Query, bool AgainstResult);
+void VerifyJoinCondition(TDataQuery& Query, TExpToken& Condition, bool AllowUnknownTypes);
 
 // --- preparation (query_preparation.cpp, source_directories.cpp) -----------------
 
@@ -46,6 +48,40 @@ TDataDirectory& OpenQueryDirectory(TDataQuery& Query, const std::string& Name, c
                                    bool CompareNames);
 void CloseQueryDirectory(TDataDirectory& Directory);
 
+// --- the join tree (join_building.cpp, join_conditions.cpp, join_ordering.cpp) ----
+
+// Every table linked to the next one of the FROM list (no condition).
+void AddCartesianJoins(TDataQuery& Query);
+// Each JOIN ... ON clause becomes the join from the table its condition
+// leads from.
+void BindJoinClauses(TDataQuery& Query);
+void ConvertRightOuterJoins(TDataQuery& Query);
+// A table is the target of one conditioned join at most; cartesian links
+// that lead to a joined table or to the driver go.
+void CheckMultipleJoinTargets(TDataQuery& Query);
+void SortSourceTablesByJoinOrder(TDataQuery& Query);
+void RenumberJoinOrders(TDataQuery& Query);
+void VerifySourceJoins(TDataQuery& Query, bool AllowUnknownTypes);
+void ReduceSourceJoins(TDataQuery& Query);
+// Makes Table the root of its join tree.
+void ReverseJoinPath(TDataQuery& Query, TJoinType Kind, TSourceTable& Table);
+// Every column of the condition is of a table joined at Order or before.
+bool JoinConditionFitsOrder(TDataQuery& Query, TExpToken* Node, std::uint16_t Order);
+// The first table with a join of that kind to Target.
+TSourceTable* FindJoinSource(const TDataQuery& Query, TJoinType Kind, const TSourceTable& Target);
+bool IsInnerJoinTarget(const TDataQuery& Query, const TSourceTable& Table);
+// Table, or a table above it through inner joins, is the target of a join
+// of that kind.
+bool IsJoinTargetInChain(const TDataQuery& Query, TJoinType Kind, const TSourceTable& Table);
+TSourceTable* FindJoinTreeRoot(const TDataQuery& Query, TSourceTable& Table);
+// Table is reached from Ancestor through conditioned joins.
+bool IsJoinDescendant(const TSourceTable& Ancestor, const TSourceTable& Table);
+bool IsTargetOfOtherJoin(const TDataQuery& Query, const TJoin& Join, const TSourceTable& Target);
+void AddWhereCondition(TDataQuery& Query, TExpTokenPtr Node);
+// At execution: a smaller driver when one fits, with the plan's section.
+void OptimizeJoinOrder(TDataQuery& Query);
+std::string BuildJoinOrderText(TDataQuery& Query);
+
 // --- assigned columns and values (assignment_binding.cpp) -------------------------
 
 void BindAssignmentColumns(TDataQuery& Query, bool StarAllowed);
@@ -57,6 +93,9 @@ void BuildInsertSelectValues(TDataQuery& Query);
 void BuildResultColumns(TDataQuery& Query);
 void ExpandTableColumns(TDataQuery& Query, TSourceTable& Table, std::size_t& Position, const TExpToken& Star);
 void ReplaceAggregatesByColumns(TDataQuery& Query, TExpToken& Tree);
+// A column node for a result column where it was written: of the result's
+// type and field number, or (Source) of the source column it reads.
+TExpTokenPtr ResultColumnToken(const TResultField& Column, bool Source);
 void ResolveHavingAggregates(TDataQuery& Query);
 std::string MakeResultColumnName(TDataQuery& Query, const std::string& ColumnName, const std::string& AsName,
                                  TResultCalculation Calculation, const TResultField& Column);
@@ -96,12 +135,25 @@ void PutAggregateExpressionColumns(TDataQuery& Query, std::uint8_t* Record);
 void PutBlobValue(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t* Record, const std::uint8_t* Data,
                   std::int32_t Size, bool Truncate);
 
+// --- IN sub-queries (sub_select_filter.cpp) ------------------------------------------------
+
+// Lets the evaluator ask an IN sub-query whether its result holds a value.
+void InstallSubSelectMatcher() noexcept;
+
+// --- UNION, INTERSECT and EXCEPT (merge_results.cpp) ----------------------------------------
+
+// The rows of every operand merged into the result, by each one's kind.
+void MergeResultSets(TDataQuery& Query);
+
 // --- WHERE optimisation and plans (where_optimisation.cpp, plan_lines.cpp) --------
 
 bool GetTableReference(TDataQuery& Query, std::string& Reference, const TExpToken* Node);
 bool MergeTableReferences(const std::string& A, const std::string& B, std::string& Result);
 bool HasJoinComparison(TDataQuery& Query, const TExpToken* Node);
 void WriteWherePlanHeader(TDataQuery& Query);
+// The plan's notes on TEXTSEARCH() and NOT in a condition filtered through
+// a cursor.
+void WriteConditionNotes(TDataQuery& Query, const TExpToken* Condition);
 void ApplyWhereConditions(TDataQuery& Query, bool Pass);
 void AddTempScanCondition(TDataQuery& Query, TExpTokenPtr Node);
 void AddScanCondition(TDataQuery& Query, TExpTokenPtr Node);

@@ -3,12 +3,12 @@
 // table), statement kind by statement kind.
 #include <algorithm>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
-#include "engine/core/data_table.h"
-#include "engine/core/os_collation.h"
-#include "engine/core/path_names.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/tables/data_table.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/core/text/path_names.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/expression_verifier.h"
@@ -18,16 +18,7 @@ namespace rovida {
 
 namespace {
 
-// Statements over several tables, with IN ( SELECT ... ) or with UNION,
-// INTERSECT or EXCEPT are refused: the engine runs statements over one
-// table (and INSERT ... SELECT).
-void RefuseUnsupportedForms(TDataQuery& Query) {
-  const TSourceTable* second = Query.FSourceTables.size() > 1 ? Query.FSourceTables[1].get() : nullptr;
-  bool sub_select = false;
-  for (const auto& sub : Query.FSubQueries) sub_select |= sub->FSubSelectType == stSubSelect;
-  if (second == nullptr && !Query.FJoinedResult && !sub_select && Query.FMergeQueries.empty()) return;
-  Query.ExecuteError("Joins, IN (SELECT ...) sub-queries and UNION, INTERSECT or EXCEPT are not supported");
-}
+void ReduceJoinConditions(TDataQuery& Q);
 
 void PrepareSelect(TDataQuery& Q) {
   if (Q.FIdentityOnly) {
@@ -73,6 +64,9 @@ void PrepareSelect(TDataQuery& Q) {
   }
   Q.FLiveResult = Q.FInPlaceResult = false;
   InitSourceRecordBuffers(Q);
+  AddCartesianJoins(Q);
+  BindJoinClauses(Q);
+  ConvertRightOuterJoins(Q);
   if (Q.FTopRows == -1)
     Q.FOrderByExistingIndex = false;
   else
@@ -86,11 +80,18 @@ void PrepareSelect(TDataQuery& Q) {
     ResolveHavingAggregates(Q);
     VerifyHavingCondition(Q, true);
   }
+  SortSourceTablesByJoinOrder(Q);
+  RenumberJoinOrders(Q);
+  CheckMultipleJoinTargets(Q);
+  // An index of the declared driver orders nothing once another table
+  // drives.
+  if (Q.FOrderByExistingIndex) MatchOrderByIndex(Q);
   if (Q.FGroupedResult && !Q.FSingleRowResult)
     ValidateGroupBy(Q);
   else if (Q.FDistinctResult)
     ValidateDistinct(Q);
   if (Q.FHasScanExpressions) VerifyScanCondition(Q, true);
+  if (Q.FJoinedResult) ReduceJoinConditions(Q);
   LocateResultTable(Q);
   CreateResultTable(Q);
   OpenExtraTables(Q);
@@ -106,25 +107,41 @@ void PrepareInsert(TDataQuery& Q) {
   OpenExtraTables(Q);
 }
 
-// UPDATE (Assignments) and DELETE.
+// UPDATE (Assignments) and DELETE: unlike SELECT, the WHERE condition is
+// split before it is verified.
 void PrepareChange(TDataQuery& Q, bool Assignments) {
   OpenSourceTables(Q);
   InitSourceRecordBuffers(Q);
+  AddCartesianJoins(Q);
+  BindJoinClauses(Q);
+  ConvertRightOuterJoins(Q);
   if (Q.FHasWhereExpression) SplitWhereCondition(Q);
+  SortSourceTablesByJoinOrder(Q);
+  RenumberJoinOrders(Q);
   if (Q.DataSession().IsServer()) Q.CheckQueryRights(*Q.MasterSourceTable()->FDataDirectory);
+  CheckMultipleJoinTargets(Q);
   if (Assignments) {
     BindAssignmentColumns(Q, false);
     VerifyAssignmentValues(Q, true);
   }
   if (Q.FHasWhereExpression) VerifyWhereCondition(Q, true);
   if (Q.FHasScanExpressions) VerifyScanCondition(Q, true);
+  if (Q.FJoinedResult) ReduceJoinConditions(Q);
   OpenExtraTables(Q);
+}
+
+// The join conditions checked and what reads one table moved out of them;
+// WHERE is split again for what came to it.
+void ReduceJoinConditions(TDataQuery& Q) {
+  VerifySourceJoins(Q, true);
+  ReduceSourceJoins(Q);
+  if (Q.FHasWhereExpression) SplitWhereCondition(Q);
 }
 
 }  // namespace
 
 void TDataQuery::PrepareQuery() {
-  RefuseUnsupportedForms(*this);
+  InstallSubSelectMatcher();
   for (const auto& sub : FSubQueries) sub->PrepareQuery();
   for (const auto& merge : FMergeQueries) merge->PrepareQuery();
   switch (FQueryType) {
@@ -217,6 +234,20 @@ void LocateResultTable(TDataQuery& Query) {
 
 // --- live results and short cuts --------------------------------------------------------------
 
+namespace {
+
+// One of the query's tables is Target (same folder and name).
+bool ReadsTable(const TDataQuery& Q, const TSourceTable* Target) {
+  if (Target == nullptr) return false;
+  for (const auto& table : Q.FSourceTables)
+    if (CompareShortText(table->FDirectoryName, Target->FDirectoryName) == 0 &&
+        CompareShortText(table->FTableName, Target->FTableName) == 0)
+      return true;
+  return false;
+}
+
+}  // namespace
+
 bool CanReturnLiveResult(const TDataQuery& Q) {
   if (!Q.FWantLiveResult || !Q.FResultTableName.empty() || Q.FDistinctResult || Q.FJoinedResult ||
       Q.FGroupedResult || Q.FHasHavingExpression || Q.FHasBlobExpressions || Q.FTopRows != -1 ||
@@ -225,16 +256,17 @@ bool CanReturnLiveResult(const TDataQuery& Q) {
   if (Q.FOrderedResult && !(Q.FOrderByExistingIndex && !Q.FOrderByContainsExpressions)) return false;
   switch (Q.FSubSelectType) {
     case stNone: return true;
-    case stSubSelect: return !Q.FHasExpressions;
-    case stInsertSelect: {
-      const TSourceTable* target = Q.FParentQuery == nullptr ? nullptr : Q.FParentQuery->MasterSourceTable();
-      if (target == nullptr) return false;
-      for (const auto& table : Q.FSourceTables)
-        if (CompareShortText(table->FDirectoryName, target->FDirectoryName) == 0 &&
-            CompareShortText(table->FTableName, target->FTableName) == 0)
-          return false;
-      return true;
+    case stSubSelect: {
+      // A live result would change under an UPDATE or DELETE of the table
+      // it reads, and with it the rows the statement picks.
+      const TDataQuery* top = &Q;
+      while (top->FParentQuery != nullptr) top = top->FParentQuery;
+      const bool changes = top->FQueryType == query_kind::kUpdate || top->FQueryType == query_kind::kDelete;
+      return !Q.FHasExpressions && !(changes && ReadsTable(Q, top->MasterSourceTable()));
     }
+    case stInsertSelect:
+      return Q.FParentQuery != nullptr && Q.FParentQuery->MasterSourceTable() != nullptr &&
+             !ReadsTable(Q, Q.FParentQuery->MasterSourceTable());
   }
   return false;
 }

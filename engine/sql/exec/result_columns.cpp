@@ -4,9 +4,9 @@
 // columns.
 #include <algorithm>
 
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/os_collation.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/exp_token_tree.h"
@@ -139,6 +139,44 @@ void NumberAndName(TDataQuery& Q) {
   }
 }
 
+std::vector<const TResultField*> VisibleColumns(const TDataQuery& Q) {
+  std::vector<const TResultField*> columns;
+  for (const auto& column : Q.FResultFields)
+    if (!column->FIsHidden) columns.push_back(column.get());
+  return columns;
+}
+
+// The columns of a UNION, INTERSECT or EXCEPT operand pair up with the
+// query's, in number and type.
+void CheckMergeColumns(TDataQuery& Q, const TDataQuery& Operand) {
+  TExpressionVerifier& verifier = Q.Verifier();
+  const std::vector<const TResultField*> ours = VisibleColumns(Q);
+  const std::vector<const TResultField*> theirs = VisibleColumns(Operand);
+  if (ours.size() != theirs.size() && !theirs.empty()) {
+    const TResultField& at = theirs.size() > ours.size() ? *theirs[ours.size()] : *theirs.back();
+    verifier.GeneralError(PositionOf(at),
+                          "The number of columns in queries involved in a UNION, INTERSECT, or EXCEPT operation must "
+                          "match");
+  }
+  const TMergeType kind = Operand.FMergeType;
+  if (Q.FHasBlobFields && (kind == mtUnion || kind == mtIntersect || kind == mtExcept)) {
+    for (const TResultField* column : ours)
+      if (column->FResultDataType == kDataTypeBlob)
+        verifier.GeneralError(PositionOf(*column),
+                              "You cannot perform a UNION, INTERSECT, or EXCEPT operation without the ALL clause on "
+                              "queries containing BLOB columns");
+  }
+  for (std::size_t i = 0; i < ours.size() && i < theirs.size(); ++i) {
+    const TExpTokenPtr left = ResultColumnToken(*ours[i], false);
+    const TExpTokenPtr right = ResultColumnToken(*theirs[i], false);
+    verifier.CheckArgumentTypes(*left, *right, false);
+    if (left->FDataType == kDataTypeBlob || right->FDataType == kDataTypeBlob) {
+      verifier.CheckBlobTypes(*left, false);
+      verifier.CheckBlobTypes(*right, false);
+    }
+  }
+}
+
 }  // namespace
 
 void BuildResultColumns(TDataQuery& Q) {
@@ -167,6 +205,23 @@ void BuildResultColumns(TDataQuery& Q) {
     const TExpToken& at = PositionOf(*Q.FResultFields[1]);
     Q.Verifier().GeneralError(at.FLine, at.FColumn, "The number of columns in an IN sub-query cannot be more than 1");
   }
+  for (const auto& merge : Q.FMergeQueries) CheckMergeColumns(Q, *merge);
+}
+
+TExpTokenPtr ResultColumnToken(const TResultField& Column, bool Source) {
+  auto node = std::make_unique<TExpToken>();
+  const TExpToken& at = PositionOf(Column);
+  node->FTokenType = etFIELD;
+  node->FTokenLiteral = at.FTokenLiteral.empty() ? Column.FExpressionLiteral : at.FTokenLiteral;
+  node->FFieldName = Column.FResultName;
+  node->FLine = at.FLine;
+  node->FColumn = at.FColumn;
+  node->FFieldNumber = Source ? Column.FFieldNum : Column.FResultNum;
+  node->FDataType = Source ? Column.FDataType : Column.FResultDataType;
+  node->FSubType = Source ? Column.FSubType : Column.FResultSubType;
+  node->SetDataSize(Source ? Column.FDataSize : Column.FResultDataSize);
+  node->FDataDecimals = Source ? Column.FDataDecimals : Column.FResultDataDecimals;
+  return node;
 }
 
 void ExpandTableColumns(TDataQuery& Q, TSourceTable& Table, std::size_t& Position, const TExpToken& Star) {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/data_session.h"
-#include "engine/core/index_definition.h"
-#include "engine/core/md5.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/storage/index_definition.h"
+#include "engine/core/crypto/md5.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/aggregates.h"
 #include "engine/sql/exp_token_tree.h"
@@ -256,6 +256,29 @@ void WriteResultPlan(TDataQuery& Q) {
     Q.AddPlanLine("Result set will be ordered by the temporary index created for the grouping");
     Q.AddPlanLine("");
   }
+  if (!Q.FMergeQueries.empty()) {
+    Q.AddPlanLine(
+        "Result set will be merged with another result set by the UNION, INTERSECT, or EXCEPT operations, and any "
+        "distinct merging will use a temporary index");
+    Q.AddPlanLine("");
+  }
+}
+
+void WriteJoinExecutionPlan(TDataQuery& Q) {
+  if (!Q.GeneratePlan()) return;
+  AddPlanSection(Q, "Join Execution");
+  if (Q.FJoinOptimizeCosts) {
+    Q.AddPlanLine("Costs ARE being taken into account when executing this join");
+    Q.AddPlanLine(
+        "Remove the JOINOPTIMIZECOSTS clause at the end of the SQL statement to force the optimizer to stop "
+        "considering costs when optimizing this join");
+  } else {
+    Q.AddPlanLine("Costs ARE NOT being taken into account when executing this join");
+    Q.AddPlanLine(
+        "Use the JOINOPTIMIZECOSTS clause at the end of the SQL statement to force the optimizer to consider costs "
+        "when optimizing this join");
+  }
+  Q.AddPlanLine("");
 }
 
 }  // namespace
@@ -426,6 +449,7 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
   if (Q.QueryStatement().ParametersCount() > 0) {
     VerifyWhereCondition(Q, true);
     VerifyScanCondition(Q, true);
+    VerifySourceJoins(Q, true);
   }
   WriteTablesInvolved(Q);
   RefreshExtraTables(Q);
@@ -454,9 +478,11 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
     if (Q.FHasWhereExpression) {
       WriteWherePlanHeader(Q);
       ApplyWhereConditions(Q, true);
-      ApplyWhereConditions(Q, false);
     }
+    if (Q.FJoinedResult && !(Q.FOrderedResult && Q.FOrderByExistingIndex)) OptimizeJoinOrder(Q);
+    if (Q.FHasWhereExpression) ApplyWhereConditions(Q, false);
     WriteScanPlan(Q);
+    if (Q.FJoinedResult) WriteJoinExecutionPlan(Q);
     if (Q.FIdentityOnly)
       completed = ExecuteIdentitySelect(Q);
     else if (Q.FGroupedResult && Q.FSingleRowResult)
@@ -467,6 +493,7 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
       completed = ExecuteDistinctSelect(Q);
     else
       completed = ExecutePlainSelect(Q);
+    MergeResultSets(Q);
     result.ForceRefresh();
     result.SetIndexPos(0);
     result.SetToBegin();

@@ -1,10 +1,10 @@
 // Source tables at execution: opening them and stepping through their
 // records, with the scan conditions a joined table carries.
-#include "engine/core/data_directory.h"
-#include "engine/core/data_session.h"
-#include "engine/core/error_codes.h"
-#include "engine/core/exp_value_access.h"
-#include "engine/core/path_names.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/text/path_names.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/expression_evaluator.h"
@@ -107,31 +107,107 @@ void TSourceTable::RefreshRecord() {
   if (!CurrentRecordQualifies()) NextRecord();
 }
 
-// Joins come with the joined statements; a table without joins is read
-// record by record.
+// --- joined reads: the driver record by record, every join positioning its
+// target on the matches of the records before it ------------------------------
+
+bool TSourceTable::InitializeAllJoins() {
+  bool all = true;
+  for (const auto& join : FJoins) all = join->InitializeJoin() && all;
+  return all;
+}
+
+bool TSourceTable::InitializeJoinsUntilFailure() {
+  for (const auto& join : FJoins)
+    if (!join->InitializeJoin()) return false;
+  return true;
+}
+
 bool TSourceTable::FirstRecordRead(TJoinType) {
   FirstRecord();
-  return !FEndOfTable;
+  if (FEndOfTable) {
+    if (!FJoins.empty() && this != FDataQuery->MasterSourceTable()) InitializeAllJoins();
+    return false;
+  }
+  if (FJoins.empty()) return true;
+  for (;;) {
+    if (InitializeAllJoins()) return true;
+    NextRecord();
+    if (FEndOfTable) return false;
+  }
 }
 
 bool TSourceTable::LastRecordRead(TJoinType) {
   LastRecord();
-  return !FBeginOfTable;
+  if (FBeginOfTable) {
+    if (!FJoins.empty()) InitializeAllJoins();
+    return false;
+  }
+  if (FJoins.empty()) return true;
+  for (;;) {
+    if (InitializeAllJoins()) return true;
+    PriorRecord();
+    if (FBeginOfTable) return false;
+  }
 }
 
 bool TSourceTable::NextRecordRead() {
-  NextRecord();
-  return !FEndOfTable;
+  if (FJoins.empty()) {
+    NextRecord();
+    return !FEndOfTable;
+  }
+  bool read = PriorJoinReadNext(static_cast<std::int32_t>(FJoins.size()) - 1);
+  while (!read) {
+    NextRecord();
+    if (FEndOfTable) return false;
+    read = InitializeJoinsUntilFailure();
+  }
+  return read;
 }
 
 bool TSourceTable::PriorRecordRead() {
-  PriorRecord();
-  return !FBeginOfTable;
+  if (FJoins.empty()) {
+    PriorRecord();
+    return !FBeginOfTable;
+  }
+  bool read = PriorJoinReadPrior(static_cast<std::int32_t>(FJoins.size()) - 1);
+  while (!read) {
+    PriorRecord();
+    if (FBeginOfTable) return false;
+    read = InitializeJoinsUntilFailure();
+  }
+  return read;
+}
+
+bool TSourceTable::PriorJoinReadNext(std::int32_t JoinPos) {
+  if (JoinPos < 0) return false;
+  TJoin& join = *FJoins[static_cast<std::size_t>(JoinPos)];
+  if (join.FTargetTable->NextRecordRead()) return true;
+  bool read = PriorJoinReadNext(JoinPos - 1);
+  if (read) read = join.FTargetTable->FirstRecordRead(join.FJoinType) || join.FJoinType == jtLeftOuter;
+  return read;
+}
+
+bool TSourceTable::PriorJoinReadPrior(std::int32_t JoinPos) {
+  if (JoinPos < 0) return false;
+  TJoin& join = *FJoins[static_cast<std::size_t>(JoinPos)];
+  if (join.FTargetTable->PriorRecordRead()) return true;
+  bool read = PriorJoinReadPrior(JoinPos - 1);
+  if (read) read = join.FTargetTable->LastRecordRead(join.FJoinType) || join.FJoinType == jtLeftOuter;
+  return read;
 }
 
 bool TSourceTable::RefreshRecordRead() {
   RefreshRecord();
-  return !FEndOfTable;
+  if (FEndOfTable) {
+    if (!FJoins.empty()) InitializeAllJoins();
+    return false;
+  }
+  if (FJoins.empty()) return true;
+  for (;;) {
+    if (InitializeJoinsUntilFailure()) return true;
+    NextRecord();
+    if (FEndOfTable) return false;
+  }
 }
 
 }  // namespace rovida

@@ -2,28 +2,20 @@
 // cursor can filter and what is tested per row, and the application of the
 // conditions at execution: as filters on the tables' cursors (answered
 // through their indexes where possible) or as scan conditions.
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/exp_tree_rewriting.h"
-#include "engine/core/os_collation.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/expr/exp_tree_rewriting.h"
+#include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
-#include "engine/cursor/data_filter.h"
+#include "engine/cursor/filters/data_filter.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/exec/query_operations.h"
+#include "engine/sql/expression_verifier.h"
 #include "engine/sql/filter_preparation.h"
 #include "engine/sql/statement/source_table.h"
 
 namespace rovida {
 
 namespace {
-
-bool IsComparison(const TExpToken& Node) {
-  return (Node.FTokenType == etBINARY || Node.FTokenType == etCOMPARE) && Node.FTokenOperator >= eoEQ &&
-         Node.FTokenOperator <= eoLE;
-}
-
-bool IsAndOr(const TExpToken& Node) {
-  return Node.FTokenType == etBINARY && (Node.FTokenOperator == eoAND || Node.FTokenOperator == eoOR);
-}
 
 std::vector<std::string> SplitNames(const std::string& Text) {
   std::vector<std::string> names;
@@ -36,13 +28,56 @@ std::vector<std::string> SplitNames(const std::string& Text) {
   }
 }
 
-// Restores the parent links of a tree whose subtrees were moved.
-void RelinkParents(TExpToken* Node, TExpToken* Parent) {
-  if (Node == nullptr) return;
-  Node->FUpperExpToken = Parent;
-  RelinkParents(Node->LeftExpToken(), Node);
-  RelinkParents(Node->RightExpToken(), Node);
-  for (std::int32_t i = 0; i < Node->ArgumentCount(); ++i) RelinkParents(Node->GetArgument(i), Node);
+// A comparison between columns: it stays when it reads one table, else it
+// becomes (part of) the inner join between its two tables, or a scan
+// condition where it cannot.
+TExpTokenPtr JoinComparison(TDataQuery& Q, TExpTokenPtr Node) {
+  std::string reference;
+  if (GetTableReference(Q, reference, Node.get())) {
+    AddScanCondition(Q, std::move(Node));
+    return nullptr;
+  }
+  std::string left_reference, right_reference;
+  GetTableReference(Q, left_reference, Node->LeftExpToken());
+  GetTableReference(Q, right_reference, Node->RightExpToken());
+  if (CompareShortText(left_reference, right_reference) == 0) return Node;
+  TSourceTable* a = Q.FindSourceTableByAlias(left_reference);
+  TSourceTable* b = Q.FindSourceTableByAlias(right_reference);
+  if (a == nullptr || b == nullptr)
+    Q.Verifier().GeneralError(*Node, "Internal error: cannot validate table correlation names involved in join");
+  auto swap_sides = [&] {
+    FlipComparison(*Node);
+    std::swap(a, b);
+  };
+  auto to_scan = [&] {
+    AddScanCondition(Q, std::move(Node));
+    return nullptr;
+  };
+  if (a->FJoinOrder > b->FJoinOrder) swap_sides();
+  if (a->IsJoinedTo(jtInner, *b)) {
+    // joined already: the comparison is added to that join
+  } else if (a->IsJoinedTo(jtLeftOuter, *b) || b->IsJoinedTo(jtLeftOuter, *a)) {
+    return to_scan();
+  } else if (b->IsJoinedTo(jtInner, *a)) {
+    swap_sides();
+  } else if (IsInnerJoinTarget(Q, *b)) {
+    if (IsJoinDescendant(*a, *b) || IsInnerJoinTarget(Q, *a)) return to_scan();
+    if (Q.FQueryType != query_kind::kSelect && a->FJoinOrder == 1) {
+      // The changed table stays the driver: b's tree turns round to hang
+      // from it.
+      ReverseJoinPath(Q, jtInner, *b);
+      RenumberJoinOrders(Q);
+    } else {
+      swap_sides();
+      b->FJoinOrder = static_cast<std::uint16_t>(a->FJoinOrder + 1);
+      b->BumpJoinOrders();
+    }
+  }
+  const TExpToken& right = *Node->RightExpToken();
+  if (right.FTokenType != etCONST && ExpTokensContainConstants(&right)) return to_scan();
+  a->AddJoin(jtInner, std::move(Node), *b);
+  Q.FJoinedResult = true;
+  return nullptr;
 }
 
 // The WHERE walk: gives back what stays in WHERE (nothing when the whole
@@ -61,7 +96,7 @@ TExpTokenPtr SplitNode(TDataQuery& Q, TExpTokenPtr Node) {
     }
     return Node;
   }
-  if (IsAndOr(*Node)) {
+  if (IsAndOrNode(*Node)) {
     if (Node->FTokenOperator == eoOR &&
         (GetTableReference(Q, reference, Node.get()) || HasJoinComparison(Q, Node->LeftExpToken()) ||
          HasJoinComparison(Q, Node->RightExpToken()))) {
@@ -76,21 +111,10 @@ TExpTokenPtr SplitNode(TDataQuery& Q, TExpTokenPtr Node) {
     Node->SetRightExpToken(std::move(right));
     return Node;
   }
-  if (IsComparison(*Node)) {
+  if (IsComparisonNode(*Node)) {
     const bool left_fields = ExpTokensReferenceFields(Node->LeftExpToken());
     const bool right_fields = ExpTokensReferenceFields(Node->RightExpToken());
-    if (left_fields && right_fields) {
-      std::string left_reference, right_reference;
-      const bool multi = GetTableReference(Q, left_reference, Node->LeftExpToken()) ||
-                         GetTableReference(Q, right_reference, Node->RightExpToken());
-      if (multi || CompareShortText(left_reference, right_reference) != 0) {
-        // Two tables: a join candidate; tested per row over their
-        // combinations.
-        AddScanCondition(Q, std::move(Node));
-        return nullptr;
-      }
-      return Node;
-    }
+    if (left_fields && right_fields) return JoinComparison(Q, std::move(Node));
     if (right_fields) FlipComparison(*Node);
     if (GetTableReference(Q, reference, Node.get())) {
       AddScanCondition(Q, std::move(Node));
@@ -157,12 +181,24 @@ void ApplyWhereCondition(TDataQuery& Q, bool Pass, TExpToken& Node, TSourceTable
     if (Pass) ApplyAsFilter(Q, Node, std::move(prepared), Table);
     return;
   }
+  const bool outer_target = Q.FJoinedResult && IsJoinTargetInChain(Q, jtLeftOuter, Table);
+  const std::string outer_line =
+      "will be applied to each candidate row in the result set as the result set is generated due to " +
+      TableText(Table) + " being the target of an OUTER join";
   const TOptimizeLevel level = Table.FDataCursor->GetExpressionOptimizeLevel(prepared.get(), false);
   if (level != olNone) {
-    if (Pass) ApplyAsFilter(Q, Node, std::move(prepared), Table);
+    if (!Pass) return;
+    if (outer_target)
+      DeferToScan(Q, Node, std::move(prepared), outer_line);
+    else
+      ApplyAsFilter(Q, Node, std::move(prepared), Table);
     return;
   }
   if (Pass) return;
+  if (outer_target) {
+    DeferToScan(Q, Node, std::move(prepared), outer_line);
+    return;
+  }
   if (Q.FJoinedResult) {
     TDataCursor& cursor = *Table.FDataCursor;
     TFilter* filter = nullptr;
@@ -263,7 +299,7 @@ bool GetTableReference(TDataQuery& Q, std::string& Reference, const TExpToken* N
       if (GetTableReference(Q, left, Node->LeftExpToken()) || GetTableReference(Q, right, Node->RightExpToken()))
         return true;
       const bool different = MergeTableReferences(left, right, Reference);
-      if (IsComparison(*Node) && ExpTokensReferenceFields(Node->LeftExpToken()) &&
+      if (IsComparisonNode(*Node) && ExpTokensReferenceFields(Node->LeftExpToken()) &&
           ExpTokensReferenceFields(Node->RightExpToken()))
         return false;
       return different;
@@ -309,8 +345,8 @@ bool HasJoinComparison(TDataQuery& Q, const TExpToken* Node) {
   if (Node == nullptr) return false;
   if (Node->FTokenType == etUNARY) return HasJoinComparison(Q, Node->LeftExpToken());
   if (Node->FTokenType != etBINARY && Node->FTokenType != etCOMPARE) return false;
-  if (IsAndOr(*Node)) return HasJoinComparison(Q, Node->LeftExpToken()) || HasJoinComparison(Q, Node->RightExpToken());
-  if (IsComparison(*Node) && ExpTokensReferenceFields(Node->LeftExpToken()) &&
+  if (IsAndOrNode(*Node)) return HasJoinComparison(Q, Node->LeftExpToken()) || HasJoinComparison(Q, Node->RightExpToken());
+  if (IsComparisonNode(*Node) && ExpTokensReferenceFields(Node->LeftExpToken()) &&
       ExpTokensReferenceFields(Node->RightExpToken())) {
     std::string left, right;
     GetTableReference(Q, left, Node->LeftExpToken());
@@ -341,13 +377,16 @@ void SplitWhereCondition(TDataQuery& Query) {
 void WriteWherePlanHeader(TDataQuery& Query) {
   if (!Query.GeneratePlan()) return;
   AddPlanSection(Query, "WHERE Clause Execution");
-  const TExpToken* where = Query.FWhereExpressionTokens.get();
-  if (ExpTokensContainTextSearch(where)) {
+  WriteConditionNotes(Query, Query.FWhereExpressionTokens.get());
+}
+
+void WriteConditionNotes(TDataQuery& Query, const TExpToken* Condition) {
+  if (ExpTokensContainTextSearch(Condition)) {
     Query.AddPlanLine(
         "NOTE: Optimized TEXTSEARCH() conditions do not use statistics and will show zero (0) for any I/O costs");
     Query.AddPlanLine("");
   }
-  if (ExpTokensContainNot(where)) {
+  if (ExpTokensContainNot(Condition)) {
     Query.AddPlanLine(
         "NOTE: Using a NOT operator will force an optimized condition to be partially-optimized due to the need "
         "for an additional record scan to remove deleted records");

@@ -16,11 +16,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/char_set.h"
-#include "engine/core/exp_data_source.h"
-#include "engine/core/exp_token.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/index_definition.h"
+#include "engine/core/text/char_set.h"
+#include "engine/core/expr/exp_data_source.h"
+#include "engine/core/expr/exp_token.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/index_definition.h"
 #include "engine/sql/statement/sql_kinds.h"
 #include "engine/sql/statement/statement_items.h"
 
@@ -173,6 +173,9 @@ class TDataQuery final : public TExpSubSelect {
   bool FWhereCostSet = false;
   std::int64_t FTotalWhereCost = 0;
   TFilter* FSubSelectFilterHandle = nullptr;
+  // The outer value the filter of an IN sub-query's result compares with;
+  // the filter's constant evaluates it again for each outer row.
+  TExpTokenPtr FSubSelectValue;
   std::uint16_t FFieldCount = 0;
   std::vector<TFieldDefinition> FFieldDefinitions;  // field position i + 1 at [i]
   std::uint8_t FIndexCount = 0;

@@ -1,11 +1,13 @@
 // Source tables as the grammar names them, their joins, and their end.
 #include "engine/sql/statement/source_table.h"
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
-#include "engine/core/path_names.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/expr/exp_tree_rewriting.h"
+#include "engine/core/text/path_names.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/sql/exp_token_tree.h"
 #include "engine/sql/statement/data_query.h"
 
 namespace rovida {
@@ -20,6 +22,52 @@ TJoin::~TJoin() {
   } catch (...) {
     // The cursor lets go of its filters when it closes.
   }
+}
+
+void TJoin::AddJoinTokens(TJoinType JoinType, TExpTokenPtr NextJoinToken) {
+  if (!NextJoinToken) return;
+  FJoinType = JoinType;
+  AddAndCondition(FJoinTokens, std::move(NextJoinToken));
+}
+
+namespace {
+
+void FlipComparisons(TExpToken* Node) noexcept {
+  if (Node == nullptr) return;
+  if (IsComparisonNode(*Node)) {
+    FlipComparison(*Node);
+    return;
+  }
+  if (Node->FTokenType != etUNARY && Node->FTokenType != etBINARY) return;
+  FlipComparisons(Node->LeftExpToken());
+  FlipComparisons(Node->RightExpToken());
+}
+
+// A comparison under NOT, AND and OR with a side whose first column is one
+// of Table's.
+bool ComparesTable(TExpToken* Node, const TSourceTable& Table) {
+  if (Node == nullptr) return false;
+  if (IsComparisonNode(*Node)) {
+    for (TExpToken* side : {Node->LeftExpToken(), Node->RightExpToken()}) {
+      const TExpToken* first = FindFirstFieldToken(side);
+      if (first != nullptr && SourceTableOf(*first) == &Table) return true;
+    }
+    return false;
+  }
+  if ((Node->FTokenType == etUNARY && Node->FTokenOperator == eoNOT) || IsAndOrNode(*Node))
+    return ComparesTable(Node->LeftExpToken(), Table) || ComparesTable(Node->RightExpToken(), Table);
+  return false;
+}
+
+}  // namespace
+
+void TJoin::FlipJoinTokens() noexcept { FlipComparisons(FJoinTokens.get()); }
+
+bool TJoin::DependsUpon(const TSourceTable& ParentTable) const {
+  if (ComparesTable(FJoinTokens.get(), ParentTable)) return true;
+  for (const auto& join : FTargetTable->FJoins)
+    if (join->DependsUpon(ParentTable)) return true;
+  return false;
 }
 
 TSourceTable::TSourceTable(TDataQuery& Owner) : FDataQuery(&Owner) {}
@@ -43,6 +91,45 @@ TSourceTable::~TSourceTable() {
 
 void TSourceTable::ReleaseJoins() noexcept {
   while (!FJoins.empty()) FJoins.pop_back();
+}
+
+void TSourceTable::AddJoin(TJoinType NewJoinType, TExpTokenPtr NextJoinToken, TSourceTable& NewTargetTable) {
+  for (const auto& join : FJoins) {
+    if (join->FTargetTable != &NewTargetTable || (join->FJoinType != NewJoinType && join->FJoinType != jtNone))
+      continue;
+    join->AddJoinTokens(NewJoinType, std::move(NextJoinToken));
+    return;
+  }
+  FJoins.push_back(std::make_unique<TJoin>(*this, NewJoinType, std::move(NextJoinToken), NewTargetTable));
+}
+
+void TSourceTable::BumpJoinOrders() {
+  for (const auto& join : FJoins) {
+    if (join->FJoinType == jtNone) continue;
+    join->FTargetTable->FJoinOrder = static_cast<std::uint16_t>(FJoinOrder + 1);
+    join->FTargetTable->BumpJoinOrders();
+  }
+}
+
+bool TSourceTable::IsJoinedTo(TJoinType NewJoinType, const TSourceTable& NewTargetTable) const {
+  return GetJoin(NewJoinType, NewTargetTable) != nullptr;
+}
+
+TJoin* TSourceTable::GetJoin(TJoinType NewJoinType, const TSourceTable& NewTargetTable) const {
+  for (const auto& join : FJoins)
+    if (join->FJoinType == NewJoinType && join->FTargetTable == &NewTargetTable) return join.get();
+  return nullptr;
+}
+
+std::size_t TSourceTable::GetJoinPosition(const TJoin& ExistingJoin) const {
+  std::size_t position = 0;
+  for (std::size_t i = 0; i < FJoins.size(); ++i)
+    if (ExistingJoin.DependsUpon(*FJoins[i]->FTargetTable)) position = i + 1;
+  return position;
+}
+
+void TSourceTable::AddJoinScanTokens(TExpTokenPtr NextJoinToken) {
+  AddAndCondition(FJoinScanTokens, std::move(NextJoinToken));
 }
 
 bool TSourceTable::IsOpen() const noexcept { return FDataCursor != nullptr && FDataCursor->IsOpen(); }

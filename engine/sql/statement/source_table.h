@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/exp_data_source.h"
-#include "engine/core/exp_token.h"
-#include "engine/core/sql_plan_text.h"
+#include "engine/core/expr/exp_data_source.h"
+#include "engine/core/expr/exp_token.h"
+#include "engine/core/text/sql_plan_text.h"
 
 namespace rovida {
 
@@ -41,6 +41,32 @@ class TJoin {
   TFilter* FJoinFilterHandle = nullptr;
   TOptimizeLevel FJoinOptimizeLevel = olNone;
   bool FScanTokensGenerated = false;
+
+  // --- building (preparation) -----------------------------------------------------
+
+  // A given condition is ANDed to the join's (old one on the left) and the
+  // join takes the type; without one nothing changes.
+  void AddJoinTokens(TJoinType JoinType, TExpTokenPtr NextJoinToken);
+  // Mirrors every comparison of the condition (operands swapped), so that
+  // the source side stays on the left when the join is reversed.
+  void FlipJoinTokens() noexcept;
+  // The condition holds a comparison whose side reads ParentTable first,
+  // or a join of the target depends on it.
+  bool DependsUpon(const TSourceTable& ParentTable) const;
+  // Moves the parts of the condition that read one table only to WHERE
+  // (inner joins) or to the target's scan conditions (left outer joins).
+  void ReduceJoinExpression();
+
+  // --- reading (execution) ----------------------------------------------------------
+
+  // The filter of the condition with every value of a positioned table a
+  // constant: new, or re-evaluated for the current records.
+  void BuildJoinFilter();
+  TExpTokenPtr BuildNextJoinFilter(TExpToken& NextToken, void* ClientData, pEvaluateFieldCallback FieldCallback,
+                                   std::int32_t LocaleID);
+  // Positions the target on its first match; a left outer join succeeds
+  // without one (the target then stands at its end).
+  bool InitializeJoin();
 };
 
 class TSourceTable final : public TExpDataSource {
@@ -82,6 +108,23 @@ class TSourceTable final : public TExpDataSource {
   // its tables before any table goes.
   void ReleaseJoins() noexcept;
 
+  // --- the join tree ------------------------------------------------------------------
+
+  // The join to NewTargetTable of that type, or a cartesian link to it,
+  // takes the condition; else a new join is appended.
+  void AddJoin(TJoinType NewJoinType, TExpTokenPtr NextJoinToken, TSourceTable& NewTargetTable);
+  // The targets of conditioned joins follow this table in join order,
+  // down the tree.
+  void BumpJoinOrders();
+  bool IsJoinedTo(TJoinType NewJoinType, const TSourceTable& NewTargetTable) const;
+  TJoin* GetJoin(TJoinType NewJoinType, const TSourceTable& NewTargetTable) const;
+  // Where ExistingJoin goes among this table's joins: after every join
+  // whose target it needs.
+  std::size_t GetJoinPosition(const TJoin& ExistingJoin) const;
+  void AddJoinScanTokens(TExpTokenPtr NextJoinToken);
+  void ReduceJoins();
+  void VerifyJoins(bool AllowUnknownTypes);
+
   // --- opening and records (execution) ----------------------------------------
 
   // Opens the directory and the cursor, read-only unless a live result is
@@ -104,6 +147,11 @@ class TSourceTable final : public TExpDataSource {
   bool NextRecordRead();
   bool PriorRecordRead();
   bool RefreshRecordRead();
+  // The joins from JoinPos back: the last advances fastest, and one that
+  // is exhausted starts again from its first match once an earlier one
+  // has moved.
+  bool PriorJoinReadNext(std::int32_t JoinPos);
+  bool PriorJoinReadPrior(std::int32_t JoinPos);
 
   // --- what the evaluator asks of the table behind a column -------------------
 
@@ -117,6 +165,11 @@ class TSourceTable final : public TExpDataSource {
  private:
   // The record just read passes the status and scan conditions.
   bool CurrentRecordQualifies();
+  // Every join initialised (all of them, even after a failure); true when
+  // all succeeded.
+  bool InitializeAllJoins();
+  // The joins in order until one fails.
+  bool InitializeJoinsUntilFailure();
 };
 
 // The source table a column node is bound to, or nullptr.

@@ -1,18 +1,21 @@
 // The NFC-e QR code (the published vector, online and offline forms of
-// signed documents valid against the layout's schema, versions 1 and 3),
-// the consultation addresses of every state, and the refusal without CSC.
+// signed documents valid against the layout's schema, versions 1 and 3,
+// version 3 offline signed with the certificate), the consultation
+// addresses of every state, and the refusal without CSC.
 #include <gtest/gtest.h>
 #include <libxml/xmlschemas.h>
+#include <openssl/evp.h>
 
 #include <memory>
 #include <regex>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/balc_nfe.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/date_time.h"
 #include "tests/fiscal/services/temp_folder.h"
+#include "tests/fiscal/services/test_certificates.h"
 
 namespace fiscal {
 namespace {
@@ -258,11 +261,34 @@ TEST_F(NFCeQRCode, VersionOneAndThree) {
   EXPECT_EQ(nfe.GetURLQRCode(documento),
             "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="
             "35240512345678000195650010000000011123456786|3|2");
-  // Offline it is signed with the certificate, which needs the crypto
-  // back-end.
+}
+
+// Offline, version 3 carries the SHA-1 RSA signature of its data, made with
+// the certificate: the public key checks it.
+TEST_F(NFCeQRCode, VersionThreeOfflineIsSignedWithTheCertificate) {
+  nfe.Configuracoes().Geral().VersaoQRCode = TdocVersaoQrCode::veqr300;
   TNFe offline;
   Ler(kGolden + "nfce65_offline.signed.xml", offline);
-  EXPECT_THROW(nfe.GetURLQRCode(offline), EBalcDFeException);
+  const auto qrcode = [&] { nfe.GetURLQRCode(offline); };
+  EXPECT_EQ(balcora_test::MensagemDoErro(qrcode),
+            "\"CalcHash\" não suportado em: TDFeSSLCryptClass");
+  nfe.Configuracoes().Geral().SetSSLLib(TSSLLib::libOpenSSL);
+  EXPECT_EQ(balcora_test::MensagemDoErro(qrcode),
+            "DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
+
+  nfe.Configuracoes().Certificados().SetArquivoPFX(balcora_test::kPfxTeste);
+  nfe.Configuracoes().Certificados().SetSenha(balcora_test::kSenhaTeste);
+  const std::string qr = nfe.GetURLQRCode(offline);
+  const std::string dados = "43211105730928000145650010000002409717268124|3|2|11|1.00||";
+  const std::string inicio = "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=" + dados + "|";
+  ASSERT_EQ(qr.rfind(inicio, 0), 0u) << qr;
+  const std::string hexa = qr.substr(inicio.size());
+  ASSERT_EQ(hexa.size(), 512u);
+  std::string assinatura;
+  for (std::size_t i = 0; i < hexa.size(); i += 2)
+    assinatura += static_cast<char>(std::stoi(hexa.substr(i, 2), nullptr, 16));
+
+  EXPECT_TRUE(balcora_test::AssinaturaConfere(dados, assinatura, EVP_sha1()));
 }
 
 TEST_F(NFCeQRCode, BaseAddressQueryIsNotRepeated) {

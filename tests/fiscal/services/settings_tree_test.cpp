@@ -197,8 +197,9 @@ TEST_F(SettingsTree, SettersCorrectValuesAndReachTheFacade) {
   EXPECT_EQ(nfe.SSL().NameSpaceURI, "http://www.portalfiscal.inf.br/nfe");
 }
 
-// The Windows-only back-ends become this system's: OpenSSL crypto, the
-// libcurl transport (selected as httpOpenSSL) and the libxml2 signer.
+// The Windows-only back-ends become this system's: the system store (a
+// folder of PFX files) for CAPICOM, the libcurl transport (selected as
+// httpOpenSSL) and the libxml2 signer.
 TEST_F(SettingsTree, BackEndPresetsAndWindowsChoices) {
   TGeralConf& g = nfe.Configuracoes().Geral();
   struct Caso {
@@ -210,11 +211,11 @@ TEST_F(SettingsTree, BackEndPresetsAndWindowsChoices) {
   const Caso casos[] = {
       {TSSLLib::libOpenSSL, TSSLCryptLib::cryOpenSSL, TSSLHttpLib::httpOpenSSL,
        TSSLXmlSignLib::xsLibXml2},
-      {TSSLLib::libCapicom, TSSLCryptLib::cryOpenSSL, TSSLHttpLib::httpOpenSSL,
+      {TSSLLib::libCapicom, TSSLCryptLib::cryWinCrypt, TSSLHttpLib::httpOpenSSL,
        TSSLXmlSignLib::xsLibXml2},
-      {TSSLLib::libCapicomIndy, TSSLCryptLib::cryOpenSSL, TSSLHttpLib::httpOpenSSL,
+      {TSSLLib::libCapicomIndy, TSSLCryptLib::cryWinCrypt, TSSLHttpLib::httpOpenSSL,
        TSSLXmlSignLib::xsLibXml2},
-      {TSSLLib::libWinCrypt, TSSLCryptLib::cryOpenSSL, TSSLHttpLib::httpOpenSSL,
+      {TSSLLib::libWinCrypt, TSSLCryptLib::cryWinCrypt, TSSLHttpLib::httpOpenSSL,
        TSSLXmlSignLib::xsLibXml2},
       {TSSLLib::libNone, TSSLCryptLib::cryNone, TSSLHttpLib::httpNone, TSSLXmlSignLib::xsNone},
   };
@@ -233,6 +234,8 @@ TEST_F(SettingsTree, BackEndPresetsAndWindowsChoices) {
   EXPECT_EQ(g.SSLLib(), TSSLLib::libCustom);
   g.SetSSLHttpLib(TSSLHttpLib::httpIndy);
   EXPECT_EQ(g.SSLHttpLib(), TSSLHttpLib::httpOpenSSL);
+  EXPECT_EQ(g.SSLLib(), TSSLLib::libWinCrypt);
+  g.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
   EXPECT_EQ(g.SSLLib(), TSSLLib::libOpenSSL);
   g.SetSSLXmlSignLib(TSSLXmlSignLib::xsXmlSec);
   EXPECT_EQ(g.SSLXmlSignLib(), TSSLXmlSignLib::xsLibXml2);
@@ -242,13 +245,13 @@ TEST_F(SettingsTree, BackEndPresetsAndWindowsChoices) {
   ini.SetText("[DFe]\nSSLCryptLib=2\nSSLHttpLib=1\nSSLXmlSignLib=3\n");
   TBalcNFe outro;
   outro.Configuracoes().LerIni(ini);
-  EXPECT_EQ(outro.Configuracoes().Geral().SSLCryptLib(), TSSLCryptLib::cryOpenSSL);
+  EXPECT_EQ(outro.Configuracoes().Geral().SSLCryptLib(), TSSLCryptLib::cryWinCrypt);
   EXPECT_EQ(outro.Configuracoes().Geral().SSLHttpLib(), TSSLHttpLib::httpOpenSSL);
   EXPECT_EQ(outro.Configuracoes().Geral().SSLXmlSignLib(), TSSLXmlSignLib::xsLibXml2);
-  EXPECT_EQ(outro.Configuracoes().Geral().SSLLib(), TSSLLib::libOpenSSL);
+  EXPECT_EQ(outro.Configuracoes().Geral().SSLLib(), TSSLLib::libWinCrypt);
   platform::TBalcIniFile gravado;
   outro.Configuracoes().GravarIni(gravado);
-  EXPECT_EQ(gravado.ReadString("DFe", "SSLCryptLib", ""), "1");
+  EXPECT_EQ(gravado.ReadString("DFe", "SSLCryptLib", ""), "3");
   EXPECT_EQ(gravado.ReadString("DFe", "SSLHttpLib", ""), "3");
   EXPECT_EQ(gravado.ReadString("DFe", "SSLXmlSignLib", ""), "4");
 }
@@ -297,6 +300,7 @@ TEST_F(SettingsTree, IniFileRoundTrips) {
   c.Certificados().SetNumeroSerie("0A1B");
   c.Certificados().SetSenha("senha-do-certificado");
   c.Certificados().VerificarValidade = false;
+  c.Certificados().SetPastaStore(pasta / "certificados");
   c.Arquivos().SetPathSalvar(pasta / "docs");
   c.Arquivos().SetPathSchemas(pasta / "schemas");
   c.Arquivos().SetIniServicos(pasta / "servicos.ini");
@@ -400,6 +404,8 @@ TEST_F(SettingsTree, IniFileRoundTrips) {
   EXPECT_EQ(lido.SSL().Senha(), "senha-do-certificado");
   EXPECT_EQ(lido.SSL().ProxyPass, "senha-do-proxy");
   EXPECT_EQ(lido.SSL().SSLCryptLib(), TSSLCryptLib::cryOpenSSL);
+  EXPECT_EQ(r.Certificados().PastaStore(), pasta / "certificados");
+  EXPECT_EQ(lido.SSL().PastaStore, pasta / "certificados");
 
   // Writing what was read gives the same file again (secrets aside, whose
   // nonces differ).

@@ -12,28 +12,22 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "tests/fiscal/xml/zona_por_uf.h"
+#include "tests/support/file_bytes.h"
 #include "tests/tools/fault_hunt.h"
 
 namespace fiscal {
 namespace {
 
 using balcora_test::TFaultHunt;
-
-std::string ReadFile(const std::filesystem::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The documents the mutations start from.
 std::vector<std::string> Seeds() {
@@ -42,7 +36,7 @@ std::vector<std::string> Seeds() {
   for (const char* name : {"sped-nfe__nfe_layout4.xml", "sped-nfe__nfe_layout4_com_prot.xml",
                            "reform_is_ibscbs_2027.xml", "golden/nfe55.signed.xml",
                            "golden/nfce65.signed.xml", "golden/nfce65_offline.signed.xml"}) {
-    const std::string text = ReadFile(nfe / name);
+    const std::string text = test_support::ReadFileText(nfe / name);
     if (!text.empty()) seeds.push_back(text);
   }
   return seeds;

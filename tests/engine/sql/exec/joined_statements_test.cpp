@@ -1,0 +1,116 @@
+// Statements over several tables through the statement handle: joined
+// statements prepared once and run again with other parameter values, the
+// order in which joined combinations come, empty tables on either side of
+// a join, and set operations over enough rows to delete many of them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sql_folder_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::SqlFolderTest;
+
+class JoinedStatementsTest : public SqlFolderTest {
+ protected:
+  void SetUp() override {
+    SqlFolderTest::SetUp();
+    Run("CREATE TABLE head (id INTEGER, day INTEGER, PRIMARY KEY (id))");
+    Run("CREATE INDEX ByDay ON head (day)");
+    Run("CREATE TABLE line (head INTEGER, n INTEGER, PRIMARY KEY (head, n))");
+    Run("CREATE TABLE note (head INTEGER, word VARCHAR(10))");
+    Run("CREATE TABLE empty (head INTEGER, word VARCHAR(10))");
+    Run("START TRANSACTION");
+    for (int id = 1; id <= 30; ++id) {
+      Run("INSERT INTO head VALUES (" + std::to_string(id) + ", " + std::to_string(id % 3) + ")");
+      for (int n = 1; n <= id % 4; ++n)
+        Run("INSERT INTO line VALUES (" + std::to_string(id) + ", " + std::to_string(n) + ")");
+    }
+    Run("INSERT INTO note VALUES (2, 'b')");
+    Run("INSERT INTO note VALUES (2, 'a')");
+    Run("COMMIT");
+  }
+
+  // One execution of a prepared statement with one integer parameter.
+  static std::string Execute(TQueryStatement& Statement, std::int32_t Value) {
+    TFieldDefinition definition;
+    definition.DataType = kDataTypeInteger;
+    definition.DataSize = 4;
+    std::uint8_t data[5] = {1};
+    std::memcpy(data + 1, &Value, 4);
+    TDataCursor* result = nullptr;
+    std::string plan;
+    Statement.ExecuteStatement(result, 1, {&definition}, data, false, plan);
+    return result == nullptr ? std::string() : Rows(*result);
+  }
+};
+
+TEST_F(JoinedStatementsTest, APreparedJoinRunsAgainWithNewValues) {
+  TQueryStatement& select =
+      Prepare("SELECT l.head, l.n FROM line l JOIN head h ON l.head = h.id WHERE h.day = ? AND h.id < 8");
+  // The head rows of the day, each with its lines: after the filters head
+  // is the smaller table and drives, at this execution and the next ones.
+  TFieldDefinition definition;
+  definition.DataType = kDataTypeInteger;
+  definition.DataSize = 4;
+  std::uint8_t data[5] = {1, 1, 0, 0, 0};
+  TDataCursor* result = nullptr;
+  std::string plan;
+  select.ExecuteStatement(result, 1, {&definition}, data, true, plan);
+  EXPECT_NE(plan.find("Optimized Join Ordering\r\n-----------------------\r\n\r\nThe driver table is the head "
+                      "table (h)"),
+            std::string::npos)
+      << plan;
+  EXPECT_EQ(Rows(*result), "1\t1\n7\t1\n7\t2\n7\t3\n");
+  EXPECT_EQ(Execute(select, 2), "2\t1\n2\t2\n5\t1\n");
+  EXPECT_EQ(Execute(select, 0), "3\t1\n3\t2\n3\t3\n6\t1\n6\t2\n");
+  EXPECT_EQ(Execute(select, 2), "2\t1\n2\t2\n5\t1\n");
+  select.Destroy();
+
+  TQueryStatement& count = Prepare("SELECT COUNT(*) FROM head h LEFT JOIN line l ON h.id = l.head WHERE h.id <= ?");
+  EXPECT_EQ(Execute(count, 4), "7\n");  // 1, 2 and 2 lines, 3 lines, 4 none
+  EXPECT_EQ(Execute(count, 1), "1\n");
+  count.Destroy();
+}
+
+TEST_F(JoinedStatementsTest, TwoJoinsFromOneTableVaryTheSecondFastest) {
+  EXPECT_EQ(Run("SELECT l.n, t.word FROM head h JOIN line l ON h.id = l.head JOIN note t ON h.id = t.head "
+                "NOJOINOPTIMIZE"),
+            "1\tb\n1\ta\n2\tb\n2\ta\n");
+}
+
+TEST_F(JoinedStatementsTest, EmptyTablesOnEitherSide) {
+  EXPECT_EQ(Run("SELECT h.id FROM empty e JOIN head h ON e.head = h.id"), "");
+  EXPECT_EQ(Run("SELECT h.id FROM empty e LEFT JOIN head h ON e.head = h.id"), "");
+  EXPECT_EQ(Run("SELECT h.id, e.word FROM head h JOIN empty e ON h.id = e.head"), "");
+  EXPECT_EQ(Run("SELECT h.id, e.word FROM head h LEFT JOIN empty e ON h.id = e.head WHERE h.id < 3"),
+            "1\t\\N\n2\t\\N\n");
+  // The lines of head 2 still come when the table joined to them is empty.
+  EXPECT_EQ(Run("SELECT h.id, l.n, e.word FROM head h JOIN line l ON h.id = l.head LEFT JOIN empty e ON "
+                "l.n = e.head WHERE h.id = 2"),
+            "2\t1\t\\N\n2\t2\t\\N\n");
+  EXPECT_EQ(Run("SELECT COUNT(*), MAX(e.word) FROM head h, empty e"), "0\t\\N\n");
+}
+
+TEST_F(JoinedStatementsTest, SetOperationsRemoveAndKeepRowsThroughTheWholeResult) {
+  // Heads with 1, 2 or 3 lines against heads of each day: every row of the
+  // first result is met, kept or removed.
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM head WHERE id IN (SELECT head FROM line)"), "23\n");
+  const std::string kept = Run("SELECT id FROM head INTERSECT SELECT head FROM line ORDER BY 1");
+  const std::string expected = Run("SELECT id FROM head WHERE id IN (SELECT head FROM line) ORDER BY 1");
+  EXPECT_EQ(kept, expected);
+  const std::string removed = Run("SELECT id FROM head EXCEPT SELECT head FROM line ORDER BY 1");
+  EXPECT_EQ(removed, "4\n8\n12\n16\n20\n24\n28\n");
+  // INTERSECT ALL keeps as many copies as both sides have.
+  EXPECT_EQ(Run("SELECT head FROM line WHERE head < 8 INTERSECT ALL SELECT head FROM line WHERE n > 1 ORDER BY 1"),
+            "2\n3\n3\n6\n7\n7\n");
+  EXPECT_EQ(Run("SELECT day FROM head INTERSECT SELECT n - 1 FROM line INTERSECT SELECT id FROM head WHERE id < 3"),
+            "1\n2\n");
+}
+
+}  // namespace
+}  // namespace rovida
