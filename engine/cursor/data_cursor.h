@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -462,6 +463,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t FRecordCount = 0;
   bool FServerSynched = false;
   std::unique_ptr<TLocaleStringList> FTextStopWords;
+  struct TSearchWords {
+    std::string FieldName;
+    std::string Text;
+    TLocaleStringList Words;
+  };
+  std::unique_ptr<TSearchWords> FSearchWords;
   TCharSet FTextSpaceChars{};
   TCharSet FTextIncludeChars{};
   bool FTextParamsDirty = false;
@@ -471,6 +478,18 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t FTotalReadAheads = 0;
   std::int32_t FTotalSizeReadAheads = 0;
   std::vector<std::int32_t> FRecordIDList;
+  // Repair: the BLOB blocks held by the chains met so far (indexed by block
+  // number); a block is never given to two values.
+  std::vector<bool> FClaimedBlocks;
+  // While set, log lines go here and stepped progress nowhere.
+  std::vector<std::string>* FLogCapture = nullptr;
+  // Repair: each table file and its copy as found (no copy: the table had
+  // no such file).
+  struct TRepairCopy {
+    std::string Copy;
+    std::string File;
+  };
+  std::vector<TRepairCopy> FRepairCopies;
   std::unique_ptr<TCallbackRecordObject> FCallbackRecordObject;
   std::unique_ptr<TCallbackRecordObject> FCacheCallbackRecordObject;
   // Cached updates: the directory owns its cursor, the session outlives both.
@@ -931,6 +950,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                           const char* SearchText, std::int32_t SearchLength,
                           const char* ValueText, std::int32_t ValueLength);
 
+  // The search words of TEXTSEARCH and TEXTOCCURS. A filter asks with the
+  // same text, often a long constant, for every record: the words of the
+  // last text are kept (until the text-index parameters change).
+  const TLocaleStringList& SearchWordList(const std::string& FieldName, const char* SearchText,
+                                          std::int32_t SearchLength);
   // The words of Text by the table's text-index parameters; with
   // Occurrences each entry's object is its count, else its position.
   void BuildTextWordList(const std::string& FieldName, const char* Text, std::int32_t Length,
@@ -1374,7 +1398,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // cursor's table against each other and, unless VerifyOnly, mends what
   // it finds, one log line per fault. True when nothing was wrong. A
   // repair first copies the three files to the backup extensions beside
-  // the table, so nothing it cuts away is lost for good.
+  // the table, so nothing it cuts away is lost for good; when it fails,
+  // or leaves a fault that a verification then finds, it puts the copies
+  // back and raises the error.
   bool RepairTable(const TRepairOptions& Options);
   // Checks (and unless VerifyOnly mends) the block chain of one BLOB
   // value; FirstBlock becomes 0 when the value had to be dropped.
@@ -1386,8 +1412,21 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
  private:
   // The working state of one run (data_cursor_repair_run.h).
   struct TRepairRun;
+  // Opens the table, runs the steps and closes it again; the failure, if
+  // any (data_cursor_repair.cpp).
+  std::exception_ptr RunRepairOnce(TRepairRun& Run);
   void RunRepairSteps(TRepairRun& Run);
-  void BackupTableFiles();
+  // The copies a repair keeps of the files as it found them, and what puts
+  // them back (data_cursor_repair_copies.cpp).
+  void KeepTableCopies();
+  void PutBackTableCopies() noexcept;
+  // After a repair: a verification that logs nothing and also reads every
+  // BLOB value; the failure when the table still has a fault, with the
+  // first line the verification logged in Fault.
+  std::exception_ptr CheckRepairedTable(std::string& Fault);
+  // Opens and closes the table as any reader does; the failure, if any.
+  std::exception_ptr OpenAsReadersDo();
+  void ReadEveryBlob();
   void RepairHeaderStep(TRepairRun& Run);
   void RepairRecordPass(TRepairRun& Run);
   void RepairSlot(TRepairRun& Run, std::int32_t RecordNumber);
@@ -1396,6 +1435,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool RecordKeysPresent(const std::uint8_t* RecordBuffer, std::int32_t RecordNumber);
   void RepairBlobFields(TRepairRun& Run, std::uint8_t* RecordBuffer, std::int32_t RecordNumber,
                         bool& Changed);
+  // The free-block chain may not run into a block a value holds.
+  void RepairFreeBlockChain(TRepairRun& Run);
   void VerifyIndexStructure(TRepairRun& Run);
   void RebuildIndexesForRepair(TRepairRun& Run);
   bool RebuildSlotKeys(TRepairRun& Run, std::int32_t RecordNumber);

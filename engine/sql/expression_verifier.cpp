@@ -4,6 +4,7 @@
 
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/expr/exp_value_access.h"
+#include "engine/sql/text_result_limit.h"
 
 namespace rovida {
 
@@ -17,6 +18,7 @@ void TExpressionVerifier::SetFieldCallback(void* ClientData, pVerifyFieldCallbac
 void TExpressionVerifier::VerifyExpression(TExpToken& Expression, bool TransformBooleans, bool AllowUnknownTypes) {
   FTransformBooleans = TransformBooleans;
   FAllowUnknownTypes = AllowUnknownTypes;
+  FDeclaredBytes = 0;
   VerifyToken(Expression, nullptr);
 }
 
@@ -41,6 +43,10 @@ void TExpressionVerifier::VerifyToken(TExpToken& Node, TExpToken* Parent) {
     case etCONST: TransformBoolean(Node); break;
     case etFUNC: VerifyFunction(Node); break;
     default: break;
+  }
+  if (Node.DataSize() > kExpTokenValueBufferSize) {
+    FDeclaredBytes += Node.DataSize();
+    if (FDeclaredBytes > kMaxDeclaredTextBytes) GeneralError(Node, "Result of " + Node.FTokenLiteral + " is too long");
   }
 }
 
@@ -71,7 +77,7 @@ void TExpressionVerifier::VerifyBinary(TExpToken& Node) {
   Node.FDataType = BinaryResultDataType(op, left.FDataType, right.FDataType);
   Node.FSubType = BinaryResultSubType(op, left.FDataType, left.FSubType, right.FDataType, right.FSubType);
   if (op == eoADD && IsTextOperand(left) && IsTextOperand(right)) {
-    Node.SetDataSize(left.DataSize() + right.DataSize() - 1);
+    Node.SetDataSize(LimitedTextSize(std::int64_t{left.DataSize()} + right.DataSize() - 1));
     Node.FDataDecimals = 0;
     return;
   }

@@ -110,6 +110,9 @@ class TExpressionVerifier {
   pVerifyTableCallback FTableCallback = nullptr;
   // Of the verification in progress.
   bool FAllowUnknownTypes = false;
+  // Bytes of the value buffers grown past their usual size: a node's size
+  // is its buffer, so the sizes of one tree are held to a budget.
+  std::int64_t FDeclaredBytes = 0;
   bool FTransformBooleans = false;
 };
 

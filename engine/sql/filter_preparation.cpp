@@ -34,6 +34,32 @@ TExpTokenPtr PrepareOrFold(const TExpToken& Target, TExpToken& Node, const TPrep
   return ExpTokensReferenceFields(&Node) ? Prepare(Node, O) : Fold(Target, Node, O);
 }
 
+bool ContainsSubSelect(const TExpToken* Node) {
+  if (Node == nullptr) return false;
+  switch (Node->FTokenOperator) {
+    case eoSUBIN:
+    case eoNOTSUBIN:
+    case eoSUBEXISTS:
+    case eoNOTSUBEXISTS: return true;
+    default: break;
+  }
+  if (ContainsSubSelect(Node->LeftExpToken()) || ContainsSubSelect(Node->RightExpToken())) return true;
+  for (std::int32_t i = 0; i < Node->ArgumentCount(); ++i)
+    if (ContainsSubSelect(Node->GetArgument(i))) return true;
+  return false;
+}
+
+// An operand kept as it is for the optimiser to look at (a comparison's
+// left side, the value of LIKE, IN and BETWEEN). One that names no column
+// is a constant all the same: it is computed once here rather than for
+// every record (a sub-select may look at the outer record, so it stays).
+TExpTokenPtr PrepareOperand(TExpToken& Node, const TPrepareOptions& O) {
+  const bool computed = Node.FTokenType == etUNARY || Node.FTokenType == etBINARY ||
+                        Node.FTokenType == etEXTBINARY || Node.FTokenType == etFUNC;
+  if (computed && !ExpTokensReferenceFields(&Node) && !ContainsSubSelect(&Node)) return Fold(Node, Node, O);
+  return Prepare(Node, O);
+}
+
 void Adopt(TExpToken& Parent, TExpTokenPtr& Child) {
   if (Child != nullptr) Child->FUpperExpToken = &Parent;
 }
@@ -91,7 +117,7 @@ TExpTokenPtr PrepareComparison(TExpToken& N, const TPrepareOptions& O) {
   TExpToken* right = N.RightExpToken();
   if (left == nullptr || right == nullptr) return P;
   if (SameCaseFunction(left, right)) P->FCaseInsensitive = true;
-  SetLeft(*P, Prepare(*left, O));
+  SetLeft(*P, PrepareOperand(*left, O));
   SetRight(*P, PrepareOrFold(*left, *right, O));
   TExpToken* constant = P->RightExpToken();
   if (constant == nullptr || constant->FTokenType != etCONST || constant->FDataType != kDataTypeString ||
@@ -118,7 +144,7 @@ TExpTokenPtr PrepareLike(TExpToken& N, TExpTokenPtr P, const TPrepareOptions& O)
   if (value == nullptr || pattern == nullptr) return P;
   const bool case_mark = SameCaseFunction(value, pattern);
   if (case_mark) P->FCaseInsensitive = true;
-  TExpTokenPtr prepared_value = Prepare(*value, O);
+  TExpTokenPtr prepared_value = PrepareOperand(*value, O);
   TExpTokenPtr prepared_pattern = PrepareOrFold(*value, *pattern, O);
   TExpTokenPtr prepared_escape = escape != nullptr ? Prepare(*escape, O) : nullptr;
   const std::string_view escape_text = prepared_escape != nullptr ? NodeText(*prepared_escape) : std::string_view{};
@@ -179,7 +205,7 @@ TExpTokenPtr PrepareExtBinary(TExpToken& N, const TPrepareOptions& O) {
   for (std::int32_t i = 1; i < N.ArgumentCount() && case_mark; ++i)
     case_mark = SameCaseFunction(value, N.GetArgument(i));
   if (case_mark) P->FCaseInsensitive = true;
-  AddArgument(*P, Prepare(*value, O));
+  AddArgument(*P, PrepareOperand(*value, O));
   for (std::int32_t i = 1; i < N.ArgumentCount(); ++i) {
     TExpToken* argument = N.GetArgument(i);
     AddArgument(*P, argument != nullptr ? PrepareOrFold(*value, *argument, O) : nullptr);

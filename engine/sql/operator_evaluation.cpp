@@ -13,6 +13,7 @@
 #include "engine/core/expr/exp_value_access.h"
 #include "engine/core/storage/stored_value.h"
 #include "engine/core/storage/value_conversion.h"
+#include "engine/sql/text_result_limit.h"
 
 namespace rovida {
 
@@ -196,8 +197,11 @@ void PutCurrencyResult(TExpToken& Result, __int128 c, std::uint8_t Decimals) {
 }
 
 void Concatenate(const TExpToken& Left, const TExpToken& Right, TExpToken& Result) {
-  std::string text(TextOf(Left));
-  text += TextOf(Right);
+  const std::string_view left = TextOf(Left);
+  const std::string_view right = TextOf(Right);
+  CheckTextResultLength(Result, static_cast<std::int64_t>(left.size()) + static_cast<std::int64_t>(right.size()));
+  std::string text(left);
+  text += right;
   if (Result.DataSize() < static_cast<std::int32_t>(text.size()) + 1)
     Result.SetDataSize(static_cast<std::int32_t>(text.size()) + 1);
   PutNodeText(Result, text);

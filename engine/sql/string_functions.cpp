@@ -13,14 +13,11 @@
 #include "engine/sql/operator_evaluation.h"
 #include "engine/core/storage/stored_value.h"
 #include "engine/core/storage/value_conversion.h"
+#include "engine/sql/text_result_limit.h"
 
 namespace rovida {
 
 namespace {
-
-// Longest text a function may build; past it the statement fails rather
-// than exhausting memory.
-constexpr std::int64_t kMaxFunctionResultLength = 16 * 1024 * 1024;
 
 // Stores a function's text result; an empty text is NULL.
 void SetResultText(TExpToken& Node, std::string_view Text) {
@@ -38,14 +35,22 @@ std::string_view TextArgument(const TExpToken* Argument) noexcept {
   return Argument == nullptr ? std::string_view{} : NodeTextUnlessNull(*Argument);
 }
 
-[[noreturn]] void RaiseResultTooLong(const TExpToken& Node) {
-  ErrorContext context;
-  context.message = "Result of " + Node.FTokenLiteral + " is too long";
-  RaiseError(ROVIDA_SQLEXEC, context);
+std::int32_t CountOccurrences(std::string_view Sub, std::string_view Text) {
+  if (Sub.empty()) return 0;
+  std::int32_t count = 0;
+  for (std::size_t at = Text.find(Sub); at != std::string_view::npos; at = Text.find(Sub, at + Sub.size())) ++count;
+  return count;
 }
 
-std::string ReplaceAll(std::string_view Search, std::string_view Replacement, std::string_view Text) {
+// The length is known before anything is built: a result past the limit
+// fails the node instead.
+std::string ReplaceAll(const TExpToken& Node, std::string_view Search, std::string_view Replacement,
+                       std::string_view Text) {
   if (Search.empty() || Search == Replacement) return std::string(Text);
+  const std::int64_t count = CountOccurrences(Search, Text);
+  CheckTextResultLength(Node, static_cast<std::int64_t>(Text.size()) +
+                                  count * (static_cast<std::int64_t>(Replacement.size()) -
+                                           static_cast<std::int64_t>(Search.size())));
   std::string out;
   std::size_t from = 0;
   for (std::size_t at = Text.find(Search); at != std::string_view::npos; at = Text.find(Search, from)) {
@@ -55,13 +60,6 @@ std::string ReplaceAll(std::string_view Search, std::string_view Replacement, st
   }
   out.append(Text.substr(from));
   return out;
-}
-
-std::int32_t CountOccurrences(std::string_view Sub, std::string_view Text) {
-  if (Sub.empty()) return 0;
-  std::int32_t count = 0;
-  for (std::size_t at = Text.find(Sub); at != std::string_view::npos; at = Text.find(Sub, at + Sub.size())) ++count;
-  return count;
 }
 
 void Trim(std::string& Text, char c, bool Leading, bool Trailing) {
@@ -74,6 +72,12 @@ void Trim(std::string& Text, char c, bool Leading, bool Trailing) {
 }
 
 }  // namespace
+
+void RaiseResultTooLong(const TExpToken& Node) {
+  ErrorContext context;
+  context.message = "Result of " + Node.FTokenLiteral + " is too long";
+  RaiseError(ROVIDA_SQLEXEC, context);
+}
 
 bool EvaluateStringFunction(TExpToken& Node, const TEvaluationContext& C) {
   const auto arg = [&Node](std::int32_t i) { return Node.GetArgument(i); };
@@ -109,11 +113,16 @@ bool EvaluateStringFunction(TExpToken& Node, const TEvaluationContext& C) {
     }
     case eoREPEAT: {
       const std::string_view text = TextArgument(C.Evaluate(arg(0)));
-      const std::int64_t n = std::max(IntegerArgument(C.Evaluate(arg(1))), 0);
-      if (n * static_cast<std::int64_t>(text.size()) > kMaxFunctionResultLength) RaiseResultTooLong(Node);
+      // Nothing repeated any number of times is nothing (NULL): no loop.
+      const std::int64_t n = text.empty() ? 0 : std::max(IntegerArgument(C.Evaluate(arg(1))), 0);
+      CheckTextResultLength(Node, n * static_cast<std::int64_t>(text.size()));
+      // Doubled rather than appended n times: a long result of a short
+      // text costs a few copies, not one call per repetition.
+      const std::size_t total = static_cast<std::size_t>(n) * text.size();
       std::string out;
-      out.reserve(static_cast<std::size_t>(n) * text.size());
-      for (std::int64_t i = 0; i < n; ++i) out.append(text);
+      out.reserve(total);
+      if (total > 0) out.append(text);
+      while (out.size() < total) out.append(out, 0, std::min(out.size(), total - out.size()));
       SetResultText(Node, out);
       return true;
     }
@@ -121,7 +130,8 @@ bool EvaluateStringFunction(TExpToken& Node, const TEvaluationContext& C) {
       const TExpToken* a0 = C.Evaluate(arg(0));
       const TExpToken* a1 = C.Evaluate(arg(1));
       if (a0 == nullptr || a1 == nullptr) return true;
-      Node.SetDataSize(std::max(a0->DataSize() - 1, 0) + std::max(a1->DataSize() - 1, 0) + 1);
+      Node.SetDataSize(LimitedTextSize(std::int64_t{std::max(a0->DataSize() - 1, 0)} +
+                                       std::max(a1->DataSize() - 1, 0) + 1));
       Node.FDataDecimals = 0;
       EvaluateOperator(eoADD, *a0, *a1, Node, C.LocaleID);
       return true;
@@ -130,7 +140,7 @@ bool EvaluateStringFunction(TExpToken& Node, const TEvaluationContext& C) {
       const std::string_view text = TextArgument(C.Evaluate(arg(2)));
       const std::string_view replacement = TextArgument(C.Evaluate(arg(1)));
       const std::string_view search = TextArgument(C.Evaluate(arg(0)));
-      SetResultText(Node, ReplaceAll(search, replacement, text));
+      SetResultText(Node, ReplaceAll(Node, search, replacement, text));
       return true;
     }
     case eoPOS:

@@ -12,15 +12,13 @@
 #include "engine/sql/expression_verifier.h"
 #include "engine/core/storage/stored_value.h"
 #include "engine/core/storage/value_conversion.h"
+#include "engine/sql/text_result_limit.h"
 
 namespace rovida {
 
 namespace ts = type_sets;
 
 namespace {
-
-// Longest declared REPEAT result; the evaluator refuses longer ones.
-constexpr std::int64_t kMaxRepeatSize = 16 * 1024 * 1024 + 1;
 
 void SetResult(TExpToken& Node, std::uint8_t DataType, std::int32_t DataSize, std::uint8_t SubType = 0) {
   Node.FDataType = DataType;
@@ -267,7 +265,7 @@ void TExpressionVerifier::VerifyTextFunction(TExpToken& Node) {
       if (count.FTokenType == etCONST) {
         const std::int64_t n = std::max(GetIntegerValue(count.FDataType, NodeValue(count)), 0);
         const std::int64_t size = std::max<std::int64_t>(text.DataSize() - 1, 0) * n + 1;
-        Node.SetDataSize(static_cast<std::int32_t>(std::min(size, kMaxRepeatSize)));
+        Node.SetDataSize(LimitedTextSize(size));
       }
       return;
     }
@@ -276,7 +274,8 @@ void TExpressionVerifier::VerifyTextFunction(TExpToken& Node) {
       const TExpToken& b = RequiredArgument(Node, 1);
       CheckStringTypes(a, allow);
       CheckStringTypes(b, allow);
-      SetResult(Node, BinaryResultDataType(eoADD, a.FDataType, b.FDataType), a.DataSize() + b.DataSize() - 1,
+      SetResult(Node, BinaryResultDataType(eoADD, a.FDataType, b.FDataType),
+                LimitedTextSize(std::int64_t{a.DataSize()} + b.DataSize() - 1),
                 BinaryResultSubType(eoADD, a.FDataType, a.FSubType, b.FDataType, b.FSubType));
       return;
     }

@@ -16,12 +16,13 @@ namespace fiscal {
 
 namespace {
 
-// libxml2's own limit for one text node, which it does not apply to a
-// single run of characters. No NF-e comes near it: the authority takes at
-// most 500 KB per message.
-constexpr std::size_t kTamanhoMaximoXml = 10'000'000;
+// The layout versions the reader knows ("2.00", "3.00", "3.10", "4.00").
+constexpr double kVersoesConhecidas[] = {2.0, 3.0, 3.1, 4.0};
 
-// "4.00" or "4,00"; anything else is the standard conversion error.
+// "4.00" or "4,00"; a text that is not a number is the standard conversion
+// error, a number that is no known layout version is refused: the groups
+// are read by the version, and an unknown one would read the document
+// wrongly.
 double VersaoDoAtributo(const std::string& text) {
   std::string number = platform::Aparar(text);
   for (char& c : number) {
@@ -34,7 +35,10 @@ double VersaoDoAtributo(const std::string& text) {
   if (number.empty() || ec != std::errc() || end != last || !std::isfinite(value)) {
     throw EConvertError("'" + text + "' is not a valid floating point value");
   }
-  return value;
+  for (const double known : kVersoesConhecidas) {
+    if (std::fabs(value - known) < 1e-9) return known;
+  }
+  throw platform::EBalcException("Versão do layout não suportada: " + text);
 }
 
 // Removes the first occurrence of `marker`, if any.

@@ -69,6 +69,14 @@ class TDataFile : public TBufferedFile {
   void ClearHeader() override;
   void CheckHeader() override;
   bool RepairHeader(TDataCursor* DataCursor, bool VerifyOnly) override;
+  // The index page size, checked against the index file format's limits;
+  // one outside them becomes Implied (a size the index file's length
+  // points to, or any valid size: the index check then finds the pages
+  // wrong), in the header only for a repair.
+  bool RepairIndexPageSize(TDataCursor* DataCursor, bool VerifyOnly, std::int32_t Implied);
+  // The locale, which must be one the system has; an unknown one becomes
+  // the engine's default ordering (0), in the header only for a repair.
+  bool RepairLocale(TDataCursor* DataCursor, bool VerifyOnly);
   bool CheckForChanges() override;
 
   void UpdateHeader(std::int32_t NewLocaleID, std::uint16_t NewUserMajorVersion,

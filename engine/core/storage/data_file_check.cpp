@@ -9,6 +9,7 @@
 #include "engine/core/text/nls_case_map.h"
 #include "engine/core/text/nls_locale_table.h"
 #include "engine/core/storage/record_header.h"
+#include "engine/core/storage/index_header.h"
 
 namespace rovida {
 
@@ -78,7 +79,7 @@ void TDataFile::CheckHeader() {
     for (std::size_t j = 0; !bad && j < FFieldDefinitions.size(); ++j)
       bad = j != i && FFieldDefinitions[j]->FieldNum == d.FieldNum;
     bad = bad || IsDuplicateName(FFieldDefinitions, i, platform::AnsiUpperCase(name));
-    bad = bad || d.DataType == 0;
+    bad = bad || !IsKnownDataType(d.DataType);
     if (HasLength(d.DataType))
       bad = bad || d.Length > MaxLengthOf(d);
     else
@@ -88,10 +89,14 @@ void TDataFile::CheckHeader() {
           !IsValidDefaultValue(d.Maximum, d.DataType);
     bad = bad || (d.Decimals != 0 && d.DataType != kDataTypeBCD);
     bad = bad || d.Offset != offset || d.FieldNum != static_cast<std::int64_t>(i + 1);
+    // Only a query result computes a column; a stored field always takes
+    // its place in the record.
+    bad = bad || d.ExpressionField;
     if (bad) RaiseTableError(ROVIDA_HEADERCORRUPT);
-    if (!d.ExpressionField) offset += d.DataSize + 1;
+    offset += d.DataSize + 1;
   }
   if (FHeader.RecordLength != RoundUpRecordLength(offset)) RaiseTableError(ROVIDA_HEADERCORRUPT);
+  if (!IsValidIndexPageSize(FHeader.IndexPageSize)) RaiseTableError(ROVIDA_HEADERCORRUPT);
   const std::int64_t size = GetSize();
   const std::int64_t data = std::max<std::int64_t>(0, size - HeaderSize());
   if (data % FHeader.RecordLength != 0) RaiseTableError(ROVIDA_HEADERCORRUPT);
@@ -139,7 +144,7 @@ bool TDataFile::RepairHeader(TDataCursor* DataCursor, bool VerifyOnly) {
       log("Invalid field name (duplicate) for field " + name + fixedInHeader);
       d.FieldName = UniqueRepairName(FFieldDefinitions, i, d.FieldName);
     }
-    if (d.DataType == 0)
+    if (!IsKnownDataType(d.DataType))
       log("Invalid field data type (Unknown) for field " + name + unfixableInHeader);
     if (HasLength(d.DataType)) {
       if (d.Length > MaxLengthOf(d)) {
@@ -180,8 +185,14 @@ bool TDataFile::RepairHeader(TDataCursor* DataCursor, bool VerifyOnly) {
       log("Invalid field number for field " + name + fixedInHeader);
       d.FieldNum = static_cast<std::int16_t>(position);
     }
+    if (d.ExpressionField) {
+      log("Invalid expression field flag for field " + name + fixedInHeader);
+      // The records hold the field whatever the flag says: verification,
+      // too, reads them as they are laid out (nothing is written).
+      FFieldDefinitions[i]->ExpressionField = false;
+    }
     if (d.DataType == kDataTypeBlob) ++blobFields;
-    if (!d.ExpressionField) offset += d.DataSize + 1;
+    offset += d.DataSize + 1;
   }
 
   const std::int64_t length = RoundUpRecordLength(offset);
@@ -230,6 +241,27 @@ bool TDataFile::RepairHeader(TDataCursor* DataCursor, bool VerifyOnly) {
     FFieldsAreDirty = true;
   }
   return sound;
+}
+
+bool TDataFile::RepairIndexPageSize(TDataCursor* DataCursor, bool VerifyOnly,
+                                    std::int32_t Implied) {
+  if (IsValidIndexPageSize(FHeader.IndexPageSize)) return true;
+  FTable.DoLog(DataCursor, "Invalid index page size of " + std::to_string(FHeader.IndexPageSize) +
+                               " in table header" + (VerifyOnly ? "" : ", error fixed"));
+  // Verification, too, reads the pages at that size; only a repair writes
+  // it to the header.
+  FHeader.IndexPageSize = Implied;
+  if (!VerifyOnly) FHeader.IsDirty = true;
+  return false;
+}
+
+bool TDataFile::RepairLocale(TDataCursor* DataCursor, bool VerifyOnly) {
+  if (FHeader.LocaleID == 0 || platform::IsValidLocale(FHeader.LocaleID)) return true;
+  FTable.DoLog(DataCursor, "Invalid locale ID of " + std::to_string(FHeader.LocaleID) + " in table header" +
+                               (VerifyOnly ? "" : ", error fixed"));
+  FHeader.LocaleID = 0;
+  if (!VerifyOnly) FHeader.IsDirty = true;
+  return false;
 }
 
 }  // namespace rovida

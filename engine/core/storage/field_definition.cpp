@@ -131,6 +131,18 @@ void CalculateFieldDataSize(TFieldDefinition& d) {
 
 void CalculateFieldDataDecimals(TFieldDefinition& d) { d.DataDecimals = d.Decimals; }
 
+bool IsKnownDataType(std::uint8_t DataType) {
+  switch (DataType) {
+    case kDataTypeString: case kDataTypeDate: case kDataTypeBlob: case kDataTypeBoolean:
+    case kDataTypeSmallInt: case kDataTypeInteger: case kDataTypeFloat: case kDataTypeBCD:
+    case kDataTypeBytes: case kDataTypeTime: case kDataTypeTimeStamp: case kDataTypeWord:
+    case kDataTypeVarBytes: case kDataTypeLargeInt:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool IsValidDefaultValue(std::string_view Text, std::uint8_t DataType) {
   if (Text.empty()) return true;
   switch (DataType) {

@@ -90,6 +90,8 @@ void WriteFieldDefinition(const TFieldDefinition& Definition, TFieldDefinitionBu
 // DataSize from DataType, SubType and Length; DataDecimals from Decimals.
 void CalculateFieldDataSize(TFieldDefinition& Definition);
 void CalculateFieldDataDecimals(TFieldDefinition& Definition);
+// One of the data type codes above (0 and any other code are not).
+bool IsKnownDataType(std::uint8_t DataType);
 
 // Whether a default, minimum or maximum text suits the data type.
 bool IsValidDefaultValue(std::string_view Text, std::uint8_t DataType);

@@ -16,6 +16,14 @@ inline constexpr std::int32_t kIndexDefinitionAreaSize = kIndexDefinitionSlots *
 // Page 1 starts here.
 inline constexpr std::int32_t kIndexFileHeaderSize = kIndexHeaderSize + kIndexDefinitionAreaSize;
 inline constexpr std::uint8_t kIndexVersionNum = 6;
+// Pages are 1024 to 16384 bytes, a multiple of 8 (the data file header
+// keeps the table's page size).
+inline constexpr std::int32_t kMinIndexPageSize = 1024;
+inline constexpr std::int32_t kMaxIndexPageSize = 16384;
+
+constexpr bool IsValidIndexPageSize(std::int32_t PageSize) {
+  return PageSize >= kMinIndexPageSize && PageSize <= kMaxIndexPageSize && PageSize % 8 == 0;
+}
 
 struct TIndexHeader {
   std::int32_t UpdateStamp = 0;

@@ -176,6 +176,29 @@ void SkipTable(TEngineFile& Backup, const TBackupFileEntry& Data, std::int32_t B
   Backup.SkipFrom(Backup, entry.FileSize);
 }
 
+// A backup whose records do not hold together: a read error naming it.
+[[noreturn]] void RaiseDamagedBackup(TEngineFile& Backup) {
+  ErrorContext context;
+  context.table = Backup.ProperFileName();
+  RaiseError(ROVIDA_READERR, context);
+}
+
+// A file of a table record is the one the engine itself would name for
+// that table: a backup that says otherwise is damaged, and restoring it
+// would write some other file and leave the table without its own.
+void CheckStoredName(TEngineFile& Backup, const TBackupFileEntry& Entry, const std::string& Table,
+                     const std::string& Extension) {
+  if (CompareShortText(Entry.FileName, Table + Extension) != 0) RaiseDamagedBackup(Backup);
+}
+
+// The header lists the tables in the order of their records: a record of
+// another table means the list or the record is damaged, and a restore of
+// every table the header names would skip a table or restore another.
+void CheckRecordOfListedTable(TEngineFile& Backup, const TBackupFileEntry& Data,
+                              const std::string& HeaderName) {
+  if (CompareShortText(BaseTableName(Data.FileName), HeaderName) != 0) RaiseDamagedBackup(Backup);
+}
+
 void StageFile(TBackupDirectory& Directory, TRestoreStaging& Staging, TEngineFile& Backup,
                const TBackupFileEntry& Entry, const std::string& Line) {
   Directory.DoLog(Line + " " + std::to_string(Entry.FileSize) + " bytes");
@@ -185,14 +208,20 @@ void StageFile(TBackupDirectory& Directory, TRestoreStaging& Staging, TEngineFil
 void RestoreTable(TBackupDirectory& Directory, TRestoreStaging& Staging, TEngineFile& Backup,
                   const std::string& Table, const TBackupFileEntry& Data,
                   std::int32_t BlobFields) {
+  const TDataEngine& engine = GetDataEngine();
+  // The stored data file names the table; its other files follow from it.
+  const std::string stored = BaseTableName(Data.FileName);
+  CheckStoredName(Backup, Data, stored, engine.DataExtension());
   Directory.DoLog("Starting restore of table " + Table);
   const std::string line = "Restoring table " + Table;
   StageFile(Directory, Staging, Backup, Data, line + " (data)");
   TBackupFileEntry entry;
   ReadBackupFileEntry(Backup, entry);
+  CheckStoredName(Backup, entry, stored, engine.IndexExtension());
   StageFile(Directory, Staging, Backup, entry, line + " (indexes)");
   if (BlobFields > 0) {
     ReadBackupFileEntry(Backup, entry);
+    CheckStoredName(Backup, entry, stored, engine.BlobExtension());
     StageFile(Directory, Staging, Backup, entry, line + " (BLOBs)");
   }
   Directory.DoLog("Restore of table " + Table + " completed");
@@ -225,6 +254,7 @@ bool RunRestore(TBackupDirectory& Directory, const std::string& BackupName,
       TBackupFileEntry data;
       std::int32_t blob_fields = 0;
       ReadBackupDataEntry(backup, data, blob_fields);
+      CheckRecordOfListedTable(backup, data, header.TableNames[i]);
       const std::string* listed = FindListedTable(BackupTables, data.FileName);
       if (listed) {
         RestoreTable(Directory, staging, backup, BaseTableName(*listed), data, blob_fields);
@@ -232,6 +262,9 @@ bool RunRestore(TBackupDirectory& Directory, const std::string& BackupName,
         SkipTable(backup, data, blob_fields);
       }
     }
+    // Bytes after the last table record belong to no file: the counts or
+    // sizes that led here were damaged.
+    if (backup.GetPos() != backup.GetSize()) RaiseDamagedBackup(backup);
     staging.SwapIn();
     write_lock.Release();
     backup.CloseFile();

@@ -189,6 +189,10 @@ class TDataTable final : public TTableFileOwner,
   // as one step; a flush outside it journals the table on its own.
   void SetCommitJournal(TTableJournal* Value) noexcept { FCommitJournal = Value; }
   TTableJournal* CommitJournal() const noexcept { return FCommitJournal; }
+  // The caller keeps copies of the files as they were and puts them back
+  // if its work fails (a repair): flushes then write without a journal
+  // and without syncing the files each time.
+  void SetCopiesKept(bool Value) noexcept { FCopiesKept = Value; }
   // True when a flush with these header flags would write anything.
   bool HasPendingWrites(bool ForceDataHeader, bool ForceIndexHeader, bool ForceBlobHeader);
 
@@ -364,6 +368,9 @@ class TDataTable final : public TTableFileOwner,
   [[noreturn]] void RaiseTableError(std::uint16_t Code) const;
   void OpenFiles(bool DoHeaderChecks);
   void RebuildIndexFile();
+  // The page size the index file's length and page count point to, or the
+  // largest valid one.
+  std::int32_t ImpliedIndexPageSize() const;
   void CloseFiles() noexcept;
   // The three flushes of FlushBuffers, without a journal; each file written
   // goes on to the operating system when OSFlush is set.
@@ -391,6 +398,7 @@ class TDataTable final : public TTableFileOwner,
   bool FWrittenTo = false;
   TDataPassword FDataPassword;
   TTableJournal* FCommitJournal = nullptr;
+  bool FCopiesKept = false;
   TDataCursor* FLogCursor = nullptr;
   TCursorLog FCursorLog;
   // Last: it calls back into the table while the table is destroyed.

@@ -3,6 +3,7 @@
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/core/tables/table_journal.h"
+#include "engine/core/storage/index_header.h"
 
 namespace rovida {
 
@@ -83,8 +84,9 @@ void TDataTable::FlushBuffers(bool AdjustBuffers, bool ForceDataHeader, bool For
     return;
   }
   // In-memory and temporary tables do not outlive the process that writes
-  // them.
-  if (FDataDirectory.InMemory() || FTemporary || !HasPendingWrites(ForceDataHeader, ForceIndexHeader, ForceBlobHeader)) {
+  // them; kept copies stand in for a journal.
+  if (FCopiesKept || FDataDirectory.InMemory() || FTemporary ||
+      !HasPendingWrites(ForceDataHeader, ForceIndexHeader, ForceBlobHeader)) {
     WriteBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, os_flush);
     return;
   }
@@ -188,8 +190,26 @@ void TDataTable::CheckHeaders() {
 void TDataTable::RepairHeaders(TDataCursor* DataCursor, bool VerifyOnly, bool& DataValid,
                                bool& IndexValid, bool& BlobValid) {
   DataValid = FDataFile->RepairHeader(DataCursor, VerifyOnly);
+  if (!FDataFile->RepairIndexPageSize(DataCursor, VerifyOnly, ImpliedIndexPageSize())) {
+    DataValid = false;
+    // No page has been read yet: the cache is sized for the new pages.
+    FIndexFile->InitializeBuffers();
+  }
   IndexValid = FIndexFile->RepairHeader(DataCursor, VerifyOnly);
+  // Keys and text words were ordered by the locale: the indexes are
+  // rebuilt under the default one.
+  if (!FDataFile->RepairLocale(DataCursor, VerifyOnly)) DataValid = IndexValid = false;
   BlobValid = !HasBlobFields() || FBlobFile->RepairHeader(DataCursor, VerifyOnly);
+}
+
+std::int32_t TDataTable::ImpliedIndexPageSize() const {
+  const std::int64_t pages = FIndexFile->IOBlocksUsed();
+  const std::int64_t body = FIndexFile->GetSize() - FIndexFile->HeaderSize();
+  if (pages > 0 && body > 0 && body % pages == 0 && body / pages <= kMaxIndexPageSize &&
+      IsValidIndexPageSize(static_cast<std::int32_t>(body / pages)))
+    return static_cast<std::int32_t>(body / pages);
+  // Big enough for any key: the index rebuild lays the pages out anew.
+  return kMaxIndexPageSize;
 }
 
 void TDataTable::ClearHeaders() {

@@ -51,12 +51,16 @@ bool TDataCursor::DoProgress(std::uint16_t PercentDone) {
 }
 
 bool TDataCursor::DoSteppedProgress(const std::string& Step, std::uint16_t PercentDone) {
-  if (FSteppedProgressCallback == nullptr) return false;
+  if (FSteppedProgressCallback == nullptr || FLogCapture != nullptr) return false;
   FSteppedProgressCallback(FSteppedProgressClientData, Step, PercentDone);
   return true;
 }
 
 bool TDataCursor::DoLog(const std::string& LogMessage) {
+  if (FLogCapture != nullptr) {
+    FLogCapture->push_back(LogMessage);
+    return true;
+  }
   if (FLogCallback == nullptr) return false;
   FLogCallback(FLogClientData, LogMessage);
   return true;

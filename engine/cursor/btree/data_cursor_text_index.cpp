@@ -442,11 +442,25 @@ void TDataCursor::RebuildRecordTextWords(std::uint8_t* RecordBuffer, std::int32_
 
 // --- TEXTSEARCH and TEXTOCCURS -------------------------------------------------------
 
+const TLocaleStringList& TDataCursor::SearchWordList(const std::string& FieldName,
+                                                     const char* SearchText,
+                                                     std::int32_t SearchLength) {
+  const std::string_view text(SearchText, static_cast<std::size_t>(std::max(SearchLength, 0)));
+  if (FSearchWords && FSearchWords->FieldName == FieldName && FSearchWords->Text == text)
+    return FSearchWords->Words;
+  FSearchWords.reset();
+  auto words = std::make_unique<TSearchWords>();
+  words->FieldName = FieldName;
+  words->Text = text;
+  BuildTextWordList(FieldName, SearchText, SearchLength, words->Words, false, true);
+  FSearchWords = std::move(words);
+  return FSearchWords->Words;
+}
+
 bool TDataCursor::TextSearch(std::uint16_t /*FieldNum*/, const std::string& FieldName,
                              const char* SearchText, std::int32_t SearchLength,
                              const char* ValueText, std::int32_t ValueLength) {
-  TLocaleStringList Search;
-  BuildTextWordList(FieldName, SearchText, SearchLength, Search, false, true);
+  const TLocaleStringList& Search = SearchWordList(FieldName, SearchText, SearchLength);
   if (Search.Count() == 0) return true;
   TLocaleStringList Value;
   {
@@ -471,8 +485,7 @@ bool TDataCursor::TextSearch(std::uint16_t /*FieldNum*/, const std::string& Fiel
 std::int32_t TDataCursor::TextOccurs(std::uint16_t /*FieldNum*/, const std::string& FieldName,
                                      const char* SearchText, std::int32_t SearchLength,
                                      const char* ValueText, std::int32_t ValueLength) {
-  TLocaleStringList Search;
-  BuildTextWordList(FieldName, SearchText, SearchLength, Search, false, true);
+  const TLocaleStringList& Search = SearchWordList(FieldName, SearchText, SearchLength);
   if (Search.Count() == 0) return 0;
   TLocaleStringList Value;
   {

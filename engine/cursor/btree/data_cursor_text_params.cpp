@@ -32,6 +32,7 @@ void TDataCursor::GetTextIndexParams() {
 }
 
 void TDataCursor::ReadTextIndexParams() {
+  FSearchWords.reset();
   if (!FTextStopWords) FTextStopWords = std::make_unique<TLocaleStringList>();
   FTextStopWords->SetLocaleID(FLocaleID);
   FTextStopWords->Clear();
@@ -97,6 +98,7 @@ void TDataCursor::ReadTextIndexParams() {
 
 void TDataCursor::SetTextIndexParams(const TLocaleStringList* StopWords, const TCharSet& SpaceChars,
                                      const TCharSet& IncludeChars) {
+  FSearchWords.reset();
   if (!FTextStopWords) FTextStopWords = std::make_unique<TLocaleStringList>();
   FTextStopWords->SetLocaleID(FLocaleID);
   FTextStopWords->Clear();

@@ -13,6 +13,7 @@
 #include "engine/core/text/nls_locale_table.h"
 #include "engine/core/text/os_collation.h"
 #include "engine/core/text/text_index_defaults.h"
+#include "engine/core/storage/index_header.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/key_field_value.h"
 
@@ -20,8 +21,6 @@ namespace rovida {
 
 namespace {
 
-constexpr std::int32_t kMinIndexPageSize = 1024;
-constexpr std::int32_t kMaxIndexPageSize = 16384;
 constexpr std::int32_t kSmallestBlobBlock = 64;
 // The BLOB file refuses to open a block size of 65536, so a table is
 // never created with one.
@@ -45,18 +44,6 @@ bool SameName(const std::string& A, const std::string& B) {
 bool IsValidNameStart(char First) {
   const auto c = static_cast<unsigned char>(First);
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 128 && c <= 254);
-}
-
-bool IsKnownDataType(std::uint8_t DataType) {
-  switch (DataType) {
-    case kDataTypeString: case kDataTypeDate: case kDataTypeBlob: case kDataTypeBoolean:
-    case kDataTypeSmallInt: case kDataTypeInteger: case kDataTypeFloat: case kDataTypeBCD:
-    case kDataTypeBytes: case kDataTypeTime: case kDataTypeTimeStamp: case kDataTypeWord:
-    case kDataTypeVarBytes: case kDataTypeLargeInt:
-      return true;
-    default:
-      return false;
-  }
 }
 
 bool HasLength(std::uint8_t DataType) {

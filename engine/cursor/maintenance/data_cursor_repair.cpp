@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "engine/core/runtime/data_engine.h"
@@ -25,6 +26,16 @@ constexpr std::int32_t kPercentDone = 100;
 
 // The current local date and time in the short date and long time formats.
 std::string NowText() { return FormatDateTime("ddddd tt", Now(), CurrentFormatSettings()); }
+
+std::string MessageOf(const std::exception_ptr& Failure) {
+  try {
+    std::rethrow_exception(Failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return {};
+  }
+}
 
 // The header checks of the files log to this cursor while they run for a
 // repair, cut to the length of a repair log line.
@@ -60,33 +71,66 @@ bool TDataCursor::RepairTable(const TRepairOptions& Options) {
   run.RecoverDeletedRecords = Options.RecoverDeletedRecords && !Options.VerifyOnly;
   run.ForceIndexRebuild = Options.ForceIndexRebuild || run.RecoverDeletedRecords;
 
+  // A repair works on the files in place. The copies of them as they were
+  // keep what it cuts away and are what a repair that cannot finish puts
+  // back: it either leaves a table that verifies clean and reads through,
+  // or the table as it found it.
+  if (!Options.VerifyOnly) KeepTableCopies();
+  std::exception_ptr failure = RunRepairOnce(run);
+  std::string fault;
+  if (!Options.VerifyOnly && !failure) failure = CheckRepairedTable(fault);
+  if (!Options.VerifyOnly) {
+    if (failure) {
+      PutBackTableCopies();
+      if (fault.empty()) fault = MessageOf(failure);
+      RepairLog("Repair of table " + FTableName + " could not be completed (" + fault + "), " +
+                "the table is left as it was found");
+    }
+    FRepairCopies.clear();
+  }
+  if (!failure)
+    RepairLog(std::string(run.Mode()) + " of table " + FTableName + " " + "completed at " + NowText());
+  // As any close of the cursor does.
+  SetLogCallback(0, nullptr);
+  SetSteppedProgressCallback(0, nullptr);
+  if (failure) std::rethrow_exception(failure);
+  return run.Valid;
+}
+
+std::exception_ptr TDataCursor::RunRepairOnce(TRepairRun& Run) {
+  // Closing clears the callbacks; the runs of one repair share them.
+  const auto log = std::make_pair(FLogClientData, FLogCallback);
+  const auto progress = std::make_pair(FSteppedProgressClientData, FSteppedProgressCallback);
   FRepairing = true;
   std::exception_ptr failure;
   try {
     OpenCursor(true, false);
-    RunRepairSteps(run);
+    // The copies stand in for the table's journal while the run writes.
+    if (!Run.VerifyOnly) OpenTable().SetCopiesKept(true);
+    RunRepairSteps(Run);
   } catch (...) {
     failure = std::current_exception();
   }
+  if (FDataTable != nullptr) FDataTable->SetCopiesKept(false);
   try {
     CloseCursor(true);
   } catch (...) {
     if (!failure) failure = std::current_exception();
   }
+  SetLogCallback(log.first, log.second);
+  SetSteppedProgressCallback(progress.first, progress.second);
   FRepairing = false;
   // The parameters were this run's: the next open reads them afresh.
   FTextParamsRead = false;
   FTextParamsDirty = false;
   FRecordIDList.clear();
   FRecordIDList.shrink_to_fit();
-  if (failure) std::rethrow_exception(failure);
-  return run.Valid;
+  FClaimedBlocks.clear();
+  FClaimedBlocks.shrink_to_fit();
+  return failure;
 }
 
 void TDataCursor::RunRepairSteps(TRepairRun& Run) {
-  // Before anything is changed: a repair may cut records, BLOBs and keys
-  // away, and the copy keeps them.
-  if (!Run.VerifyOnly) BackupTableFiles();
   RepairLog(std::string(Run.Mode()) + " of table " + FTableName + " " + "started at " + NowText());
   RepairHeaderStep(Run);
   RepairRecordPass(Run);
@@ -97,20 +141,7 @@ void TDataCursor::RunRepairSteps(TRepairRun& Run) {
     WriteTextIndexParams();
     FlushBuffers(true, false, true, true, true);
   }
-  RepairLog(std::string(Run.Mode()) + " of table " + FTableName + " " + "completed at " + NowText());
-}
-
-void TDataCursor::BackupTableFiles() {
-  TDataTable& table = OpenTable();
-  const TDataEngine& engine = GetDataEngine();
-  const std::string base = FDataDirectory.Path() + FTableName;
-  const std::int16_t percent = ProgressPercent();
-  table.FlushBuffers(false, false, false, false, false);
-  table.DataFile().CopyToFile(base + engine.DataBackupExtension(), 0, 0, nullptr, percent);
-  if (table.IndexFile().IsOpen())
-    table.IndexFile().CopyToFile(base + engine.IndexBackupExtension(), 0, 0, nullptr, percent);
-  if (table.HasBlobFields() && table.BlobFile().IsOpen())
-    table.BlobFile().CopyToFile(base + engine.BlobBackupExtension(), 0, 0, nullptr, percent);
+  if (Run.ReadEveryValue) ReadEveryBlob();
 }
 
 void TDataCursor::RepairHeaderStep(TRepairRun& Run) {
@@ -127,9 +158,12 @@ void TDataCursor::RepairHeaderStep(TRepairRun& Run) {
   Run.Valid = data_valid && index_valid && blob_valid;
   Run.IndexesValid = index_valid;
 
+  // The checked header may lay the record out differently, or order keys
+  // by another locale.
+  CopyFieldDefinitions();
+  FLocaleID = table.LocaleID();
+  FCharMap = GetDataEngine().GetLocaleCharMap(FLocaleID);
   if (!Run.VerifyOnly) {
-    // The mended header may lay the record out differently.
-    CopyFieldDefinitions();
     const auto size = static_cast<std::uint16_t>(table.RecordBufferSize());
     if (size != FRecordSize) {
       FRecordSize = size;
@@ -139,12 +173,15 @@ void TDataCursor::RepairHeaderStep(TRepairRun& Run) {
       FHashRecord = table.CreateRecord();
     }
   }
-  // Records cannot be read through a layout that does not fit them.
+  // Records cannot be read through a layout that does not fit them, nor
+  // through a field whose type (and so whose size) is unknown: the header
+  // step logged what it could not mend.
   const std::int32_t length = table.RecordSize();
   for (std::int32_t pos = 1; pos <= table.FieldCount(); ++pos) {
     const TFieldDefinition* field = table.GetFieldDefinitionByPos(pos);
-    if (field == nullptr || length < kRecordHeaderSize ||
-        (!field->ExpressionField && field->Offset + 1 + field->DataSize > length))
+    if (field == nullptr || length < kRecordHeaderSize || field->ExpressionField ||
+        !IsKnownDataType(field->DataType) || field->DataSize == 0 ||
+        field->Offset + 1 + field->DataSize > length)
       RaiseCursorError(ROVIDA_HEADERCORRUPT);
   }
 

@@ -20,6 +20,8 @@ struct TDataCursor::TRepairRun {
   bool FixBlobSignatures = false;
   bool ForceIndexRebuild = false;
   bool RecoverDeletedRecords = false;
+  // The check after a repair also reads every BLOB value through.
+  bool ReadEveryValue = false;
 
   // The result: no fault found (in repair mode: none had to be fixed).
   bool Valid = true;

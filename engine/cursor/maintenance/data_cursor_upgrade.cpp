@@ -48,28 +48,6 @@ std::string NowText() {
   return FormatDateTime("c", Now(), CurrentFormatSettings());
 }
 
-bool IsKnownDataType(std::uint8_t DataType) {
-  switch (DataType) {
-    case kDataTypeString:
-    case kDataTypeDate:
-    case kDataTypeBlob:
-    case kDataTypeBoolean:
-    case kDataTypeSmallInt:
-    case kDataTypeInteger:
-    case kDataTypeFloat:
-    case kDataTypeBCD:
-    case kDataTypeBytes:
-    case kDataTypeTime:
-    case kDataTypeTimeStamp:
-    case kDataTypeWord:
-    case kDataTypeVarBytes:
-    case kDataTypeLargeInt:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool SameTextIgnoringCase(const std::string& A, const char* B) {
   const std::size_t length = std::strlen(B);
   if (A.size() != length) return false;

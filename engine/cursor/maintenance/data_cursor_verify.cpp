@@ -46,6 +46,9 @@ void TDataCursor::RepairRecordPass(TRepairRun& Run) {
   const std::int32_t slots = SlotsToVisit(OpenTable());
   FRecordIDList.clear();
   FRecordIDList.reserve(static_cast<std::size_t>(slots));
+  FClaimedBlocks.clear();
+  if (OpenTable().HasBlobFields())
+    FClaimedBlocks.assign(static_cast<std::size_t>(std::max(0, PhysicalBlocksUsed())) + 1, false);
   const std::string step = std::string(Run.Doing()) + " record, index, and BLOB data";
   Run.LastPercent = 0;
   for (std::int32_t n = 1; n <= slots; ++n) {
@@ -56,6 +59,7 @@ void TDataCursor::RepairRecordPass(TRepairRun& Run) {
   }
   FinishRepairProgress(Run, step);
   if (!Run.VerifyOnly) AssignRepairRecordIDs(Run);
+  if (!FClaimedBlocks.empty()) RepairFreeBlockChain(Run);
 }
 
 void TDataCursor::RepairSlot(TRepairRun& Run, std::int32_t RecordNumber) {

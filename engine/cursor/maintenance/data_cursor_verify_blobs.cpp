@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/storage/blob_block.h"
 #include "engine/core/base/engine_error.h"
@@ -66,6 +67,18 @@ bool TDataCursor::VerifyBlobChain(bool VerifyOnly, std::int32_t& FirstBlock, boo
     return block;
   };
 
+  // A block another value's chain holds already: this value is the one
+  // that cannot be read as it stands.
+  const auto claimed = [this](std::int32_t Number) {
+    return static_cast<std::size_t>(Number) < FClaimedBlocks.size() &&
+           FClaimedBlocks[static_cast<std::size_t>(Number)];
+  };
+  if (claimed(FirstBlock)) {
+    RepairLog("Invalid BLOB offset in BLOB file" + where + fixed);
+    if (repair) FirstBlock = 0;
+    return false;
+  }
+
   TBlockHold first(*this);
   first.Reset(fetch(FirstBlock, 1));
   if (first->Signature() != Signature) {
@@ -101,7 +114,7 @@ bool TDataCursor::VerifyBlobChain(bool VerifyOnly, std::int32_t& FirstBlock, boo
         break;
       }
       const std::int32_t next = current->NextNumber();
-      if (next < 1 || next > PhysicalBlocksUsed()) {
+      if (next < 1 || next > PhysicalBlocksUsed() || claimed(next)) {
         cut("Invalid intra-block pointer in BLOB file");
         break;
       }
@@ -132,7 +145,44 @@ bool TDataCursor::VerifyBlobChain(bool VerifyOnly, std::int32_t& FirstBlock, boo
     if (repair) first->SetTotalLength(done);
     sound = false;
   }
+  // The chain as it now ends holds its blocks; a later value that points
+  // into them is cut off there.
+  for (const std::int32_t number : visited)
+    if (static_cast<std::size_t>(number) < FClaimedBlocks.size())
+      FClaimedBlocks[static_cast<std::size_t>(number)] = true;
   return sound;
+}
+
+void TDataCursor::RepairFreeBlockChain(TRepairRun& Run) {
+  const std::int32_t head = OpenTable().BlobFile().GetHeader().NextFreeBlock;
+  if (head == 0) return;
+  const std::int32_t used = PhysicalBlocksUsed();
+  std::vector<bool> visited(static_cast<std::size_t>(std::max(0, used)) + 1, false);
+  bool sound = true;
+  try {
+    for (std::int32_t number = head; number != 0 && sound;) {
+      sound = number >= 1 && number <= used && !FClaimedBlocks[static_cast<std::size_t>(number)] &&
+              !visited[static_cast<std::size_t>(number)];
+      if (!sound) break;
+      visited[static_cast<std::size_t>(number)] = true;
+      TBlockHold block(*this);
+      TBlock* fetched = nullptr;
+      if ((!GetBlockForCursor(number, true, fetched, 1) &&
+           !GetBlockForCursor(number, true, fetched, 1)) ||
+          fetched == nullptr)
+        RaiseCursorError(ROVIDA_MEMOCORRUPT);
+      block.Reset(fetched);
+      number = block->NextNumber();
+    }
+  } catch (const std::exception&) {
+    sound = false;
+  }
+  if (sound) return;
+  // A chain that runs into a value's blocks would give them out again:
+  // it is dropped (its blocks stay unused).
+  RepairLog(std::string("Invalid free BLOB block pointer in header") + Run.Fixed());
+  if (!Run.VerifyOnly) SetNextFreeBlockNumber(0);
+  Run.Valid = false;
 }
 
 }  // namespace rovida

@@ -4,7 +4,8 @@
 // chunk ends after its last complete line and the unparsed tail moves to
 // the buffer's front for the next one. The whole text is parsed and
 // converted once before anything is appended, so a malformed file is
-// refused with the table untouched.
+// refused with the table untouched; the appends then run as one
+// transaction, so a line the table refuses takes the others back too.
 #include <array>
 #include <cstring>
 #include <memory>
@@ -310,7 +311,28 @@ std::int32_t TDataCursor::ImportTable(const std::string& FileName, char Delimite
     parser.InvalidError("Invalid delimiter");
   }
   TImportPass(*this, file, settings, FieldCount, FieldDefinitions, false).Run();
-  return TImportPass(*this, file, settings, FieldCount, FieldDefinitions, true).Run();
+
+  // A line can still be refused as it is appended (a duplicate key): the
+  // lines go in together or not at all. Inside the caller's own
+  // transaction the caller decides.
+  TDataDirectory& directory = FDataDirectory;
+  const bool own_transaction = !directory.InTransaction() && !directory.ReadOnly() && !FTemporary;
+  if (own_transaction) directory.StartTransaction(true, {FTableName});
+  try {
+    const std::int32_t appended =
+        TImportPass(*this, file, settings, FieldCount, FieldDefinitions, true).Run();
+    if (own_transaction) directory.CommitTransaction(true, true, true);
+    return appended;
+  } catch (...) {
+    if (own_transaction) {
+      try {
+        if (directory.InTransaction()) directory.RollbackTransaction(true);
+      } catch (...) {
+        // The error that stopped the import is the one to report.
+      }
+    }
+    throw;
+  }
 }
 
 }  // namespace rovida

@@ -1,6 +1,8 @@
 // libxml2 parsing as the document model does it: no network, no external
 // DTD or entity loading, libxml2's default size and depth limits, nothing
-// printed. Failures raise EBalcXmlException with libxml2's own message.
+// printed, the first fatal error ends the parse, and a start tag holds at
+// most 256 attributes (libxml2 takes time in the square of either).
+// Failures raise EBalcXmlException with libxml2's own message.
 #pragma once
 
 #include <memory>

@@ -65,19 +65,31 @@ std::string JoinLines(std::string_view text) {
   return out;
 }
 
+// At most the longest text a reader takes, and one byte more to tell that
+// the input goes on.
+std::string ReadBounded(std::istream& Stream) {
+  std::string bytes;
+  char piece[65536];
+  while (Stream.read(piece, sizeof piece) || Stream.gcount() > 0) {
+    bytes.append(piece, static_cast<std::size_t>(Stream.gcount()));
+    if (bytes.size() > kTamanhoMaximoXml) throw platform::EBalcException("Arquivo xml muito grande.");
+  }
+  return bytes;
+}
+
 }  // namespace
 
 bool TBalcXmlReader::CarregarArquivo(const std::string& AFileName) {
   std::ifstream file(AFileName, std::ios::binary);
   if (!file) throw platform::EBalcException("Cannot open file \"" + AFileName + "\".");
-  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string bytes = ReadBounded(file);
   if (file.bad()) throw platform::EBalcException("Cannot read file \"" + AFileName + "\".");
   Arquivo = JoinLines(DecodeTextFile(bytes));
   return true;
 }
 
 bool TBalcXmlReader::CarregarArquivo(std::istream& AStream) {
-  std::string bytes{std::istreambuf_iterator<char>(AStream), std::istreambuf_iterator<char>()};
+  std::string bytes = ReadBounded(AStream);
   if (AStream.bad()) throw platform::EBalcException("Stream read error");
   Arquivo = std::move(bytes);
   return true;

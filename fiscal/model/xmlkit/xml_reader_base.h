@@ -3,6 +3,7 @@
 // it into and the shared typed reading of node contents.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <string>
 
@@ -11,6 +12,11 @@
 #include "fiscal/model/xmlkit/xml_values.h"
 
 namespace fiscal {
+
+// The longest fiscal XML text a reader takes. The authority takes at most
+// 500 KB per message and an authorised document adds its protocol: longer
+// input is refused before it is read whole or parsed.
+inline constexpr std::size_t kTamanhoMaximoXml = 5 * 1024 * 1024;
 
 class TBalcXmlReader {
  public:
@@ -30,10 +36,11 @@ class TBalcXmlReader {
 
   // Loads a text file: a byte-order mark selects UTF-8 or UTF-16, without
   // one the bytes are kept; every line ends with CR LF. Raises
-  // platform::EBalcException when the file cannot be read (Arquivo is then
-  // unchanged).
+  // platform::EBalcException when the file cannot be read or is longer than
+  // kTamanhoMaximoXml (Arquivo is then unchanged).
   bool CarregarArquivo(const std::string& AFileName);
-  // The bytes from the stream's position to its end, unchanged.
+  // The bytes from the stream's position to its end, unchanged; the same
+  // limit.
   bool CarregarArquivo(std::istream& AStream);
 
   // ObterConteudoTag of the node (an absent node reads as empty content).

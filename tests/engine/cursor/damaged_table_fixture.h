@@ -40,6 +40,10 @@ class DamagedTableTest : public CursorFolderTest {
   static constexpr std::int64_t kLastAutoIncIDAt = 37;
   static constexpr std::int64_t kRecordCountAt = 41;
   static constexpr std::int64_t kRecordLengthAt = 45;
+  static constexpr std::int64_t kIndexPageSizeAt = 59;
+  static constexpr std::int64_t kLocaleIDAt = 189;
+  // BLOB header fields.
+  static constexpr std::int64_t kNextFreeBlockAt = 25;
   // Record header fields.
   static constexpr std::int64_t kRecordIDAt = 5;
   static constexpr std::int64_t kRecordHashAt = 9;

@@ -137,12 +137,38 @@ TEST(ExpressionEvaluation, StringFunctions) {
       {"REPLACE('a' WITH 'a' IN 'banana')", "String 'banana'"},
       {"REPEAT('ab', 3)", "String 'ababab'"},
       {"REPEAT('ab', 0)", "String NULL"},
+      // An empty text repeated any number of times: no loop over the count.
+      {"REPEAT(Blank FOR 2147483647)", "String NULL"},
+      {"REPEAT('' FOR 2147483647)", "String NULL"},
       {"CONCAT('ab', 'cd')", "String 'abcd'"},
       {"CONCAT(Name, Blank)", "String 'John'"},
       {"UPPER(Name)", "String 'JOHN'"},
       {"LOWER(Name)", "String 'john'"},
       {"'ab' + 'cde'", "String 'abcde'"},
   });
+}
+
+// Past the longest text an expression may build (16 MB) the statement
+// fails before anything of that size is allocated.
+TEST(ExpressionEvaluation, TextResultsPastTheLimitRaiseInsteadOfAllocating) {
+  const std::string big = "REPEAT('abcd' FOR 3000000)";  // 12 MB
+  ExpectAll({
+      {"LENGTH(REPEAT('abcd' FOR 4194304))", "Integer 16777216"},
+      {"REPEAT('ab' FOR 2147483647)", "error: Result of REPEAT is too long"},
+      {"REPEAT(Name FOR 2147483647)", "error: Result of REPEAT is too long"},
+  });
+  testing::TTestTable table = SampleTable();
+  EXPECT_EQ(Evaluate("LENGTH(" + big + " + " + big + ")", table),
+            "error: Result of + is too long");
+  EXPECT_EQ(Evaluate("LENGTH(CONCAT(" + big + ", " + big + "))", table),
+            "error: Result of CONCAT is too long");
+  EXPECT_EQ(Evaluate("LENGTH(REPLACE('a' WITH 'aaaaaaaa' IN REPEAT('a' FOR 3000000)))", table),
+            "error: Result of REPLACE is too long");
+  // A node's declared size is its buffer: the sizes of one expression are
+  // held to a budget, so many large texts fail before they are allocated.
+  std::string list = big;
+  for (int i = 0; i < 200; ++i) list += ", " + big;
+  EXPECT_EQ(Evaluate("Name IN (" + list + ")", table), "error: Result of REPEAT is too long in filter expression");
 }
 
 TEST(ExpressionEvaluation, CastAndConversions) {

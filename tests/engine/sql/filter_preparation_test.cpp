@@ -19,6 +19,25 @@ TExpTokenPtr Prepared(const std::string& Text, testing::TTestTable& Table, bool 
   return PrepareFilterExpression(*tree, &Table, &testing::TTestTable::ReadField, 0, CaseInsensitive, NoPartialMatch);
 }
 
+// A side the optimiser keeps as it is still folds when it names no column:
+// it is computed once for the filter, not for every record.
+TEST(FilterPreparation, ColumnFreeOperandsAreComputedOnce) {
+  testing::TTestTable table = SampleTable();
+  for (const char* text : {"REPEAT('ab' FOR 3) = Name", "REPEAT('ab' FOR 3) LIKE Name",
+                           "UPPER('jo') IN (Name, City)", "2 * 3 BETWEEN Qty AND Small"}) {
+    SCOPED_TRACE(text);
+    TExpTokenPtr p = Prepared(text, table);
+    const TExpToken* value = p->LeftExpToken() != nullptr ? p->LeftExpToken() : p->GetArgument(0);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->FTokenType, etCONST);
+  }
+  EXPECT_EQ(EvaluatePrepared("REPEAT('Jo' FOR 1) + 'hn' = Name", table), "Boolean True");
+  EXPECT_EQ(EvaluatePrepared("'J' + 'o%' LIKE Name", table), "Boolean False");
+  EXPECT_EQ(EvaluatePrepared("UPPER('john') IN (UPPER(Name), City)", table), "Boolean True");
+  TExpTokenPtr kept = Prepared("Name = 'x' OR Qty + 1 = 6", table);
+  EXPECT_NE(kept->RightExpToken()->LeftExpToken()->FTokenType, etCONST);
+}
+
 TEST(FilterPreparation, TrailingStarBecomesAPrefixComparison) {
   testing::TTestTable table = SampleTable();
   TExpTokenPtr p = Prepared("Name = 'Jo*'", table);

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -173,6 +172,21 @@ TEST(NFeReaderFrame, VersionAcceptsPointOrComma) {
 TEST(NFeReaderFrame, VersionThatIsNoNumberIsAConversionError) {
   for (const char* versao : {"quatro", "", "4.0x"}) {
     EXPECT_NE(Falha<EConvertError>(Documento("", versao)), "") << versao;
+  }
+}
+
+// The groups are read by the layout version: a number that is no version
+// the reader knows ("-0" would read as 0.00 and take the old layout's
+// paths) is refused.
+TEST(NFeReaderFrame, VersionTheReaderDoesNotKnowIsRefused) {
+  for (const char* versao : {"-0", "0", "0.00", "1.10", "4.01", "5.00", "-4.00", "400", "1e300"}) {
+    EXPECT_EQ(Falha<platform::EBalcException>(Documento("", versao)),
+              std::string("Versão do layout não suportada: ") + versao)
+        << versao;
+  }
+  for (const char* versao : {"2.00", "3,00", "3.1", "4"}) {
+    TNFe nfe;
+    EXPECT_NO_THROW(Ler(Documento("", versao), nfe)) << versao;
   }
 }
 
@@ -727,7 +741,7 @@ TEST(NFeReaderHostile, DeeplyNestedTextIsRefused) {
 }
 
 TEST(NFeReaderHostile, HugeTextIsRefused) {
-  const std::string enorme(20 * 1024 * 1024, 'A');
+  const std::string enorme(kTamanhoMaximoXml, 'A');
   EXPECT_EQ(Falha(Documento("<ide><natOp>" + enorme + "</natOp></ide>")),
             "Arquivo xml da Nfe muito grande.");
   // A large but real document still reads.
@@ -735,6 +749,43 @@ TEST(NFeReaderHostile, HugeTextIsRefused) {
   TNFe nfe;
   Ler(Documento("<infAdic><infCpl>" + grande + "</infCpl></infAdic>"), nfe);
   EXPECT_EQ(nfe.InfAdic.infCpl.size(), grande.size());
+}
+
+// Texts that libxml2 takes time in the square of their length to refuse
+// (after the first fatal error it would go on to the end) or to accept (a
+// tag with very many attributes) end at once with a clear error.
+TEST(NFeReaderHostile, TextsSlowForTheParserEndAtOnce) {
+  const std::size_t n = 1024 * 1024;
+  std::string atributos;
+  for (std::size_t i = 0; atributos.size() < n; ++i) atributos += " a" + std::to_string(i) + "=\"1\"";
+  std::string prefixos;
+  for (int i = 0; i < 300; ++i) prefixos += " xmlns:p" + std::to_string(i) + "=\"u\"";
+  const struct {
+    const char* nome;
+    std::string xml;
+    const char* mensagem;
+  } casos[] = {
+      {"comment of dashes never closed", Documento("<!--" + std::string(n, '-')), ""},
+      {"run of <", Documento("<ide><natOp>" + std::string(n, '<') + "</natOp></ide>"), ""},
+      {"run of &", Documento("<ide><natOp>" + std::string(n, '&') + "</natOp></ide>"), ""},
+      {"many attributes", Documento("<ide" + atributos + "/>"),
+       "Documento XML inválido: elemento com mais de 256 atributos."},
+      {"many namespaces", Documento("<ide" + prefixos + "/>"),
+       "Documento XML inválido: elemento com mais de 256 atributos."},
+  };
+  for (const auto& caso : casos) {
+    const std::string falha = QualquerFalha(caso.xml);
+    EXPECT_NE(falha, "") << caso.nome;
+    if (*caso.mensagem != '\0') {
+      EXPECT_EQ(falha, caso.mensagem) << caso.nome;
+    }
+  }
+  // Attributes inside comments, CDATA and quoted values are not counted.
+  TNFe nfe;
+  Ler(Documento("<!-- <x" + atributos + "> --><infAdic><infCpl><![CDATA[<y" + atributos +
+                ">]]></infCpl></infAdic>"),
+      nfe);
+  EXPECT_EQ(nfe.InfAdic.infCpl.size(), atributos.size() + 3);
 }
 
 TEST(NFeReaderHostile, InternalEntityExpansionStaysSmall) {

@@ -15,10 +15,10 @@
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/text_utils.h"
-#include "platform/time_zone.h"
 #include "tests/fiscal/xml/nfe_fixtures.h"
 #include "tests/fiscal/xml/nfe_model_compare.h"
 #include "tests/fiscal/xml/xml_probe.h"
+#include "tests/fiscal/xml/zona_por_uf.h"
 
 namespace fiscal {
 namespace {
@@ -33,18 +33,6 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 const std::string kSchemaProcPL009 = std::string(BALCORA_RESOURCES_DIR) + "/schemas/PL_009_V4/procNFe_v4.00.xsd";
-
-class ZonaPorUF : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = platform::TimeZoneConfPadrao().ModoDeteccao;
-    platform::TimeZoneConfPadrao().ModoDeteccao = platform::TTimeZoneModoDeteccao::tzUF;
-  }
-  void TearDown() override { platform::TimeZoneConfPadrao().ModoDeteccao = saved_; }
-
- private:
-  platform::TTimeZoneModoDeteccao saved_{};
-};
 
 std::string Escrever(TNFe& nfe) {
   TNFeXmlWriter writer(nfe);

@@ -11,9 +11,9 @@
 
 #include "fiscal/model/codes/access_key.h"
 #include "fiscal/xml/nfe_xml_writer.h"
-#include "platform/time_zone.h"
 #include "tests/fiscal/xml/nfe_fixtures.h"
 #include "tests/fiscal/xml/xml_probe.h"
+#include "tests/fiscal/xml/zona_por_uf.h"
 
 namespace fiscal {
 namespace {
@@ -33,18 +33,6 @@ bool HasAlert(const TNFeXmlWriter& w, const std::string& fragment) {
   }
   return false;
 }
-
-class ZonaPorUF : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = platform::TimeZoneConfPadrao().ModoDeteccao;
-    platform::TimeZoneConfPadrao().ModoDeteccao = platform::TTimeZoneModoDeteccao::tzUF;
-  }
-  void TearDown() override { platform::TimeZoneConfPadrao().ModoDeteccao = saved_; }
-
- private:
-  platform::TTimeZoneModoDeteccao saved_{};
-};
 
 // --- every fixture is schema-valid ---
 

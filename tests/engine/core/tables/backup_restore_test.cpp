@@ -444,6 +444,53 @@ TEST_F(BackupRestore, ClimbingStoredNamesAreRefused) {
             "table or backup file '../evil.dat'");
 }
 
+TEST_F(BackupRestore, FilesNotNamedForTheirTableAreRefused) {
+  // One table "evil": the name the header lists for it, its data file,
+  // then an index (and a BLOB) file under the name given, then whatever
+  // trails the record.
+  const auto backup = [](const std::string& IndexName, const std::string& Tail,
+                         const std::string& Listed = "evil") {
+    Bytes bytes = Hex("6b4901f5f2fd255a349f9bf6a5a13932 94a7000000000000 0000000000000000"
+                      "00 01000000");
+    bytes.push_back(static_cast<std::uint8_t>(Listed.size()));
+    bytes.insert(bytes.end(), Listed.begin(), Listed.end());
+    const Bytes data = Hex("08 6576696c2e646174 00000000 0400000000000000 44415441");
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    bytes.push_back(static_cast<std::uint8_t>(IndexName.size()));
+    bytes.insert(bytes.end(), IndexName.begin(), IndexName.end());
+    const Bytes rest = Hex("0200000000000000 4958");
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    bytes.insert(bytes.end(), Tail.begin(), Tail.end());
+    return bytes;
+  };
+  PutDiskFile(BackupName, backup("evil.idx", ""));
+  ASSERT_TRUE(RunRestore(Target, BackupName, {"evil"}));
+  EXPECT_EQ(FolderListing(Target.Path), (Lines{"evil.dat", "evil.idx"}));
+  fs::remove(Target.Path + "evil.dat");
+  fs::remove(Target.Path + "evil.idx");
+  // The header's name matches the record's whatever the case.
+  PutDiskFile(BackupName, backup("evil.idx", "", "EVIL"));
+  ASSERT_TRUE(RunRestore(Target, BackupName, {"evil"}));
+  fs::remove(Target.Path + "evil.dat");
+  fs::remove(Target.Path + "evil.idx");
+  struct {
+    std::string index;
+    std::string tail;
+    std::string listed;
+  } const cases[] = {{"..........", "", "evil"}, {"other.idx", "", "evil"}, {"evil.dat", "", "evil"},
+                     {"evil.blb", "", "evil"},   {"EVIL.IDX", "x", "evil"}, {"evil.idx", "", "evim"},
+                     {"evil.idx", "", "evil.dat"}, {"evil.idx", "", ""}};
+  for (const auto& [index, tail, listed] : cases) {
+    SCOPED_TRACE(index + " / " + tail + " / " + listed);
+    PutDiskFile(BackupName, backup(index, tail, listed));
+    // Asked for by name, or for every table the header lists.
+    EXPECT_FALSE(RunRestore(Target, BackupName, {"evil", listed}));
+    EXPECT_TRUE(FolderListing(Target.Path).empty());
+    EXPECT_EQ(Target.Log.back().rfind("Error during restore of database shop - ROVIDA Engine Error # 9217", 0), 0u)
+        << Target.Log.back();
+  }
+}
+
 TEST_F(BackupRestore, RestoreFailingHalfWayLeavesTheOldTables) {
   ASSERT_TRUE(BackupAll(0));
   const std::map<std::string, Bytes> old_files = {{"customers.dat", Hex("01")},

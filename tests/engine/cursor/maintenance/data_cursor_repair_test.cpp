@@ -3,6 +3,7 @@
 // the damaged files and leaves a table that verifies clean.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -178,6 +179,37 @@ TEST_F(CursorRepairTest, EachDamageIsReportedMendedAndVerifiesCleanAfterwards) {
         "Error rebuilding index keys" + At(4, 4) + ", error fixed but physical record deleted",
         "Invalid indexes fixed", "Invalid total record count of 4, error fixed"},
        kRepairKeysMissing},
+      {"expression-field byte of the BLOB field's definition",
+       [&] {
+         TBytes bytes = ReadFile(".dat");
+         bytes.at(static_cast<std::size_t>(512 + 768 * (kNotes - 1) + 480)) = 0x3C;
+         WriteFile(".dat", bytes);
+       },
+       {"Invalid expression field flag for field Notes in table header"}, kVerifySound,
+       Fixed({"Invalid expression field flag for field Notes in table header"}), kRepairSound},
+      {"index page size beyond the index format's limit",
+       [&] { PatchInt(".dat", kIndexPageSizeAt, 4096 + (1 << 16)); },
+       {"Invalid index page size of 69632 in table header"}, kVerifySound,
+       Fixed({"Invalid index page size of 69632 in table header"}), kRepairSound},
+      {"second record pointing into another record's BLOB chain",
+       [&] {
+         const std::int64_t field = Fields[kNotes - 1].Offset;
+         TBytes bytes = ReadFile(".dat");
+         std::copy_n(bytes.begin() + RecordAt(2) + field, 9, bytes.begin() + RecordAt(4) + field);
+         WriteFile(".dat", bytes);
+       },
+       {"Invalid BLOB offset in BLOB file" + At(4, 4)}, kVerifySound,
+       Fixed({"Invalid BLOB offset in BLOB file" + At(4, 4)}), kRepairSound},
+      {"locale the system does not have",
+       [&] { PatchInt(".dat", kLocaleIDAt, 0x7777); },
+       {"Invalid locale ID of 30583 in table header", kIndexesWrong}, kVerifyKeysMissing,
+       {"Invalid locale ID of 30583 in table header, error fixed",
+        kIndexesWrong + ", starting to fix indexes", "Invalid indexes fixed"},
+       kRepairKeysMissing},
+      {"free-block chain running into a value's blocks",
+       [&] { PatchInt(".blb", kNextFreeBlockAt, NextBlockOf(FirstBlockOf(2))); },
+       {"Invalid free BLOB block pointer in header"}, kVerifySound,
+       Fixed({"Invalid free BLOB block pointer in header"}), kRepairSound},
   };
 
   for (const Case& c : cases) {
@@ -243,6 +275,63 @@ TEST_F(CursorRepairTest, MendedTableKeepsItsValues) {
     }
     EXPECT_EQ(codes, (std::vector<std::int32_t>{1, 2, 3, 4}));
   });
+}
+
+TEST_F(CursorRepairTest, BlobChainSharedByTwoRecordsStaysWithTheRecordThatKeepsIt) {
+  // Record 4 carries record 2's key and BLOB field: the rebuild drops
+  // record 4 as a duplicate, and its BLOB must not take record 2's along.
+  const std::int64_t field = Fields[kNotes - 1].Offset;
+  TBytes bytes = ReadFile(".dat");
+  std::copy_n(bytes.begin() + RecordAt(2) + Fields[kCode - 1].Offset, 5,
+              bytes.begin() + RecordAt(4) + Fields[kCode - 1].Offset);
+  std::copy_n(bytes.begin() + RecordAt(2) + field, 9, bytes.begin() + RecordAt(4) + field);
+  WriteFile(".dat", bytes);
+  ExpectLog(Run(false), false,
+            {"Checksum" + At(4, 4) + " is invalid and the data is most likely corrupted, error fixed",
+             "Invalid BLOB offset in BLOB file" + At(4, 4) + ", error fixed",
+             kIndexesWrong + ", starting to fix indexes",
+             "Error rebuilding index keys" + At(4, 4) + ", error fixed but physical record deleted",
+             "Invalid indexes fixed", "Invalid total record count of 4, error fixed"});
+  const TRepairOutcome again = Run(true);
+  EXPECT_TRUE(again.Valid) << ::testing::PrintToString(again.Log);
+
+  WithOpenTable([&](TDataCursor& cursor) {
+    TBytes record(cursor.RecordSize());
+    std::vector<std::int32_t> codes;
+    cursor.SetToBegin();
+    while (cursor.GetNextRecord(record.data()) == 0) {
+      std::int32_t code = 0;
+      bool blank = false;
+      cursor.GetField(kCode, record.data(), &code, blank);
+      codes.push_back(code);
+      if (code != 2) continue;
+      std::int32_t size = 0;
+      cursor.OpenBlob(kNotes, record.data(), kBlobOpenRead, false, false, size);
+      TBytes value(static_cast<std::size_t>(size));
+      std::int32_t read = 0;
+      cursor.GetBlob(kNotes, record.data(), false, 0, value.data(), size, read);
+      cursor.FreeBlob(kNotes, record.data(), false, false);
+      EXPECT_EQ(value, NotesValue(1200));
+    }
+    EXPECT_EQ(codes, (std::vector<std::int32_t>{1, 2, 3}));
+  });
+}
+
+TEST_F(CursorRepairTest, RepairThatCannotMendLeavesTheTableAsItFoundIt) {
+  // An unknown data type: the size of the field, and so the place of every
+  // field after it, cannot be known.
+  TBytes bytes = ReadFile(".dat");
+  bytes.at(static_cast<std::size_t>(512 + 768 * (kName - 1) + 164)) = 99;
+  WriteFile(".dat", bytes);
+  const TBytes data = ReadFile(".dat");
+  const TBytes index = ReadFile(".idx");
+  const TBytes blobs = ReadFile(".blb");
+  EXPECT_EQ(ErrorCodeOf([&] { Run(false); }), ROVIDA_HEADERCORRUPT);
+  EXPECT_TRUE(ReadFile(".dat") == data && ReadFile(".idx") == index && ReadFile(".blb") == blobs)
+      << "a failed repair changed the files";
+  EXPECT_TRUE(ReadFile(".dbk") == data && ReadFile(".ibk") == index && ReadFile(".bbk") == blobs)
+      << "the copies are not of the files as found";
+  EXPECT_EQ(ErrorCodeOf([&] { Run(true); }), ROVIDA_HEADERCORRUPT);
 }
 
 TEST_F(CursorRepairTest, NewRecordIDsGoAboveEveryIDOfTheTable) {
@@ -376,7 +465,8 @@ TEST_F(CursorRepairTest, GuardsAndForeignFilesRaiseBeforeAnythingChanges) {
   const TBytes data = ReadFile(".dat");
   EXPECT_EQ(ErrorCodeOf([&] { Run(false); }), ROVIDA_BADSIGNATURE);
   EXPECT_EQ(ReadFile(".dat"), data);
-  EXPECT_FALSE(std::filesystem::exists(FilePath(".dbk")));
+  // The copy a repair takes first is of the file as it was found.
+  EXPECT_EQ(ReadFile(".dbk"), data);
 }
 
 }  // namespace

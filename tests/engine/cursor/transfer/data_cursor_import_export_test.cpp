@@ -1,7 +1,8 @@
 // Delimited text in and out of a table: the exact bytes an export writes,
 // imports that read them back, the edge cases of lines and values, the
-// errors with their lines and columns, files of several 64 KB chunks, and
-// a malformed file refused before any record goes in.
+// errors with their lines and columns, files of several 64 KB chunks, a
+// malformed file refused before any record goes in, and a line the table
+// refuses taking the others back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -233,6 +234,17 @@ TEST_F(CursorImportExportTest, ErrorsNameTheLineAndColumn) {
                                 false, false);
             }),
             ROVIDA_OSENOENT);
+}
+
+// A line the table refuses as it is appended (a duplicate key) takes the
+// lines before it back: the import runs as one transaction of its own.
+TEST_F(CursorImportExportTest, LineTheTableRefusesTakesTheOthersBack) {
+  ASSERT_EQ(Import("7,kept\r\n"), 1);
+  EXPECT_EQ(ErrorCodeOf([&] { Import("1,a\r\n2,b\r\n7,again\r\n3,c\r\n"); }), ROVIDA_KEYVIOL);
+  EXPECT_EQ(Copy->RecordCount(), 1);
+  EXPECT_FALSE(Copy->DataDirectory().InTransaction());
+  EXPECT_EQ(Import("1,a\r\n2,b\r\n"), 2);
+  EXPECT_EQ(Copy->RecordCount(), 3);
 }
 
 TEST_F(CursorImportExportTest, ExportWithoutFieldsCreatesNothing) {

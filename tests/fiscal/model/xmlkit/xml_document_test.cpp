@@ -182,13 +182,14 @@ TEST(XmlDocument, MalformedTextRaisesAndKeepsPreviousRoot) {
   }
 }
 
+// The first fatal error ends the parse: it is libxml2's last message.
 TEST(XmlDocument, MismatchedTagGivesLibxml2Message) {
   TBalcXmlDocument doc;
   try {
     doc.LoadFromXml("<a><b></a>");
     FAIL();
   } catch (const EBalcXmlException& e) {
-    EXPECT_NE(std::string(e.what()).find("Premature end of data"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()), "Opening and ending tag mismatch: b line 1 and a");
   }
 }
 

@@ -64,6 +64,23 @@ TEST(XmlReaderBase, StreamBytesFromCurrentPosition) {
   EXPECT_EQ(r.Arquivo, "<a>x</a>");
 }
 
+// No fiscal document comes near the limit: longer input is refused before
+// it is read whole, and Arquivo keeps what it held.
+TEST(XmlReaderBase, InputPastTheLimitIsRefused) {
+  Reader r;
+  r.Arquivo = "antes";
+  const std::string longo(kTamanhoMaximoXml + 1, 'x');
+  std::istringstream in(longo);
+  EXPECT_THROW(r.CarregarArquivo(in), platform::EBalcException);
+  const std::string path = TempFile("reader_long.xml", longo);
+  EXPECT_THROW(r.CarregarArquivo(path), platform::EBalcException);
+  EXPECT_EQ(r.Arquivo, "antes");
+  std::istringstream cabe(longo.substr(1));
+  EXPECT_TRUE(r.CarregarArquivo(cabe));
+  EXPECT_EQ(r.Arquivo.size(), kTamanhoMaximoXml);
+  std::remove(path.c_str());
+}
+
 TEST(XmlReaderBase, SharedReads) {
   Reader r;
   r.Arquivo = "<a><b><CNPJ>11222333000181</CNPJ><CPF>12345678909</CPF></b><c/></a>";
