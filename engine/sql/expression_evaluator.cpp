@@ -10,6 +10,7 @@
 #include "engine/sql/evaluation_context.h"
 #include "engine/core/expr/exp_data_source.h"
 #include "engine/core/expr/exp_value_access.h"
+#include "engine/core/expr/text_build_budget.h"
 #include "engine/sql/operator_evaluation.h"
 #include "engine/core/storage/stored_value.h"
 #include "engine/sql/value_assignment.h"
@@ -254,10 +255,28 @@ void EvaluateFunction(TExpToken& Node, const TEvaluationContext& C) {
   EvaluateTableFunction(Node, C);
 }
 
+// How deep this thread is in the evaluation of one expression.
+thread_local std::int32_t gEvaluationDepth = 0;
+
+class TEvaluationDepth {
+ public:
+  TEvaluationDepth() noexcept : FOutermost(gEvaluationDepth++ == 0) {}
+  ~TEvaluationDepth() { --gEvaluationDepth; }
+  TEvaluationDepth(const TEvaluationDepth&) = delete;
+  TEvaluationDepth& operator=(const TEvaluationDepth&) = delete;
+  bool Outermost() const noexcept { return FOutermost; }
+
+ private:
+  bool FOutermost;
+};
+
 }  // namespace
 
 void EvaluateExpression(TExpToken& Node, std::uint8_t* RecordData, void* ClientData,
                         pEvaluateFieldCallback FieldCallback, std::int32_t LocaleID) {
+  // A whole expression (not one of its nodes) starts a row's text allowance.
+  const TEvaluationDepth depth;
+  if (depth.Outermost()) StartRowTextAllowance();
   const TEvaluationContext context{RecordData, ClientData, FieldCallback, LocaleID};
   Node.FInvalidValue = false;
   switch (Node.FTokenType) {

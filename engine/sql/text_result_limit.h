@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/expr/exp_token.h"
+#include "engine/core/expr/text_build_budget.h"
 
 namespace rovida {
 
@@ -22,8 +23,11 @@ inline std::int32_t LimitedTextSize(std::int64_t Size) {
 // Raises the execution error naming the node's function or operator.
 [[noreturn]] void RaiseResultTooLong(const TExpToken& Node);
 
+// Checks a text about to be built and counts it against the budget of the
+// filter or statement being run.
 inline void CheckTextResultLength(const TExpToken& Node, std::int64_t Length) {
   if (Length > kMaxTextResultLength) RaiseResultTooLong(Node);
+  ChargeBuiltText(Node.FTokenLiteral, Length);
 }
 
 }  // namespace rovida

@@ -146,4 +146,45 @@ TEST_F(RovidaDamagedInputTest, FiltersOfLongTextsEndOrAnswerAtOnce) {
   EXPECT_EQ(search.out, "");
 }
 
+// Long texts built from every row of a 3,000-row table: each row builds a
+// little freely, but a filter or statement that builds megabytes from
+// every row runs out of its budget and fails with the engine's error
+// instead of running for minutes. Filters that build long texts from a
+// few rows, or short ones from every row, answer as before.
+TEST_F(RovidaDamagedInputTest, TextsBuiltFromEveryRowHaveABudget) {
+  ASSERT_EQ(Run("create " + Folder + " items --field Id:INTEGER --field Name:VARCHAR:20 --field Notes:MEMO")
+                .exit_code,
+            0);
+  const std::string long_note = std::string(150000, 'a') + "qq" + std::string(150000, 'b');
+  std::string rows;
+  for (int i = 1; i <= 3000; ++i)
+    rows += std::to_string(i) + "\tname " + std::to_string(i) + "\t" + (i % 1000 == 0 ? long_note : "short") + "\n";
+  ASSERT_EQ(Run("load " + Folder + " items " + WriteFile("rows.txt", rows) + " --transaction").exit_code, 0);
+
+  const std::string spent = "Texts built by REPEAT exceed the 1024 MB one filter or statement may build";
+  const ToolResult filter = Run("dump " + Folder + " items --filter \"LENGTH(REPEAT(Name FOR 800000)) = 1\"");
+  EXPECT_EQ(filter.exit_code, 1);
+  EXPECT_TRUE(Has(filter, "ROVIDA Engine Error # 11950") && Has(filter, spent)) << filter.out;
+  for (const char* statement : {"SELECT Id FROM items WHERE LENGTH(REPEAT(Name FOR 800000)) = 1;",
+                                "SELECT LENGTH(REPEAT(Name FOR 800000)) FROM items;"}) {
+    const ToolResult sql = Run("sql " + Folder + " " + WriteFile("budget.sql", statement));
+    EXPECT_EQ(sql.exit_code, 1) << statement;
+    EXPECT_TRUE(Has(sql, spent)) << statement << "\n" << sql.out;
+  }
+
+  struct Case {
+    const char* filter;
+    std::size_t rows;
+  } const cases[] = {
+      {"UPPER(Notes) LIKE '%QQ%'", 3},
+      {"LENGTH(Notes + Notes) = 600004", 3},
+      {"LENGTH(REPEAT(Name FOR 1000)) >= 6000", 3000},
+  };
+  for (const Case& c : cases) {
+    const ToolResult dumped = Run("dump " + Folder + " items --filter \"" + c.filter + "\"");
+    EXPECT_EQ(dumped.exit_code, 0) << c.filter << "\n" << dumped.out.substr(0, 300);
+    EXPECT_EQ(Lines(dumped.out).size(), c.rows) << c.filter;
+  }
+}
+
 }  // namespace

@@ -293,6 +293,14 @@ TEST_F(RovidaExpressionsHunt, FiltersAnswerAlikeWithAndWithoutIndexes) {
     ASSERT_TRUE(EndedCleanly(plain));
     ASSERT_TRUE(EndedCleanly(indexed));
     ASSERT_TRUE(EndedCleanly(ordered));
+    // The budget of text a filter builds is spent over the rows a plan
+    // visits: a plan that visits fewer rows may answer where another one
+    // runs out. Either is sound; only the clean end is checked.
+    const auto spent = [](const ToolResult& R) { return R.out.find("Texts built by ") != std::string::npos; };
+    if (spent(plain) || spent(indexed) || spent(ordered)) {
+      ++errors;
+      continue;
+    }
     ASSERT_EQ(indexed.exit_code, plain.exit_code) << "plain:\n" << plain.out.substr(0, 300) << "\nindexed:\n"
                                                   << indexed.out.substr(0, 300);
     if (plain.exit_code != 0) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/base/error_codes.h"
 #include "engine/core/expr/exp_value_access.h"
+#include "engine/core/expr/text_build_budget.h"
 #include "engine/sql/expression_evaluator.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/expression_verifier.h"
@@ -62,7 +63,10 @@ int RunEval(TCommandArgs args) {
   verifier.SetFieldCallback(nullptr, &ResolveNoField);
   verifier.VerifyExpression(*tree, false, true);
 
-  rovida::EvaluateExpression(*tree, nullptr, nullptr, nullptr, 0);
+  {
+    const rovida::TTextBuildScope text_budget;
+    rovida::EvaluateExpression(*tree, nullptr, nullptr, nullptr, 0);
+  }
   const std::string line = ValueOf(*tree) + "\t" + TypeName(tree->FDataType, tree->FSubType) + "\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
   return 0;

@@ -10,6 +10,7 @@
 #include "engine/core/storage/data_record.h"
 #include "engine/core/base/engine_error.h"
 #include "engine/core/expr/exp_value_access.h"
+#include "engine/core/expr/text_build_budget.h"
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/filters/data_filter.h"
@@ -200,6 +201,8 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
                                             pFilterFunction Callback, std::int32_t ClientData,
                                             TExpOperator UpperOperator) {
   TScanUnlock unlock(*this);
+  // One budget of built text for the filter over all the rows it visits.
+  const TTextBuildScope text_budget;
   const bool candidates_only = UpperOperator == eoAND;
   if (!candidates_only) Bitmap.SetBits();
   const std::int32_t batch =

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/expr/exp_value_access.h"
+#include "engine/core/expr/text_build_budget.h"
 #include "engine/core/storage/field_definition.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
@@ -45,7 +46,11 @@ void TQueryStatement::ExecuteStatement(TDataCursor*& ResultSet, std::uint16_t Pa
   FGeneratePlan = GeneratePlan;
   FPlan.clear();
   if (ParamCount > 0) SetStatementParameters(ParamCount, ParamDefinitions, ParamData);
-  FDataQuery->ExecuteQuery(ResultSet);
+  {
+    // One budget of built text for all the rows the statement visits.
+    const TTextBuildScope text_budget;
+    FDataQuery->ExecuteQuery(ResultSet);
+  }
   FExecutionTime = FDataQuery->FExecutionTime;
   FRowsAffected = FDataQuery->FRowsAffected;
   if (!GeneratePlan) return;
