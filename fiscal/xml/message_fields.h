@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "fiscal/model/dfe_exception.h"
 #include "fiscal/model/xml_node.h"
 #include "fiscal/model/xml_values.h"
 #include "platform/date_time.h"
@@ -44,6 +47,15 @@ inline platform::TDateTime Data(const TBalcXmlNode* no, std::string_view nome) {
 
 inline std::string Atributo(const TBalcXmlNode* no, std::string_view nome) {
   return no == nullptr ? std::string() : ObterConteudoAtributo(no->Attributes().Find(nome));
+}
+
+// The whole file; a missing file raises "Arquivo: <path> não encontrado.".
+inline std::string LerArquivo(const std::string& caminho) {
+  std::ifstream in(caminho, std::ios::binary);
+  if (!in) throw EBalcDFeException("Arquivo: " + caminho + " não encontrado.");
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
 }
 
 }  // namespace fiscal::campos

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <sstream>
 
 #include "fiscal/model/dfe_exception.h"
 #include "fiscal/model/event_code_registry.h"
@@ -92,11 +90,7 @@ TRetDistDFeInt::TRetDistDFeInt(TDistribuicaoDono* dono, std::string tipo_dfe)
     : dono_(dono), tipo_(std::move(tipo_dfe)) {}
 
 void TRetDistDFeInt::CarregarArquivo(const std::string& CaminhoArquivo) {
-  std::ifstream in(CaminhoArquivo, std::ios::binary);
-  if (!in) throw EBalcDFeException("Arquivo: " + CaminhoArquivo + " não encontrado.");
-  std::ostringstream out;
-  out << in.rdbuf();
-  XmlRetorno = out.str();
+  XmlRetorno = campos::LerArquivo(CaminhoArquivo);
 }
 
 bool TRetDistDFeInt::LerXMLFromFile(const std::string& CaminhoArquivo,

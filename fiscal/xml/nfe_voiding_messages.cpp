@@ -4,10 +4,7 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <sstream>
 
-#include "fiscal/model/dfe_exception.h"
 #include "fiscal/model/xml_document.h"
 #include "fiscal/xml/message_fields.h"
 #include "fiscal/xml/request_text.h"
@@ -28,14 +25,6 @@ std::string Zeros(long long valor, int largura) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%0*lld", largura, valor);
   return buf;
-}
-
-std::string LerArquivo(const std::string& caminho) {
-  std::ifstream in(caminho, std::ios::binary);
-  if (!in) throw EBalcDFeException("Arquivo: " + caminho + " não encontrado.");
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 }  // namespace
@@ -120,7 +109,7 @@ std::string TinutNFe::ObterNomeArquivo() const {
 }
 
 bool TinutNFe::LerXML(const std::string& CaminhoArquivo) {
-  return LerXMLFromString(LerArquivo(CaminhoArquivo));
+  return LerXMLFromString(campos::LerArquivo(CaminhoArquivo));
 }
 
 bool TinutNFe::LerXMLFromString(const std::string& AXML) {
