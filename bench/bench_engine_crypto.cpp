@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/engine_crypto.h"
-#include "engine/core/md5.h"
+#include "engine/core/crypto/engine_crypto.h"
+#include "engine/core/crypto/md5.h"
 
 namespace {
 

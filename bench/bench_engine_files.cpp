@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/buffered_file.h"
-#include "engine/core/engine_error.h"
-#include "engine/core/error_codes.h"
+#include "engine/core/storage/buffered_file.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/base/error_codes.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/data_engine.h"
-#include "engine/core/data_file.h"
-#include "engine/core/file_registry.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/data_file.h"
+#include "engine/core/runtime/file_registry.h"
 
 namespace {
 

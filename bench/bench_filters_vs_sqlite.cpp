@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/data_session.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/cursor_expression_services.h"
 #include "sqlite_comparison.h"

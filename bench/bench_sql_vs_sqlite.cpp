@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
-#include "engine/core/engine_error.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/statement/query_statement.h"
 #include "sqlite_comparison.h"

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/data_engine.h"
+#include "engine/core/runtime/data_engine.h"
 
 namespace bench_support {
 

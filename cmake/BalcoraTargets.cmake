@@ -1,47 +1,265 @@
-# One library per source folder: every .cpp in the folder belongs to it, so
-# adding a file needs no edit here.
+# Libraries are declared once, in the top-level CMakeLists.txt, each with its
+# source folder and the libraries it may use. Every .cpp of the folder (and
+# of its sub-folders) belongs to it, so adding a file needs no edit here; a
+# sub-folder declared as a library of its own (platform/report inside
+# platform) belongs to that one instead.
+# Headers are included by their path from the repository root
+# ("engine/core/os/os_files.h").
+#
+# Each library has an include root of its own under the build folder that
+# holds links to its source folder and nothing else, and exposes that root:
+# a target sees the headers of the libraries it links and no others, so an
+# include against the declared direction fails to build.
+
+set(BALCORA_INCLUDE_ROOTS "${PROJECT_BINARY_DIR}/include")
+
+# Links FOLDER into ROOT, leaving out the folders named after it (the
+# sub-folders of other libraries): a folder that holds one of them is made
+# as a real folder whose other entries are links.
+function(_balcora_link_folder ROOT FOLDER)
+  set(_inside)
+  foreach(_hidden ${ARGN})
+    string(FIND "${_hidden}" "${FOLDER}/" _at)
+    if(_at EQUAL 0)
+      list(APPEND _inside "${_hidden}")
+    endif()
+  endforeach()
+  if(NOT _inside)
+    get_filename_component(_parent "${ROOT}/${FOLDER}" DIRECTORY)
+    file(MAKE_DIRECTORY "${_parent}")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${FOLDER}" "${ROOT}/${FOLDER}" SYMBOLIC)
+    return()
+  endif()
+  file(MAKE_DIRECTORY "${ROOT}/${FOLDER}")
+  file(GLOB _entries RELATIVE "${PROJECT_SOURCE_DIR}/${FOLDER}" LIST_DIRECTORIES true
+       "${PROJECT_SOURCE_DIR}/${FOLDER}/*")
+  foreach(_entry ${_entries})
+    if(NOT "${FOLDER}/${_entry}" IN_LIST _inside)
+      _balcora_link_folder("${ROOT}" "${FOLDER}/${_entry}" ${_inside})
+    endif()
+  endforeach()
+endfunction()
+
+# The library folders that lie inside FOLDER.
+function(_balcora_inner_folders OUT FOLDER)
+  get_property(_folders GLOBAL PROPERTY BALCORA_LIBRARY_FOLDERS)
+  set(_inner)
+  foreach(_other ${_folders})
+    string(FIND "${_other}" "${FOLDER}/" _at)
+    if(_at EQUAL 0)
+      list(APPEND _inner "${_other}")
+    endif()
+  endforeach()
+  set(${OUT} ${_inner} PARENT_SCOPE)
+endfunction()
+
+# OUT = a fresh include root NAME that shows only the given folders, less
+# the folders of the libraries declared inside them.
+function(balcora_include_root OUT NAME)
+  set(_root "${BALCORA_INCLUDE_ROOTS}/${NAME}")
+  file(REMOVE_RECURSE "${_root}")  # links are removed, never followed
+  foreach(_folder ${ARGN})
+    _balcora_inner_folders(_inner "${_folder}")
+    _balcora_link_folder("${_root}" "${_folder}" ${_inner})
+  endforeach()
+  set(${OUT} "${_root}" PARENT_SCOPE)
+endfunction()
+
+# balcora_library(NAME FOLDER [DEPS library...])
 function(balcora_library NAME)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(LENGTH ARG_UNPARSED_ARGUMENTS _count)
+  if(NOT _count EQUAL 1 OR NOT CMAKE_CURRENT_SOURCE_DIR STREQUAL PROJECT_SOURCE_DIR)
+    message(FATAL_ERROR "balcora_library(${NAME} ...): declare the library in the top-level "
+                        "CMakeLists.txt as balcora_library(${NAME} <folder> DEPS <libraries>)")
+  endif()
+  set(_folder ${ARG_UNPARSED_ARGUMENTS})
+  if(NOT IS_DIRECTORY "${PROJECT_SOURCE_DIR}/${_folder}")
+    message(FATAL_ERROR "balcora_library(${NAME}): no folder ${_folder}")
+  endif()
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${_folder}/*.cpp")
+  _balcora_inner_folders(_inner "${_folder}")
+  foreach(_other ${_inner})
+    list(FILTER _sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${_other}/")
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY BALCORA_LIBRARY_FOLDERS "${_folder}")
+  # A library declared earlier whose folder holds this one gives up its
+  # sources and its view of them.
+  get_property(_libraries GLOBAL PROPERTY BALCORA_LIBRARIES)
+  foreach(_outer ${_libraries})
+    get_property(_outer_folder GLOBAL PROPERTY BALCORA_LIBRARY_FOLDER_${_outer})
+    string(FIND "${_folder}" "${_outer_folder}/" _at)
+    if(NOT _at EQUAL 0)
+      continue()
+    endif()
+    get_target_property(_type ${_outer} TYPE)
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_outer_sources ${_outer} SOURCES)
+      list(FILTER _outer_sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${_folder}/")
+      set_property(TARGET ${_outer} PROPERTY SOURCES ${_outer_sources})
+    endif()
+    balcora_include_root(_ignored ${_outer} "${_outer_folder}")
+  endforeach()
+  balcora_include_root(_root ${NAME} ${_folder})
   if(_sources)
     add_library(${NAME} STATIC ${_sources})
     target_link_libraries(${NAME} PUBLIC ${ARG_DEPS})
+    target_include_directories(${NAME} PUBLIC "${_root}")
   else()
     add_library(${NAME} INTERFACE)
     target_link_libraries(${NAME} INTERFACE ${ARG_DEPS})
+    target_include_directories(${NAME} INTERFACE "${_root}")
   endif()
-  if(_sources)
-    target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
-  else()
-    target_include_directories(${NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY BALCORA_LIBRARIES ${NAME})
+  set_property(GLOBAL PROPERTY BALCORA_LIBRARY_FOLDER_${NAME} "${_folder}")
+  set_property(GLOBAL PROPERTY BALCORA_LIBRARY_ROOT_${NAME} "${_root}")
+  set_property(GLOBAL PROPERTY BALCORA_LIBRARY_DEPS_${NAME} ${ARG_DEPS})
+endfunction()
+
+# balcora_group(NAME DEPS library...): one name for several libraries
+# (everything of engine/core, say), with no headers of its own.
+function(balcora_group NAME)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(${NAME} INTERFACE)
+  target_link_libraries(${NAME} INTERFACE ${ARG_DEPS})
+  set_property(GLOBAL PROPERTY BALCORA_LIBRARY_DEPS_${NAME} ${ARG_DEPS})
+endfunction()
+
+# OUT = the include roots a target linking LIBRARY sees.
+function(balcora_visible_roots OUT LIBRARY)
+  set(_roots)
+  set(_pending ${LIBRARY})
+  set(_seen)
+  while(_pending)
+    list(POP_FRONT _pending _lib)
+    if(_lib IN_LIST _seen)
+      continue()
+    endif()
+    list(APPEND _seen ${_lib})
+    get_property(_root GLOBAL PROPERTY BALCORA_LIBRARY_ROOT_${_lib})
+    if(_root)
+      list(APPEND _roots "${_root}")
+    endif()
+    get_property(_deps GLOBAL PROPERTY BALCORA_LIBRARY_DEPS_${_lib})
+    list(APPEND _pending ${_deps})
+  endwhile()
+  set(${OUT} ${_roots} PARENT_SCOPE)
+endfunction()
+
+# Every source file under the given top folders belongs to a declared
+# library: a file left outside one (a new folder, or a file at the old place
+# of a folder that was split) is named here instead of being left unbuilt.
+function(balcora_check_every_source_is_built)
+  get_property(_folders GLOBAL PROPERTY BALCORA_LIBRARY_FOLDERS)
+  set(_orphans)
+  foreach(_top ${ARGN})
+    file(GLOB_RECURSE _files RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
+         "${PROJECT_SOURCE_DIR}/${_top}/*.cpp" "${PROJECT_SOURCE_DIR}/${_top}/*.h")
+    foreach(_file ${_files})
+      set(_owned FALSE)
+      foreach(_folder ${_folders})
+        string(FIND "${_file}" "${_folder}/" _at)
+        if(_at EQUAL 0)
+          set(_owned TRUE)
+          break()
+        endif()
+      endforeach()
+      if(NOT _owned)
+        list(APPEND _orphans "${_file}")
+      endif()
+    endforeach()
+  endforeach()
+  if(_orphans)
+    list(JOIN _orphans "\n  " _list)
+    message(FATAL_ERROR "These files belong to no library folder declared in CMakeLists.txt "
+                        "(move each into the folder of its layer):\n  ${_list}")
   endif()
 endfunction()
 
-# One test program per test file (test_<folder>_<file>), so a file being
-# written never stops the others from building; each test is registered
-# with CTest. The files named in FAULTS (without "_test.cpp") hunt faults:
-# their tests carry the CTest label "faults".
+# Shows that the layering holds: a source of LOWER that includes HEADER of a
+# library above it must fail to compile, while the same source compiles for
+# HIGHER (so the failure comes from the layering, not from the probe).
+function(balcora_expect_hidden LOWER HIGHER HEADER)
+  set(_source "#include \"${HEADER}\"\nint balcora_probe() { return 0; }\n")
+  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+  foreach(_lib ${LOWER} ${HIGHER})
+    balcora_visible_roots(_roots ${_lib})
+    try_compile(_compiles SOURCE_FROM_CONTENT probe.cpp "${_source}"
+                CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${_roots}"
+                LINK_LIBRARIES ${ARGN}
+                CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON
+                NO_CACHE OUTPUT_VARIABLE _output)
+    if(_lib STREQUAL LOWER AND _compiles)
+      message(FATAL_ERROR "${LOWER} can include ${HEADER} of ${HIGHER}: the include roots "
+                          "no longer keep the layers apart")
+    elseif(_lib STREQUAL HIGHER AND NOT _compiles)
+      message(FATAL_ERROR "The layering probe does not compile for ${HIGHER}:\n${_output}")
+    endif()
+  endforeach()
+  message(STATUS "Layering: ${LOWER} cannot include ${HEADER}")
+endfunction()
+
+# One test program per test file of a folder (test_<prefix>_<file>), so a
+# file being written never stops the others from building; each test is
+# registered with CTest.
+#
+#   balcora_tests(PREFIX [FOLDER sub-folder] DEPS libraries... [FAULTS files...])
+#
+# FAULTS names the files (without _test.cpp) whose tests hunt faults
+# (random-bytes loops, damaged files, kill tests, model tests): their tests
+# carry the CTest label "faults" and their programs are built by the target
+# balcora_fault_tests, which the sanitizer build of CI runs.
 function(balcora_tests PREFIX)
-  cmake_parse_arguments(ARG "" "" "DEPS;FAULTS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  cmake_parse_arguments(ARG "" "FOLDER" "DEPS;FAULTS" ${ARGN})
+  set(_dir "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(ARG_FOLDER)
+    set(_dir "${_dir}/${ARG_FOLDER}")
+  endif()
+  file(GLOB _sources CONFIGURE_DEPENDS "${_dir}/*_test.cpp")
+  set(_unknown ${ARG_FAULTS})
   foreach(_src ${_sources})
     get_filename_component(_stem ${_src} NAME_WE)
     string(REGEX REPLACE "_test$" "" _stem ${_stem})
     set(_name ${PREFIX}_${_stem})
     add_executable(${_name} ${_src})
-    target_include_directories(${_name} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${_name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${_name} PRIVATE ${ARG_DEPS} balcora_test_support
+                          GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${_name} PRIVATE
       BALCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       BALCORA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
       BALCORA_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources"
       BALCORA_BINARY_DIR="${PROJECT_BINARY_DIR}"
       BALCORA_TOOLS_DIR="${PROJECT_BINARY_DIR}/tools")
-    set(_labels "")
+    set(_labels)
     if(_stem IN_LIST ARG_FAULTS)
       set(_labels LABELS faults)
+      list(REMOVE_ITEM _unknown ${_stem})
+      add_dependencies(balcora_fault_tests ${_name})
     endif()
     gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_labels})
   endforeach()
+  if(_unknown)
+    message(FATAL_ERROR "balcora_tests(${PREFIX}): no test file for FAULTS ${_unknown}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY BALCORA_TEST_FOLDERS "${_dir}")
+endfunction()
+
+# Every *_test.cpp under tests/ lies in a folder that balcora_tests builds.
+function(balcora_check_every_test_is_built)
+  get_property(_folders GLOBAL PROPERTY BALCORA_TEST_FOLDERS)
+  file(GLOB_RECURSE _tests CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/*_test.cpp")
+  set(_orphans)
+  foreach(_test ${_tests})
+    get_filename_component(_dir "${_test}" DIRECTORY)
+    if(NOT _dir IN_LIST _folders)
+      file(RELATIVE_PATH _rel "${PROJECT_SOURCE_DIR}" "${_test}")
+      list(APPEND _orphans "${_rel}")
+    endif()
+  endforeach()
+  if(_orphans)
+    list(JOIN _orphans "\n  " _list)
+    message(FATAL_ERROR "These tests are in no folder that a CMakeLists.txt builds "
+                        "(move each beside the tests of the library it tests):\n  ${_list}")
+  endif()
 endfunction()

@@ -4,5 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BALCORA_BUILD_DIR:-build}"
 JOBS="${BALCORA_JOBS:-$(nproc)}"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BALCORA_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
+# BALCORA_WERROR=ON (CI) makes every warning an error.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BALCORA_BUILD_TYPE:-RelWithDebInfo}" \
+  -DBALCORA_WERROR="${BALCORA_WERROR:-OFF}" "$@" >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"

@@ -1,8 +1,8 @@
 // TDataCursor: construction, destruction, open and close.
 #include "engine/cursor/data_cursor.h"
 
-#include "engine/core/data_engine.h"
-#include "engine/core/index_page.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/index_page.h"
 
 namespace rovida {
 

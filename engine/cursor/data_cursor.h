@@ -17,22 +17,23 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/buffer.h"
-#include "engine/core/char_set.h"
-#include "engine/core/data_directory.h"
-#include "engine/core/data_header.h"
-#include "engine/core/data_locale.h"
-#include "engine/core/data_session.h"
-#include "engine/core/data_table.h"
-#include "engine/core/exp_data_source.h"
-#include "engine/core/exp_token.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/index_definition.h"
-#include "engine/core/locale_string_list.h"
-#include "engine/core/md5.h"
-#include "engine/core/query_statement.h"
-#include "engine/core/records_bitmap.h"
-#include "engine/core/safe_object.h"
+#include "engine/core/storage/buffer.h"
+#include "engine/core/text/char_set.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/storage/data_header.h"
+#include "engine/core/text/data_locale.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/tables/data_table.h"
+#include "engine/core/expr/exp_data_source.h"
+#include "engine/core/expr/exp_token.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/index_definition.h"
+#include "engine/core/text/locale_string_list.h"
+#include "engine/core/crypto/md5.h"
+#include "engine/core/tables/query_statement.h"
+#include "engine/core/storage/records_bitmap.h"
+#include "engine/core/runtime/safe_object.h"
+#include "engine/cursor/cursor_options.h"
 
 namespace rovida {
 
@@ -859,10 +860,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                               TFieldDefinitions NewFieldDefinitions, std::uint16_t NewFieldCount);
 
   // Index definitions: add, delete and choose.
-  void AddPrimaryIndex(const TIndexDefinition& NewIndexDefinition, bool SuppressKeyViolation,
-                       bool SendProgress, bool SendDataLost);
-  void AddSecondaryIndex(const TIndexDefinition& NewIndexDefinition, bool SuppressKeyViolation,
-                         bool SendProgress, bool SendDataLost);
+  void AddPrimaryIndex(const TIndexDefinition& NewIndexDefinition,
+                       const TIndexBuildOptions& Options = {});
+  void AddSecondaryIndex(const TIndexDefinition& NewIndexDefinition,
+                         const TIndexBuildOptions& Options = {});
   void DeleteIndex(const std::string& DeleteIndexName);
   void DeleteIndexByPos(std::uint8_t CurIndexPos, bool AddPrimaryIfNeeded,
                         bool AdjustIndexDefinitions);
@@ -895,9 +896,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
  private:
   // Both add operations; Primary picks the slot.
   void AddIndex(const TIndexDefinition& NewIndexDefinition, bool Primary,
-                bool SuppressKeyViolation, bool SendProgress, bool SendDataLost);
-  void BuildIndexKeys(bool Primary, bool SuppressKeyViolation, bool SendProgress,
-                      bool SendDataLost, bool& Continue);
+                const TIndexBuildOptions& Options);
+  void BuildIndexKeys(bool Primary, const TIndexBuildOptions& Options, bool& Continue);
   void DropViolatingRecord(std::int32_t RecordNum, bool Primary, const std::string& IndexName);
   // KeySize and KeyFieldCount of a definition to be added; 10026 when the
   // key cannot be kept.
@@ -1372,8 +1372,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // it finds, one log line per fault. True when nothing was wrong. A
   // repair first copies the three files to the backup extensions beside
   // the table, so nothing it cuts away is lost for good.
-  bool RepairTable(bool VerifyOnly, bool FixBlobSignatures, bool SendProgress, bool SendLog,
-                   bool ForceIndexRebuild, bool RecoverDeletedRecords);
+  bool RepairTable(const TRepairOptions& Options);
   // Checks (and unless VerifyOnly mends) the block chain of one BLOB
   // value; FirstBlock becomes 0 when the value had to be dropped.
   bool VerifyBlobChain(bool VerifyOnly, std::int32_t& FirstBlock, bool FixBlobSignatures,
@@ -1428,7 +1427,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                   std::int32_t NewIndexPageSize, std::int32_t NewBlobBlockSize,
                   std::int32_t NewLastAutoIncID, const TLocaleStringList* StopWords,
                   const TCharSet& SpaceChars, const TCharSet& IncludeChars,
-                  bool SuppressBackups, bool SendProgress, bool SendDataLost,
+                  const TAlterOptions& Options,
                   std::uint16_t NewFieldCount, TFieldDefinitions FieldDefinitions,
                   std::uint8_t NewIndexCount, TIndexDefinitions IndexDefinitions);
   // After a restructure: the key fields of positions 0 .. IndexCount and 31

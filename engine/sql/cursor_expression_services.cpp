@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_error.h"
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/exp_tree_rewriting.h"
-#include "engine/core/exp_value_access.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/value_conversion.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/expr/exp_tree_rewriting.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/value_conversion.h"
 #include "engine/cursor/data_cursor.h"
-#include "engine/cursor/filter_expression_services.h"
+#include "engine/cursor/filters/filter_expression_services.h"
 #include "engine/sql/expression_evaluator.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/expression_verifier.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/data_engine.h"
-#include "engine/core/field_definition.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/field_definition.h"
 #include "engine/sql/evaluation_context.h"
-#include "engine/core/exp_data_source.h"
-#include "engine/core/exp_value_access.h"
+#include "engine/core/expr/exp_data_source.h"
+#include "engine/core/expr/exp_value_access.h"
 #include "engine/sql/expression_evaluator.h"
 
 namespace rovida {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "engine/core/os_collation.h"
-#include "engine/core/sql_plan_text.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/core/text/sql_plan_text.h"
 
 namespace rovida {
 

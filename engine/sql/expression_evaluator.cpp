@@ -4,14 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/date_arithmetic.h"
-#include "engine/core/engine_error.h"
-#include "engine/core/like_match.h"
+#include "engine/core/text/date_arithmetic.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/text/like_match.h"
 #include "engine/sql/evaluation_context.h"
-#include "engine/core/exp_data_source.h"
-#include "engine/core/exp_value_access.h"
+#include "engine/core/expr/exp_data_source.h"
+#include "engine/core/expr/exp_value_access.h"
 #include "engine/sql/operator_evaluation.h"
-#include "engine/core/stored_value.h"
+#include "engine/core/storage/stored_value.h"
 #include "engine/sql/value_assignment.h"
 
 namespace rovida {

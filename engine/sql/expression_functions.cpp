@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "engine/core/field_definition.h"
-#include "engine/core/field_sizes.h"
-#include "engine/core/os_collation.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/field_sizes.h"
+#include "engine/core/text/os_collation.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/expression_parser.h"
 

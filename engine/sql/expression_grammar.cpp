@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/data_engine.h"
-#include "engine/core/engine_text.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/little_endian.h"
-#include "engine/core/os_collation.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/text/engine_text.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/base/little_endian.h"
+#include "engine/core/text/os_collation.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/expression_parser.h"
 

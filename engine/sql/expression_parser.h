@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/exp_token.h"
+#include "engine/core/expr/exp_token.h"
 #include "engine/sql/parse_options.h"
 
 namespace rovida {

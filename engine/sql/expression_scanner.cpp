@@ -2,9 +2,9 @@
 // positions, marks and the error routines.
 #include <algorithm>
 
-#include "engine/core/char_classes.h"
-#include "engine/core/engine_error.h"
-#include "engine/core/os_collation.h"
+#include "engine/core/text/char_classes.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/text/os_collation.h"
 #include "engine/sql/expression_parser.h"
 
 namespace rovida {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/field_definition.h"
-#include "engine/core/exp_value_access.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/expr/exp_value_access.h"
 
 namespace rovida {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/exp_token.h"
+#include "engine/core/expr/exp_token.h"
 #include "engine/sql/expression_type_sets.h"
 
 namespace rovida {

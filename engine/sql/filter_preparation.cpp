@@ -4,12 +4,12 @@
 #include <array>
 #include <string>
 
-#include "engine/core/field_definition.h"
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/exp_value_access.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/expr/exp_value_access.h"
 #include "engine/sql/expression_verifier.h"
-#include "engine/core/stored_value.h"
-#include "engine/core/value_conversion.h"
+#include "engine/core/storage/stored_value.h"
+#include "engine/core/storage/value_conversion.h"
 
 namespace rovida {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/core/exp_token.h"
+#include "engine/core/expr/exp_token.h"
 #include "engine/sql/expression_evaluator.h"
 
 namespace rovida {

@@ -10,15 +10,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/currency.h"
-#include "engine/core/date_arithmetic.h"
-#include "engine/core/engine_error.h"
-#include "engine/core/numeric_helpers.h"
+#include "engine/core/text/currency.h"
+#include "engine/core/text/date_arithmetic.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/text/numeric_helpers.h"
 #include "engine/sql/evaluation_context.h"
-#include "engine/core/exp_value_access.h"
+#include "engine/core/expr/exp_value_access.h"
 #include "engine/sql/operator_evaluation.h"
-#include "engine/core/stored_value.h"
-#include "engine/core/value_conversion.h"
+#include "engine/core/storage/stored_value.h"
+#include "engine/core/storage/value_conversion.h"
 
 namespace rovida {
 

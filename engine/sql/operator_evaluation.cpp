@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/currency.h"
-#include "engine/core/os_collation.h"
-#include "engine/core/exp_value_access.h"
-#include "engine/core/stored_value.h"
-#include "engine/core/value_conversion.h"
+#include "engine/core/text/currency.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/stored_value.h"
+#include "engine/core/storage/value_conversion.h"
 
 namespace rovida {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/core/exp_token.h"
+#include "engine/core/expr/exp_token.h"
 
 namespace rovida {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/engine_error.h"
-#include "engine/core/engine_text.h"
-#include "engine/core/os_collation.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/text/engine_text.h"
+#include "engine/core/text/os_collation.h"
 #include "engine/sql/evaluation_context.h"
-#include "engine/core/exp_value_access.h"
+#include "engine/core/expr/exp_value_access.h"
 #include "engine/sql/operator_evaluation.h"
-#include "engine/core/stored_value.h"
-#include "engine/core/value_conversion.h"
+#include "engine/core/storage/stored_value.h"
+#include "engine/core/storage/value_conversion.h"
 
 namespace rovida {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/core/field_definition.h"
-#include "engine/core/exp_value_access.h"
-#include "engine/core/stored_value.h"
-#include "engine/core/value_conversion.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/stored_value.h"
+#include "engine/core/storage/value_conversion.h"
 
 namespace rovida {
 

@@ -2,7 +2,7 @@
 // declared type (CAST, and the branches of IF, IFNULL, COALESCE and CASE).
 #pragma once
 
-#include "engine/core/exp_token.h"
+#include "engine/core/expr/exp_token.h"
 
 namespace rovida {
 

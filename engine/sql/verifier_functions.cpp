@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/data_engine.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/text_value_buffer.h"
-#include "engine/core/exp_value_access.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/text/text_value_buffer.h"
+#include "engine/core/expr/exp_value_access.h"
 #include "engine/sql/expression_verifier.h"
-#include "engine/core/stored_value.h"
-#include "engine/core/value_conversion.h"
+#include "engine/core/storage/stored_value.h"
+#include "engine/core/storage/value_conversion.h"
 
 namespace rovida {
 

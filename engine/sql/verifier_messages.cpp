@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_error.h"
+#include "engine/core/base/engine_error.h"
 #include "engine/sql/expression_verifier.h"
 
 namespace rovida {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/field_definition.h"
-#include "engine/core/text_value_buffer.h"
-#include "engine/core/exp_value_access.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/text/text_value_buffer.h"
+#include "engine/core/expr/exp_value_access.h"
 #include "engine/sql/expression_verifier.h"
-#include "engine/core/stored_value.h"
+#include "engine/core/storage/stored_value.h"
 
 namespace rovida {
 

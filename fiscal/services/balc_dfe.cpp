@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/xml_utf8_text.h"
 #include "platform/program_folder.h"
 
@@ -68,6 +68,8 @@ TBalcDFe::TBalcDFe(std::unique_ptr<TConfiguracoes> (*CreateConfiguracoes)(TBalcD
   ssl_->ProxyPort = ws.ProxyPort();
   ssl_->ProxyUser = ws.ProxyUser();
   ssl_->ProxyPass = ws.ProxyPass();
+  ssl_->SSLType = ws.SSLType();
+  ssl_->ArquivoCA = ws.ArquivoCA();
   ssl_->TimeOut = ws.TimeOut();
   ssl_->TimeOutPorThread = ws.TimeOutPorThread();
   ssl_->SetSSLCryptLib(geral.SSLCryptLib());

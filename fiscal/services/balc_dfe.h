@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "fiscal/model/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_common.h"
 #include "fiscal/services/dfe_ssl.h"
 #include "fiscal/services/settings_tree.h"
 #include "platform/balc_mail.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/balc_dfe.h"
 #include "platform/text_utils.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/balc_dfe.h"
 #include "platform/text_utils.h"
 

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-#include "fiscal/model/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/services/documents/notas_fiscais.h"
+#include "fiscal/services/webservices/web_services.h"
 #include "platform/text_utils.h"
 
 namespace fiscal {
@@ -24,7 +26,15 @@ std::string Entre(std::string_view texto, std::string_view abre, std::string_vie
 
 }  // namespace
 
-TBalcNFe::TBalcNFe() : TBalcDFe(&CriarConfiguracoesNFe) { SSL().NameSpaceURI = GetNameSpaceURI(); }
+TBalcNFe::TBalcNFe()
+    : TBalcDFe(&CriarConfiguracoesNFe),
+      notas_fiscais_(std::make_unique<TNotasFiscais>(this)),
+      carta_correcao_(std::make_unique<TCartaCorrecao>()),
+      evento_nfe_(std::make_unique<TEventoNFe>()),
+      inut_nfe_(std::make_unique<TinutNFe>()) {
+  SSL().NameSpaceURI = GetNameSpaceURI();
+  web_services_ = std::make_unique<TWebServices>(this);
+}
 
 std::string TBalcNFe::GetNomeModeloDFe() const {
   return Configuracoes().Geral().ModeloDF() == TdocModeloDF::moNFCe ? "NFCe" : "NFe";

@@ -1,22 +1,94 @@
 // TBalcNFe: the fiscal component of the NF-e (model 55) and NFC-e (model
-// 65): its settings tree, the services-table look-ups by layout, schema
-// identification and file names, the status tests, and the NFC-e QR code
-// and consultation address.
+// 65), the one object through which the application issues documents: its
+// settings tree, its document list, its web-service steps with the sending
+// of a batch and the consultation, the services-table look-ups by layout,
+// schema identification and file names, the status tests, the NFC-e QR
+// code and consultation address, and the contingency data of a DANFE. It
+// is the link of the renderers (TBalcNFeLink): they read its documents and
+// composed texts, and it prints through the renderer linked to it.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/document/nfe_root.h"
+#include "fiscal/print/base/nfe_component_link.h"
 #include "fiscal/services/balc_dfe.h"
 #include "platform/date_time.h"
 
 namespace fiscal {
 
-class TBalcNFe : public TBalcDFe {
+class TNotasFiscais;
+class TWebServices;
+
+// The holder of correction letters a caller prepares.
+class TCartaCorrecao {
+ public:
+  TEventoNFe CCe;
+};
+
+class TBalcNFe : public TBalcDFe, public TBalcNFeLink {
  public:
   TBalcNFe();
+  ~TBalcNFe() override;
+
+  // --- what the component owns ---
+  TNotasFiscais& NotasFiscais() { return *notas_fiscais_; }
+  TCartaCorrecao& CartaCorrecao() { return *carta_correcao_; }
+  TWebServices& WebServices() { return *web_services_; }
+
+  // What the component is doing now; a change is told to OnStatusChange.
+  TStatusBalcNFe Status() const { return status_; }
+  void SetStatus(TStatusBalcNFe stNewStatus);
+
+  // --- operations ---
+  // Signs and validates every document of the list, sends them as one
+  // batch (at most 50; one NFC-e) and merges the protocols; with
+  // `Imprimir`, prints the documents authorised.
+  bool Enviar(const std::string& ALote, bool Imprimir = true, bool Sincrono = false,
+              bool Zipado = false);
+  bool Enviar(std::int64_t ALote, bool Imprimir = true, bool Sincrono = false,
+              bool Zipado = false);
+  // Consults the key (emptying the list first) or every document of the
+  // list; the outcome stays in WebServices().Consulta().
+  bool Consultar(const std::string& AChave = {}, bool AExtrairEventos = false);
+  void ImprimirEvento();
+  void ImprimirEventoPDF();
+  void ImprimirInutilizacao();
+  void ImprimirInutilizacaoPDF();
+  void EnviarEmail(std::string_view sPara, std::string_view sAssunto,
+                   const std::vector<std::string>* sMensagem = nullptr,
+                   const std::vector<std::string>* sCC = nullptr,
+                   const std::vector<std::string>* Anexos = nullptr,
+                   const std::string* StreamNFe = nullptr, std::string_view NomeArq = {},
+                   const std::vector<std::string>* sReplyTo = nullptr,
+                   const std::vector<std::string>* sBCC = nullptr) override;
+  // The 36 figures a DANFE in contingency prints: state, emission type,
+  // recipient, total in cents, ICMS and ICMS-ST flags, day of issue and a
+  // check digit.
+  std::string GerarChaveContingencia(const TNFe& FNFe) override;
+  // The module-11 check digit of the 35 figures; false when the text does
+  // not hold exactly 35 digits (the digit is computed all the same).
+  static bool GerarDigitoChaveContingencia(const std::string& AChave, int& Digito);
+
+  // A linked component being destroyed is unlinked.
+  void Notification(const void* AComponent);
+
+  // --- the renderers' link ---
+  int NotasFiscaisCount() const override;
+  TNFe& NotaFiscal(int index) override;
+  // The event batch and the voiding object (never null here).
+  TEventoNFe* EventoNFe() override { return evento_nfe_.get(); }
+  TinutNFe* InutNFe() override { return inut_nfe_.get(); }
+  std::string QuebradeLinha() const override;
+  bool EmissaoPathNFe() const override;
+  bool AdicionarLiteral() const override;
+  std::string GetPath(std::string_view APath, std::string_view ALiteral, std::string_view CNPJ,
+                      std::string_view IE, platform::TDateTime Data,
+                      std::string_view ModeloDescr) override;
 
   TConfiguracoesNFe& Configuracoes() {
     return static_cast<TConfiguracoesNFe&>(TBalcDFe::Configuracoes());
@@ -61,7 +133,7 @@ class TBalcNFe : public TBalcDFe {
   // layout give. Versions 1 and 2 need the CSC and its id: without them
   // the composition is refused (the error goes through GerarException; a
   // handled error gives an empty text).
-  std::string GetURLQRCode(const TNFe& FNFe);
+  std::string GetURLQRCode(const TNFe& FNFe) override;
   // The same from separate values; versions 2 and 3 give the version-2
   // form with that digit.
   std::string GetURLQRCode(int CUF, TBalcTipoAmbiente TipoAmbiente, std::string_view AChaveNFe,
@@ -70,11 +142,19 @@ class TBalcNFe : public TBalcDFe {
                            double Versao);
   // The consultation address printed on the receipt for the state, the
   // environment and the layout version `Versao`.
-  std::string GetURLConsultaNFCe(int CUF, TBalcTipoAmbiente TipoAmbiente, double Versao);
+  std::string GetURLConsultaNFCe(int CUF, TBalcTipoAmbiente TipoAmbiente,
+                                 double Versao) override;
   static TdocVersaoQrCode AjustarVersaoQRCode(TdocVersaoQrCode AVersaoQRCode,
                                               TdocVersaoDF AVersaoXML);
 
  private:
+  TStatusBalcNFe status_ = TStatusBalcNFe::stIdle;
+  std::unique_ptr<TNotasFiscais> notas_fiscais_;
+  std::unique_ptr<TCartaCorrecao> carta_correcao_;
+  std::unique_ptr<TEventoNFe> evento_nfe_;
+  std::unique_ptr<TinutNFe> inut_nfe_;
+  std::unique_ptr<TWebServices> web_services_;
+
   // False (after GerarException was handled) when CSC or id is missing.
   bool ConferirCSC();
   std::string URLBaseQRCode(int CUF, TBalcTipoAmbiente TipoAmbiente, double versao);

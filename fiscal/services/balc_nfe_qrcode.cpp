@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "fiscal/model/access_key.h"
+#include "fiscal/model/codes/access_key.h"
 #include "fiscal/services/balc_nfe.h"
 #include "platform/currency.h"
 #include "platform/text_utils.h"

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <vector>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "platform/base64.h"
 #include "platform/text_utils.h"
 

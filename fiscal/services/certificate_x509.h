@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/ssl_digest.h"
+#include "fiscal/model/xmlkit/ssl_digest.h"
 #include "fiscal/services/certificate_data.h"
 #include "platform/openssl_support.h"
 

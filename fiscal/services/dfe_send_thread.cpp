@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 
 namespace fiscal {
 

@@ -6,7 +6,8 @@
 #include <sstream>
 #include <thread>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
+#include "fiscal/services/dfe_http_backends.h"
 #include "fiscal/services/dfe_openssl.h"
 #include "fiscal/services/dfe_send_thread.h"
 #include "fiscal/services/dfe_wincrypt.h"
@@ -89,9 +90,14 @@ void TDFeSSL::SetSSLCryptLib(TSSLCryptLib value) {
   ssl_crypt_lib_ = value;
 }
 
-TDFeSSLHttpClassRef TDFeSSL::ClasseHttp(TSSLHttpLib) const {
-  // The HTTPS transport registers its class here; until then requests go
-  // through the inert base.
+TDFeSSLHttpClassRef TDFeSSL::ClasseHttp(TSSLHttpLib value) const {
+  switch (value) {
+    case TSSLHttpLib::httpWinINet:
+    case TSSLHttpLib::httpWinHttp: return &CriarClasseHttp<TDFeHttpWinHttp>;
+    case TSSLHttpLib::httpOpenSSL: return &CriarClasseHttp<TDFeHttpOpenSSL>;
+    case TSSLHttpLib::httpIndy: return &CriarClasseHttp<TDFeHttpIndy>;
+    case TSSLHttpLib::httpNone: break;
+  }
   return &CriarClasseHttp<TDFeSSLHttpClass>;
 }
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fiscal/model/ssl_digest.h"
+#include "fiscal/model/xmlkit/ssl_digest.h"
 #include "fiscal/services/certificate_data.h"
 #include "fiscal/services/dfe_ssl_crypt.h"
 #include "fiscal/services/dfe_ssl_http.h"
@@ -58,6 +58,7 @@ class TDFeSSL {
   TSSLXmlSignLib SSLXmlSignLib() const { return ssl_xml_sign_lib_; }
   void SetSSLXmlSignLib(TSSLXmlSignLib value);
 
+  // TLS version asked of the transport; it never speaks below TLS 1.2.
   TSSLType SSLType = TSSLType::LT_TLSv1_2;
   TSSLDgst SSLDgst = TSSLDgst::dgstSHA1;
   TSSLStoreLocation StoreLocation = TSSLStoreLocation::slCurrentUser;
@@ -71,6 +72,10 @@ class TDFeSSL {
   std::string ProxyPort;
   std::string ProxyUser;
   std::string ProxyPass;
+  // The certificate authorities (a PEM bundle) that servers' certificates
+  // are checked against; empty: the system's bundle. The tax authorities
+  // use the ICP-Brasil chain, which the system may not ship.
+  std::string ArquivoCA;
   // Milliseconds.
   int TimeOut = 5000;
   bool TimeOutPorThread = false;

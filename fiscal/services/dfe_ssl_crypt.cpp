@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/dfe_ssl.h"
 #include "platform/date_time.h"
 #include "platform/secret_text.h"

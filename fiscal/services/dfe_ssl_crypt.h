@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/ssl_digest.h"
+#include "fiscal/model/xmlkit/ssl_digest.h"
 #include "fiscal/services/certificate_data.h"
 #include "platform/cert_store.h"
 

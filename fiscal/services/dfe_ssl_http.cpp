@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 
 namespace fiscal {
 

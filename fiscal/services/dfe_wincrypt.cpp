@@ -2,7 +2,7 @@
 
 #include <openssl/x509.h>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/certificate_x509.h"
 #include "fiscal/services/dfe_ssl.h"
 #include "platform/balc_exception.h"

@@ -1,6 +1,6 @@
 #include "fiscal/services/dfe_xmlsign.h"
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "platform/text_utils.h"
 
 namespace fiscal {

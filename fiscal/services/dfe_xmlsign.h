@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/ssl_digest.h"
+#include "fiscal/model/xmlkit/ssl_digest.h"
 
 namespace fiscal {
 

@@ -4,8 +4,8 @@
 
 #include <mutex>
 
-#include "fiscal/model/dfe_exception.h"
-#include "fiscal/model/dfe_xml_text.h"
+#include "fiscal/model/codes/dfe_exception.h"
+#include "fiscal/model/xmlkit/dfe_xml_text.h"
 #include "fiscal/services/dfe_ssl.h"
 #include "fiscal/services/libxml2_tree.h"
 #include "platform/base64.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "fiscal/model/xml_text.h"
+#include "fiscal/model/xmlkit/xml_text.h"
 #include "platform/text_utils.h"
 
 namespace fiscal {

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "fiscal/model/dfe_validation.h"
+#include "fiscal/model/codes/dfe_validation.h"
 #include "fiscal/services/ibpt_tax.h"
 #include "platform/text_utils.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "fiscal/model/xml_entities.h"
+#include "fiscal/model/xmlkit/xml_entities.h"
 #include "fiscal/services/ibpt_tax.h"
 #include "platform/text_utils.h"
 

@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "platform/text_utils.h"
 
 namespace fiscal::libxml2 {

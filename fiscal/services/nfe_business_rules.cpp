@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/dfe_validation.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/codes/dfe_validation.h"
 #include "fiscal/services/nfe_business_rules_util.h"
 #include "platform/text_utils.h"
 

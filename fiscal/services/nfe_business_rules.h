@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "platform/date_time.h"
 
 namespace fiscal {

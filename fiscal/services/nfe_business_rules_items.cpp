@@ -2,7 +2,7 @@
 // and of the payments.
 #include <cmath>
 
-#include "fiscal/model/dfe_validation.h"
+#include "fiscal/model/codes/dfe_validation.h"
 #include "fiscal/services/nfe_business_rules.h"
 #include "fiscal/services/nfe_business_rules_util.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fiscal/model/code_tables_events.h"
+#include "fiscal/model/codes/code_tables_events.h"
 #include "platform/date_time.h"
 #include "platform/ini_file.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_identification.h"
 #include "fiscal/services/ssl_types.h"
 #include "platform/ini_file.h"
 

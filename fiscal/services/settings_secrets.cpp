@@ -16,7 +16,7 @@
 #include <iterator>
 #include <memory>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "platform/base64.h"
 #include "platform/date_time.h"
 #include "platform/text_utils.h"

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/balc_dfe.h"
 #include "fiscal/services/settings_secrets.h"
 #include "platform/program_folder.h"

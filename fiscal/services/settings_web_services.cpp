@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fiscal/services/balc_dfe.h"
 #include "fiscal/services/dfe_ssl.h"
 #include "fiscal/services/services_resource.h"
 #include "fiscal/services/settings_secrets.h"
@@ -65,9 +66,25 @@ void TWebServicesConf::SetProxyPass(std::string_view value) {
 }
 
 void TWebServicesConf::SetSSLType(TSSLType value) {
+  if (value == TSSLType::LT_SSLv2 || value == TSSLType::LT_SSLv3 || value == TSSLType::LT_TLSv1 ||
+      value == TSSLType::LT_TLSv1_1) {
+    if (TBalcDFe* owner = fpConfiguracoes.Owner()) {
+      bool tratado = false;
+      owner->FazerLog(std::string("AVISO: ") + SSLTypeToStr(value) +
+                          " não é mais aceito pelas SEFAZ nem por este sistema; usando LT_TLSv1_2",
+                      tratado);
+    }
+    value = TSSLType::LT_TLSv1_2;
+  }
   if (value == ssl_type_) return;
   ssl_type_ = value;
   if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SSLType = value;
+}
+
+void TWebServicesConf::SetArquivoCA(std::string_view value) {
+  if (value == arquivo_ca_) return;
+  arquivo_ca_ = value;
+  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->ArquivoCA = arquivo_ca_;
 }
 
 void TWebServicesConf::SetTimeOut(int value) {
@@ -111,6 +128,7 @@ void TWebServicesConf::Assign(const TWebServicesConf& De) {
   Salvar = De.Salvar;
   QuebradeLinha = De.QuebradeLinha;
   SetSSLType(De.SSLType());
+  SetArquivoCA(De.ArquivoCA());
   SetTimeOut(De.TimeOut());
   SetTimeOutPorThread(De.TimeOutPorThread());
   Params = De.Params;
@@ -121,6 +139,7 @@ void TWebServicesConf::GravarIni(platform::TBalcIniFile& AIni) const {
   AIni.WriteString(kSecaoDFe, "UF", UF());
   AIni.WriteInteger(kSecaoDFe, "TimeZone.Modo", static_cast<int>(TimeZoneConf.ModoDeteccao));
   AIni.WriteString(kSecaoDFe, "TimeZone.Str", TimeZoneConf.TimeZoneStr());
+  AIni.WriteString(kSecaoDFe, "ArquivoCA", ArquivoCA());
   AIni.WriteString(kSecaoProxy, "Servidor", ProxyHost());
   AIni.WriteString(kSecaoProxy, "Porta", ProxyPort());
   AIni.WriteString(kSecaoProxy, "Usuario", ProxyUser());
@@ -151,6 +170,7 @@ void TWebServicesConf::LerIni(const platform::TBalcIniFile& AIni) {
   } catch (const platform::EBalcException&) {
     // A damaged offset keeps the one in use.
   }
+  SetArquivoCA(AIni.ReadString(kSecaoDFe, "ArquivoCA", ArquivoCA()));
   SetProxyHost(AIni.ReadString(kSecaoProxy, "Servidor", ProxyHost()));
   SetProxyPort(AIni.ReadString(kSecaoProxy, "Porta", ProxyPort()));
   SetProxyUser(AIni.ReadString(kSecaoProxy, "Usuario", ProxyUser()));

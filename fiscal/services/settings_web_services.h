@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fiscal/model/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_common.h"
 #include "fiscal/services/ssl_types.h"
 #include "platform/ini_file.h"
 #include "platform/time_zone.h"
@@ -67,8 +67,15 @@ class TWebServicesConf {
   // Written to the settings file only in encrypted form.
   const std::string& ProxyPass() const { return proxy_pass_; }
   void SetProxyPass(std::string_view value);
+  // TLS 1.2 is the least: SSL 2 and 3, TLS 1.0 and 1.1 are read as TLS
+  // 1.2, with a warning in the component's log.
   TSSLType SSLType() const { return ssl_type_; }
   void SetSSLType(TSSLType value);
+  // The PEM bundle of the certificate authorities that the tax
+  // authorities' server certificates are checked against (the ICP-Brasil
+  // roots); empty: the system's bundle. Kept in the "DFe" section.
+  const std::string& ArquivoCA() const { return arquivo_ca_; }
+  void SetArquivoCA(std::string_view value);
   int TimeOut() const { return time_out_; }
   void SetTimeOut(int value);
   bool TimeOutPorThread() const { return time_out_por_thread_; }
@@ -85,6 +92,7 @@ class TWebServicesConf {
   std::string proxy_user_;
   std::string proxy_pass_;
   TSSLType ssl_type_ = TSSLType::LT_TLSv1_2;
+  std::string arquivo_ca_;
   int time_out_ = 5000;
   bool time_out_por_thread_ = false;
 };

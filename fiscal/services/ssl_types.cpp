@@ -9,14 +9,21 @@ TSSLCryptLib CryptLibDisponivel(TSSLCryptLib value) {
   }
 }
 
-TSSLHttpLib HttpLibDisponivel(TSSLHttpLib value) {
+const char* SSLTypeToStr(TSSLType value) {
   switch (value) {
-    case TSSLHttpLib::httpWinINet:
-    case TSSLHttpLib::httpWinHttp:
-    case TSSLHttpLib::httpIndy: return TSSLHttpLib::httpOpenSSL;
-    default: return value;
+    case TSSLType::LT_all: return "LT_all";
+    case TSSLType::LT_SSLv2: return "LT_SSLv2";
+    case TSSLType::LT_SSLv3: return "LT_SSLv3";
+    case TSSLType::LT_TLSv1: return "LT_TLSv1";
+    case TSSLType::LT_TLSv1_1: return "LT_TLSv1_1";
+    case TSSLType::LT_TLSv1_2: return "LT_TLSv1_2";
+    case TSSLType::LT_TLSv1_3: return "LT_TLSv1_3";
+    case TSSLType::LT_SSHv2: return "LT_SSHv2";
   }
+  return "";
 }
+
+TSSLHttpLib HttpLibDisponivel(TSSLHttpLib value) { return value; }
 
 TSSLXmlSignLib XmlSignLibDisponivel(TSSLXmlSignLib value) {
   switch (value) {

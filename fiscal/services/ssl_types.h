@@ -35,6 +35,9 @@ enum class TSSLType : std::uint8_t {
   LT_SSHv2
 };
 
+// The value's name ("LT_TLSv1_2").
+const char* SSLTypeToStr(TSSLType value);
+
 // Where the system certificate store is looked for.
 enum class TSSLStoreLocation : std::uint8_t {
   slMemory,
@@ -50,12 +53,12 @@ enum class TSSLTipoCertificado : std::uint8_t { tpcDesconhecido, tpcA1, tpcA3 };
 
 // The back-ends that exist on this system. The system certificate store
 // back-end (cryWinCrypt) works over a folder of PFX files
-// (platform/cert_store.h); CAPICOM, WinINet/WinHTTP and MSXML are not
-// here: a choice of one of them (from code or from an older settings file)
-// becomes the store back-end, the libcurl transport (selected as
-// httpOpenSSL, which takes the certificate as PFX bytes like it) and the
-// libxml2 signer. xmlsec is not built in either, so the settings turn it
-// into the libxml2 signer too.
+// (platform/cert_store.h); CAPICOM and MSXML are not here: a choice of one
+// of them (from code or from an older settings file) becomes the store
+// back-end and the libxml2 signer. xmlsec is not built in either, so the
+// settings turn it into the libxml2 signer too. Every HTTP selector is
+// kept: each names a back-end over the same libcurl transport that reports
+// failures as that library would (dfe_http_backends.h).
 TSSLCryptLib CryptLibDisponivel(TSSLCryptLib value);
 TSSLHttpLib HttpLibDisponivel(TSSLHttpLib value);
 TSSLXmlSignLib XmlSignLibDisponivel(TSSLXmlSignLib value);

@@ -1,6 +1,6 @@
 #include "fiscal/services/xml_utf8_text.h"
 
-#include "fiscal/model/xml_text.h"
+#include "fiscal/model/xmlkit/xml_text.h"
 #include "platform/text_utils.h"
 
 namespace fiscal {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/dfe_exception.h"
-#include "fiscal/model/xml_node.h"
-#include "fiscal/model/xml_values.h"
+#include "fiscal/model/codes/dfe_exception.h"
+#include "fiscal/model/xmlkit/xml_node.h"
+#include "fiscal/model/xmlkit/xml_values.h"
 #include "platform/date_time.h"
 
 namespace fiscal::campos {

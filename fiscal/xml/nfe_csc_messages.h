@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_events.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_events.h"
 #include "platform/balc_object_list.h"
 
 namespace fiscal {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "fiscal/model/dfe_exception.h"
-#include "fiscal/model/event_code_registry.h"
-#include "fiscal/model/xml_document.h"
+#include "fiscal/model/codes/dfe_exception.h"
+#include "fiscal/model/codes/event_code_registry.h"
+#include "fiscal/model/xmlkit/xml_document.h"
 #include "fiscal/xml/message_fields.h"
 #include "fiscal/xml/request_text.h"
 #include "platform/base64.h"

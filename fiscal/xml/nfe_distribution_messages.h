@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_events.h"
-#include "fiscal/model/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_events.h"
+#include "fiscal/model/codes/code_tables_identification.h"
 #include "platform/balc_object_list.h"
 #include "platform/currency.h"
 #include "platform/date_time.h"

@@ -4,9 +4,9 @@
 
 #include <exception>
 
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/code_tables_payment.h"
-#include "fiscal/model/xml_document.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_payment.h"
+#include "fiscal/model/xmlkit/xml_document.h"
 #include "fiscal/xml/message_fields.h"
 
 namespace fiscal {

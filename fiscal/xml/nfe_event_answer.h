@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/event_model.h"
-#include "fiscal/model/xml_signature.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/document/event_model.h"
+#include "fiscal/model/xmlkit/xml_signature.h"
 #include "platform/balc_object_list.h"
 
 namespace fiscal {

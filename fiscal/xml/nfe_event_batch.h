@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/event_model.h"
-#include "fiscal/model/xml_signature.h"
-#include "fiscal/model/xml_writer_base.h"
+#include "fiscal/model/document/event_model.h"
+#include "fiscal/model/xmlkit/xml_signature.h"
+#include "fiscal/model/xmlkit/xml_writer_base.h"
 #include "platform/balc_object_list.h"
 
 namespace fiscal {

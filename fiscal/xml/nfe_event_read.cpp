@@ -2,7 +2,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/xml/nfe_event_answer.h"
 #include "fiscal/xml/nfe_event_batch.h"
 

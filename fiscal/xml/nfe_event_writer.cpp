@@ -2,8 +2,8 @@
 // infEvento with the author rule, and the request file names.
 #include <algorithm>
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/code_tables_common.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/codes/code_tables_common.h"
 #include "fiscal/xml/nfe_event_batch.h"
 #include "fiscal/xml/nfe_event_writer_util.h"
 #include "fiscal/xml/request_text.h"

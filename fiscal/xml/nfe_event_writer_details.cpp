@@ -1,9 +1,9 @@
 // detEvento of every event type: descEvento, then the fields of the type.
 #include <cstdio>
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/code_tables_payment.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_payment.h"
 #include "fiscal/xml/nfe_event_batch.h"
 #include "fiscal/xml/nfe_event_writer_util.h"
 #include "platform/tax_number_validator.h"

@@ -1,6 +1,6 @@
 // detEvento of the tax-reform events: the author fields, the item groups
 // with their values and stock-control groups, and the single-value events.
-#include "fiscal/model/code_tables_reform.h"
+#include "fiscal/model/codes/code_tables_reform.h"
 #include "fiscal/xml/nfe_event_batch.h"
 #include "fiscal/xml/nfe_event_writer_util.h"
 

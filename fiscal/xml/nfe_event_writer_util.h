@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/xml_node.h"
+#include "fiscal/model/xmlkit/xml_node.h"
 #include "platform/date_time.h"
 
 namespace fiscal::eventos {

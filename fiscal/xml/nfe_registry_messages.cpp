@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "fiscal/model/xml_document.h"
+#include "fiscal/model/xmlkit/xml_document.h"
 #include "fiscal/xml/message_fields.h"
 #include "fiscal/xml/request_text.h"
 #include "platform/text_utils.h"

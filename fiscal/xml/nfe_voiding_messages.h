@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/xml_signature.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/xmlkit/xml_signature.h"
 #include "platform/date_time.h"
 
 namespace fiscal {

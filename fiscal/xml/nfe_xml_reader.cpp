@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/xml_exception.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/xmlkit/xml_exception.h"
 #include "platform/balc_exception.h"
 #include "platform/text_utils.h"
 
@@ -60,6 +60,13 @@ const TBalcXmlNode* TNFeXmlReader::FilhoAnyNs(const TBalcXmlNode* APai, std::str
 std::string TNFeXmlReader::LerStr(const TBalcXmlNode* APai, std::string_view ATag,
                                   TBalcTipoCampo ATipo) const {
   return VarToStr(ObterConteudo(Filho(APai, ATag), ATipo));
+}
+
+void TNFeXmlReader::RecusarCodigo(const TBalcXmlNode* APai, std::string_view ATag,
+                                  std::string_view ATexto) {
+  std::string nome(ATag);
+  if (APai != nullptr) nome = APai->LocalName() + "/" + nome;
+  throw platform::EBalcException("Valor string inválido para " + nome + ": " + std::string(ATexto));
 }
 
 int TNFeXmlReader::LerInt(const TBalcXmlNode* APai, std::string_view ATag) const {
@@ -144,8 +151,7 @@ void TNFeXmlReader::LerProtNFe(const TBalcXmlNode* ANode) {
   const TBalcXmlNode* inf = FilhoAnyNs(ANode, "infProt");
   if (inf == nullptr) return;
   TProcNFe& proc = NFe->procNFe;
-  bool ok = false;
-  proc.tpAmb = StrToTpAmb(ok, LerStr(inf, "tpAmb"));
+  proc.tpAmb = LerCodigo(inf, "tpAmb", StrToTpAmb);
   proc.verAplic = LerStr(inf, "verAplic");
   proc.chNFe = LerStr(inf, "chNFe");
   proc.dhRecbto = LerData(inf, "dhRecbto", TBalcTipoCampo::tcDatHor);

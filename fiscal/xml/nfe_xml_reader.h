@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/nfe_root.h"
-#include "fiscal/model/tipo_campo.h"
-#include "fiscal/model/xml_node.h"
-#include "fiscal/model/xml_reader_base.h"
+#include "fiscal/model/document/nfe_root.h"
+#include "fiscal/model/xmlkit/tipo_campo.h"
+#include "fiscal/model/xmlkit/xml_node.h"
+#include "fiscal/model/xmlkit/xml_reader_base.h"
 #include "platform/currency.h"
 #include "platform/date_time.h"
 
@@ -45,6 +45,33 @@ class TNFeXmlReader : public TBalcXmlReader {
                                  TBalcTipoCampo ATipo = TBalcTipoCampo::tcDe2) const;
   platform::TDateTime LerData(const TBalcXmlNode* APai, std::string_view ATag,
                               TBalcTipoCampo ATipo = TBalcTipoCampo::tcDat) const;
+
+  // --- codes through the lenient conversions (ok flag, text) ---
+  // A missing or empty tag gives what the conversion gives for the empty
+  // text; any other text the conversion does not know stops the reading
+  // with the strict readers' message, naming the group and the tag.
+  template <class TConversao>
+  auto LerCodigo(const TBalcXmlNode* APai, std::string_view ATag, TConversao AConverter) const {
+    const std::string texto = LerStr(APai, ATag);
+    bool ok = false;
+    auto valor = AConverter(ok, std::string_view(texto));
+    if (!ok && !texto.empty()) RecusarCodigo(APai, ATag, texto);
+    return valor;
+  }
+  // As LerCodigo for a code read as an integer and converted by its digits
+  // ("01" is 1); a missing tag converts 0.
+  template <class TConversao>
+  auto LerCodigoNumerico(const TBalcXmlNode* APai, std::string_view ATag,
+                         TConversao AConverter) const {
+    const std::string texto = LerStr(APai, ATag);
+    bool ok = false;
+    auto valor = AConverter(ok, std::to_string(LerInt(APai, ATag)));
+    if (!ok && !texto.empty()) RecusarCodigo(APai, ATag, texto);
+    return valor;
+  }
+  // Raises "Valor string inválido para <group>/<tag>: <text>".
+  [[noreturn]] static void RecusarCodigo(const TBalcXmlNode* APai, std::string_view ATag,
+                                         std::string_view ATexto);
 
   // --- frame, identification, parties, totals, transport, closing ---
   void LerProtNFe(const TBalcXmlNode* ANode);

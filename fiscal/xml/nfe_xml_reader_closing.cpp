@@ -4,9 +4,9 @@
 #include <charconv>
 #include <string>
 
-#include "fiscal/model/code_tables_events.h"
-#include "fiscal/model/code_tables_transport.h"
-#include "fiscal/model/xml_exception.h"
+#include "fiscal/model/codes/code_tables_events.h"
+#include "fiscal/model/codes/code_tables_transport.h"
+#include "fiscal/model/xmlkit/xml_exception.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "platform/text_utils.h"
 
@@ -66,10 +66,9 @@ void TNFeXmlReader::LerInfAdic(const TBalcXmlNode* ANode) {
   adic.procRef.Clear();
   for (const TBalcXmlNode* proc : ANode->Childrens().FindAll("procRef")) {
     TprocRefCollectionItem& item = adic.procRef.New();
-    bool ok = false;
     item.nProc = LerStr(proc, "nProc");
-    item.indProc = StrToIndicadorProcesso(ok, LerStr(proc, "indProc"));
-    item.tpAto = StrTotpAto(ok, LerStr(proc, "tpAto"));
+    item.indProc = LerCodigo(proc, "indProc", StrToIndicadorProcesso);
+    item.tpAto = LerCodigo(proc, "tpAto", StrTotpAto);
   }
 }
 

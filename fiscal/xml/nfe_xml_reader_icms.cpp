@@ -3,8 +3,8 @@
 // group, so the ones a group does not carry take their empty values.
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_tax.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_tax.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {
@@ -23,12 +23,19 @@ TIndicadorEx IndicadorDeduzDeson(const std::string& text) {
 
 void TNFeXmlReader::LerICMS(const TBalcXmlNode* ANode, TICMS& AICMS) {
   if (ANode == nullptr) return;
-  bool ok = false;
   TICMS& I = AICMS;
-  I.orig = StrToOrig(ok, LerStr(ANode, "orig"));
-  I.CST = StrToICMSCST(ok, LerStr(ANode, "CST"));
-  I.CSOSN = StrToCSOSN(ok, LerStr(ANode, "CSOSN"));
-  I.modBC = StrToDeterminacaoBaseIcms(ok, LerStr(ANode, "modBC"));
+  I.orig = LerCodigo(ANode, "orig", StrToOrig);
+  // The reading table leaves out the codes of the later layouts (01, 12,
+  // 13, 14, 21, 72, 73, 74): they read as no CST. Any other code the
+  // layouts do not have is refused.
+  const std::string cst = LerStr(ANode, "CST");
+  bool ok = false;
+  I.CST = StrToICMSCST(ok, cst);
+  TCSTIcms codigo_posterior{};
+  if (!ok && !cst.empty() && !TryStrToCSTIcms(cst, codigo_posterior))
+    RecusarCodigo(ANode, "CST", cst);
+  I.CSOSN = LerCodigo(ANode, "CSOSN", StrToCSOSN);
+  I.modBC = LerCodigo(ANode, "modBC", StrToDeterminacaoBaseIcms);
   I.pRedBC = LerCurrency(ANode, "pRedBC");
   I.vBC = LerCurrency(ANode, "vBC");
   I.pICMS = LerCurrency(ANode, "pICMS");
@@ -39,7 +46,7 @@ void TNFeXmlReader::LerICMS(const TBalcXmlNode* ANode, TICMS& AICMS) {
   I.vBCFCP = LerCurrency(ANode, "vBCFCP");
   I.pFCP = LerCurrency(ANode, "pFCP");
   I.vFCP = LerCurrency(ANode, "vFCP");
-  I.modBCST = StrToDeterminacaoBaseIcmsST(ok, LerStr(ANode, "modBCST"));
+  I.modBCST = LerCodigo(ANode, "modBCST", StrToDeterminacaoBaseIcmsST);
   I.pMVAST = LerCurrency(ANode, "pMVAST");
   I.pRedBCST = LerCurrency(ANode, "pRedBCST");
   I.vBCST = LerCurrency(ANode, "vBCST");
@@ -55,7 +62,7 @@ void TNFeXmlReader::LerICMS(const TBalcXmlNode* ANode, TICMS& AICMS) {
   I.qBCMono = LerCurrency(ANode, "qBCMono");
   I.pRedAdRem = LerCurrency(ANode, "pRedAdRem");
   if (I.pRedAdRem != platform::Currency()) {
-    I.motRedAdRem = StrTomotRedAdRem(ok, LerStr(ANode, "motRedAdRem"));
+    I.motRedAdRem = LerCodigo(ANode, "motRedAdRem", StrTomotRedAdRem);
   }
   I.qBCMonoRet = LerCurrency(ANode, "qBCMonoRet");
   I.indDeduzDeson = IndicadorDeduzDeson(LerStr(ANode, "indDeduzDeson"));
@@ -65,7 +72,7 @@ void TNFeXmlReader::LerICMS(const TBalcXmlNode* ANode, TICMS& AICMS) {
   I.pFCPSTRet = LerCurrency(ANode, "pFCPSTRet");
   I.vFCPSTRet = LerCurrency(ANode, "vFCPSTRet");
   I.pST = LerCurrency(ANode, "pST", T::tcDe4);
-  I.motDesICMS = StrToMotivoDesoneracaoICMS(ok, LerStr(ANode, "motDesICMS"));
+  I.motDesICMS = LerCodigo(ANode, "motDesICMS", StrToMotivoDesoneracaoICMS);
   I.pCredSN = LerCurrency(ANode, "pCredSN");
   I.vCredICMSSN = LerCurrency(ANode, "vCredICMSSN");
   I.vBCSTDest = LerCurrency(ANode, "vBCSTDest");
@@ -76,7 +83,7 @@ void TNFeXmlReader::LerICMS(const TBalcXmlNode* ANode, TICMS& AICMS) {
   I.vICMSEfet = LerCurrency(ANode, "vICMSEfet");
   I.vICMSSubstituto = LerCurrency(ANode, "vICMSSubstituto");
   I.vICMSSTDeson = LerCurrency(ANode, "vICMSSTDeson");
-  I.motDesICMSST = StrToMotivoDesoneracaoICMS(ok, LerStr(ANode, "motDesICMSST"));
+  I.motDesICMSST = LerCodigo(ANode, "motDesICMSST", StrToMotivoDesoneracaoICMS);
   I.pFCPDif = LerCurrency(ANode, "pFCPDif", T::tcDe4);
   I.vFCPDif = LerCurrency(ANode, "vFCPDif");
   I.vFCPEfet = LerCurrency(ANode, "vFCPEfet");

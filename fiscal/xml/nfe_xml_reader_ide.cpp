@@ -2,9 +2,9 @@
 // government purchase and advance payments.
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/code_tables_reform.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_reform.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {
@@ -14,7 +14,6 @@ void TNFeXmlReader::LerIde(const TBalcXmlNode* ANode) {
   using T = TBalcTipoCampo;
   TIde& ide = NFe->Ide;
   const double versao = NFe->infNFe.Versao;
-  bool ok = false;
 
   ide.cUF = LerInt(ANode, "cUF");
   ide.cNF = LerInt(ANode, "cNF");
@@ -34,25 +33,25 @@ void TNFeXmlReader::LerIde(const TBalcXmlNode* ANode) {
     ide.hSaiEnt = LerData(ANode, "hSaiEnt", T::tcHor);
   }
   ide.dPrevEntrega = LerData(ANode, "dPrevEntrega", T::tcDat);
-  ide.tpNF = StrToTpNF(ok, LerStr(ANode, "tpNF"));
-  if (versao >= 3.00) ide.idDest = StrToDestinoOperacao(ok, LerStr(ANode, "idDest"));
+  ide.tpNF = LerCodigo(ANode, "tpNF", StrToTpNF);
+  if (versao >= 3.00) ide.idDest = LerCodigo(ANode, "idDest", StrToDestinoOperacao);
   ide.cMunFG = LerInt(ANode, "cMunFG");
   ide.cMunFGIBS = LerInt(ANode, "cMunFGIBS");
-  ide.tpImp = StrToTpImp(ok, LerStr(ANode, "tpImp"));
-  ide.tpEmis = StrToTpEmis(ok, LerStr(ANode, "tpEmis"));
+  ide.tpImp = LerCodigo(ANode, "tpImp", StrToTpImp);
+  ide.tpEmis = LerCodigo(ANode, "tpEmis", StrToTpEmis);
   ide.cDV = LerInt(ANode, "cDV");
-  ide.tpAmb = StrToTpAmb(ok, LerStr(ANode, "tpAmb"));
-  ide.finNFe = StrToFinalidadeNFe(ok, LerStr(ANode, "finNFe"));
+  ide.tpAmb = LerCodigo(ANode, "tpAmb", StrToTpAmb);
+  ide.finNFe = LerCodigo(ANode, "finNFe", StrToFinalidadeNFe);
   if (versao >= 4.00) {
     ide.tpNFDebito = StrTotpNFDebito(LerStr(ANode, "tpNFDebito"));
     ide.tpNFCredito = StrTotpNFCredito(LerStr(ANode, "tpNFCredito"));
   }
   if (versao >= 3.00) {
-    ide.indFinal = StrToConsumidorFinal(ok, LerStr(ANode, "indFinal"));
-    ide.indPres = StrToPresencaComprador(ok, LerStr(ANode, "indPres"));
+    ide.indFinal = LerCodigo(ANode, "indFinal", StrToConsumidorFinal);
+    ide.indPres = LerCodigo(ANode, "indPres", StrToPresencaComprador);
   }
-  if (versao >= 4.00) ide.indIntermed = StrToIndIntermed(ok, LerStr(ANode, "indIntermed"));
-  ide.procEmi = StrToProcEmi(ok, LerStr(ANode, "procEmi"));
+  if (versao >= 4.00) ide.indIntermed = LerCodigo(ANode, "indIntermed", StrToIndIntermed);
+  ide.procEmi = LerCodigo(ANode, "procEmi", StrToProcEmi);
   ide.verProc = LerStr(ANode, "verProc");
   ide.dhCont = LerData(ANode, "dhCont", T::tcDatHor);
   ide.xJust = LerStr(ANode, "xJust");
@@ -94,8 +93,7 @@ void TNFeXmlReader::LerNFref(const TBalcXmlNode* ANode) {
   item.refCTe = LerStr(ANode, "refCTe", T::tcEsp);
 
   if (const TBalcXmlNode* ref = Filho(ANode, "refECF")) {
-    bool ok = false;
-    item.RefECF.modelo = StrToECFModRef(ok, LerStr(ref, "mod"));
+    item.RefECF.modelo = LerCodigo(ref, "mod", StrToECFModRef);
     item.RefECF.nECF = LerStr(ref, "nECF");
     item.RefECF.nCOO = LerStr(ref, "nCOO");
   }

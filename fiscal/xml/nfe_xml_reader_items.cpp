@@ -3,10 +3,10 @@
 // item observations and the referenced document.
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_reform.h"
-#include "fiscal/model/code_tables_tax.h"
-#include "fiscal/model/code_tables_transport.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_reform.h"
+#include "fiscal/model/codes/code_tables_tax.h"
+#include "fiscal/model/codes/code_tables_transport.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {
@@ -47,7 +47,6 @@ void TNFeXmlReader::LerProd(const TBalcXmlNode* ANode, TDetCollectionItem& AItem
   if (ANode == nullptr) return;
   TProd& prod = AItem.Prod;
   const bool v400 = NFe->infNFe.Versao >= 4.00;
-  bool ok = false;
 
   prod.cProd = LerStr(ANode, "cProd");
   prod.cEAN = LerStr(ANode, "cEAN");
@@ -56,7 +55,7 @@ void TNFeXmlReader::LerProd(const TBalcXmlNode* ANode, TDetCollectionItem& AItem
   prod.NCM = LerStr(ANode, "NCM");
   prod.CEST = LerStr(ANode, "CEST");
   if (v400) {
-    prod.indEscala = StrToIndEscala(ok, LerStr(ANode, "indEscala"));
+    prod.indEscala = LerCodigo(ANode, "indEscala", StrToIndEscala);
     prod.CNPJFab = LerStr(ANode, "CNPJFab");
     prod.cBenef = LerStr(ANode, "cBenef");
     for (const TBalcXmlNode* cred : ANode->Childrens().FindAllAnyNs("gCred")) {
@@ -82,12 +81,12 @@ void TNFeXmlReader::LerProd(const TBalcXmlNode* ANode, TDetCollectionItem& AItem
   prod.vSeg = LerCurrency(ANode, "vSeg");
   prod.vDesc = LerCurrency(ANode, "vDesc");
   prod.vOutro = LerCurrency(ANode, "vOutro");
-  prod.IndTot = StrToIndicadorTotal(ok, LerStr(ANode, "indTot"));
+  prod.IndTot = LerCodigo(ANode, "indTot", StrToIndicadorTotal);
   prod.xPed = LerStr(ANode, "xPed");
   prod.nItemPed = LerStr(ANode, "nItemPed");
   prod.nRECOPI = LerStr(ANode, "nRECOPI");
   prod.nFCI = LerStr(ANode, "nFCI");
-  prod.indBemMovelUsado = StrToIndicadorOpcional(ok, LerStr(ANode, "indBemMovelUsado"));
+  prod.indBemMovelUsado = LerCodigo(ANode, "indBemMovelUsado", StrToIndicadorOpcional);
 
   const TBalcXMLNodeList& filhos = ANode->Childrens();
   for (const TBalcXmlNode* nve : filhos.FindAll("NVE")) {
@@ -109,16 +108,15 @@ void TNFeXmlReader::LerProd(const TBalcXmlNode* ANode, TDetCollectionItem& AItem
 
 void TNFeXmlReader::LerDI(const TBalcXmlNode* ANode, TProd& AProd) {
   if (ANode == nullptr) return;
-  bool ok = false;
   TDICollectionItem& di = AProd.DI.New();
   di.nDi = LerStr(ANode, "nDI");
   di.dDi = LerData(ANode, "dDI");
   di.xLocDesemb = LerStr(ANode, "xLocDesemb");
   di.UFDesemb = LerStr(ANode, "UFDesemb");
   di.dDesemb = LerData(ANode, "dDesemb");
-  di.tpViaTransp = StrToTipoViaTransp(ok, std::to_string(LerInt(ANode, "tpViaTransp")));
+  di.tpViaTransp = LerCodigoNumerico(ANode, "tpViaTransp", StrToTipoViaTransp);
   di.vAFRMM = LerCurrency(ANode, "vAFRMM");
-  di.tpIntermedio = StrToTipoIntermedio(ok, std::to_string(LerInt(ANode, "tpIntermedio")));
+  di.tpIntermedio = LerCodigoNumerico(ANode, "tpIntermedio", StrToTipoIntermedio);
   di.CNPJ = ObterCNPJCPF(ANode);
   di.UFTerceiro = LerStr(ANode, "UFTerceiro");
   di.cExportador = LerStr(ANode, "cExportador");

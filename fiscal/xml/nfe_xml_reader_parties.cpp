@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_tax.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_tax.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {
@@ -61,8 +61,7 @@ void TNFeXmlReader::LerEmit(const TBalcXmlNode* ANode) {
   emit.IEST = LerStr(ANode, "IEST");
   emit.IM = LerStr(ANode, "IM");
   emit.CNAE = LerStr(ANode, "CNAE");
-  bool ok = false;
-  emit.CRT = StrToCRT(ok, LerStr(ANode, "CRT"));
+  emit.CRT = LerCodigo(ANode, "CRT", StrToCRT);
   LerEnderEmit(Filho(ANode, "enderEmit"));
 }
 
@@ -97,11 +96,10 @@ void TNFeXmlReader::LerDest(const TBalcXmlNode* ANode) {
     return;
   }
   const bool versao3 = NFe->infNFe.Versao >= 3.00;
-  bool ok = false;
   dest.CNPJCPF = ObterCNPJCPF(ANode);
   if (versao3) dest.idEstrangeiro = LerStr(ANode, "idEstrangeiro");
   dest.xNome = LerStr(ANode, "xNome");
-  if (versao3) dest.indIEDest = StrToDestIndIEDest(ok, LerStr(ANode, "indIEDest"));
+  if (versao3) dest.indIEDest = LerCodigo(ANode, "indIEDest", StrToDestIndIEDest);
   dest.IE = LerStr(ANode, "IE");
   dest.ISUF = LerStr(ANode, "ISUF");
   if (versao3) dest.IM = LerStr(ANode, "IM");

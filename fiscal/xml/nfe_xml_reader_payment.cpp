@@ -2,9 +2,9 @@
 // found under infNFe with any prefix.
 #include <vector>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/code_tables_payment.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_payment.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {
@@ -42,18 +42,17 @@ void TNFeXmlReader::LerCobrPag(const TBalcXmlNode* AInfNFe) {
 
   for (const TBalcXmlNode* entrada : entradas) {
     TpagCollectionItem& item = NFe->pag.New();
-    bool ok = false;
     item.indPag = StrToIndicadorPagamento(LerStr(entrada, "indPag"));
-    item.tPag = StrToFormaPagamento(ok, LerStr(entrada, "tPag"));
+    item.tPag = LerCodigo(entrada, "tPag", StrToFormaPagamento);
     item.xPag = LerStr(entrada, "xPag");
     item.vPag = LerCurrency(entrada, "vPag");
     item.dPag = LerData(entrada, "dPag");
     item.CNPJPag = LerStr(entrada, "CNPJPag");
     item.UFPag = LerStr(entrada, "UFPag");
     if (const TBalcXmlNode* card = Filho(entrada, "card")) {
-      item.tpIntegra = StrToPagTpIntegra(ok, LerStr(card, "tpIntegra"));
+      item.tpIntegra = LerCodigo(card, "tpIntegra", StrToPagTpIntegra);
       item.CNPJ = LerStr(card, "CNPJ");
-      item.tBand = StrToBandeiraCartao(ok, LerStr(card, "tBand"));
+      item.tBand = LerCodigo(card, "tBand", StrToBandeiraCartao);
       item.cAut = LerStr(card, "cAut");
       item.CNPJReceb = LerStr(card, "CNPJReceb");
       item.idTermPag = LerStr(card, "idTermPag");

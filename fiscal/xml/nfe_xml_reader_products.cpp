@@ -1,6 +1,6 @@
 // Reading of the specific product groups of an item: vehicle, medicines,
 // weapons and fuel.
-#include "fiscal/model/code_tables_transport.h"
+#include "fiscal/model/codes/code_tables_transport.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {
@@ -13,9 +13,8 @@ using T = TBalcTipoCampo;
 
 void TNFeXmlReader::LerVeicProd(const TBalcXmlNode* ANode, TProd& AProd) {
   if (ANode == nullptr) return;
-  bool ok = false;
   TveicProd& v = AProd.veicProd;
-  v.tpOP = StrToTipoOperacao(ok, LerStr(ANode, "tpOp"));
+  v.tpOP = LerCodigo(ANode, "tpOp", StrToTipoOperacao);
   v.chassi = LerStr(ANode, "chassi");
   v.cCor = LerStr(ANode, "cCor");
   v.xCor = LerStr(ANode, "xCor");
@@ -34,7 +33,7 @@ void TNFeXmlReader::LerVeicProd(const TBalcXmlNode* ANode, TProd& AProd) {
   v.tpVeic = LerInt(ANode, "tpVeic");
   v.espVeic = LerInt(ANode, "espVeic");
   v.VIN = LerStr(ANode, "VIN");
-  v.condVeic = StrToCondicaoVeiculo(ok, LerStr(ANode, "condVeic"));
+  v.condVeic = LerCodigo(ANode, "condVeic", StrToCondicaoVeiculo);
   v.cMod = LerStr(ANode, "cMod");
   v.cCorDENATRAN = LerStr(ANode, "cCorDENATRAN");
   v.lota = LerInt(ANode, "lota");
@@ -55,9 +54,8 @@ void TNFeXmlReader::LerMed(const TBalcXmlNode* ANode, TProd& AProd) {
 
 void TNFeXmlReader::LerArma(const TBalcXmlNode* ANode, TProd& AProd) {
   if (ANode == nullptr) return;
-  bool ok = false;
   TArmaCollectionItem& a = AProd.arma.New();
-  a.tpArma = StrToTipoArma(ok, LerStr(ANode, "tpArma"));
+  a.tpArma = LerCodigo(ANode, "tpArma", StrToTipoArma);
   a.nSerie = LerStr(ANode, "nSerie");
   a.nCano = LerStr(ANode, "nCano");
   a.descr = LerStr(ANode, "descr");
@@ -91,9 +89,8 @@ void TNFeXmlReader::LerComb(const TBalcXmlNode* ANode, TProd& AProd) {
   }
   c.pBio = LerCurrency(ANode, "pBio", T::tcDe4);
   for (const TBalcXmlNode* orig : ANode->Childrens().FindAll("origComb")) {
-    bool ok = false;
     TorigCombCollectionItem& o = c.origComb.New();
-    o.indImport = StrToindImport(ok, LerStr(orig, "indImport"));
+    o.indImport = LerCodigo(orig, "indImport", StrToindImport);
     o.cUFOrig = LerInt(orig, "cUFOrig");
     o.pOrig = LerCurrency(orig, "pOrig", T::tcDe4);
   }

@@ -5,9 +5,9 @@
 // value here is a double; codes go through the strict conversions.
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_reform.h"
-#include "fiscal/model/xml_date_text.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_reform.h"
+#include "fiscal/model/xmlkit/xml_date_text.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {
@@ -27,11 +27,10 @@ platform::TDateTime TNFeXmlReader::LerCompetApur(const TBalcXmlNode* ANode) cons
 
 void TNFeXmlReader::LerIBSCBS(const TBalcXmlNode* ANode, TIBSCBS& AIBSCBS) {
   if (ANode == nullptr) return;
-  bool ok = false;
   TIBSCBS& I = AIBSCBS;
   I.CST = StrToCSTIBSCBS(LerStr(ANode, "CST"));
   I.cClassTrib = LerStr(ANode, "cClassTrib");
-  I.indDoacao = StrToIndicadorOpcional(ok, LerStr(ANode, "indDoacao"));
+  I.indDoacao = LerCodigo(ANode, "indDoacao", StrToIndicadorOpcional);
 
   LerGIBSCBS(Filho(ANode, "gIBSCBS"), I.gIBSCBS);
   LerGIBSCBSMono(Filho(ANode, "gIBSCBSMono"), I.gIBSCBSMono);

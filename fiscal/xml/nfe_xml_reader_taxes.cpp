@@ -5,9 +5,9 @@
 #include <array>
 #include <string_view>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_reform.h"
-#include "fiscal/model/code_tables_tax.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_reform.h"
+#include "fiscal/model/codes/code_tables_tax.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {
@@ -75,7 +75,6 @@ void TNFeXmlReader::LerICMSUFDest(const TBalcXmlNode* ANode, TICMSUFDest& AICMSU
 
 void TNFeXmlReader::LerIPI(const TBalcXmlNode* ANode, TIPI& AIPI) {
   if (ANode == nullptr) return;
-  bool ok = false;
   AIPI.clEnq = LerStr(ANode, "clEnq");
   AIPI.CNPJProd = LerStr(ANode, "CNPJProd");
   AIPI.cSelo = LerStr(ANode, "cSelo");
@@ -86,7 +85,7 @@ void TNFeXmlReader::LerIPI(const TBalcXmlNode* ANode, TIPI& AIPI) {
   AIPI.CST = NFe->Ide.tpNF == TTipoNFe::tnEntrada ? TdocCstIpi::ipi53 : TdocCstIpi::ipi03;
 
   if (const TBalcXmlNode* trib = Filho(ANode, "IPITrib")) {
-    AIPI.CST = StrToCstIpi(ok, LerStr(trib, "CST"));
+    AIPI.CST = LerCodigo(trib, "CST", StrToCstIpi);
     AIPI.vBC = LerCurrency(trib, "vBC");
     AIPI.qUnid = LerCurrency(trib, "qUnid", T::tcDe4);
     AIPI.vUnid = LerCurrency(trib, "vUnid", T::tcDe4);
@@ -94,7 +93,7 @@ void TNFeXmlReader::LerIPI(const TBalcXmlNode* ANode, TIPI& AIPI) {
     AIPI.vIPI = LerCurrency(trib, "vIPI");
   }
   if (const TBalcXmlNode* nt = Filho(ANode, "IPINT")) {
-    AIPI.CST = StrToCstIpi(ok, LerStr(nt, "CST"));
+    AIPI.CST = LerCodigo(nt, "CST", StrToCstIpi);
   }
 }
 
@@ -108,24 +107,23 @@ void TNFeXmlReader::LerII(const TBalcXmlNode* ANode, TII& AII) {
 
 void TNFeXmlReader::LerPIS(const TBalcXmlNode* ANode, TPIS& APIS) {
   if (ANode == nullptr) return;
-  bool ok = false;
   if (const TBalcXmlNode* g = Filho(ANode, "PISAliq")) {
-    APIS.CST = StrToPISCST(ok, LerStr(g, "CST"));
+    APIS.CST = LerCodigo(g, "CST", StrToPISCST);
     APIS.vBC = LerCurrency(g, "vBC");
     APIS.pPIS = LerCurrency(g, "pPIS");
     APIS.vPIS = LerCurrency(g, "vPIS");
   }
   if (const TBalcXmlNode* g = Filho(ANode, "PISQtde")) {
-    APIS.CST = StrToPISCST(ok, LerStr(g, "CST"));
+    APIS.CST = LerCodigo(g, "CST", StrToPISCST);
     APIS.qBCProd = LerCurrency(g, "qBCProd", T::tcDe4);
     APIS.vAliqProd = LerCurrency(g, "vAliqProd", T::tcDe4);
     APIS.vPIS = LerCurrency(g, "vPIS");
   }
   if (const TBalcXmlNode* g = Filho(ANode, "PISNT")) {
-    APIS.CST = StrToPISCST(ok, LerStr(g, "CST"));
+    APIS.CST = LerCodigo(g, "CST", StrToPISCST);
   }
   if (const TBalcXmlNode* g = Filho(ANode, "PISOutr")) {
-    APIS.CST = StrToPISCST(ok, LerStr(g, "CST"));
+    APIS.CST = LerCodigo(g, "CST", StrToPISCST);
     APIS.vBC = LerCurrency(g, "vBC");
     APIS.pPIS = LerCurrency(g, "pPIS");
     APIS.qBCProd = LerCurrency(g, "qBCProd", T::tcDe4);
@@ -136,35 +134,33 @@ void TNFeXmlReader::LerPIS(const TBalcXmlNode* ANode, TPIS& APIS) {
 
 void TNFeXmlReader::LerPISST(const TBalcXmlNode* ANode, TPISST& APISST) {
   if (ANode == nullptr) return;
-  bool ok = false;
   APISST.vBc = LerCurrency(ANode, "vBC");
   APISST.pPis = LerCurrency(ANode, "pPIS");
   APISST.qBCProd = LerCurrency(ANode, "qBCProd", T::tcDe4);
   APISST.vAliqProd = LerCurrency(ANode, "vAliqProd", T::tcDe4);
   APISST.vPIS = LerCurrency(ANode, "vPIS");
-  APISST.indSomaPISST = StrToIndSomaPISST(ok, LerStr(ANode, "indSomaPISST"));
+  APISST.indSomaPISST = LerCodigo(ANode, "indSomaPISST", StrToIndSomaPISST);
 }
 
 void TNFeXmlReader::LerCOFINS(const TBalcXmlNode* ANode, TCOFINS& ACOFINS) {
   if (ANode == nullptr) return;
-  bool ok = false;
   if (const TBalcXmlNode* g = Filho(ANode, "COFINSAliq")) {
-    ACOFINS.CST = StrToCOFINSCST(ok, LerStr(g, "CST"));
+    ACOFINS.CST = LerCodigo(g, "CST", StrToCOFINSCST);
     ACOFINS.vBC = LerCurrency(g, "vBC");
     ACOFINS.pCOFINS = LerCurrency(g, "pCOFINS");
     ACOFINS.vCOFINS = LerCurrency(g, "vCOFINS");
   }
   if (const TBalcXmlNode* g = Filho(ANode, "COFINSQtde")) {
-    ACOFINS.CST = StrToCOFINSCST(ok, LerStr(g, "CST"));
+    ACOFINS.CST = LerCodigo(g, "CST", StrToCOFINSCST);
     ACOFINS.qBCProd = LerCurrency(g, "qBCProd", T::tcDe4);
     ACOFINS.vAliqProd = LerCurrency(g, "vAliqProd", T::tcDe4);
     ACOFINS.vCOFINS = LerCurrency(g, "vCOFINS");
   }
   if (const TBalcXmlNode* g = Filho(ANode, "COFINSNT")) {
-    ACOFINS.CST = StrToCOFINSCST(ok, LerStr(g, "CST"));
+    ACOFINS.CST = LerCodigo(g, "CST", StrToCOFINSCST);
   }
   if (const TBalcXmlNode* g = Filho(ANode, "COFINSOutr")) {
-    ACOFINS.CST = StrToCOFINSCST(ok, LerStr(g, "CST"));
+    ACOFINS.CST = LerCodigo(g, "CST", StrToCOFINSCST);
     ACOFINS.vBC = LerCurrency(g, "vBC");
     ACOFINS.pCOFINS = LerCurrency(g, "pCOFINS");
     ACOFINS.qBCProd = LerCurrency(g, "qBCProd", T::tcDe4);
@@ -175,36 +171,34 @@ void TNFeXmlReader::LerCOFINS(const TBalcXmlNode* ANode, TCOFINS& ACOFINS) {
 
 void TNFeXmlReader::LerCOFINSST(const TBalcXmlNode* ANode, TCOFINSST& ACOFINSST) {
   if (ANode == nullptr) return;
-  bool ok = false;
   ACOFINSST.vBC = LerCurrency(ANode, "vBC");
   ACOFINSST.pCOFINS = LerCurrency(ANode, "pCOFINS");
   ACOFINSST.qBCProd = LerCurrency(ANode, "qBCProd", T::tcDe4);
   ACOFINSST.vAliqProd = LerCurrency(ANode, "vAliqProd", T::tcDe4);
   ACOFINSST.vCOFINS = LerCurrency(ANode, "vCOFINS");
-  ACOFINSST.indSomaCOFINSST = StrToIndSomaCOFINSST(ok, LerStr(ANode, "indSomaCOFINSST"));
+  ACOFINSST.indSomaCOFINSST = LerCodigo(ANode, "indSomaCOFINSST", StrToIndSomaCOFINSST);
 }
 
 void TNFeXmlReader::LerISSQN(const TBalcXmlNode* ANode, TISSQN& AISSQN) {
   if (ANode == nullptr) return;
-  bool ok = false;
   TISSQN& s = AISSQN;
   s.vBC = LerCurrency(ANode, "vBC");
   s.vAliq = LerCurrency(ANode, "vAliq");
   s.vISSQN = LerCurrency(ANode, "vISSQN");
   s.cMunFG = LerInt(ANode, "cMunFG");
   s.cListServ = LerStr(ANode, "cListServ");
-  s.cSitTrib = StrToISSQNcSitTrib(ok, LerStr(ANode, "cSitTrib"));
+  s.cSitTrib = LerCodigo(ANode, "cSitTrib", StrToISSQNcSitTrib);
   s.vDeducao = LerCurrency(ANode, "vDeducao");
   s.vOutro = LerCurrency(ANode, "vOutro");
   s.vDescIncond = LerCurrency(ANode, "vDescIncond");
   s.vDescCond = LerCurrency(ANode, "vDescCond");
   s.vISSRet = LerCurrency(ANode, "vISSRet");
-  s.indISS = StrToindISS(ok, LerStr(ANode, "indISS"));
+  s.indISS = LerCodigo(ANode, "indISS", StrToindISS);
   s.cServico = LerStr(ANode, "cServico");
   s.cMun = LerInt(ANode, "cMun");
   s.cPais = LerInt(ANode, "cPais");
   s.nProcesso = LerStr(ANode, "nProcesso");
-  s.indIncentivo = StrToISSQNIndIncentivo(ok, LerStr(ANode, "indIncentivo"));
+  s.indIncentivo = LerCodigo(ANode, "indIncentivo", StrToISSQNIndIncentivo);
 }
 
 void TNFeXmlReader::LerIS(const TBalcXmlNode* ANode, TgIS& AIS) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_tax.h"
+#include "fiscal/model/codes/code_tables_tax.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {
@@ -63,6 +63,7 @@ void TNFeXmlReader::LerTotal(const TBalcXmlNode* ANode) {
       const std::string regime = LerStr(issqn, "cRegTrib");
       bool ok = false;
       t.cRegTrib = StrToCRegTrib(ok, regime.empty() ? std::string_view("0") : regime);
+      if (!ok) RecusarCodigo(issqn, "cRegTrib", regime);
     }
   }
 

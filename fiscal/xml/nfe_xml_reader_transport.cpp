@@ -1,6 +1,6 @@
 // Reader of the transport group: carrier, ICMS withheld on freight,
 // vehicle, trailers and volumes with their seals.
-#include "fiscal/model/code_tables_transport.h"
+#include "fiscal/model/codes/code_tables_transport.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 
 namespace fiscal {
@@ -8,8 +8,7 @@ namespace fiscal {
 void TNFeXmlReader::LerTransp(const TBalcXmlNode* ANode) {
   if (ANode == nullptr) return;
   TTransp& transp = NFe->Transp;
-  bool ok = false;
-  transp.modFrete = StrToModalidadeFrete(ok, LerStr(ANode, "modFrete"));
+  transp.modFrete = LerCodigo(ANode, "modFrete", StrToModalidadeFrete);
   transp.vagao = LerStr(ANode, "vagao");
   transp.balsa = LerStr(ANode, "balsa");
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/code_tables_transport.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/codes/code_tables_transport.h"
 #include "platform/text_utils.h"
 
 namespace fiscal {
@@ -60,14 +60,19 @@ std::string TNFeXmlWriter::ObterNomeArquivo() const {
   return platform::SomenteNumeros(NFe.infNFe.ID) + "-nfe.xml";
 }
 
+void TNFeXmlWriter::DefinirFormatosDaVersao() {
+  const double versao = NFe.infNFe.Versao;
+  FpUsar_tcDe4 = versao >= 3.10;
+  FormatoValor4ou2 = FpUsar_tcDe4 ? TBalcTipoCampo::tcDe4 : TBalcTipoCampo::tcDe2;
+  FormatoValor10ou4 = versao >= 2.00 ? TBalcTipoCampo::tcDe10 : TBalcTipoCampo::tcDe4;
+}
+
 bool TNFeXmlWriter::GerarXml() {
   ListaDeAlertas.clear();
   FpGerarGrupoIBSCBSTot = false;
 
   const double versao = NFe.infNFe.Versao;
-  FpUsar_tcDe4 = versao >= 3.10;
-  FormatoValor4ou2 = FpUsar_tcDe4 ? TBalcTipoCampo::tcDe4 : TBalcTipoCampo::tcDe2;
-  FormatoValor10ou4 = versao >= 2.00 ? TBalcTipoCampo::tcDe10 : TBalcTipoCampo::tcDe4;
+  DefinirFormatosDaVersao();
 
   std::string emitente = NFe.Emit.CNPJCPF;
   if (!NFe.Avulsa.CNPJ.empty()) emitente = NFe.Avulsa.CNPJ;

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/nfe_root.h"
-#include "fiscal/model/tipo_campo.h"
-#include "fiscal/model/xml_writer_base.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/document/nfe_root.h"
+#include "fiscal/model/xmlkit/tipo_campo.h"
+#include "fiscal/model/xmlkit/xml_writer_base.h"
 #include "fiscal/xml/nfe_xml_writer_options.h"
 
 namespace fiscal {
@@ -38,6 +38,10 @@ class TNFeXmlWriter : public TBalcXmlWriter {
   std::string ObterNomeArquivo() const override;
 
   TNFe& NFe;
+
+  // Sets the number formats below from the layout version in
+  // NFe.infNFe.Versao; GerarXml starts with it.
+  void DefinirFormatosDaVersao();
 
   bool FpUsar_tcDe4 = false;
   // Kind of every rate of the tax groups: tcDe4 from layout 3.10, else tcDe2.

@@ -1,9 +1,9 @@
 // Closing groups: infIntermed, infAdic, exporta, compra and cana.
 #include <string>
 
-#include "fiscal/model/code_tables_events.h"
-#include "fiscal/model/dfe_validation.h"
-#include "fiscal/model/xml_text.h"
+#include "fiscal/model/codes/code_tables_events.h"
+#include "fiscal/model/codes/dfe_validation.h"
+#include "fiscal/model/xmlkit/xml_text.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/text_utils.h"
 

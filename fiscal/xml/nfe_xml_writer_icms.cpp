@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_tax.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_tax.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/currency.h"
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/code_tables_reform.h"
-#include "fiscal/model/dfe_validation.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/codes/code_tables_reform.h"
+#include "fiscal/model/codes/dfe_validation.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/text_utils.h"
 #include "platform/time_zone.h"

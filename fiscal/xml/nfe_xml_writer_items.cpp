@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/code_tables_reform.h"
-#include "fiscal/model/code_tables_tax.h"
-#include "fiscal/model/code_tables_transport.h"
-#include "fiscal/model/dfe_validation.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_reform.h"
+#include "fiscal/model/codes/code_tables_tax.h"
+#include "fiscal/model/codes/code_tables_transport.h"
+#include "fiscal/model/codes/dfe_validation.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "fiscal/xml/nfe_xml_writer_item_util.h"
 #include "platform/date_time.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/xml_writer_base.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/xmlkit/xml_writer_base.h"
 
 namespace fiscal {
 

@@ -1,9 +1,9 @@
 // The parties: emit, avulsa, dest, retirada, entrega and autXML.
 #include <string>
 
-#include "fiscal/model/dfe_validation.h"
-#include "fiscal/model/dfe_xml_text.h"
-#include "fiscal/model/municipality_lookup.h"
+#include "fiscal/model/codes/dfe_validation.h"
+#include "fiscal/model/xmlkit/dfe_xml_text.h"
+#include "fiscal/model/codes/municipality_lookup.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/text_utils.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/code_tables_payment.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_payment.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "fiscal/xml/nfe_xml_writer_item_util.h"
 #include "platform/currency.h"

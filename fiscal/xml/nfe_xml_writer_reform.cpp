@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/code_tables_reform.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/codes/code_tables_reform.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "fiscal/xml/nfe_xml_writer_item_util.h"
 #include "platform/date_time.h"

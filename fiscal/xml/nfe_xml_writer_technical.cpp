@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "fiscal/model/dfe_xml_text.h"
+#include "fiscal/model/xmlkit/dfe_xml_text.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 
 namespace fiscal {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_transport.h"
-#include "fiscal/model/dfe_validation.h"
+#include "fiscal/model/codes/code_tables_transport.h"
+#include "fiscal/model/codes/dfe_validation.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "fiscal/xml/nfe_xml_writer_item_util.h"
 #include "platform/currency.h"

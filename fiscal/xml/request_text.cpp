@@ -1,8 +1,8 @@
 // Checking and escaping of the values of requests assembled as text.
 #include "fiscal/xml/request_text.h"
 
-#include "fiscal/model/dfe_exception.h"
-#include "fiscal/model/xml_entities.h"
+#include "fiscal/model/codes/dfe_exception.h"
+#include "fiscal/model/xmlkit/xml_entities.h"
 
 namespace fiscal {
 

@@ -11,6 +11,7 @@
 #include "platform/balc_exception.h"
 #include "platform/ibge_municipality_table.h"
 #include "platform/ibge_states.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
@@ -111,16 +112,11 @@ TEST(IbgeTable, ShippedListIsTheResourceFile) {
 
 class IbgeCache : public ::testing::Test {
  protected:
-  void SetUp() override {
-    arquivo_ = std::filesystem::temp_directory_path() /
-               ("balc_ibge_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
-  }
-  void TearDown() override { std::filesystem::remove(arquivo_); }
   void Escreve(const std::string& texto) {
     std::ofstream(arquivo_, std::ios::binary) << texto;
   }
-  std::filesystem::path arquivo_;
+  test_support::TempFolder pasta_;
+  std::filesystem::path arquivo_ = pasta_ / "BalcIBGE.txt";
 };
 
 TEST_F(IbgeCache, AddsTheMunicipalitiesOfTheCacheFile) {

@@ -8,6 +8,8 @@
 #include "platform/balc_exception.h"
 #include "platform/base64.h"
 #include "platform/ini_file.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
@@ -62,9 +64,7 @@ TEST(IniFile, TypedValuesFallBackToTheDefault) {
 }
 
 TEST(IniFile, WritesAndUpdatesItsFile) {
-  const auto pasta = std::filesystem::temp_directory_path() / "balcora_ini_test";
-  std::filesystem::remove_all(pasta);
-  std::filesystem::create_directories(pasta);
+  const test_support::TempFolder pasta;
   const std::string arquivo = (pasta / "conf.ini").string();
   {
     TBalcIniFile ini(arquivo);
@@ -75,8 +75,7 @@ TEST(IniFile, WritesAndUpdatesItsFile) {
     ini.WriteString("dfe", "uf", "MG");  // same key, other case: replaced
     ini.UpdateFile();
   }
-  std::ifstream in(arquivo, std::ios::binary);
-  const std::string texto{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string texto = test_support::ReadFileText(arquivo);
   EXPECT_EQ(texto, "[DFe]\r\nUF=MG\r\n\r\n[NFe]\r\nSalvarGer=1\r\nTimeout=5000\r\n");
   TBalcIniFile relido(arquivo);
   EXPECT_EQ(relido.ReadInteger("NFE", "TIMEOUT", 0), 5000);
@@ -86,7 +85,6 @@ TEST(IniFile, WritesAndUpdatesItsFile) {
   EXPECT_FALSE(std::filesystem::exists(arquivo + ".tmp"));
   TBalcIniFile sem_nome;
   EXPECT_THROW(sem_nome.UpdateFile(), EBalcException);
-  std::filesystem::remove_all(pasta);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/balc_exception.h"
 #include "platform/pos_code_pages.h"
 #include "platform/pos_printer.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
@@ -236,7 +238,8 @@ TEST(PosPrinterModels, CustomModelSendsTheWorkstationSequences) {
 }
 
 TEST(PosPrinterJob, PrintsTheBufferToThePortAndEmptiesIt) {
-  const auto arquivo = std::filesystem::temp_directory_path() / "balcora_pos_printer_test.bin";
+  const test_support::TempFolder temp;
+  const auto arquivo = temp / "printer.bin";
   TBalcPosPrinter p;
   p.Modelo = TBalcPosPrinterModelo::ppEscPosEpson;
   p.Porta = arquivo.string();
@@ -244,25 +247,24 @@ TEST(PosPrinterJob, PrintsTheBufferToThePortAndEmptiesIt) {
   EXPECT_THROW(p.Imprimir(), EBalcException);
   EXPECT_TRUE(p.Buffer.empty());
 
-  std::ofstream(arquivo) << "old job";
+  test_support::WriteFileText(arquivo, "old job");
   p.Ativar();
   p.Buffer = {"<n>A</n>", "B"};
   p.Imprimir("", false, true, true, 2);
   p.AbrirGaveta();
   p.Desativar();
-  std::ifstream in(arquivo, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = test_support::ReadFileText(arquivo);
   const std::string copia = B({0x1B, 0x45, 1, 'A', 0x1B, 0x45, 0, 0x0A, 'B'});
   EXPECT_EQ(Hex(bytes), Hex(B({0x1B, 0x40, 0x1B, 0x74, 2}) + copia + copia +
                             B({0x1B, 0x70, 0x00, 0x32, 0xFA})));
   EXPECT_EQ(p.UltimoTexto(), "<n>A</n>\nB");
-  std::filesystem::remove(arquivo);
 }
 
 TEST(PosPrinterJob, BitmapFilesPrintAsRasterImages) {
   // A 10 x 2 bitmap, 24 bits: the first row black from x = 0 to 8, the
   // second white.
-  const auto arquivo = std::filesystem::temp_directory_path() / "balcora_pos_logo.bmp";
+  const test_support::TempFolder temp;
+  const auto arquivo = temp / "logo.bmp";
   {
     const int largura = 10, altura = 2, linha = 32;  // 30 bytes padded to 32
     std::string d = "BM";
@@ -286,7 +288,6 @@ TEST(PosPrinterJob, BitmapFilesPrintAsRasterImages) {
   EXPECT_FALSE(p.ValidaLogoBmp("/nonexistent/logo.bmp"));
   EXPECT_EQ(Hex(p.TraduzirTags("<bmp>" + arquivo.string() + "</bmp>")),
             Hex(B({0x1D, 0x76, 0x30, 0x00, 2, 0, 2, 0, 0xFF, 0x80, 0x00, 0x00})));
-  std::filesystem::remove(arquivo);
 }
 
 TEST(PosPrinterHeights, TextAndQrCode) {

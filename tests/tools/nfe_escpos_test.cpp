@@ -7,6 +7,7 @@
 
 #include "tests/fiscal/print/golden_files.h"
 #include "tests/tools/run_tool.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -14,13 +15,6 @@ const std::string kPrint = std::string(BALCORA_FIXTURES_DIR) + "/print/";
 
 class NfeEscPos : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/nfe_escpos_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Imprimir(const std::string& xml, const std::string& extra = "") {
     const auto saida = (dir_ / "danfce.bin").string();
     const auto r = balcora_test::RunTool("nfe/nfe", "danfce " + xml + " --escpos " + saida + " " + extra);
@@ -28,7 +22,8 @@ class NfeEscPos : public ::testing::Test {
     return fiscal::teste::LerArquivo(saida);
   }
 
-  std::filesystem::path dir_;
+  const test_support::TempFolder temp_;
+  const std::filesystem::path& dir_ = temp_.Path();
 };
 
 TEST_F(NfeEscPos, EpsonGoldenBytes) {

@@ -7,6 +7,7 @@
 
 #include "tests/platform/report/pdf_tools.h"
 #include "tests/tools/run_tool.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -18,20 +19,14 @@ const std::string kQRCode =
 
 class NfePdf : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/nfe_pdf_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Rodar(const std::string& args, int esperado = 0) {
     const auto r = balcora_test::RunTool("nfe/nfe", args);
     EXPECT_EQ(r.exit_code, esperado) << r.out;
     return r.out;
   }
 
-  std::filesystem::path dir_;
+  const test_support::TempFolder temp_;
+  const std::filesystem::path& dir_ = temp_.Path();
 };
 
 TEST_F(NfePdf, DanfceOnARollAndOnA4) {

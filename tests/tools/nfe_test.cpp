@@ -10,32 +10,23 @@
 #include <string>
 
 #include "tests/tools/run_tool.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 const std::string kSamples = std::string(BALCORA_FIXTURES_DIR) + "/nfe/";
 
-std::string LerArquivo(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class NfeTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/nfe_tool_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::filesystem::path Escrever(const std::string& name, const std::string& text) {
     const auto path = dir_ / name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
 
-  std::filesystem::path dir_;
+  test_support::TempFolder temp_;
+  std::filesystem::path dir_ = temp_.Path();
 };
 
 TEST_F(NfeTool, RereadWritesTheDocumentToStandardOutput) {
@@ -59,8 +50,8 @@ TEST_F(NfeTool, RereadToAFileIsStableOnASecondPass) {
   EXPECT_EQ(r.out, "");
   r = balcora_test::RunTool("nfe/nfe", "reread " + first.string() + " " + second.string());
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_FALSE(LerArquivo(first).empty());
-  EXPECT_EQ(LerArquivo(first), LerArquivo(second));
+  EXPECT_FALSE(test_support::ReadFileText(first).empty());
+  EXPECT_EQ(test_support::ReadFileText(first), test_support::ReadFileText(second));
 }
 
 TEST_F(NfeTool, RereadErrorsPrintTheReadersMessage) {
@@ -131,7 +122,7 @@ TEST_F(NfeTool, SamplesGoThroughJsonAndIniAndBack) {
     const auto reread = dir_ / "reread.xml";
     ASSERT_EQ(balcora_test::RunTool("nfe/nfe", "reread " + kSamples + sample + " " +
                                                    reread.string()).exit_code, 0);
-    const std::string esperado = LerArquivo(reread);
+    const std::string esperado = test_support::ReadFileText(reread);
     for (const std::string formato : {"json", "ini"}) {
       SCOPED_TRACE(formato);
       const auto texto = dir_ / ("doc." + formato);
@@ -143,7 +134,7 @@ TEST_F(NfeTool, SamplesGoThroughJsonAndIniAndBack) {
       r = balcora_test::RunTool("nfe/nfe",
                                 "from-" + formato + " " + texto.string() + " " + xml.string());
       ASSERT_EQ(r.exit_code, 0) << r.out;
-      const std::string volta = LerArquivo(xml);
+      const std::string volta = test_support::ReadFileText(xml);
       EXPECT_EQ(volta.rfind("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">", 0), 0u);
       for (const char* tag : {"dhEmi", "vNF", "xProd", "CNPJ", "vPag"}) {
         EXPECT_EQ(Tag(volta, tag), Tag(esperado, tag)) << tag;
@@ -155,7 +146,7 @@ TEST_F(NfeTool, SamplesGoThroughJsonAndIniAndBack) {
                                                      texto2.string()).exit_code, 0);
       ASSERT_EQ(balcora_test::RunTool("nfe/nfe", "from-" + formato + " " + texto2.string() +
                                                      " " + xml2.string()).exit_code, 0);
-      EXPECT_EQ(LerArquivo(xml2), volta);
+      EXPECT_EQ(test_support::ReadFileText(xml2), volta);
     }
   }
 }
@@ -305,7 +296,7 @@ TEST_F(NfeTool, SignReproducesTheReferenceDocumentsAndVerifyAcceptsThem) {
                                                   ".unsigned.xml " + saida.string() + " " + kPfx);
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(LerArquivo(saida), LerArquivo(kSamples + "golden/" + nome + ".signed.xml"));
+    EXPECT_EQ(test_support::ReadFileText(saida), test_support::ReadFileText(kSamples + "golden/" + nome + ".signed.xml"));
     r = balcora_test::RunTool("nfe/nfe", "verify " + saida.string());
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "valid\n");
@@ -317,9 +308,9 @@ TEST_F(NfeTool, SignReproducesTheReferenceDocumentsAndVerifyAcceptsThem) {
 }
 
 TEST_F(NfeTool, VerifyReportsWhatFails) {
-  std::string alterado = LerArquivo(kSamples + "golden/nfe55.signed.xml");
+  std::string alterado = test_support::ReadFileText(kSamples + "golden/nfe55.signed.xml");
   alterado.replace(alterado.find("<vNF>"), 5, "<vNF>9");
-  std::string outra_assinatura = LerArquivo(kSamples + "golden/inut.signed.xml");
+  std::string outra_assinatura = test_support::ReadFileText(kSamples + "golden/inut.signed.xml");
   outra_assinatura.replace(outra_assinatura.find("<SignatureValue>") + 16, 1, "x");
   struct Case {
     const char* name;
@@ -330,7 +321,7 @@ TEST_F(NfeTool, VerifyReportsWhatFails) {
       {"changed", alterado, "DigestValue não confere. Conteúdo de \"infNFe\" foi alterado\n"},
       {"signature value", outra_assinatura,
        "SignatureValue não confere. Assinatura de \"infInut\" inválida\n"},
-      {"unsigned", LerArquivo(kSamples + "golden/nfe55.unsigned.xml"),
+      {"unsigned", test_support::ReadFileText(kSamples + "golden/nfe55.unsigned.xml"),
        "Erro: Falha ao localizar o nó de Assinatura\n"},
   };
   for (const Case& c : cases) {
@@ -367,7 +358,7 @@ TEST_F(NfeTool, CertificateFailures) {
   const std::string assinar = "sign " + kSamples + "golden/nfe55.unsigned.xml " + saida + " ";
   const std::string senha_errada =
       "Erro ao ler informações do Certificado.\nProvavelmente a senha está errada\nError: ";
-  const std::string pfx = LerArquivo(kCerts + "cert_cnpj_06157250000116_senha_minhasenha.pfx");
+  const std::string pfx = test_support::ReadFileText(kCerts + "cert_cnpj_06157250000116_senha_minhasenha.pfx");
   const std::string danificado = Escrever("danificado.pfx", pfx.substr(0, 1000)).string();
   struct Case {
     const char* name;

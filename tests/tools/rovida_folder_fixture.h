@@ -12,8 +12,11 @@
 #include <string>
 #include <system_error>
 #include <vector>
+#include <optional>
 
 #include "run_tool.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/file_bytes.h"
 
 namespace balcora_test {
 
@@ -28,14 +31,11 @@ inline std::vector<std::string> Lines(const std::string& Text) {
 class RovidaFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "balcora-rovida-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
+    Temp.emplace();
+    Folder = Temp->Text();
   }
   void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
+    Temp.reset();
   }
   // "COMMAND TABLE ARGS" with the folder put in after the command.
   ToolResult Rovida(const std::string& Command, const std::string& Args) const {
@@ -50,10 +50,8 @@ class RovidaFolderTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << Text;
     return path;
   }
-  std::string Read(const std::string& Name) const {
-    std::ifstream in(PathOf(Name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string Read(const std::string& Name) const { return test_support::ReadFileText(PathOf(Name)); }
+  std::optional<test_support::TempFolder> Temp;
   std::string Folder;
 };
 

@@ -45,6 +45,11 @@ int RunDanfe(TCommandArgs args);
 int RunEventReport(TCommandArgs args);
 int RunVoidingReport(TCommandArgs args);
 
+// The tax authority's web services: status, authorisation, consultation.
+int RunStatus(TCommandArgs args);
+int RunSend(TCommandArgs args);
+int RunConsult(TCommandArgs args);
+
 // The graphic DANFCe of the loaded document as a PDF (--80mm or --a4).
 int ImprimirDanfcePdf(fiscal::TBalcNFeDocumentos& docs, int argc, char* const* argv);
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "fiscal/model/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_common.h"
 #include "fiscal/services/balc_nfe.h"
 
 namespace nfe_tool {

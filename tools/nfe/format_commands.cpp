@@ -11,7 +11,7 @@
 #include "fiscal/formats/ini/nfe_ini_writer.h"
 #include "fiscal/formats/json/nfe_json_reader.h"
 #include "fiscal/formats/json/nfe_json_writer.h"
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/time_zone.h"

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "fiscal/model/access_key.h"
+#include "fiscal/model/codes/access_key.h"
 #include "tools/nfe/commands.h"
 
 namespace nfe_tool {

@@ -38,6 +38,16 @@ constexpr nfe_tool::TCommand kCommands[] = {
      nfe_tool::RunEventReport},
     {"voiding-report", "INUT.xml --pdf OUT.pdf [--nfe IN.xml]: the voiding report",
      nfe_tool::RunVoidingReport},
+    {"status",
+     "--uf UF --env 1|2 [--model 55|65] --pfx FILE --password P [--services FILE] [--ca FILE]: "
+     "the state's service status",
+     nfe_tool::RunStatus},
+    {"send",
+     "IN.xml [--sync] --pfx FILE --password P [--services FILE] [--ca FILE] [--csc-id N --csc "
+     "TOKEN]: sign, validate, send for authorisation, write IN-procNFe.xml",
+     nfe_tool::RunSend},
+    {"consult", "KEY --pfx FILE --password P [--services FILE] [--ca FILE]: situation and events",
+     nfe_tool::RunConsult},
 };
 
 int Usage() {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/print/base/nfe_documents.h"
 
 namespace nfe_tool {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "tools/nfe/commands.h"
 #include "tools/nfe/component_setup.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/time_zone.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/nfe_root.h"
-#include "fiscal/model/xml_writer_base.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/document/nfe_root.h"
+#include "fiscal/model/xmlkit/xml_writer_base.h"
 #include "fiscal/services/nfe_business_rules.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "fiscal/xml/processed_messages.h"

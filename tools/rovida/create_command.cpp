@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/string_helpers.h"
+#include "engine/core/text/string_helpers.h"
 #include "engine/cursor/data_cursor.h"
 #include "tools/rovida/commands.h"
 #include "tools/rovida/open_table.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/error_codes.h"
-#include "engine/core/exp_value_access.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/expr/exp_value_access.h"
 #include "engine/sql/expression_evaluator.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/expression_verifier.h"

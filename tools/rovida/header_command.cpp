@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/blob_header.h"
-#include "engine/core/data_header.h"
-#include "engine/core/index_header.h"
-#include "engine/core/md5.h"
+#include "engine/core/storage/blob_header.h"
+#include "engine/core/storage/data_header.h"
+#include "engine/core/storage/index_header.h"
+#include "engine/core/crypto/md5.h"
 #include "tools/rovida/commands.h"
 #include "tools/rovida/open_table.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/data_engine.h"
-#include "engine/core/engine_version.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/base/engine_version.h"
 #include "tools/rovida/commands.h"
 
 namespace rovida_tool {

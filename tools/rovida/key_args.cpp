@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "engine/core/string_helpers.h"
+#include "engine/core/text/string_helpers.h"
 
 namespace rovida_tool {
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string_view>
 
-#include "engine/core/engine_error.h"
+#include "engine/core/base/engine_error.h"
 #include "engine/sql/cursor_expression_services.h"
 #include "tools/rovida/commands.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/core/data_engine.h"
+#include "engine/core/runtime/data_engine.h"
 #include "tools/rovida/row_text.h"
 
 namespace rovida_tool {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_session.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_session.h"
 #include "engine/cursor/data_cursor.h"
 
 namespace rovida_tool {

@@ -9,10 +9,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/core/currency.h"
-#include "engine/core/date_time_value.h"
-#include "engine/core/engine_text.h"
-#include "engine/cursor/blob_buffer.h"
+#include "engine/core/text/currency.h"
+#include "engine/core/text/date_time_value.h"
+#include "engine/core/text/engine_text.h"
+#include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
 
 namespace rovida_tool {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/field_definition.h"
+#include "engine/core/storage/field_definition.h"
 
 namespace rovida {
 class TDataCursor;

@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/data_session.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/statement/query_statement.h"
 #include "tools/rovida/code_page.h"

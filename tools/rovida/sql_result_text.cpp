@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/currency.h"
-#include "engine/core/field_definition.h"
+#include "engine/core/text/currency.h"
+#include "engine/core/storage/field_definition.h"
 #include "engine/cursor/data_cursor.h"
 #include "tools/rovida/code_page.h"
 #include "tools/rovida/row_text.h"

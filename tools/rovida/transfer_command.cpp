@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/engine_error.h"
+#include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "tools/rovida/commands.h"
 #include "tools/rovida/open_table.h"

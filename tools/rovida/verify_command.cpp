@@ -33,7 +33,7 @@ int Run(TCommandArgs args, bool VerifyOnly) {
   cursor.SetSteppedProgressCallback(0, &PrintProgress);
   bool valid = false;
   try {
-    valid = cursor.RepairTable(VerifyOnly, false, false, false, false, false);
+    valid = cursor.RepairTable({.VerifyOnly = VerifyOnly});
   } catch (...) {
     // The lines printed so far come before the error's message.
     std::fflush(stdout);

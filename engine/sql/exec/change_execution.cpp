@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/exp_value_access.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/os_collation.h"
-#include "engine/core/stored_value.h"
-#include "engine/core/value_conversion.h"
-#include "engine/cursor/blob_buffer.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/core/storage/stored_value.h"
+#include "engine/core/storage/value_conversion.h"
+#include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/exp_token_tree.h"

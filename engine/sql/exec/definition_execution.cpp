@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_session.h"
-#include "engine/core/engine_error.h"
-#include "engine/core/index_definition.h"
-#include "engine/core/locale_string_list.h"
-#include "engine/core/os_collation.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/storage/index_definition.h"
+#include "engine/core/text/locale_string_list.h"
+#include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 
@@ -110,7 +110,8 @@ void ExecuteAlterTable(TDataQuery& Q, TDataCursor& Cursor) {
   Cursor.AlterTable(Q.FLocaleID, Q.FUserMajorVersion, Q.FUserMinorVersion, Q.FEncrypted, Q.FEncryptionPassword,
                     Q.FDescription, Q.FIndexPageSize, Q.FBlobBlockSize, Q.FLastAutoInc, stop_words.get(),
                     text_settings ? Q.FSpaceChars : TCharSet{}, text_settings ? Q.FIncludeChars : TCharSet{},
-                    Q.FNoBackups, true, true, Q.FFieldCount, Q.FFieldDefinitions, Q.FIndexCount, Q.FIndexDefinitions);
+                    {.SuppressBackups = Q.FNoBackups, .SendProgress = true, .SendDataLost = true},
+                    Q.FFieldCount, Q.FFieldDefinitions, Q.FIndexCount, Q.FIndexDefinitions);
 }
 
 void ExecuteTransfer(TDataQuery& Q, TDataCursor& Cursor, bool Export) {
@@ -136,7 +137,7 @@ void ExecuteCreateIndex(TDataQuery& Q, TDataCursor& Cursor) {
   SetCursorFlags(Cursor, true);
   const TStatementOpen open(Cursor);
   ForwardCursorCallbacks(Q, Cursor);
-  Cursor.AddSecondaryIndex(Q.FIndexDefinitions[0], false, false, false);
+  Cursor.AddSecondaryIndex(Q.FIndexDefinitions[0]);
 }
 
 void ExecuteDropIndex(TDataQuery& Q, TDataCursor& Cursor) {
@@ -178,11 +179,11 @@ void ExecuteTableStatement(TDataQuery& Q) {
       return;
     case query_kind::kVerifyTable:
       ForwardCursorCallbacks(Q, cursor);
-      cursor.RepairTable(true, false, false, true, false, false);
+      cursor.RepairTable({.VerifyOnly = true, .SendLog = true});
       return;
     case query_kind::kRepairTable:
       ForwardCursorCallbacks(Q, cursor);
-      cursor.RepairTable(false, false, false, true, Q.FForceIndexRebuild, false);
+      cursor.RepairTable({.SendLog = true, .ForceIndexRebuild = Q.FForceIndexRebuild});
       return;
     case query_kind::kUpgradeTable:
       ForwardCursorCallbacks(Q, cursor);

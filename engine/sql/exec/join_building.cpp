@@ -5,9 +5,9 @@
 // OUTER ones, and a table is the target of one conditioned join at most.
 #include <algorithm>
 
-#include "engine/core/error_codes.h"
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/exp_tree_rewriting.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/expr/exp_tree_rewriting.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/expression_verifier.h"

@@ -3,8 +3,8 @@
 // become ordinary WHERE restrictions; for a left outer join they restrict
 // the rows joined from the target (its scan conditions), so that a source
 // row whose matches all fail them is still joined to nothing.
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/exp_tree_rewriting.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/expr/exp_tree_rewriting.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/statement/source_table.h"

@@ -2,10 +2,10 @@
 // join condition with every value of an already positioned table turned
 // into a constant that remembers its expression, so that the filter is
 // re-evaluated, not rebuilt, when those tables move on.
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/exp_tree_rewriting.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/expr/exp_tree_rewriting.h"
 #include "engine/cursor/data_cursor.h"
-#include "engine/cursor/data_filter.h"
+#include "engine/cursor/filters/data_filter.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/expression_verifier.h"

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/error_codes.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/index_definition.h"
-#include "engine/core/md5.h"
-#include "engine/core/value_conversion.h"
-#include "engine/cursor/blob_buffer.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/index_definition.h"
+#include "engine/core/crypto/md5.h"
+#include "engine/core/storage/value_conversion.h"
+#include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 
@@ -37,7 +37,7 @@ void CreateMergeIndex(TDataCursor& Result, TMergeType Kind) {
   index.NoKeyStatistics = true;
   index.KeyFieldCount = 1;
   index.KeyFields[0] = kKeyFieldRecordHash;
-  Result.AddSecondaryIndex(index, true, false, false);
+  Result.AddSecondaryIndex(index, {.SuppressKeyViolation = true});
   Result.SetIndexPos(IndexPosByName(Result, kMergeIndexName));
 }
 

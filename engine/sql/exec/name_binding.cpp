@@ -1,9 +1,9 @@
 // Binding names to tables, columns and result columns, the field callbacks
 // the verifier gets, and the checks of WHERE, scan and HAVING conditions.
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/exp_value_access.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/os_collation.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/exec/query_operations.h"

@@ -2,10 +2,10 @@
 // its kind, with the plan's header and footer around it; the transaction
 // statements; and what every executor shares (progress, the source tables'
 // filters and BLOB handles, the callbacks a query hands its cursors).
-#include "engine/core/data_directory.h"
-#include "engine/core/engine_version.h"
-#include "engine/core/numeric_helpers.h"
-#include "engine/core/os_system.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/base/engine_version.h"
+#include "engine/core/text/numeric_helpers.h"
+#include "engine/core/os/os_system.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/statement/query_statement.h"

@@ -3,12 +3,12 @@
 // table), statement kind by statement kind.
 #include <algorithm>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
-#include "engine/core/data_table.h"
-#include "engine/core/os_collation.h"
-#include "engine/core/path_names.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/tables/data_table.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/core/text/path_names.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/expression_verifier.h"

@@ -4,9 +4,9 @@
 // columns.
 #include <algorithm>
 
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/os_collation.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/exp_token_tree.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_session.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/index_definition.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/index_definition.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/cursor_expression_services.h"
 #include "engine/sql/exec/query_operations.h"

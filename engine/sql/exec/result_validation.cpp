@@ -1,6 +1,6 @@
 // ORDER BY, GROUP BY and DISTINCT bound to the result columns they name,
 // within the limits of the result table's indexes.
-#include "engine/core/field_definition.h"
+#include "engine/core/storage/field_definition.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/expression_verifier.h"
 

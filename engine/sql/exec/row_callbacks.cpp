@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/exp_value_access.h"
-#include "engine/core/stored_value.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/value_conversion.h"
-#include "engine/cursor/blob_buffer.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/stored_value.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/value_conversion.h"
+#include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/aggregates.h"
 #include "engine/sql/exec/query_operations.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/data_session.h"
-#include "engine/core/index_definition.h"
-#include "engine/core/md5.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/storage/index_definition.h"
+#include "engine/core/crypto/md5.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/aggregates.h"
 #include "engine/sql/exp_token_tree.h"

@@ -1,9 +1,9 @@
 // The directories a query opens for its tables, shared through the session
 // with every other user of the same folder.
-#include "engine/core/data_directory.h"
-#include "engine/core/data_session.h"
-#include "engine/core/os_collation.h"
-#include "engine/core/path_names.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/core/text/path_names.h"
 #include "engine/sql/exec/query_operations.h"
 
 namespace rovida {

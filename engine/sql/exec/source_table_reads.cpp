@@ -1,10 +1,10 @@
 // Source tables at execution: opening them and stepping through their
 // records, with the scan conditions a joined table carries.
-#include "engine/core/data_directory.h"
-#include "engine/core/data_session.h"
-#include "engine/core/error_codes.h"
-#include "engine/core/exp_value_access.h"
-#include "engine/core/path_names.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/text/path_names.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/expression_evaluator.h"

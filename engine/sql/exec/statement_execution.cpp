@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/exp_value_access.h"
-#include "engine/core/field_definition.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/field_definition.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/statement/query_statement.h"

@@ -3,9 +3,9 @@
 // outer value, and the IN holds when one is left. The filter is built at
 // the first question and only re-evaluated afterwards. Equality follows the
 // engine's NULL rule: a NULL value finds the sub-query's NULLs.
-#include "engine/core/exp_tree_predicates.h"
+#include "engine/core/expr/exp_tree_predicates.h"
 #include "engine/cursor/data_cursor.h"
-#include "engine/cursor/data_filter.h"
+#include "engine/cursor/filters/data_filter.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/filter_preparation.h"

@@ -3,10 +3,10 @@
 // table's own ones edited clause by clause.
 #include <algorithm>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/index_definition.h"
-#include "engine/core/os_collation.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/index_definition.h"
+#include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/expression_verifier.h"

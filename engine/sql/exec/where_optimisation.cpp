@@ -2,11 +2,11 @@
 // cursor can filter and what is tested per row, and the application of the
 // conditions at execution: as filters on the tables' cursors (answered
 // through their indexes where possible) or as scan conditions.
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/exp_tree_rewriting.h"
-#include "engine/core/os_collation.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/expr/exp_tree_rewriting.h"
+#include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
-#include "engine/cursor/data_filter.h"
+#include "engine/cursor/filters/data_filter.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/expression_verifier.h"

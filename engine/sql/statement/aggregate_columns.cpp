@@ -1,9 +1,9 @@
 // The aggregate calls of a select list as the grammar meets them: an item
 // that is one aggregate call is classified; the calls inside any other
 // item become hidden result columns of their own.
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/exp_value_access.h"
-#include "engine/core/field_definition.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/field_definition.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/expression_evaluator.h"
 #include "engine/sql/expression_verifier.h"

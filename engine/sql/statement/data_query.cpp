@@ -2,10 +2,10 @@
 // of child queries, errors and the rights check.
 #include "engine/sql/statement/data_query.h"
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_session.h"
-#include "engine/core/engine_error.h"
-#include "engine/core/os_collation.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/cursor_expression_services.h"
 #include "engine/sql/expression_parser.h"

@@ -16,11 +16,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/char_set.h"
-#include "engine/core/exp_data_source.h"
-#include "engine/core/exp_token.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/index_definition.h"
+#include "engine/core/text/char_set.h"
+#include "engine/core/expr/exp_data_source.h"
+#include "engine/core/expr/exp_token.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/index_definition.h"
 #include "engine/sql/statement/sql_kinds.h"
 #include "engine/sql/statement/statement_items.h"
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/char_set.h"
-#include "engine/core/exp_value_access.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/string_helpers.h"
-#include "engine/core/value_conversion.h"
+#include "engine/core/text/char_set.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/text/string_helpers.h"
+#include "engine/core/storage/value_conversion.h"
 #include "engine/sql/expression_evaluator.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/expression_verifier.h"

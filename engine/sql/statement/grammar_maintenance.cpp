@@ -1,6 +1,6 @@
 // OPTIMIZE, VERIFY, REPAIR, UPGRADE, EXPORT and IMPORT TABLE, and START
 // TRANSACTION, ROLLBACK and COMMIT.
-#include "engine/core/exp_value_access.h"
+#include "engine/core/expr/exp_value_access.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/expression_verifier.h"
 #include "engine/sql/statement/statement_grammar.h"

@@ -3,10 +3,10 @@
 // locale and encryption options and IF [NOT] EXISTS.
 #include <stdexcept>
 
-#include "engine/core/data_engine.h"
-#include "engine/core/numeric_helpers.h"
-#include "engine/core/os_collation.h"
-#include "engine/core/path_names.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/text/numeric_helpers.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/core/text/path_names.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/statement/source_table.h"
 #include "engine/sql/statement/statement_grammar.h"

@@ -2,7 +2,7 @@
 // the token helpers every grammar uses.
 #include <stdexcept>
 
-#include "engine/core/numeric_helpers.h"
+#include "engine/core/text/numeric_helpers.h"
 #include "engine/sql/exp_tree_depth.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/expression_verifier.h"

@@ -4,9 +4,9 @@
 
 #include <mutex>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_session.h"
-#include "engine/core/engine_error.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/cursor_expression_services.h"
 #include "engine/sql/statement/data_query.h"

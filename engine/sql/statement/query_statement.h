@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/exp_token.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/query_statement.h"
-#include "engine/core/safe_object.h"
+#include "engine/core/expr/exp_token.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/tables/query_statement.h"
+#include "engine/core/runtime/safe_object.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/expression_verifier.h"
 

@@ -1,11 +1,11 @@
 // Source tables as the grammar names them, their joins, and their end.
 #include "engine/sql/statement/source_table.h"
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
-#include "engine/core/exp_tree_rewriting.h"
-#include "engine/core/path_names.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/expr/exp_tree_rewriting.h"
+#include "engine/core/text/path_names.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/statement/data_query.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/exp_data_source.h"
-#include "engine/core/exp_token.h"
-#include "engine/core/sql_plan_text.h"
+#include "engine/core/expr/exp_data_source.h"
+#include "engine/core/expr/exp_token.h"
+#include "engine/core/text/sql_plan_text.h"
 
 namespace rovida {
 

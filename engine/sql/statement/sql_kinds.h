@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/core/sql_plan_text.h"  // TOptimizeLevel, TJoinType, TMergeType
+#include "engine/core/text/sql_plan_text.h"  // TOptimizeLevel, TJoinType, TMergeType
 
 namespace rovida {
 

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/core/exp_token.h"
+#include "engine/core/expr/exp_token.h"
 #include "engine/sql/parse_options.h"
 #include "engine/sql/statement/data_query.h"
 

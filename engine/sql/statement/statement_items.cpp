@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/os_collation.h"
+#include "engine/core/text/os_collation.h"
 
 namespace rovida {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/exp_token.h"
+#include "engine/core/expr/exp_token.h"
 #include "engine/sql/statement/sql_kinds.h"
 
 namespace rovida {

@@ -8,10 +8,10 @@
 
 #include "fiscal/formats/event_readers.h"
 #include "fiscal/formats/ini/nfe_ini_values.h"
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/code_tables_payment.h"
-#include "fiscal/model/code_tables_reform.h"
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_payment.h"
+#include "fiscal/model/codes/code_tables_reform.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "platform/text_utils.h"
 
 namespace fiscal {

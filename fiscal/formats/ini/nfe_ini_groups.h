@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fiscal/formats/ini/nfe_ini_values.h"
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 
 namespace fiscal::ini_nfe {
 

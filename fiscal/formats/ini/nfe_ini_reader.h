@@ -8,8 +8,8 @@
 
 #include <string_view>
 
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/document/nfe_root.h"
 
 namespace fiscal {
 

@@ -1,7 +1,7 @@
 // Reading the sections after the items of the NF-e INI text. The
 // authorisation protocol is not read: the text cannot authorise anything.
 #include "fiscal/formats/ini/nfe_ini_groups.h"
-#include "fiscal/model/nfe_payment.h"
+#include "fiscal/model/document/nfe_payment.h"
 
 namespace fiscal::ini_nfe {
 

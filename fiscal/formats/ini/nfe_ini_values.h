@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "fiscal/formats/ini/ini_text.h"
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "platform/balc_exception.h"
 #include "platform/currency.h"
 #include "platform/date_time.h"

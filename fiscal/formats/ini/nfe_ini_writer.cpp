@@ -3,7 +3,7 @@
 #include "fiscal/formats/ini/nfe_ini_writer.h"
 
 #include "fiscal/formats/ini/nfe_ini_groups.h"
-#include "fiscal/model/access_key.h"
+#include "fiscal/model/codes/access_key.h"
 
 namespace fiscal {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 
 namespace fiscal {
 

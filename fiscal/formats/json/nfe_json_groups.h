@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fiscal/formats/json/nfe_json_values.h"
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 
 namespace fiscal::json_nfe {
 

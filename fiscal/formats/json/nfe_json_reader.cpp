@@ -7,7 +7,7 @@
 
 #include "fiscal/formats/exchange_values.h"
 #include "fiscal/formats/json/nfe_json_groups.h"
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "platform/text_utils.h"
 
 namespace fiscal {

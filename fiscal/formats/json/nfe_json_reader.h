@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 
 namespace fiscal {
 

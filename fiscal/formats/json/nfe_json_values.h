@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "platform/balc_exception.h"
 #include "platform/currency.h"
 #include "platform/date_time.h"

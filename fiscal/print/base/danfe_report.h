@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_tax.h"
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_tax.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/print/base/dfe_report.h"
 #include "fiscal/print/base/nfe_component_link.h"
 #include "platform/currency.h"

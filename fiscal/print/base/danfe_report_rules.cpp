@@ -1,6 +1,6 @@
 // The text rules of the DANFE base: item code, name, units, quantities,
 // CST, the item's additional text and the document's free texts.
-#include "fiscal/model/code_tables_events.h"
+#include "fiscal/model/codes/code_tables_events.h"
 #include "fiscal/print/base/danfe_report.h"
 #include "fiscal/print/base/number_format.h"
 #include "fiscal/print/base/print_texts.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/event_model.h"
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/document/event_model.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "platform/balc_object_list.h"
 #include "platform/date_time.h"
 

@@ -1,6 +1,6 @@
 #include "fiscal/print/base/nfe_danfce_class.h"
 
-#include "fiscal/model/code_tables_payment.h"
+#include "fiscal/model/codes/code_tables_payment.h"
 
 namespace fiscal {
 

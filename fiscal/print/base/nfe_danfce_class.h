@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "fiscal/model/nfe_payment.h"
+#include "fiscal/model/document/nfe_payment.h"
 #include "fiscal/print/base/danfe_report.h"
 
 namespace fiscal {

@@ -1,8 +1,8 @@
 #include "fiscal/print/base/nfe_danfe_class.h"
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/code_tables_payment.h"
-#include "fiscal/model/code_tables_transport.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/codes/code_tables_payment.h"
+#include "fiscal/model/codes/code_tables_transport.h"
 #include "fiscal/print/base/number_format.h"
 #include "fiscal/print/base/print_texts.h"
 

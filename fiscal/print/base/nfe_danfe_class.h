@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "fiscal/model/code_tables_common.h"
-#include "fiscal/model/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_common.h"
+#include "fiscal/model/codes/code_tables_identification.h"
 #include "fiscal/print/base/danfe_report.h"
 
 namespace fiscal {

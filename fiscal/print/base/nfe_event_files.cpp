@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fiscal/model/code_tables_events.h"
-#include "fiscal/model/xml_document.h"
-#include "fiscal/model/xml_node.h"
-#include "fiscal/model/xml_values.h"
+#include "fiscal/model/codes/code_tables_events.h"
+#include "fiscal/model/xmlkit/xml_document.h"
+#include "fiscal/model/xmlkit/xml_node.h"
+#include "fiscal/model/xmlkit/xml_values.h"
 #include "platform/balc_exception.h"
 #include "platform/currency.h"
 

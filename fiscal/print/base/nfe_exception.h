@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 
 namespace fiscal {
 

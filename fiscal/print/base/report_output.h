@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/print/base/band_report.h"
 #include "fiscal/print/base/dfe_report.h"
 

@@ -1,8 +1,8 @@
 // The A4 DANFCe sheet, band by band.
 #include <algorithm>
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/code_tables_payment.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/codes/code_tables_payment.h"
 #include "fiscal/print/base/band_builders.h"
 #include "fiscal/print/base/number_format.h"
 #include "fiscal/print/base/print_texts.h"

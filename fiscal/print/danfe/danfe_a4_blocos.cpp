@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fiscal/model/code_tables_identification.h"
-#include "fiscal/model/code_tables_payment.h"
-#include "fiscal/model/code_tables_transport.h"
+#include "fiscal/model/codes/code_tables_identification.h"
+#include "fiscal/model/codes/code_tables_payment.h"
+#include "fiscal/model/codes/code_tables_transport.h"
 #include "fiscal/print/base/number_format.h"
 #include "fiscal/print/base/print_texts.h"
 #include "fiscal/print/danfe/danfe_a4.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fiscal/model/access_key.h"
+#include "fiscal/model/codes/access_key.h"
 #include "fiscal/print/base/number_format.h"
 #include "fiscal/print/base/print_texts.h"
 #include "fiscal/print/base/report_helpers.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fiscal/model/code_tables_tax.h"
+#include "fiscal/model/codes/code_tables_tax.h"
 #include "fiscal/print/base/number_format.h"
 #include "fiscal/print/base/print_texts.h"
 #include "fiscal/print/danfe/danfe_a4.h"

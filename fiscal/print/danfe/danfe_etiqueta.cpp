@@ -1,7 +1,7 @@
 // The label DANFE (TfrlDANFeRLEtiqueta): 110 x 160 mm with the issuer, the
 // emission data, the key with its barcode and protocol, the recipient and
 // the additional information, to be stuck on a package.
-#include "fiscal/model/access_key.h"
+#include "fiscal/model/codes/access_key.h"
 #include "fiscal/print/base/band_builders.h"
 #include "fiscal/print/base/number_format.h"
 #include "fiscal/print/base/print_texts.h"

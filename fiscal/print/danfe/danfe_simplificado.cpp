@@ -4,8 +4,8 @@
 // variant keeps only a total line in place of items and values.
 #include <algorithm>
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/code_tables_tax.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/codes/code_tables_tax.h"
 #include "fiscal/print/base/band_builders.h"
 #include "fiscal/print/base/number_format.h"
 #include "fiscal/print/base/print_texts.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fiscal/model/access_key.h"
+#include "fiscal/model/codes/access_key.h"
 #include "fiscal/print/base/nfe_exception.h"
 #include "fiscal/print/base/number_format.h"
 #include "fiscal/print/base/print_texts.h"

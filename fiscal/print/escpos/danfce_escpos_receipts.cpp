@@ -2,7 +2,7 @@
 // voiding, the paperless receipt and free text.
 #include <algorithm>
 
-#include "fiscal/model/access_key.h"
+#include "fiscal/model/codes/access_key.h"
 #include "fiscal/print/base/number_format.h"
 #include "fiscal/print/base/print_texts.h"
 #include "fiscal/print/escpos/danfce_escpos.h"

@@ -3,22 +3,23 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/index_definition.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/index_definition.h"
 #include "engine/cursor/data_cursor.h"
+#include "tests/support/engine_error_code.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace rovida::testing_support {
 
@@ -58,13 +59,6 @@ inline TIndexDefinition MakeIndex(const std::string& Name, std::uint16_t Field, 
   return d;
 }
 
-// The whole content of a file; empty when it cannot be read.
-inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
-                                   std::istreambuf_iterator<char>());
-}
-
 class CursorFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,10 +68,8 @@ class CursorFolderTest : public ::testing::Test {
       GetDataEngine().PopulateLocales();
       GetDataEngine().Initialize("rovida.lck");
     }
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "balcora-cursor-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
+    Temp.emplace();
+    Folder = Temp->Text();
     Session = std::make_unique<TDataSession>(GetDataEngine());
     // Progress only at the end of an operation, unless a test asks for steps.
     Session->SetProgress(0);
@@ -87,8 +79,7 @@ class CursorFolderTest : public ::testing::Test {
   void TearDown() override {
     Directory.reset();
     Session.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
+    Temp.reset();
   }
 
   void CreateTable(const std::string& Name, const std::vector<TFieldDefinition>& Fields,
@@ -111,21 +102,10 @@ class CursorFolderTest : public ::testing::Test {
     Directory->CloseDataTable(table, false, false, false, false);
   }
 
+  std::optional<test_support::TempFolder> Temp;
   std::string Folder;
   std::unique_ptr<TDataSession> Session;
   std::unique_ptr<TDataDirectory> Directory;
 };
-
-// The engine code of what Action raises, 0 when it raises nothing.
-template <class TAction>
-std::uint16_t RaisedCode(TAction&& Action, std::string* FieldName = nullptr) {
-  try {
-    Action();
-  } catch (const EROVIDAEngineError& e) {
-    if (FieldName != nullptr) *FieldName = e.ErrorFieldName();
-    return e.ErrorCode();
-  }
-  return 0;
-}
 
 }  // namespace rovida::testing_support

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/cursor/blob_buffer.h"
+#include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
 
 namespace rovida::testing_support::customer_table {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cursor_folder_fixture.h"
-#include "engine/cursor/blob_buffer.h"
+#include "engine/cursor/records/blob_buffer.h"
 
 namespace rovida::testing_support {
 
@@ -114,8 +114,10 @@ class DamagedTableTest : public CursorFolderTest {
     cursor.SetLogCallback(0, &LogLine);
     cursor.SetSteppedProgressCallback(0, &ProgressLine);
     try {
-      outcome.Valid = cursor.RepairTable(VerifyOnly, FixBlobSignatures, false, false,
-                                         ForceIndexRebuild, RecoverDeletedRecords);
+      outcome.Valid = cursor.RepairTable({.VerifyOnly = VerifyOnly,
+                                          .FixBlobSignatures = FixBlobSignatures,
+                                          .ForceIndexRebuild = ForceIndexRebuild,
+                                          .RecoverDeletedRecords = RecoverDeletedRecords});
     } catch (...) {
       cursor.Destroy();
       Current = nullptr;
@@ -148,13 +150,11 @@ class DamagedTableTest : public CursorFolderTest {
   }
 
   TBytes ReadFile(const std::string& Extension) const {
-    std::ifstream in(FilePath(Extension), std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadFileBytes(FilePath(Extension));
   }
 
   void WriteFile(const std::string& Extension, const TBytes& Bytes) const {
-    std::ofstream out(FilePath(Extension), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    test_support::WriteFileBytes(FilePath(Extension), Bytes);
   }
 
   std::int32_t ReadInt(const std::string& Extension, std::int64_t Offset) const {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cursor_folder_fixture.h"
-#include "engine/core/index_page.h"
+#include "engine/core/storage/index_page.h"
 
 namespace rovida {
 namespace {
@@ -25,7 +25,7 @@ namespace {
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
 using testing_support::NumberFields;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 using Bytes = std::vector<std::uint8_t>;
 
 // Field numbers.
@@ -461,7 +461,7 @@ void CursorModelTest::RunRandomWrites(int Steps, std::uint32_t Seed) {
         Fill(after, record.data());
         if (notes) WriteNotes(record.data(), after.Notes);
         if (after.Code != before.Code && model.HasCode(after.Code)) {
-          EXPECT_EQ(RaisedCode([&] { Cursor->ModifyRecord(record.data()); }), ROVIDA_KEYVIOL)
+          EXPECT_EQ(ErrorCodeOf([&] { Cursor->ModifyRecord(record.data()); }), ROVIDA_KEYVIOL)
               << where;
           Cursor->CancelRecord();
           ++counts.ModifyViolations;
@@ -518,7 +518,7 @@ TEST_F(CursorModelTest, EmptyTableHasNoCurrentRecord) {
   EXPECT_EQ(Cursor->GetPriorRecord(Buffer.data()), ROVIDA_BOF);
   EXPECT_EQ(Buffer, Bytes(Buffer.size(), 0));
   EXPECT_EQ(Cursor->GetCurrentRecord(Buffer.data(), false), ROVIDA_NOCURRREC);
-  EXPECT_EQ(RaisedCode([&] { Cursor->DeleteRecord(Buffer.data()); }), ROVIDA_NOCURRREC);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->DeleteRecord(Buffer.data()); }), ROVIDA_NOCURRREC);
   EXPECT_FALSE(Cursor->SetToRecordNumber(1));
   EXPECT_EQ(Cursor->DataTable()->RecordCount(), 0);
 }

@@ -13,7 +13,7 @@ namespace {
 using testing_support::CursorFolderTest;
 using testing_support::LayOut;
 using testing_support::MakeField;
-using testing_support::RaisedCode;
+using testing_support::ErrorCodeOf;
 
 class CursorOpenTest : public CursorFolderTest {
  protected:
@@ -54,13 +54,13 @@ TEST_F(CursorOpenTest, OpensCopiesDefinitionsAndClosesTwiceHarmlessly) {
   EXPECT_EQ(cursor.DataTable(), nullptr);
   EXPECT_EQ(cursor.FieldCount(), 0);
   EXPECT_EQ(cursor.CurrentRecordBuffer(), nullptr);
-  EXPECT_EQ(RaisedCode([&] { cursor.GetFieldDefinitionByPos(1); }), ROVIDA_OUTOFRANGE);
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.GetFieldDefinitionByPos(1); }), ROVIDA_OUTOFRANGE);
   cursor.Destroy();
 }
 
 TEST_F(CursorOpenTest, FailedOpenLeavesTheCursorClosed) {
   TDataCursor& cursor = NewCursor("missing");
-  EXPECT_NE(RaisedCode([&] { cursor.OpenCursor(); }), 0);
+  EXPECT_NE(ErrorCodeOf([&] { cursor.OpenCursor(); }), 0);
   EXPECT_FALSE(cursor.IsOpen());
   EXPECT_EQ(cursor.DataTable(), nullptr);
   cursor.SetTableName("items");
@@ -74,7 +74,7 @@ TEST_F(CursorOpenTest, ExclusiveCursorShutsOthersOutAndTakesNoLocks) {
   owner.SetExclusive(true);
   owner.OpenCursor();
   TDataCursor& other = NewCursor();
-  EXPECT_EQ(RaisedCode([&] { other.OpenCursor(); }), ROVIDA_OSEACCES);
+  EXPECT_EQ(ErrorCodeOf([&] { other.OpenCursor(); }), ROVIDA_OSEACCES);
   EXPECT_FALSE(other.IsOpen());
 
   EXPECT_FALSE(owner.PerformChangeDetection());
@@ -105,7 +105,7 @@ TEST_F(CursorOpenTest, SharedCursorsLockTheTableAndRecords) {
   first.LockSemaphore(2);
   EXPECT_TRUE(first.DataTable()->SemaphoreLocks().IsBitSet(2));
   first.UnlockSemaphore(2);
-  EXPECT_EQ(RaisedCode([&] { first.CheckExclusive(); }), ROVIDA_NEEDEXCLACCESS);
+  EXPECT_EQ(ErrorCodeOf([&] { first.CheckExclusive(); }), ROVIDA_NEEDEXCLACCESS);
   second.Destroy();
   first.Destroy();
 }
@@ -123,8 +123,8 @@ TEST_F(CursorOpenTest, GuardsReportTheirCodesWithNames) {
   }
   cursor.OpenCursor();
   EXPECT_TRUE(cursor.ReadOnly());
-  EXPECT_EQ(RaisedCode([&] { cursor.CheckNotOpen(); }), ROVIDA_TABLEOPEN);
-  EXPECT_EQ(RaisedCode([&] { cursor.SetTableName("other"); }), ROVIDA_TABLEOPEN);
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.CheckNotOpen(); }), ROVIDA_TABLEOPEN);
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.SetTableName("other"); }), ROVIDA_TABLEOPEN);
   EXPECT_EQ(cursor.TableName(), "items");
   cursor.Destroy();
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cursor_folder_fixture.h"
-#include "engine/core/value_conversion.h"
-#include "engine/cursor/blob_buffer.h"
+#include "engine/core/storage/value_conversion.h"
+#include "engine/cursor/records/blob_buffer.h"
 
 namespace rovida::testing_support {
 

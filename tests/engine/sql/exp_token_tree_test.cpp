@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/error_codes.h"
+#include "engine/core/base/error_codes.h"
 #include "engine/sql/expression_parser.h"
 
 namespace rovida {

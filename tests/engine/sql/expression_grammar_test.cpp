@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_error.h"
-#include "engine/core/error_codes.h"
-#include "engine/core/little_endian.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/base/little_endian.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/expression_parser.h"
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_error.h"
-#include "engine/core/field_definition.h"
-#include "engine/core/os_collation.h"
-#include "engine/core/exp_data_source.h"
-#include "engine/core/exp_value_access.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/core/expr/exp_data_source.h"
+#include "engine/core/expr/exp_value_access.h"
 #include "engine/sql/expression_evaluator.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/expression_verifier.h"
 #include "engine/sql/filter_preparation.h"
-#include "engine/core/stored_value.h"
-#include "engine/core/value_conversion.h"
+#include "engine/core/storage/stored_value.h"
+#include "engine/core/storage/value_conversion.h"
 
 namespace rovida::testing {
 

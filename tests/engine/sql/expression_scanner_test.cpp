@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_error.h"
-#include "engine/core/error_codes.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/base/error_codes.h"
 #include "engine/sql/expression_parser.h"
 
 namespace rovida {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/exp_tree_predicates.h"
-#include "engine/core/exp_tree_rewriting.h"
+#include "engine/core/expr/exp_tree_predicates.h"
+#include "engine/core/expr/exp_tree_rewriting.h"
 #include "tests/engine/sql/expression_harness.h"
 
 namespace rovida {

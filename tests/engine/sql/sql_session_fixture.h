@@ -3,15 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "engine/core/data_directory.h"
-#include "engine/core/data_engine.h"
-#include "engine/core/data_session.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/data_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace rovida::testing_support {
 
@@ -23,20 +22,15 @@ class SqlSessionTest : public ::testing::Test {
       engine.PopulateLocales();
       engine.Initialize("rovida.lck");
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "balcora-sql-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
     Session = std::make_unique<TDataSession>(engine);
     Directory = &Session->OpenDataDirectory("", Folder, false, false, false);
   }
 
-  void TearDown() override {
-    Session.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  }
+  // The session closes its files before the folder goes.
+  void TearDown() override { Session.reset(); }
 
-  std::string Folder;
+  test_support::TempFolder Temp;
+  std::string Folder = Temp.Text();
   std::unique_ptr<TDataSession> Session;
   TDataDirectory* Directory = nullptr;
 };

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fiscal/formats/event_readers.h"
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "platform/date_time.h"
 #include "platform/time_zone.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/time_zone.h"

@@ -4,7 +4,7 @@
 // key of the exchange formats is written at least once.
 #pragma once
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "platform/date_time.h"
 #include "tests/fiscal/xml/nfe_fixtures.h"
 

@@ -7,7 +7,7 @@
 
 #include "fiscal/formats/ini/nfe_ini_reader.h"
 #include "fiscal/formats/ini/nfe_ini_writer.h"
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 
 namespace fiscal {
 namespace {

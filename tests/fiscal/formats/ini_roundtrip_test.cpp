@@ -7,8 +7,8 @@
 
 #include "fiscal/formats/ini/nfe_ini_reader.h"
 #include "fiscal/formats/ini/nfe_ini_writer.h"
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "platform/ibge_states.h"
 #include "tests/fiscal/formats/format_documents.h"
 

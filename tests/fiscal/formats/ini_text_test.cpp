@@ -9,9 +9,11 @@
 
 #include "fiscal/formats/ini/nfe_ini_reader.h"
 #include "fiscal/formats/ini/nfe_ini_writer.h"
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "tests/fiscal/formats/format_documents.h"
 #include "tests/fiscal/formats/full_document.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace fiscal {
 namespace {
@@ -334,14 +336,14 @@ TEST(NFeIniText, WriterAndReaderAgree) {
 }
 
 TEST(NFeIniText, AFileIsReadWithItsEncoding) {
-  const auto path = std::filesystem::temp_directory_path() / "balcora_nfe_ini_test.ini";
+  const test_support::TempFolder temp;
+  const auto path = temp / "nfe.ini";
   // Windows-1252, as older programs write it: "AÇÃO" is 41 C7 C3 4F.
-  std::ofstream(path, std::ios::binary) << "[Identificacao]\r\nnatOp=A\xC7\xC3O\r\n[Emitente]"
-                                           "\r\nUF=SP\r\n[Produto001]\r\ncProd=1\r\n";
+  test_support::WriteFileText(path, "[Identificacao]\r\nnatOp=A\xC7\xC3O\r\n[Emitente]"
+                                    "\r\nUF=SP\r\n[Produto001]\r\ncProd=1\r\n");
   TNFe nfe;
   EXPECT_TRUE(TNFeIniReader(nfe).LerIni(path.string()));
   EXPECT_EQ(nfe.Ide.natOp, "A\xC3\x87\xC3\x83O");
-  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include "fiscal/formats/json/nfe_json_reader.h"
 #include "fiscal/formats/json/nfe_json_writer.h"
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace fiscal {
 namespace {
@@ -85,16 +87,16 @@ TEST(NFeJsonErrors, WhatWasReadBeforeTheFailureStays) {
 }
 
 TEST(NFeJsonErrors, AFileNameReadsTheFile) {
-  const auto path = std::filesystem::temp_directory_path() / "balcora_nfe_json_test.json";
+  const test_support::TempFolder temp;
+  const auto path = temp / "nfe.json";
   TNFe original;
   original.Ide.nNF = 42;
-  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" << TNFeJSONWriter(original).GerarJSON();
+  test_support::WriteFileText(path, "\xEF\xBB\xBF" + TNFeJSONWriter(original).GerarJSON());
   TNFe lido;
   EXPECT_TRUE(TNFeJSONReader(lido).LerJSON(path.string()));
   EXPECT_EQ(lido.Ide.nNF, 42);
   // Windows-1252 text, as older programs write it: "AÇÃO" is 41 C7 C3 4F.
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      << "{\"NFe\":{\"infNFe\":{\"ide\":{\"natOp\":\"A\xC7\xC3O\"}}}}";
+  test_support::WriteFileText(path, "{\"NFe\":{\"infNFe\":{\"ide\":{\"natOp\":\"A\xC7\xC3O\"}}}}");
   TNFe antigo;
   EXPECT_TRUE(TNFeJSONReader(antigo).LerJSON(path.string()));
   EXPECT_EQ(antigo.Ide.natOp, "A\xC3\x87\xC3\x83O");

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/balc_nfe.h"
 #include "platform/date_time.h"
 #include "tests/fiscal/services/temp_folder.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "fiscal/model/access_key.h"
+#include "fiscal/model/codes/access_key.h"
 #include "fiscal/services/nfe_business_rules.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "platform/date_time.h"

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/dfe_ssl.h"
 #include "platform/base64.h"
 #include "platform/cert_store.h"

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/dfe_ssl.h"
 #include "tests/fiscal/services/temp_folder.h"
 #include "tests/fiscal/services/test_certificates.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <regex>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/balc_nfe.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "fiscal/xml/nfe_xml_writer.h"

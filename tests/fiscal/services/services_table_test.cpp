@@ -3,7 +3,7 @@
 // messages, and the schema folder's say in the version.
 #include <gtest/gtest.h>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/balc_nfe.h"
 #include "platform/balc_exception.h"
 #include "platform/program_folder.h"

@@ -198,8 +198,8 @@ TEST_F(SettingsTree, SettersCorrectValuesAndReachTheFacade) {
 }
 
 // The Windows-only back-ends become this system's: the system store (a
-// folder of PFX files) for CAPICOM, the libcurl transport (selected as
-// httpOpenSSL) and the libxml2 signer.
+// folder of PFX files) for CAPICOM and the libxml2 signer. The HTTP
+// selectors are all kept: each is a back-end over the libcurl transport.
 TEST_F(SettingsTree, BackEndPresetsAndWindowsChoices) {
   TGeralConf& g = nfe.Configuracoes().Geral();
   struct Caso {
@@ -211,11 +211,11 @@ TEST_F(SettingsTree, BackEndPresetsAndWindowsChoices) {
   const Caso casos[] = {
       {TSSLLib::libOpenSSL, TSSLCryptLib::cryOpenSSL, TSSLHttpLib::httpOpenSSL,
        TSSLXmlSignLib::xsLibXml2},
-      {TSSLLib::libCapicom, TSSLCryptLib::cryWinCrypt, TSSLHttpLib::httpOpenSSL,
+      {TSSLLib::libCapicom, TSSLCryptLib::cryWinCrypt, TSSLHttpLib::httpWinINet,
        TSSLXmlSignLib::xsLibXml2},
-      {TSSLLib::libCapicomIndy, TSSLCryptLib::cryWinCrypt, TSSLHttpLib::httpOpenSSL,
+      {TSSLLib::libCapicomIndy, TSSLCryptLib::cryWinCrypt, TSSLHttpLib::httpIndy,
        TSSLXmlSignLib::xsLibXml2},
-      {TSSLLib::libWinCrypt, TSSLCryptLib::cryWinCrypt, TSSLHttpLib::httpOpenSSL,
+      {TSSLLib::libWinCrypt, TSSLCryptLib::cryWinCrypt, TSSLHttpLib::httpWinHttp,
        TSSLXmlSignLib::xsLibXml2},
       {TSSLLib::libNone, TSSLCryptLib::cryNone, TSSLHttpLib::httpNone, TSSLXmlSignLib::xsNone},
   };
@@ -232,9 +232,10 @@ TEST_F(SettingsTree, BackEndPresetsAndWindowsChoices) {
   g.SetSSLLib(TSSLLib::libWinCrypt);
   g.SetSSLHttpLib(TSSLHttpLib::httpNone);
   EXPECT_EQ(g.SSLLib(), TSSLLib::libCustom);
-  g.SetSSLHttpLib(TSSLHttpLib::httpIndy);
-  EXPECT_EQ(g.SSLHttpLib(), TSSLHttpLib::httpOpenSSL);
+  g.SetSSLHttpLib(TSSLHttpLib::httpWinHttp);
+  EXPECT_EQ(g.SSLHttpLib(), TSSLHttpLib::httpWinHttp);
   EXPECT_EQ(g.SSLLib(), TSSLLib::libWinCrypt);
+  g.SetSSLHttpLib(TSSLHttpLib::httpOpenSSL);
   g.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
   EXPECT_EQ(g.SSLLib(), TSSLLib::libOpenSSL);
   g.SetSSLXmlSignLib(TSSLXmlSignLib::xsXmlSec);
@@ -246,13 +247,13 @@ TEST_F(SettingsTree, BackEndPresetsAndWindowsChoices) {
   TBalcNFe outro;
   outro.Configuracoes().LerIni(ini);
   EXPECT_EQ(outro.Configuracoes().Geral().SSLCryptLib(), TSSLCryptLib::cryWinCrypt);
-  EXPECT_EQ(outro.Configuracoes().Geral().SSLHttpLib(), TSSLHttpLib::httpOpenSSL);
+  EXPECT_EQ(outro.Configuracoes().Geral().SSLHttpLib(), TSSLHttpLib::httpWinINet);
   EXPECT_EQ(outro.Configuracoes().Geral().SSLXmlSignLib(), TSSLXmlSignLib::xsLibXml2);
-  EXPECT_EQ(outro.Configuracoes().Geral().SSLLib(), TSSLLib::libWinCrypt);
+  EXPECT_EQ(outro.Configuracoes().Geral().SSLLib(), TSSLLib::libCustom);
   platform::TBalcIniFile gravado;
   outro.Configuracoes().GravarIni(gravado);
   EXPECT_EQ(gravado.ReadString("DFe", "SSLCryptLib", ""), "3");
-  EXPECT_EQ(gravado.ReadString("DFe", "SSLHttpLib", ""), "3");
+  EXPECT_EQ(gravado.ReadString("DFe", "SSLHttpLib", ""), "1");
   EXPECT_EQ(gravado.ReadString("DFe", "SSLXmlSignLib", ""), "4");
 }
 

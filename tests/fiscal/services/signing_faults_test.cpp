@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/dfe_ssl.h"
 #include "tests/fiscal/services/temp_folder.h"
 #include "tests/fiscal/services/test_certificates.h"

@@ -1,45 +1,27 @@
-// A private folder under /tmp for one test, removed with everything in it.
+// A private folder for one test (the shared one of tests/support), with the
+// writing and reading the fiscal service tests do through it.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace balcora_test {
 
-class TempFolder {
+class TempFolder : public test_support::TempFolder {
  public:
-  TempFolder() {
-    char modelo[] = "/tmp/balcora_fiscal_XXXXXX";
-    path_ = ::mkdtemp(modelo);
-  }
-  ~TempFolder() {
-    std::error_code erro;
-    std::filesystem::remove_all(path_, erro);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::string operator/(const std::string& nome) const { return (path_ / nome).string(); }
+  std::string operator/(const std::string& nome) const { return (Path() / nome).string(); }
 
   std::string Write(const std::string& nome, const std::string& texto) const {
-    const auto caminho = path_ / nome;
+    const auto caminho = Path() / nome;
     std::filesystem::create_directories(caminho.parent_path());
-    std::ofstream(caminho, std::ios::binary) << texto;
+    test_support::WriteFileText(caminho, texto);
     return caminho.string();
   }
 
-  static std::string Read(const std::string& caminho) {
-    std::ifstream in(caminho, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  std::filesystem::path path_;
+  static std::string Read(const std::string& caminho) { return test_support::ReadFileText(caminho); }
 };
 
 }  // namespace balcora_test

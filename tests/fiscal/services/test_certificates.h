@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 
 namespace balcora_test {
 

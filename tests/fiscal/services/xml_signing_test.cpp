@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/dfe_ssl.h"
 #include "platform/base64.h"
 #include "tests/fiscal/services/temp_folder.h"

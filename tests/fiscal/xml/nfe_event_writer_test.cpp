@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/xml/nfe_event_batch.h"
 #include "platform/date_time.h"
 #include "platform/time_zone.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fiscal/model/dfe_exception.h"
+#include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/xml/nfe_csc_messages.h"
 #include "fiscal/xml/nfe_distribution_messages.h"
 #include "fiscal/xml/nfe_registry_messages.h"

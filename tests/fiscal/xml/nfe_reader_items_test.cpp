@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "platform/balc_exception.h"
 #include "platform/date_time.h"
 #include "fiscal/xml/nfe_xml_writer.h"

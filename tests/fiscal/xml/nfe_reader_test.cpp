@@ -15,11 +15,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "fiscal/model/nfe_root.h"
-#include "fiscal/model/xml_exception.h"
+#include "fiscal/model/document/nfe_root.h"
+#include "fiscal/model/xmlkit/xml_exception.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "platform/balc_exception.h"
 #include "platform/date_time.h"
+#include "tests/support/temp_folder.h"
 
 namespace fiscal {
 namespace {
@@ -757,13 +758,8 @@ TEST(NFeReaderHostile, InternalEntityExpansionStaysSmall) {
 
 class TempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/nfe_reader_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
+  test_support::TempFolder temp_;
+  std::filesystem::path dir_ = temp_.Path();
 };
 
 TEST_F(TempDir, ExternalEntityIsNeverLoaded) {

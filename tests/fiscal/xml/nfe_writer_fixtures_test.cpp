@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/model/access_key.h"
+#include "fiscal/model/codes/access_key.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/time_zone.h"
 #include "tests/fiscal/xml/nfe_fixtures.h"

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/currency.h"
+#include "tests/support/writer_alerts.h"
 
 namespace fiscal {
 namespace {
@@ -17,17 +18,12 @@ using S = TCSOSNIcms;
 
 Currency V(double v) { return Currency::from_double(v); }
 
-std::string Alert(const std::string& id, const std::string& tag, const std::string& desc,
-                  const std::string& msg) {
-  return "TAG:%TAGNIVEL% ID:" + id + "/" + tag + "(" + desc + ") - " + msg + ".";
-}
+using test_support::Alert;
 
 // The number formats GerarXml derives from the layout version.
 void Formatos(TNFeXmlWriter& w, double versao) {
   w.NFe.infNFe.Versao = versao;
-  w.FpUsar_tcDe4 = versao >= 3.10;
-  w.FormatoValor4ou2 = w.FpUsar_tcDe4 ? TBalcTipoCampo::tcDe4 : TBalcTipoCampo::tcDe2;
-  w.FormatoValor10ou4 = versao >= 2.00 ? TBalcTipoCampo::tcDe10 : TBalcTipoCampo::tcDe4;
+  w.DefinirFormatosDaVersao();
 }
 
 struct Ctx {

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/model/access_key.h"
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/codes/access_key.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/currency.h"
 #include "platform/date_time.h"
 #include "platform/document_validator.h"
+#include "tests/support/writer_alerts.h"
 
 namespace fiscal {
 namespace {
@@ -20,10 +21,7 @@ using platform::EncodeDate;
 
 Currency V(double v) { return Currency::from_double(v); }
 
-std::string Alert(const std::string& id, const std::string& tag, const std::string& desc,
-                  const std::string& msg) {
-  return "TAG:%TAGNIVEL% ID:" + id + "/" + tag + "(" + desc + ") - " + msg + ".";
-}
+using test_support::Alert;
 
 std::string Ocorrencias(const std::string& id, const std::string& tag, const std::string& desc,
                         int maximo) {
@@ -82,9 +80,7 @@ struct Item : ::testing::Test {
 
   void Layout(double versao) {
     nfe.infNFe.Versao = versao;
-    w.FpUsar_tcDe4 = versao >= 3.10;
-    w.FormatoValor4ou2 = w.FpUsar_tcDe4 ? TBalcTipoCampo::tcDe4 : TBalcTipoCampo::tcDe2;
-    w.FormatoValor10ou4 = versao >= 2.00 ? TBalcTipoCampo::tcDe10 : TBalcTipoCampo::tcDe4;
+    w.DefinirFormatosDaVersao();
   }
 
   TDetCollectionItem& Det() { return nfe.Det.Items(0); }

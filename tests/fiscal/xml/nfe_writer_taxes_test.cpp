@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/currency.h"
 #include "platform/date_time.h"
+#include "tests/support/writer_alerts.h"
 
 namespace fiscal {
 namespace {
@@ -19,10 +20,7 @@ using platform::Currency;
 
 Currency C(const char* text) { return Currency::parse(text); }
 
-std::string Alert(const std::string& id, const std::string& tag, const std::string& desc,
-                  const std::string& msg) {
-  return "TAG:%TAGNIVEL% ID:" + id + "/" + tag + "(" + desc + ") - " + msg + ".";
-}
+using test_support::Alert;
 
 constexpr const char* kChaveValida = "43180906929383000163550010000000261000010301";
 
@@ -36,8 +34,7 @@ struct Doc {
     nfe.infNFe.Versao = versao;
     nfe.Ide.modelo = modelo;
     nfe.Det.New().Prod.CFOP = "5102";
-    w.FpUsar_tcDe4 = versao >= 3.10;
-    w.FormatoValor4ou2 = w.FpUsar_tcDe4 ? TBalcTipoCampo::tcDe4 : TBalcTipoCampo::tcDe2;
+    w.DefinirFormatosDaVersao();
   }
   TImposto& Imp() { return nfe.Det.Items(0).Imposto; }
   static std::string Xml(const TNFeXmlWriter::TNode& node) { return node ? node->OuterXml() : "-"; }

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/currency.h"
 #include "platform/date_time.h"
+#include "tests/support/writer_alerts.h"
 
 namespace fiscal {
 namespace {
@@ -17,10 +18,7 @@ using platform::Currency;
 
 Currency C(const char* text) { return Currency::parse(text); }
 
-std::string Alert(const std::string& id, const std::string& tag, const std::string& desc,
-                  const std::string& msg) {
-  return "TAG:%TAGNIVEL% ID:" + id + "/" + tag + "(" + desc + ") - " + msg + ".";
-}
+using test_support::Alert;
 
 struct Doc {
   TNFe nfe;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/core/error_codes.h"
+#include "engine/core/base/error_codes.h"
 #include "sql_folder_fixture.h"
 
 namespace rovida {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/core/data_engine.h"
+#include "engine/core/runtime/data_engine.h"
 #include "sql_folder_fixture.h"
 
 namespace rovida {
@@ -59,7 +59,7 @@ class CommitIntervalKillTest : public SqlFolderTest {
     TDataCursor& cursor = TDataCursor::Create(*Directory);
     cursor.SetTableName(Table);
     cursor.SetExclusive(true);
-    const bool clean = cursor.RepairTable(true, false, false, false, false, false);
+    const bool clean = cursor.RepairTable({.VerifyOnly = true});
     cursor.Destroy();
     return clean;
   }

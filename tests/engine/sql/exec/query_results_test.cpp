@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/error_codes.h"
+#include "engine/core/base/error_codes.h"
 #include "engine/sql/statement/sql_kinds.h"
 #include "sql_folder_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_error.h"
-#include "engine/core/field_definition.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/storage/field_definition.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/statement/query_statement.h"
 #include "tests/engine/sql/sql_session_fixture.h"

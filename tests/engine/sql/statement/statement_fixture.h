@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/engine_error.h"
+#include "engine/core/base/engine_error.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/statement/data_query.h"
 #include "engine/sql/statement/query_statement.h"

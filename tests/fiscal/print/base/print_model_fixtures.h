@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fiscal/model/nfe_root.h"
+#include "fiscal/model/document/nfe_root.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "platform/currency.h"
 

@@ -1,0 +1,54 @@
+#include "engine/core/base/engine_memory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace rovida {
+
+void* EngineGetMem(std::size_t size) {
+  if (size == 0) return nullptr;
+  void* block = std::malloc(size);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void* EngineReallocMem(void* block, std::size_t size) {
+  if (size == 0) {
+    std::free(block);
+    return nullptr;
+  }
+  void* grown = std::realloc(block, size);
+  if (!grown) throw std::bad_alloc();
+  return grown;
+}
+
+void EngineFreeMem(void* block) noexcept { std::free(block); }
+
+void ResizeBuffer(std::int32_t Size, TEngineBuffer& Buffer, std::int32_t& Allocated,
+                  bool Shrink) {
+  if (Size <= 0) {
+    Buffer.reset();
+    Allocated = 0;
+    return;
+  }
+  if (Size == Allocated && Buffer) return;
+  if (Size < Allocated && !Shrink) return;
+  const std::int32_t old = Buffer ? Allocated : 0;
+  // Realloc may move the block: release it from the handle only once the
+  // new block exists, so a failed grow leaves the old one owned.
+  void* block = EngineReallocMem(Buffer.get(), static_cast<std::size_t>(Size));
+  (void)Buffer.release();
+  Buffer.reset(static_cast<std::uint8_t*>(block));
+  if (Size > old) std::memset(Buffer.get() + old, 0, static_cast<std::size_t>(Size - old));
+  Allocated = Size;
+}
+
+std::int32_t RoundUpToMultiple(std::int32_t a, std::int32_t m) {
+  if (m <= 0) return a;
+  const std::int32_t rest = a % m;
+  if (rest == 0) return a;
+  return rest > 0 ? a - rest + m : a - rest;
+}
+
+}  // namespace rovida

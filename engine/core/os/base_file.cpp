@@ -1,0 +1,134 @@
+#include "engine/core/os/base_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace rovida {
+
+namespace {
+
+constexpr std::size_t kInitialLockCapacity = 8192;
+constexpr std::size_t kLockCapacityStep = 1024;
+constexpr std::size_t kInitialHandleCapacity = 64;
+
+}  // namespace
+
+TBaseFile::TBaseFile(TDataEngine* Owner) : FDataEngine(Owner) {
+  FLocksList.reserve(kInitialLockCapacity);
+  FHandlesList.reserve(kInitialHandleCapacity);
+}
+
+TBaseFile::~TBaseFile() = default;
+
+TFileHandleEntry* TBaseFile::FindHandle(std::int32_t FileHandle) {
+  auto it = std::lower_bound(FHandlesList.begin(), FHandlesList.end(), FileHandle,
+                             [](const TFileHandleEntry& e, std::int32_t h) { return e.Handle < h; });
+  if (it == FHandlesList.end() || it->Handle != FileHandle) return nullptr;
+  return &*it;
+}
+
+std::int64_t TBaseFile::FileSize() {
+  TSectionLock lock(FFileSection);
+  return FFileSize;
+}
+
+std::int32_t TBaseFile::CreateNew() {
+  TSectionLock lock(FFileSection);
+  FFileSize = 0;
+  return TBaseFile::Open();
+}
+
+std::int32_t TBaseFile::Open() {
+  TSectionLock lock(FFileSection);
+  // Numbers only rise, so appending keeps the list sorted.
+  FHandlesList.push_back(TFileHandleEntry{++FLastHandle, 0});
+  ++FUseCount;
+  return FLastHandle;
+}
+
+void TBaseFile::Close(std::int32_t FileHandle) {
+  TSectionLock lock(FFileSection);
+  TFileHandleEntry* entry = FindHandle(FileHandle);
+  if (!entry) return;
+  FHandlesList.erase(FHandlesList.begin() + (entry - FHandlesList.data()));
+  if (FUseCount > 0) --FUseCount;
+}
+
+std::int32_t TBaseFile::Rename(const std::string& NewName) {
+  FFileName = NewName;
+  return 0;
+}
+
+std::int32_t TBaseFile::Delete() { return 0; }
+
+std::int32_t TBaseFile::Read(std::int32_t FileHandle, void*, std::int32_t NumBytes) {
+  TSectionLock lock(FFileSection);
+  TFileHandleEntry* entry = FindHandle(FileHandle);
+  if (!entry || NumBytes <= 0 || entry->Position < 0 || entry->Position > FFileSize) return 0;
+  if (entry->Position + NumBytes > FFileSize) {
+    const auto count = static_cast<std::int32_t>(FFileSize - entry->Position);
+    entry->Position = FFileSize;
+    return count;
+  }
+  entry->Position += NumBytes;
+  return NumBytes;
+}
+
+std::int32_t TBaseFile::Write(std::int32_t FileHandle, const void*, std::int32_t NumBytes) {
+  TSectionLock lock(FFileSection);
+  TFileHandleEntry* entry = FindHandle(FileHandle);
+  // Nothing is written before the start of the file.
+  if (!entry || NumBytes < 0 || entry->Position < 0) return 0;
+  if (NumBytes == 0) {
+    FFileSize = entry->Position;
+    return 0;
+  }
+  entry->Position += NumBytes;
+  FFileSize = std::max(FFileSize, entry->Position);
+  return NumBytes;
+}
+
+bool TBaseFile::Flush(std::int32_t) { return true; }
+
+std::int64_t TBaseFile::Seek(std::int32_t FileHandle, std::int64_t Position, int From) {
+  TSectionLock lock(FFileSection);
+  TFileHandleEntry* entry = FindHandle(FileHandle);
+  if (!entry) return 0;
+  switch (From) {
+    case 0: entry->Position = Position; break;
+    case 1: entry->Position += Position; break;
+    case 2: entry->Position = FFileSize + Position; break;
+    default: break;
+  }
+  return entry->Position;
+}
+
+bool TBaseFile::Lock(std::int64_t Offset, std::int64_t LockLength) {
+  if (LockLength <= 0 || Offset < 0 || Offset > INT64_MAX - (LockLength - 1)) return false;
+  TSectionLock lock(FLockSection);
+  auto it = std::lower_bound(FLocksList.begin(), FLocksList.end(), Offset,
+                             [](const TFileLockEntry& e, std::int64_t o) { return e.Offset < o; });
+  if (it != FLocksList.end() && it->Offset == Offset) return false;
+  const std::int64_t end_offset = Offset + LockLength - 1;
+  if (it != FLocksList.begin() && std::prev(it)->EndOffset >= Offset) return false;
+  if (it != FLocksList.end() && it->Offset <= end_offset) return false;
+  if (FLocksList.size() == FLocksList.capacity()) {
+    FLocksList.reserve(FLocksList.capacity() + kLockCapacityStep);
+    it = std::lower_bound(FLocksList.begin(), FLocksList.end(), Offset,
+                          [](const TFileLockEntry& e, std::int64_t o) { return e.Offset < o; });
+  }
+  FLocksList.insert(it, TFileLockEntry{Offset, end_offset, LockLength});
+  return true;
+}
+
+bool TBaseFile::Unlock(std::int64_t Offset, std::int64_t) {
+  TSectionLock lock(FLockSection);
+  auto it = std::lower_bound(FLocksList.begin(), FLocksList.end(), Offset,
+                             [](const TFileLockEntry& e, std::int64_t o) { return e.Offset < o; });
+  if (it == FLocksList.end() || it->Offset != Offset) return false;
+  FLocksList.erase(it);
+  return true;
+}
+
+}  // namespace rovida

@@ -1,0 +1,40 @@
+// TMemoryFile: a file of the in-memory database, held in 64 KB heap blocks.
+// Its image outlives its last close unless it is temporary.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/os/base_file.h"
+
+namespace rovida {
+
+inline constexpr std::int32_t kMemoryFileBlockSize = 65536;
+
+class TMemoryFile : public TBaseFile {
+ public:
+  explicit TMemoryFile(TDataEngine* Owner);
+
+  // Bytes allocated, always a multiple of 65536.
+  std::int64_t FileBufferSize() const noexcept { return FFileBufferSize; }
+
+  std::int32_t CreateNew() override;
+  std::int32_t Read(std::int32_t FileHandle, void* Buffer, std::int32_t NumBytes) override;
+  std::int32_t Write(std::int32_t FileHandle, const void* Buffer, std::int32_t NumBytes) override;
+
+  // Grows the image zero-filled to NewSize rounded up to 64 KB; a smaller
+  // positive size keeps the memory; 0 or less frees it all.
+  void ResizeFileBuffer(std::int64_t NewSize);
+
+ private:
+  void ZeroRange(std::int64_t From, std::int64_t To);
+
+  using TFileBlock = std::array<std::uint8_t, kMemoryFileBlockSize>;
+
+  std::vector<std::unique_ptr<TFileBlock>> FFileBuffers;
+  std::int64_t FFileBufferSize = 0;
+};
+
+}  // namespace rovida

@@ -1,0 +1,28 @@
+// Byte-range locks on open files: exclusive, never waiting, all or nothing.
+// A range conflicts with every other lock on it: of another process, of
+// another handle of this process, and of the same handle. Locks may lie far
+// beyond the end of the file (offsets up to 2^63 - 1).
+//
+// The system only lets a writable handle take an exclusive lock, so a
+// read-only handle takes a shared one: it still excludes every writable
+// handle and the handle itself, but not another read-only handle.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/os/os_files.h"
+
+namespace rovida {
+
+// False at once when any byte of the range is locked already, or when the
+// range is empty or negative.
+bool LockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t length);
+// Releases a lock taken with exactly this offset and length; false when the
+// handle holds no such lock.
+bool UnlockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t length);
+
+// Forgets the locks recorded for a handle that is being closed; the system
+// drops the locks themselves with the handle.
+void ForgetPhysicalFileLocks(TFileHandle handle);
+
+}  // namespace rovida

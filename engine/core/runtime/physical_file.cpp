@@ -1,0 +1,114 @@
+#include "engine/core/runtime/physical_file.h"
+
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/os/os_errors.h"
+#include "engine/core/os/os_locks.h"
+
+namespace rovida {
+
+TPhysicalFile::TPhysicalFile(TDataEngine* Owner) : TBaseFile(Owner) {}
+
+TPhysicalFile::~TPhysicalFile() {
+  if (FPhysicalHandle != kInvalidFileHandle) ClosePhysicalFile(FPhysicalHandle);
+}
+
+std::int32_t TPhysicalFile::MappedError() {
+  const std::int32_t code = FDataEngine ? FDataEngine->OSError() : MapOSError();
+  return -code;
+}
+
+std::int64_t TPhysicalFile::FileSize() {
+  TSectionLock lock(FFileSection);
+  if (FPhysicalHandle == kInvalidFileHandle) return 0;
+  return SeekPhysicalFile(FPhysicalHandle, 0, kSeekFromEnd);
+}
+
+std::int32_t TPhysicalFile::CreateNew() {
+  TSectionLock lock(FFileSection);
+  const TFileHandle handle = CreatePhysicalFile(FFileName, FTemporary, FHidden);
+  if (handle == kInvalidFileHandle) return MappedError();
+  if (FPhysicalHandle != kInvalidFileHandle) ClosePhysicalFile(FPhysicalHandle);
+  FPhysicalHandle = handle;
+  return TBaseFile::CreateNew();
+}
+
+std::int32_t TPhysicalFile::Open() {
+  TSectionLock lock(FFileSection);
+  if (FUseCount == 0) {
+    FMarkedReadOnly = false;
+    const int read_only = IsPhysicalFileReadOnly(FFileName);
+    if (read_only == -1) return MappedError();
+    if (read_only == 1) {
+      FReadOnly = true;
+      FMarkedReadOnly = true;
+    }
+    FPhysicalHandle = OpenPhysicalFile(FFileName, FReadOnly, FExclusive, FTemporary, FHidden);
+    if (FPhysicalHandle == kInvalidFileHandle) {
+      if (FReadOnly) return MappedError();
+      // No write access (attribute, share or folder rights): read-only will do.
+      FPhysicalHandle = OpenPhysicalFile(FFileName, true, FExclusive, FTemporary, FHidden);
+      if (FPhysicalHandle == kInvalidFileHandle) return MappedError();
+      FReadOnly = true;
+    }
+  }
+  return TBaseFile::Open();
+}
+
+void TPhysicalFile::Close(std::int32_t FileHandle) {
+  TSectionLock lock(FFileSection);
+  TBaseFile::Close(FileHandle);
+  if (FUseCount == 0 && FPhysicalHandle != kInvalidFileHandle) {
+    ClosePhysicalFile(FPhysicalHandle);
+    FPhysicalHandle = kInvalidFileHandle;
+  }
+}
+
+std::int32_t TPhysicalFile::Rename(const std::string& NewName) {
+  if (!RenamePhysicalFile(FFileName, NewName)) return MappedError();
+  FFileName = NewName;
+  return 0;
+}
+
+std::int32_t TPhysicalFile::Delete() {
+  if (!DeletePhysicalFile(FFileName)) return MappedError();
+  return 0;
+}
+
+std::int32_t TPhysicalFile::Read(std::int32_t, void* Buffer, std::int32_t NumBytes) {
+  TSectionLock lock(FFileSection);
+  if (FPhysicalHandle == kInvalidFileHandle || NumBytes < 0) return -1;
+  return ReadPhysicalFile(FPhysicalHandle, Buffer, NumBytes);
+}
+
+std::int32_t TPhysicalFile::Write(std::int32_t, const void* Buffer, std::int32_t NumBytes) {
+  TSectionLock lock(FFileSection);
+  if (FPhysicalHandle == kInvalidFileHandle || NumBytes < 0) return -1;
+  // A failed cut is a failed write, not a write of 0 bytes.
+  if (NumBytes == 0) return TruncatePhysicalFile(FPhysicalHandle) ? 0 : -1;
+  return WritePhysicalFile(FPhysicalHandle, Buffer, NumBytes);
+}
+
+bool TPhysicalFile::Flush(std::int32_t) {
+  TSectionLock lock(FFileSection);
+  return FPhysicalHandle != kInvalidFileHandle && FlushPhysicalFile(FPhysicalHandle);
+}
+
+std::int64_t TPhysicalFile::Seek(std::int32_t, std::int64_t Position, int From) {
+  TSectionLock lock(FFileSection);
+  if (FPhysicalHandle == kInvalidFileHandle) return -1;
+  return SeekPhysicalFile(FPhysicalHandle, Position, From);
+}
+
+bool TPhysicalFile::Lock(std::int64_t Offset, std::int64_t LockLength) {
+  TSectionLock lock(FFileSection);
+  return FPhysicalHandle != kInvalidFileHandle &&
+         LockPhysicalFile(FPhysicalHandle, Offset, LockLength);
+}
+
+bool TPhysicalFile::Unlock(std::int64_t Offset, std::int64_t LockLength) {
+  TSectionLock lock(FFileSection);
+  return FPhysicalHandle != kInvalidFileHandle &&
+         UnlockPhysicalFile(FPhysicalHandle, Offset, LockLength);
+}
+
+}  // namespace rovida

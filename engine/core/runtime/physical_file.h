@@ -1,0 +1,39 @@
+// TPhysicalFile: a disk file, one operating-system handle shared by every
+// opener in the process (and so one file pointer).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/os/base_file.h"
+#include "engine/core/os/os_files.h"
+
+namespace rovida {
+
+class TPhysicalFile : public TBaseFile {
+ public:
+  explicit TPhysicalFile(TDataEngine* Owner);
+  ~TPhysicalFile() override;
+
+  std::int64_t FileSize() override;
+  // Falls back to read-only when the file cannot be opened for writing;
+  // ReadOnly tells the caller.
+  std::int32_t CreateNew() override;
+  std::int32_t Open() override;
+  void Close(std::int32_t FileHandle) override;
+  std::int32_t Rename(const std::string& NewName) override;
+  std::int32_t Delete() override;
+  std::int32_t Read(std::int32_t FileHandle, void* Buffer, std::int32_t NumBytes) override;
+  std::int32_t Write(std::int32_t FileHandle, const void* Buffer, std::int32_t NumBytes) override;
+  bool Flush(std::int32_t FileHandle) override;
+  std::int64_t Seek(std::int32_t FileHandle, std::int64_t Position, int From) override;
+  bool Lock(std::int64_t Offset, std::int64_t LockLength) override;
+  bool Unlock(std::int64_t Offset, std::int64_t LockLength) override;
+
+ private:
+  std::int32_t MappedError();
+
+  TFileHandle FPhysicalHandle = kInvalidFileHandle;
+};
+
+}  // namespace rovida

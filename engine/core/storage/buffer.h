@@ -1,0 +1,75 @@
+// TBuffer: one cached block of a buffered file (a record, an index page or
+// a BLOB block), with its use count and its place in the cache's
+// most-recently-used chain. The kinds override Read and Write to turn the
+// stored form into the form held in memory and back.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/base/engine_memory.h"
+
+namespace rovida {
+
+class TBufferedFile;
+
+class TBuffer {
+ public:
+  // Sized to the file's BufferSize, zero-filled.
+  explicit TBuffer(TBufferedFile& Owner);
+  virtual ~TBuffer() = default;
+  TBuffer(const TBuffer&) = delete;
+  TBuffer& operator=(const TBuffer&) = delete;
+
+  TBufferedFile& BufferedFile() const noexcept { return FBufferedFile; }
+  std::uint8_t* Buffer() noexcept { return FBuffer.get(); }
+  const std::uint8_t* Buffer() const noexcept { return FBuffer.get(); }
+  std::uint16_t UseCount() const noexcept { return FUseCount; }
+  // Bytes of the buffer that are the block on disk.
+  std::int32_t IOSize() const;
+  bool IsDirty() const noexcept { return FIsDirty; }
+  void SetIsDirty(bool Value) noexcept { FIsDirty = Value; }
+  TBuffer* NextBuffer() const noexcept { return FNextBuffer; }
+  void SetNextBuffer(TBuffer* Value) noexcept { FNextBuffer = Value; }
+  TBuffer* PrevBuffer() const noexcept { return FPrevBuffer; }
+  void SetPrevBuffer(TBuffer* Value) noexcept { FPrevBuffer = Value; }
+  // Block number, 1 = first block after the header.
+  std::int32_t Number() const noexcept { return FNumber; }
+  void SetNumber(std::int32_t Value) noexcept { FNumber = Value; }
+  std::int32_t Size() const noexcept { return FSize; }
+  // Grows the memory zero-filled; never shrinks it.
+  void SetSize(std::int32_t Value);
+
+  // Takes the other buffer's dirty flag, number and as much content as fits.
+  virtual void Copy(const TBuffer& ToCopy);
+  // Size bytes in (the buffer becomes dirty) or out.
+  virtual void CopyBuffer(const void* BufferToCopy);
+  virtual void CopyToBuffer(void* BufferToCopyTo) const;
+  // Zero-fills the contents and clears the dirty flag; DefinitionPos is
+  // for the kinds (the index of a page).
+  virtual void Initialize(std::int32_t DefinitionPos);
+  // From the stored form (IOBlockSize bytes) and back; both leave the
+  // buffer clean, as on disk.
+  virtual void Read(const void* ReadBuffer);
+  virtual void Write(void* WriteBuffer);
+  virtual bool IsEqualTo(const TBuffer& ToCompare) const;
+  virtual bool IsEqualToBuffer(const void* BufferToCompare) const;
+
+  void IncUseCount() noexcept { ++FUseCount; }
+  void DecUseCount() noexcept {
+    if (FUseCount > 0) --FUseCount;
+  }
+  void ClearUseCount() noexcept { FUseCount = 0; }
+
+ protected:
+  TBufferedFile& FBufferedFile;
+  bool FIsDirty = false;
+  std::uint16_t FUseCount = 0;
+  std::int32_t FNumber = 0;
+  TEngineBuffer FBuffer;
+  std::int32_t FBufferSize = 0;
+  std::int32_t FSize = 0;
+  TBuffer* FNextBuffer = nullptr;
+  TBuffer* FPrevBuffer = nullptr;
+};
+
+}  // namespace rovida

@@ -1,0 +1,384 @@
+#include "engine/core/storage/buffered_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "engine/core/base/engine_error.h"
+#include "engine/core/base/error_codes.h"
+
+namespace rovida {
+
+namespace {
+
+// Holds the engine file's section so a seek and its read or write are one
+// step for every opener of the shared file.
+class TFileStep {
+ public:
+  explicit TFileStep(TEngineFile& File) : FFile(File) { FFile.LockFile(); }
+  ~TFileStep() { FFile.UnlockFile(); }
+  TFileStep(const TFileStep&) = delete;
+  TFileStep& operator=(const TFileStep&) = delete;
+
+ private:
+  TEngineFile& FFile;
+};
+
+}  // namespace
+
+TBufferedFile::TBufferedFile(TBufferedFileOwner& Owner) : FDataTable(Owner) {}
+
+TBufferedFile::~TBufferedFile() {
+  FreeBuffers();
+  if (IsOpen()) TEngineFile::CloseFile();
+}
+
+std::int64_t TBufferedFile::BlockPosition(std::int32_t BufferNum) const {
+  return static_cast<std::int64_t>(HeaderSize()) +
+         static_cast<std::int64_t>(BufferNum - 1) * IOBlockSize();
+}
+
+std::int64_t TBufferedFile::FileSize() const {
+  return static_cast<std::int64_t>(HeaderSize()) +
+         static_cast<std::int64_t>(IOBlocksUsed()) * IOBlockSize();
+}
+
+void TBufferedFile::OpenFile() {
+  if (!IsOpen()) TEngineFile::OpenFile();
+}
+
+void TBufferedFile::CreateFile() { TEngineFile::CreateFile(); }
+
+void TBufferedFile::CloseFile() {
+  // Dirty buffers are dropped: the table flushes before it closes.
+  if (IsOpen()) FreeBuffers();
+  TEngineFile::CloseFile();
+}
+
+std::int32_t TBufferedFile::GetReadAheadCount(TDataCursor*, int) { return 1; }
+
+void TBufferedFile::InitializeBuffers() {
+  FCacheHits = 0;
+  FCacheMisses = 0;
+  FReads = 0;
+  FWrites = 0;
+  FSeeks = 0;
+  FEvictions = 0;
+  FBufferCapacity = std::max(1, GetMaxBufferCount());
+  FReadAheadBuffers = GetReadAheadBufferCount();
+}
+
+void TBufferedFile::ClearHeader() {
+  {
+    TFileStep step(*this);
+    if (Seek(HeaderSize(), 0) != HeaderSize()) RaiseFileError(ROVIDA_WRITEERR);
+    Write(nullptr, 0);
+  }
+  if (FDataTable.ForceBufferFlush()) Flush();
+  FDataTable.SetWrittenTo();
+}
+
+std::int32_t TBufferedFile::ComputeMaxBufferCount(std::int32_t MaxBufferSize,
+                                                  std::int32_t MaxBufferCount,
+                                                  std::int32_t BufferSize,
+                                                  std::int32_t InstanceSize) {
+  std::int64_t count = MaxBufferCount;
+  if (BufferSize != 0) {
+    const std::int64_t each = static_cast<std::int64_t>(BufferSize) + InstanceSize;
+    count = each > 0 ? MaxBufferSize / each : MaxBufferCount;
+  }
+  count = std::min<std::int64_t>(count, MaxBufferCount);
+  return static_cast<std::int32_t>(std::max<std::int64_t>(count, 1));
+}
+
+// --- the chain ---------------------------------------------------------------
+
+void TBufferedFile::LinkAtHead(TBuffer* Buffer) noexcept {
+  Buffer->SetPrevBuffer(nullptr);
+  Buffer->SetNextBuffer(FFirstBuffer);
+  if (FFirstBuffer) FFirstBuffer->SetPrevBuffer(Buffer);
+  FFirstBuffer = Buffer;
+  if (!FLastBuffer) FLastBuffer = Buffer;
+}
+
+void TBufferedFile::Unlink(TBuffer* Buffer) noexcept {
+  TBuffer* prev = Buffer->PrevBuffer();
+  TBuffer* next = Buffer->NextBuffer();
+  if (prev) {
+    prev->SetNextBuffer(next);
+  } else {
+    FFirstBuffer = next;
+  }
+  if (next) {
+    next->SetPrevBuffer(prev);
+  } else {
+    FLastBuffer = prev;
+  }
+  Buffer->SetPrevBuffer(nullptr);
+  Buffer->SetNextBuffer(nullptr);
+}
+
+void TBufferedFile::MoveToHead(TBuffer* Buffer) noexcept {
+  if (FFirstBuffer == Buffer) return;
+  Unlink(Buffer);
+  LinkAtHead(Buffer);
+}
+
+// --- lookups -------------------------------------------------------------------
+
+TBuffer* TBufferedFile::FindBuffer(std::int32_t BufferNum) const {
+  const auto it = FBuffers.find(BufferNum);
+  return it == FBuffers.end() ? nullptr : it->second.get();
+}
+
+TBuffer* TBufferedFile::QuickLook(std::int32_t BufferNum) const {
+  TBuffer* buffer = FFirstBuffer;
+  for (std::int32_t i = 0; buffer && i < MRUBuffers(); ++i, buffer = buffer->NextBuffer())
+    if (buffer->Number() == BufferNum) return buffer;
+  return nullptr;
+}
+
+TBuffer* TBufferedFile::FindReplaceable() const {
+  for (TBuffer* buffer = FLastBuffer; buffer; buffer = buffer->PrevBuffer())
+    if (!buffer->IsDirty() && buffer->UseCount() == 0) return buffer;
+  return nullptr;
+}
+
+std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
+  const auto it = FBuffers.find(Buffer->Number());
+  if (it == FBuffers.end() || it->second.get() != Buffer) RaiseBuffersCorrupt();
+  std::unique_ptr<TBuffer> owned = std::move(it->second);
+  FBuffers.erase(it);
+  return owned;
+}
+
+std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
+                                                     std::int32_t BufferNum) {
+  TBuffer* victim = nullptr;
+  if (BufferCount() >= FBufferCapacity) {
+    victim = FNoVictim ? nullptr : FindReplaceable();
+    // When the owner keeps its dirty blocks to itself (inside a
+    // transaction, or a journaled table) nothing reaches the file: the
+    // cache grows until the owner flushes.
+    if (!victim && FDataTable.EvictionMayWrite() && FlushBuffers(true)) victim = FindReplaceable();
+    FNoVictim = victim == nullptr;
+    if (!victim) FBufferCapacity += std::max(1, BufferExpand());
+  }
+  std::unique_ptr<TBuffer> buffer;
+  if (victim) {
+    buffer = TakeFromList(victim);
+    ++FEvictions;
+    MoveToHead(victim);
+  } else {
+    buffer = CreateBuffer();
+    LinkAtHead(buffer.get());
+  }
+  buffer->Initialize(DefinitionPos);
+  buffer->SetNumber(BufferNum);
+  return buffer;
+}
+
+// --- getting and putting ------------------------------------------------------
+
+bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPos,
+                              std::int32_t BufferNum, bool ReadAhead, int Direction,
+                              TBuffer*& BufferToGet) {
+  BufferToGet = nullptr;
+  if (BufferNum <= 0) RaiseBuffersCorrupt();
+  const std::int32_t used = IOBlocksUsed();
+  if (BufferNum == used + 1) {
+    CheckFileLimits();
+    // A block left cached beyond an emptied file is not the new one.
+    if (TBuffer* stale = FindBuffer(BufferNum)) {
+      if (stale->UseCount() > 0) RaiseBuffersCorrupt();
+      Unlink(stale);
+      FBuffers.erase(BufferNum);
+    }
+    std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum);
+    BufferToGet = buffer.get();
+    FBuffers.emplace(BufferNum, std::move(buffer));
+    ++FCacheHits;
+    IncEndingNumber();
+    BufferToGet->IncUseCount();
+    return true;
+  }
+
+  TBuffer* found = QuickLook(BufferNum);
+  if (!found) found = FindBuffer(BufferNum);
+  if (found) {
+    MoveToHead(found);
+    ++FCacheHits;
+    found->IncUseCount();
+    BufferToGet = found;
+    return true;
+  }
+
+  if (!FDataTable.StrictChangeDetection() && FDataTable.ChangedOnCacheMiss(DataCursor))
+    return false;
+
+  std::int32_t count = 1;
+  if (ReadAhead && Direction != kReadDirectionNone) {
+    count = std::min(GetReadAheadCount(DataCursor, Direction), IOBlocksUsed() - BufferNum + 1);
+    // A backward read never reaches before block 1.
+    if (Direction == kReadDirectionBackward) count = std::min(count, BufferNum);
+    count = std::max(count, 1);
+  }
+  ReadBlocks(DefinitionPos, BufferNum, count, Direction, BufferToGet);
+  if (!BufferToGet || BufferToGet->Number() != BufferNum) RaiseBuffersCorrupt();
+  BufferToGet->IncUseCount();
+  return true;
+}
+
+void TBufferedFile::PutBuffer(TBuffer* BufferToRelease) noexcept {
+  if (!BufferToRelease) return;
+  BufferToRelease->DecUseCount();
+  if (BufferToRelease->UseCount() == 0 && !BufferToRelease->IsDirty()) FNoVictim = false;
+}
+
+void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum,
+                               std::int32_t Count, int Direction, TBuffer*& BufferToGet) {
+  ++FCacheMisses;
+  const std::int32_t block_size = IOBlockSize();
+  const std::int32_t first =
+      Direction == kReadDirectionBackward ? BufferNum - Count + 1 : BufferNum;
+  const std::int64_t read_size = static_cast<std::int64_t>(Count) * block_size;
+  if (block_size <= 0 || read_size > std::numeric_limits<std::int32_t>::max())
+    RaiseBuffersCorrupt();
+
+  // The read in progress: a flush made room for it skips these blocks.
+  struct TReadInProgress {
+    TBufferedFile& File;
+    ~TReadInProgress() {
+      File.FReadSize = 0;
+      File.FReadFilePos = 0;
+    }
+  } in_progress{*this};
+  FReadSize = static_cast<std::int32_t>(read_size);
+  FReadFilePos = BlockPosition(first);
+  ResizeBuffer(FReadSize, FReadBuffer, FReadBufferSize, false);
+
+  // Past the end of the file is only normal for blocks this process added
+  // and has not written yet.
+  const bool allow_short = (Exclusive() || FDataTable.InTransaction()) && FDataTable.WrittenTo();
+  std::int32_t got = 0;
+  {
+    TFileStep step(*this);
+    ++FSeeks;
+    if (Seek(FReadFilePos, 0) != FReadFilePos) RaiseFileError(ROVIDA_READERR);
+    got = Read(FReadBuffer.get(), FReadSize, allow_short);
+  }
+  if (got < FReadSize)
+    std::memset(FReadBuffer.get() + got, 0, static_cast<std::size_t>(FReadSize - got));
+  ++FReads;
+  FTotalReads += got;
+
+  // The block asked for is entered last, so it ends at the head.
+  const bool backward = Direction == kReadDirectionBackward;
+  for (std::int32_t i = 0; i < Count; ++i) {
+    const std::int32_t number = backward ? first + i : first + Count - 1 - i;
+    const std::uint8_t* slice =
+        FReadBuffer.get() + static_cast<std::size_t>(number - first) * static_cast<std::size_t>(block_size);
+    TBuffer* buffer = FindBuffer(number);
+    if (buffer) {
+      // Unsaved or held contents win over the disk.
+      if (!buffer->IsDirty() && buffer->UseCount() == 0) buffer->Read(slice);
+    } else {
+      std::unique_ptr<TBuffer> fresh = ObtainBuffer(DefinitionPos, number);
+      try {
+        fresh->Read(slice);
+      } catch (...) {
+        // A damaged block is refused: the buffer must leave the MRU chain
+        // before it is freed, or later look-ups would walk into it.
+        Unlink(fresh.get());
+        throw;
+      }
+      buffer = fresh.get();
+      FBuffers.emplace(number, std::move(fresh));
+      FNoVictim = false;
+    }
+    BufferToGet = buffer;
+  }
+}
+
+// --- writing back ----------------------------------------------------------------
+
+bool TBufferedFile::FlushBuffers(bool Internal) {
+  FWriteBuffers.clear();
+  FWriteBuffers.reserve(FBuffers.size());
+  for (const auto& [number, buffer] : FBuffers) {
+    if (!buffer->IsDirty()) continue;
+    if (buffer->UseCount() > 0) {
+      if (Internal) continue;
+      RaiseBuffersCorrupt();
+    }
+    const std::int64_t position = BlockPosition(buffer->Number());
+    if (FReadSize > 0 && position >= FReadFilePos && position < FReadFilePos + FReadSize) continue;
+    FWriteBuffers.push_back(buffer.get());
+  }
+  if (FWriteBuffers.empty()) return false;
+  // Runs of neighbouring blocks go out in one write each.
+  std::sort(FWriteBuffers.begin(), FWriteBuffers.end(),
+            [](const TBuffer* a, const TBuffer* b) { return a->Number() < b->Number(); });
+  const auto listed = static_cast<std::int32_t>(FWriteBuffers.size());
+  for (std::int32_t start = 0; start < listed;) {
+    std::int32_t end = start;
+    while (end + 1 < listed &&
+           FWriteBuffers[static_cast<std::size_t>(end + 1)]->Number() ==
+               FWriteBuffers[static_cast<std::size_t>(end)]->Number() + 1)
+      ++end;
+    WriteRun(start, end - start + 1);
+    start = end + 1;
+  }
+  FWriteBuffers.clear();
+  FNoVictim = false;
+  FDataTable.SetWrittenTo();
+  return true;
+}
+
+void TBufferedFile::WriteRun(std::int32_t First, std::int32_t Count) {
+  const std::int32_t block_size = IOBlockSize();
+  const std::int64_t run_size = static_cast<std::int64_t>(Count) * block_size;
+  if (block_size <= 0 || run_size > std::numeric_limits<std::int32_t>::max())
+    RaiseBuffersCorrupt();
+  const auto bytes = static_cast<std::int32_t>(run_size);
+  ResizeBuffer(bytes, FWriteBuffer, FWriteBufferSize, false);
+  std::memset(FWriteBuffer.get(), 0, static_cast<std::size_t>(bytes));
+  for (std::int32_t i = 0; i < Count; ++i)
+    FWriteBuffers[static_cast<std::size_t>(First + i)]->Write(
+        FWriteBuffer.get() + static_cast<std::size_t>(i) * static_cast<std::size_t>(block_size));
+  const std::int64_t position = BlockPosition(FWriteBuffers[static_cast<std::size_t>(First)]->Number());
+  try {
+    TFileStep step(*this);
+    ++FSeeks;
+    if (Seek(position, 0) != position) RaiseFileError(ROVIDA_WRITEERR);
+    Write(FWriteBuffer.get(), bytes);
+  } catch (...) {
+    // Not on disk: the blocks stay dirty so nothing is lost by an eviction.
+    for (std::int32_t i = 0; i < Count; ++i)
+      FWriteBuffers[static_cast<std::size_t>(First + i)]->SetIsDirty(true);
+    throw;
+  }
+  ++FWrites;
+}
+
+void TBufferedFile::FreeBuffers() noexcept {
+  FFirstBuffer = nullptr;
+  FLastBuffer = nullptr;
+  FWriteBuffers.clear();
+  FBuffers.clear();
+  FNoVictim = false;
+}
+
+void TBufferedFile::AdjustBuffers() {
+  const std::int32_t limit = std::max(1, GetMaxBufferCount());
+  while (BufferCount() > limit) {
+    TBuffer* victim = FindReplaceable();
+    if (!victim && FDataTable.EvictionMayWrite() && FlushBuffers(true)) victim = FindReplaceable();
+    if (!victim) break;
+    Unlink(victim);
+    TakeFromList(victim);
+  }
+  FBufferCapacity = std::max(BufferCount(), limit);
+}
+
+}  // namespace rovida

@@ -1,0 +1,177 @@
+// TBufferedFile: the common base of a table's data, index and BLOB files.
+// A header area is followed by equal-sized blocks numbered from 1; block n
+// lies at HeaderSize + (n - 1) x IOBlockSize. Blocks are cached as TBuffer
+// objects: looked up among the most recent first, then in a hash table;
+// evicted least recently used first; read several at once ahead of a
+// cursor; written back in runs of consecutive dirty blocks, one seek and
+// one write per run, and only when the owner allows it (never inside a
+// transaction; for a journaled table, only through the table's flush).
+// Each kind supplies its sizes, its buffer class and its header protocol.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/storage/buffer.h"
+#include "engine/core/storage/buffered_file_owner.h"
+#include "engine/core/runtime/engine_file.h"
+#include "engine/core/base/engine_memory.h"
+
+namespace rovida {
+
+class TDataCursor;
+
+// Directions of a read-ahead.
+inline constexpr int kReadDirectionNone = 0;
+inline constexpr int kReadDirectionForward = 1;
+inline constexpr int kReadDirectionBackward = 2;
+
+class TBufferedFile : public TEngineFile {
+ public:
+  explicit TBufferedFile(TBufferedFileOwner& Owner);
+  ~TBufferedFile() override;
+
+  TBufferedFileOwner& DataTable() const noexcept { return FDataTable; }
+  std::string TableName() const { return FDataTable.TableName(); }
+  std::string ProperDataDirectoryName() const { return FDataTable.ProperDataDirectoryName(); }
+  // HeaderSize + IOBlocksUsed x IOBlockSize.
+  std::int64_t FileSize() const;
+  // Where block BufferNum starts in the file.
+  std::int64_t BlockPosition(std::int32_t BufferNum) const;
+
+  std::int32_t CacheHits() const noexcept { return FCacheHits; }
+  std::int32_t CacheMisses() const noexcept { return FCacheMisses; }
+  // Reads from the file and their bytes.
+  std::int32_t Reads() const noexcept { return FReads; }
+  std::int64_t TotalReads() const noexcept { return FTotalReads; }
+  // Writes of runs of blocks.
+  std::int32_t Writes() const noexcept { return FWrites; }
+  // Seeks made for block reads and run writes.
+  std::int32_t Seeks() const noexcept { return FSeeks; }
+  // Cached blocks given up to hold another block.
+  std::int32_t Evictions() const noexcept { return FEvictions; }
+  std::int32_t ReadAheadBuffers() const noexcept { return FReadAheadBuffers; }
+
+  // The cache as it stands: the buffers held, the limit, and the chain
+  // from the most recently used (first) to the least (last).
+  std::int32_t BufferCount() const noexcept { return static_cast<std::int32_t>(FBuffers.size()); }
+  std::int32_t BufferCapacity() const noexcept { return FBufferCapacity; }
+  TBuffer* FirstBuffer() const noexcept { return FFirstBuffer; }
+  TBuffer* LastBuffer() const noexcept { return FLastBuffer; }
+
+  void OpenFile() override;
+  void CloseFile() override;
+  void CreateFile() override;
+
+  // --- supplied by each kind ----------------------------------------------
+
+  virtual std::unique_ptr<TBuffer> CreateBuffer() = 0;
+  [[noreturn]] virtual void RaiseBuffersCorrupt() = 0;
+  // Before the file grows by one block; raises when the table is full.
+  virtual void CheckFileLimits() = 0;
+  // One more block in the header's ending number; the header turns dirty.
+  virtual void IncEndingNumber() = 0;
+  virtual std::int32_t GetMaxBufferCount() = 0;
+  virtual std::int32_t GetReadAheadBufferCount() = 0;
+  // Bytes of a block on disk and in memory.
+  virtual std::int32_t IOBlockSize() const = 0;
+  virtual std::int32_t BufferSize() const = 0;
+  virtual std::int32_t HeaderSize() const = 0;
+  virtual std::int32_t IOBlocksUsed() const = 0;
+  virtual std::int32_t LastUpdateStamp() const = 0;
+  // Buffers compared before the hash look-up; growth when all are held.
+  virtual std::int32_t MRUBuffers() const = 0;
+  virtual std::int32_t BufferExpand() const = 0;
+  // Blocks to read at once for a cursor moving in Direction.
+  virtual std::int32_t GetReadAheadCount(TDataCursor* DataCursor, int Direction);
+  // Clears the statistics and sets the limits.
+  virtual void InitializeBuffers();
+
+  // Header protocol: read at 0 and clean; write when forced or dirty after
+  // raising the update stamp (true when written); raise the stamp in memory
+  // only (inside transactions); cut the file after the header; validate
+  // after reading; check and mend (true when nothing was wrong); re-read
+  // and answer whether the stamp on disk moved.
+  virtual void ReadHeader() = 0;
+  virtual bool WriteHeader(bool ForceHeader) = 0;
+  virtual void UpdateHeaderStamp() = 0;
+  virtual void ClearHeader();
+  virtual void CheckHeader() = 0;
+  virtual bool RepairHeader(TDataCursor* DataCursor, bool VerifyOnly) = 0;
+  virtual bool CheckForChanges() = 0;
+
+  // --- the cache ----------------------------------------------------------
+
+  // The block with its use count raised; pair with PutBuffer. False (and
+  // nullptr) only when the check on a cache miss found the table changed
+  // by another process: the caller starts again from fresh headers.
+  bool GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPos, std::int32_t BufferNum,
+                 bool ReadAhead, int Direction, TBuffer*& BufferToGet);
+  void PutBuffer(TBuffer* BufferToRelease) noexcept;
+  // Writes the dirty buffers nobody holds; true when anything was written.
+  // A held dirty buffer is skipped when Internal, else the file is corrupt.
+  bool FlushBuffers(bool Internal);
+  // Drops every cached buffer unwritten.
+  void FreeBuffers() noexcept;
+  // Shrinks the cache back to its limit after it grew.
+  void AdjustBuffers();
+
+  // Limit of buffers from a byte budget: Budget / (BufferSize + the buffer
+  // object's size), or MaxCount when BufferSize is 0; 1 .. MaxCount.
+  static std::int32_t ComputeMaxBufferCount(std::int32_t MaxBufferSize,
+                                            std::int32_t MaxBufferCount,
+                                            std::int32_t BufferSize, std::int32_t InstanceSize);
+
+ private:
+  // The cached blocks by number: a hit, an insertion and an eviction each
+  // cost one hash probe, whatever the size of the cache.
+  using TBufferList = std::unordered_map<std::int32_t, std::unique_ptr<TBuffer>>;
+
+  // The cached buffer of a block, or nullptr.
+  TBuffer* FindBuffer(std::int32_t BufferNum) const;
+  TBuffer* QuickLook(std::int32_t BufferNum) const;
+  // A buffer at the head of the chain, initialised and numbered, not yet in
+  // FBuffers; a victim leaves FBuffers.
+  std::unique_ptr<TBuffer> ObtainBuffer(std::int32_t DefinitionPos, std::int32_t BufferNum);
+  // The least recently used buffer that is clean and unheld, or nullptr.
+  TBuffer* FindReplaceable() const;
+  std::unique_ptr<TBuffer> TakeFromList(TBuffer* Buffer);
+  void ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum, std::int32_t Count,
+                  int Direction, TBuffer*& BufferToGet);
+  void WriteRun(std::int32_t First, std::int32_t Count);
+
+  void LinkAtHead(TBuffer* Buffer) noexcept;
+  void Unlink(TBuffer* Buffer) noexcept;
+  void MoveToHead(TBuffer* Buffer) noexcept;
+
+  TBufferedFileOwner& FDataTable;
+  TEngineBuffer FReadBuffer;
+  std::int32_t FReadBufferSize = 0;
+  std::int32_t FReadSize = 0;
+  std::int64_t FReadFilePos = 0;
+  TEngineBuffer FWriteBuffer;
+  std::int32_t FWriteBufferSize = 0;
+  TBuffer* FFirstBuffer = nullptr;
+  TBuffer* FLastBuffer = nullptr;
+  TBufferList FBuffers;
+  // Set when a search for a victim found none; until a buffer can have
+  // become clean and unheld again (a write-back, a release, a fresh read)
+  // the next search is skipped. Inside a long transaction every buffer is
+  // dirty, and each new block would otherwise walk the whole chain.
+  bool FNoVictim = false;
+  std::int32_t FBufferCapacity = 1;
+  std::vector<TBuffer*> FWriteBuffers;
+  std::int32_t FCacheHits = 0;
+  std::int32_t FCacheMisses = 0;
+  std::int32_t FReads = 0;
+  std::int64_t FTotalReads = 0;
+  std::int32_t FWrites = 0;
+  std::int32_t FSeeks = 0;
+  std::int32_t FEvictions = 0;
+  std::int32_t FReadAheadBuffers = 0;
+};
+
+}  // namespace rovida

@@ -1,0 +1,314 @@
+#include "engine/core/storage/data_file.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/text/date_time_value.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/runtime/engine_signature.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/runtime/file_section.h"
+#include "engine/core/text/key_bytes.h"
+
+namespace rovida {
+
+namespace {
+
+std::unique_ptr<TFieldDefinition> HiddenDefinition(std::int16_t FieldNum, const char* Name,
+                                                   std::uint8_t DataType, std::uint8_t SubType,
+                                                   std::uint16_t Length, std::uint16_t DataSize,
+                                                   std::uint16_t Offset) {
+  auto d = std::make_unique<TFieldDefinition>();
+  d->FieldNum = FieldNum;
+  d->FieldName = Name;
+  d->DataType = DataType;
+  d->SubType = SubType;
+  d->Length = Length;
+  d->DataSize = DataSize;
+  d->Offset = Offset;
+  return d;
+}
+
+}  // namespace
+
+TDataFile::TDataFile(TTableFileOwner& Owner)
+    : TBufferedFile(Owner),
+      FTable(Owner),
+      FRecordIDField(HiddenDefinition(-1, "RecordID", kDataTypeInteger, 0, 0, 4, kRecordIDAt)),
+      FRecordHashField(HiddenDefinition(-2, "RecordHash", kDataTypeBytes, kSubTypeRecordHash,
+                                        kRecordHashSize, kRecordHashSize, kRecordHashAt)) {}
+
+TDataFile::~TDataFile() {
+  // The cache holds TRecord buffers that call back into this object.
+  FreeBuffers();
+}
+
+std::string TDataFile::ProperFileName() const { return FTable.TableName(); }
+
+void TDataFile::RaiseTableError(std::uint16_t Code) const {
+  ErrorContext context;
+  context.database = FTable.ProperDataDirectoryName();
+  context.table = FTable.TableName();
+  RaiseError(Code, context);
+}
+
+void TDataFile::RaiseBuffersCorrupt() { RaiseTableError(ROVIDA_FILECORRUPT); }
+
+void TDataFile::ClearFieldDefinitions() noexcept { FFieldDefinitions.clear(); }
+
+// --- open, create, close -------------------------------------------------------
+
+void TDataFile::OpenFile() {
+  TBufferedFile::OpenFile();
+  try {
+    FHeader = TDataHeader{};
+    ClearFieldDefinitions();
+    ReadHeader();
+    if (FHeader.VersionNum != kDataFileVersion)
+      RaiseTableError(FHeader.VersionNum < 7 ? ROVIDA_OLDVERSION : ROVIDA_BADSIGNATURE);
+    if (!IsAcceptedFileSignature(FHeader.FileSignature)) RaiseTableError(ROVIDA_BADSIGNATURE);
+    if (FHeader.FieldCount > kMaxFieldCount) RaiseTableError(ROVIDA_HEADERCORRUPT);
+    if (FHeader.Encrypted) FTable.VerifyDigest(FHeader.Digest);
+    ReadFieldDefinitions();
+    InitializeBuffers();
+  } catch (...) {
+    // A refused file is not left open.
+    CloseFile();
+    throw;
+  }
+}
+
+void TDataFile::CreateFile() {
+  TBufferedFile::CreateFile();
+  FHeader = TDataHeader{};
+  ClearFieldDefinitions();
+  FHeader.VersionNum = kDataFileVersion;
+  FHeader.FileSignature = EngineSignatureBytes();
+  FHeader.NextEndingRecord = 1;
+  FHeader.IsDirty = true;
+}
+
+void TDataFile::CloseFile() {
+  ClearFieldDefinitions();
+  TBufferedFile::CloseFile();
+}
+
+// --- header --------------------------------------------------------------------
+
+void TDataFile::ReadHeaderBytes() {
+  std::array<std::uint8_t, kDataHeaderSize> bytes{};
+  {
+    TFileSectionLock section(*this);
+    Seek(0, 0);
+    Read(bytes.data(), kDataHeaderSize, false);
+  }
+  FHeader = ReadDataHeader(bytes);
+  FHeader.IsDirty = false;
+}
+
+void TDataFile::ReadHeader() { ReadHeaderBytes(); }
+
+bool TDataFile::WriteHeader(bool ForceHeader) {
+  if (!ForceHeader && !FHeader.IsDirty) return false;
+  FHeader.UpdateStamp += 1;
+  FHeader.LastUpdated = Now() - kLastUpdatedBias;
+  std::array<std::uint8_t, kDataHeaderSize> bytes{};
+  WriteDataHeader(FHeader, bytes);
+  {
+    TFileSectionLock section(*this);
+    Seek(0, 0);
+    Write(bytes.data(), kDataHeaderSize);
+  }
+  FTable.SetWrittenTo();
+  FHeader.IsDirty = false;
+  return true;
+}
+
+void TDataFile::UpdateHeaderStamp() {
+  FHeader.UpdateStamp += 1;
+  FHeader.IsDirty = true;
+  FTable.SetWrittenTo();
+}
+
+void TDataFile::ClearHeader() {
+  TBufferedFile::ClearHeader();
+  FHeader.UpdateStamp = 0;
+  FHeader.NextFreeRecord = 0;
+  FHeader.NextEndingRecord = 1;
+  FHeader.LastRecordID = 0;
+  FHeader.LastAutoIncID = 0;
+  FHeader.RecordCount = 0;
+  FHeader.IsDirty = true;
+}
+
+bool TDataFile::CheckForChanges() {
+  const std::int32_t stamp = FHeader.UpdateStamp;
+  ReadHeaderBytes();
+  return stamp != FHeader.UpdateStamp;
+}
+
+void TDataFile::UpdateHeader(std::int32_t NewLocaleID, std::uint16_t NewUserMajorVersion,
+                             std::uint16_t NewUserMinorVersion, bool NewEncrypted,
+                             const TDigestBytes& NewDigest, std::string_view NewDescription,
+                             std::int32_t NewIndexPageSize, std::int32_t NewBlobBlockSize,
+                             std::int32_t NewLastAutoIncID) {
+  FHeader.LocaleID = NewLocaleID;
+  FHeader.UserMajorVersion = NewUserMajorVersion;
+  FHeader.UserMinorVersion = NewUserMinorVersion;
+  FHeader.Encrypted = NewEncrypted;
+  FHeader.Digest = NewDigest;
+  FHeader.Description = std::string(NewDescription.substr(0, kMaxTableDescriptionLength));
+  FHeader.IndexPageSize = NewIndexPageSize;
+  FHeader.BlobBlockSize = NewBlobBlockSize;
+  FHeader.LastAutoIncID = NewLastAutoIncID;
+  MarkHeaderDirty();
+}
+
+void TDataFile::SetRecordCount(std::int32_t Value) {
+  if (Value == FHeader.RecordCount) return;
+  FHeader.RecordCount = Value;
+  MarkHeaderDirty();
+}
+
+void TDataFile::IncRecordCount() {
+  ++FHeader.RecordCount;
+  MarkHeaderDirty();
+}
+
+void TDataFile::DecRecordCount() {
+  --FHeader.RecordCount;
+  MarkHeaderDirty();
+}
+
+// --- sequence numbers ----------------------------------------------------------
+
+void TDataFile::SetLastRecordID(std::int32_t Value) {
+  if (Value == FHeader.LastRecordID) return;
+  FHeader.LastRecordID = Value;
+  MarkHeaderDirty();
+}
+
+std::int32_t TDataFile::GetNextRecordID() {
+  FHeader.LastRecordID = IncSequenceNumber(FHeader.LastRecordID);
+  MarkHeaderDirty();
+  return FHeader.LastRecordID;
+}
+
+void TDataFile::SetLastAutoIncID(std::int32_t Value) {
+  if (Value == FHeader.LastAutoIncID) return;
+  FHeader.LastAutoIncID = Value;
+  MarkHeaderDirty();
+}
+
+void TDataFile::SetLastBlobSignature(std::int32_t Value) {
+  if (Value == FHeader.LastBlobSignature) return;
+  FHeader.LastBlobSignature = Value;
+  MarkHeaderDirty();
+}
+
+std::int32_t TDataFile::GetNextBlobSignature() {
+  FHeader.LastBlobSignature = IncSequenceNumber(FHeader.LastBlobSignature);
+  MarkHeaderDirty();
+  return FHeader.LastBlobSignature;
+}
+
+std::int32_t TDataFile::GetNextFreeRecordNumber() const noexcept {
+  return FHeader.NextFreeRecord != 0 ? FHeader.NextFreeRecord : FHeader.NextEndingRecord;
+}
+
+void TDataFile::SetNextFreeRecordNumber(std::int32_t Value) {
+  if (Value == FHeader.NextFreeRecord) return;
+  FHeader.NextFreeRecord = Value;
+  MarkHeaderDirty();
+}
+
+// --- locks ---------------------------------------------------------------------
+
+bool TDataFile::LockRecord(std::int32_t RecordToLock) {
+  return LockRegion(GetDataEngine().RecordLockByte() - RecordToLock, 1, true);
+}
+
+bool TDataFile::UnlockRecord(std::int32_t RecordToUnlock) {
+  return LockRegion(GetDataEngine().RecordLockByte() - RecordToUnlock, 1, false);
+}
+
+bool TDataFile::LockTable() {
+  const TDataEngine& engine = GetDataEngine();
+  return LockRegion(engine.RecordLockByte() - engine.RecordLockRange(), engine.RecordLockRange(),
+                    true);
+}
+
+bool TDataFile::UnlockTable() {
+  const TDataEngine& engine = GetDataEngine();
+  return LockRegion(engine.RecordLockByte() - engine.RecordLockRange(), engine.RecordLockRange(),
+                    false);
+}
+
+bool TDataFile::LockSemaphore(std::int32_t SemaphoreToLock) {
+  return LockRegion(GetDataEngine().SemaphoreLockByte() - SemaphoreToLock, 1, true);
+}
+
+bool TDataFile::UnlockSemaphore(std::int32_t SemaphoreToUnlock) {
+  return LockRegion(GetDataEngine().SemaphoreLockByte() - SemaphoreToUnlock, 1, false);
+}
+
+// --- remote tables -------------------------------------------------------------
+
+void TDataFile::UnpackStaticTableInfo(std::span<const std::uint8_t> HeaderItem,
+                                      std::span<const std::uint8_t> DefinitionItems) {
+  if (HeaderItem.size() != static_cast<std::size_t>(kDataHeaderSize))
+    RaiseTableError(ROVIDA_HEADERCORRUPT);
+  TDataHeader header = ReadDataHeader(HeaderItem.first<kDataHeaderSize>());
+  if (header.FieldCount > kMaxFieldCount ||
+      DefinitionItems.size() != static_cast<std::size_t>(header.FieldCount) * kFieldDefinitionSize)
+    RaiseTableError(ROVIDA_HEADERCORRUPT);
+  FHeader = std::move(header);
+  ClearFieldDefinitions();
+  for (std::int32_t i = 0; i < FHeader.FieldCount; ++i)
+    FFieldDefinitions.push_back(std::make_unique<TFieldDefinition>(ReadFieldDefinition(
+        DefinitionItems.subspan(static_cast<std::size_t>(i) * kFieldDefinitionSize)
+            .first<kFieldDefinitionSize>())));
+  FFieldsAreDirty = false;
+}
+
+void TDataFile::UnpackVariableTableInfo(std::int32_t RecordsInFile, std::int32_t LastAutoIncID,
+                                        double LastUpdated, std::int32_t RecordCount) {
+  FHeader.NextEndingRecord = RecordsInFile + 1;
+  FHeader.LastAutoIncID = LastAutoIncID;
+  FHeader.LastUpdated = LastUpdated - kLastUpdatedBias;
+  FHeader.RecordCount = RecordCount;
+}
+
+// --- the buffered file's operations --------------------------------------------
+
+std::unique_ptr<TBuffer> TDataFile::CreateBuffer() { return std::make_unique<TRecord>(*this); }
+
+void TDataFile::CheckFileLimits() {
+  const TDataEngine& engine = GetDataEngine();
+  if (IOBlocksUsed() >= engine.MaximumNumRecords() || FileSize() > engine.MaximumFileSize())
+    RaiseTableError(ROVIDA_TABLEFULL);
+}
+
+void TDataFile::IncEndingNumber() {
+  ++FHeader.NextEndingRecord;
+  MarkHeaderDirty();
+}
+
+std::int32_t TDataFile::GetMaxBufferCount() {
+  const TDataEngine& engine = GetDataEngine();
+  return ComputeMaxBufferCount(engine.MaxDataBufferSize(), engine.MaxDataBufferCount(),
+                               BufferSize(), static_cast<std::int32_t>(sizeof(TRecord)));
+}
+
+std::int32_t TDataFile::GetReadAheadBufferCount() { return std::max(1, GetMaxBufferCount() / 2); }
+
+std::int32_t TDataFile::HeaderSize() const {
+  return kDataHeaderSize + kDefinitionBytes * static_cast<std::int32_t>(FHeader.FieldCount);
+}
+
+std::int32_t TDataFile::GetReadAheadCount(TDataCursor* DataCursor, int Direction) {
+  return FTable.ReadAheadRecords(DataCursor, Direction);
+}
+
+}  // namespace rovida

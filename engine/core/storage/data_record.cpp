@@ -1,0 +1,83 @@
+#include "engine/core/storage/data_record.h"
+
+#include <algorithm>
+
+#include "engine/core/storage/data_file.h"
+#include "engine/core/base/little_endian.h"
+
+namespace rovida {
+
+TRecord::TRecord(TDataFile& Owner) : TBuffer(Owner) {}
+
+TDataFile& TRecord::DataFile() const { return static_cast<TDataFile&>(FBufferedFile); }
+
+void TRecord::CheckHeaderRoom() const {
+  if (FSize < kRecordHeaderSize) DataFile().RaiseBuffersCorrupt();
+}
+
+std::uint8_t TRecord::Status() const {
+  CheckHeaderRoom();
+  return FBuffer[kRecordStatusAt];
+}
+
+void TRecord::SetStatus(std::uint8_t Value) {
+  CheckHeaderRoom();
+  FBuffer[kRecordStatusAt] = Value;
+  FIsDirty = true;
+}
+
+std::int32_t TRecord::NextFreeNumber() const {
+  return Status() == kRecordFree ? GetLittleEndian<std::int32_t>(&FBuffer[kRecordNumberAt]) : 0;
+}
+
+void TRecord::SetNextFreeNumber(std::int32_t Value) {
+  CheckHeaderRoom();
+  PutLittleEndian<std::int32_t>(&FBuffer[kRecordNumberAt], Value);
+  FIsDirty = true;
+}
+
+std::int32_t TRecord::OriginalNumber() const {
+  CheckHeaderRoom();
+  return GetLittleEndian<std::int32_t>(&FBuffer[kRecordNumberAt]);
+}
+
+void TRecord::SetOriginalNumber(std::int32_t Value) {
+  CheckHeaderRoom();
+  PutLittleEndian<std::int32_t>(&FBuffer[kRecordNumberAt], Value);
+}
+
+std::int32_t TRecord::ID() const {
+  CheckHeaderRoom();
+  return GetLittleEndian<std::int32_t>(&FBuffer[kRecordIDAt]);
+}
+
+void TRecord::SetID(std::int32_t Value) {
+  CheckHeaderRoom();
+  PutLittleEndian<std::int32_t>(&FBuffer[kRecordIDAt], Value);
+  FIsDirty = true;
+}
+
+std::array<std::uint8_t, kRecordHashSize> TRecord::Hash() const {
+  CheckHeaderRoom();
+  std::array<std::uint8_t, kRecordHashSize> hash{};
+  std::copy_n(&FBuffer[kRecordHashAt], kRecordHashSize, hash.begin());
+  return hash;
+}
+
+void TRecord::SetHash(const std::array<std::uint8_t, kRecordHashSize>& Value) {
+  CheckHeaderRoom();
+  std::copy(Value.begin(), Value.end(), &FBuffer[kRecordHashAt]);
+  FIsDirty = true;
+}
+
+void TRecord::Read(const void* ReadBuffer) {
+  TBuffer::Read(ReadBuffer);
+  if (DataFile().Encrypted() && IOSize() > 0) DataFile().Table().Decrypt(FBuffer.get(), IOSize());
+}
+
+void TRecord::Write(void* WriteBuffer) {
+  TBuffer::Write(WriteBuffer);
+  if (DataFile().Encrypted() && IOSize() > 0) DataFile().Table().Encrypt(WriteBuffer, IOSize());
+}
+
+}  // namespace rovida

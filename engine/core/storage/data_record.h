@@ -1,0 +1,42 @@
+// TRecord: one cached record of a data file. The 25-byte record header is
+// reached through properties; an encrypted table's records are deciphered
+// as they come from the file and enciphered as they go back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/core/storage/buffer.h"
+#include "engine/core/storage/record_header.h"
+
+namespace rovida {
+
+class TDataFile;
+
+class TRecord : public TBuffer {
+ public:
+  explicit TRecord(TDataFile& Owner);
+
+  std::uint8_t Status() const;
+  void SetStatus(std::uint8_t Value);
+  // The next free record of a free record, 0 for any other.
+  std::int32_t NextFreeNumber() const;
+  void SetNextFreeNumber(std::int32_t Value);
+  // Bytes 1-4 as they stand; writing them leaves the record clean.
+  std::int32_t OriginalNumber() const;
+  void SetOriginalNumber(std::int32_t Value);
+  std::int32_t ID() const;
+  void SetID(std::int32_t Value);
+  std::array<std::uint8_t, kRecordHashSize> Hash() const;
+  void SetHash(const std::array<std::uint8_t, kRecordHashSize>& Value);
+
+  void Read(const void* ReadBuffer) override;
+  void Write(void* WriteBuffer) override;
+
+ private:
+  // A record shorter than its header belongs to a damaged file.
+  void CheckHeaderRoom() const;
+  TDataFile& DataFile() const;
+};
+
+}  // namespace rovida

@@ -1,0 +1,286 @@
+#include "engine/core/storage/index_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/base/engine_version.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/storage/index_page.h"
+
+namespace rovida {
+
+namespace {
+
+// Holds the engine file's section so a seek and its read or write are one
+// step for every opener of the shared file.
+class TFileStep {
+ public:
+  explicit TFileStep(TEngineFile& File) : FFile(File) { FFile.LockFile(); }
+  ~TFileStep() { FFile.UnlockFile(); }
+  TFileStep(const TFileStep&) = delete;
+  TFileStep& operator=(const TFileStep&) = delete;
+
+ private:
+  TEngineFile& FFile;
+};
+
+}  // namespace
+
+TIndexFile::TIndexFile(TBufferedFileOwner& Owner, TIndexFileOwner& IndexOwner)
+    : TBufferedFile(Owner), FIndexOwner(IndexOwner) {}
+
+// Pages refer back to this file: they go before the rest of it.
+TIndexFile::~TIndexFile() { FreeBuffers(); }
+
+void TIndexFile::RaiseIndexError(std::uint16_t Code, const std::string& IndexName,
+                                 const std::string& FieldName) const {
+  ErrorContext context;
+  context.field = FieldName;
+  context.table = TableName();
+  context.database = ProperDataDirectoryName();
+  context.index = IndexName;
+  RaiseError(Code, context);
+}
+
+void TIndexFile::CheckSlot(std::int32_t IndexPos) const {
+  if (IndexPos < 0 || IndexPos >= kIndexDefinitionSlots) RaiseIndexError(ROVIDA_INDEXCORRUPT);
+}
+
+std::string TIndexFile::ProperFileName() const { return TableName(); }
+
+// --- open, create, close ----------------------------------------------------------
+
+void TIndexFile::OpenFile() {
+  TBufferedFile::OpenFile();
+  FHeader = TIndexHeader{};
+  ClearIndexDefinitions();
+  ReadHeader();
+  if (FHeader.VersionNum != kIndexVersionNum)
+    RaiseIndexError(TEngineCrypto::ValidVersion(FHeader.VersionNum) ? ROVIDA_OLDVERSION
+                                                                    : ROVIDA_BADSIGNATURE);
+  if (!MD5DigestsEqual(FHeader.FileSignature, GetDataEngine().SignatureDigest()) &&
+      !MD5DigestsEqual(FHeader.FileSignature, MD5DigestOfString(kObjectSignature)))
+    RaiseIndexError(ROVIDA_BADSIGNATURE);
+  // Page numbers are worked out from the ending page: it must be sane.
+  if (FHeader.IndexCount > kMaxSecondaryIndexes || FHeader.NextEndingPage < 1)
+    RaiseIndexError(ROVIDA_HEADERCORRUPT);
+  ReadIndexDefinitions();
+  InitializeBuffers();
+}
+
+void TIndexFile::CloseFile() {
+  ClearIndexDefinitions();
+  TBufferedFile::CloseFile();
+}
+
+void TIndexFile::CreateFile() {
+  TBufferedFile::CreateFile();
+  FHeader = TIndexHeader{};
+  ClearIndexDefinitions();
+  FHeader.VersionNum = kIndexVersionNum;
+  FHeader.FileSignature = GetDataEngine().SignatureDigest();
+  FHeader.NextEndingPage = 1;
+  FHeader.IsDirty = true;
+  // The definition area must reach the file even when no index is added.
+  FIndexesAreDirty = true;
+}
+
+// --- buffered file kind -------------------------------------------------------------
+
+std::unique_ptr<TBuffer> TIndexFile::CreateBuffer() { return std::make_unique<TPage>(*this); }
+
+void TIndexFile::RaiseBuffersCorrupt() { RaiseIndexError(ROVIDA_INDEXCORRUPT); }
+
+void TIndexFile::CheckFileLimits() {
+  if (FileSize() + IOBlockSize() > GetDataEngine().MaximumFileSize())
+    RaiseIndexError(ROVIDA_TABLEFULL);
+}
+
+void TIndexFile::IncEndingNumber() {
+  ++FHeader.NextEndingPage;
+  FHeader.IsDirty = true;
+}
+
+std::int32_t TIndexFile::GetMaxBufferCount() {
+  const TDataEngine& engine = GetDataEngine();
+  return ComputeMaxBufferCount(engine.MaxIndexBufferSize(), engine.MaxIndexBufferCount(),
+                               BufferSize(), static_cast<std::int32_t>(sizeof(TPage)));
+}
+
+std::int32_t TIndexFile::GetReadAheadBufferCount() { return 1; }
+std::int32_t TIndexFile::IOBlockSize() const { return FIndexOwner.IndexPageSize(); }
+std::int32_t TIndexFile::BufferSize() const { return IOBlockSize() - kPageHeaderSize; }
+std::int32_t TIndexFile::HeaderSize() const { return kIndexFileHeaderSize; }
+std::int32_t TIndexFile::IOBlocksUsed() const { return FHeader.NextEndingPage - 1; }
+std::int32_t TIndexFile::LastUpdateStamp() const { return FHeader.UpdateStamp; }
+std::int32_t TIndexFile::MRUBuffers() const { return 2; }
+std::int32_t TIndexFile::BufferExpand() const { return 4; }
+
+// --- header -------------------------------------------------------------------------------
+
+void TIndexFile::ReadHeader() {
+  std::array<std::uint8_t, kIndexHeaderSize> bytes{};
+  std::int32_t got = 0;
+  {
+    TFileStep step(*this);
+    if (Seek(0, 0) != 0) RaiseIndexError(ROVIDA_READERR);
+    got = Read(bytes.data(), kIndexHeaderSize, true);
+  }
+  // A file cut inside its header is damaged, not unreadable.
+  if (got < kIndexHeaderSize) RaiseIndexError(ROVIDA_HEADERCORRUPT);
+  if (FIndexOwner.Encrypted()) FIndexOwner.Decrypt(bytes.data(), kIndexHeaderSize);
+  FHeader = ReadIndexHeader(bytes);
+  FHeader.IsDirty = false;
+}
+
+bool TIndexFile::WriteHeader(bool ForceHeader) {
+  if (!ForceHeader && !FHeader.IsDirty) return false;
+  ++FHeader.UpdateStamp;
+  std::array<std::uint8_t, kIndexHeaderSize> bytes{};
+  WriteIndexHeader(FHeader, bytes);
+  if (FIndexOwner.Encrypted()) FIndexOwner.Encrypt(bytes.data(), kIndexHeaderSize);
+  {
+    TFileStep step(*this);
+    if (Seek(0, 0) != 0) RaiseIndexError(ROVIDA_WRITEERR);
+    Write(bytes.data(), kIndexHeaderSize);
+  }
+  DataTable().SetWrittenTo();
+  FHeader.IsDirty = false;
+  return true;
+}
+
+void TIndexFile::UpdateHeaderStamp() {
+  ++FHeader.UpdateStamp;
+  FHeader.IsDirty = true;
+  DataTable().SetWrittenTo();
+}
+
+void TIndexFile::ClearHeader() {
+  TBufferedFile::ClearHeader();
+  FHeader.VersionNum = kIndexVersionNum;
+  FHeader.UpdateStamp = 0;
+  FHeader.NextEndingPage = 1;
+  FHeader.NextFreePage = 0;
+  FHeader.RootPages.fill(0);
+  FHeader.DataRootPages.fill(0);
+  FHeader.IsDirty = true;
+}
+
+bool TIndexFile::CheckForChanges() {
+  const std::int32_t before = FHeader.UpdateStamp;
+  ReadHeader();
+  return FHeader.UpdateStamp != before;
+}
+
+void TIndexFile::SetIndexCount(std::uint8_t Value) {
+  FHeader.IndexCount = Value;
+  FHeader.IsDirty = true;
+}
+
+// --- definition area ---------------------------------------------------------------------
+
+void TIndexFile::ReadIndexDefinitions() {
+  std::vector<std::uint8_t> bytes(kIndexDefinitionAreaSize);
+  std::int32_t got = 0;
+  {
+    TFileStep step(*this);
+    if (Seek(kIndexHeaderSize, 0) != kIndexHeaderSize) RaiseIndexError(ROVIDA_READERR);
+    got = Read(bytes.data(), kIndexDefinitionAreaSize, true);
+  }
+  if (got < kIndexDefinitionAreaSize) RaiseIndexError(ROVIDA_HEADERCORRUPT);
+  if (FIndexOwner.Encrypted()) FIndexOwner.Decrypt(bytes.data(), kIndexDefinitionAreaSize);
+  ClearIndexDefinitions();
+  const auto slot_bytes = [&bytes](std::int32_t Slot) {
+    return TIndexDefinitionBytes(bytes.data() + static_cast<std::size_t>(Slot) * kIndexDefinitionSize,
+                                 kIndexDefinitionSize);
+  };
+  const std::int32_t last = std::min<std::int32_t>(FHeader.IndexCount, kMaxSecondaryIndexes);
+  for (std::int32_t s = 0; s <= last; ++s) FIndexDefinitions[s] = ReadIndexDefinition(slot_bytes(s));
+  FIndexDefinitions[kTextIndexPos] = ReadIndexDefinition(slot_bytes(kTextIndexPos));
+  FIndexesAreDirty = false;
+}
+
+bool TIndexFile::WriteIndexDefinitions(bool Force) {
+  if (!Force && !FIndexesAreDirty) return false;
+  std::vector<std::uint8_t> bytes(kIndexDefinitionAreaSize, 0);
+  const auto slot_bytes = [&bytes](std::int32_t Slot) {
+    return TIndexDefinitionBuffer(bytes.data() + static_cast<std::size_t>(Slot) * kIndexDefinitionSize,
+                                  kIndexDefinitionSize);
+  };
+  const std::int32_t last = std::min<std::int32_t>(FHeader.IndexCount, kMaxSecondaryIndexes);
+  for (std::int32_t s = 0; s <= last; ++s) WriteIndexDefinition(FIndexDefinitions[s], slot_bytes(s));
+  WriteIndexDefinition(FIndexDefinitions[kTextIndexPos], slot_bytes(kTextIndexPos));
+  if (FIndexOwner.Encrypted()) FIndexOwner.Encrypt(bytes.data(), kIndexDefinitionAreaSize);
+  {
+    TFileStep step(*this);
+    if (Seek(kIndexHeaderSize, 0) != kIndexHeaderSize) RaiseIndexError(ROVIDA_WRITEERR);
+    Write(bytes.data(), kIndexDefinitionAreaSize);
+  }
+  if (DataTable().ForceBufferFlush()) Flush();
+  FIndexesAreDirty = false;
+  return true;
+}
+
+void TIndexFile::UnpackStaticTableInfo(const TUnpackItem& Unpack) {
+  std::array<std::uint8_t, kIndexHeaderSize> header{};
+  Unpack(header.data(), kIndexHeaderSize);
+  TIndexHeader read = ReadIndexHeader(header);
+  if (read.IndexCount > kMaxSecondaryIndexes) RaiseIndexError(ROVIDA_HEADERCORRUPT);
+  FHeader = read;
+  ClearIndexDefinitions();
+  std::array<std::uint8_t, kIndexDefinitionSize> slot{};
+  for (std::int32_t s = 0; s <= FHeader.IndexCount; ++s) {
+    slot.fill(0);
+    Unpack(slot.data(), kIndexDefinitionSize);
+    FIndexDefinitions[s] = ReadIndexDefinition(slot);
+  }
+  slot.fill(0);
+  Unpack(slot.data(), kIndexDefinitionSize);
+  FIndexDefinitions[kTextIndexPos] = ReadIndexDefinition(slot);
+}
+
+void TIndexFile::ClearIndexDefinitions() { FIndexDefinitions.fill(TIndexDefinition{}); }
+
+// --- root pages and the free chain ---------------------------------------------------------
+
+std::int32_t TIndexFile::GetRootPageNumber(std::int32_t IndexPos) const {
+  CheckSlot(IndexPos);
+  return FHeader.RootPages[IndexPos];
+}
+
+void TIndexFile::SetRootPageNumber(std::int32_t IndexPos, std::int32_t Value) {
+  CheckSlot(IndexPos);
+  if (FHeader.RootPages[IndexPos] == Value) return;
+  FHeader.RootPages[IndexPos] = Value;
+  FHeader.IsDirty = true;
+}
+
+std::int32_t TIndexFile::GetDataRootPageNumber(std::int32_t IndexPos) const {
+  CheckSlot(IndexPos);
+  return FHeader.DataRootPages[IndexPos];
+}
+
+void TIndexFile::SetDataRootPageNumber(std::int32_t IndexPos, std::int32_t Value) {
+  CheckSlot(IndexPos);
+  if (FHeader.DataRootPages[IndexPos] == Value) return;
+  FHeader.DataRootPages[IndexPos] = Value;
+  FHeader.IsDirty = true;
+}
+
+std::int32_t TIndexFile::GetNextFreePageNumber() const {
+  return FHeader.NextFreePage != 0 ? FHeader.NextFreePage : FHeader.NextEndingPage;
+}
+
+void TIndexFile::SetNextFreePageNumber(std::int32_t Value) {
+  if (FHeader.NextFreePage == Value) return;
+  FHeader.NextFreePage = Value;
+  FHeader.IsDirty = true;
+}
+
+bool TIndexFile::PageNumberValid(std::int32_t Page) const {
+  return Page == 0 || (Page >= 1 && Page < FHeader.NextEndingPage);
+}
+
+}  // namespace rovida

@@ -1,0 +1,335 @@
+#include "engine/core/storage/index_page.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "engine/core/storage/index_file.h"
+#include "engine/core/base/little_endian.h"
+
+namespace rovida {
+
+TPage::TPage(TIndexFile& Owner) : TBuffer(Owner), FIndexFile(Owner) {}
+
+TPageKeyFormat TPage::Format() const {
+  return TPageKeyFormat{FKeySize, FKeyUnique, FKeyCompressionType, FNoKeyStatistics,
+                        FHeader.PageType};
+}
+
+std::uint8_t* TPage::Entry(std::int32_t KeyCounter) {
+  return FBuffer.get() + static_cast<std::size_t>(KeyCounter - 1) * EntryStride(FKeySize);
+}
+
+const std::uint8_t* TPage::Entry(std::int32_t KeyCounter) const {
+  return FBuffer.get() + static_cast<std::size_t>(KeyCounter - 1) * EntryStride(FKeySize);
+}
+
+void TPage::CheckKeyCounter(std::int32_t KeyCounter) const {
+  if (KeyCounter < 1 || KeyCounter > FHeader.NumberOfKeys) FIndexFile.RaiseBuffersCorrupt();
+}
+
+std::int32_t TPage::EntriesSize(std::int32_t Count) const {
+  const std::int64_t bytes = static_cast<std::int64_t>(Count) * EntryStride(FKeySize);
+  if (bytes > std::numeric_limits<std::int32_t>::max()) FIndexFile.RaiseBuffersCorrupt();
+  return static_cast<std::int32_t>(bytes);
+}
+
+void TPage::RaiseCorrupt() {
+  FHeader = TPageHeader{};
+  FCompressedSize = 0;
+  SetSize(0);
+  FIndexFile.TIndexFile::RaiseBuffersCorrupt();
+}
+
+// --- TBuffer operations ---------------------------------------------------------
+
+void TPage::Copy(const TBuffer& BufferToCopy) {
+  const auto* other = dynamic_cast<const TPage*>(&BufferToCopy);
+  if (other) SetSize(other->Size());
+  TBuffer::Copy(BufferToCopy);
+  if (!other) return;
+  FHeader = other->FHeader;
+  FCompressedSize = other->FCompressedSize;
+  FKeySize = other->FKeySize;
+  FKeyUnique = other->FKeyUnique;
+  FKeyCompressionType = other->FKeyCompressionType;
+  FNoKeyStatistics = other->FNoKeyStatistics;
+}
+
+void TPage::Initialize(std::int32_t DefinitionPos) {
+  TBuffer::Initialize(DefinitionPos);
+  FHeader = TPageHeader{};
+  FCompressedSize = 0;
+  FKeySize = 0;
+  FKeyUnique = false;
+  FKeyCompressionType = icNone;
+  FNoKeyStatistics = false;
+  if (DefinitionPos >= 0 && DefinitionPos < kIndexDefinitionSlots) {
+    const TIndexDefinition& d = *FIndexFile.GetIndexDefinition(DefinitionPos);
+    FKeySize = d.KeySize;
+    FKeyUnique = d.KeyUnique;
+    FKeyCompressionType = d.KeyCompressionType;
+    FNoKeyStatistics = d.NoKeyStatistics;
+  }
+  SetSize(0);
+}
+
+void TPage::Read(const void* ReadBuffer) {
+  const std::int32_t page_size = FIndexFile.IOBlockSize();
+  const auto* bytes = static_cast<const std::uint8_t*>(ReadBuffer);
+  std::vector<std::uint8_t> plain;
+  if (FIndexFile.IndexOwner().Encrypted()) {
+    plain.assign(bytes, bytes + page_size);
+    FIndexFile.IndexOwner().Decrypt(plain.data(), page_size);
+    bytes = plain.data();
+  }
+  FHeader = ReadPageHeader(TPageHeaderBytes(bytes, kPageHeaderSize));
+  FCompressedSize = 0;
+  if (FHeader.PageType > kPageTypeData) RaiseCorrupt();
+  UnpackKeys(bytes + kPageHeaderSize);
+  FIsDirty = false;
+}
+
+void TPage::Write(void* WriteBuffer) {
+  const std::int32_t page_size = FIndexFile.IOBlockSize();
+  auto* bytes = static_cast<std::uint8_t*>(WriteBuffer);
+  std::memset(bytes, 0, static_cast<std::size_t>(page_size));
+  PackKeys(bytes + kPageHeaderSize);
+  TPageHeader stored = FHeader;
+  stored.CompressedSize = static_cast<std::uint16_t>(FCompressedSize);
+  WritePageHeader(stored, TPageHeaderBuffer(bytes, kPageHeaderSize));
+  if (FIndexFile.IndexOwner().Encrypted()) FIndexFile.IndexOwner().Encrypt(bytes, page_size);
+  FIsDirty = false;
+}
+
+void TPage::AllocateBuffer() {
+  const std::int32_t body = FIndexFile.BufferSize();
+  const std::int32_t old_size = FSize;
+  SetSize(body);
+  // What lay beyond the old size is left from another page.
+  if (old_size < body)
+    std::memset(FBuffer.get() + std::max(old_size, 0), 0, static_cast<std::size_t>(body - std::max(old_size, 0)));
+}
+
+// --- packing ------------------------------------------------------------------------
+
+void TPage::PackKeys(std::uint8_t* Dest) {
+  const std::int32_t body = FIndexFile.BufferSize();
+  if (!IsKeyPage()) {
+    const std::int32_t count = std::min(FSize, body);
+    if (count > 0) std::memcpy(Dest, FBuffer.get(), static_cast<std::size_t>(count));
+    return;
+  }
+  const std::int32_t packed = PackPageKeys(Format(), FBuffer.get(), FHeader.NumberOfKeys,
+                                           std::span<std::uint8_t>(Dest, static_cast<std::size_t>(body)));
+  // Never cut keys off: a page that does not fit is not written.
+  if (packed < 0) FIndexFile.RaiseBuffersCorrupt();
+  FCompressedSize = IsCompressedLeaf(Format()) ? packed : 0;
+}
+
+void TPage::UnpackKeys(const std::uint8_t* Src) {
+  const std::int32_t body = FIndexFile.BufferSize();
+  if (!IsKeyPage()) {
+    SetSize(body);
+    std::memcpy(FBuffer.get(), Src, static_cast<std::size_t>(body));
+    FCompressedSize = 0;
+    return;
+  }
+  const TPageKeyFormat format = Format();
+  const std::int32_t count = FHeader.NumberOfKeys;
+  // The count must be possible before any memory is sized for it.
+  if (IsCompressedLeaf(format) && !IsKnownCompression(format.KeyCompressionType)) RaiseCorrupt();
+  if (static_cast<std::int64_t>(count) * MinimumPackedEntrySize(format) > body) RaiseCorrupt();
+  SetSize(EntriesSize(count));
+  std::int32_t consumed = 0;
+  if (!UnpackPageKeys(format, std::span<const std::uint8_t>(Src, static_cast<std::size_t>(body)), count,
+                      FBuffer.get(), consumed))
+    RaiseCorrupt();
+  FCompressedSize = IsCompressedLeaf(format) ? consumed : 0;
+}
+
+// --- header properties ----------------------------------------------------------------
+
+void TPage::SetPageType(std::uint8_t Value) {
+  if (FHeader.PageType == Value) return;
+  FHeader.PageType = Value;
+  FIsDirty = true;
+}
+
+void TPage::SetNumberOfKeys(std::uint16_t Value) {
+  if (FHeader.NumberOfKeys != Value) {
+    FHeader.NumberOfKeys = Value;
+    FIsDirty = true;
+  }
+  if (IsKeyPage()) SetSize(EntriesSize(Value));
+}
+
+void TPage::SetLeftNumber(std::int32_t Value) {
+  if (FHeader.LeftNumber == Value) return;
+  FHeader.LeftNumber = Value;
+  FIsDirty = true;
+}
+
+void TPage::SetRightNumber(std::int32_t Value) {
+  if (FHeader.RightNumber == Value) return;
+  FHeader.RightNumber = Value;
+  FIsDirty = true;
+}
+
+std::int32_t TPage::MaximumKeys() const {
+  const bool counted = IsBranchPageType(FHeader.PageType) && !FNoKeyStatistics;
+  return FIndexFile.BufferSize() / (FKeySize + (counted ? 8 : 4));
+}
+
+bool TPage::PageDataOverflowed() const {
+  if (IsCompressedLeaf(Format())) return FCompressedSize > FIndexFile.BufferSize();
+  return FHeader.NumberOfKeys > MaximumKeys();
+}
+
+// --- entries -----------------------------------------------------------------------------
+
+std::uint8_t* TPage::GetKey(std::int32_t KeyCounter) {
+  CheckKeyCounter(KeyCounter);
+  return Entry(KeyCounter);
+}
+
+void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
+  const std::int32_t count = FHeader.NumberOfKeys;
+  if (!IsKeyPage() || KeyCounter < 0 || KeyCounter > count || count >= 0xFFFF)
+    FIndexFile.RaiseBuffersCorrupt();
+  const std::int32_t stride = EntryStride(FKeySize);
+  SetSize(EntriesSize(count + 1));
+  std::uint8_t* at = FBuffer.get() + static_cast<std::size_t>(KeyCounter) * stride;
+  std::memmove(at + stride, at, static_cast<std::size_t>(count - KeyCounter) * stride);
+  std::memset(at, 0, static_cast<std::size_t>(stride));
+  if (FKeySize > 0) std::memcpy(at, NewBuffer, FKeySize);
+  FHeader.NumberOfKeys = static_cast<std::uint16_t>(count + 1);
+  ++KeyCounter;
+  FIsDirty = true;
+}
+
+void TPage::UpdateKey(const void* NewBuffer, std::int32_t KeyCounter) {
+  CheckKeyCounter(KeyCounter);
+  if (FKeySize > 0) std::memcpy(Entry(KeyCounter), NewBuffer, FKeySize);
+  FIsDirty = true;
+}
+
+void TPage::DeleteKey(std::int32_t& KeyCounter) {
+  CheckKeyCounter(KeyCounter);
+  const std::int32_t count = FHeader.NumberOfKeys;
+  const std::int32_t stride = EntryStride(FKeySize);
+  std::uint8_t* at = Entry(KeyCounter);
+  std::memmove(at, at + stride, static_cast<std::size_t>(count - KeyCounter) * stride);
+  FHeader.NumberOfKeys = static_cast<std::uint16_t>(count - 1);
+  SetSize(EntriesSize(count - 1));
+  if (KeyCounter > FHeader.NumberOfKeys) KeyCounter = FHeader.NumberOfKeys;
+  FIsDirty = true;
+}
+
+std::int32_t TPage::GetRecordNumber(std::int32_t KeyCounter) const {
+  if (FHeader.NumberOfKeys == 0) return 0;
+  CheckKeyCounter(KeyCounter);
+  return GetLittleEndian<std::int32_t>(Entry(KeyCounter) + EntryNumberAt(FKeySize));
+}
+
+void TPage::SetRecordNumber(std::int32_t KeyCounter, std::int32_t Value) {
+  if (FHeader.NumberOfKeys == 0) return;
+  CheckKeyCounter(KeyCounter);
+  PutLittleEndian<std::int32_t>(Entry(KeyCounter) + EntryNumberAt(FKeySize), Value);
+  FIsDirty = true;
+}
+
+std::int32_t TPage::GetLowerKeyCount(std::int32_t KeyCounter) const {
+  if (IsLeaf()) return 1;
+  if (FHeader.NumberOfKeys == 0) return 0;
+  CheckKeyCounter(KeyCounter);
+  return GetLittleEndian<std::int32_t>(Entry(KeyCounter) + EntryLowerKeyCountAt(FKeySize));
+}
+
+void TPage::SetLowerKeyCount(std::int32_t KeyCounter, std::int32_t Value) {
+  if (IsLeaf() || FNoKeyStatistics || FHeader.NumberOfKeys == 0) return;
+  CheckKeyCounter(KeyCounter);
+  PutLittleEndian<std::int32_t>(Entry(KeyCounter) + EntryLowerKeyCountAt(FKeySize), Value);
+  FIsDirty = true;
+}
+
+void TPage::IncLowerKeyCount(std::int32_t KeyCounter) {
+  if (IsLeaf() || FNoKeyStatistics || FHeader.NumberOfKeys == 0) return;
+  SetLowerKeyCount(KeyCounter, GetLowerKeyCount(KeyCounter) + 1);
+}
+
+void TPage::DecLowerKeyCount(std::int32_t KeyCounter) {
+  if (IsLeaf() || FNoKeyStatistics || FHeader.NumberOfKeys == 0) return;
+  SetLowerKeyCount(KeyCounter, GetLowerKeyCount(KeyCounter) - 1);
+}
+
+std::int32_t TPage::TotalLowerKeyCount() const {
+  if (IsLeaf()) return FHeader.NumberOfKeys;
+  std::int64_t total = 0;
+  for (std::int32_t k = 1; k <= FHeader.NumberOfKeys; ++k)
+    total += GetLittleEndian<std::int32_t>(Entry(k) + EntryLowerKeyCountAt(FKeySize));
+  return static_cast<std::int32_t>(total);
+}
+
+std::int32_t TPage::GetPageKeyCount(std::int32_t KeyCounter) const {
+  if (IsLeaf()) return KeyCounter - 1;
+  const std::int32_t last = std::min<std::int32_t>(KeyCounter - 1, FHeader.NumberOfKeys);
+  std::int64_t total = 0;
+  for (std::int32_t k = 1; k <= last; ++k)
+    total += GetLittleEndian<std::int32_t>(Entry(k) + EntryLowerKeyCountAt(FKeySize));
+  return static_cast<std::int32_t>(total);
+}
+
+// --- compression ----------------------------------------------------------------------------
+
+std::int32_t TPage::StoredEntrySize(std::int32_t KeyCounter) const {
+  const std::uint8_t* e = Entry(KeyCounter);
+  return PackedEntrySize(Format(), e[EntryDuplicateCountAt(FKeySize)], e[EntryTrailingCountAt(FKeySize)]);
+}
+
+void TPage::SetEntryCounts(std::int32_t KeyCounter, std::int32_t PreviousCounter) {
+  std::uint8_t* e = Entry(KeyCounter);
+  const std::uint8_t* previous = PreviousCounter > 0 ? Entry(PreviousCounter) : nullptr;
+  std::int32_t d = 0;
+  std::int32_t t = 0;
+  CalcEntryCounts(Format(), e, previous, d, t);
+  e[EntryDuplicateCountAt(FKeySize)] = static_cast<std::uint8_t>(d);
+  e[EntryTrailingCountAt(FKeySize)] = static_cast<std::uint8_t>(t);
+}
+
+void TPage::UpdateKeyCompression(std::int32_t KeyCounter, bool Inserted) {
+  if (!IsCompressedLeaf(Format())) {
+    FCompressedSize = 0;
+    return;
+  }
+  CheckKeyCounter(KeyCounter);
+  const std::int32_t k = KeyCounter;
+  // The next entry's duplicate count leans on its predecessor.
+  const bool neighbour = FKeyCompressionType != icTrailingByte && k < FHeader.NumberOfKeys;
+  if (Inserted) {
+    SetEntryCounts(k, k - 1);
+    FCompressedSize += StoredEntrySize(k);
+    if (neighbour) {
+      FCompressedSize -= StoredEntrySize(k + 1);
+      SetEntryCounts(k + 1, k);
+      FCompressedSize += StoredEntrySize(k + 1);
+    }
+  } else {
+    FCompressedSize -= StoredEntrySize(k);
+    if (neighbour) {
+      FCompressedSize -= StoredEntrySize(k + 1);
+      SetEntryCounts(k + 1, k - 1);
+      FCompressedSize += StoredEntrySize(k + 1);
+    }
+  }
+  FCompressedSize = std::max(FCompressedSize, 0);
+}
+
+void TPage::CalculateCompressedSize() {
+  FCompressedSize = 0;
+  if (!IsCompressedLeaf(Format())) return;
+  for (std::int32_t k = 1; k <= FHeader.NumberOfKeys; ++k) FCompressedSize += StoredEntrySize(k);
+}
+
+}  // namespace rovida

@@ -1,0 +1,105 @@
+// TPage: one cached page of an index file. The packed, optionally
+// compressed body is held as fixed-size entries (key, number, lower-key
+// count, duplicate count, trailing count) so that in-page searches and
+// moves work on equal steps; the compression costs are paid once per read
+// and write. Positions of entries (KeyCounter) are 1-based.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/storage/buffer.h"
+#include "engine/core/storage/index_page_format.h"
+
+namespace rovida {
+
+class TIndexFile;
+
+// Initialize positions that describe no index: the page keeps no keys.
+inline constexpr std::int32_t kNoIndexDefinitionPos = 0x80;
+inline constexpr std::int32_t kPhysicalOrderPos = 0xFF;
+
+class TPage : public TBuffer {
+ public:
+  explicit TPage(TIndexFile& Owner);
+
+  void Copy(const TBuffer& BufferToCopy) override;
+  void Initialize(std::int32_t DefinitionPos) override;
+  // PageSize bytes in the stored form; a damaged page raises 8965.
+  void Read(const void* ReadBuffer) override;
+  void Write(void* WriteBuffer) override;
+  // Data pages: the body is BufferSize raw bytes.
+  void AllocateBuffer();
+
+  std::uint8_t PageType() const noexcept { return FHeader.PageType; }
+  void SetPageType(std::uint8_t Value);
+  std::uint16_t NumberOfKeys() const noexcept { return FHeader.NumberOfKeys; }
+  // Also sizes the entries of a key page.
+  void SetNumberOfKeys(std::uint16_t Value);
+  std::int32_t LeftNumber() const noexcept { return FHeader.LeftNumber; }
+  void SetLeftNumber(std::int32_t Value);
+  std::int32_t RightNumber() const noexcept { return FHeader.RightNumber; }
+  void SetRightNumber(std::int32_t Value);
+  std::int32_t CompressedSize() const noexcept { return FCompressedSize; }
+  std::int32_t MaximumKeys() const;
+  std::int32_t TotalLowerKeyCount() const;
+
+  std::uint16_t KeySize() const noexcept { return FKeySize; }
+  bool KeyUnique() const noexcept { return FKeyUnique; }
+  std::uint8_t KeyCompressionType() const noexcept { return FKeyCompressionType; }
+  bool NoKeyStatistics() const noexcept { return FNoKeyStatistics; }
+
+  // Positions outside 1 .. NumberOfKeys raise 8965.
+  std::uint8_t* GetKey(std::int32_t KeyCounter);
+  // A new entry after KeyCounter (0 = before the first) holding the
+  // KeySize bytes of NewBuffer; KeyCounter moves to it.
+  void InsertKey(const void* NewBuffer, std::int32_t& KeyCounter);
+  void UpdateKey(const void* NewBuffer, std::int32_t KeyCounter);
+  // KeyCounter stays, or becomes the new last entry.
+  void DeleteKey(std::int32_t& KeyCounter);
+
+  std::int32_t GetRecordNumber(std::int32_t KeyCounter) const;
+  void SetRecordNumber(std::int32_t KeyCounter, std::int32_t Value);
+  std::int32_t GetLowerKeyCount(std::int32_t KeyCounter) const;
+  void SetLowerKeyCount(std::int32_t KeyCounter, std::int32_t Value);
+  void IncLowerKeyCount(std::int32_t KeyCounter);
+  void DecLowerKeyCount(std::int32_t KeyCounter);
+  // Leaf keys before the entry within this page's subtree.
+  std::int32_t GetPageKeyCount(std::int32_t KeyCounter) const;
+
+  // True when the page must be split before it can be written.
+  bool PageDataOverflowed() const;
+  // Keeps CompressedSize current after entry KeyCounter was inserted or
+  // changed (Inserted) or before it is removed (not Inserted).
+  void UpdateKeyCompression(std::int32_t KeyCounter, bool Inserted);
+  // CompressedSize from the stored counts, after a split or a merge.
+  void CalculateCompressedSize();
+
+  // The body from and to its packed form (BufferSize bytes).
+  void PackKeys(std::uint8_t* Dest);
+  void UnpackKeys(const std::uint8_t* Src);
+
+ private:
+  TPageKeyFormat Format() const;
+  bool IsLeaf() const noexcept { return FHeader.PageType >= kPageTypeLeaf; }
+  bool IsKeyPage() const noexcept { return FHeader.PageType != kPageTypeData; }
+  std::uint8_t* Entry(std::int32_t KeyCounter);
+  const std::uint8_t* Entry(std::int32_t KeyCounter) const;
+  void CheckKeyCounter(std::int32_t KeyCounter) const;
+  // Bytes of Count entries in memory; raises 8965 beyond 2 GB.
+  std::int32_t EntriesSize(std::int32_t Count) const;
+  std::int32_t StoredEntrySize(std::int32_t KeyCounter) const;
+  // Works out and stores the counts of an entry against another (0: none).
+  void SetEntryCounts(std::int32_t KeyCounter, std::int32_t PreviousCounter);
+  // Empties the page and raises 8965.
+  [[noreturn]] void RaiseCorrupt();
+
+  TIndexFile& FIndexFile;
+  TPageHeader FHeader;
+  std::int32_t FCompressedSize = 0;
+  std::uint16_t FKeySize = 0;
+  bool FKeyUnique = false;
+  std::uint8_t FKeyCompressionType = 0;
+  bool FNoKeyStatistics = false;
+};
+
+}  // namespace rovida

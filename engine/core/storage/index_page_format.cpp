@@ -1,0 +1,206 @@
+#include "engine/core/storage/index_page_format.h"
+
+#include <cstring>
+
+#include "engine/core/text/key_bytes.h"
+#include "engine/core/base/little_endian.h"
+
+namespace rovida {
+
+namespace {
+
+bool HasDuplicateByte(std::uint8_t Compression) {
+  return Compression == icDuplicateByte || Compression == icFull;
+}
+
+bool HasTrailingByte(std::uint8_t Compression) {
+  return Compression == icTrailingByte || Compression == icFull;
+}
+
+// A non-unique key keeps its RecordID suffix whole: the trailing zeros are
+// those just before it.
+bool UsesSuffixLayout(const TPageKeyFormat& Format, std::int32_t DuplicateCount) {
+  return !Format.KeyUnique && HasTrailingByte(Format.KeyCompressionType) &&
+         Format.KeySize - DuplicateCount >= kRecordIDSuffixSize + 1;
+}
+
+std::int32_t PlainEntrySize(const TPageKeyFormat& Format) {
+  const bool counted = IsBranchPageType(Format.PageType) && !Format.NoKeyStatistics;
+  return Format.KeySize + (counted ? 8 : 4);
+}
+
+}  // namespace
+
+TPageHeader ReadPageHeader(TPageHeaderBytes Bytes) {
+  const std::uint8_t* p = Bytes.data();
+  TPageHeader h;
+  h.PageType = p[0];
+  h.NumberOfKeys = GetLittleEndian<std::uint16_t>(p + 1);
+  h.LeftNumber = GetLittleEndian<std::int32_t>(p + 3);
+  h.RightNumber = GetLittleEndian<std::int32_t>(p + 7);
+  h.CompressedSize = GetLittleEndian<std::uint16_t>(p + 11);
+  return h;
+}
+
+void WritePageHeader(const TPageHeader& h, TPageHeaderBuffer Bytes) {
+  std::uint8_t* p = Bytes.data();
+  p[0] = h.PageType;
+  PutLittleEndian<std::uint16_t>(p + 1, h.NumberOfKeys);
+  PutLittleEndian<std::int32_t>(p + 3, h.LeftNumber);
+  PutLittleEndian<std::int32_t>(p + 7, h.RightNumber);
+  PutLittleEndian<std::uint16_t>(p + 11, h.CompressedSize);
+}
+
+bool IsCompressedLeaf(const TPageKeyFormat& Format) {
+  return !IsBranchPageType(Format.PageType) && Format.PageType != kPageTypeData &&
+         Format.KeyCompressionType != icNone;
+}
+
+std::int32_t PackedEntrySize(const TPageKeyFormat& Format, std::int32_t DuplicateCount,
+                             std::int32_t TrailingCount) {
+  if (!IsCompressedLeaf(Format)) return PlainEntrySize(Format);
+  const std::uint8_t c = Format.KeyCompressionType;
+  const std::int32_t d = HasDuplicateByte(c) ? DuplicateCount : 0;
+  const std::int32_t t = HasTrailingByte(c) ? TrailingCount : 0;
+  return (HasDuplicateByte(c) ? 1 : 0) + (HasTrailingByte(c) ? 1 : 0) + Format.KeySize - d - t + 4;
+}
+
+std::int32_t MinimumPackedEntrySize(const TPageKeyFormat& Format) {
+  if (!IsCompressedLeaf(Format)) return PlainEntrySize(Format);
+  const std::uint8_t c = Format.KeyCompressionType;
+  std::int32_t removable = 0;
+  if (HasDuplicateByte(c)) removable += kMaxCompressionCount;
+  if (HasTrailingByte(c)) removable += kMaxCompressionCount;
+  if (removable > Format.KeySize) removable = Format.KeySize;
+  return (HasDuplicateByte(c) ? 1 : 0) + (HasTrailingByte(c) ? 1 : 0) + Format.KeySize - removable + 4;
+}
+
+std::int32_t CalcDuplicateCount(const std::uint8_t* Key, const std::uint8_t* PreviousKey,
+                                std::int32_t KeySize) {
+  if (!PreviousKey || KeySize <= 0) return 0;
+  return CommonPrefixLength(Key, PreviousKey, KeySize);
+}
+
+std::int32_t CalcTrailingCount(const std::uint8_t* Key, std::int32_t KeySize, bool KeyUnique,
+                               std::int32_t DuplicateCount) {
+  const std::int32_t rest = KeySize - DuplicateCount;
+  if (KeyUnique) return rest > 0 ? CountTrailingZeroBytes(Key + KeySize - 1, rest) : 0;
+  if (rest < kRecordIDSuffixSize + 1) return 0;
+  return CountTrailingZeroBytes(Key + KeySize - kRecordIDSuffixSize - 1, rest - kRecordIDSuffixSize);
+}
+
+void CalcEntryCounts(const TPageKeyFormat& Format, const std::uint8_t* Key,
+                     const std::uint8_t* PreviousKey, std::int32_t& DuplicateCount,
+                     std::int32_t& TrailingCount) {
+  DuplicateCount = 0;
+  TrailingCount = 0;
+  if (!IsCompressedLeaf(Format)) return;
+  const std::uint8_t c = Format.KeyCompressionType;
+  if (HasDuplicateByte(c)) DuplicateCount = CalcDuplicateCount(Key, PreviousKey, Format.KeySize);
+  if (HasTrailingByte(c))
+    TrailingCount = CalcTrailingCount(Key, Format.KeySize, Format.KeyUnique, DuplicateCount);
+}
+
+std::int32_t PackPageKeys(const TPageKeyFormat& Format, std::uint8_t* Entries, std::int32_t Count,
+                          std::span<std::uint8_t> Dest) {
+  const std::int32_t n = Format.KeySize;
+  const std::int32_t stride = EntryStride(n);
+  const auto room = static_cast<std::int64_t>(Dest.size());
+  std::uint8_t* out = Dest.data();
+  std::int64_t pos = 0;
+
+  if (!IsCompressedLeaf(Format)) {
+    const std::int32_t each = PlainEntrySize(Format);
+    if (static_cast<std::int64_t>(Count) * each > room) return -1;
+    for (std::int32_t k = 0; k < Count; ++k, pos += each)
+      std::memcpy(out + pos, Entries + static_cast<std::size_t>(k) * stride, static_cast<std::size_t>(each));
+    return static_cast<std::int32_t>(pos);
+  }
+  if (!IsKnownCompression(Format.KeyCompressionType)) return -1;
+
+  const std::uint8_t c = Format.KeyCompressionType;
+  for (std::int32_t k = 0; k < Count; ++k) {
+    std::uint8_t* entry = Entries + static_cast<std::size_t>(k) * stride;
+    const std::uint8_t* previous = k > 0 ? entry - stride : nullptr;
+    std::int32_t d = 0;
+    std::int32_t t = 0;
+    CalcEntryCounts(Format, entry, previous, d, t);
+    entry[EntryDuplicateCountAt(n)] = static_cast<std::uint8_t>(d);
+    entry[EntryTrailingCountAt(n)] = static_cast<std::uint8_t>(t);
+    if (pos + PackedEntrySize(Format, d, t) > room) return -1;
+
+    if (HasDuplicateByte(c)) out[pos++] = static_cast<std::uint8_t>(d);
+    if (HasTrailingByte(c)) out[pos++] = static_cast<std::uint8_t>(t);
+    if (UsesSuffixLayout(Format, d)) {
+      const std::int32_t head = n - kRecordIDSuffixSize - t - d;
+      std::memcpy(out + pos, entry + d, static_cast<std::size_t>(head));
+      pos += head;
+      std::memcpy(out + pos, entry + n - kRecordIDSuffixSize, kRecordIDSuffixSize);
+      pos += kRecordIDSuffixSize;
+    } else {
+      const std::int32_t stored = n - t - d;
+      std::memcpy(out + pos, entry + d, static_cast<std::size_t>(stored));
+      pos += stored;
+    }
+    std::memcpy(out + pos, entry + EntryNumberAt(n), 4);
+    pos += 4;
+  }
+  return static_cast<std::int32_t>(pos);
+}
+
+bool UnpackPageKeys(const TPageKeyFormat& Format, std::span<const std::uint8_t> Src,
+                    std::int32_t Count, std::uint8_t* Entries, std::int32_t& Consumed) {
+  Consumed = 0;
+  const std::int32_t n = Format.KeySize;
+  const std::int32_t stride = EntryStride(n);
+  const auto room = static_cast<std::int64_t>(Src.size());
+  const std::uint8_t* in = Src.data();
+  std::int64_t pos = 0;
+  if (Count < 0 || n < 0) return false;
+  if (Count > 0) std::memset(Entries, 0, static_cast<std::size_t>(Count) * static_cast<std::size_t>(stride));
+
+  if (!IsCompressedLeaf(Format)) {
+    const std::int32_t each = PlainEntrySize(Format);
+    if (static_cast<std::int64_t>(Count) * each > room) return false;
+    for (std::int32_t k = 0; k < Count; ++k, pos += each)
+      std::memcpy(Entries + static_cast<std::size_t>(k) * stride, in + pos, static_cast<std::size_t>(each));
+    Consumed = static_cast<std::int32_t>(pos);
+    return true;
+  }
+  if (!IsKnownCompression(Format.KeyCompressionType)) return false;
+
+  const std::uint8_t c = Format.KeyCompressionType;
+  const std::int32_t count_bytes = (HasDuplicateByte(c) ? 1 : 0) + (HasTrailingByte(c) ? 1 : 0);
+  for (std::int32_t k = 0; k < Count; ++k) {
+    std::uint8_t* entry = Entries + static_cast<std::size_t>(k) * stride;
+    if (pos + count_bytes > room) return false;
+    std::int32_t d = HasDuplicateByte(c) ? in[pos++] : 0;
+    const std::int32_t t = HasTrailingByte(c) ? in[pos++] : 0;
+    // The first key is always whole.
+    if (k == 0) d = 0;
+    const bool suffix = UsesSuffixLayout(Format, d);
+    if (d > n || t > n || d + t > n) return false;
+    if (suffix && d + t > n - kRecordIDSuffixSize) return false;
+    const std::int32_t stored = n - d - t;
+    if (pos + stored + 4 > room) return false;
+
+    if (d > 0) std::memcpy(entry, entry - stride, static_cast<std::size_t>(d));
+    if (suffix) {
+      const std::int32_t head = stored - kRecordIDSuffixSize;
+      std::memcpy(entry + d, in + pos, static_cast<std::size_t>(head));
+      // The zeros between stay from the memset above.
+      std::memcpy(entry + n - kRecordIDSuffixSize, in + pos + head, kRecordIDSuffixSize);
+    } else {
+      std::memcpy(entry + d, in + pos, static_cast<std::size_t>(stored));
+    }
+    pos += stored;
+    std::memcpy(entry + EntryNumberAt(n), in + pos, 4);
+    pos += 4;
+    entry[EntryDuplicateCountAt(n)] = static_cast<std::uint8_t>(d);
+    entry[EntryTrailingCountAt(n)] = static_cast<std::uint8_t>(t);
+  }
+  Consumed = static_cast<std::int32_t>(pos);
+  return true;
+}
+
+}  // namespace rovida

@@ -1,0 +1,218 @@
+// TDataDirectory: an open database of a session: a folder of tables or the
+// in-memory database "Memory". It keeps the shared open tables sorted by
+// name, creates, opens, closes, renames and deletes tables, owns the
+// folder's lock file object and runs transactions over all of its open
+// tables or over a named subset. Commits go through a rollback journal in
+// the folder, so that a writer stopped half-way leaves every table as it
+// was before.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/tables/data_directory_locks.h"
+#include "engine/core/runtime/data_password.h"
+#include "engine/core/tables/data_table.h"
+#include "engine/core/tables/query_statement.h"
+#include "engine/core/runtime/safe_object.h"
+
+namespace rovida {
+
+class TDataSession;
+
+// Backup and restore report through these.
+using pSteppedProgressCallback = void (*)(std::int32_t ClientData, const std::string& Step,
+                                          std::uint16_t PercentDone);
+using pLogCallback = void (*)(std::int32_t ClientData, const std::string& Text);
+
+// Longest database name kept.
+inline constexpr std::size_t kMaxDatabaseNameLength = 60;
+
+// Tables without a lock-file entry first, then by ascending table ID.
+int CompareTransactionTables(const TDataTable& A, const TDataTable& B);
+
+class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
+ public:
+  TDataDirectory(TDataSession& Owner, const std::string& NewName, const std::string& NewDirectory);
+  ~TDataDirectory() override;
+
+  TDataSession& DataSession() const noexcept { return FDataSession; }
+  std::int32_t RemoteID() const noexcept { return FRemoteID; }
+  const std::string& Name() const noexcept { return FName; }
+  const std::string& Directory() const noexcept { return FDirectory; }
+  bool ReadOnly() const noexcept { return FReadOnly; }
+  bool KeepTablesOpen() const noexcept { return FKeepTablesOpen; }
+  void SetKeepTablesOpen(bool Value) noexcept { FKeepTablesOpen = Value; }
+  TDataDirectoryLocks* Locks() const noexcept { return FLocks.get(); }
+  std::uint16_t UseCount() const noexcept { return FUseCount; }
+  bool InTransaction() const noexcept { return FInTransaction; }
+  bool RestrictedTransaction() const noexcept { return FRestrictedTransaction; }
+  std::int32_t ServerRights() const noexcept { return FServerRights; }
+  void SetServerRights(std::int32_t Value) noexcept { FServerRights = Value; }
+
+  bool IsRemote() const noexcept { return false; }
+  bool IsEncrypted() const noexcept { return false; }
+  bool Connected() const noexcept { return true; }
+  bool HasOpenTables() const noexcept { return !FDataTableList.empty(); }
+  bool InMemory() const;
+  std::string ProperDataDirectoryName() const override;
+  // The folder with one trailing delimiter.
+  std::string Path() const;
+
+  // --- what the lock file asks of the directory -----------------------------
+
+  std::string LockFileDirectory() const override { return Path(); }
+  bool LockFileInMemory() const override { return InMemory(); }
+  void ListLockFileTableNames(std::vector<std::string>& TableNames) override {
+    ListTableNames(TableNames, false);
+  }
+
+  // The shared open tables in name order, and those of a restricted
+  // transaction in lock order.
+  std::size_t DataTableCount() const noexcept { return FDataTableList.size(); }
+  TDataTable& DataTable(std::size_t Index) const { return *FDataTableList[Index]; }
+  const std::vector<TDataTable*>& TransactionDataTableList() const noexcept {
+    return FTransactionDataTableList;
+  }
+
+  // The passwords tables are enciphered with; the directory's own list
+  // until the session hands over its list.
+  TTablePasswords& Passwords() const noexcept { return *FPasswords; }
+  void SetPasswords(TTablePasswords* Value) noexcept {
+    FPasswords = Value != nullptr ? Value : &FOwnPasswords;
+  }
+
+  void SetCallbackDatabaseObject(std::unique_ptr<TDirectoryClient> Value) {
+    FCallbackDatabaseObject = std::move(Value);
+  }
+
+  // --- use, clients and callbacks -------------------------------------------
+
+  void IncUseCount() noexcept { ++FUseCount; }
+  void DecUseCount() noexcept {
+    if (FUseCount > 0) --FUseCount;
+  }
+  void AddDataCursor(std::unique_ptr<TDataCursorClient> Cursor);
+  // Hands ownership back to the cursor; an absent cursor does nothing.
+  void RemoveDataCursor(TDataCursorClient* Cursor) noexcept;
+  void AddQueryStatement(std::unique_ptr<TQueryStatementClient> Statement);
+  // Frees every registered statement (before any directory of the session
+  // goes: statements hold cursors of other directories).
+  void FreeQueryStatements() noexcept;
+  bool HasQueryStatements() const noexcept { return !FQueryStatementList.empty(); }
+  void RemoveQueryStatement(TQueryStatementClient* Statement) noexcept;
+  void CheckCallbacks(std::int32_t NewClientData);
+  void SetSteppedProgressCallback(std::int32_t ClientData, pSteppedProgressCallback Callback) {
+    FSteppedProgressClientData = ClientData;
+    FSteppedProgressCallback = Callback;
+  }
+  void SetLogCallback(std::int32_t ClientData, pLogCallback Callback) {
+    FLogClientData = ClientData;
+    FLogCallback = Callback;
+  }
+  void DoSteppedProgress(const std::string& Step, std::uint16_t PercentDone);
+  void DoLog(const std::string& Text);
+
+  // --- tables ---------------------------------------------------------------
+
+  // The names of the folder's data files, without path and extension.
+  void ListTableNames(std::vector<std::string>& TableNameList, bool PartialDirectory);
+  TDataTable& CreateDataTable(const std::string& NewTableName, bool IsTemporary,
+                              std::int32_t NewLocaleID, std::uint16_t NewUserMajorVersion,
+                              std::uint16_t NewUserMinorVersion, std::int32_t NewLastAutoIncID,
+                              std::int32_t NewBlobBlockSize, std::int32_t NewIndexPageSize,
+                              const std::string& NewDescription, const std::string& NewPassword,
+                              bool NewEncrypted,
+                              std::span<const TFieldDefinition> NewFieldDefinitions,
+                              std::int32_t NewIndexCount,
+                              std::span<const TIndexDefinition, kIndexDefinitionSlots>
+                                  NewIndexDefinitions);
+  TDataTable& OpenDataTable(const std::string& ExistingTableName,
+                            const std::string& ExistingErrorTableName, bool IsExclusive,
+                            bool IsTemporary, bool IsResultSet, bool IsSourceTable,
+                            bool IsSystemOpen, bool DoHeaderChecks);
+  void CloseDataTable(TDataTable& ExistingDataTable, bool FreeIfTemporary, bool IsResultSet,
+                      bool IsSourceTable, bool IsSystemOpen);
+  void RenameDataTable(const std::string& ExistingTableName, TDataDirectory& NewDataDirectory,
+                       const std::string& NewTableName, bool BackupExtensions);
+  void DeleteDataTable(const std::string& ExistingTableName);
+  bool DataTableExists(const std::string& SearchTableName, bool OpenOnly, bool IsTemporary);
+  std::string GetTempDataTableName();
+  void CheckNotReadOnly(const std::string& TableName) const;
+  void CheckTransaction();
+
+  // The key of a table name: no data (or temporary) extension, at most 60
+  // characters. A name that would leave the folder (a path, "..") is
+  // refused with 11013.
+  std::string TableKey(const std::string& Name, bool IsTemporary) const;
+
+  // Binary search by trimmed, case-insensitive name; Index is the entry or
+  // the insertion point.
+  bool FindOpenDataTable(const std::string& Name, std::size_t& Index) const;
+
+  // --- transactions ---------------------------------------------------------
+
+  // An empty list starts a full transaction over every open table.
+  void StartTransaction(bool NoRemoteCall, const std::vector<std::string>& TablesList = {});
+  void CommitTransaction(bool ForceFlush, bool ReleaseLocks, bool NoRemoteCall);
+  void RollbackTransaction(bool NoRemoteCall);
+
+  // Rolls back what writers stopped half-way left in the folder's journals.
+  void RecoverJournals();
+
+  // --- backup and restore ---------------------------------------------------
+
+  // The listed tables (names without path) into one backup file. Failures
+  // are logged and answered with false.
+  bool Backup(const std::string& BackupName, const std::string& BackupDescription,
+              std::uint8_t Compression, const std::vector<std::string>& BackupTables);
+  // False, without raising, for a file that is no backup.
+  static bool BackupInfo(const std::string& BackupName, std::string& BackupDescription,
+                         double& BackupDate, std::vector<std::string>& TableNames);
+  bool Restore(const std::string& BackupName, const std::vector<std::string>& BackupTables);
+
+ private:
+  using TTableList = std::vector<std::unique_ptr<TDataTable>>;
+
+  void InsertDataTable(std::unique_ptr<TDataTable> Table);
+  std::unique_ptr<TDataTable> TakeDataTable(TDataTable& Table);
+  void FreeDataTable(TDataTable& Table);
+  // Closes a named table that nobody uses, for a rename or a delete.
+  TDataTable* PrepareIdleTable(const std::string& ExistingTableName);
+  bool CountsClientUse(bool IsResultSet, bool IsSourceTable) const noexcept {
+    return IsResultSet == IsSourceTable;
+  }
+  void CloseUnusedTables();
+  void RollbackTables(std::span<TDataTable* const> Tables) noexcept;
+  void CommitTables(std::span<TDataTable* const> Tables, bool ForceFlush, bool ReleaseLocks);
+  [[noreturn]] void RaiseDirectoryError(std::uint16_t Code, const std::string& TableName) const;
+
+  TDataSession& FDataSession;
+  std::int32_t FRemoteID = 0;
+  std::string FName;
+  std::string FDirectory;
+  bool FReadOnly = false;
+  bool FKeepTablesOpen = false;
+  std::unique_ptr<TDataDirectoryLocks> FLocks;
+  TTableList FDataTableList;
+  std::vector<TDataTable*> FTransactionDataTableList;
+  std::vector<std::unique_ptr<TDataCursorClient>> FDataCursorList;
+  std::vector<std::unique_ptr<TQueryStatementClient>> FQueryStatementList;
+  std::uint16_t FUseCount = 0;
+  bool FInTransaction = false;
+  bool FRestrictedTransaction = false;
+  std::int32_t FServerRights = 0;
+  std::int32_t FSteppedProgressClientData = 0;
+  pSteppedProgressCallback FSteppedProgressCallback = nullptr;
+  std::int32_t FLogClientData = 0;
+  pLogCallback FLogCallback = nullptr;
+  std::unique_ptr<TDirectoryClient> FCallbackDatabaseObject;
+  TPasswordList FOwnPasswords;
+  TTablePasswords* FPasswords = &FOwnPasswords;
+};
+
+}  // namespace rovida

@@ -1,0 +1,117 @@
+// The data directories a session opened, shared by name and folder with a
+// use count each. The session (a layer below) holds them as
+// TSessionDirectories; this is the list behind it.
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/core/text/path_names.h"
+
+namespace rovida {
+
+namespace {
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string CurrentFolder() {
+  std::error_code ec;
+  return AddTrailingPathDelimiter(std::filesystem::current_path(ec).string());
+}
+
+// The folder a directory stands for, with one trailing delimiter; empty
+// for the in-memory database opened without a path.
+std::string FolderOf(const std::string& Name, const std::string& Path) {
+  const std::string path = NormalizePathDelimiters(Trimmed(Path));
+  if (IsInMemoryDirectory(Name)) return path.empty() ? std::string() : AddTrailingPathDelimiter(path);
+  return path.empty() ? CurrentFolder() : AddTrailingPathDelimiter(path);
+}
+
+class TDataDirectoryList final : public TSessionDirectories {
+ public:
+  ~TDataDirectoryList() override { Clear(); }
+
+  std::size_t Count() const noexcept override { return Items.size(); }
+
+  void Clear() override {
+    // Statements hold cursors and directories of their own: they all go
+    // before any directory does.
+    for (;;) {
+      const auto it = std::find_if(Items.begin(), Items.end(),
+                                   [](const auto& d) { return d->HasQueryStatements(); });
+      if (it == Items.end()) break;
+      (*it)->FreeQueryStatements();
+    }
+    // A directory may close another one on its way out: each leaves the
+    // list before it goes.
+    while (!Items.empty()) {
+      std::unique_ptr<TDataDirectory> directory = std::move(Items.back());
+      Items.pop_back();
+      directory.reset();
+    }
+  }
+
+  void CheckCallbacks(std::int32_t NewClientData) override {
+    for (const auto& directory : Items) directory->CheckCallbacks(NewClientData);
+  }
+
+  std::vector<std::unique_ptr<TDataDirectory>> Items;
+};
+
+// The session's list; a session that never opened a directory has none.
+TDataDirectoryList* ListOf(const std::unique_ptr<TSessionDirectories>& Directories) {
+  return static_cast<TDataDirectoryList*>(Directories.get());
+}
+
+}  // namespace
+
+TDataDirectory& TDataSession::DataDirectory(std::size_t Index) const {
+  return *ListOf(FDataDirectories)->Items.at(Index);
+}
+
+TDataDirectory& TDataSession::OpenDataDirectory(const std::string& DataDirectoryName,
+                                                const std::string& DataDirectoryPath,
+                                                bool KeepSharedTablesOpen, bool /*NoRemoteCall*/,
+                                                bool CompareNames) {
+  const std::string folder = FolderOf(DataDirectoryName, DataDirectoryPath);
+  if (!FDataDirectories) FDataDirectories = std::make_unique<TDataDirectoryList>();
+  auto& list = ListOf(FDataDirectories)->Items;
+  for (const auto& directory : list) {
+    const std::string existing =
+        directory->Directory().empty() ? std::string() : AddTrailingPathDelimiter(directory->Directory());
+    if (CompareShortText(existing, folder) != 0) continue;
+    if (CompareNames && CompareShortText(Trimmed(directory->Name()), Trimmed(DataDirectoryName)) != 0)
+      continue;
+    directory->IncUseCount();
+    return *directory;
+  }
+  auto directory = std::make_unique<TDataDirectory>(*this, DataDirectoryName, folder);
+  directory->SetPasswords(this);
+  directory->IncUseCount();
+  directory->SetKeepTablesOpen(KeepSharedTablesOpen);
+  list.push_back(std::move(directory));
+  return *list.back();
+}
+
+void TDataSession::CloseDataDirectory(TDataDirectory& ExistingDataDirectory, bool /*NoRemoteCall*/) {
+  if (!FDataDirectories) return;
+  auto& list = ListOf(FDataDirectories)->Items;
+  const auto it = std::find_if(list.begin(), list.end(),
+                               [&](const auto& d) { return d.get() == &ExistingDataDirectory; });
+  if (it == list.end() || (*it)->UseCount() == 0) return;
+  (*it)->DecUseCount();
+  if ((*it)->UseCount() > 0) return;
+  // Out of the list first: what the directory frees may close it again.
+  std::unique_ptr<TDataDirectory> directory = std::move(*it);
+  list.erase(it);
+  directory.reset();
+}
+
+}  // namespace rovida

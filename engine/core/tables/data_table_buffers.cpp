@@ -1,0 +1,241 @@
+#include <algorithm>
+
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/tables/data_table.h"
+#include "engine/core/tables/table_journal.h"
+
+namespace rovida {
+
+namespace {
+
+bool HasDirtyBuffer(const TBufferedFile& File) {
+  for (const TBuffer* b = File.FirstBuffer(); b != nullptr; b = b->NextBuffer())
+    if (b->IsDirty()) return true;
+  return false;
+}
+
+// The cache holds more blocks than its limit: it grew because none could
+// be given up without writing.
+bool CacheOverLimit(TBufferedFile& File) {
+  return File.IsOpen() && File.BufferCount() > std::max(1, File.GetMaxBufferCount());
+}
+
+}  // namespace
+
+bool TDataTable::HasPendingWrites(bool ForceDataHeader, bool ForceIndexHeader,
+                                  bool ForceBlobHeader) const {
+  if (FDataFile->IsOpen() && (ForceDataHeader || FDataFile->HeaderIsDirty() ||
+                              FDataFile->FieldsAreDirty() || HasDirtyBuffer(*FDataFile)))
+    return true;
+  if (FIndexFile->IsOpen() && (ForceIndexHeader || FIndexFile->HeaderIsDirty() ||
+                               FIndexFile->IndexesAreDirty() || HasDirtyBuffer(*FIndexFile)))
+    return true;
+  return HasBlobFields() && FBlobFile->IsOpen() &&
+         (ForceBlobHeader || FBlobFile->GetHeader().IsDirty || HasDirtyBuffer(*FBlobFile));
+}
+
+void TDataTable::WriteBuffers(bool AdjustBuffers, bool ForceDataHeader, bool ForceIndexHeader,
+                              bool ForceBlobHeader, bool ForceOSFlush) {
+  const bool os_flush = ForceOSFlush || ForceBufferFlush();
+  bool data_header_written = false;
+  bool other_header_written = false;
+
+  if (FDataFile->IsOpen()) {
+    const bool blocks = FDataFile->FlushBuffers(false);
+    data_header_written = FDataFile->WriteHeader(ForceDataHeader || blocks);
+    const bool fields = FDataFile->FieldsAreDirty() && FDataFile->WriteFieldDefinitions();
+    if ((blocks || data_header_written || fields) && os_flush) FDataFile->Flush();
+    if (AdjustBuffers) FDataFile->AdjustBuffers();
+  }
+  if (FIndexFile->IsOpen()) {
+    const bool pages = FIndexFile->FlushBuffers(false);
+    const bool header = FIndexFile->WriteHeader(ForceIndexHeader || pages);
+    const bool definitions = FIndexFile->WriteIndexDefinitions(false);
+    other_header_written = other_header_written || header;
+    if ((pages || header || definitions) && os_flush) FIndexFile->Flush();
+    if (AdjustBuffers) FIndexFile->AdjustBuffers();
+  }
+  if (HasBlobFields() && FBlobFile->IsOpen()) {
+    const bool blocks = FBlobFile->FlushBuffers(false);
+    const bool header = FBlobFile->WriteHeader(ForceBlobHeader || blocks);
+    other_header_written = other_header_written || header;
+    if ((blocks || header) && os_flush) FBlobFile->Flush();
+    if (AdjustBuffers) FBlobFile->AdjustBuffers();
+  }
+  // The data header's stamp stands for the whole table: it moves whenever
+  // any of the three files changed.
+  if (!data_header_written && other_header_written && FDataFile->IsOpen()) {
+    FDataFile->WriteHeader(true);
+    if (os_flush) FDataFile->Flush();
+  }
+}
+
+void TDataTable::FlushBuffers(bool AdjustBuffers, bool ForceDataHeader, bool ForceIndexHeader,
+                              bool ForceBlobHeader, bool ForceOSFlush) {
+  if (FReadOnly) return;
+  if (InTransaction()) {
+    UpdateHeaderStamps(ForceDataHeader, ForceIndexHeader, ForceBlobHeader);
+    return;
+  }
+  // Inside a directory's commit its journal covers this table already;
+  // in-memory tables do not outlive the process that writes them.
+  if (FCommitJournal != nullptr || FDataDirectory.InMemory() ||
+      !HasPendingWrites(ForceDataHeader, ForceIndexHeader, ForceBlobHeader)) {
+    WriteBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, ForceOSFlush);
+    return;
+  }
+  // The three files change as one: with the old bytes in a journal, a
+  // writer stopped between two of the writes is rolled back by the next
+  // opener.
+  TTableJournal journal(FDataDirectory.Path());
+  try {
+    journal.AddTable(*this);
+    journal.Seal();
+  } catch (...) {
+    // Nothing reached the table's files: the changes held in the caches go
+    // too, so that the table stays as its files are.
+    try {
+      FreeBuffers(true, true, true);
+    } catch (...) {
+    }
+    throw;
+  }
+  try {
+    WriteBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, ForceOSFlush);
+    SyncFiles();
+  } catch (...) {
+    try {
+      journal.RollBack();
+      FreeBuffers(true, true, true);
+    } catch (...) {
+    }
+    throw;
+  }
+  journal.Remove();
+}
+
+void TDataTable::SyncFiles() {
+  if (FDataFile->IsOpen()) FDataFile->Flush();
+  if (FIndexFile->IsOpen()) FIndexFile->Flush();
+  if (HasBlobFields() && FBlobFile->IsOpen()) FBlobFile->Flush();
+}
+
+void TDataTable::UpdateHeaderStamps(bool UpdateDataHeader, bool UpdateIndexHeader,
+                                    bool UpdateBlobHeader) {
+  if (UpdateDataHeader && FDataFile->IsOpen()) FDataFile->UpdateHeaderStamp();
+  if (UpdateIndexHeader && FIndexFile->IsOpen()) FIndexFile->UpdateHeaderStamp();
+  if (UpdateBlobHeader && HasBlobFields() && FBlobFile->IsOpen()) FBlobFile->UpdateHeaderStamp();
+  // The write is whole here, so its blocks may go out as one journaled step.
+  if (!FReadOnly && !InTransaction() &&
+      (CacheOverLimit(*FDataFile) || CacheOverLimit(*FIndexFile) ||
+       (HasBlobFields() && CacheOverLimit(*FBlobFile))))
+    FlushBuffers(true, false, false, false, false);
+}
+
+bool TDataTable::EvictionMayWrite() const {
+  return !InTransaction() && FDataDirectory.InMemory();
+}
+
+void TDataTable::FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes) {
+  auto free = [&](TBufferedFile& File) {
+    if (!File.IsOpen()) return;
+    File.FreeBuffers();
+    if (AdjustBuffers) File.AdjustBuffers();
+    if (ReadHeaders) File.ReadHeader();
+  };
+  free(*FDataFile);
+  free(*FIndexFile);
+  if (ReadIndexes && FIndexFile->IsOpen()) FIndexFile->ReadIndexDefinitions();
+  if (HasBlobFields()) free(*FBlobFile);
+}
+
+void TDataTable::FlushOSBuffers() {
+  // With forced flushes every write reached the system already.
+  if (FReadOnly || ForceBufferFlush()) return;
+  SyncFiles();
+}
+
+bool TDataTable::PerformChangeDetection() {
+  if (!FDataFile->CheckForChanges()) return false;
+  FDataFile->FreeBuffers();
+  FIndexFile->ReadHeader();
+  FIndexFile->FreeBuffers();
+  if (HasBlobFields() && FBlobFile->IsOpen()) {
+    FBlobFile->ReadHeader();
+    FBlobFile->FreeBuffers();
+  }
+  return true;
+}
+
+// --- headers -----------------------------------------------------------------------
+
+void TDataTable::ReadHeaders() {
+  FDataFile->ReadHeader();
+  FIndexFile->ReadHeader();
+  if (HasBlobFields()) FBlobFile->ReadHeader();
+}
+
+void TDataTable::CheckHeaders() {
+  FDataFile->CheckHeader();
+  if (!FMissingIndex) FIndexFile->CheckHeader();
+  if (HasBlobFields()) FBlobFile->CheckHeader();
+}
+
+void TDataTable::RepairHeaders(TDataCursor* DataCursor, bool VerifyOnly, bool& DataValid,
+                               bool& IndexValid, bool& BlobValid) {
+  DataValid = FDataFile->RepairHeader(DataCursor, VerifyOnly);
+  IndexValid = FIndexFile->RepairHeader(DataCursor, VerifyOnly);
+  BlobValid = !HasBlobFields() || FBlobFile->RepairHeader(DataCursor, VerifyOnly);
+}
+
+void TDataTable::ClearHeaders() {
+  if (FDataFile->IsOpen()) FDataFile->ClearHeader();
+  if (FIndexFile->IsOpen()) FIndexFile->ClearHeader();
+  if (HasBlobFields() && FBlobFile->IsOpen()) FBlobFile->ClearHeader();
+}
+
+void TDataTable::ClearIndexHeader() { FIndexFile->ClearHeader(); }
+
+void TDataTable::GetBlobHeader(TBlobHeader& Header) const {
+  if (HasBlobFields()) Header = FBlobFile->GetHeader();
+}
+
+std::int32_t TDataTable::LastBlobUpdateStamp() const {
+  return HasBlobFields() ? FBlobFile->LastUpdateStamp() : 0;
+}
+
+std::int64_t TDataTable::BlobFileSize() const {
+  return HasBlobFields() ? FBlobFile->FileSize() : 0;
+}
+
+// --- pass-through --------------------------------------------------------------------
+
+bool TDataTable::GetRecord(TDataCursor* DataCursor, std::int32_t RecordNum, bool ReadAhead,
+                           int Direction, TBuffer*& RecordToGet) {
+  return FDataFile->GetBuffer(DataCursor, 0, RecordNum, ReadAhead, Direction, RecordToGet);
+}
+
+bool TDataTable::GetPage(TDataCursor* DataCursor, std::int32_t DefinitionPos,
+                         std::int32_t PageNum, TBuffer*& PageToGet) {
+  return FIndexFile->GetBuffer(DataCursor, DefinitionPos, PageNum, false, kReadDirectionNone,
+                               PageToGet);
+}
+
+bool TDataTable::GetBlock(TDataCursor* DataCursor, std::int32_t BlockNum, bool ReadAhead,
+                          int Direction, TBuffer*& BlockToGet) {
+  return FBlobFile->GetBuffer(DataCursor, 0, BlockNum, ReadAhead, Direction, BlockToGet);
+}
+
+std::unique_ptr<TBuffer> TDataTable::CreateRecord() {
+  std::unique_ptr<TBuffer> record = FDataFile->CreateBuffer();
+  record->Initialize(0);
+  return record;
+}
+
+std::unique_ptr<TBuffer> TDataTable::CreatePage(std::int32_t IndexPos) {
+  std::unique_ptr<TBuffer> page = FIndexFile->CreateBuffer();
+  page->Initialize(IndexPos);
+  return page;
+}
+
+}  // namespace rovida

@@ -1,0 +1,270 @@
+#include "engine/core/tables/table_journal.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "engine/core/tables/data_table.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/runtime/file_section.h"
+#include "engine/core/base/little_endian.h"
+#include "engine/core/crypto/md5.h"
+#include "engine/core/os/plain_file_name.h"
+#include "engine/core/storage/table_write_hook.h"
+
+namespace rovida {
+
+namespace {
+
+constexpr char kMagic[4] = {'R', 'V', 'J', '1'};
+constexpr std::size_t kPreambleSize = 4 + 8 + 16;
+
+std::atomic<std::uint32_t> NextJournalNumber{1};
+
+std::string BaseName(const std::string& Path) {
+  const std::size_t slash = Path.find_last_of("/\\");
+  return slash == std::string::npos ? Path : Path.substr(slash + 1);
+}
+
+template <class T>
+void Put(std::vector<std::uint8_t>& Out, T Value) {
+  std::uint8_t bytes[sizeof(T)];
+  PutLittleEndian<T>(bytes, Value);
+  Out.insert(Out.end(), bytes, bytes + sizeof(T));
+}
+
+[[noreturn]] void RaiseJournalError(std::uint16_t Code, const std::string& Folder,
+                                    const std::string& JournalName) {
+  ErrorContext context;
+  context.database = Folder;
+  context.table = JournalName;
+  RaiseError(Code, context);
+}
+
+// Reads the body back with every length checked against what is left.
+class TBodyReader {
+ public:
+  TBodyReader(const std::vector<std::uint8_t>& Body, std::string Folder, std::string Name)
+      : FBody(Body), FFolder(std::move(Folder)), FName(std::move(Name)) {}
+
+  template <class T>
+  T Get() {
+    Need(sizeof(T));
+    const T value = GetLittleEndian<T>(FBody.data() + FPos);
+    FPos += sizeof(T);
+    return value;
+  }
+  const std::uint8_t* Take(std::size_t Count) {
+    Need(Count);
+    const std::uint8_t* p = FBody.data() + FPos;
+    FPos += Count;
+    return p;
+  }
+  bool AtEnd() const noexcept { return FPos == FBody.size(); }
+  [[noreturn]] void Fail() const { RaiseJournalError(ROVIDA_READERR, FFolder, FName); }
+
+ private:
+  void Need(std::size_t Count) const {
+    if (Count > FBody.size() - FPos) Fail();
+  }
+
+  const std::vector<std::uint8_t>& FBody;
+  std::string FFolder;
+  std::string FName;
+  std::size_t FPos = 0;
+};
+
+bool WriteAll(TFileHandle Handle, const std::vector<std::uint8_t>& Bytes) {
+  CallTableWriteHook();
+  return WritePhysicalFile(Handle, Bytes.data(), static_cast<std::int32_t>(Bytes.size())) ==
+         static_cast<std::int32_t>(Bytes.size());
+}
+
+}  // namespace
+
+TTableJournal::TTableJournal(std::string Folder) : FFolder(std::move(Folder)) {}
+
+TTableJournal::~TTableJournal() {
+  // A journal that was sealed and never removed stays for the next opener.
+  if (FHandle != kInvalidFileHandle) ClosePhysicalFile(FHandle);
+}
+
+void TTableJournal::AddFile(TEngineFile& File, std::int64_t HeaderSize,
+                            const std::vector<std::int64_t>& BlockOffsets,
+                            std::int32_t BlockSize) {
+  TFileImage image;
+  image.Name = BaseName(File.FileName());
+  TFileSectionLock section(File);
+  image.Size = File.GetSize();
+  auto keep = [&](std::int64_t Offset, std::int64_t Length) {
+    // Bytes beyond the end need no image: the size cuts them off again.
+    Length = std::min(Length, image.Size - Offset);
+    if (Length <= 0) return;
+    TRegion region;
+    region.Offset = Offset;
+    region.Bytes.resize(static_cast<std::size_t>(Length));
+    File.Seek(Offset, kSeekFromStart);
+    File.Read(region.Bytes.data(), static_cast<std::int32_t>(Length), false);
+    image.Regions.push_back(std::move(region));
+  };
+  keep(0, HeaderSize);
+  for (const std::int64_t offset : BlockOffsets) keep(offset, BlockSize);
+  FFiles.push_back(std::move(image));
+}
+
+void TTableJournal::AddTable(TDataTable& Table) {
+  auto add = [&](TBufferedFile& File) {
+    if (!File.IsOpen()) return;
+    std::vector<std::int64_t> offsets;
+    for (TBuffer* b = File.FirstBuffer(); b != nullptr; b = b->NextBuffer())
+      if (b->IsDirty()) offsets.push_back(File.BlockPosition(b->Number()));
+    std::sort(offsets.begin(), offsets.end());
+    AddFile(File, File.HeaderSize(), offsets, File.IOBlockSize());
+  };
+  add(Table.DataFile());
+  add(Table.IndexFile());
+  if (Table.HasBlobFields()) add(Table.BlobFile());
+}
+
+std::vector<std::uint8_t> TTableJournal::Body() const {
+  std::vector<std::uint8_t> body;
+  Put<std::uint32_t>(body, static_cast<std::uint32_t>(FFiles.size()));
+  for (const TFileImage& file : FFiles) {
+    Put<std::uint16_t>(body, static_cast<std::uint16_t>(file.Name.size()));
+    body.insert(body.end(), file.Name.begin(), file.Name.end());
+    Put<std::int64_t>(body, file.Size);
+    Put<std::uint32_t>(body, static_cast<std::uint32_t>(file.Regions.size()));
+    for (const TRegion& region : file.Regions) {
+      Put<std::int64_t>(body, region.Offset);
+      Put<std::uint32_t>(body, static_cast<std::uint32_t>(region.Bytes.size()));
+      body.insert(body.end(), region.Bytes.begin(), region.Bytes.end());
+    }
+  }
+  return body;
+}
+
+void TTableJournal::Seal() {
+  const std::vector<std::uint8_t> body = Body();
+  std::vector<std::uint8_t> preamble(kMagic, kMagic + 4);
+  Put<std::uint64_t>(preamble, body.size());
+  std::uint8_t digest[16];
+  MD5DigestToBytes(MD5DigestOfBuffer(body.data(), body.size()), digest);
+  preamble.insert(preamble.end(), digest, digest + 16);
+
+  // A fresh name every time: an old journal is never someone else's to reuse.
+  const std::string prefix = FFolder + "rovida_" + std::to_string(::getpid()) + "_";
+  for (int attempt = 0; attempt < 1000 && FHandle == kInvalidFileHandle; ++attempt) {
+    FFileName = prefix + std::to_string(NextJournalNumber.fetch_add(1)) + kJournalExtension;
+    FHandle = CreatePhysicalFile(FFileName, true, false);
+  }
+  if (FHandle == kInvalidFileHandle) RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));
+  // The body first, the preamble that seals it last, then one sync.
+  const bool written = SeekPhysicalFile(FHandle, kPreambleSize, kSeekFromStart) >= 0 &&
+                       WriteAll(FHandle, body) &&
+                       SeekPhysicalFile(FHandle, 0, kSeekFromStart) == 0 &&
+                       WriteAll(FHandle, preamble) && FlushPhysicalFile(FHandle);
+  if (!written) {
+    CloseAndDelete();
+    RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));
+  }
+}
+
+void TTableJournal::CloseAndDelete() noexcept {
+  if (FHandle == kInvalidFileHandle) return;
+  // Emptied before it is let go, so that nobody who opens it in between
+  // takes it for a writer's leftover.
+  SeekPhysicalFile(FHandle, 0, kSeekFromStart);
+  TruncatePhysicalFile(FHandle);
+  ClosePhysicalFile(FHandle);
+  FHandle = kInvalidFileHandle;
+  DeletePhysicalFile(FFileName);
+}
+
+void TTableJournal::Remove() noexcept { CloseAndDelete(); }
+
+void RestoreJournalImages(const std::string& Folder, const std::vector<std::uint8_t>& Body,
+                          const std::string& JournalName) {
+  TBodyReader reader(Body, Folder, JournalName);
+  const std::uint32_t files = reader.Get<std::uint32_t>();
+  for (std::uint32_t f = 0; f < files; ++f) {
+    const std::uint16_t length = reader.Get<std::uint16_t>();
+    const std::uint8_t* name = reader.Take(length);
+    const std::string file_name(reinterpret_cast<const char*>(name), length);
+    // A journal only ever names files of its own folder.
+    CheckPlainFileName(file_name);
+    const std::int64_t size = reader.Get<std::int64_t>();
+    if (size < 0) reader.Fail();
+    TEngineFile file;
+    file.SetFileName(Folder + file_name);
+    file.OpenFile();
+    TFileSectionLock section(file);
+    const std::uint32_t regions = reader.Get<std::uint32_t>();
+    for (std::uint32_t r = 0; r < regions; ++r) {
+      const std::int64_t offset = reader.Get<std::int64_t>();
+      const std::uint32_t bytes = reader.Get<std::uint32_t>();
+      const std::uint8_t* data = reader.Take(bytes);
+      if (offset < 0 || offset + static_cast<std::int64_t>(bytes) > size) reader.Fail();
+      file.Seek(offset, kSeekFromStart);
+      file.Write(data, static_cast<std::int32_t>(bytes));
+    }
+    file.Seek(size, kSeekFromStart);
+    file.Write(nullptr, 0);
+    file.Flush();
+  }
+  if (!reader.AtEnd()) reader.Fail();
+}
+
+void TTableJournal::RollBack() {
+  // The images are put back straight from memory.
+  RestoreJournalImages(FFolder, Body(), BaseName(FFileName));
+  CloseAndDelete();
+}
+
+namespace {
+
+// True when the journal was sealed; its body is then in Body.
+bool ReadSealedJournal(TFileHandle Handle, std::vector<std::uint8_t>& Body) {
+  const std::int64_t size = SeekPhysicalFile(Handle, 0, kSeekFromEnd);
+  if (size < static_cast<std::int64_t>(kPreambleSize) || size > (std::int64_t{1} << 31))
+    return false;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (SeekPhysicalFile(Handle, 0, kSeekFromStart) != 0 ||
+      ReadPhysicalFile(Handle, bytes.data(), static_cast<std::int32_t>(size)) != size)
+    return false;
+  if (std::memcmp(bytes.data(), kMagic, 4) != 0) return false;
+  const std::uint64_t length = GetLittleEndian<std::uint64_t>(bytes.data() + 4);
+  if (length != bytes.size() - kPreambleSize) return false;
+  Body.assign(bytes.begin() + kPreambleSize, bytes.end());
+  std::uint8_t digest[16];
+  MD5DigestToBytes(MD5DigestOfBuffer(Body.data(), Body.size()), digest);
+  return std::memcmp(digest, bytes.data() + 12, 16) == 0;
+}
+
+}  // namespace
+
+void RecoverTableJournals(const std::string& Folder) {
+  std::vector<std::string> names;
+  ListPhysicalFiles(names, Folder + "*" + kJournalExtension, true);
+  for (const std::string& name : names) {
+    const std::string path = Folder + name;
+    // A live writer holds its journal exclusively.
+    const TFileHandle handle = OpenPhysicalFile(path, false, true, false, false);
+    if (handle == kInvalidFileHandle) continue;
+    try {
+      std::vector<std::uint8_t> body;
+      if (ReadSealedJournal(handle, body)) RestoreJournalImages(Folder, body, name);
+    } catch (...) {
+      ClosePhysicalFile(handle);
+      throw;
+    }
+    SeekPhysicalFile(handle, 0, kSeekFromStart);
+    TruncatePhysicalFile(handle);
+    ClosePhysicalFile(handle);
+    DeletePhysicalFile(path);
+  }
+}
+
+}  // namespace rovida

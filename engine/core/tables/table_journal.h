@@ -1,0 +1,81 @@
+// TTableJournal: the rollback journal of one commit. Before anything of a
+// commit reaches the table files, the journal keeps the bytes the commit
+// will overwrite (file headers and every dirty block that already lies in
+// a file) and each file's size, and is synced. The commit then writes the
+// tables, syncs them and removes the journal. A writer stopped in between
+// leaves the journal behind; the next opener of the folder puts the old
+// bytes back, so every table is again exactly as before the commit.
+//
+// A journal is a file "rovida_<process>_<n>.jnl" in the database folder,
+// held open exclusively by its writer: one that can be opened is left over.
+// Layout (little-endian): "RVJ1", body length (8), MD5 of the body (16),
+// then the body: file count (4); per file its name (2-byte length and the
+// characters, no folder), its size before the commit (8), its region count
+// (4) and per region the offset (8), length (4) and the bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/os/os_files.h"
+
+namespace rovida {
+
+class TDataTable;
+class TEngineFile;
+
+inline constexpr char kJournalExtension[] = ".jnl";
+
+class TTableJournal {
+ public:
+  // Folder with its trailing delimiter.
+  explicit TTableJournal(std::string Folder);
+  ~TTableJournal();
+  TTableJournal(const TTableJournal&) = delete;
+  TTableJournal& operator=(const TTableJournal&) = delete;
+
+  // Takes the before-images of everything a flush of the table would write.
+  void AddTable(TDataTable& Table);
+  bool Empty() const noexcept { return FFiles.empty(); }
+  // Writes and syncs the journal; the tables may be written afterwards.
+  void Seal();
+  // The tables are written and synced: the journal goes.
+  void Remove() noexcept;
+  // Puts the before-images back after a failed commit, then removes the
+  // journal.
+  void RollBack();
+  const std::string& FileName() const noexcept { return FFileName; }
+
+ private:
+  struct TRegion {
+    std::int64_t Offset = 0;
+    std::vector<std::uint8_t> Bytes;
+  };
+  struct TFileImage {
+    std::string Name;  // without folder
+    std::int64_t Size = 0;
+    std::vector<TRegion> Regions;
+  };
+
+  void AddFile(TEngineFile& File, std::int64_t HeaderSize,
+               const std::vector<std::int64_t>& BlockOffsets, std::int32_t BlockSize);
+  std::vector<std::uint8_t> Body() const;
+  void CloseAndDelete() noexcept;
+
+  std::string FFolder;
+  std::string FFileName;
+  TFileHandle FHandle = kInvalidFileHandle;
+  std::vector<TFileImage> FFiles;
+
+  friend void RestoreJournalImages(const std::string& Folder,
+                                   const std::vector<std::uint8_t>& Body,
+                                   const std::string& JournalName);
+};
+
+// Rolls back and removes every journal of the folder that no live writer
+// holds. A damaged journal whose bytes were never sealed is only removed:
+// its writer had not touched the tables yet.
+void RecoverTableJournals(const std::string& Folder);
+
+}  // namespace rovida

@@ -1,0 +1,269 @@
+#include "engine/core/tables/table_record_locks.h"
+
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/data_file.h"
+#include "engine/core/tables/data_table_locks.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/base/error_codes.h"
+
+namespace rovida {
+
+namespace {
+
+void SleepMs(std::uint32_t Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); }
+
+// Runs the step and keeps its first failure for later, so that every
+// release still happens.
+template <typename Step>
+void KeepFirstFailure(std::exception_ptr& Failure, Step&& step) {
+  try {
+    step();
+  } catch (...) {
+    if (!Failure) Failure = std::current_exception();
+  }
+}
+
+}  // namespace
+
+TTableLocks::TTableLocks(TTableLocksOwner& Owner) : FOwner(Owner) {
+  FRecordLocks.SetNumOfBits(kInitialRecordLockBits);
+  FTransactionRecordLocks.SetNumOfBits(kInitialRecordLockBits);
+  FSemaphoreLocks.SetNumOfBits(kSemaphoreCount);
+}
+
+void TTableLocks::RaiseTableError(std::uint16_t Code) const {
+  ErrorContext context;
+  context.table = FOwner.ProperTableName();
+  context.database = FOwner.ProperDataDirectoryName();
+  RaiseError(Code, context);
+}
+
+void TTableLocks::SetGrowing(TRecordsBitmap& Bitmap, std::int32_t RecordNum) {
+  if (RecordNum > Bitmap.NumOfBits()) Bitmap.SetNumOfBits(RecordNum);
+  Bitmap.SetBit(RecordNum);
+}
+
+bool TTableLocks::CheckForRecordLock(std::int32_t RecordNum) const {
+  return FRecordLocks.IsBitSet(RecordNum);
+}
+
+bool TTableLocks::CheckForTransactionRecordLock(std::int32_t RecordNum) const {
+  return FTransactionRecordLocks.IsBitSet(RecordNum);
+}
+
+bool TTableLocks::RecordIsLocked(std::int32_t RecordNum) const {
+  return RecordNum != 0 && CheckForRecordLock(RecordNum);
+}
+
+// --- table read and write locks ------------------------------------------------------
+
+TDataTableLocks* TTableLocks::TableLockEntry() const {
+  if (FOwner.IsRemote() || FOwner.Exclusive() || FTableLock) return nullptr;
+  return FOwner.DataTableLocks();
+}
+
+bool TTableLocks::ReadLockTable() {
+  TDataTableLocks* entry = TableLockEntry();
+  if (entry && entry->ReadLock()) return FOwner.PerformChangeDetection();
+  return false;
+}
+
+void TTableLocks::ReadUnlockTable() {
+  if (TDataTableLocks* entry = TableLockEntry()) entry->ReadUnlock();
+}
+
+bool TTableLocks::WriteLockTable() {
+  TDataTableLocks* entry = TableLockEntry();
+  if (entry && entry->WriteLock(!FInTransaction)) return FOwner.PerformChangeDetection();
+  return false;
+}
+
+void TTableLocks::WriteUnlockTable() {
+  if (TDataTableLocks* entry = TableLockEntry()) entry->WriteUnlock(!FInTransaction);
+}
+
+// --- record locks -----------------------------------------------------------------
+
+bool TTableLocks::LockRecord(std::int32_t RecordToLock) {
+  if (FTableLock || FTransactionTableLock) return false;
+  // Bytes beyond the record range belong to the semaphores.
+  if (RecordToLock <= 0 || RecordToLock > GetDataEngine().MaximumNumRecords() ||
+      CheckForRecordLock(RecordToLock))
+    RaiseTableError(ROVIDA_RECLOCKFAILED);
+  bool result = false;
+  if (!CheckForTransactionRecordLock(RecordToLock) && !FOwner.IsRemote()) {
+    if (!FOwner.StrictChangeDetection()) result = ReadLockTable();
+    TDataFile& data_file = FOwner.DataFile();
+    std::uint32_t failures = 0;
+    while (!data_file.LockRecord(RecordToLock)) {
+      // No read byte is held while waiting, so the holder can write.
+      ReadUnlockTable();
+      if (++failures > FOwner.LockRetries()) RaiseTableError(ROVIDA_RECLOCKFAILED);
+      SleepMs(FOwner.LockWait());
+      const bool changed = ReadLockTable();
+      if (!result) result = changed;
+    }
+  }
+  SetGrowing(FRecordLocks, RecordToLock);
+  FTransactionRecordLocks.ClearBit(RecordToLock);
+  return result;
+}
+
+void TTableLocks::UnlockRecord(std::int32_t RecordToUnlock) {
+  if (FTableLock || FTransactionTableLock) return;
+  if (RecordToUnlock <= 0 ||
+      (!CheckForRecordLock(RecordToUnlock) && !CheckForTransactionRecordLock(RecordToUnlock)))
+    RaiseTableError(ROVIDA_UNLOCKFAILED);
+  if (FInTransaction) {
+    // The byte stays held until the transaction ends.
+    SetGrowing(FTransactionRecordLocks, RecordToUnlock);
+    FRecordLocks.ClearBit(RecordToUnlock);
+    return;
+  }
+  if (!FOwner.IsRemote() && !FOwner.DataFile().UnlockRecord(RecordToUnlock))
+    RaiseTableError(ROVIDA_UNLOCKFAILED);
+  FRecordLocks.ClearBit(RecordToUnlock);
+  FTransactionRecordLocks.ClearBit(RecordToUnlock);
+}
+
+void TTableLocks::UnlockAll(bool TransactionLocks) {
+  const TRecordsBitmap& records = TransactionLocks ? FTransactionRecordLocks : FRecordLocks;
+  // Each unlock clears its bit, so the walk goes on from the record done.
+  for (std::int32_t record = 0; records.GetNextBitsSet(record, 1);) UnlockRecord(record);
+  if (TransactionLocks ? FTransactionTableLock : FTableLock) UnlockTable();
+}
+
+// --- table lock -------------------------------------------------------------------
+
+bool TTableLocks::LockTable() {
+  if (FTableLock || FRecordLocks.GetTotalBitsSet() > 0 ||
+      FTransactionRecordLocks.GetTotalBitsSet() > 0)
+    RaiseTableError(ROVIDA_LOCKED);
+  bool result = false;
+  if (!FTransactionTableLock && !FOwner.IsRemote()) {
+    TDataFile& data_file = FOwner.DataFile();
+    std::uint32_t failures = 0;
+    while (!data_file.LockTable()) {
+      if (++failures > FOwner.LockRetries()) RaiseTableError(ROVIDA_LOCKED);
+      SleepMs(FOwner.LockWait());
+    }
+    const TDataTableLocks* entry = FOwner.DataTableLocks();
+    if (entry && entry->LockStates().Empty()) result = FOwner.PerformChangeDetection();
+  }
+  FTableLock = true;
+  // Held again for the user: commit and rollback must not release it.
+  FTransactionTableLock = false;
+  return result;
+}
+
+void TTableLocks::UnlockTable() {
+  if (!FTableLock && !FTransactionTableLock) RaiseTableError(ROVIDA_UNLOCKFAILED);
+  if (FInTransaction) {
+    FTransactionTableLock = true;
+    FTableLock = false;
+    return;
+  }
+  if (!FOwner.IsRemote() && !FOwner.DataFile().UnlockTable()) RaiseTableError(ROVIDA_UNLOCKFAILED);
+  FTableLock = false;
+  FTransactionTableLock = false;
+}
+
+// --- semaphores -------------------------------------------------------------------
+
+bool TTableLocks::LockSemaphore(std::int32_t SemaphoreToLock) {
+  if (SemaphoreToLock < 1 || SemaphoreToLock > GetDataEngine().SemaphoreLockRange()) return false;
+  TDataFile& data_file = FOwner.DataFile();
+  std::uint32_t failures = 0;
+  while (!data_file.LockSemaphore(SemaphoreToLock)) {
+    if (++failures > FOwner.LockRetries()) return false;
+    SleepMs(FOwner.LockWait());
+  }
+  SetGrowing(FSemaphoreLocks, SemaphoreToLock);
+  return true;
+}
+
+bool TTableLocks::UnlockSemaphore(std::int32_t SemaphoreToUnlock) {
+  if (SemaphoreToUnlock < 1 || SemaphoreToUnlock > GetDataEngine().SemaphoreLockRange()) return false;
+  if (!FOwner.DataFile().UnlockSemaphore(SemaphoreToUnlock)) return false;
+  FSemaphoreLocks.ClearBit(SemaphoreToUnlock);
+  return true;
+}
+
+void TTableLocks::UnlockAllSemaphores() {
+  for (std::int32_t semaphore = 0; FSemaphoreLocks.GetNextBitsSet(semaphore, 1);) {
+    // One that cannot be released is left set; the walk goes past it.
+    UnlockSemaphore(semaphore);
+  }
+}
+
+// --- transactions -----------------------------------------------------------------
+
+void TTableLocks::StartTransaction() {
+  if (FOwner.ReadOnly() || FInTransaction) return;
+  if (!FOwner.IsRemote()) {
+    // The transaction starts from a clean cache.
+    if (FOwner.Exclusive()) FOwner.FlushBuffers(false, false, false, false, false);
+    TDataTableLocks* entry = FOwner.DataTableLocks();
+    if (FOwner.RestrictedTransaction()) {
+      if (entry && entry->TransLock()) FOwner.PerformChangeDetection();
+    } else {
+      // The directory holds the whole transaction region already.
+      if (entry) {
+        TLockStates states = entry->LockStates();
+        states.Include(lsTransLocked);
+        entry->SetLockStates(states);
+      }
+      FOwner.PerformChangeDetection();
+    }
+  }
+  FInTransaction = true;
+}
+
+void TTableLocks::RollbackTransaction() {
+  if (FOwner.ReadOnly() || !FInTransaction) return;
+  FInTransaction = false;
+  TDataTableLocks* entry = FOwner.IsRemote() ? nullptr : FOwner.DataTableLocks();
+  std::exception_ptr failure;
+  if (!FOwner.IsRemote())
+    KeepFirstFailure(failure, [&] { FOwner.FreeBuffers(true, true, false); });
+  KeepFirstFailure(failure, [&] { UnlockAll(true); });
+  if (entry && FOwner.RestrictedTransaction())
+    KeepFirstFailure(failure, [&] { entry->TransUnlock(); });
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TTableLocks::CommitTransaction(bool ForceFlush, bool ReleaseLocks) {
+  if (FOwner.ReadOnly() || !FInTransaction) return;
+  TDataTableLocks* entry = FOwner.IsRemote() ? nullptr : FOwner.DataTableLocks();
+  const bool restricted = entry != nullptr && FOwner.RestrictedTransaction();
+  FInTransaction = false;
+  if (restricted) {
+    try {
+      entry->WriteLock(false);
+    } catch (...) {
+      // Nothing was written: the caller may retry or roll back.
+      FInTransaction = true;
+      throw;
+    }
+  }
+  std::exception_ptr failure;
+  if (!FOwner.IsRemote())
+    KeepFirstFailure(failure, [&] { FOwner.FlushBuffers(ReleaseLocks, false, false, false, ForceFlush); });
+  if (restricted) {
+    KeepFirstFailure(failure, [&] { entry->WriteUnlock(false); });
+    if (ReleaseLocks) KeepFirstFailure(failure, [&] { entry->TransUnlock(); });
+  }
+  if (ReleaseLocks) {
+    KeepFirstFailure(failure, [&] { UnlockAll(true); });
+  } else {
+    // The changes are written; the transaction and all its locks go on.
+    FInTransaction = true;
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace rovida

@@ -1,0 +1,459 @@
+// TDataCursor: inserting and removing keys of the active index. Lower-key
+// counts are adjusted on the way down; splits, merges and separator
+// updates revisit only the parents that change. Runs under the table's
+// write lock, where page fetches never ask for a retry.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/base/engine_error.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/cursor/btree/data_cursor_page_hold.h"
+
+namespace rovida {
+
+namespace {
+
+using TKeyCopy = std::vector<std::uint8_t>;
+
+TKeyCopy CopyKey(TPage* Page, std::int32_t KeyCounter) {
+  const std::uint8_t* key = Page->GetKey(KeyCounter);
+  return TKeyCopy(key, key + Page->KeySize());
+}
+
+bool IsLeafPage(const TPage* Page) { return !IsBranchPageType(Page->PageType()); }
+
+bool IsRootPage(const TPage* Page) {
+  return Page->PageType() == kPageTypeRootBranch || Page->PageType() == kPageTypeRootLeaf;
+}
+
+// Whole in-memory entries (key, number, counts) of a page, in order.
+std::vector<std::uint8_t> TakeEntries(TPage* Page) {
+  const std::int32_t stride = EntryStride(Page->KeySize());
+  std::vector<std::uint8_t> entries(static_cast<std::size_t>(Page->NumberOfKeys()) *
+                                    static_cast<std::size_t>(stride));
+  for (std::int32_t k = 1; k <= Page->NumberOfKeys(); ++k)
+    std::memcpy(entries.data() + static_cast<std::size_t>(k - 1) * stride, Page->GetKey(k),
+                static_cast<std::size_t>(stride));
+  return entries;
+}
+
+// One whole entry into Page after position After, which moves to it.
+void PutEntry(TPage* Page, const std::uint8_t* Entry, std::int32_t& After) {
+  Page->InsertKey(Entry, After);
+  std::memcpy(Page->GetKey(After), Entry, static_cast<std::size_t>(EntryStride(Page->KeySize())));
+}
+
+void AppendEntries(TPage* Page, const std::uint8_t* Entries, std::int32_t Count) {
+  const std::int32_t stride = EntryStride(Page->KeySize());
+  std::int32_t at = Page->NumberOfKeys();
+  for (std::int32_t j = 0; j < Count; ++j)
+    PutEntry(Page, Entries + static_cast<std::size_t>(j) * stride, at);
+}
+
+// Entries of First followed by those of Second, laid out again: First
+// takes FirstCount of them, Second the rest.
+void LayOutEntries(TPage* First, TPage* Second, std::int32_t FirstCount) {
+  std::vector<std::uint8_t> entries = TakeEntries(First);
+  const std::vector<std::uint8_t> second = TakeEntries(Second);
+  entries.insert(entries.end(), second.begin(), second.end());
+  const std::int32_t stride = EntryStride(First->KeySize());
+  const auto total = static_cast<std::int32_t>(entries.size() / static_cast<std::size_t>(stride));
+  First->SetNumberOfKeys(0);
+  Second->SetNumberOfKeys(0);
+  AppendEntries(First, entries.data(), FirstCount);
+  AppendEntries(Second, entries.data() + static_cast<std::size_t>(FirstCount) * stride,
+                total - FirstCount);
+  First->SetIsDirty(true);
+  Second->SetIsDirty(true);
+}
+
+// Compression sizes after entries changed pages: the first entry of Right
+// lost its predecessor.
+void RecalculateSplitSizes(TPage* Left, TPage* Right) {
+  Left->CalculateCompressedSize();
+  if (Right->NumberOfKeys() > 0) Right->UpdateKeyCompression(1, true);
+  Right->CalculateCompressedSize();
+}
+
+}  // namespace
+
+// --- positions --------------------------------------------------------------------
+
+void TDataCursor::FindInsertPosition(TPage* Page, const std::uint8_t* Key,
+                                     std::int32_t& KeyCounter) {
+  if (Page->NumberOfKeys() == 0) RaiseIndexCorrupt();
+  std::int32_t low = 1;
+  std::int32_t high = Page->NumberOfKeys();
+  KeyCounter = 0;
+  while (low <= high) {
+    const std::int32_t mid = (low + high) / 2;
+    const int result = CompareKeys(Page->GetKey(mid), Key, FKeySize);
+    if (result == 0) {
+      KeyCounter = mid;
+      return;
+    }
+    if (result < 0) {
+      KeyCounter = mid;
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+}
+
+void TDataCursor::FindDeletePosition(TPage* Page, const std::uint8_t* Key,
+                                     std::int32_t& KeyCounter) {
+  FindInsertPosition(Page, Key, KeyCounter);
+  if (KeyCounter == 0) KeyCounter = 1;
+}
+
+// --- insertion --------------------------------------------------------------------
+
+void TDataCursor::InsertIndexKey(const std::uint8_t* Key, std::int32_t RecordNumber) {
+  InsertKeyIntoTree(Key, RecordNumber);
+}
+
+void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t RecordNumber) {
+  if (GetRootPageNumber() == 0) {
+    TPageHold root(*this);
+    AllocatePage(root.Ref());
+    root->SetPageType(kPageTypeRootLeaf);
+    std::int32_t k = 0;
+    root->InsertKey(Key, k);
+    root->SetRecordNumber(k, RecordNumber);
+    root->UpdateKeyCompression(k, true);
+    SetRootPageNumber(root->Number());
+    return;
+  }
+  FCurIndexLevel = 1;
+  ClearLevelKeyCounters();
+  ClearLevelParentPages();
+  TPageHold page(*this);
+  bool retry = false;
+  if (!GetRootPage(page.Ref(), retry)) RaiseIndexCorrupt();
+  for (;;) {
+    std::int32_t k = 0;
+    FindInsertPosition(page.get(), Key, k);
+    SetLevelKeyCounter(k);
+    if (IsLeafPage(page.get())) {
+      // Every key is unique within an index: an equal key means the
+      // caller skipped its check, and the counts raised on the way down
+      // are taken back before the refusal.
+      if (k > 0 && CompareKeys(page->GetKey(k), Key, FKeySize) == 0) {
+        page.Release();
+        for (std::uint8_t level = FCurIndexLevel; level > 1; --level) {
+          const std::int32_t parent = FParentPages[level - 1];
+          const std::int32_t entry = std::max(FIndexKeyCounters[level - 2], 1);
+          TPageHold up(*this);
+          if (!GetIndexPage(parent, up.Ref())) RaiseIndexCorrupt();
+          up->DecLowerKeyCount(entry);
+        }
+        RaiseKeyViolation();
+      }
+      break;
+    }
+    const std::int32_t entry = k == 0 ? 1 : k;
+    page->IncLowerKeyCount(entry);
+    TPageHold child(*this);
+    if (!GetIndexPage(page->GetRecordNumber(entry), child.Ref())) RaiseIndexCorrupt();
+    DescendLevel();
+    SetLevelParentPage(page->Number());
+    page.Reset(child.Detach());
+  }
+  InsertIntoPage(page.get(), Key, 0, RecordNumber);
+}
+
+void TDataCursor::InsertIntoPage(TPage* Page, const std::uint8_t* Key, std::int32_t LowerCount,
+                                 std::int32_t Number) {
+  std::int32_t k = GetLevelKeyCounter();
+  Page->InsertKey(Key, k);
+  SetLevelKeyCounter(k);
+  Page->SetRecordNumber(k, Number);
+  Page->SetLowerKeyCount(k, LowerCount);
+  Page->UpdateKeyCompression(k, true);
+  PropagateFirstKey(Page, CopyKey(Page, k).data());
+  if (!Page->PageDataOverflowed()) return;
+
+  // A page of one entry that overflows cannot be split.
+  if (Page->NumberOfKeys() < 2) RaiseIndexCorrupt();
+  TPageHold right(*this);
+  AllocatePage(right.Ref());
+  const bool was_root = IsRootPage(Page);
+  SplitPage(Page, right.get());
+
+  if (was_root) {
+    if (FCurIndexLevel != 1) RaiseTableFull();
+    TPageHold root(*this);
+    AllocatePage(root.Ref());
+    root->SetPageType(kPageTypeRootBranch);
+    SetRootPageNumber(root->Number());
+    std::int32_t at = 0;
+    root->InsertKey(Page->GetKey(1), at);
+    root->SetRecordNumber(at, Page->Number());
+    root->SetLowerKeyCount(at, Page->TotalLowerKeyCount());
+    root->InsertKey(right->GetKey(1), at);
+    root->SetRecordNumber(at, right->Number());
+    root->SetLowerKeyCount(at, right->TotalLowerKeyCount());
+    SetLevelKeyCounter(2);
+    return;
+  }
+
+  const std::int32_t parent_number = GetLevelParentPage();
+  if (parent_number == 0) RaiseIndexCorrupt();
+  TLevelHold level(*this);
+  TPageHold parent(*this);
+  if (!GetIndexPage(parent_number, parent.Ref())) RaiseIndexCorrupt();
+  AscendLevel();
+  parent->SetLowerKeyCount(GetLevelKeyCounter(), Page->TotalLowerKeyCount());
+  InsertIntoPage(parent.get(), CopyKey(right.get(), 1).data(), right->TotalLowerKeyCount(),
+                 right->Number());
+}
+
+void TDataCursor::SplitPage(TPage* Old, TPage* New) {
+  const std::int32_t n = Old->NumberOfKeys();
+  const std::int32_t keep = n - n / 2;
+  const std::uint8_t type = IsBranchPageType(Old->PageType()) ? kPageTypeBranch : kPageTypeLeaf;
+  Old->SetPageType(type);
+  New->SetPageType(type);
+  std::int32_t at = 0;
+  for (std::int32_t j = keep + 1; j <= n; ++j) PutEntry(New, Old->GetKey(j), at);
+  Old->SetNumberOfKeys(static_cast<std::uint16_t>(keep));
+
+  const std::int32_t right_number = Old->RightNumber();
+  if (right_number != 0) {
+    TPageHold right(*this);
+    if (!GetIndexPage(right_number, right.Ref())) RaiseIndexCorrupt();
+    right->SetLeftNumber(New->Number());
+    New->SetRightNumber(right_number);
+  }
+  Old->SetRightNumber(New->Number());
+  New->SetLeftNumber(Old->Number());
+  Old->SetIsDirty(true);
+  New->SetIsDirty(true);
+  RecalculateSplitSizes(Old, New);
+
+  if (type == kPageTypeLeaf && Old->KeyCompressionType() != icNone) {
+    const std::int32_t body = FDataTable->IndexPageBufferSize();
+    while (Old->CompressedSize() > body && Old->NumberOfKeys() > 1) {
+      std::int32_t front = 0;
+      PutEntry(New, Old->GetKey(Old->NumberOfKeys()), front);
+      Old->SetNumberOfKeys(static_cast<std::uint16_t>(Old->NumberOfKeys() - 1));
+      RecalculateSplitSizes(Old, New);
+    }
+    while (Old->CompressedSize() <= body && New->CompressedSize() > body &&
+           New->NumberOfKeys() > 1) {
+      std::int32_t end = Old->NumberOfKeys();
+      PutEntry(Old, New->GetKey(1), end);
+      Old->UpdateKeyCompression(end, true);
+      std::int32_t first = 1;
+      New->DeleteKey(first);
+      RecalculateSplitSizes(Old, New);
+    }
+  }
+  if (Old->PageDataOverflowed() || New->PageDataOverflowed()) RaiseIndexCorrupt();
+}
+
+void TDataCursor::PropagateFirstKey(TPage* Page, const std::uint8_t* Key) {
+  (void)Page;
+  TLevelHold level(*this);
+  TPageHold parent(*this);
+  while (FCurIndexLevel > 1 && GetLevelParentPage() != 0 && GetLevelKeyCounter() == 1) {
+    const std::int32_t parent_number = GetLevelParentPage();
+    parent.Release();
+    if (!GetIndexPage(parent_number, parent.Ref())) RaiseIndexCorrupt();
+    AscendLevel();
+    if (GetLevelKeyCounter() == 0) SetLevelKeyCounter(1);
+    parent->UpdateKey(Key, GetLevelKeyCounter());
+  }
+}
+
+// --- removal ----------------------------------------------------------------------
+
+void TDataCursor::RemoveIndexKey(const std::uint8_t* Key) {
+  if (!IndexKeyExists(Key)) RaiseIndexCorrupt();
+  RemoveKeyFromTree(Key);
+}
+
+void TDataCursor::ReplaceIndexKey(const std::uint8_t* OldKey, const std::uint8_t* NewKey,
+                                  std::int32_t RecordNumber) {
+  if (!IndexKeyExists(OldKey)) RaiseIndexCorrupt();
+  RemoveKeyFromTree(OldKey);
+  InsertKeyIntoTree(NewKey, RecordNumber);
+}
+
+void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key) {
+  if (GetRootPageNumber() == 0) RaiseIndexCorrupt();
+  FCurIndexLevel = 1;
+  ClearLevelKeyCounters();
+  ClearLevelParentPages();
+  TPageHold page(*this);
+  bool retry = false;
+  if (!GetRootPage(page.Ref(), retry)) RaiseIndexCorrupt();
+  for (;;) {
+    std::int32_t k = 0;
+    FindDeletePosition(page.get(), Key, k);
+    SetLevelKeyCounter(k);
+    if (IsLeafPage(page.get())) break;
+    page->DecLowerKeyCount(k);
+    TPageHold child(*this);
+    if (!GetIndexPage(page->GetRecordNumber(k), child.Ref())) RaiseIndexCorrupt();
+    DescendLevel();
+    SetLevelParentPage(page->Number());
+    page.Reset(child.Detach());
+  }
+  DeleteFromPage(page.get());
+}
+
+void TDataCursor::DeleteFromPage(TPage* Page) {
+  std::int32_t k = GetLevelKeyCounter();
+  Page->UpdateKeyCompression(k, false);
+  Page->DeleteKey(k);
+  SetLevelKeyCounter(k);
+  if (Page->NumberOfKeys() > 0) PropagateFirstKey(Page, CopyKey(Page, k).data());
+  const bool has_parent = FCurIndexLevel > 1 && GetLevelParentPage() != 0;
+
+  if (IsLeafPage(Page)) {
+    if (Page->NumberOfKeys() > 0) return;
+    if (!has_parent) {
+      Page->SetLeftNumber(0);
+      Page->SetRightNumber(0);
+      ReleasePage(Page);
+      SetRootPageNumber(0);
+      return;
+    }
+    TLevelHold level(*this);
+    TPageHold parent(*this);
+    if (!GetIndexPage(GetLevelParentPage(), parent.Ref())) RaiseIndexCorrupt();
+    AscendLevel();
+    const std::int32_t left = Page->LeftNumber();
+    const std::int32_t right = Page->RightNumber();
+    if (right != 0) {
+      TPageHold neighbour(*this);
+      if (!GetIndexPage(right, neighbour.Ref())) RaiseIndexCorrupt();
+      neighbour->SetLeftNumber(left);
+    }
+    if (left != 0) {
+      TPageHold neighbour(*this);
+      if (!GetIndexPage(left, neighbour.Ref())) RaiseIndexCorrupt();
+      neighbour->SetRightNumber(right);
+    }
+    Page->SetLeftNumber(0);
+    Page->SetRightNumber(0);
+    ReleasePage(Page);
+    DeleteFromPage(parent.get());
+    return;
+  }
+
+  // An emptied branch is underfull whatever its capacity.
+  if (Page->NumberOfKeys() > 0 && Page->NumberOfKeys() >= Page->MaximumKeys() / 2) return;
+  if (!has_parent) {
+    if (Page->NumberOfKeys() > 1) return;
+    if (Page->NumberOfKeys() == 1) {
+      TPageHold child(*this);
+      if (!GetIndexPage(Page->GetRecordNumber(1), child.Ref())) RaiseIndexCorrupt();
+      child->SetPageType(IsLeafPage(child.get()) ? kPageTypeRootLeaf : kPageTypeRootBranch);
+      child->SetLeftNumber(0);
+      child->SetRightNumber(0);
+      SetRootPageNumber(child->Number());
+    } else {
+      // A root branch without entries holds no keys at all.
+      SetRootPageNumber(0);
+    }
+    Page->SetLeftNumber(0);
+    Page->SetRightNumber(0);
+    ReleasePage(Page);
+    return;
+  }
+
+  TLevelHold level(*this);
+  TPageHold parent(*this);
+  if (!GetIndexPage(GetLevelParentPage(), parent.Ref())) RaiseIndexCorrupt();
+  AscendLevel();
+  const std::int32_t p = GetLevelKeyCounter();
+  const std::int32_t maximum = Page->MaximumKeys();
+  if (p == parent->NumberOfKeys() || p > 1) {
+    if (Page->LeftNumber() == 0 || p < 2) RaiseIndexCorrupt();
+    TPageHold left(*this);
+    if (!GetIndexPage(Page->LeftNumber(), left.Ref())) RaiseIndexCorrupt();
+    if (Page->NumberOfKeys() + left->NumberOfKeys() < maximum) {
+      MergeIntoLeft(Page, left.get());
+      ReleasePage(Page);
+      parent->SetLowerKeyCount(p - 1, left->TotalLowerKeyCount());
+      DeleteFromPage(parent.get());
+    } else {
+      RedistributeWithLeft(Page, left.get());
+      parent->UpdateKey(Page->GetKey(1), p);
+      parent->SetLowerKeyCount(p, Page->TotalLowerKeyCount());
+      parent->SetLowerKeyCount(p - 1, left->TotalLowerKeyCount());
+    }
+    return;
+  }
+  if (Page->RightNumber() == 0) RaiseIndexCorrupt();
+  TPageHold right(*this);
+  if (!GetIndexPage(Page->RightNumber(), right.Ref())) RaiseIndexCorrupt();
+  if (Page->NumberOfKeys() + right->NumberOfKeys() < maximum) {
+    MergeIntoRight(Page, right.get());
+    ReleasePage(Page);
+    parent->UpdateKey(right->GetKey(1), p + 1);
+    parent->SetLowerKeyCount(p + 1, right->TotalLowerKeyCount());
+    DeleteFromPage(parent.get());
+  } else {
+    RedistributeWithRight(Page, right.get());
+    parent->SetLowerKeyCount(p, Page->TotalLowerKeyCount());
+    parent->UpdateKey(right->GetKey(1), p + 1);
+    parent->SetLowerKeyCount(p + 1, right->TotalLowerKeyCount());
+  }
+}
+
+void TDataCursor::RedistributeWithLeft(TPage* Page, TPage* Left) {
+  const std::int32_t total = Page->NumberOfKeys() + Left->NumberOfKeys();
+  LayOutEntries(Left, Page, total - total / 2);
+}
+
+void TDataCursor::RedistributeWithRight(TPage* Page, TPage* Right) {
+  const std::int32_t total = Page->NumberOfKeys() + Right->NumberOfKeys();
+  LayOutEntries(Page, Right, total / 2);
+}
+
+void TDataCursor::MergeIntoLeft(TPage* Page, TPage* Left) {
+  LayOutEntries(Left, Page, Page->NumberOfKeys() + Left->NumberOfKeys());
+  const std::int32_t right = Page->RightNumber();
+  Left->SetRightNumber(right);
+  if (right != 0) {
+    TPageHold neighbour(*this);
+    if (!GetIndexPage(right, neighbour.Ref())) RaiseIndexCorrupt();
+    neighbour->SetLeftNumber(Left->Number());
+  }
+  Page->SetLeftNumber(0);
+  Page->SetRightNumber(0);
+}
+
+void TDataCursor::MergeIntoRight(TPage* Page, TPage* Right) {
+  LayOutEntries(Page, Right, 0);
+  const std::int32_t left = Page->LeftNumber();
+  Right->SetLeftNumber(left);
+  if (left != 0) {
+    TPageHold neighbour(*this);
+    if (!GetIndexPage(left, neighbour.Ref())) RaiseIndexCorrupt();
+    neighbour->SetRightNumber(Right->Number());
+  }
+  Page->SetLeftNumber(0);
+  Page->SetRightNumber(0);
+}
+
+// --- checks -----------------------------------------------------------------------
+
+void TDataCursor::RaiseKeyViolation() const {
+  ErrorContext context;
+  context.database = ProperDataDirectoryName();
+  context.table = ProperTableName();
+  context.index = FIndexName.empty() ? std::string("Primary") : FIndexName;
+  RaiseError(ROVIDA_KEYVIOL, context);
+}
+
+bool TDataCursor::IsUniqueIndex(std::uint8_t IndexPos) {
+  return FDataTable->GetIndexDefinition(IndexPos)->KeyUnique;
+}
+
+}  // namespace rovida

@@ -1,0 +1,642 @@
+// TDataCursor: adding, deleting and choosing indexes, index space
+// statistics, and the callbacks index building and maintenance report
+// through.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/data_record.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/storage/index_page.h"
+#include "engine/core/text/nls_locale_table.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/cursor/btree/data_cursor_index_hold.h"
+#include "engine/cursor/btree/data_cursor_page_hold.h"
+#include "engine/cursor/btree/key_field_value.h"
+
+namespace rovida {
+
+namespace {
+
+constexpr std::uint8_t kDataLossUnknown = 0;
+constexpr std::uint8_t kDataLossKeyViolation = 1;
+constexpr std::uint8_t kRecordStatusFree = 1;
+constexpr std::uint16_t kPercentDone = 100;
+
+bool SameIndexName(const std::string& A, const std::string& B) {
+  return LocaleCompareStr(platform::GetUserDefaultLCID(), A, B, true, 0) == 0;
+}
+
+std::string ErrorIndexName(const std::string& Name, bool Primary) {
+  return Primary ? std::string("Primary") : Name;
+}
+
+}  // namespace
+
+void TDataCursor::RaiseIndexError(std::uint16_t Code, const std::string& IndexName) const {
+  ErrorContext context;
+  context.database = ProperDataDirectoryName();
+  context.table = ProperTableName();
+  context.index = IndexName;
+  RaiseError(Code, context);
+}
+
+// --- callbacks --------------------------------------------------------------------
+
+bool TDataCursor::DoProgress(std::uint16_t PercentDone) {
+  if (FProgressCallback == nullptr) return false;
+  return FProgressCallback(FProgressClientData, PercentDone);
+}
+
+bool TDataCursor::DoSteppedProgress(const std::string& Step, std::uint16_t PercentDone) {
+  if (FSteppedProgressCallback == nullptr) return false;
+  FSteppedProgressCallback(FSteppedProgressClientData, Step, PercentDone);
+  return true;
+}
+
+bool TDataCursor::DoLog(const std::string& LogMessage) {
+  if (FLogCallback == nullptr) return false;
+  FLogCallback(FLogClientData, LogMessage);
+  return true;
+}
+
+bool TDataCursor::DoDataLost(std::uint8_t Cause, std::string& ContextInfo, bool& Continue,
+                             bool& StopAsking) {
+  if (FDataLostCallback == nullptr) return false;
+  return FDataLostCallback(FDataLostClientData, Cause, ContextInfo, Continue, StopAsking);
+}
+
+void TDataCursor::CheckCallbacks(std::int32_t NewClientData) {
+  if (FSteppedProgressCallback != nullptr) FSteppedProgressClientData = NewClientData;
+  if (FLogCallback != nullptr) FLogClientData = NewClientData;
+  if (FProgressCallback != nullptr) FProgressClientData = NewClientData;
+  if (FDataLostCallback != nullptr) FDataLostClientData = NewClientData;
+}
+
+// --- the index file's definitions -------------------------------------------------
+
+std::uint8_t TDataCursor::IndexCount() const { return OpenTable().IndexCount(); }
+
+void TDataCursor::SetIndexCount(std::uint8_t Value) { OpenTable().SetIndexCount(Value); }
+
+bool TDataCursor::AutoPrimaryIndex() const { return OpenTable().AutoPrimaryIndex(); }
+
+bool TDataCursor::IndexExists(const std::string& NewName) { return OpenTable().IndexExists(NewName); }
+
+void TDataCursor::SetIndexDefinition(std::uint8_t CurIndexPos, const TIndexDefinition& Buffer) {
+  OpenTable().SetIndexDefinition(CurIndexPos, Buffer);
+  if (CurIndexPos == FIndexPos) LoadIndexDefinition();
+}
+
+void TDataCursor::UpdateIndexDefinition(std::uint8_t CurIndexPos, const TIndexDefinition& Buffer) {
+  OpenTable().UpdateIndexDefinition(CurIndexPos, Buffer);
+  if (CurIndexPos == FIndexPos) LoadIndexDefinition();
+}
+
+void TDataCursor::LoadIndexDefinition() {
+  FKeyFieldDefinitions.fill(nullptr);
+  if (FIndexPos >= kIndexDefinitionSlots || FDataTable == nullptr) {
+    FIndexName.clear();
+    FKeySize = 0;
+    FKeyFieldCount = 0;
+    FKeyFields.fill(0);
+    FKeyDescending = false;
+    FKeyDescendingFields.fill(false);
+    FKeyCaseInsensitive = false;
+    FKeyUnique = false;
+    FKeyCompressionType = 0;
+    FNoKeyStatistics = false;
+    return;
+  }
+  const TIndexDefinition& definition = *FDataTable->GetIndexDefinition(FIndexPos);
+  FIndexName = definition.IndexName;
+  FKeySize = definition.KeySize;
+  FKeyFieldCount = definition.KeyFieldCount;
+  FKeyFields = definition.KeyFields;
+  FKeyDescending = definition.KeyDescending;
+  FKeyDescendingFields = definition.KeyDescendingFields;
+  FKeyCaseInsensitive = definition.KeyCaseInsensitive;
+  FKeyUnique = definition.KeyUnique;
+  FKeyCompressionType = definition.KeyCompressionType;
+  FNoKeyStatistics = definition.NoKeyStatistics;
+  const std::size_t count = std::min<std::size_t>(FKeyFieldCount, kMaxKeyFields);
+  for (std::size_t i = 0; i < count; ++i)
+    FKeyFieldDefinitions[i] =
+        FDataTable->GetFieldDefinitionByNumber(static_cast<std::int16_t>(FKeyFields[i]));
+}
+
+// --- choosing the active index ----------------------------------------------------
+
+void TDataCursor::SelectIndex(std::uint8_t NewIndexPos) {
+  if (NewIndexPos == FIndexPos) return;
+  FIndexPos = NewIndexPos;
+  LoadIndexDefinition();
+  if (FIndexPos == kIndexPosPhysical) FFiltersInEffect = true;
+}
+
+void TDataCursor::ClearRange() {
+  FRangeInEffect = false;
+  if (IsRemote()) return;
+  FBeginBuffer.fill(0);
+  FEndBuffer.fill(0);
+  FBeginSequenceNumber = 1;
+  FEndSequenceNumber = FDataTable != nullptr ? FDataTable->RecordCount() : 0;
+}
+
+void TDataCursor::CheckIndexPosition(std::uint8_t Value) const {
+  if (Value != kTextIndexPos && Value > IndexCount())
+    RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(Value));
+}
+
+void TDataCursor::SetIndexPos(std::uint8_t Value) {
+  if (Value == FIndexPos) return;
+  // Only the positions of existing indexes, full-text and physical order.
+  if (Value != kIndexPosPhysical) CheckIndexPosition(Value);
+  ReadLockTable();
+  try {
+    ClearRange();
+    SelectIndex(Value);
+    UpdateFiltersInEffect();
+    RefreshRangeAndFilters();
+    RepositionCurrentRecord();
+  } catch (...) {
+    ReadUnlockTable();
+    throw;
+  }
+  ReadUnlockTable();
+}
+
+void TDataCursor::SetIndexName(const std::string& Value) {
+  if (FIndexPos != kIndexPosPhysical && SameIndexName(Value, FIndexName)) return;
+  const std::uint8_t count = IndexCount();
+  std::int32_t found = -1;
+  for (std::int32_t pos = 0; pos <= count && found < 0; ++pos)
+    if (SameIndexName(Value, FDataTable->GetIndexDefinition(pos)->IndexName)) found = pos;
+  if (found < 0) RaiseIndexError(ROVIDA_INVALIDINDEXNAME, Value);
+  ReadLockTable();
+  try {
+    ClearRange();
+    SelectIndex(static_cast<std::uint8_t>(found));
+    UpdateFiltersInEffect();
+    RefreshRangeAndFilters();
+    RepositionCurrentRecord();
+  } catch (...) {
+    ReadUnlockTable();
+    throw;
+  }
+  ReadUnlockTable();
+}
+
+// --- adding indexes ---------------------------------------------------------------
+
+void TDataCursor::SizeNewIndexKey(TIndexDefinition& Definition, bool Primary) {
+  const std::string name = ErrorIndexName(Definition.IndexName, Primary);
+  std::int32_t size = 0;
+  std::int32_t count = 0;
+  while (count < kMaxKeyFields && Definition.KeyFields[static_cast<std::size_t>(count)] != 0) {
+    const std::uint16_t number = Definition.KeyFields[static_cast<std::size_t>(count)];
+    if (number == kKeyFieldRecordID) {
+      size += kRecordIDKeyLength;
+    } else if (number == kKeyFieldRecordHash) {
+      size += kRecordHashKeyLength;
+    } else {
+      const TFieldDefinition* field =
+          FDataTable->GetFieldDefinitionByNumber(static_cast<std::int16_t>(number));
+      // An unknown or BLOB field cannot give a key.
+      if (field == nullptr) {
+        ErrorContext context;
+        context.database = ProperDataDirectoryName();
+        context.table = ProperTableName();
+        context.field = std::to_string(number);
+        context.index = name;
+        RaiseError(ROVIDA_INVALIDIDXDESC, context);
+      }
+      if (field->DataType == kDataTypeBlob) {
+        ErrorContext context;
+        context.database = ProperDataDirectoryName();
+        context.table = ProperTableName();
+        context.field = field->FieldName;
+        context.index = name;
+        RaiseError(ROVIDA_SEARCHCOLREQD, context);
+      }
+      size += GetFieldKeySize(*field) + 1;
+    }
+    ++count;
+  }
+  const std::int32_t body = FDataTable->IndexPageBufferSize();
+  if (size == 0 || size > kMaxKeyLength || size > body / 3) RaiseIndexError(ROVIDA_INVALIDKEY, name);
+  if (!Primary && !Definition.KeyUnique) size += kRecordIDSuffixSize;
+  if (Primary) Definition.KeyUnique = true;
+  Definition.KeySize = static_cast<std::uint16_t>(size);
+  Definition.KeyFieldCount = static_cast<std::uint8_t>(count);
+}
+
+void TDataCursor::AddPrimaryIndex(const TIndexDefinition& NewIndexDefinition,
+                                  const TIndexBuildOptions& Options) {
+  AddIndex(NewIndexDefinition, true, Options);
+}
+
+void TDataCursor::AddSecondaryIndex(const TIndexDefinition& NewIndexDefinition,
+                                    const TIndexBuildOptions& Options) {
+  AddIndex(NewIndexDefinition, false, Options);
+}
+
+void TDataCursor::AddIndex(const TIndexDefinition& NewIndexDefinition, bool Primary,
+                           const TIndexBuildOptions& Options) {
+  CheckTransaction();
+  CheckExclusive();
+  CheckNotReadOnly();
+  TDataTable& table = OpenTable();
+  TIndexDefinition definition = NewIndexDefinition;
+  SizeNewIndexKey(definition, Primary);
+  InternalBackupIndex(FDataDirectory);
+  if (Primary)
+    table.AddPrimaryIndex(definition);
+  else
+    table.AddSecondaryIndex(definition);
+  const std::uint8_t remembered = FIndexPos;
+  bool Continue = true;
+  try {
+    if (table.RecordCount() > 0)
+      BuildIndexKeys(Primary, Options, Continue);
+    if (Continue) FlushBuffers(true, false, true, true, true);
+  } catch (...) {
+    // A build that cannot finish leaves the table as it was.
+    Continue = false;
+    try {
+      InternalRestoreIndex(FDataDirectory, false, true);
+      FreeBuffers(false, true, true);
+      SelectIndex(kIndexPosPhysical);
+      SelectIndex(remembered);
+    } catch (...) {
+    }
+    throw;
+  }
+  if (Continue) {
+    InternalRestoreIndex(FDataDirectory, true, true);
+  } else {
+    InternalRestoreIndex(FDataDirectory, false, true);
+    FreeBuffers(false, true, true);
+  }
+  ClearRange();
+  // The definitions at the remembered position may have changed.
+  SelectIndex(kIndexPosPhysical);
+  SelectIndex(remembered);
+  UpdateFiltersInEffect();
+  RefreshRangeAndFilters();
+  SetToBegin();
+}
+
+void TDataCursor::BuildIndexKeys(bool Primary, const TIndexBuildOptions& Options, bool& Continue) {
+  TDataTable& table = OpenTable();
+  const std::uint8_t new_pos = Primary ? 0 : table.IndexCount();
+  const std::int32_t total = table.PhysicalRecordsUsed();
+  const std::int32_t step = std::max<std::int32_t>(ProgressPercent(), 1);
+  std::int32_t last_percent = 0;
+  bool StopAsking = false;
+  Continue = true;
+  std::vector<std::uint8_t> record(FRecordSize);
+  TKeyBuffer key{};
+  SelectIndex(kIndexPosPhysical);
+  WriteLockTable();
+  try {
+    for (std::int32_t n = 1; n <= total; ++n) {
+      TRecord* fetched = nullptr;
+      if (!GetRecordForCursor(n, false, kReadDirectionNone, fetched, true) || fetched == nullptr)
+        RaiseCursorError(ROVIDA_FILECORRUPT);
+      const bool free = fetched->Status() == kRecordStatusFree;
+      if (!free) std::memcpy(record.data(), fetched->Buffer(), FRecordSize);
+      PutRecordForCursor(fetched);
+      if (!free) {
+        bool drop = false;
+        bool asked = false;
+        std::string violated = ErrorIndexName(table.GetIndexDefinition(new_pos)->IndexName, Primary);
+        try {
+          SelectIndex(new_pos);
+          GetKeyValues(record.data(), key.data());
+          if (!Primary && !FKeyUnique) {
+            InsertIndexKey(key.data(), n);
+          } else if (IndexKeyExists(key.data())) {
+            if (!Options.SuppressKeyViolation) RaiseKeyViolation();
+            drop = true;
+          } else {
+            InsertIndexKey(key.data(), n);
+          }
+        } catch (const EROVIDAEngineError& e) {
+          if (!StopAsking) {
+            asked = true;
+            if (e.ErrorCode() == ROVIDA_KEYVIOL) {
+              std::string context = e.ErrorIndexName();
+              DoDataLost(kDataLossKeyViolation, context, Continue, StopAsking);
+              drop = Continue;
+            } else {
+              std::string context;
+              DoDataLost(kDataLossUnknown, context, Continue, StopAsking);
+            }
+          } else if (e.ErrorCode() == ROVIDA_KEYVIOL) {
+            drop = true;
+          }
+        } catch (const std::exception&) {
+          if (!StopAsking) {
+            asked = true;
+            std::string context;
+            DoDataLost(kDataLossUnknown, context, Continue, StopAsking);
+          }
+        }
+        SelectIndex(kIndexPosPhysical);
+        if (drop) {
+          // Every record taken out is told of, even when nobody was asked.
+          if (!asked) {
+            std::string context = violated;
+            bool ignored_continue = true;
+            bool ignored_stop = false;
+            DoDataLost(kDataLossKeyViolation, context, ignored_continue, ignored_stop);
+          }
+          DoLog("Record " + std::to_string(n) + " removed: duplicate key in the index '" + violated +
+                "' of the table '" + ProperTableName() + "'");
+          DropViolatingRecord(n, Primary, violated);
+        }
+        if (!Continue) break;
+      }
+      const auto percent = static_cast<std::int32_t>(static_cast<std::int64_t>(n) * 100 / total);
+      if (percent >= last_percent + step) {
+        DoProgress(static_cast<std::uint16_t>(percent));
+        last_percent = percent;
+      }
+    }
+  } catch (...) {
+    SelectIndex(kIndexPosPhysical);
+    WriteUnlockTable();
+    throw;
+  }
+  WriteUnlockTable();
+  if (last_percent != kPercentDone) DoProgress(kPercentDone);
+}
+
+void TDataCursor::DropViolatingRecord(std::int32_t RecordNum, bool Primary,
+                                      const std::string& /*IndexName*/) {
+  if (!Primary) {
+    DeleteRecordAndKeys(RecordNum, OpenTable().IndexCount());
+    return;
+  }
+  // The new primary tree never got this record's key; the secondary
+  // indexes did.
+  TDataTable& table = OpenTable();
+  std::vector<std::uint8_t> record(FRecordSize);
+  TRecord* fetched = nullptr;
+  if (!GetRecordForCursor(RecordNum, false, kReadDirectionNone, fetched, true) || fetched == nullptr)
+    RaiseCursorError(ROVIDA_FILECORRUPT);
+  std::memcpy(record.data(), fetched->Buffer(), FRecordSize);
+  PutRecordForCursor(fetched);
+  {
+    TIndexPositionHold hold(*this);
+    TKeyBuffer key{};
+    for (std::uint8_t pos = 1; pos <= table.IndexCount(); ++pos) {
+      SelectIndex(pos);
+      GetKeyValues(record.data(), key.data());
+      RemoveIndexKey(key.data());
+    }
+  }
+  DeleteRecordAndKeys(RecordNum, 0);
+}
+
+void TDataCursor::DeleteRecordAndKeys(std::int32_t RecordNum, std::uint8_t Count) {
+  TDataTable& table = OpenTable();
+  std::vector<std::uint8_t> record(FRecordSize);
+  TRecord* fetched = nullptr;
+  if (!GetRecordForCursor(RecordNum, false, kReadDirectionNone, fetched, true) || fetched == nullptr)
+    RaiseCursorError(ROVIDA_FILECORRUPT);
+  std::memcpy(record.data(), fetched->Buffer(), FRecordSize);
+  PutRecordForCursor(fetched);
+  PutRecordNo(record.data(), RecordNum);
+  {
+    TIndexPositionHold hold(*this);
+    TKeyBuffer key{};
+    for (std::uint8_t pos = 0; pos < Count; ++pos) {
+      SelectIndex(pos);
+      GetKeyValues(record.data(), key.data());
+      RemoveIndexKey(key.data());
+    }
+    table.DecRecordCount();
+    const bool blobs = table.HasBlobFields();
+    // As a delete does: emptying the BLOBs keeps the memo values as loaded,
+    // whose words leave the text index with the string fields' words, so
+    // no text key is left pointing at the freed slot.
+    if (blobs) DeleteAllBlobs(record.data());
+    RemoveRecordTextWords(record.data());
+    if (blobs) {
+      UpdateBlobSignatures(record.data(), true);
+      // The emptied values give their blocks back to the free chain.
+      WriteDirtyBlobs();
+      UpdateBlobBlocks(record.data(), false, true);
+      FreeAllBlobs(true, true);
+    }
+  }
+  if (!GetRecordForCursor(RecordNum, false, kReadDirectionNone, fetched, false) || fetched == nullptr)
+    RaiseCursorError(ROVIDA_FILECORRUPT);
+  try {
+    ReleaseRecord(fetched);
+    fetched->SetIsDirty(true);
+  } catch (...) {
+    PutRecordForCursor(fetched);
+    throw;
+  }
+  PutRecordForCursor(fetched);
+}
+
+// --- deleting indexes -------------------------------------------------------------
+
+void TDataCursor::DeleteIndex(const std::string& DeleteIndexName) {
+  CheckExclusive();
+  CheckNotReadOnly();
+  TDataTable& table = OpenTable();
+  const std::string wanted = TrimIndexName(DeleteIndexName);
+  std::int32_t found = -1;
+  for (std::int32_t pos = 0; pos <= table.IndexCount() && found < 0; ++pos)
+    if (SameIndexName(wanted, TrimIndexName(table.GetIndexDefinition(pos)->IndexName))) found = pos;
+  if (found < 0) RaiseIndexError(ROVIDA_INVALIDINDEXNAME, DeleteIndexName);
+  ClearRange();
+  DeleteIndexByPos(static_cast<std::uint8_t>(found), true, true);
+  SelectIndex(kIndexPosPhysical);
+  SelectIndex(0);
+  RefreshRangeAndFilters();
+  SetToBegin();
+}
+
+void TDataCursor::DeleteIndexByPos(std::uint8_t CurIndexPos, bool AddPrimaryIfNeeded,
+                                   bool AdjustIndexDefinitions) {
+  TDataTable& table = OpenTable();
+  const bool was_auto_primary = table.AutoPrimaryIndex();
+  if (CurIndexPos != 0 || !was_auto_primary) {
+    TIndexPositionHold hold(*this);
+    SelectIndex(CurIndexPos);
+    const std::int32_t root = GetRootPageNumber();
+    if (root != 0) ReleaseTree(root);
+  }
+  table.DeleteIndex(CurIndexPos, AdjustIndexDefinitions);
+  // The cursor's copy of the definitions at its position may be stale.
+  const std::uint8_t active = FIndexPos;
+  FIndexPos = kIndexPosNotChosen;
+  SelectIndex(active);
+  if (CurIndexPos == 0 && !was_auto_primary && AddPrimaryIfNeeded) {
+    TIndexPositionHold hold(*this);
+    SelectIndex(0);
+    RebuildPrimaryIndexKeys();
+  }
+  FlushBuffers(true, false, true, true, true);
+}
+
+void TDataCursor::ReleaseTree(std::int32_t PageNumber) {
+  TPageHold page(*this);
+  if (!GetIndexPage(PageNumber, page.Ref()) || !page) RaiseIndexCorrupt();
+  if (IsBranchPageType(page->PageType())) {
+    std::vector<std::int32_t> children;
+    for (std::int32_t k = 1; k <= page->NumberOfKeys(); ++k)
+      children.push_back(page->GetRecordNumber(k));
+    for (const std::int32_t child : children) ReleaseTree(child);
+  }
+  ReleasePage(page.get());
+}
+
+void TDataCursor::DeleteAllIndexes() {
+  CheckExclusive();
+  CheckNotReadOnly();
+  ClearRange();
+  for (std::int32_t pos = IndexCount(); pos >= 0; --pos)
+    DeleteIndexByPos(static_cast<std::uint8_t>(pos), true, true);
+  SelectIndex(kIndexPosPhysical);
+  SelectIndex(0);
+  RefreshRangeAndFilters();
+  SetToBegin();
+}
+
+// --- default indexes --------------------------------------------------------------
+
+void TDataCursor::RebuildDefaultIndexes() {
+  TDataTable& table = OpenTable();
+  WriteLockTable();
+  try {
+    table.SetIndexDefinition(0, AutoPrimaryIndexDefinition());
+    const std::uint8_t active = FIndexPos;
+    FIndexPos = kIndexPosNotChosen;
+    SelectIndex(0);
+    RebuildPrimaryIndexKeys();
+    TIndexDefinition text;
+    text.IndexName = kTextIndexName;
+    text.KeySize = kTextIndexKeySize;
+    text.KeyCompressionType = icFull;
+    text.NoKeyStatistics = true;
+    table.SetIndexDefinition(kTextIndexPos, text);
+    if (active != kIndexPosNotChosen) SelectIndex(active);
+    FlushBuffers(true, false, true, true, true);
+  } catch (...) {
+    try {
+      FlushBuffers(true, false, true, true, true);
+    } catch (...) {
+    }
+    WriteUnlockTable();
+    throw;
+  }
+  WriteUnlockTable();
+}
+
+void TDataCursor::RebuildPrimaryIndexKeys() {
+  TDataTable& table = OpenTable();
+  table.SetRecordCount(0);
+  const std::int32_t total = table.PhysicalRecordsUsed();
+  std::vector<std::uint8_t> record(FRecordSize);
+  TKeyBuffer key{};
+  SelectIndex(kIndexPosPhysical);
+  for (std::int32_t n = 1; n <= total; ++n) {
+    TRecord* fetched = nullptr;
+    if (!GetRecordForCursor(n, false, kReadDirectionNone, fetched, true) || fetched == nullptr)
+      RaiseCursorError(ROVIDA_FILECORRUPT);
+    const bool free = fetched->Status() == kRecordStatusFree;
+    if (!free) std::memcpy(record.data(), fetched->Buffer(), FRecordSize);
+    PutRecordForCursor(fetched);
+    if (free) continue;
+    SelectIndex(0);
+    table.IncRecordCount();
+    GetKeyValues(record.data(), key.data());
+    InsertIndexKey(key.data(), n);
+    SelectIndex(kIndexPosPhysical);
+  }
+}
+
+// --- space statistics -------------------------------------------------------------
+
+void TDataCursor::WalkIndexTree(std::int32_t PageNumber, bool FreeSpace,
+                                std::int32_t& InternalCount, std::int32_t& InternalSpace,
+                                std::int32_t& ExternalCount, std::int32_t& ExternalSpace,
+                                std::int32_t& KeyCount) {
+  TPageHold page(*this);
+  if (!GetIndexPage(PageNumber, page.Ref()) || !page) RaiseIndexCorrupt();
+  const std::int32_t body = IndexPageBufferSize();
+  const std::int32_t key_size = FKeySize;
+  const std::int32_t keys = page->NumberOfKeys();
+  if (IsBranchPageType(page->PageType())) {
+    ++InternalCount;
+    const std::int32_t used = keys * (key_size + 8);
+    InternalSpace += FreeSpace ? body - used : used;
+    std::vector<std::int32_t> children;
+    for (std::int32_t k = 1; k <= keys; ++k) children.push_back(page->GetRecordNumber(k));
+    page.Release();
+    for (const std::int32_t child : children)
+      WalkIndexTree(child, FreeSpace, InternalCount, InternalSpace, ExternalCount, ExternalSpace,
+                    KeyCount);
+    return;
+  }
+  ++ExternalCount;
+  KeyCount += keys;
+  const bool compressed = FKeyCompressionType != icNone;
+  if (FreeSpace) {
+    if (compressed && keys > page->MaximumKeys())
+      ExternalSpace += body - page->CompressedSize();
+    else
+      ExternalSpace += body - keys * (key_size + 4);
+  } else {
+    ExternalSpace += compressed ? page->CompressedSize() : keys * (key_size + 4);
+  }
+}
+
+void TDataCursor::GetIndexFreeSpaceStats(std::uint8_t IndexPosToCheck, std::int32_t& InternalCount,
+                                         std::int32_t& InternalSpace, std::int32_t& ExternalCount,
+                                         std::int32_t& ExternalSpace) {
+  std::int32_t keys = 0;
+  InternalCount = InternalSpace = ExternalCount = ExternalSpace = 0;
+  CheckIndexPosition(IndexPosToCheck);
+  ReadLockTable();
+  try {
+    TIndexPositionHold hold(*this);
+    SelectIndex(IndexPosToCheck);
+    if (const std::int32_t root = GetRootPageNumber(); root != 0)
+      WalkIndexTree(root, true, InternalCount, InternalSpace, ExternalCount, ExternalSpace, keys);
+  } catch (...) {
+    ReadUnlockTable();
+    throw;
+  }
+  ReadUnlockTable();
+}
+
+void TDataCursor::GetIndexSpaceStats(std::uint8_t IndexPosToCheck, std::int32_t& InternalCount,
+                                     std::int32_t& InternalSpace, std::int32_t& ExternalCount,
+                                     std::int32_t& ExternalSpace, std::int32_t& KeyCount) {
+  InternalCount = InternalSpace = ExternalCount = ExternalSpace = KeyCount = 0;
+  CheckIndexPosition(IndexPosToCheck);
+  ReadLockTable();
+  try {
+    TIndexPositionHold hold(*this);
+    SelectIndex(IndexPosToCheck);
+    if (const std::int32_t root = GetRootPageNumber(); root != 0)
+      WalkIndexTree(root, false, InternalCount, InternalSpace, ExternalCount, ExternalSpace,
+                    KeyCount);
+  } catch (...) {
+    ReadUnlockTable();
+    throw;
+  }
+  ReadUnlockTable();
+}
+
+}  // namespace rovida

@@ -1,0 +1,201 @@
+// TDataCursor: searches inside one index page. Binary searches take
+// mid = (low + high) div 2; the walks that track a range end or a target
+// position go entry by entry. Sequences count leaf keys to the left.
+#include "engine/core/base/engine_error.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/cursor/btree/data_cursor_page_hold.h"
+
+namespace rovida {
+
+namespace {
+
+bool IsLeaf(const TPage* Page) { return !IsBranchPageType(Page->PageType()); }
+
+}  // namespace
+
+void TDataCursor::FloorPageKey(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter) {
+  if (Page->NumberOfKeys() == 0) RaiseIndexCorrupt();
+  std::int32_t low = 1;
+  std::int32_t high = Page->NumberOfKeys();
+  KeyCounter = 1;
+  while (low <= high) {
+    const std::int32_t mid = (low + high) / 2;
+    const int result = CompareKeys(Page->GetKey(mid), Key, FKeySize);
+    if (result == 0) {
+      KeyCounter = mid;
+      return;
+    }
+    if (result < 0) {
+      KeyCounter = mid;
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+}
+
+void TDataCursor::CeilingPageKey(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter) {
+  if (Page->NumberOfKeys() == 0) RaiseIndexCorrupt();
+  if (!IsLeaf(Page)) {
+    FloorPageKey(Page, Key, KeyCounter);
+    return;
+  }
+  std::int32_t low = 1;
+  std::int32_t high = Page->NumberOfKeys();
+  KeyCounter = Page->NumberOfKeys();
+  while (low <= high) {
+    const std::int32_t mid = (low + high) / 2;
+    const int result = CompareKeys(Page->GetKey(mid), Key, FKeySize);
+    if (result == 0) {
+      KeyCounter = mid;
+      return;
+    }
+    if (result > 0) {
+      KeyCounter = mid;
+      high = mid - 1;
+    } else {
+      low = mid + 1;
+    }
+  }
+}
+
+void TDataCursor::FloorPageKeyCounting(TPage* Page, const std::uint8_t* Key,
+                                       std::int32_t& KeyCounter, std::int32_t& Sequence) {
+  FloorPageKey(Page, Key, KeyCounter);
+  Sequence += Page->GetPageKeyCount(KeyCounter);
+}
+
+void TDataCursor::CeilingPageKeyCounting(TPage* Page, const std::uint8_t* Key,
+                                         std::int32_t& KeyCounter, std::int32_t& Sequence) {
+  CeilingPageKey(Page, Key, KeyCounter);
+  Sequence += Page->GetPageKeyCount(KeyCounter);
+}
+
+bool TDataCursor::SearchPage(TPage* Page, const std::uint8_t* Key, std::uint16_t Length,
+                             std::int32_t& KeyCounter) {
+  if (Page->NumberOfKeys() == 0) RaiseIndexCorrupt();
+  std::int32_t low = 1;
+  std::int32_t high = Page->NumberOfKeys();
+  KeyCounter = 1;
+  while (low <= high) {
+    const std::int32_t mid = (low + high) / 2;
+    const int result = CompareKeys(Page->GetKey(mid), Key, Length);
+    if (result == 0) {
+      KeyCounter = mid;
+      return IsLeaf(Page);
+    }
+    if (result < 0) {
+      KeyCounter = mid;
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return false;
+}
+
+bool TDataCursor::SearchPageCounting(TPage* Page, const std::uint8_t* Key, bool Nearest,
+                                     std::int32_t& KeyCounter, std::int32_t& Sequence) {
+  if (IsLeaf(Page) && Nearest) {
+    CeilingPageKey(Page, Key, KeyCounter);
+  } else {
+    FloorPageKey(Page, Key, KeyCounter);
+  }
+  Sequence += Page->GetPageKeyCount(KeyCounter);
+  return CompareKeys(Page->GetKey(KeyCounter), Key, FKeySize) == 0;
+}
+
+bool TDataCursor::SearchPageInRange(TPage* Page, const std::uint8_t* Key, bool Nearest,
+                                    const std::uint8_t* EndKey, std::int32_t& KeyCounter,
+                                    std::int32_t& Sequence) {
+  const std::int32_t n = Page->NumberOfKeys();
+  if (n == 0) RaiseIndexCorrupt();
+  const bool leaf = IsLeaf(Page);
+  KeyCounter = 1;
+  auto step_back = [&] {
+    if (KeyCounter > 1) {
+      --KeyCounter;
+      Sequence -= Page->GetLowerKeyCount(KeyCounter);
+    }
+  };
+  for (;;) {
+    const std::uint8_t* entry = Page->GetKey(KeyCounter);
+    if (CompareKeys(entry, EndKey, FKeySize) > 0) {
+      step_back();
+      return false;
+    }
+    const int result = CompareKeys(entry, Key, FKeySize);
+    if (result == 0) return leaf;
+    if (result > 0) {
+      if (!(leaf && Nearest)) step_back();
+      return false;
+    }
+    if (KeyCounter == n) return false;
+    Sequence += Page->GetLowerKeyCount(KeyCounter);
+    ++KeyCounter;
+  }
+}
+
+bool TDataCursor::SearchPageForPosition(TPage* Page, std::int32_t N, std::int32_t& KeyCounter,
+                                        std::int32_t& Sequence) {
+  const std::int32_t n = Page->NumberOfKeys();
+  if (n == 0) RaiseIndexCorrupt();
+  KeyCounter = 1;
+  auto step_back = [&] {
+    if (KeyCounter > 1) {
+      --KeyCounter;
+      Sequence -= Page->GetLowerKeyCount(KeyCounter);
+    }
+  };
+  for (;;) {
+    const std::int32_t a = Sequence - FBeginSequenceNumber + 1;
+    if (a > FEndSequenceNumber) {
+      step_back();
+      if (IsLeaf(Page)) FEOF = true;
+      return false;
+    }
+    if (N < a) {
+      step_back();
+      return false;
+    }
+    if (N == a) return true;
+    if (KeyCounter == n) return false;
+    Sequence += Page->GetLowerKeyCount(KeyCounter);
+    ++KeyCounter;
+  }
+}
+
+void TDataCursor::FirstPageKey(TPage* Page, std::int32_t& KeyCounter, std::int32_t& Sequence) {
+  if (Page->NumberOfKeys() == 0) RaiseIndexCorrupt();
+  KeyCounter = 1;
+  Sequence = 1;
+}
+
+void TDataCursor::LastPageKey(TPage* Page, std::int32_t& KeyCounter, std::int32_t& Sequence) {
+  if (Page->NumberOfKeys() == 0) RaiseIndexCorrupt();
+  KeyCounter = Page->NumberOfKeys();
+  Sequence += Page->GetPageKeyCount(KeyCounter);
+}
+
+std::int32_t TDataCursor::CountConsecutiveRecords(TPage* Page, std::int32_t MaxCount,
+                                                  std::int32_t Start, bool Forward) {
+  const std::int32_t n = Page ? Page->NumberOfKeys() : 0;
+  if (MaxCount <= 0 || Start < 1 || Start > n) return 0;
+  const std::int32_t step = Forward ? 1 : -1;
+  std::int32_t count = 1;
+  for (std::int32_t j = Start; count < MaxCount; j += step) {
+    const std::int32_t next = j + step;
+    if (next < 1 || next > n) break;
+    if (Page->GetRecordNumber(next) != Page->GetRecordNumber(j) + step) break;
+    ++count;
+  }
+  return count;
+}
+
+std::uint8_t* TDataCursor::CurrentKey() {
+  TPage* page = CurrentPageObject();
+  if (!page || FCurKeyCounter < 1 || FCurKeyCounter > page->NumberOfKeys()) return nullptr;
+  return page->GetKey(FCurKeyCounter);
+}
+
+}  // namespace rovida

@@ -1,0 +1,262 @@
+// TDataCursor: index pages, records and BLOB blocks through the shared
+// table's caches, the three free chains, the descent stacks and the
+// sorted filter key list.
+#include <algorithm>
+
+#include "engine/core/storage/blob_block.h"
+#include "engine/core/storage/data_record.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/cursor/btree/data_cursor_page_hold.h"
+
+namespace rovida {
+
+void TDataCursor::RaiseIndexCorrupt() const { RaiseCursorError(ROVIDA_INDEXCORRUPT); }
+
+void TDataCursor::RaiseTableFull() const { RaiseCursorError(ROVIDA_TABLEFULL); }
+
+TPage* TDataCursor::CurrentPageObject() const noexcept {
+  return static_cast<TPage*>(FCurrentPage.get());
+}
+
+// --- index pages ------------------------------------------------------------------
+
+std::int32_t TDataCursor::GetNextFreePageNumber() { return FDataTable->GetNextFreePageNumber(); }
+
+void TDataCursor::SetNextFreePageNumber(std::int32_t Value) {
+  FDataTable->SetNextFreePageNumber(Value);
+}
+
+void TDataCursor::AllocatePage(TPage*& Page) {
+  Page = nullptr;
+  TBuffer* buffer = nullptr;
+  // Only under the write lock, where a fetch never asks for a retry.
+  if (!FDataTable->GetPage(this, FIndexPos, GetNextFreePageNumber(), buffer) || !buffer)
+    RaiseIndexCorrupt();
+  Page = static_cast<TPage*>(buffer);
+  SetNextFreePageNumber(Page->RightNumber());
+  Page->Initialize(FIndexPos);
+  Page->SetIsDirty(true);
+}
+
+void TDataCursor::AllocateTextParamsPage(TPage*& Page) {
+  Page = nullptr;
+  TBuffer* buffer = nullptr;
+  if (!FDataTable->GetPage(this, kTextIndexPos, GetNextFreePageNumber(), buffer) || !buffer)
+    RaiseIndexCorrupt();
+  Page = static_cast<TPage*>(buffer);
+  SetNextFreePageNumber(Page->RightNumber());
+  Page->Initialize(kTextIndexPos);
+  Page->SetIsDirty(true);
+}
+
+void TDataCursor::ReleasePage(TPage* Page) {
+  const std::int32_t head = GetNextFreePageNumber();
+  // An empty chain hands out the end of the file next: link 0 says so.
+  Page->SetRightNumber(head == FDataTable->PhysicalPagesUsed() + 1 ? 0 : head);
+  Page->SetNumberOfKeys(0);
+  Page->SetIsDirty(true);
+  SetNextFreePageNumber(Page->Number());
+}
+
+std::int32_t TDataCursor::GetRootPageNumber() { return FDataTable->GetRootPageNumber(FIndexPos); }
+
+void TDataCursor::SetRootPageNumber(std::int32_t Value) {
+  FDataTable->SetRootPageNumber(FIndexPos, Value);
+}
+
+std::int32_t TDataCursor::GetTextParamsRootPageNumber() {
+  return FDataTable->GetDataRootPageNumber(kTextIndexPos);
+}
+
+void TDataCursor::SetTextParamsRootPageNumber(std::int32_t Value) {
+  FDataTable->SetDataRootPageNumber(kTextIndexPos, Value);
+}
+
+bool TDataCursor::GetIndexPage(std::int32_t PageNum, TPage*& Page) {
+  Page = nullptr;
+  // A link past the end of the file belongs to a damaged index.
+  if (PageNum <= 0 || PageNum > FDataTable->PhysicalPagesUsed()) RaiseIndexCorrupt();
+  TBuffer* buffer = nullptr;
+  if (!FDataTable->GetPage(this, FIndexPos, PageNum, buffer)) return false;
+  Page = static_cast<TPage*>(buffer);
+  return true;
+}
+
+bool TDataCursor::GetTextParamsPage(std::int32_t PageNum, TPage*& Page) {
+  Page = nullptr;
+  if (PageNum <= 0 || PageNum > FDataTable->PhysicalPagesUsed()) RaiseIndexCorrupt();
+  TBuffer* buffer = nullptr;
+  if (!FDataTable->GetPage(this, kTextIndexPos, PageNum, buffer)) return false;
+  Page = static_cast<TPage*>(buffer);
+  return true;
+}
+
+void TDataCursor::PutIndexPage(TPage* Page) noexcept {
+  if (Page && FDataTable) FDataTable->PutPage(Page);
+}
+
+bool TDataCursor::GetRootPage(TPage*& Page, bool& Retry) {
+  Page = nullptr;
+  const std::int32_t root = GetRootPageNumber();
+  if (root == 0) {
+    Retry = false;
+    return false;
+  }
+  TPageHold hold(*this);
+  Retry = !GetIndexPage(root, hold.Ref());
+  if (Retry) return false;
+  const std::uint8_t type = hold->PageType();
+  if ((type != kPageTypeRootBranch && type != kPageTypeRootLeaf) || hold->NumberOfKeys() == 0)
+    RaiseIndexCorrupt();
+  Page = hold.Detach();
+  return true;
+}
+
+bool TDataCursor::GetTextParamsRootPage(TPage*& Page) {
+  Page = nullptr;
+  for (;;) {
+    const std::int32_t root = GetTextParamsRootPageNumber();
+    if (root == 0) return false;
+    TPageHold hold(*this);
+    if (!GetTextParamsPage(root, hold.Ref())) continue;
+    if (hold->PageType() != kPageTypeData) RaiseIndexCorrupt();
+    Page = hold.Detach();
+    return true;
+  }
+}
+
+std::unique_ptr<TBuffer> TDataCursor::CreatePageBuffer() { return FDataTable->CreatePage(FIndexPos); }
+
+// --- descent state ----------------------------------------------------------------
+
+namespace {
+
+// Level L lives at entry L - 1; a level outside 1 .. 64 has no entry.
+std::size_t LevelSlot(std::uint8_t Level) {
+  return static_cast<std::size_t>(std::clamp<int>(Level, 1, kMaxIndexLevels) - 1);
+}
+
+}  // namespace
+
+std::int32_t TDataCursor::GetLevelKeyCounter() const noexcept {
+  return FIndexKeyCounters[LevelSlot(FCurIndexLevel)];
+}
+
+void TDataCursor::SetLevelKeyCounter(std::int32_t Value) noexcept {
+  FIndexKeyCounters[LevelSlot(FCurIndexLevel)] = Value;
+}
+
+std::int32_t TDataCursor::GetLevelParentPage() const noexcept {
+  return FParentPages[LevelSlot(FCurIndexLevel)];
+}
+
+void TDataCursor::SetLevelParentPage(std::int32_t Value) noexcept {
+  FParentPages[LevelSlot(FCurIndexLevel)] = Value;
+}
+
+void TDataCursor::DescendLevel() {
+  if (FCurIndexLevel >= kMaxIndexLevels) RaiseIndexCorrupt();
+  ++FCurIndexLevel;
+}
+
+void TDataCursor::AscendLevel() noexcept {
+  if (FCurIndexLevel > 1) --FCurIndexLevel;
+}
+
+// --- records ----------------------------------------------------------------------
+
+std::unique_ptr<TBuffer> TDataCursor::CreateRecordBuffer() { return FDataTable->CreateRecord(); }
+
+bool TDataCursor::GetRecordForCursor(std::int32_t RecordNum, bool ReadAhead, int Direction,
+                                     TRecord*& Record, bool SetOriginalNumber) {
+  Record = nullptr;
+  TBuffer* buffer = nullptr;
+  if (!FDataTable->GetRecord(this, RecordNum, ReadAhead, Direction, buffer)) return false;
+  Record = static_cast<TRecord*>(buffer);
+  if (SetOriginalNumber && !FCachedUpdates && Record->Status() != kRecordFree)
+    Record->SetOriginalNumber(RecordNum);
+  Record->SetSize(FRecordSize);
+  return true;
+}
+
+void TDataCursor::PutRecordForCursor(TRecord* Record) noexcept {
+  if (Record && FDataTable) FDataTable->PutRecord(Record);
+}
+
+void TDataCursor::AllocateRecord(TRecord*& Record) {
+  const std::int32_t head = FDataTable->GetNextFreeRecordNumber();
+  // Under the write lock a fetch never asks for a retry.
+  if (!GetRecordForCursor(head, false, kReadDirectionNone, Record, false) || !Record)
+    RaiseCursorError(ROVIDA_FILECORRUPT);
+  FDataTable->SetNextFreeRecordNumber(Record->NextFreeNumber());
+  Record->SetOriginalNumber(head);
+}
+
+void TDataCursor::ReleaseRecord(TRecord* Record) {
+  Record->SetStatus(kRecordFree);
+  // Cached updates keep their own record numbers; the chain is not theirs.
+  if (FCachedUpdates) return;
+  const std::int32_t head = FDataTable->GetNextFreeRecordNumber();
+  Record->SetNextFreeNumber(head == FDataTable->PhysicalRecordsUsed() + 1 ? 0 : head);
+  FDataTable->SetNextFreeRecordNumber(Record->Number());
+}
+
+// --- BLOB blocks ------------------------------------------------------------------
+
+std::int32_t TDataCursor::GetNextFreeBlockNumber() { return FDataTable->GetNextFreeBlockNumber(); }
+
+void TDataCursor::SetNextFreeBlockNumber(std::int32_t Value) {
+  FDataTable->SetNextFreeBlockNumber(Value);
+}
+
+bool TDataCursor::GetBlockForCursor(std::int32_t BlockNum, bool ReadAhead, TBlock*& Block,
+                                    std::int32_t ReadAheadCount) {
+  Block = nullptr;
+  FReadAheadBlocks = ReadAheadCount;
+  TBuffer* buffer = nullptr;
+  if (!FDataTable->GetBlock(this, BlockNum, ReadAhead, kReadDirectionForward, buffer)) return false;
+  Block = static_cast<TBlock*>(buffer);
+  return true;
+}
+
+void TDataCursor::PutBlockForCursor(TBlock* Block) noexcept {
+  if (Block && FDataTable) FDataTable->PutBlock(Block);
+}
+
+void TDataCursor::AllocateBlock(TBlock*& Block) {
+  if (!GetBlockForCursor(GetNextFreeBlockNumber(), false, Block, 1) || !Block)
+    RaiseCursorError(ROVIDA_MEMOCORRUPT);
+  SetNextFreeBlockNumber(Block->NextNumber());
+  Block->Initialize(0);
+  Block->SetIsDirty(true);
+}
+
+// --- filter keys ------------------------------------------------------------------
+
+void TDataCursor::ClearFilterKeys() noexcept {
+  while (!FFilterKeys.empty()) FFilterKeys.pop_back();
+}
+
+bool TDataCursor::FindFilterKey(const std::uint8_t* Key, std::int32_t& Index) {
+  Index = 0;
+  const auto count = static_cast<std::int32_t>(FFilterKeys.size());
+  if (count == 0) return false;
+  std::int32_t low = 0;
+  std::int32_t high = count - 1;
+  int last = 0;
+  while (low <= high) {
+    Index = (low + high) / 2;
+    last = CompareKeys(FFilterKeys[static_cast<std::size_t>(Index)].data(), Key, FKeySize);
+    if (last == 0) return true;
+    if (last < 0) {
+      low = Index + 1;
+    } else {
+      high = Index - 1;
+    }
+  }
+  if (last < 0 && Index < count) ++Index;
+  return false;
+}
+
+}  // namespace rovida

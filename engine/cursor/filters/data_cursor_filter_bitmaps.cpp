@@ -1,0 +1,319 @@
+// TDataCursor: the record bitmaps of the filters: building one filter or
+// all of them, combining them with the range into the bitmap navigation
+// consults, the sorted key list of few accepted records, and evaluating
+// filters record by record.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/data_record.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/record_header.h"
+#include "engine/cursor/records/blob_buffer.h"
+#include "engine/cursor/filters/data_filter.h"
+#include "engine/cursor/filters/filter_expression_services.h"
+
+namespace rovida {
+
+namespace {
+
+constexpr int kForward = 1;
+
+// Gives the table read lock back however a scan ends.
+class TScanUnlock {
+ public:
+  explicit TScanUnlock(TDataCursor& Cursor) noexcept : FCursor(Cursor) {}
+  ~TScanUnlock() {
+    try {
+      FCursor.ReadUnlockTable();
+    } catch (...) {
+    }
+  }
+  TScanUnlock(const TScanUnlock&) = delete;
+  TScanUnlock& operator=(const TScanUnlock&) = delete;
+
+ private:
+  TDataCursor& FCursor;
+};
+
+// Writers of other processes get a turn after every batch of records.
+std::int32_t ReadLockBatch(std::int32_t Count) {
+  const std::int32_t per_lock = std::max<std::int32_t>(1, GetDataEngine().MaxReadLockCount());
+  return std::max<std::int32_t>(1, Count / per_lock);
+}
+
+}  // namespace
+
+// --- building ---------------------------------------------------------------------
+
+void TDataCursor::BuildRangeBitmap() {
+  if (!FRangeBitmap) FRangeBitmap = std::make_unique<TRecordsBitmap>();
+  FRangeBitmap->SetNumOfBits(PhysicalRecordsUsed());
+  ScanKeyRange(FBeginBuffer.data(), FEndBuffer.data(), *FRangeBitmap);
+}
+
+void TDataCursor::UpdateFilter(TFilter& Filter) {
+  if (!Filter.FIsActive || PhysicalRecordsUsed() == 0) return;
+  if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
+  FFilterBitmap->SetNumOfBits(PhysicalRecordsUsed());
+  if (FRangeInEffect) BuildRangeBitmap();
+  BuildActiveFilter(Filter);
+}
+
+void TDataCursor::UpdateAllFilters() {
+  if (!FFiltersInEffect || PhysicalRecordsUsed() == 0) return;
+  if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
+  FFilterBitmap->SetNumOfBits(PhysicalRecordsUsed());
+  if (FRangeInEffect) BuildRangeBitmap();
+  for (const TFilterPtr& filter : FFilters)
+    if (filter->FIsActive) BuildActiveFilter(*filter);
+}
+
+void TDataCursor::BuildActiveFilter(TFilter& Filter) {
+  const std::int32_t used = PhysicalRecordsUsed();
+  if (!Filter.FFilterBitmap) Filter.FFilterBitmap = std::make_unique<TRecordsBitmap>();
+  TRecordsBitmap& bitmap = *Filter.FFilterBitmap;
+  TExpOperator upper = eoNOTDEFINED;
+  if (FRangeInEffect && FRangeBitmap) {
+    bitmap.Assign(*FRangeBitmap);
+    bitmap.SetNumOfBits(used);
+    upper = eoAND;
+  } else {
+    bitmap.SetNumOfBits(used);
+    bitmap.SetBits();
+  }
+  if (Filter.FOptimizeLevel != olFull && Filter.FUseExistingBitmaps) {
+    bool folded = false;
+    for (const TFilterPtr& before : FFilters) {
+      if (before.get() == &Filter) break;
+      if (!before->FIsActive || !before->FFilterBitmap) continue;
+      before->FFilterBitmap->SetNumOfBits(used);
+      if (!folded && upper != eoAND)
+        bitmap.Assign(*before->FFilterBitmap);
+      else
+        bitmap.AndBits(*before->FFilterBitmap);
+      folded = true;
+    }
+    // Only a bitmap that holds live records alone may restrict the
+    // candidates; an all-set one still holds the deleted slots.
+    if (folded) upper = eoAND;
+  }
+  Filter.Update(upper);
+}
+
+void TDataCursor::CombineFilterBitmaps() {
+  if (!FFiltersInEffect) return;
+  if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
+  const std::int32_t used = PhysicalRecordsUsed();
+  if (used == 0) {
+    FFilterBitmap->SetNumOfBits(0);
+    FFilterRecordCount = 0;
+    return;
+  }
+  if (FRangeInEffect) {
+    if (!FRangeBitmap || FRangeBitmap->NumOfBits() != used) BuildRangeBitmap();
+    FFilterBitmap->Assign(*FRangeBitmap);
+    FFilterBitmap->SetNumOfBits(used);
+    for (const TFilterPtr& filter : FFilters) {
+      if (!filter->FIsActive || !filter->FFilterBitmap) continue;
+      filter->FFilterBitmap->SetNumOfBits(used);
+      FFilterBitmap->AndBits(*filter->FFilterBitmap);
+    }
+    FFilterRecordCount = std::min(FFilterBitmap->GetTotalBitsSet(), TotalRecordCount());
+    return;
+  }
+  bool first = true;
+  for (const TFilterPtr& filter : FFilters) {
+    if (!filter->FIsActive || !filter->FFilterBitmap) continue;
+    filter->FFilterBitmap->SetNumOfBits(used);
+    if (first)
+      FFilterBitmap->Assign(*filter->FFilterBitmap);
+    else
+      FFilterBitmap->AndBits(*filter->FFilterBitmap);
+    first = false;
+  }
+  if (!first) {
+    FFilterBitmap->SetNumOfBits(used);
+    FFilterRecordCount = FFilterBitmap->GetTotalBitsSet();
+    return;
+  }
+  // Physical order alone: the live records, so that stepping through the
+  // bitmap never lands on a free slot.
+  RebuildPhysicalBitmap();
+}
+
+void TDataCursor::BuildFilterKeys() {
+  // Without filters in effect navigation never consults the list.
+  ClearFilterKeys();
+  if (!FFiltersInEffect) return;
+  const std::int32_t used = PhysicalRecordsUsed();
+  if (used == 0 || FIndexPos == kIndexPosPhysical || FRangeInEffect || FFilterRecordCount <= 0 ||
+      !FFilterBitmap)
+    return;
+  const double percent = static_cast<double>(FFilterRecordCount) / used * 100.0;
+  if (percent > GetDataEngine().FilterIndexThreshhold()) return;
+  FFilterKeys.reserve(static_cast<std::size_t>(FFilterRecordCount));
+  FFilterKeyIndexPos = FIndexPos;
+  std::vector<std::uint8_t> record;
+  std::int32_t number = 0;
+  while (FFilterBitmap->GetNextBitsSet(number, 1)) {
+    if (!ReadFilterRecord(number, record, FFilterBitmap.get()) ||
+        GetRecordStatus(record.data()) == kRecordFree)
+      continue;
+    std::vector<std::uint8_t> key(FKeySize, 0);
+    GetKeyValues(record.data(), key.data());
+    FFilterKeys.push_back(std::move(key));
+  }
+  std::sort(FFilterKeys.begin(), FFilterKeys.end(),
+            [this](const std::vector<std::uint8_t>& A, const std::vector<std::uint8_t>& B) {
+              return CompareKeys(A.data(), B.data(), FKeySize) < 0;
+            });
+}
+
+// --- record by record -------------------------------------------------------------
+
+bool TDataCursor::ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::uint8_t>& Buffer,
+                                   const TRecordsBitmap* Visits) {
+  Buffer.assign(FRecordSize, 0);
+  // On a cache miss the data file asks how far to read ahead: as far as the
+  // scan will visit consecutive slots (ReadAheadRecords).
+  struct TScanEnd {
+    TDataCursor& Cursor;
+    ~TScanEnd() { Cursor.SetScanPosition(0, nullptr); }
+  } scan_end{*this};
+  SetScanPosition(RecordNumber, Visits);
+  TRecord* record = nullptr;
+  if (!GetRecordForCursor(RecordNumber, true, kForward, record, false) &&
+      !GetRecordForCursor(RecordNumber, true, kForward, record, false))
+    return false;
+  std::memcpy(Buffer.data(), record->Buffer(),
+              static_cast<std::size_t>(std::min<std::int32_t>(record->Size(), FRecordSize)));
+  PutRecordForCursor(record);
+  PutRecordNo(Buffer.data(), RecordNumber);
+  if (GetRecordStatus(Buffer.data()) != kRecordFree) CalculateExpressionFields(Buffer.data());
+  return true;
+}
+
+void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* Tree,
+                                            pFilterFunction Callback, std::int32_t ClientData,
+                                            TExpOperator UpperOperator) {
+  TScanUnlock unlock(*this);
+  const bool candidates_only = UpperOperator == eoAND;
+  if (!candidates_only) Bitmap.SetBits();
+  const std::int32_t batch =
+      ReadLockBatch(candidates_only ? Bitmap.GetTotalBitsSet() : Bitmap.NumOfBits());
+  std::vector<std::uint8_t> record;
+  std::int32_t visited = 0;
+  std::int32_t number = 0;
+  for (;;) {
+    if (candidates_only) {
+      if (!Bitmap.GetNextBitsSet(number, 1)) break;
+    } else if (++number > Bitmap.NumOfBits()) {
+      break;
+    }
+    if (!ReadFilterRecord(number, record, candidates_only ? &Bitmap : nullptr) ||
+        GetRecordStatus(record.data()) == kRecordFree) {
+      Bitmap.ClearBit(number);
+    } else {
+      try {
+        EvaluateFilterRecord(record.data(), number, Callback, ClientData, Tree, Bitmap);
+      } catch (const EROVIDAEngineError& e) {
+        // A record another process took away meanwhile is left out.
+        if (e.ErrorCode() != ROVIDA_KEYORRECDELETED) throw;
+        Bitmap.ClearBit(number);
+      }
+    }
+    if (++visited % batch == 0) ReadUnlockTable();
+  }
+}
+
+void TDataCursor::ClearDeletedRecordBits(TRecordsBitmap& Bitmap) {
+  TScanUnlock unlock(*this);
+  const std::int32_t batch = ReadLockBatch(Bitmap.GetTotalBitsSet());
+  std::vector<std::uint8_t> record;
+  std::int32_t visited = 0;
+  std::int32_t number = 0;
+  while (Bitmap.GetNextBitsSet(number, 1)) {
+    if (!ReadFilterRecord(number, record, &Bitmap) || GetRecordStatus(record.data()) == kRecordFree)
+      Bitmap.ClearBit(number);
+    if (++visited % batch == 0) ReadUnlockTable();
+  }
+}
+
+bool TDataCursor::EvaluateFilterRecord(std::uint8_t* RecordBuffer, std::int32_t RecordNumber,
+                                       pFilterFunction Callback, std::int32_t ClientData,
+                                       TExpToken* Tree, TRecordsBitmap& Bitmap) {
+  bool result = true;
+  if (Callback != nullptr) {
+    result = Callback(ClientData, FRecordSize, RecordBuffer, RecordNumber);
+  } else if (Tree != nullptr) {
+    TFilterExpressionServices* services = FilterExpressionServices();
+    if (services == nullptr) {
+      ErrorContext context;
+      context.database = ProperDataDirectoryName();
+      context.table = ProperTableName();
+      context.message = "invalid filter specified";
+      RaiseError(ROVIDA_INVALIDFILTER, context);
+    }
+    services->EvaluateExpression(*Tree, RecordBuffer, this, &TDataCursor::GetFilterFieldValue,
+                                 FLocaleID);
+    result = !Tree->FIsNull && NodeTruth(*Tree);
+  }
+  if (!result && RecordNumber >= 1 && RecordNumber <= Bitmap.NumOfBits())
+    Bitmap.ClearBit(RecordNumber);
+  return result;
+}
+
+bool TDataCursor::GetFilterFieldValue(void* ClientData, std::uint8_t* RecordData,
+                                      TExpToken* FieldToken) {
+  TDataCursor& cursor = *static_cast<TDataCursor*>(ClientData);
+  TExpToken& token = *FieldToken;
+  if (token.FDataSource == nullptr) token.FDataSource = static_cast<TExpDataSource*>(&cursor);
+  const TFieldDefinition& definition = *cursor.GetPhysicalFieldDefinition(token.FFieldNumber);
+  bool blank = false;
+  if (definition.DataType == kDataTypeString) {
+    std::vector<char> text(static_cast<std::size_t>(definition.DataSize) + 1, '\0');
+    cursor.ReadFieldValue(definition, RecordData, blank, text.data());
+    SetNodeText(token, std::string_view(text.data(), strnlen(text.data(), definition.DataSize)));
+  } else if (definition.DataType == kDataTypeBlob) {
+    cursor.ReadFieldValue(definition, RecordData, blank, nullptr);
+    const bool memo = definition.SubType == kSubTypeMemo;
+    if (blank) {
+      if (memo)
+        SetNodeText(token, {});
+      else
+        token.SetDataSize(0);
+    } else {
+      const auto field = static_cast<std::uint16_t>(definition.FieldNum);
+      std::int32_t size = 0;
+      cursor.OpenBlob(field, RecordData, kBlobOpenRead, true, false, size);
+      std::vector<std::uint8_t> value(static_cast<std::size_t>(std::max(size, 0)));
+      std::int32_t read = 0;
+      try {
+        if (size > 0) cursor.GetBlob(field, RecordData, true, 0, value.data(), size, read);
+      } catch (...) {
+        cursor.FreeBlob(field, RecordData, true, false);
+        throw;
+      }
+      cursor.FreeBlob(field, RecordData, true, false);
+      value.resize(static_cast<std::size_t>(read));
+      if (memo) {
+        SetNodeText(token, std::string_view(reinterpret_cast<const char*>(value.data()),
+                                            value.size()));
+      } else {
+        token.SetDataSize(read);
+        if (read > 0) std::memcpy(NodeValueForWrite(token, read), value.data(), value.size());
+      }
+    }
+  } else {
+    const std::int32_t size = definition.DataSize;
+    if (token.DataSize() < size) token.SetDataSize(size);
+    cursor.ReadFieldValue(definition, RecordData, blank, NodeValueForWrite(token, size));
+  }
+  token.FIsNull = blank;
+  return true;
+}
+
+}  // namespace rovida

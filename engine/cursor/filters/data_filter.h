@@ -1,0 +1,64 @@
+// TFilter: one filter of a cursor, an expression tree or a callback, with
+// the bitmap of the records it accepts (one bit per physical record slot).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/expr/exp_token.h"
+#include "engine/core/storage/records_bitmap.h"
+#include "engine/core/text/sql_plan_text.h"
+#include "engine/cursor/data_cursor.h"
+
+namespace rovida {
+
+class TFilter {
+ public:
+  // A callback filter when CallbackFilterFunction is set and NextToken is
+  // not; else an expression filter over NextToken, whose levels the
+  // optimiser sets (and whose AND chains it may reorder). The tree becomes
+  // the filter's own (FreeTokens) only once the filter exists: when
+  // construction fails it stays the caller's.
+  TFilter(TDataCursor& Owner, const std::string& Expression, TExpToken* NextToken,
+          bool FreeTokens, bool UseExisting, bool CalculateCosts, std::int32_t ClientFilterData,
+          pFilterFunction CallbackFilterFunction);
+  ~TFilter();
+  TFilter(const TFilter&) = delete;
+  TFilter& operator=(const TFilter&) = delete;
+
+  void Activate() noexcept { FIsActive = true; }
+  void Deactivate() noexcept { FIsActive = false; }
+
+  // Rebuilds FFilterBitmap from what it holds on entry; UpperOperator eoAND
+  // means only the records whose bits are set are still candidates.
+  void Update(TExpOperator UpperOperator);
+  // The filter's answer for one record, kept in its bitmap.
+  bool VerifyRecord(std::int32_t RecordToVerify, std::uint8_t* RecordBuffer);
+  void UpdateRecord(std::int32_t RecordToUpdate, std::uint8_t* RecordBuffer);
+  void DeleteRecord(std::int32_t RecordDeleted);
+  // Every constant that carries a parameter expression takes that
+  // expression's value again (through FieldCallback and ClientData).
+  void ResetFilterExpression(std::uint8_t* RecordBuffer, void* ClientData,
+                             pEvaluateFieldCallback FieldCallback, std::int32_t LocaleID);
+
+  TDataCursor& FDataCursor;
+  bool FFreeFilterTokens = false;
+  std::string FFilterExpr;
+  TExpToken* FFilterTokens = nullptr;
+  std::int32_t FClientData = 0;
+  pFilterFunction FCallbackFunction = nullptr;
+  std::unique_ptr<TRecordsBitmap> FFilterBitmap;
+  bool FIsActive = false;
+  bool FIsCallbackFilter = false;
+  TOptimizeLevel FOptimizeLevel = olNone;
+  bool FUseExistingBitmaps = false;
+  std::int32_t FRemoteID = 0;
+  bool FRewritten = false;
+
+ private:
+  // Sized to the table's slots, so that any record number can be marked.
+  TRecordsBitmap& SizedBitmap();
+};
+
+}  // namespace rovida

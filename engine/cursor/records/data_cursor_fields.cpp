@@ -1,0 +1,201 @@
+// TDataCursor: logical field definitions and their look-ups.
+#include <algorithm>
+
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/text/nls_locale_table.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/cursor/data_cursor.h"
+
+namespace rovida {
+
+namespace {
+
+// Origins carry at most 100 characters.
+constexpr std::size_t kMaxOriginLength = 100;
+
+}  // namespace
+
+void TDataCursor::RaiseCursorError(std::uint16_t Code, const std::string& FieldName) const {
+  ErrorContext context;
+  context.database = ProperDataDirectoryName();
+  context.table = ProperTableName();
+  context.field = FieldName;
+  RaiseError(Code, context);
+}
+
+void TDataCursor::FreeFieldDefinitions() {
+  for (auto& slot : FFieldDefinitions) slot.reset();
+}
+
+void TDataCursor::CopyFieldDefinitions() {
+  FHasValidityChecks = false;
+  FHasDefaultValues = false;
+  FHasExpressionFields = false;
+  FHasAutoIncFields = false;
+  TDataTable& table = *FDataTable;
+  const std::int32_t count = std::min(table.FieldCount(), kMaxCursorFields);
+  const bool from_server = DataSession().Engine().IsServer();
+  const std::string database_origin =
+      (from_server ? FDataDirectory.Name() : FDataDirectory.Directory()).substr(0, kMaxOriginLength);
+  for (std::int32_t pos = 1; pos <= count; ++pos) {
+    auto definition = std::make_unique<TFieldDefinition>(*table.GetFieldDefinitionByPos(pos));
+    if (definition->DataType == kDataTypeInteger && definition->SubType == kSubTypeAutoInc)
+      FHasAutoIncFields = true;
+    if (definition->Required || !definition->Minimum.empty() || !definition->Maximum.empty())
+      FHasValidityChecks = true;
+    if (!definition->Default.empty()) FHasDefaultValues = true;
+    if (!FResultSet) {
+      definition->FieldOrigin =
+          (FTableName + "." + definition->FieldName).substr(0, kMaxOriginLength);
+      definition->OriginFieldNum = definition->FieldNum;
+      definition->FieldDatabaseOrigin = database_origin;
+    } else if (!FSourceTable) {
+      definition->OriginFieldNum = definition->FieldNum;
+    }
+    FFieldDefinitions[pos - 1] = std::move(definition);
+  }
+}
+
+void TDataCursor::SetFieldMapping(std::uint16_t FieldCount,
+                                  const std::vector<TFieldDefinition>& FieldDefinitions) {
+  if (FieldCount > kMaxCursorFields || FieldCount > FieldDefinitions.size())
+    RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(FieldCount));
+  // Expression fields go after the physical record; the whole buffer must
+  // stay addressable by 16-bit offsets.
+  std::uint32_t record_size = FRecordSize;
+  for (std::uint16_t i = 0; i < FieldCount; ++i) {
+    if (FieldDefinitions[i].ExpressionField) record_size += FieldDefinitions[i].DataSize + 1u;
+    if (record_size > 0xFFFF) RaiseCursorError(ROVIDA_OUTOFRANGE, FieldDefinitions[i].FieldName);
+  }
+  FreeFieldDefinitions();
+  FFieldCount = FieldCount;
+  FHasExpressionFields = false;
+  for (std::uint16_t i = 0; i < FieldCount; ++i) {
+    auto definition = std::make_unique<TFieldDefinition>(FieldDefinitions[i]);
+    if (definition->ExpressionField) {
+      FHasExpressionFields = true;
+      definition->Offset = FRecordSize;
+      FRecordSize = static_cast<std::uint16_t>(FRecordSize + definition->DataSize + 1);
+    }
+    FFieldDefinitions[i] = std::move(definition);
+  }
+}
+
+void TDataCursor::SetDefaultFieldMapping() {
+  FHasExpressionFields = false;
+  const bool from_server = DataSession().Engine().IsServer();
+  const std::string database_origin =
+      (from_server ? FDataDirectory.Name() : FDataDirectory.Directory()).substr(0, kMaxOriginLength);
+  for (std::uint16_t i = 0; i < FFieldCount; ++i) {
+    TFieldDefinition* definition = FFieldDefinitions[i].get();
+    if (definition == nullptr) continue;
+    if (definition->ExpressionField) {
+      if (FRecordSize + definition->DataSize + 1u > 0xFFFF)
+        RaiseCursorError(ROVIDA_OUTOFRANGE, definition->FieldName);
+      FHasExpressionFields = true;
+      definition->Offset = FRecordSize;
+      FRecordSize = static_cast<std::uint16_t>(FRecordSize + definition->DataSize + 1);
+    }
+    definition->FieldOrigin = (FTableName + "." + definition->FieldName).substr(0, kMaxOriginLength);
+    definition->OriginFieldNum = definition->FieldNum;
+    definition->FieldDatabaseOrigin = database_origin;
+  }
+}
+
+TFieldDefinition* TDataCursor::GetFieldDefinition(std::uint16_t FieldNum) {
+  if (!IsRemote() && FAlteringStructure) return GetFieldDefinitionByNumber(FieldNum);
+  return GetFieldDefinitionByPos(FieldNum);
+}
+
+TFieldDefinition* TDataCursor::GetPhysicalFieldDefinition(std::uint16_t FieldNum) {
+  if (!IsRemote() && FAlteringStructure) return GetPhysicalFieldDefinitionByNumber(FieldNum);
+  // The hidden fields sit at the negative positions -1 and -2.
+  return GetPhysicalFieldDefinitionByPos(static_cast<std::int16_t>(FieldNum));
+}
+
+TFieldDefinition* TDataCursor::GetFieldDefinitionByPos(std::int32_t FieldIndex) {
+  if (FieldIndex < 1 || FieldIndex > FFieldCount || !FFieldDefinitions[FieldIndex - 1])
+    RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(FieldIndex));
+  return FFieldDefinitions[FieldIndex - 1].get();
+}
+
+TFieldDefinition* TDataCursor::GetFieldDefinitionByNumber(std::uint16_t FieldNum) {
+  for (std::uint16_t i = 0; i < FFieldCount; ++i) {
+    TFieldDefinition* definition = FFieldDefinitions[i].get();
+    if (definition != nullptr && static_cast<std::uint16_t>(definition->FieldNum) == FieldNum)
+      return definition;
+  }
+  RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(FieldNum));
+}
+
+TFieldDefinition* TDataCursor::GetFieldDefinitionByName(const std::string& NameOfField) {
+  for (std::uint16_t i = 0; i < FFieldCount; ++i) {
+    TFieldDefinition* definition = FFieldDefinitions[i].get();
+    if (definition != nullptr &&
+        LocaleCompareStr(platform::GetUserDefaultLCID(), definition->FieldName, NameOfField, true, 0) == 0)
+      return definition;
+  }
+  RaiseCursorError(ROVIDA_OUTOFRANGE, NameOfField);
+}
+
+bool TDataCursor::FieldExists(const std::string& NameOfField) {
+  for (std::uint16_t i = 0; i < FFieldCount; ++i) {
+    const TFieldDefinition* definition = FFieldDefinitions[i].get();
+    if (definition != nullptr &&
+        LocaleCompareStr(platform::GetUserDefaultLCID(), definition->FieldName, NameOfField, true, 0) == 0)
+      return true;
+  }
+  return false;
+}
+
+TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionByPos(std::int32_t FieldIndex) {
+  TFieldDefinition* definition =
+      FDataTable != nullptr ? FDataTable->GetFieldDefinitionByPos(FieldIndex) : nullptr;
+  if (definition == nullptr) RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(FieldIndex));
+  return definition;
+}
+
+TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionByNumber(std::uint16_t FieldNum) {
+  TFieldDefinition* definition =
+      FDataTable != nullptr
+          ? FDataTable->GetFieldDefinitionByNumber(static_cast<std::int16_t>(FieldNum))
+          : nullptr;
+  if (definition == nullptr) RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(FieldNum));
+  return definition;
+}
+
+TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionByName(const std::string& NameOfField) {
+  TFieldDefinition* definition =
+      FDataTable != nullptr ? FDataTable->GetFieldDefinitionByName(NameOfField) : nullptr;
+  if (definition == nullptr) RaiseCursorError(ROVIDA_OUTOFRANGE, NameOfField);
+  return definition;
+}
+
+std::uint16_t TDataCursor::GetPhysicalFieldNumber(const std::string& NameOfField) {
+  if (FDataTable == nullptr) RaiseCursorError(ROVIDA_OUTOFRANGE, NameOfField);
+  return static_cast<std::uint16_t>(FDataTable->GetFieldNumber(NameOfField));
+}
+
+TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionForFieldName(const std::string& NameOfField) {
+  const TFieldDefinition* definition = GetFieldDefinitionByName(NameOfField);
+  if (definition->OriginFieldNum == 0) return nullptr;
+  return GetPhysicalFieldDefinition(static_cast<std::uint16_t>(definition->OriginFieldNum));
+}
+
+void TDataCursor::UpdateFieldDefinitionByPos(std::int32_t FieldIndex, const TFieldDefinition& Buffer) {
+  *GetFieldDefinitionByPos(FieldIndex) = Buffer;
+}
+
+void TDataCursor::UpdatePhysicalFieldDefinitionByPos(std::int32_t FieldIndex,
+                                                     const TFieldDefinition& Buffer) {
+  if (FDataTable == nullptr) RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(FieldIndex));
+  FDataTable->UpdateFieldDefinitionByPos(FieldIndex, Buffer);
+}
+
+pIndexDefinition TDataCursor::GetIndexDefinition(std::uint8_t CurIndexPos) {
+  if (FDataTable == nullptr || CurIndexPos >= kIndexDefinitionSlots)
+    RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(CurIndexPos));
+  return FDataTable->GetIndexDefinition(CurIndexPos);
+}
+
+}  // namespace rovida

@@ -1,0 +1,110 @@
+// TDataCursor: finding a key of the active index, whole or by its first
+// fields and characters, exactly or to the nearest key.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/cursor/data_cursor.h"
+#include "engine/cursor/records/data_cursor_read_bracket.h"
+
+namespace rovida {
+
+namespace {
+
+constexpr std::uint8_t kForward = 1;
+constexpr std::uint8_t kBackward = 2;
+
+}  // namespace
+
+std::uint16_t TDataCursor::PrepareSearchKey(std::uint8_t* Key, std::int32_t SearchFieldCount,
+                                            std::uint16_t PartialLength) {
+  std::int32_t count = std::clamp<std::int32_t>(SearchFieldCount, 0, FKeyFieldCount);
+  const bool partial =
+      (count > 0 && count < FKeyFieldCount) || !FKeyUnique || (count == 0 && PartialLength > 0);
+  if (!partial || FKeyFieldCount == 0) return 0;
+  if (!FKeyUnique && count == 0 && PartialLength == 0) count = FKeyFieldCount;
+  std::int32_t length = KeyFieldsLength(count);
+  if (PartialLength > 0 && count < FKeyFieldCount) {
+    // Never more characters than the field holds.
+    const std::int32_t field = KeyFieldsLength(count + 1) - length - 1;
+    length += 1 + std::min<std::int32_t>(PartialLength, field);
+  }
+  length = std::min<std::int32_t>(length, FKeySize);
+  FillKeyLow(Key, length);
+  return static_cast<std::uint16_t>(length);
+}
+
+bool TDataCursor::SearchPreparedKey(const std::uint8_t* Key, std::uint16_t CompareLength,
+                                    bool Nearest) {
+  bool result = false;
+  if (CompareLength > 0) {
+    FindIndexKey(Key, true, false);
+    const std::uint8_t* current = RecordCount() > 0 ? CurrentKey() : nullptr;
+    result = current != nullptr && CompareKeys(current, Key, CompareLength) == 0;
+  } else {
+    result = FindIndexKey(Key, Nearest, false);
+  }
+  RefreshCurrentRecord(kForward);
+  VerifyCurrentRecord(kForward);
+  if (FEOF) {
+    SetToLastRecord();
+    RefreshCurrentRecord(kBackward);
+    VerifyCurrentRecord(kBackward);
+  }
+  return result;
+}
+
+void TDataCursor::CopyCurrentRecord(std::uint8_t* RecordBuffer) const {
+  if (RecordBuffer != nullptr && FCurrentRecord)
+    std::memcpy(RecordBuffer, FCurrentRecord->Buffer(), FRecordSize);
+}
+
+bool TDataCursor::Find(bool KeyProvided, const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
+                       bool IsSoftSeek, std::uint16_t PartialLength,
+                       std::uint8_t* NewRecordBuffer) {
+  if (Buffer == nullptr || FIndexPos == kIndexPosPhysical) return false;
+  TCursorReadBracket bracket(*this);
+  TKeyBuffer key{};
+  if (KeyProvided)
+    std::memcpy(key.data(), Buffer, FKeySize);
+  else
+    GetKeyValues(Buffer, key.data());
+  const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, PartialLength);
+  bool result = SearchPreparedKey(key.data(), length, IsSoftSeek);
+  if (result && !IsSoftSeek)
+    result = CompareCurrentRecordToKey(key.data(), length > 0 ? length : FKeySize);
+  CopyCurrentRecord(NewRecordBuffer);
+  bracket.Close();
+  return result;
+}
+
+bool TDataCursor::ExactFind(const std::uint8_t* Buffer, std::uint8_t* NewRecordBuffer) {
+  if (Buffer == nullptr || FIndexPos == kIndexPosPhysical) return false;
+  TKeyBuffer key{};
+  GetKeyValues(Buffer, key.data());
+  if (!FindExactKey(key.data())) return false;
+  RefreshCurrentRecord(0);
+  CopyCurrentRecord(NewRecordBuffer);
+  return true;
+}
+
+bool TDataCursor::CompareFind(const std::uint8_t* Buffer, std::int32_t SearchFieldCount) {
+  if (Buffer == nullptr || FIndexPos == kIndexPosPhysical) return false;
+  TCursorReadBracket bracket(*this);
+  TKeyBuffer key{};
+  GetKeyValues(Buffer, key.data());
+  const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, 0);
+  bool result = false;
+  if (length > 0) {
+    FindIndexKey(key.data(), true, false);
+    const std::uint8_t* current = RecordCount() > 0 ? CurrentKey() : nullptr;
+    result = current != nullptr && CompareKeys(current, key.data(), length) <= 0;
+  } else {
+    result = FindIndexKey(key.data(), true, false);
+  }
+  if (FEOF) SetToLastRecord();
+  RefreshCurrentRecord(0);
+  bracket.Close();
+  return result;
+}
+
+}  // namespace rovida

@@ -1,0 +1,904 @@
+// Record navigation: begin, end, logical record numbers and single steps,
+// in index order or physical order, inside the range and past records that
+// the filters reject; reading the current record.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/data_record.h"
+#include "engine/core/storage/index_page.h"
+#include "engine/core/storage/record_header.h"
+#include "engine/cursor/records/blob_buffer.h"
+#include "engine/cursor/data_cursor.h"
+
+namespace rovida {
+
+namespace {
+
+// The names an error message of this cursor carries.
+[[maybe_unused]] ErrorContext Names(std::string Database, std::string Table, std::string Field = {},
+                                    std::string Message = {}) {
+  ErrorContext Context;
+  Context.database = std::move(Database);
+  Context.table = std::move(Table);
+  Context.field = std::move(Field);
+  Context.message = std::move(Message);
+  return Context;
+}
+constexpr std::uint8_t kLockPessimistic = 0;
+constexpr std::uint8_t kForward = 1;
+constexpr std::uint8_t kBackward = 2;
+}  // namespace
+
+static TPage* CurrentPageOf(const std::unique_ptr<TBuffer>& Page) {
+  return static_cast<TPage*>(Page.get());
+}
+
+void TDataCursor::ResetPosition() {
+  FSequenceNumber = 0;
+  FBeginSequenceNumber = 0;
+  FEndSequenceNumber = 0;
+  FFilterRecordCount = 0;
+  FCurRecordNumber = 0;
+  FFilterKeyPos = 0;
+  FBOF = true;
+  FEOF = true;
+  if (FCurrentPage) FCurrentPage->Initialize(FIndexPos);
+}
+
+std::uint16_t TDataCursor::BookmarkSize() const noexcept {
+  return FIndexPos == kIndexPosPhysical ? 4 : FKeySize;
+}
+
+void TDataCursor::CheckError(std::uint16_t ErrorCode, const std::string& Message) {
+  if (ErrorCode == 0) return;
+  RaiseError(ErrorCode, Names(ProperDataDirectoryName(), ProperTableName(), {}, Message));
+}
+
+std::int32_t TDataCursor::LimitReadAhead(std::int32_t Requested) const noexcept {
+  return std::min(FReadAheadBlocks, Requested);
+}
+
+// --- physical order --------------------------------------------------------
+
+void TDataCursor::RebuildPhysicalBitmap() {
+  if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
+  const std::int32_t Used = PhysicalRecordsUsed();
+  FFilterBitmap->SetNumOfBits(Used);
+  FFilterBitmap->ClearBits();
+  for (std::int32_t Number = 1; Number <= Used; ++Number) {
+    TRecord* Record = nullptr;
+    if (!GetRecordForCursor(Number, true, 1, Record, false) &&
+        !GetRecordForCursor(Number, true, 1, Record, false))
+      continue;
+    const bool Active = Record->Status() != kRecordFree;
+    PutRecordForCursor(Record);
+    if (Active) FFilterBitmap->SetBit(Number);
+  }
+  FFilterRecordCount = FFilterBitmap->GetTotalBitsSet();
+}
+
+void TDataCursor::RepositionPhysical() {
+  if (!FFilterBitmap) {
+    ResetPosition();
+    return;
+  }
+  std::int32_t Value = std::max(FCurRecordNumber - 1, 0);
+  if (FFilterBitmap->GetNextBitsSet(Value, 1)) {
+    FCurRecordNumber = Value;
+    FBOF = FEOF = false;
+    return;
+  }
+  Value = FCurRecordNumber + 1;
+  if (FFilterBitmap->GetPreviousBitsSet(Value, 1)) {
+    FCurRecordNumber = Value;
+    FBOF = FEOF = false;
+    return;
+  }
+  ResetPosition();
+}
+
+// --- the filter key list ---------------------------------------------------
+
+bool TDataCursor::FilterKeysUsable() const noexcept {
+  return FFiltersInEffect && FIndexPos != kIndexPosPhysical && !FRangeInEffect &&
+         !FFilterKeys.empty() && FFilterKeyIndexPos == FIndexPos;
+}
+
+// The entry Count steps away from the current key. FFilterKeyPos names the
+// current key's entry when the list put the cursor there; a position taken
+// another way is looked up by its key.
+std::int32_t TDataCursor::FilterKeyEntryOfCurrent(std::int32_t Count) {
+  const auto count = static_cast<std::int32_t>(FFilterKeys.size());
+  const std::uint8_t* key = CurrentKey();
+  if (key == nullptr) return std::clamp(FFilterKeyPos, 0, count - 1) + Count;
+  if (FFilterKeyPos >= 0 && FFilterKeyPos < count &&
+      CompareKeys(FFilterKeys[static_cast<std::size_t>(FFilterKeyPos)].data(), key, FKeySize) == 0)
+    return FFilterKeyPos + Count;
+  std::int32_t at = 0;
+  if (FindFilterKey(key, at)) return at + Count;
+  // Between two entries (a rejected key): at is the entry above it.
+  return Count > 0 ? at + Count - 1 : at + Count;
+}
+
+// The next accepted key mostly lies on the leaf the cursor stands on: found
+// there, the logical number follows from the slot distance, without a
+// descent from the root.
+bool TDataCursor::StepWithinLeaf(const std::uint8_t* Key) {
+  TPage* Held = CurrentPageOf(FCurrentPage);
+  const std::int32_t PageNumber = Held != nullptr ? Held->Number() : 0;
+  if (PageNumber == 0 || FSequenceNumber <= 0 || FCurKeyCounter < 1 ||
+      FCurKeyCounter > Held->NumberOfKeys())
+    return false;
+  // Judged on the cursor's copy first, so that a far step costs no fetch.
+  if (CompareKeys(Held->GetKey(1), Key, FKeySize) > 0 ||
+      CompareKeys(Held->GetKey(Held->NumberOfKeys()), Key, FKeySize) < 0)
+    return false;
+  TPage* Page = nullptr;
+  if (!GetIndexPage(PageNumber, Page)) return false;
+  bool Taken = false;
+  const std::int32_t Keys = Page->NumberOfKeys();
+  // Only a leaf of this index whose slot still holds the cursor's key
+  // keeps the logical number valid.
+  if ((Page->PageType() == kPageTypeLeaf || Page->PageType() == kPageTypeRootLeaf) &&
+      Page->KeySize() == FKeySize && Keys >= FCurKeyCounter &&
+      CompareKeys(Page->GetKey(FCurKeyCounter), CurrentKey(), FKeySize) == 0 &&
+      CompareKeys(Page->GetKey(1), Key, FKeySize) <= 0 &&
+      CompareKeys(Page->GetKey(Keys), Key, FKeySize) >= 0) {
+    std::int32_t KeyCounter = 1;
+    FloorPageKey(Page, Key, KeyCounter);
+    if (CompareKeys(Page->GetKey(KeyCounter), Key, FKeySize) == 0) {
+      TakePosition(Page, KeyCounter, FSequenceNumber + (KeyCounter - FCurKeyCounter), false);
+      Taken = true;
+    }
+  }
+  PutIndexPage(Page);
+  return Taken;
+}
+
+bool TDataCursor::SetToFilterKey(std::int32_t Count, bool Relative) {
+  // An entry the index no longer holds means the list went stale: it is
+  // built again from the bitmaps, then from the table, before the caller
+  // falls back to walking the index.
+  for (int Attempt = 0; Attempt < 3; ++Attempt) {
+    if (!FilterKeysUsable()) return false;
+    const auto count = static_cast<std::int32_t>(FFilterKeys.size());
+    std::int32_t Entry = Relative ? FilterKeyEntryOfCurrent(Count) : (Count < 0 ? count + Count : Count);
+    bool AtBOF = false;
+    bool AtEOF = false;
+    if (Entry < 0) {
+      Entry = 0;
+      AtBOF = Relative;
+    } else if (Entry >= count) {
+      Entry = count - 1;
+      AtEOF = Relative;
+    }
+    const std::uint8_t* Key = FFilterKeys[static_cast<std::size_t>(Entry)].data();
+    if (Relative && StepWithinLeaf(Key)) {
+      FFilterKeyPos = Entry;
+      FBOF = AtBOF;
+      FEOF = AtEOF;
+      return true;
+    }
+    bool Retry = false;
+    if (FindKeyCounted(Key, Retry)) {
+      FFilterKeyPos = Entry;
+      FBOF = AtBOF;
+      FEOF = AtEOF;
+      return true;
+    }
+    if (TotalRecordCount() == 0) {
+      ResetPosition();
+      return true;
+    }
+    if (Attempt == 0)
+      BuildFilterKeys();
+    else
+      RefreshRangeAndFilters();
+  }
+  return false;
+}
+
+// --- positions -------------------------------------------------------------
+
+void TDataCursor::SetToFirstRecord() {
+  if (FIndexPos == kIndexPosPhysical) {
+    if (TotalRecordCount() == 0 || !FFilterBitmap) {
+      ResetPosition();
+      return;
+    }
+    FBOF = FEOF = false;
+    FSequenceNumber = 0;
+    std::int32_t Value = 0;
+    if (FFilterBitmap->GetNextBitsSet(Value, 1)) {
+      FCurRecordNumber = Value;
+    } else {
+      ResetPosition();
+    }
+    return;
+  }
+  if (TotalRecordCount() != 0 && SetToFilterKey(0, false)) return;
+  while (true) {
+    if (TotalRecordCount() == 0) {
+      ResetPosition();
+      return;
+    }
+    TPage* Page = nullptr;
+    bool Retry = false;
+    if (!GetRootPage(Page, Retry)) {
+      if (Retry) continue;
+      ResetPosition();
+      return;
+    }
+    std::int32_t KeyCounter = 1;
+    std::int32_t Sequence = 1;
+    bool Failed = false;
+    // Under a range, straight down to the first key not below its begin
+    // (or the last key of the leaf before it); else down the left edge.
+    for (std::int32_t Depth = 1;; ++Depth) {
+      if (FRangeInEffect) {
+        CeilingPageKeyCounting(Page, FBeginBuffer.data(), KeyCounter, Sequence);
+      } else {
+        KeyCounter = 1;
+      }
+      if (Page->PageType() >= kPageTypeLeaf) break;
+      if (Depth >= kMaxIndexLevels) {
+        PutIndexPage(Page);
+        RaiseIndexCorrupt();
+      }
+      const std::int32_t Child = Page->GetRecordNumber(KeyCounter);
+      PutIndexPage(Page);
+      Page = nullptr;
+      if (!GetIndexPage(Child, Page)) {
+        Failed = true;
+        break;
+      }
+    }
+    if (Failed) continue;
+    bool Eof = false;
+    if (FRangeInEffect || FFiltersInEffect) {
+      bool Accepted = !FRangeInEffect ||
+                      CompareKeys(Page->GetKey(KeyCounter), FBeginBuffer.data(), FKeySize) >= 0;
+      if (Accepted && FFiltersInEffect && FFilterBitmap)
+        Accepted = FFilterBitmap->IsBitSet(Page->GetRecordNumber(KeyCounter));
+      if (Accepted && FRangeInEffect)
+        Accepted = CompareKeys(Page->GetKey(KeyCounter), FEndBuffer.data(), FKeySize) <= 0;
+      if (!Accepted) {
+        bool Moved = false;
+        bool Found = false;
+        if (FRangeInEffect && CompareKeys(Page->GetKey(KeyCounter), FEndBuffer.data(), FKeySize) > 0) {
+          Found = false;
+        } else if (FRangeInEffect) {
+          // The steps check only the end: keys before the begin are passed too.
+          do {
+            Found = FFiltersInEffect ? NextKeyInRangeFiltered(Page, Sequence, Moved, Retry, KeyCounter)
+                                     : NextKeyInRange(Page, Sequence, Moved, Retry, KeyCounter);
+          } while (Found && CompareKeys(Page->GetKey(KeyCounter), FBeginBuffer.data(), FKeySize) < 0);
+        } else {
+          Found = NextKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+        }
+        if (!Found) {
+          if (Page != nullptr) PutIndexPage(Page);
+          if (Retry) continue;
+          ResetPosition();
+          return;
+        }
+      }
+    }
+    FCurrentPage->Copy(*Page);
+    PutIndexPage(Page);
+    FCurKeyCounter = KeyCounter;
+    FSequenceNumber = Sequence;
+    FBOF = false;
+    FEOF = Eof;
+    return;
+  }
+}
+
+void TDataCursor::SetToLastRecord() {
+  if (FIndexPos == kIndexPosPhysical) {
+    if (TotalRecordCount() == 0 || !FFilterBitmap) {
+      ResetPosition();
+      return;
+    }
+    FBOF = FEOF = false;
+    FSequenceNumber = 0;
+    std::int32_t Value = PhysicalRecordsUsed() + 1;
+    if (FFilterBitmap->GetPreviousBitsSet(Value, 1))
+      FCurRecordNumber = Value;
+    else
+      ResetPosition();
+    return;
+  }
+  if (TotalRecordCount() != 0 && SetToFilterKey(-1, false)) return;
+  while (true) {
+    if (TotalRecordCount() == 0) {
+      ResetPosition();
+      return;
+    }
+    TPage* Page = nullptr;
+    bool Retry = false;
+    if (!GetRootPage(Page, Retry)) {
+      if (Retry) continue;
+      ResetPosition();
+      return;
+    }
+    std::int32_t KeyCounter = 1;
+    std::int32_t Sequence = 1;
+    bool Failed = false;
+    // Under a range, straight down to the last key not past its end (or
+    // the first key of the leaf after it); else down the right edge.
+    for (std::int32_t Depth = 1;; ++Depth) {
+      if (FRangeInEffect) {
+        FloorPageKey(Page, FEndBuffer.data(), KeyCounter);
+      } else {
+        KeyCounter = Page->NumberOfKeys();
+      }
+      Sequence += Page->GetPageKeyCount(KeyCounter);
+      if (Page->PageType() >= kPageTypeLeaf) break;
+      if (Depth >= kMaxIndexLevels) {
+        PutIndexPage(Page);
+        RaiseIndexCorrupt();
+      }
+      const std::int32_t Child = Page->GetRecordNumber(KeyCounter);
+      PutIndexPage(Page);
+      Page = nullptr;
+      if (!GetIndexPage(Child, Page)) {
+        Failed = true;
+        break;
+      }
+    }
+    if (Failed) continue;
+    if (FRangeInEffect || FFiltersInEffect) {
+      bool Accepted = !FRangeInEffect ||
+                      CompareKeys(Page->GetKey(KeyCounter), FEndBuffer.data(), FKeySize) <= 0;
+      if (Accepted && FFiltersInEffect && FFilterBitmap)
+        Accepted = FFilterBitmap->IsBitSet(Page->GetRecordNumber(KeyCounter));
+      if (Accepted && FRangeInEffect)
+        Accepted = CompareKeys(Page->GetKey(KeyCounter), FBeginBuffer.data(), FKeySize) >= 0;
+      if (!Accepted) {
+        bool Moved = false;
+        bool Found = false;
+        if (FRangeInEffect && CompareKeys(Page->GetKey(KeyCounter), FBeginBuffer.data(), FKeySize) < 0)
+          Found = false;
+        else if (FRangeInEffect)
+          // The steps check only the begin: keys past the end are passed too.
+          do {
+            Found = FFiltersInEffect ? PriorKeyInRangeFiltered(Page, Sequence, Moved, Retry, KeyCounter)
+                                     : PriorKeyInRange(Page, Sequence, Moved, Retry, KeyCounter);
+          } while (Found && CompareKeys(Page->GetKey(KeyCounter), FEndBuffer.data(), FKeySize) > 0);
+        else
+          Found = PriorKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+        if (!Found) {
+          if (Page != nullptr) PutIndexPage(Page);
+          if (Retry) continue;
+          ResetPosition();
+          return;
+        }
+      }
+    }
+    FCurrentPage->Copy(*Page);
+    PutIndexPage(Page);
+    FCurKeyCounter = KeyCounter;
+    FSequenceNumber = Sequence;
+    FBOF = false;
+    FEOF = false;
+    return;
+  }
+}
+
+bool TDataCursor::GetNextLeafPage(TPage*& Page, std::int32_t& KeyCounter, bool& Retry) {
+  Retry = false;
+  const std::int32_t Right = Page->RightNumber();
+  if (Right == 0) return false;
+  TPage* Next = nullptr;
+  if (!GetIndexPage(Right, Next)) {
+    Retry = true;
+    return false;
+  }
+  PutIndexPage(Page);
+  Page = Next;
+  if (Page->NumberOfKeys() == 0) {
+    Retry = true;
+    return false;
+  }
+  KeyCounter = 1;
+  return true;
+}
+
+bool TDataCursor::GetPriorLeafPage(TPage*& Page, std::int32_t& KeyCounter, bool& Retry) {
+  Retry = false;
+  const std::int32_t Left = Page->LeftNumber();
+  if (Left == 0) return false;
+  TPage* Prior = nullptr;
+  if (!GetIndexPage(Left, Prior)) {
+    Retry = true;
+    return false;
+  }
+  PutIndexPage(Page);
+  Page = Prior;
+  if (Page->NumberOfKeys() == 0) {
+    Retry = true;
+    return false;
+  }
+  KeyCounter = Page->NumberOfKeys();
+  return true;
+}
+
+void TDataCursor::MoveBy(std::int32_t Count) {
+  if (Count == 0) return;
+  if (FIndexPos == kIndexPosPhysical) {
+    if (TotalRecordCount() == 0 || !FFilterBitmap) {
+      ResetPosition();
+      return;
+    }
+    std::int32_t Value = FCurRecordNumber;
+    const bool Found = Count > 0 ? FFilterBitmap->GetNextBitsSet(Value, Count)
+                                 : FFilterBitmap->GetPreviousBitsSet(Value, -Count);
+    if (Found) {
+      FCurRecordNumber = Value;
+      FBOF = FEOF = false;
+    } else if (Count > 0) {
+      FEOF = true;
+      FBOF = false;
+    } else {
+      FBOF = true;
+      FEOF = false;
+    }
+    return;
+  }
+  // With no position the walk below resets the cursor.
+  if (CurrentKey() != nullptr && SetToFilterKey(Count, true)) return;
+  for (int Attempt = 0; Attempt < 1000; ++Attempt) {
+    TPage* Page = nullptr;
+    const std::int32_t PageNumber = FCurrentPage->Number();
+    if (PageNumber == 0 || !GetIndexPage(PageNumber, Page)) {
+      if (PageNumber == 0) {
+        ResetPosition();
+        return;
+      }
+      RepositionByKey();
+      continue;
+    }
+    if (Page->NumberOfKeys() == 0) {
+      PutIndexPage(Page);
+      RepositionByKey();
+      if (FBOF && FEOF) return;
+      continue;
+    }
+    std::int32_t KeyCounter = std::clamp(FCurKeyCounter, 1, static_cast<std::int32_t>(Page->NumberOfKeys()));
+    std::int32_t Sequence = FSequenceNumber;
+    bool Retry = false;
+    bool Moved = false;
+    bool AtEnd = false;
+    const bool Forward = Count > 0;
+    for (std::int32_t Step = 0; Step < (Forward ? Count : -Count); ++Step) {
+      bool Found;
+      if (Forward) {
+        if (FRangeInEffect && FFiltersInEffect)
+          Found = NextKeyInRangeFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+        else if (FRangeInEffect)
+          Found = NextKeyInRange(Page, Sequence, Moved, Retry, KeyCounter);
+        else if (FFiltersInEffect)
+          Found = NextKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+        else
+          Found = NextKey(Page, Sequence, Moved, Retry, KeyCounter);
+      } else {
+        if (FRangeInEffect && FFiltersInEffect)
+          Found = PriorKeyInRangeFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+        else if (FRangeInEffect)
+          Found = PriorKeyInRange(Page, Sequence, Moved, Retry, KeyCounter);
+        else if (FFiltersInEffect)
+          Found = PriorKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+        else
+          Found = PriorKey(Page, Sequence, Moved, Retry, KeyCounter);
+      }
+      if (!Found) {
+        AtEnd = true;
+        break;
+      }
+    }
+    if (Retry) {
+      if (Page != nullptr) PutIndexPage(Page);
+      RepositionByKey();
+      continue;
+    }
+    if (AtEnd && Page != nullptr && KeyCounter >= 1 && KeyCounter <= Page->NumberOfKeys() &&
+        FFiltersInEffect && FFilterBitmap &&
+        !FFilterBitmap->IsBitSet(Page->GetRecordNumber(KeyCounter))) {
+      // Filtered stepping may stop on a rejected key: go back to the
+      // position the cursor had.
+      PutIndexPage(Page);
+      if (Forward) {
+        FEOF = true;
+        FBOF = false;
+      } else {
+        FBOF = true;
+        FEOF = false;
+      }
+      return;
+    }
+    if (Page == nullptr) {
+      ResetPosition();
+      return;
+    }
+    FCurrentPage->Copy(*Page);
+    PutIndexPage(Page);
+    FCurKeyCounter = KeyCounter;
+    FSequenceNumber = Sequence;
+    FBOF = AtEnd && !Forward;
+    FEOF = AtEnd && Forward;
+    return;
+  }
+  ResetPosition();
+}
+
+void TDataCursor::RepositionByKey() {
+  if (TotalRecordCount() == 0 || !FCurrentRecord) {
+    ResetPosition();
+    return;
+  }
+  TKeyBuffer Key{};
+  GetKeyValues(FCurrentRecord->Buffer(), Key.data());
+  const bool WasBOF = FBOF;
+  const bool WasEOF = FEOF;
+  FindIndexKey(Key.data(), true, false);
+  if (WasBOF && !FEOF) FBOF = WasBOF && FBOF;
+  (void)WasEOF;
+}
+
+void TDataCursor::RepositionCurrentRecord() {
+  if (FIndexPos == kIndexPosPhysical) {
+    FSequenceNumber = 0;
+    RepositionPhysical();
+  } else {
+    RepositionByKey();
+  }
+  ReadCurrentRecord(0);
+  VerifyCurrentRecord(0);
+}
+
+// --- range and filters -----------------------------------------------------
+
+void TDataCursor::RefreshRangeAndFilters() {
+  RefreshRange();
+  if (!FFiltersInEffect) return;
+  UpdateAllFilters();
+  CombineFilterBitmaps();
+  BuildFilterKeys();
+}
+
+void TDataCursor::RefreshRangeAndFilterUpdate(std::int32_t RecordNumber,
+                                              const std::uint8_t* NewBuffer,
+                                              const std::uint8_t* OldBuffer) {
+  RefreshRange();
+  if (!FFiltersInEffect) return;
+  if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
+  if (HasActiveFilter()) {
+    if (NewBuffer == nullptr) return;
+    // Evaluation may open the record's BLOBs, which writes their handles.
+    std::vector<std::uint8_t> Record(NewBuffer, NewBuffer + FRecordSize);
+    UpdateRangeAndFilterRecord(RecordNumber, Record.data());
+    CombineFilterBitmaps();
+    UpdateFilterKey(RecordNumber, NewBuffer, OldBuffer);
+    return;
+  }
+  // Physical order alone: the bitmap of the live records.
+  if (FFilterBitmap->NumOfBits() < PhysicalRecordsUsed())
+    FFilterBitmap->SetNumOfBits(PhysicalRecordsUsed());
+  if (RecordNumber < 1 || RecordNumber > FFilterBitmap->NumOfBits()) return;
+  if (NewBuffer != nullptr && GetRecordStatus(NewBuffer) != kRecordFree)
+    FFilterBitmap->SetBit(RecordNumber);
+  else
+    FFilterBitmap->ClearBit(RecordNumber);
+  FFilterRecordCount = FFilterBitmap->GetTotalBitsSet();
+}
+
+void TDataCursor::RefreshRangeAndFilterDelete(std::int32_t RecordNumber,
+                                              const std::uint8_t* Buffer) {
+  RefreshRange();
+  if (!FFiltersInEffect || !FFilterBitmap) return;
+  if (HasActiveFilter()) {
+    DeleteRangeAndFilterRecord(RecordNumber);
+    CombineFilterBitmaps();
+    if (Buffer != nullptr) DeleteFilterKey(Buffer);
+    return;
+  }
+  if (RecordNumber >= 1 && RecordNumber <= FFilterBitmap->NumOfBits())
+    FFilterBitmap->ClearBit(RecordNumber);
+  FFilterRecordCount = FFilterBitmap->GetTotalBitsSet();
+}
+
+bool TDataCursor::RecordAccepted(std::int32_t RecordNumber, const std::uint8_t* RecordBuffer) {
+  if (RecordNumber <= 0) return false;
+  if (FIndexPos == kIndexPosPhysical)
+    return GetRecordStatus(RecordBuffer) != kRecordFree &&
+           (!FFilterBitmap || FFilterBitmap->IsBitSet(RecordNumber));
+  if (GetRecordStatus(RecordBuffer) != kRecordFree && !FFiltersInEffect)
+    return !FRangeInEffect || RecordKeyInRange(RecordBuffer);
+  // The filters answer again for the record as it is now; evaluation may
+  // open its BLOBs, which writes their handles, so it works on a copy.
+  std::vector<std::uint8_t> Record(RecordBuffer, RecordBuffer + FRecordSize);
+  return RecordPassesRangeAndFilters(RecordNumber, Record.data());
+}
+
+bool TDataCursor::CurrentRecordAccepted() {
+  return RecordAccepted(PhysicalRecordNumber(), FCurrentRecord->Buffer());
+}
+
+void TDataCursor::ReadCurrentRecord(std::uint8_t Direction) {
+  if (FBOF && FEOF) {
+    ClearRecord(FCurrentRecord->Buffer());
+    return;
+  }
+  RefreshCurrentRecord(Direction == 0 ? kForward : Direction);
+}
+
+void TDataCursor::VerifyCurrentRecord(std::uint8_t Direction) {
+  const bool Backward = Direction == kBackward;
+  const auto Reject = [&] {
+    if (FFiltersInEffect && FFilterBitmap) {
+      const std::int32_t Number = PhysicalRecordNumber();
+      if (Number >= 1 && Number <= FFilterBitmap->NumOfBits()) FFilterBitmap->ClearBit(Number);
+    }
+  };
+  if (FBOF && FEOF) return;
+  bool& FarEnd = Backward ? FBOF : FEOF;
+  bool& NearEnd = Backward ? FEOF : FBOF;
+  while (!FarEnd) {
+    if (CurrentRecordAccepted()) return;
+    Reject();
+    MoveBy(Backward ? -1 : 1);
+    if (FBOF && FEOF) return;
+    ReadCurrentRecord(Backward ? kBackward : kForward);
+  }
+  // Turned at the far end: the record the position still stands on comes
+  // first (SetToBegin's step back leaves it on the first record).
+  while (!NearEnd) {
+    if (CurrentRecordAccepted()) {
+      FarEnd = true;
+      return;
+    }
+    Reject();
+    MoveBy(Backward ? 1 : -1);
+    if (FBOF && FEOF) return;
+    if (NearEnd) break;
+    ReadCurrentRecord(Backward ? kForward : kBackward);
+  }
+  ResetPosition();
+}
+
+void TDataCursor::SetToBegin() {
+  CheckForChangesOrReadLock();
+  try {
+    SetToFirstRecord();
+    ReadCurrentRecord(kForward);
+    VerifyCurrentRecord(kForward);
+    if (!(FBOF && FEOF)) {
+      MoveBy(-1);
+      ReadCurrentRecord(kBackward);
+      VerifyCurrentRecord(kBackward);
+    }
+  } catch (...) {
+    ReadUnlockTable();
+    throw;
+  }
+  ReadUnlockTable();
+}
+
+void TDataCursor::SetToEnd() {
+  CheckForChangesOrReadLock();
+  try {
+    SetToLastRecord();
+    ReadCurrentRecord(kBackward);
+    VerifyCurrentRecord(kBackward);
+    if (!(FBOF && FEOF)) {
+      MoveBy(1);
+      ReadCurrentRecord(kForward);
+      VerifyCurrentRecord(kForward);
+    }
+  } catch (...) {
+    ReadUnlockTable();
+    throw;
+  }
+  ReadUnlockTable();
+}
+
+bool TDataCursor::SetToRecordNumber(std::int32_t Value) {
+  CheckForChangesOrReadLock();
+  try {
+    SetToSequenceNumber(Value);
+    ReadCurrentRecord(kForward);
+    VerifyCurrentRecord(kForward);
+  } catch (...) {
+    ReadUnlockTable();
+    throw;
+  }
+  ReadUnlockTable();
+  return RecordNumber() == Value;
+}
+
+std::int32_t TDataCursor::CountPhysicalReadAhead(std::int32_t Count, int Direction) {
+  if (!FFilterBitmap || Count <= 0) return 0;
+  const std::int32_t Used = FFilterBitmap->NumOfBits();
+  const std::int32_t Step = Direction == 1 ? 1 : -1;
+  const auto Inside = [&](std::int32_t N) { return N >= 1 && N <= Used; };
+  std::int32_t Number = FCurRecordNumber + Step;
+  std::int32_t Result = 1;
+  while (Result < Count && Inside(Number)) {
+    if (FFilterBitmap->IsBitSet(Number)) {
+      ++Result;
+      Number += Step;
+      continue;
+    }
+    const std::int32_t GapStart = Number + Step;
+    while (Inside(Number) && !FFilterBitmap->IsBitSet(Number) &&
+           (Number - GapStart) * Step <= Count / 4)
+      Number += Step;
+    if (!Inside(Number) || !FFilterBitmap->IsBitSet(Number)) break;
+  }
+  return Result;
+}
+
+std::int32_t TDataCursor::ReadAheadRecords(std::int32_t MaxCount, int Direction) {
+  std::int32_t Result = 0;
+  if (FScanRecord > 0) {
+    // The run of slots the scan visits next, read in one go.
+    constexpr std::int32_t kScanReadAheadLimit = 64;
+    const std::int32_t last =
+        std::min(FScanRecord + std::min(kScanReadAheadLimit, MaxCount) - 1, PhysicalRecordsUsed());
+    Result = 1;
+    while (FScanRecord + Result <= last &&
+           (FScanVisits == nullptr || FScanVisits->IsBitSet(FScanRecord + Result)))
+      ++Result;
+  } else if (FIndexPos == kIndexPosPhysical) {
+    Result = CountPhysicalReadAhead(MaxCount, Direction);
+  } else if (FCurrentPage && FCurKeyCounter > 0) {
+    Result = CountConsecutiveRecords(CurrentPageOf(FCurrentPage), MaxCount, FCurKeyCounter,
+                                     Direction == 1);
+  }
+  ++FTotalReadAheads;
+  FTotalSizeReadAheads += Result;
+  return Result;
+}
+
+// --- reading records -------------------------------------------------------
+
+std::uint16_t TDataCursor::GetCurrentRecord(std::uint8_t* RecordBuffer, bool Lock) {
+  CheckForChangesOrReadLock();
+  std::uint16_t Result = 0;
+  try {
+    if (Lock && !(FBOF || FEOF)) {
+      std::memcpy(FLastRecord->Buffer(), FCurrentRecord->Buffer(), FRecordSize);
+      const bool Deleted = GetRecordStatus(FCurrentRecord->Buffer()) == kRecordFree;
+      const bool Changed =
+          !MD5DigestsEqual(GetRecordHash(RecordBuffer), GetRecordHash(FCurrentRecord->Buffer()));
+      if (DataSession().LockProtocol() == kLockPessimistic) {
+        const std::int32_t Number = PhysicalRecordNumber();
+        LockRecord(Number);
+        // The lock may have re-read a record another process changed.
+        const bool NowChanged = !MD5DigestsEqual(GetRecordHash(RecordBuffer),
+                                                 GetRecordHash(FCurrentRecord->Buffer()));
+        if (!FExclusive && (Deleted || Changed || NowChanged)) {
+          UnlockRecord(Number);
+          RaiseError(ROVIDA_KEYORRECDELETED,
+                     Names(ProperDataDirectoryName(), ProperTableName()));
+        }
+      } else if (!FExclusive && (Deleted || Changed)) {
+        RaiseError(ROVIDA_KEYORRECDELETED,
+                   Names(ProperDataDirectoryName(), ProperTableName()));
+      }
+    }
+    if (FBOF && FEOF)
+      Result = ROVIDA_NOCURRREC;
+    else if (FBOF)
+      Result = ROVIDA_BOF;
+    else if (FEOF)
+      Result = ROVIDA_EOF;
+    if (Result != 0)
+      ClearRecord(RecordBuffer);
+    else
+      std::memcpy(RecordBuffer, FCurrentRecord->Buffer(), FRecordSize);
+  } catch (...) {
+    ReadUnlockTable();
+    throw;
+  }
+  ReadUnlockTable();
+  return Result;
+}
+
+std::uint16_t TDataCursor::CloneCurrentRecord(std::uint8_t* RecordBuffer) {
+  CheckForChangesOrReadLock();
+  std::uint16_t Result = 0;
+  try {
+    ReadCurrentRecord(0);
+    VerifyCurrentRecord(0);
+    if (FBOF && FEOF) {
+      Result = ROVIDA_NOCURRREC;
+    } else if (RecordBuffer != nullptr) {
+      ClearRecord(RecordBuffer);
+      std::uint8_t* Source = FCurrentRecord->Buffer();
+      for (std::int32_t Pos = 1; Pos <= FFieldCount; ++Pos) {
+        const TFieldDefinition* Definition = GetFieldDefinitionByPos(Pos);
+        if (Definition == nullptr || Definition->ExpressionField ||
+            Source[Definition->Offset] == 0)
+          continue;
+        if (Definition->DataType == kDataTypeInteger && Definition->SubType == kSubTypeAutoInc)
+          continue;
+        if (Definition->DataType == kDataTypeBlob) {
+          std::int32_t Size = 0;
+          OpenBlob(static_cast<std::uint16_t>(Pos), Source, kBlobOpenRead, false, false, Size);
+          std::vector<std::uint8_t> Value(static_cast<std::size_t>(Size));
+          std::int32_t Read = 0;
+          GetBlob(static_cast<std::uint16_t>(Pos), Source, false, 0, Value.data(), Size, Read);
+          FreeBlob(static_cast<std::uint16_t>(Pos), Source, false, false);
+          std::int32_t NewSize = 0;
+          OpenBlob(static_cast<std::uint16_t>(Pos), RecordBuffer, kBlobOpenWrite, false, false,
+                   NewSize);
+          PutBlob(static_cast<std::uint16_t>(Pos), RecordBuffer, false, 0, Value.data(), Read);
+          continue;
+        }
+        std::memcpy(RecordBuffer + Definition->Offset, Source + Definition->Offset,
+                    Definition->DataSize + 1u);
+      }
+    }
+  } catch (...) {
+    ReadUnlockTable();
+    throw;
+  }
+  ReadUnlockTable();
+  return Result;
+}
+
+std::uint16_t TDataCursor::GetNextRecord(std::uint8_t* RecordBuffer) {
+  CheckForChangesOrReadLock();
+  std::uint16_t Result = 0;
+  try {
+    if (FBOF)
+      SetToFirstRecord();
+    else
+      MoveBy(1);
+    ReadCurrentRecord(kForward);
+    VerifyCurrentRecord(kForward);
+    if (FEOF) {
+      Result = ROVIDA_EOF;
+      if (RecordBuffer != nullptr) ClearRecord(RecordBuffer);
+    } else if (RecordBuffer != nullptr) {
+      std::memcpy(RecordBuffer, FCurrentRecord->Buffer(), FRecordSize);
+    }
+  } catch (...) {
+    ReadUnlockTable();
+    throw;
+  }
+  ReadUnlockTable();
+  return Result;
+}
+
+std::uint16_t TDataCursor::GetPriorRecord(std::uint8_t* RecordBuffer) {
+  CheckForChangesOrReadLock();
+  std::uint16_t Result = 0;
+  try {
+    if (FEOF)
+      SetToLastRecord();
+    else
+      MoveBy(-1);
+    ReadCurrentRecord(kBackward);
+    VerifyCurrentRecord(kBackward);
+    if (FBOF) {
+      Result = ROVIDA_BOF;
+      if (RecordBuffer != nullptr) ClearRecord(RecordBuffer);
+    } else if (RecordBuffer != nullptr) {
+      std::memcpy(RecordBuffer, FCurrentRecord->Buffer(), FRecordSize);
+    }
+  } catch (...) {
+    ReadUnlockTable();
+    throw;
+  }
+  ReadUnlockTable();
+  return Result;
+}
+
+}  // namespace rovida

@@ -1,0 +1,44 @@
+// TDataCursor: taking the position of another cursor on the same table.
+#include <cstring>
+
+#include "engine/core/storage/record_header.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/cursor/records/data_cursor_read_bracket.h"
+
+namespace rovida {
+
+void TDataCursor::SetToDataCursor(TDataCursor& SourceDataCursor) {
+  TCursorReadBracket bracket(*this);
+  bool found = false;
+  if (SourceDataCursor.CurrentRecordBuffer() == nullptr) {
+    // A closed source has no record to go to.
+  } else if (IsPhysicalNavigation()) {
+    // Physical order has no key: the record number is the position.
+    const std::int32_t number = SourceDataCursor.PhysicalRecordNumber();
+    if (number > 0 && number <= PhysicalRecordsUsed()) {
+      SetToPhysicalRecordNumber(number);
+      RefreshCurrentRecord(0);
+      VerifyCurrentRecord(0);
+      found = !(FBOF || FEOF) && PhysicalRecordNumber() == number &&
+              GetRecordStatus(CurrentRecordBuffer()) != kRecordFree;
+    }
+  } else {
+    // On an index that is not unique the key ends in the RecordID, so the
+    // search finds the source's very record.
+    TKeyBuffer key{};
+    GetKeyValues(SourceDataCursor.CurrentRecordBuffer(), key.data());
+    const bool searched = FindIndexKey(key.data(), false, false);
+    RefreshCurrentRecord(0);
+    VerifyCurrentRecord(0);
+    found = searched && CompareCurrentRecordToKey(key.data(), FKeySize);
+  }
+  if (!found) {
+    ErrorContext context;
+    context.database = ProperDataDirectoryName();
+    context.table = ProperTableName();
+    RaiseError(ROVIDA_RECNOTFOUND, context);
+  }
+  bracket.Close();
+}
+
+}  // namespace rovida

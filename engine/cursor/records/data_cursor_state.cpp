@@ -1,0 +1,163 @@
+// TDataCursor: change detection, guards and the table-backed properties.
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/data_header.h"
+#include "engine/core/text/nls_locale_table.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/cursor/data_cursor.h"
+
+namespace rovida {
+
+namespace {
+
+constexpr const char* kDataFileExtension = ".dat";
+
+}  // namespace
+
+// --- change detection ---------------------------------------------------------
+
+void TDataCursor::SynchLastUpdateStamps() {
+  if (FDataTable == nullptr) return;
+  FLastDataUpdateStamp = FDataTable->LastDataUpdateStamp();
+  FLastIndexUpdateStamp = FDataTable->LastIndexUpdateStamp();
+  FLastBlobUpdateStamp = FDataTable->LastBlobUpdateStamp();
+}
+
+bool TDataCursor::PerformChangeDetection() {
+  if (FExclusive || FMarkedReadOnly || FDataTable == nullptr) return false;
+  if (FDataTable->LastDataUpdateStamp() != FLastDataUpdateStamp) return true;
+  if (FDataTable->LastIndexUpdateStamp() != FLastIndexUpdateStamp) return true;
+  return FDataTable->LastBlobUpdateStamp() != FLastBlobUpdateStamp;
+}
+
+void TDataCursor::Resynchronize() {
+  SynchLastUpdateStamps();
+  RefreshRangeAndFilters();
+  RepositionCurrentRecord();
+}
+
+void TDataCursor::CheckForChanges() {
+  if (FNoCursorChangeDetection || !PerformChangeDetection()) return;
+  Resynchronize();
+}
+
+void TDataCursor::CheckForChangesOrReadLock() {
+  if (DataSession().StrictChangeDetection())
+    ReadLockTable();
+  else
+    CheckForChanges();
+}
+
+void TDataCursor::ForceRefresh() { Resynchronize(); }
+
+void TDataCursor::Refresh() {
+  ReadLockTable();
+  ReadUnlockTable();
+}
+
+// --- guards ---------------------------------------------------------------------
+
+void TDataCursor::CheckExclusive() const {
+  if (!FExclusive) RaiseCursorError(ROVIDA_NEEDEXCLACCESS);
+}
+
+void TDataCursor::CheckNotReadOnly() const {
+  if (FReadOnly) RaiseCursorError(ROVIDA_OSEACCES);
+}
+
+void TDataCursor::CheckNotOpen() const {
+  if (FIsOpen) RaiseCursorError(ROVIDA_TABLEOPEN);
+}
+
+void TDataCursor::CheckTransaction() {
+  if (!FResultSet || FSourceTable) FDataDirectory.CheckTransaction();
+}
+
+// --- names ----------------------------------------------------------------------
+
+std::string TDataCursor::StripTableName(const std::string& Value) {
+  std::string name = Value;
+  const std::size_t delimiter = name.find_last_of("\\:");
+  if (delimiter != std::string::npos) name.erase(0, delimiter + 1);
+  const std::string extension = kDataFileExtension;
+  if (name.size() >= extension.size() &&
+      LocaleCompareStr(platform::GetUserDefaultLCID(), name.substr(name.size() - extension.size()), extension,
+                       true, 0) == 0)
+    name.erase(name.size() - extension.size());
+  return name.substr(0, kMaxTableNameLength);
+}
+
+void TDataCursor::SetTableName(const std::string& Value) {
+  CheckNotOpen();
+  if (Value != FTableName) FTableName = StripTableName(Value);
+}
+
+void TDataCursor::SetErrorTableName(const std::string& Value) {
+  if (Value != FErrorTableName) FErrorTableName = StripTableName(Value);
+}
+
+// --- table values -----------------------------------------------------------------
+
+TDataTable& TDataCursor::OpenTable() const {
+  if (FDataTable == nullptr) RaiseCursorError(ROVIDA_OSEBADF);
+  return *FDataTable;
+}
+
+TDataHeader TDataCursor::ReadClosedDataHeader() {
+  // Straight from the data file, which also turns an older format's header
+  // into the current one and asks for an enciphered table's password.
+  TDataHeader header;
+  std::string password;
+  GetDataHeader(header, password);
+  return header;
+}
+
+std::int32_t TDataCursor::LastRecordID() { return OpenTable().GetLastRecordID(); }
+void TDataCursor::SetLastRecordID(std::int32_t Value) { OpenTable().SetLastRecordID(Value); }
+std::int32_t TDataCursor::NextRecordID() { return OpenTable().GetNextRecordID(); }
+
+std::int32_t TDataCursor::LastAutoIncID() {
+  if (FIsOpen) return OpenTable().GetLastAutoIncID();
+  return ReadClosedDataHeader().LastAutoIncID;
+}
+
+void TDataCursor::SetLastAutoIncID(std::int32_t Value) { OpenTable().SetLastAutoIncID(Value); }
+std::int32_t TDataCursor::LastBlobSignature() { return OpenTable().GetLastBlobSignature(); }
+void TDataCursor::SetLastBlobSignature(std::int32_t Value) { OpenTable().SetLastBlobSignature(Value); }
+std::int32_t TDataCursor::NextBlobSignature() { return OpenTable().GetNextBlobSignature(); }
+std::int32_t TDataCursor::NextFreeRecordNumber() { return OpenTable().GetNextFreeRecordNumber(); }
+
+void TDataCursor::SetNextFreeRecordNumber(std::int32_t Value) {
+  OpenTable().SetNextFreeRecordNumber(Value);
+}
+
+std::int32_t TDataCursor::BlobBlockSize() {
+  if (FIsOpen) return OpenTable().BlobBlockSize();
+  return ReadClosedDataHeader().BlobBlockSize;
+}
+
+std::int32_t TDataCursor::IndexPageSize() {
+  if (FIsOpen) return OpenTable().IndexPageSize();
+  return ReadClosedDataHeader().IndexPageSize;
+}
+
+std::int32_t TDataCursor::LocaleID() {
+  if (FIsOpen) return FLocaleID;
+  return ReadClosedDataHeader().LocaleID;
+}
+
+std::uint16_t TDataCursor::UserMajorVersion() {
+  if (FIsOpen) return OpenTable().UserMajorVersion();
+  return ReadClosedDataHeader().UserMajorVersion;
+}
+
+std::uint16_t TDataCursor::UserMinorVersion() {
+  if (FIsOpen) return OpenTable().UserMinorVersion();
+  return ReadClosedDataHeader().UserMinorVersion;
+}
+
+std::string TDataCursor::VersionNum() {
+  const std::uint8_t version = FIsOpen ? OpenTable().VersionNum() : ReadClosedDataHeader().VersionNum;
+  return TEngineCrypto::VersionToStr(version);
+}
+
+}  // namespace rovida

@@ -1,0 +1,547 @@
+// Record writes: append, modify, delete and cancel. Every check runs before
+// the first change, and a step that fails after it undoes the steps already
+// done, so a failed write leaves the table as it was.
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/data_record.h"
+#include "engine/core/runtime/engine_hooks.h"
+#include "engine/core/storage/record_header.h"
+#include "engine/cursor/records/blob_buffer.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/cursor/btree/data_cursor_index_hold.h"
+#include "engine/cursor/records/write_abort.h"
+
+namespace rovida {
+
+namespace {
+
+// The names an error message of this cursor carries.
+[[maybe_unused]] ErrorContext Names(std::string Database, std::string Table, std::string Field = {},
+                                    std::string Message = {}) {
+  ErrorContext Context;
+  Context.database = std::move(Database);
+  Context.table = std::move(Table);
+  Context.field = std::move(Field);
+  Context.message = std::move(Message);
+  return Context;
+}
+
+constexpr std::uint8_t kLockPessimistic = 0;
+constexpr std::uint8_t kErrorTypeInsert = 0;
+constexpr std::uint8_t kErrorTypeUpdate = 1;
+constexpr std::uint8_t kErrorTypeDelete = 3;
+
+std::int32_t LoadInt(const std::uint8_t* At) {
+  std::int32_t Value = 0;
+  std::memcpy(&Value, At, sizeof(Value));
+  return Value;
+}
+
+void StoreInt(std::uint8_t* At, std::int32_t Value) { std::memcpy(At, &Value, sizeof(Value)); }
+
+struct TKeyChange {
+  std::uint8_t IndexPos = 0;
+  TKeyBuffer OldKey{};
+  TKeyBuffer NewKey{};
+};
+
+}  // namespace
+
+void TDataCursor::RunTrigger(std::uint8_t TriggerType, std::int32_t RecordNumber,
+                             std::uint8_t* RecordBuffer, const std::uint8_t* OldRecordBuffer) {
+  if (FSuppressTriggers) return;
+  GetDataEngine().Trigger(TriggerType, &DataSession(), &FDataDirectory, this, RecordNumber,
+                          RecordBuffer, OldRecordBuffer);
+}
+
+bool TDataCursor::WriteFailed(std::uint8_t ErrorType, std::int32_t RecordNumber,
+                              const std::uint8_t* RecordBuffer, const std::exception& E) {
+  if (FSuppressTriggers) return false;
+  std::uint8_t Response = kErrorResponseFail;
+  GetDataEngine().Error(ErrorType, &DataSession(), &FDataDirectory, this, RecordNumber,
+                        RecordBuffer, E, Response);
+  if (Response == kErrorResponseAbort) throw EROVIDAAbort();
+  return Response == kErrorResponseRetry;
+}
+
+bool TDataCursor::TableWriteLocked() {
+  if (FDataTable->InTransaction()) {
+    CheckForChanges();
+    return false;
+  }
+  WriteLockTable();
+  return true;
+}
+
+void TDataCursor::TableWriteUnlock(bool Locked) {
+  if (Locked) WriteUnlockTable();
+}
+
+// --- append ------------------------------------------------------------------
+
+void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash,
+                               bool SkipKeyChecks, bool KeepAutoInc, bool KeepOriginalNumber) {
+  CheckNotReadOnly();
+  while (true) {
+    try {
+      InternalAppendRecord(RecordBuffer, RefreshFilters, ComputeHash, SkipKeyChecks, KeepAutoInc,
+                           KeepOriginalNumber);
+      return;
+    } catch (const EROVIDAEngineError& E) {
+      if (FLastRecord) ClearRecord(FLastRecord->Buffer());
+      if (!WriteFailed(kErrorTypeInsert, kTriggerNoRecord, RecordBuffer, E)) throw;
+    }
+  }
+}
+
+void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters,
+                                       bool ComputeHash, bool SkipKeyChecks, bool KeepAutoInc,
+                                       bool KeepOriginalNumber) {
+  std::uint8_t* Last = FLastRecord->Buffer();
+  ClearRecord(Last);
+  RunTrigger(kTriggerBeforeInsert, kTriggerNoRecord, RecordBuffer, Last);
+
+  const bool Locked = TableWriteLocked();
+  std::int32_t NewNumber = 0;
+  try {
+    NewNumber = FDataTable->GetNextFreeRecordNumber();
+    PutRecordNo(Last, NewNumber);
+    LockRecord(NewNumber);
+    try {
+      TIndexPositionHold Keeper(*this);
+      // Checks: nothing is changed until all of them passed.
+      std::uint8_t* Scratch = FScratchRecord->Buffer();
+      ClearRecord(Scratch);
+      std::memcpy(Scratch, RecordBuffer, FRecordSize);
+      PutRecordNo(Scratch, KeepOriginalNumber ? GetRecordNo(RecordBuffer) : 0);
+      PutRecordStatus(Scratch, kRecordActive);
+      // A handle of no open buffer must not reach the file.
+      for (std::int32_t Pos = 1; Pos <= PhysicalFieldCount(); ++Pos) {
+        const TFieldDefinition* Definition = GetPhysicalFieldDefinitionByPos(Pos);
+        if (Definition == nullptr || Definition->DataType != kDataTypeBlob) continue;
+        std::uint8_t* Value = Scratch + Definition->Offset + 1;
+        if (LoadInt(Value) < 0 && FindBlobBuffer(LoadInt(Value)) == nullptr) {
+          StoreInt(Value, 0);
+          Scratch[Definition->Offset] = 0;
+        }
+      }
+      if (FHasAutoIncFields && !KeepAutoInc) SetAutoIncFields(Scratch, false);
+      if (FHasValidityChecks) CheckRecordValidity(Scratch);
+      SetRecordID(Scratch, false);
+      if (ComputeHash) {
+        TMD5Digest Digest{};
+        CalcRecordHash(Scratch, Digest);
+        PutRecordHash(Scratch, Digest);
+      }
+      const std::int32_t IndexCount = FDataTable->IndexCount();
+      std::vector<TKeyBuffer> Keys(static_cast<std::size_t>(IndexCount) + 1);
+      for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+        SelectIndex(static_cast<std::uint8_t>(Pos));
+        GetKeyValues(Scratch, Keys[static_cast<std::size_t>(Pos)].data());
+        if (!SkipKeyChecks && FKeyUnique && IndexKeyExists(Keys[static_cast<std::size_t>(Pos)].data()))
+          RaiseKeyViolation();
+      }
+
+      // Changes, undone in reverse when one of them fails.
+      const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
+      const std::int32_t SavedLastAutoIncID = FDataTable->GetLastAutoIncID();
+      TRecord* Slot = nullptr;
+      AllocateRecord(Slot);
+      const std::int32_t SlotNumber = Slot->Number();
+      std::int32_t KeysInserted = 0;
+      bool Counted = false;
+      bool BlobsWritten = false;
+      bool WordsAdded = false;
+      try {
+        CopyBlobBlocks(Slot->Buffer(), Scratch, true);
+        if (FCachedUpdates) PutRecordStatus(Scratch, kRecordCachedUpdate);
+        std::memcpy(Slot->Buffer(), Scratch, PhysicalRecordSize());
+        Slot->SetIsDirty(true);
+        FDataTable->IncRecordCount();
+        Counted = true;
+        if (FHasAutoIncFields) SetAutoIncFields(Scratch, true);
+        SetRecordID(Scratch, true);
+        for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+          SelectIndex(static_cast<std::uint8_t>(Pos));
+          InsertIndexKey(Keys[static_cast<std::size_t>(Pos)].data(), SlotNumber);
+          ++KeysInserted;
+        }
+        // The words go in before the BLOB buffers are written and freed.
+        WordsAdded = true;
+        AddRecordTextWords(Scratch, SlotNumber);
+        if (BlobFieldCount() > 0) {
+          std::uint8_t* Image = Slot->Buffer();
+          UpdateBlobBlocks(Image, true, true);
+          UpdateBlobSignatures(Image, true);
+          BlobsWritten = WriteDirtyBlobs();
+          UpdateBlobBlocks(Image, false, true);
+          // Fields whose handles were given back still name their buffers.
+          for (std::int32_t Pos = 1; Pos <= PhysicalFieldCount(); ++Pos) {
+            const TFieldDefinition* Definition = GetPhysicalFieldDefinitionByPos(Pos);
+            if (Definition == nullptr || Definition->DataType != kDataTypeBlob) continue;
+            if (LoadInt(Image + Definition->Offset + 1) < 0)
+              StoreInt(Image + Definition->Offset + 1, 0);
+          }
+          Slot->SetIsDirty(true);
+          FreeAllBlobs(true, false);
+        }
+      } catch (...) {
+        if (WordsAdded) UndoAddRecordTextWords(Scratch);
+        for (std::int32_t Pos = KeysInserted - 1; Pos >= 0; --Pos) {
+          try {
+            SelectIndex(static_cast<std::uint8_t>(Pos));
+            RemoveIndexKey(Keys[static_cast<std::size_t>(Pos)].data());
+          } catch (...) {
+          }
+        }
+        if (Counted) FDataTable->DecRecordCount();
+        FDataTable->SetLastRecordID(SavedLastRecordID);
+        FDataTable->SetLastAutoIncID(SavedLastAutoIncID);
+        // The slot goes back on the free chain instead of being lost.
+        try {
+          ReleaseRecord(Slot);
+        } catch (...) {
+        }
+        PutRecordForCursor(Slot);
+        throw;
+      }
+      FCurrentRecord->SetSize(FRecordSize);
+      std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), PhysicalRecordSize());
+      PutRecordNo(FCurrentRecord->Buffer(), SlotNumber);
+      FCurRecordNumber = SlotNumber;
+      PutRecordNo(RecordBuffer, SlotNumber);
+      PutRecordForCursor(Slot);
+      FlushBuffers(false, true, true, true, BlobsWritten);
+    } catch (...) {
+      try {
+        UnlockRecord(NewNumber);
+      } catch (...) {
+      }
+      throw;
+    }
+    if (RefreshFilters) {
+      RefreshRangeAndFilterUpdate(FCurRecordNumber, FCurrentRecord->Buffer(), nullptr);
+      RepositionCurrentRecord();
+    }
+    UnlockRecord(NewNumber);
+  } catch (...) {
+    TableWriteUnlock(Locked);
+    throw;
+  }
+  TableWriteUnlock(Locked);
+  RunTrigger(kTriggerAfterInsert, FCurRecordNumber, FCurrentRecord->Buffer(), Last);
+  ClearRecord(Last);
+}
+
+// --- modify ------------------------------------------------------------------
+
+void TDataCursor::ModifyRecord(std::uint8_t* RecordBuffer, bool Unlock, bool RefreshFilters,
+                               bool SkipKeyChecks) {
+  CheckNotReadOnly();
+  while (true) {
+    try {
+      InternalModifyRecord(RecordBuffer, Unlock, RefreshFilters, SkipKeyChecks);
+      if (!FSuppressTriggers && BlobFieldCount() > 0) ReleaseRecordBlobs(FLastRecord->Buffer(), false);
+      ClearRecord(FLastRecord->Buffer());
+      return;
+    } catch (const EROVIDAEngineError& E) {
+      if (!FSuppressTriggers && BlobFieldCount() > 0) ReleaseRecordBlobs(FLastRecord->Buffer(), false);
+      if (!WriteFailed(kErrorTypeUpdate, GetRecordNo(FLastRecord->Buffer()), RecordBuffer, E))
+        throw;
+    }
+  }
+}
+
+void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
+                                       bool RefreshFilters, bool SkipKeyChecks) {
+  std::uint8_t* Last = FLastRecord->Buffer();
+  const std::int32_t Number = PhysicalRecordNumber();
+  RunTrigger(kTriggerBeforeUpdate, Number, RecordBuffer, Last);
+  const bool Optimistic = DataSession().LockProtocol() != kLockPessimistic;
+  const ErrorContext Context = Names(ProperDataDirectoryName(), ProperTableName());
+
+  const bool Locked = TableWriteLocked();
+  bool RecordLocked = false;
+  try {
+    if (Number <= 0 || (FBOF && FEOF)) RaiseError(ROVIDA_NOCURRREC, Context);
+    // The stored image, read fresh under the write lock.
+    std::vector<std::uint8_t> Stored(FRecordSize);
+    {
+      TRecord* Record = nullptr;
+      if (!GetRecordForCursor(Number, false, 1, Record, true) &&
+          !GetRecordForCursor(Number, false, 1, Record, true))
+        RaiseError(ROVIDA_KEYORRECDELETED, Context);
+      std::memcpy(Stored.data(), Record->Buffer(), PhysicalRecordSize());
+      PutRecordForCursor(Record);
+    }
+    const bool StoredDeleted = GetRecordStatus(Stored.data()) == kRecordFree;
+    if (Optimistic && !FExclusive) {
+      if (StoredDeleted || !MD5DigestsEqual(GetRecordHash(Last), GetRecordHash(Stored.data())))
+        RaiseError(ROVIDA_KEYORRECDELETED, Context);
+      LockRecord(Number);
+      RecordLocked = true;
+    } else if (StoredDeleted) {
+      RaiseError(ROVIDA_KEYORRECDELETED, Context);
+    }
+    bool KeysChanged = false;
+    bool BlobsWritten = false;
+    {
+      TIndexPositionHold Keeper(*this);
+      std::uint8_t* Scratch = FScratchRecord->Buffer();
+      ClearRecord(Scratch);
+      std::memcpy(Scratch, RecordBuffer, FRecordSize);
+      // A cached-updates record keeps the number of the record it copies
+      // (0 for a new one): the apply finds its original by it.
+      PutRecordNo(Scratch, FCachedUpdates ? GetRecordNo(Stored.data()) : Number);
+      PutRecordStatus(Scratch, GetRecordStatus(Stored.data()));
+      // A handle of no open buffer keeps the stored value.
+      for (std::int32_t Pos = 1; Pos <= PhysicalFieldCount(); ++Pos) {
+        const TFieldDefinition* Definition = GetPhysicalFieldDefinitionByPos(Pos);
+        if (Definition == nullptr || Definition->DataType != kDataTypeBlob) continue;
+        const std::uint16_t At = Definition->Offset;
+        if (LoadInt(Scratch + At + 1) < 0 && FindBlobBuffer(LoadInt(Scratch + At + 1)) == nullptr)
+          std::memcpy(Scratch + At, Stored.data() + At, 1u + 2 * sizeof(std::int32_t));
+      }
+      if (FHasValidityChecks) CheckRecordValidity(Scratch);
+      if (!FSuppressRecordIDs) PutRecordID(Scratch, GetRecordID(Stored.data()));
+      if (!FCachedUpdates) {
+        TMD5Digest Digest{};
+        CalcRecordHash(Scratch, Digest);
+        PutRecordHash(Scratch, Digest);
+      }
+      std::vector<TKeyChange> Changes;
+      const std::int32_t IndexCount = FDataTable->IndexCount();
+      for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+        SelectIndex(static_cast<std::uint8_t>(Pos));
+        TKeyChange Change;
+        Change.IndexPos = static_cast<std::uint8_t>(Pos);
+        GetKeyValues(Stored.data(), Change.OldKey.data());
+        GetKeyValues(Scratch, Change.NewKey.data());
+        if (std::memcmp(Change.OldKey.data(), Change.NewKey.data(), FKeySize) == 0) continue;
+        if (!SkipKeyChecks && FKeyUnique && IndexKeyExists(Change.NewKey.data()))
+          RaiseKeyViolation();
+        if (!IndexKeyExists(Change.OldKey.data())) RaiseError(ROVIDA_INDEXCORRUPT, Context);
+        Changes.push_back(Change);
+      }
+
+      TRecord* Slot = nullptr;
+      if (!GetRecordForCursor(Number, false, 1, Slot, true)) GetRecordForCursor(Number, false, 1, Slot, true);
+      const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
+      std::size_t Replaced = 0;
+      bool WordsUpdated = false;
+      try {
+        std::memcpy(Slot->Buffer(), Scratch, PhysicalRecordSize());
+        if (FCachedUpdates) PutRecordStatus(Slot->Buffer(), kRecordCachedUpdate);
+        Slot->SetIsDirty(true);
+        SetRecordID(Scratch, true);
+        for (const TKeyChange& Change : Changes) {
+          SelectIndex(Change.IndexPos);
+          RemoveIndexKey(Change.OldKey.data());
+          InsertIndexKey(Change.NewKey.data(), Number);
+          ++Replaced;
+          KeysChanged = true;
+        }
+        WordsUpdated = true;
+        if (UpdateRecordTextWords(Stored.data(), Scratch, Number)) KeysChanged = true;
+        if (BlobFieldCount() > 0) {
+          std::uint8_t* Image = Slot->Buffer();
+          UpdateBlobSignatures(Image, true);
+          BlobsWritten = WriteDirtyBlobs();
+          UpdateBlobBlocks(Image, false, true);
+          for (std::int32_t Pos = 1; Pos <= PhysicalFieldCount(); ++Pos) {
+            const TFieldDefinition* Definition = GetPhysicalFieldDefinitionByPos(Pos);
+            if (Definition == nullptr || Definition->DataType != kDataTypeBlob) continue;
+            if (LoadInt(Image + Definition->Offset + 1) < 0)
+              std::memcpy(Image + Definition->Offset + 1, Stored.data() + Definition->Offset + 1,
+                          sizeof(std::int32_t));
+          }
+          Slot->SetIsDirty(true);
+          FreeAllBlobs(true, false);
+        }
+      } catch (...) {
+        if (WordsUpdated) UndoRecordTextWords(Stored.data(), Scratch, Number);
+        for (std::size_t i = Replaced; i-- > 0;) {
+          try {
+            SelectIndex(Changes[i].IndexPos);
+            RemoveIndexKey(Changes[i].NewKey.data());
+            InsertIndexKey(Changes[i].OldKey.data(), Number);
+          } catch (...) {
+          }
+        }
+        std::memcpy(Slot->Buffer(), Stored.data(), PhysicalRecordSize());
+        Slot->SetIsDirty(true);
+        FDataTable->SetLastRecordID(SavedLastRecordID);
+        PutRecordForCursor(Slot);
+        throw;
+      }
+      FCurrentRecord->SetSize(FRecordSize);
+      std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), PhysicalRecordSize());
+      PutRecordNo(FCurrentRecord->Buffer(), Number);
+      std::memcpy(Scratch, FCurrentRecord->Buffer(), PhysicalRecordSize());
+      PutRecordForCursor(Slot);
+    }
+    FlushBuffers(false, true, true, KeysChanged, BlobsWritten);
+    if (Unlock && !Optimistic) UnlockRecord(Number);
+    if (RefreshFilters) {
+      RefreshRangeAndFilterUpdate(Number, FCurrentRecord->Buffer(), Last);
+      RepositionCurrentRecord();
+    }
+  } catch (...) {
+    if (RecordLocked) {
+      try {
+        UnlockRecord(Number);
+      } catch (...) {
+      }
+    }
+    TableWriteUnlock(Locked);
+    throw;
+  }
+  if (RecordLocked) UnlockRecord(Number);
+  TableWriteUnlock(Locked);
+  RunTrigger(kTriggerAfterUpdate, Number, FCurrentRecord->Buffer(), Last);
+}
+
+// --- delete ------------------------------------------------------------------
+
+void TDataCursor::DeleteRecord(std::uint8_t* RecordBuffer, bool RefreshFilters) {
+  CheckNotReadOnly();
+  while (true) {
+    try {
+      InternalDeleteRecord(RecordBuffer, RefreshFilters);
+      return;
+    } catch (const EROVIDAEngineError& E) {
+      if (!FSuppressTriggers && BlobFieldCount() > 0) ReleaseRecordBlobs(FLastRecord->Buffer(), false);
+      const std::int32_t Number = GetRecordNo(FLastRecord->Buffer());
+      ClearRecord(FLastRecord->Buffer());
+      if (!WriteFailed(kErrorTypeDelete, Number, RecordBuffer, E)) throw;
+    }
+  }
+}
+
+void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshFilters) {
+  std::uint8_t* Last = FLastRecord->Buffer();
+  const bool NoCurrent = FBOF && FEOF;
+  const std::int32_t Number = NoCurrent ? 0 : PhysicalRecordNumber();
+  std::memcpy(Last, FCurrentRecord->Buffer(), FRecordSize);
+  RunTrigger(kTriggerBeforeDelete, Number, FCurrentRecord->Buffer(), Last);
+  const ErrorContext Context = Names(ProperDataDirectoryName(), ProperTableName());
+  if (NoCurrent || Number <= 0) {
+    ClearRecord(RecordBuffer);
+    RaiseError(ROVIDA_NOCURRREC, Context);
+  }
+
+  const bool Locked = TableWriteLocked();
+  try {
+    LockRecord(Number);
+    try {
+      std::vector<std::uint8_t> Stored(FRecordSize);
+      {
+        TRecord* Record = nullptr;
+        if (!GetRecordForCursor(Number, false, 1, Record, true) &&
+            !GetRecordForCursor(Number, false, 1, Record, true))
+          RaiseError(ROVIDA_KEYORRECDELETED, Context);
+        std::memcpy(Stored.data(), Record->Buffer(), PhysicalRecordSize());
+        PutRecordForCursor(Record);
+      }
+      if (GetRecordStatus(Stored.data()) == kRecordFree ||
+          (!FExclusive && !MD5DigestsEqual(GetRecordHash(RecordBuffer), GetRecordHash(Stored.data()))))
+        RaiseError(ROVIDA_KEYORRECDELETED, Context);
+
+      bool BlobsWritten = false;
+      {
+        TIndexPositionHold Keeper(*this);
+        const std::int32_t IndexCount = FDataTable->IndexCount();
+        std::vector<TKeyBuffer> Keys(static_cast<std::size_t>(IndexCount) + 1);
+        for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+          SelectIndex(static_cast<std::uint8_t>(Pos));
+          GetKeyValues(Stored.data(), Keys[static_cast<std::size_t>(Pos)].data());
+          if (!IndexKeyExists(Keys[static_cast<std::size_t>(Pos)].data()))
+            RaiseError(ROVIDA_INDEXCORRUPT, Context);
+        }
+        TRecord* Slot = nullptr;
+        if (!GetRecordForCursor(Number, false, 1, Slot, true)) GetRecordForCursor(Number, false, 1, Slot, true);
+        std::int32_t Removed = 0;
+        bool Uncounted = false;
+        bool WordsRemoved = false;
+        try {
+          for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+            SelectIndex(static_cast<std::uint8_t>(Pos));
+            RemoveIndexKey(Keys[static_cast<std::size_t>(Pos)].data());
+            ++Removed;
+          }
+          FDataTable->DecRecordCount();
+          Uncounted = true;
+          // Emptying the BLOBs keeps the memo values as loaded, whose words
+          // go with the string fields' words.
+          if (BlobFieldCount() > 0) DeleteAllBlobs(Slot->Buffer());
+          WordsRemoved = true;
+          RemoveRecordTextWords(Slot->Buffer());
+          if (BlobFieldCount() > 0) {
+            std::uint8_t* Image = Slot->Buffer();
+            UpdateBlobSignatures(Image, true);
+            BlobsWritten = WriteDirtyBlobs();
+            UpdateBlobBlocks(Image, false, true);
+            Slot->SetIsDirty(true);
+            FreeAllBlobs(true, false);
+          }
+        } catch (...) {
+          if (WordsRemoved) UndoRemoveRecordTextWords(Slot->Buffer(), Number);
+          for (std::int32_t Pos = Removed - 1; Pos >= 0; --Pos) {
+            try {
+              SelectIndex(static_cast<std::uint8_t>(Pos));
+              InsertIndexKey(Keys[static_cast<std::size_t>(Pos)].data(), Number);
+            } catch (...) {
+            }
+          }
+          if (Uncounted) FDataTable->IncRecordCount();
+          FreeAllBlobs(true, false);
+          std::memcpy(Slot->Buffer(), Stored.data(), PhysicalRecordSize());
+          Slot->SetIsDirty(true);
+          PutRecordForCursor(Slot);
+          throw;
+        }
+        ReleaseRecord(Slot);
+        std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), PhysicalRecordSize());
+        PutRecordForCursor(Slot);
+      }
+      FlushBuffers(false, true, true, true, BlobsWritten);
+      if (RefreshFilters) {
+        RefreshRangeAndFilterDelete(Number, Stored.data());
+        RepositionCurrentRecord();
+      }
+    } catch (...) {
+      try {
+        UnlockRecord(Number);
+      } catch (...) {
+      }
+      throw;
+    }
+    UnlockRecord(Number);
+  } catch (...) {
+    TableWriteUnlock(Locked);
+    throw;
+  }
+  TableWriteUnlock(Locked);
+  std::uint8_t* Scratch = FScratchRecord->Buffer();
+  ClearRecord(Scratch);
+  PutRecordNo(Scratch, Number);
+  RunTrigger(kTriggerAfterDelete, Number, Scratch, Last);
+  if (!FSuppressTriggers && BlobFieldCount() > 0) ReleaseRecordBlobs(Last, false);
+  ClearRecord(Last);
+}
+
+void TDataCursor::CancelRecord() {
+  // In index order the record number comes from the current key, so ask
+  // for it rather than test FCurRecordNumber (physical order only).
+  if (DataSession().LockProtocol() == kLockPessimistic && !(FBOF && FEOF)) {
+    const std::int32_t number = PhysicalRecordNumber();
+    if (number > 0) UnlockRecord(number);
+  }
+  if (FLastRecord) ClearRecord(FLastRecord->Buffer());
+}
+
+}  // namespace rovida

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/crypto/md5.h"
+
+namespace rovida {
+namespace {
+
+struct Md5Case {
+  const char* text;
+  const char* hex;
+};
+
+// The test suite of RFC 1321, appendix A.5.
+const Md5Case kRfcSuite[] = {
+    {"", "D41D8CD98F00B204E9800998ECF8427E"},
+    {"a", "0CC175B9C0F1B6A831C399E269772661"},
+    {"abc", "900150983CD24FB0D6963F7D28E17F72"},
+    {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
+    {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+     "D174AB98D277D9F5A5611C2C9F419D9F"},
+    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+     "57EDF4A22BE3C955AC49DA2E2107B67A"},
+};
+
+TEST(MD5, MeetsTheRfcSuiteInUpperCaseHex) {
+  for (const auto& c : kRfcSuite) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(MD5DigestToHex(MD5DigestOfString(c.text)), c.hex);
+  }
+}
+
+TEST(MD5, WordsHoldTheDigestBytesLittleEndian) {
+  // d41d8cd9 8f00b204 e9800998 ecf8427e
+  const TMD5Digest d = MD5DigestOfString("");
+  EXPECT_EQ(d.A, 0xD98C1DD4u);
+  EXPECT_EQ(d.B, 0x04B2008Fu);
+  EXPECT_EQ(d.C, 0x980980E9u);
+  EXPECT_EQ(d.D, 0x7E42F8ECu);
+  std::uint8_t bytes[16];
+  MD5DigestToBytes(d, bytes);
+  EXPECT_EQ(bytes[0], 0xD4);
+  EXPECT_EQ(bytes[15], 0x7E);
+  EXPECT_TRUE(MD5DigestsEqual(MD5DigestFromBytes(bytes), d));
+}
+
+TEST(MD5, PiecewiseUpdatesMatchOneBufferAcrossBlockEdges) {
+  // Lengths around the 55/56/64-byte padding edges, fed in uneven pieces.
+  for (std::size_t length : {55u, 56u, 63u, 64u, 65u, 119u, 120u, 1000u}) {
+    std::string data(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) data[i] = static_cast<char>(i * 7 + 1);
+    TMD5Context context;
+    for (std::size_t at = 0, piece = 1; at < length; at += piece, piece = piece % 13 + 1)
+      context.Update(data.data() + at, std::min(piece, length - at));
+    SCOPED_TRACE(length);
+    EXPECT_TRUE(MD5DigestsEqual(context.Final(), MD5DigestOfBuffer(data.data(), length)));
+  }
+}
+
+TEST(MD5, DigestsEqualComparesEveryWord) {
+  const TMD5Digest a = MD5DigestOfString("abc");
+  for (int word = 0; word < 4; ++word) {
+    TMD5Digest b = a;
+    (&b.A)[word] ^= 1;
+    EXPECT_FALSE(MD5DigestsEqual(a, b)) << word;
+  }
+}
+
+}  // namespace
+}  // namespace rovida

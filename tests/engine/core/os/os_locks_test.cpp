@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <optional>
+
+#include "engine/core/os/os_files.h"
+#include "engine/core/os/os_locks.h"
+#include "tests/support/temp_folder.h"
+
+namespace rovida {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+// The standard top lock offset and the record lock range below it.
+constexpr std::int64_t kRecordLockByte = 0xFFFFFFFF;
+constexpr std::int64_t kRecordLockRange = 200000000;
+
+class OSLocks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Temp.emplace();
+    dir_ = Temp->Text();
+    name_ = dir_ + "/table.dat";
+    const TFileHandle h = CreatePhysicalFile(name_, false, false);
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(WritePhysicalFile(h, "data", 4), 4);
+    ASSERT_TRUE(ClosePhysicalFile(h));
+    a_ = Open();
+    b_ = Open();
+  }
+  void TearDown() override {
+    if (a_ > 0) ClosePhysicalFile(a_);
+    if (b_ > 0) ClosePhysicalFile(b_);
+    Temp.reset();
+  }
+  TFileHandle Open(bool read_only = false) const {
+    return OpenPhysicalFile(name_, read_only, false, false, false);
+  }
+  // Runs the check in a child process with handles of its own.
+  bool InChild(const std::function<bool()>& check) const {
+    const pid_t child = ::fork();
+    if (child == -1) return false;
+    if (child == 0) ::_exit(check() ? 0 : 1);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  std::optional<test_support::TempFolder> Temp;
+  std::string dir_;
+  std::string name_;
+  TFileHandle a_ = -1;
+  TFileHandle b_ = -1;
+};
+
+TEST_F(OSLocks, OverlappingRangesConflictOnEveryHandle) {
+  ASSERT_GT(a_, 0);
+  ASSERT_GT(b_, 0);
+  ASSERT_TRUE(LockPhysicalFile(a_, 100, 10));  // bytes 100..109
+  struct Case {
+    std::int64_t offset;
+    std::int64_t length;
+    bool free;
+  };
+  const Case cases[] = {
+      {100, 10, false}, {100, 1, false}, {109, 1, false}, {95, 6, false},
+      {90, 30, false},  {105, 2, false}, {95, 5, true},   {110, 1, true},
+  };
+  for (TFileHandle h : {a_, b_}) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(LockPhysicalFile(h, c.offset, c.length), c.free)
+          << "handle " << (h == a_ ? "a" : "b") << " at " << c.offset << "+" << c.length;
+      if (c.free) {
+        EXPECT_TRUE(UnlockPhysicalFile(h, c.offset, c.length));
+      }
+    }
+  }
+}
+
+TEST_F(OSLocks, UnlockNamesTheExactLock) {
+  ASSERT_TRUE(LockPhysicalFile(a_, 1000, 50));
+  EXPECT_FALSE(UnlockPhysicalFile(a_, 1001, 49));
+  EXPECT_FALSE(UnlockPhysicalFile(a_, 1000, 49));
+  EXPECT_FALSE(UnlockPhysicalFile(b_, 1000, 50));  // not this handle's lock
+  EXPECT_FALSE(UnlockPhysicalFile(a_, 5000, 1));
+  EXPECT_FALSE(LockPhysicalFile(b_, 1040, 1));  // still held whole
+  EXPECT_TRUE(UnlockPhysicalFile(a_, 1000, 50));
+  EXPECT_FALSE(UnlockPhysicalFile(a_, 1000, 50));
+  EXPECT_TRUE(LockPhysicalFile(b_, 1000, 50));
+}
+
+TEST_F(OSLocks, LocksLieFarBeyondTheEndOfTheFile) {
+  // Record n's byte lies inside the table lock range: a locked record
+  // keeps the table lock out, on the same handle too.
+  ASSERT_TRUE(LockPhysicalFile(a_, kRecordLockByte - 7, 1));
+  EXPECT_FALSE(LockPhysicalFile(a_, kRecordLockByte - kRecordLockRange, kRecordLockRange));
+  EXPECT_FALSE(LockPhysicalFile(b_, kRecordLockByte - kRecordLockRange, kRecordLockRange));
+  EXPECT_TRUE(UnlockPhysicalFile(a_, kRecordLockByte - 7, 1));
+  EXPECT_TRUE(LockPhysicalFile(b_, kRecordLockByte - kRecordLockRange, kRecordLockRange));
+
+  // Large-file offsets up to the last byte of the 63-bit space.
+  EXPECT_TRUE(LockPhysicalFile(a_, kTop - 65535, 65535));
+  EXPECT_FALSE(LockPhysicalFile(b_, kTop - 1, 1));
+  EXPECT_TRUE(LockPhysicalFile(b_, kTop, 1));
+}
+
+TEST_F(OSLocks, RangesOutsideTheFileSpaceAreRefused) {
+  struct Case {
+    std::int64_t offset;
+    std::int64_t length;
+  };
+  const Case cases[] = {{0, 0}, {10, -1}, {-1, 1}, {kTop, 2}, {kTop - 5, 7}, {2, kTop}};
+  for (const Case& c : cases) EXPECT_FALSE(LockPhysicalFile(a_, c.offset, c.length));
+  // None of them left anything locked.
+  EXPECT_TRUE(LockPhysicalFile(b_, 0, kTop));
+  EXPECT_FALSE(LockPhysicalFile(-1, 0, 1));
+  EXPECT_FALSE(UnlockPhysicalFile(-1, 0, 1));
+}
+
+TEST_F(OSLocks, ClosingAHandleReleasesItsLocks) {
+  ASSERT_TRUE(LockPhysicalFile(a_, 500, 1));
+  ASSERT_TRUE(ClosePhysicalFile(a_));
+  a_ = -1;
+  EXPECT_TRUE(LockPhysicalFile(b_, 500, 1));
+  // A new handle that gets the old number starts with no locks.
+  const TFileHandle c = Open();
+  ASSERT_GT(c, 0);
+  EXPECT_FALSE(UnlockPhysicalFile(c, 500, 1));
+  EXPECT_TRUE(LockPhysicalFile(c, 501, 1));
+  ClosePhysicalFile(c);
+}
+
+TEST_F(OSLocks, LocksConflictBetweenProcesses) {
+  ASSERT_TRUE(LockPhysicalFile(a_, kRecordLockByte - 1, 1));
+  EXPECT_TRUE(InChild([this] {
+    const TFileHandle h = Open();
+    return h > 0 && !LockPhysicalFile(h, kRecordLockByte - 1, 1) &&
+           !LockPhysicalFile(h, kRecordLockByte - 10, 10) &&
+           LockPhysicalFile(h, kRecordLockByte - 2, 1);
+  }));
+  ASSERT_TRUE(UnlockPhysicalFile(a_, kRecordLockByte - 1, 1));
+  EXPECT_TRUE(InChild([this] {
+    const TFileHandle h = Open();
+    return h > 0 && LockPhysicalFile(h, kRecordLockByte - 1, 1);
+  }));
+  // The child's locks ended with it.
+  EXPECT_TRUE(LockPhysicalFile(a_, kRecordLockByte - 2, 2));
+}
+
+TEST_F(OSLocks, ReadOnlyHandleLocksExcludeWritersAndThemselves) {
+  const TFileHandle reader = Open(true);
+  ASSERT_GT(reader, 0);
+  EXPECT_TRUE(LockPhysicalFile(reader, 42, 1));
+  EXPECT_FALSE(LockPhysicalFile(reader, 42, 1));
+  EXPECT_FALSE(LockPhysicalFile(a_, 42, 1));
+  EXPECT_TRUE(UnlockPhysicalFile(reader, 42, 1));
+  EXPECT_TRUE(LockPhysicalFile(a_, 42, 1));
+  EXPECT_FALSE(LockPhysicalFile(reader, 42, 1));
+  ClosePhysicalFile(reader);
+}
+
+}  // namespace
+}  // namespace rovida

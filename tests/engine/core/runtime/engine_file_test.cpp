@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <optional>
+
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/runtime/engine_file.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/os/memory_file.h"
+#include "tests/support/engine_error_code.h"
+#include "tests/support/temp_folder.h"
+
+namespace rovida {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing_support::ErrorCodeOf;
+
+std::string Text(const std::vector<char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST(MemoryFile, GrowsInZeroFilledBlocksAndMovesBytesAcrossThem) {
+  TMemoryFile file(&GetDataEngine());
+  const std::int32_t h = file.CreateNew();
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(file.Write(h, "x", 1), 1);
+  EXPECT_EQ(file.FileBufferSize(), 65536);
+  file.Seek(h, 65530, 0);
+  EXPECT_EQ(file.Write(h, "0123456789", 10), 10);
+  EXPECT_EQ(file.FileBufferSize(), 131072);
+  EXPECT_EQ(file.FileSize(), 65540);
+  std::vector<char> back(12);
+  file.Seek(h, 65529, 0);
+  EXPECT_EQ(file.Read(h, back.data(), 12), 11);  // cut at the end
+  EXPECT_EQ(Text(back).substr(0, 11), std::string("\0" "0123456789", 11));
+}
+
+TEST(MemoryFile, ACutKeepsTheMemoryButNotTheBytes) {
+  TMemoryFile file(&GetDataEngine());
+  const std::int32_t h = file.CreateNew();
+  const std::vector<char> ones(100, '\xAA');
+  file.Write(h, ones.data(), 100);
+  file.Seek(h, 10, 0);
+  EXPECT_EQ(file.Write(h, nullptr, 0), 0);
+  EXPECT_EQ(file.FileSize(), 10);
+  EXPECT_EQ(file.FileBufferSize(), 65536);
+  file.Seek(h, 50, 0);
+  file.Write(h, "z", 1);
+  std::vector<char> gap(40);
+  file.Seek(h, 10, 0);
+  ASSERT_EQ(file.Read(h, gap.data(), 40), 40);
+  EXPECT_EQ(gap, std::vector<char>(40, '\0'));  // what was cut stays gone
+}
+
+TEST(MemoryFile, EachHandleKeepsItsOwnPosition) {
+  TMemoryFile file(&GetDataEngine());
+  const std::int32_t a = file.CreateNew();
+  const std::int32_t b = file.Open();
+  EXPECT_NE(a, b);
+  EXPECT_EQ(file.UseCount(), 2);
+  file.Write(a, "abcdef", 6);
+  char c = 0;
+  EXPECT_EQ(file.Read(b, &c, 1), 1);
+  EXPECT_EQ(c, 'a');
+  EXPECT_EQ(file.Seek(a, 0, 1), 6);
+  file.Close(a);
+  EXPECT_EQ(file.Read(a, &c, 1), 0);  // a closed handle is unknown
+  EXPECT_EQ(file.Open(), b + 1);      // numbers are never reused
+}
+
+TEST(MemoryFile, ByteRangeLocksAreAllOrNothing) {
+  TMemoryFile file(&GetDataEngine());
+  struct Step {
+    bool lock;
+    std::int64_t offset, length;
+    bool expected;
+  };
+  const Step steps[] = {
+      {true, 100, 10, true},  {true, 105, 1, false}, {true, 95, 6, false},
+      {true, 95, 5, true},    {true, 110, 1, true},  {true, 100, 1, false},
+      {false, 100, 0, true},  {false, 100, 0, false}, {true, 100, 10, true},
+      {true, 0, 0, false},
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(s.lock ? file.Lock(s.offset, s.length) : file.Unlock(s.offset, s.length), s.expected)
+        << (s.lock ? "lock " : "unlock ") << s.offset << "+" << s.length;
+}
+
+class EngineFiles : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!GetParam()) {
+      Temp.emplace();
+      dir_ = Temp->TextWithSlash();
+    } else {
+      dir_ = "mem/";
+    }
+  }
+  void TearDown() override {
+    GetFileRegistry().DeleteFile(dir_ + "t.dat", GetParam());
+    Temp.reset();
+  }
+  void Make(TEngineFile& file, const std::string& bytes) {
+    file.SetInMemory(GetParam());
+    file.SetFileName(dir_ + "t.dat");
+    file.CreateFile();
+    file.Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  }
+  std::optional<test_support::TempFolder> Temp;
+  std::string dir_;
+};
+
+TEST_P(EngineFiles, ShortReadsRaiseUnlessAllowed) {
+  TEngineFile file;
+  Make(file, "abcdef");
+  char buffer[8] = {};
+  file.Seek(4, 0);
+  try {
+    file.Read(buffer, 4, false);
+    ADD_FAILURE() << "short read accepted";
+  } catch (const EROVIDAEngineError& e) {
+    EXPECT_EQ(e.ErrorCode(), ROVIDA_READERR);
+    EXPECT_EQ(e.ErrorTableName(), dir_ + "t.dat");
+  }
+  file.Seek(4, 0);
+  EXPECT_EQ(file.Read(buffer, 4, true), 2);
+  EXPECT_EQ(file.Read(buffer, 4, true), 0);
+}
+
+TEST_P(EngineFiles, CutsAtTheCurrentPosition) {
+  TEngineFile file;
+  Make(file, "0123456789");
+  file.Seek(-3, 2);
+  file.Write(nullptr, 0);
+  EXPECT_EQ(file.GetSize(), 7);
+  file.Seek(4, 0);
+  file.Write(nullptr, 0);
+  EXPECT_EQ(file.GetSize(), 4);
+}
+
+TEST_P(EngineFiles, GetSizeLeavesThePosition) {
+  TEngineFile file;
+  Make(file, "0123456789");
+  file.Seek(3, 0);
+  EXPECT_EQ(file.GetSize(), 10);
+  EXPECT_EQ(file.GetPos(), 3);
+}
+
+TEST_P(EngineFiles, OpeningAMissingFileRaisesNoSuchFile) {
+  TEngineFile file;
+  file.SetInMemory(GetParam());
+  file.SetFileName(dir_ + "missing.dat");
+  EXPECT_EQ(ErrorCodeOf([&] { file.OpenFile(); }), ROVIDA_OSENOENT);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(file.Seek(0, 2), 0);
+  EXPECT_EQ(ErrorCodeOf([&] { file.Write("x", 1); }), ROVIDA_WRITEERR);
+}
+
+INSTANTIATE_TEST_SUITE_P(DiskAndMemory, EngineFiles, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Memory" : "Disk"; });
+
+TEST(PhysicalFile, AReadOnlyFileOpensReadOnlyForEveryOpener) {
+  const test_support::TempFolder temp;
+  const std::string name = (temp / "r.dat").string();
+  {
+    TEngineFile maker;
+    maker.SetFileName(name);
+    maker.CreateFile();
+    maker.Write("abc", 3);
+  }
+  ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
+  {
+    TEngineFile first;
+    TEngineFile second;
+    for (TEngineFile* f : {&first, &second}) {
+      f->SetFileName(name);
+      f->OpenFile();
+      EXPECT_TRUE(f->ReadOnly());
+      EXPECT_TRUE(f->MarkedReadOnly());
+    }
+    EXPECT_EQ(first.BaseFile(), second.BaseFile());
+    EXPECT_EQ(first.BaseFile()->UseCount(), 2);
+    EXPECT_EQ(ErrorCodeOf([&] { second.Write("x", 1); }), ROVIDA_WRITEERR);
+  }
+  ::chmod(name.c_str(), 0644);
+}
+
+}  // namespace
+}  // namespace rovida

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/storage/buffered_file.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/base/error_codes.h"
+#include "tests/engine/core/storage/buffered_file_fixture.h"
+#include "tests/support/engine_error_code.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::TBlockFile;
+using testing_support::TStubTable;
+
+using testing_support::ErrorCodeOf;
+
+std::vector<std::uint8_t> Filled(std::uint8_t value) {
+  return std::vector<std::uint8_t>(TBlockFile::kBlockSize, value);
+}
+
+class BufferCache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    name_ = std::string("cache_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    file_ = std::make_unique<TBlockFile>(table_);
+    file_->SetInMemory(true);
+    file_->SetFileName(name_);
+    file_->CreateFile();
+  }
+  void TearDown() override {
+    file_.reset();
+    GetFileRegistry().DeleteFile(name_, true);
+  }
+
+  // A file of Blocks blocks, block n filled with the byte n.
+  void Fill(std::int32_t Blocks) {
+    file_->NextEndingBlock = Blocks + 1;
+    file_->WriteHeader(true);
+    for (std::int32_t n = 1; n <= Blocks; ++n) WriteOnDisk(n, static_cast<std::uint8_t>(n));
+    file_->InitializeBuffers();
+  }
+  void WriteOnDisk(std::int32_t Number, std::uint8_t Value) {
+    const auto bytes = Filled(Value);
+    file_->Seek(file_->BlockPosition(Number), 0);
+    file_->Write(bytes.data(), TBlockFile::kBlockSize);
+  }
+  std::vector<std::uint8_t> OnDisk(std::int32_t Number) {
+    std::vector<std::uint8_t> bytes(TBlockFile::kBlockSize);
+    file_->Seek(file_->BlockPosition(Number), 0);
+    file_->Read(bytes.data(), TBlockFile::kBlockSize, false);
+    return bytes;
+  }
+  TBuffer* Get(std::int32_t Number, bool ReadAhead = false, int Direction = kReadDirectionNone) {
+    TBuffer* buffer = nullptr;
+    EXPECT_TRUE(file_->GetBuffer(nullptr, 0, Number, ReadAhead, Direction, buffer));
+    return buffer;
+  }
+  void Touch(std::int32_t Number) { file_->PutBuffer(Get(Number)); }
+  void Dirty(std::int32_t Number, std::uint8_t Value) {
+    TBuffer* buffer = Get(Number);
+    buffer->CopyBuffer(Filled(Value).data());
+    file_->PutBuffer(buffer);
+  }
+  std::vector<std::int32_t> Chain() const {
+    std::vector<std::int32_t> numbers;
+    for (TBuffer* b = file_->FirstBuffer(); b; b = b->NextBuffer()) numbers.push_back(b->Number());
+    return numbers;
+  }
+
+  std::string name_;
+  TStubTable table_;
+  std::unique_ptr<TBlockFile> file_;
+};
+
+TEST_F(BufferCache, AppendingGivesAZeroFilledBlockWithoutARead) {
+  Fill(3);
+  TBuffer* buffer = Get(4);
+  EXPECT_EQ(buffer->Number(), 4);
+  EXPECT_TRUE(buffer->IsEqualToBuffer(Filled(0).data()));
+  EXPECT_EQ(file_->Reads(), 0);
+  EXPECT_EQ(file_->CacheHits(), 1);
+  EXPECT_EQ(file_->NextEndingBlock, 5);
+  EXPECT_TRUE(file_->HeaderDirty);
+  EXPECT_EQ(table_.MissChecks, 0);
+  file_->PutBuffer(buffer);
+}
+
+TEST_F(BufferCache, BlockNumbersBelowOneAreCorruption) {
+  Fill(2);
+  TBuffer* buffer = nullptr;
+  for (std::int32_t number : {0, -1}) {
+    const std::uint16_t code = ErrorCodeOf([&] { file_->GetBuffer(nullptr, 0, number, false, 0, buffer); });
+    EXPECT_EQ(code, ROVIDA_FILECORRUPT) << number;
+  }
+}
+
+TEST_F(BufferCache, KeepsMostRecentlyUsedFirst) {
+  Fill(5);
+  Touch(1);
+  Touch(2);
+  Touch(3);
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{3, 2, 1}));
+  Touch(1);  // beyond the quick look of 2: found by binary search
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{1, 3, 2}));
+  Touch(3);  // within the quick look
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{3, 1, 2}));
+  EXPECT_EQ(file_->CacheMisses(), 3);
+  EXPECT_EQ(file_->CacheHits(), 2);
+  EXPECT_EQ(file_->Reads(), 3);
+}
+
+TEST_F(BufferCache, EvictsTheLeastRecentlyUsedCleanBlock) {
+  file_->MaxBuffers = 3;
+  Fill(5);
+  Touch(1);
+  Touch(2);
+  Touch(3);
+  Touch(1);
+  Touch(4);  // 2 is the least recently used
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{4, 1, 3}));
+  EXPECT_EQ(file_->Evictions(), 1);
+  EXPECT_EQ(file_->BufferCount(), 3);
+  TBuffer* four = Get(4);
+  EXPECT_TRUE(four->IsEqualToBuffer(Filled(4).data()));  // the victim holds its new block
+  file_->PutBuffer(four);
+}
+
+TEST_F(BufferCache, HeldAndDirtyBlocksAreNeverVictims) {
+  file_->MaxBuffers = 2;
+  Fill(4);
+  TBuffer* held = Get(1);
+  Dirty(2, 0x77);
+  Touch(3);  // flushes 2 to make room, then evicts it
+  EXPECT_EQ(OnDisk(2), Filled(0x77));
+  EXPECT_EQ(file_->Writes(), 1);
+  EXPECT_EQ(held->Number(), 1);
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{3, 1}));
+  file_->PutBuffer(held);
+}
+
+TEST_F(BufferCache, GrowsByBufferExpandWhenEveryBlockIsHeld) {
+  file_->MaxBuffers = 1;
+  Fill(3);
+  TBuffer* one = Get(1);
+  TBuffer* two = Get(2);
+  EXPECT_EQ(file_->BufferCapacity(), 1 + 4);
+  EXPECT_EQ(file_->BufferCount(), 2);
+  EXPECT_EQ(file_->Evictions(), 0);
+  file_->PutBuffer(one);
+  file_->PutBuffer(two);
+  file_->AdjustBuffers();
+  EXPECT_EQ(file_->BufferCount(), 1);
+  EXPECT_EQ(file_->BufferCapacity(), 1);
+}
+
+TEST_F(BufferCache, ReadAheadStopsAtTheLastBlock) {
+  file_->ReadAhead = 10;
+  Fill(7);
+  file_->PutBuffer(Get(5, true, kReadDirectionForward));
+  EXPECT_EQ(file_->Reads(), 1);
+  EXPECT_EQ(file_->Seeks(), 1);
+  EXPECT_EQ(file_->TotalReads(), 3 * TBlockFile::kBlockSize);
+  EXPECT_EQ(Chain().front(), 5);
+  Touch(6);
+  Touch(7);
+  EXPECT_EQ(file_->Reads(), 1);
+  EXPECT_EQ(file_->CacheHits(), 2);
+
+  file_->PutBuffer(Get(3, true, kReadDirectionBackward));  // blocks 1 to 3
+  EXPECT_EQ(file_->Reads(), 2);
+  EXPECT_EQ(file_->TotalReads(), 6 * TBlockFile::kBlockSize);
+  EXPECT_EQ(Chain().front(), 3);
+  Touch(1);
+  EXPECT_EQ(file_->Reads(), 2);
+  TBuffer* two = Get(2);
+  EXPECT_TRUE(two->IsEqualToBuffer(Filled(2).data()));
+  file_->PutBuffer(two);
+}
+
+TEST_F(BufferCache, ReadAheadKeepsUnsavedBlocksAndRefreshesCleanOnes) {
+  file_->ReadAhead = 4;
+  Fill(4);
+  Dirty(2, 0xAA);
+  Touch(3);
+  WriteOnDisk(3, 0x33);  // someone changed block 3 under the cache
+  file_->PutBuffer(Get(1, true, kReadDirectionForward));
+  TBuffer* two = Get(2);
+  TBuffer* three = Get(3);
+  EXPECT_TRUE(two->IsEqualToBuffer(Filled(0xAA).data()));
+  EXPECT_TRUE(two->IsDirty());
+  EXPECT_TRUE(three->IsEqualToBuffer(Filled(0x33).data()));
+  file_->PutBuffer(two);
+  file_->PutBuffer(three);
+}
+
+TEST_F(BufferCache, WritesEachDirtyRunWithOneSeekAndOneWrite) {
+  Fill(10);
+  Dirty(9, 0x99);
+  Dirty(3, 0x33);
+  Dirty(4, 0x44);
+  Touch(5);
+  const std::int32_t seeks = file_->Seeks();
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_EQ(file_->Writes(), 2);
+  EXPECT_EQ(file_->Seeks() - seeks, 2);
+  EXPECT_TRUE(table_.Written);
+  EXPECT_EQ(OnDisk(3), Filled(0x33));
+  EXPECT_EQ(OnDisk(4), Filled(0x44));
+  EXPECT_EQ(OnDisk(5), Filled(5));
+  EXPECT_EQ(OnDisk(9), Filled(0x99));
+  EXPECT_FALSE(file_->FlushBuffers(false));  // all clean now
+}
+
+TEST_F(BufferCache, AHeldDirtyBlockIsSkippedInsideAndCorruptOutside) {
+  Fill(2);
+  TBuffer* held = Get(1);
+  held->CopyBuffer(Filled(0x11).data());
+  EXPECT_FALSE(file_->FlushBuffers(true));
+  EXPECT_EQ(ErrorCodeOf([&] { file_->FlushBuffers(false); }), ROVIDA_FILECORRUPT);
+  EXPECT_EQ(OnDisk(1), Filled(1));
+  file_->PutBuffer(held);
+}
+
+TEST_F(BufferCache, NothingIsWrittenInsideATransaction) {
+  file_->MaxBuffers = 2;
+  Fill(0);
+  const std::int64_t size = file_->GetSize();
+  table_.InTrans = true;
+  for (std::int32_t n = 1; n <= 6; ++n) Dirty(n, static_cast<std::uint8_t>(0x10 + n));
+  EXPECT_EQ(file_->Writes(), 0);
+  EXPECT_EQ(file_->BufferCount(), 6);
+  EXPECT_GE(file_->BufferCapacity(), 6);
+  EXPECT_EQ(file_->GetSize(), size);
+
+  table_.InTrans = false;  // commit
+  EXPECT_TRUE(file_->FlushBuffers(true));
+  EXPECT_EQ(file_->Writes(), 1);  // blocks 1 to 6 are one run
+  for (std::int32_t n = 1; n <= 6; ++n) EXPECT_EQ(OnDisk(n), Filled(static_cast<std::uint8_t>(0x10 + n)));
+  file_->AdjustBuffers();
+  EXPECT_EQ(file_->BufferCount(), 2);
+  EXPECT_EQ(file_->BufferCapacity(), 2);
+}
+
+TEST_F(BufferCache, AnOwnerThatKeepsDirtyBlocksMakesTheCacheGrowInsteadOfWriting) {
+  file_->MaxBuffers = 2;
+  Fill(8);
+  const std::int64_t size = file_->GetSize();
+  table_.KeepsDirtyBlocks = true;
+  for (std::int32_t n = 1; n <= 5; ++n) Dirty(n, static_cast<std::uint8_t>(0x20 + n));
+  EXPECT_EQ(file_->Writes(), 0);
+  EXPECT_EQ(file_->BufferCount(), 5);
+  EXPECT_EQ(file_->GetSize(), size);
+  for (std::int32_t n = 1; n <= 5; ++n) EXPECT_EQ(OnDisk(n), Filled(static_cast<std::uint8_t>(n)));
+
+  // Clean blocks are still given up; the dirty ones are not.
+  Touch(6);
+  Touch(7);
+  Touch(8);
+  EXPECT_EQ(file_->Writes(), 0);
+  EXPECT_GT(file_->Evictions(), 0);
+  file_->AdjustBuffers();  // nothing dirty may go: the cache stays as big
+  EXPECT_EQ(file_->Writes(), 0);
+  EXPECT_GE(file_->BufferCount(), 5);
+
+  // The owner's flush writes them all and the cache shrinks back.
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_EQ(file_->Writes(), 1);  // blocks 1 to 5 are one run
+  for (std::int32_t n = 1; n <= 5; ++n) EXPECT_EQ(OnDisk(n), Filled(static_cast<std::uint8_t>(0x20 + n)));
+  file_->AdjustBuffers();
+  EXPECT_EQ(file_->BufferCount(), 2);
+}
+
+TEST_F(BufferCache, ShortReadsAreAcceptedOnlyForBlocksThisProcessAdded) {
+  Fill(2);
+  file_->NextEndingBlock = 4;  // the header counts a block the file lacks
+  TBuffer* buffer = nullptr;
+  EXPECT_EQ(ErrorCodeOf([&] { file_->GetBuffer(nullptr, 0, 3, false, 0, buffer); }), ROVIDA_READERR);
+  EXPECT_EQ(file_->BufferCount(), 0);  // a failed read enters nothing
+
+  file_->SetExclusive(true);
+  table_.Written = true;
+  TBuffer* three = Get(3);
+  EXPECT_TRUE(three->IsEqualToBuffer(Filled(0).data()));
+  file_->PutBuffer(three);
+}
+
+TEST_F(BufferCache, ComputesTheLimitFromTheByteBudget) {
+  struct Case {
+    std::int32_t max_size, max_count, buffer_size, instance_size, expected;
+  };
+  const Case cases[] = {
+      {32768, 8192, 100, 28, 256},  // the budget decides
+      {32768, 10, 100, 28, 10},     // the count caps it
+      {32768, 8192, 0, 28, 8192},   // no buffer size: the count
+      {100, 8192, 4096, 64, 1},     // never below one
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TBufferedFile::ComputeMaxBufferCount(c.max_size, c.max_count, c.buffer_size,
+                                                    c.instance_size),
+              c.expected);
+}
+
+TEST_F(BufferCache, RandomBlockNumbersNeverReachOutsideTheFile) {
+  Fill(4);
+  file_->NextEndingBlock = 9;  // header claims more than the file holds
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<std::int32_t> number(-3, 12);
+  for (int i = 0; i < 300; ++i) {
+    TBuffer* buffer = nullptr;
+    const std::int32_t n = number(gen);
+    try {
+      if (file_->GetBuffer(nullptr, 0, n, (i & 1) != 0, 1 + (i % 2), buffer)) {
+        EXPECT_EQ(buffer->Number(), n);
+        file_->PutBuffer(buffer);
+      }
+    } catch (const EROVIDAEngineError& e) {
+      EXPECT_TRUE(e.ErrorCode() == ROVIDA_READERR || e.ErrorCode() == ROVIDA_FILECORRUPT) << e.what();
+    }
+  }
+}
+
+// Two openers of one file, as two processes would see it: the update stamp
+// in the header tells the second that its cache is stale.
+TEST_F(BufferCache, AMovedHeaderStampDropsTheCache) {
+  Fill(3);
+  file_->CloseFile();
+  file_->SetExclusive(false);
+  file_->OpenFile();
+  file_->ReadHeader();
+
+  TStubTable other_table;
+  TBlockFile other(other_table);
+  other.SetInMemory(true);
+  other.SetFileName(name_);
+  other.OpenFile();
+  other.ReadHeader();
+  other.InitializeBuffers();
+  other_table.OnMiss = [&] {
+    if (!other.CheckForChanges()) return false;
+    other.FreeBuffers();
+    return true;
+  };
+  TBuffer* buffer = nullptr;
+  ASSERT_TRUE(other.GetBuffer(nullptr, 0, 1, false, 0, buffer));
+  other.PutBuffer(buffer);
+  EXPECT_FALSE(other.CheckForChanges());
+
+  Dirty(1, 0x5A);
+  file_->FlushBuffers(true);
+  file_->WriteHeader(true);
+
+  EXPECT_FALSE(other.GetBuffer(nullptr, 0, 2, false, 0, buffer));
+  EXPECT_EQ(buffer, nullptr);
+  EXPECT_EQ(other.BufferCount(), 0);
+  ASSERT_TRUE(other.GetBuffer(nullptr, 0, 1, false, 0, buffer));
+  EXPECT_TRUE(buffer->IsEqualToBuffer(Filled(0x5A).data()));
+  other.PutBuffer(buffer);
+
+  // With strict detection the read lock is already held: no check per miss.
+  other_table.Strict = true;
+  const int checks = other_table.MissChecks;
+  ASSERT_TRUE(other.GetBuffer(nullptr, 0, 3, false, 0, buffer));
+  other.PutBuffer(buffer);
+  EXPECT_EQ(other_table.MissChecks, checks);
+}
+
+}  // namespace
+}  // namespace rovida

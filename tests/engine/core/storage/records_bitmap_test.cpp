@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "engine/core/storage/records_bitmap.h"
+
+namespace rovida {
+namespace {
+
+TRecordsBitmap Make(std::int32_t size, std::initializer_list<std::int32_t> records) {
+  TRecordsBitmap b;
+  b.SetNumOfBits(size);
+  for (auto r : records) b.SetBit(r);
+  return b;
+}
+
+std::set<std::int32_t> Members(const TRecordsBitmap& b) {
+  std::set<std::int32_t> out;
+  for (std::int32_t r = 1; r <= b.NumOfBits(); ++r)
+    if (b.IsBitSet(r)) out.insert(r);
+  return out;
+}
+
+TEST(RecordsBitmap, EmptySetHasNoStorage) {
+  TRecordsBitmap b;
+  EXPECT_EQ(b.BitmapSize(), 0);
+  EXPECT_EQ(b.GetTotalBitsSet(), 0);
+  std::int32_t v = 0;
+  EXPECT_FALSE(b.GetNextBitsSet(v, 1));
+  EXPECT_FALSE(b.GetPreviousBitsSet(v, 1));
+  b.SetNumOfBits(40);
+  EXPECT_GE(b.BitmapSize(), 8);
+  b.SetNumOfBits(0);
+  EXPECT_EQ(b.BitmapSize(), 0);
+}
+
+TEST(RecordsBitmap, EdgeWordKeepsBitsAboveTheSizeClear) {
+  TRecordsBitmap b = Make(33, {});
+  b.SetBits();
+  EXPECT_EQ(b.GetTotalBitsSet(), 33);
+  EXPECT_FALSE(b.IsBitSet(34));
+  std::int32_t v = 33;
+  EXPECT_FALSE(b.GetNextBitsSet(v, 1));
+  EXPECT_EQ(v, 33);
+  b.NotBits();
+  EXPECT_EQ(b.GetTotalBitsSet(), 0);
+  b.NotBits();
+  EXPECT_EQ(b.GetTotalBitsSet(), 33);
+  b.ClearBits();
+  EXPECT_EQ(b.GetTotalBitsSet(), 0);
+}
+
+TEST(RecordsBitmap, SingleRecordsIgnoreValuesOutsideTheSet) {
+  TRecordsBitmap b = Make(64, {0, -3, 65, 1, 32, 33, 64});
+  EXPECT_EQ(Members(b), (std::set<std::int32_t>{1, 32, 33, 64}));
+  EXPECT_FALSE(b.IsBitSet(0));
+  EXPECT_FALSE(b.IsBitSet(-1));
+  b.ClearBit(32);
+  b.ClearBit(0);
+  EXPECT_EQ(Members(b), (std::set<std::int32_t>{1, 33, 64}));
+}
+
+TEST(RecordsBitmap, WalksForwardAndBackward) {
+  const TRecordsBitmap sparse = Make(100, {5, 70});
+  TRecordsBitmap full = Make(100, {});
+  for (std::int32_t r = 33; r <= 64; ++r) full.SetBit(r);
+  full.SetBit(90);
+  const struct {
+    const TRecordsBitmap* set;
+    bool forward;
+    std::int32_t from;
+    std::int32_t n;
+    bool found;
+    std::int32_t value;
+  } cases[] = {
+      {&sparse, true, 0, 1, true, 5},      {&sparse, true, 0, 2, true, 70},
+      {&sparse, true, 0, 3, false, 0},     {&sparse, true, 5, 1, true, 70},
+      {&sparse, true, 70, 1, false, 70},   {&sparse, false, 70, 1, true, 5},
+      {&sparse, false, 5, 1, false, 5},    {&sparse, false, 101, 1, true, 70},
+      {&sparse, false, 1000, 2, true, 5},  {&sparse, true, -10, 1, true, 5},
+      {&sparse, true, 0, 0, false, 0},     {&full, true, 32, 10, true, 42},
+      {&full, false, 65, 3, true, 62},     {&full, true, 0, 32, true, 64},
+      {&full, true, 0, 33, true, 90},      {&full, true, 40, 25, true, 90},
+      {&full, false, 100, 2, true, 64},    {&full, false, 100, 33, true, 33},
+      {&full, false, 100, 34, false, 100}, {&full, true, 31, 1, true, 33},
+      {&full, false, 34, 1, true, 33},     {&full, false, 33, 1, false, 33},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.forward ? "next" : "previous") << " from " << c.from
+                                    << " n " << c.n);
+    std::int32_t v = c.from;
+    const bool found = c.forward ? c.set->GetNextBitsSet(v, c.n) : c.set->GetPreviousBitsSet(v, c.n);
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(v, c.value);
+  }
+}
+
+TEST(RecordsBitmap, ShrinkingDropsRecordsAndGrowingFindsThemClear) {
+  TRecordsBitmap b = Make(100, {10, 80, 50, 51});
+  b.SetNumOfBits(50);
+  EXPECT_EQ(Members(b), (std::set<std::int32_t>{10, 50}));
+  EXPECT_EQ(b.GetTotalBitsSet(), 2);
+  b.SetNumOfBits(100);
+  EXPECT_EQ(Members(b), (std::set<std::int32_t>{10, 50}));
+  const std::int32_t storage = b.BitmapSize();
+  b.SetNumOfBits(20);
+  b.SetNumOfBits(90);
+  EXPECT_EQ(b.BitmapSize(), storage) << "storage is reused, never shrunk";
+  EXPECT_EQ(Members(b), (std::set<std::int32_t>{10}));
+}
+
+TEST(RecordsBitmap, CombinesAgainstAReferenceSet) {
+  std::mt19937 gen(5);
+  for (std::int32_t size : {1, 31, 32, 33, 64, 100, 1000}) {
+    SCOPED_TRACE(size);
+    TRecordsBitmap a, b;
+    a.SetNumOfBits(size);
+    b.SetNumOfBits(size);
+    std::set<std::int32_t> sa, sb;
+    for (std::int32_t r = 1; r <= size; ++r) {
+      if (gen() % 3 == 0) a.SetBit(r), sa.insert(r);
+      if (gen() % 2 == 0) b.SetBit(r), sb.insert(r);
+    }
+    std::set<std::int32_t> both, either, odd, notA;
+    for (std::int32_t r = 1; r <= size; ++r) {
+      const bool ia = sa.count(r), ib = sb.count(r);
+      if (ia && ib) both.insert(r);
+      if (ia || ib) either.insert(r);
+      if (ia != ib) odd.insert(r);
+      if (!ia) notA.insert(r);
+    }
+    TRecordsBitmap x;
+    x.Assign(a);
+    x.AndBits(b);
+    EXPECT_EQ(Members(x), both);
+    x.Assign(a);
+    x.OrBits(b);
+    EXPECT_EQ(Members(x), either);
+    EXPECT_EQ(x.GetTotalBitsSet(), static_cast<std::int32_t>(either.size()));
+    x.Assign(a);
+    x.XorBits(b);
+    EXPECT_EQ(Members(x), odd);
+    x.Assign(a);
+    x.NotBits();
+    EXPECT_EQ(Members(x), notA);
+    EXPECT_EQ(x.GetTotalBitsSet(), static_cast<std::int32_t>(notA.size()));
+
+    // Walking visits every member in order, both ways.
+    std::vector<std::int32_t> forward, backward;
+    for (std::int32_t v = 0; a.GetNextBitsSet(v, 1);) forward.push_back(v);
+    for (std::int32_t v = size + 1; a.GetPreviousBitsSet(v, 1);) backward.push_back(v);
+    EXPECT_EQ(forward, std::vector<std::int32_t>(sa.begin(), sa.end()));
+    EXPECT_EQ(backward, std::vector<std::int32_t>(sa.rbegin(), sa.rend()));
+  }
+}
+
+TEST(RecordsBitmap, AssignCopiesSizeAndMembership) {
+  const TRecordsBitmap big = Make(200, {1, 100, 200});
+  TRecordsBitmap small = Make(10, {2, 3});
+  small.Assign(big);
+  EXPECT_EQ(small.NumOfBits(), 200);
+  EXPECT_EQ(Members(small), Members(big));
+  TRecordsBitmap shrunk = Make(300, {250, 299, 5});
+  shrunk.Assign(Make(40, {7}));
+  EXPECT_EQ(shrunk.NumOfBits(), 40);
+  EXPECT_EQ(Members(shrunk), (std::set<std::int32_t>{7}));
+  shrunk.SetNumOfBits(300);
+  EXPECT_EQ(Members(shrunk), (std::set<std::int32_t>{7}));
+}
+
+TEST(RecordsBitmap, ShorterSourceReadsAsEmptyBeyondItsEnd) {
+  TRecordsBitmap b = Make(100, {5, 90});
+  b.OrBits(Make(10, {1}));
+  EXPECT_EQ(Members(b), (std::set<std::int32_t>{1, 5, 90}));
+  b.AndBits(Make(10, {1, 5}));
+  EXPECT_EQ(Members(b), (std::set<std::int32_t>{1, 5}));
+}
+
+}  // namespace
+}  // namespace rovida

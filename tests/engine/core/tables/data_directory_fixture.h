@@ -1,0 +1,119 @@
+// A database folder of its own per test, a session, shop tables to open,
+// records written straight through a table's data file, and forked
+// helper processes that report through their exit code.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/data_record.h"
+#include "engine/core/storage/field_definition.h"
+#include "tests/engine/core/storage/index_file_fixture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+
+namespace rovida::testing_support {
+
+inline TDataSession& TestSession() {
+  TDataEngine& engine = GetDataEngine();
+  if (!engine.Initialized()) engine.Initialize("rovida.lck");
+  static TDataSession& session = engine.StartDataSession();
+  return session;
+}
+
+// The test's own folder, as engine folder text ending in '/'.
+class TTestFolder {
+ public:
+  std::vector<std::uint8_t> Bytes(const std::string& Name) const {
+    return test_support::ReadFileBytes(Path + Name);
+  }
+  void Put(const std::string& Name, const std::vector<std::uint8_t>& Bytes) const {
+    test_support::WriteFileBytes(Path + Name, Bytes);
+  }
+  bool Exists(const std::string& Name) const { return std::filesystem::exists(Path + Name); }
+  std::vector<std::string> Files(const std::string& Extension) const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Path))
+      if (e.path().extension() == Extension) names.push_back(e.path().filename().string());
+    return names;
+  }
+
+ private:
+  test_support::TempFolder FTemp;
+
+ public:
+  std::string Path = FTemp.TextWithSlash();
+};
+
+inline TFieldDefinition ShopField(std::int16_t Number, const std::string& Name,
+                                  std::uint8_t Type, std::uint16_t Length, std::uint16_t Offset) {
+  TFieldDefinition d;
+  d.FieldNum = Number;
+  d.FieldName = Name;
+  d.DataType = Type;
+  d.Length = Length;
+  d.Offset = Offset;
+  CalculateFieldDataSize(d);
+  return d;
+}
+
+// "Code" INTEGER and "Name" VARCHAR(10), with a MEMO "Notes" when asked.
+inline void CreateShopTable(TDataDirectory& Directory, const std::string& Name,
+                            bool WithBlob = false, const std::string& Password = {}) {
+  std::vector<TFieldDefinition> fields = {ShopField(1, "Code", kDataTypeInteger, 0, 25),
+                                          ShopField(2, "Name", kDataTypeString, 10, 30)};
+  if (WithBlob) fields.push_back(ShopField(3, "Notes", kDataTypeBlob, 0, 42));
+  std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+  indexes[0] = MakeIndex({}, {1}, 5, true);
+  indexes[kTextIndexPos] = TextIndexDefinition();
+  TDataTable& table = Directory.CreateDataTable(Name, false, 0, 1, 0, -1, 512, 1024, "Shop",
+                                                Password, !Password.empty(), fields, 0, indexes);
+  Directory.CloseDataTable(table, false, false, false, false);
+}
+
+inline TDataTable& OpenShared(TDataDirectory& Directory, const std::string& Name) {
+  return Directory.OpenDataTable(Name, {}, false, false, false, false, false, true);
+}
+
+// Appends a record with the given RecordID straight into the data file.
+inline void AppendRecord(TDataTable& Table, std::int32_t Id) {
+  TBuffer* buffer = nullptr;
+  Table.GetRecord(nullptr, Table.PhysicalRecordsUsed() + 1, false, 0, buffer);
+  auto* record = static_cast<TRecord*>(buffer);
+  record->SetOriginalNumber(buffer->Number());
+  record->SetID(Id);
+  buffer->SetIsDirty(true);
+  Table.IncRecordCount();
+  Table.PutRecord(buffer);
+}
+
+// Runs Body in a child process; its answer is the exit code (0..255).
+inline int RunInChild(const std::function<int()>& Body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 99;
+    try {
+      code = Body();
+    } catch (...) {
+      code = 98;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace rovida::testing_support

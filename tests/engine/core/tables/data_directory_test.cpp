@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/tables/data_table_locks.h"
+#include "engine/core/base/error_codes.h"
+#include "tests/engine/core/tables/data_directory_fixture.h"
+#include "tests/engine/core/storage/table_files_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::AppendRecord;
+using testing_support::CreateShopTable;
+using testing_support::ErrorCodeOf;
+using testing_support::OpenShared;
+using testing_support::TestSession;
+using testing_support::TTestFolder;
+
+std::vector<std::string> ListedNames(const TDataDirectory& Directory) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < Directory.DataTableCount(); ++i)
+    names.push_back(Directory.DataTable(i).TableName());
+  return names;
+}
+
+class DataDirectory : public ::testing::Test {
+ protected:
+  TTestFolder folder_;
+  TDataDirectory directory_{TestSession(), "Shop", folder_.Path};
+};
+
+TEST_F(DataDirectory, OpenTablesStaySortedAndRenameKeepsTheOrder) {
+  for (const char* name : {"pedidos", "clientes", "Estoque", "produtos"})
+    CreateShopTable(directory_, name);
+  directory_.SetKeepTablesOpen(true);
+  for (const char* name : {"pedidos", "clientes", "Estoque", "produtos"}) {
+    TDataTable& table = OpenShared(directory_, name);
+    directory_.CloseDataTable(table, false, false, false, false);
+  }
+  EXPECT_EQ(ListedNames(directory_),
+            (std::vector<std::string>{"clientes", "Estoque", "pedidos", "produtos"}));
+
+  // Kept open without users: renamed, it moves to its new place.
+  directory_.RenameDataTable("clientes", directory_, "zebras", false);
+  EXPECT_EQ(ListedNames(directory_),
+            (std::vector<std::string>{"Estoque", "pedidos", "produtos", "zebras"}));
+  std::size_t index = 0;
+  EXPECT_TRUE(directory_.FindOpenDataTable("ZEBRAS", index));
+  EXPECT_EQ(index, 3u);
+  EXPECT_FALSE(directory_.FindOpenDataTable("clientes", index));
+  EXPECT_TRUE(folder_.Exists("zebras.dat"));
+  EXPECT_TRUE(folder_.Exists("zebras.idx"));
+  EXPECT_FALSE(folder_.Exists("clientes.dat"));
+  // And opens again under its new name.
+  TDataTable& zebras = OpenShared(directory_, "zebras");
+  EXPECT_EQ(&zebras, &directory_.DataTable(3));
+  EXPECT_EQ(zebras.FieldCount(), 2);
+  directory_.CloseDataTable(zebras, false, false, false, false);
+  directory_.SetKeepTablesOpen(false);
+}
+
+TEST_F(DataDirectory, NamesThatLeaveTheFolderAreRefused) {
+  CreateShopTable(directory_, "clientes");
+  const std::vector<std::string> bad = {"../clientes", "sub/clientes", "/tmp/clientes",
+                                        "..", "a\\b", "c:clientes", ""};
+  for (const std::string& name : bad) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ErrorCodeOf([&] { OpenShared(directory_, name); }), ROVIDA_OSEACCES);
+    EXPECT_EQ(ErrorCodeOf([&] { CreateShopTable(directory_, name); }), ROVIDA_OSEACCES);
+    EXPECT_EQ(ErrorCodeOf([&] { directory_.DeleteDataTable(name); }), ROVIDA_OSEACCES);
+    EXPECT_EQ(ErrorCodeOf([&] { directory_.RenameDataTable("clientes", directory_, name, false); }),
+              ROVIDA_OSEACCES);
+    EXPECT_EQ(ErrorCodeOf([&] { directory_.DataTableExists(name, false, false); }),
+              ROVIDA_OSEACCES);
+  }
+  EXPECT_TRUE(folder_.Exists("clientes.dat"));
+  EXPECT_FALSE(directory_.HasOpenTables());
+}
+
+TEST_F(DataDirectory, LongNamesAreCutTo60Characters) {
+  const std::string seventy(70, 'a');
+  CreateShopTable(directory_, seventy);
+  EXPECT_TRUE(folder_.Exists(std::string(60, 'a') + ".dat"));
+  TDataTable& first = OpenShared(directory_, seventy);
+  TDataTable& second = OpenShared(directory_, std::string(60, 'a') + "bbbbbbbbbb");
+  EXPECT_EQ(&first, &second);
+  EXPECT_EQ(first.UseCount(), 2);
+  directory_.CloseDataTable(first, false, false, false, false);
+  directory_.CloseDataTable(second, false, false, false, false);
+  EXPECT_FALSE(directory_.HasOpenTables());
+}
+
+TEST_F(DataDirectory, ExclusiveAndSharedOpensExcludeEachOther) {
+  CreateShopTable(directory_, "clientes");
+  TDataTable& shared = OpenShared(directory_, "clientes");
+  EXPECT_EQ(ErrorCodeOf([&] {
+              directory_.OpenDataTable("clientes", {}, true, false, false, false, false, true);
+            }),
+            ROVIDA_OSEACCES);
+  EXPECT_EQ(ErrorCodeOf([&] { directory_.DeleteDataTable("clientes"); }), ROVIDA_OSEACCES);
+  directory_.CloseDataTable(shared, false, false, false, false);
+
+  TDataTable& exclusive =
+      directory_.OpenDataTable("clientes", {}, true, false, false, false, false, true);
+  EXPECT_EQ(exclusive.DataTableLocks(), nullptr);
+  EXPECT_EQ(ErrorCodeOf([&] { OpenShared(directory_, "clientes"); }), ROVIDA_OSEACCES);
+  directory_.CloseDataTable(exclusive, false, false, false, false);
+
+  TDataTable& stranger = OpenShared(directory_, "clientes");
+  directory_.CloseDataTable(stranger, false, false, false, false);
+  EXPECT_EQ(ErrorCodeOf([&] { directory_.CloseDataTable(stranger, false, false, false, false); }),
+            ROVIDA_OSENOENT);
+}
+
+TEST_F(DataDirectory, FullTransactionTakesInLaterTablesAndFreesUnusedOnes) {
+  CreateShopTable(directory_, "clientes");
+  CreateShopTable(directory_, "pedidos");
+  TDataTable& clientes = OpenShared(directory_, "clientes");
+  directory_.StartTransaction(false);
+  ASSERT_TRUE(directory_.InTransaction());
+  EXPECT_TRUE(clientes.InTransaction());
+  directory_.StartTransaction(false, {"pedidos"});  // already in one: nothing changes
+  EXPECT_FALSE(directory_.RestrictedTransaction());
+
+  TDataTable& pedidos = OpenShared(directory_, "pedidos");
+  EXPECT_TRUE(pedidos.InTransaction());
+  AppendRecord(pedidos, 7);
+  pedidos.FlushBuffers(false, false, false, false, false);
+  // Nothing reaches the file inside the transaction.
+  EXPECT_EQ(std::filesystem::file_size(folder_.Path + "pedidos.dat"), 512u + 2 * 768u);
+  // Closed during the transaction, it stays until the commit.
+  directory_.CloseDataTable(pedidos, false, false, false, false);
+  EXPECT_EQ(directory_.DataTableCount(), 2u);
+
+  directory_.CommitTransaction(false, true, false);
+  EXPECT_FALSE(directory_.InTransaction());
+  EXPECT_EQ(ListedNames(directory_), std::vector<std::string>{"clientes"});
+  EXPECT_TRUE(folder_.Files(".jnl").empty());
+  TDataTable& again = OpenShared(directory_, "pedidos");
+  EXPECT_EQ(again.RecordCount(), 1);
+  directory_.CloseDataTable(again, false, false, false, false);
+  directory_.CloseDataTable(clientes, false, false, false, false);
+}
+
+TEST_F(DataDirectory, RollbackLeavesTheFilesAsTheyWere) {
+  CreateShopTable(directory_, "clientes", true);
+  TDataTable& table = OpenShared(directory_, "clientes");
+  AppendRecord(table, 1);
+  table.FlushBuffers(false, false, false, false, false);
+  const auto data = folder_.Bytes("clientes.dat");
+  const auto index = folder_.Bytes("clientes.idx");
+
+  directory_.StartTransaction(false);
+  AppendRecord(table, 2);
+  table.SetRootPageNumber(0, 9);
+  EXPECT_EQ(table.RecordCount(), 2);
+  directory_.RollbackTransaction(false);
+  EXPECT_EQ(table.RecordCount(), 1);
+  EXPECT_EQ(table.GetRootPageNumber(0), 0);
+  EXPECT_EQ(folder_.Bytes("clientes.dat"), data);
+  EXPECT_EQ(folder_.Bytes("clientes.idx"), index);
+  directory_.CloseDataTable(table, false, false, false, false);
+}
+
+TEST_F(DataDirectory, RestrictedTransactionLocksInAscendingTableID) {
+  for (const char* name : {"a1", "b2", "c3"}) CreateShopTable(directory_, name);
+  // Registration order gives c3 the lowest ID, then a1, then b2.
+  for (const char* name : {"c3", "a1", "b2"}) {
+    TDataTable& t = OpenShared(directory_, name);
+    directory_.CloseDataTable(t, false, false, false, false);
+  }
+  directory_.StartTransaction(false, {"b2", "c3", "a1"});
+  ASSERT_TRUE(directory_.RestrictedTransaction());
+  const auto& order = directory_.TransactionDataTableList();
+  ASSERT_EQ(order.size(), 3u);
+  for (std::size_t i = 1; i < order.size(); ++i)
+    EXPECT_LT(order[i - 1]->DataTableLocks()->TableID(), order[i]->DataTableLocks()->TableID());
+  for (const TDataTable* t : order) {
+    EXPECT_TRUE(t->InTransaction());
+    EXPECT_TRUE(t->DataTableLocks()->LockStates().Contains(lsTransLocked));
+  }
+  directory_.CommitTransaction(false, true, false);
+  EXPECT_FALSE(directory_.HasOpenTables());
+}
+
+TEST(DataDirectoryMemory, MemoryDatabaseKeepsItsTablesInMemory) {
+  for (const char* name : {"Memory", "MEMORY", "memory"}) {
+    SCOPED_TRACE(name);
+    TDataDirectory directory(TestSession(), name, "Memory");
+    EXPECT_TRUE(directory.InMemory());
+    CreateShopTable(directory, "caixa", true);
+    EXPECT_FALSE(std::filesystem::exists("Memory/caixa.dat"));
+    std::vector<std::string> names;
+    directory.ListTableNames(names, false);
+    EXPECT_EQ(names, std::vector<std::string>{"caixa"});
+    EXPECT_TRUE(directory.DataTableExists("caixa", false, false));
+
+    TDataTable& table = OpenShared(directory, "caixa");
+    directory.StartTransaction(false);
+    AppendRecord(table, 3);
+    directory.CommitTransaction(false, true, false);
+    EXPECT_EQ(table.RecordCount(), 1);
+    directory.CloseDataTable(table, false, false, false, false);
+    directory.DeleteDataTable("caixa");
+    EXPECT_FALSE(directory.DataTableExists("caixa", false, false));
+  }
+}
+
+TEST_F(DataDirectory, TempNamesSkipTablesThatExist) {
+  const std::string first = directory_.GetTempDataTableName();
+  EXPECT_EQ(first.substr(first.size() - 4), ".dat");
+  EXPECT_FALSE(directory_.DataTableExists(first, false, true));
+  CreateShopTable(directory_, first);
+  const std::string second = directory_.GetTempDataTableName();
+  EXPECT_NE(first, second);
+}
+
+TEST_F(DataDirectory, TablesKeepTheirUseCountsAndFlags) {
+  CreateShopTable(directory_, "clientes", true);
+  TDataTable& a = OpenShared(directory_, "clientes");
+  TDataTable& b = OpenShared(directory_, "clientes");
+  EXPECT_EQ(&a, &b);
+  EXPECT_EQ(a.UseCount(), 2);
+  EXPECT_EQ(a.ClientUseCount(), 2);
+  EXPECT_EQ(a.LastBlobUpdateStamp() >= 0, true);
+  directory_.CloseDataTable(a, false, false, false, false);
+  EXPECT_TRUE(a.IsOpen());
+  directory_.CloseDataTable(b, false, false, false, false);
+  EXPECT_FALSE(directory_.HasOpenTables());
+}
+
+}  // namespace
+}  // namespace rovida

@@ -1,0 +1,205 @@
+// A table write that dirties more blocks than the caches hold: nothing of it
+// may reach the files outside the table's journaled flush, so a writer
+// killed at any point leaves the table exactly as before or after.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/data_record.h"
+#include "engine/core/storage/table_write_hook.h"
+#include "tests/engine/core/tables/data_directory_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::AppendRecord;
+using testing_support::CreateShopTable;
+using testing_support::OpenShared;
+using testing_support::RunInChild;
+using testing_support::TestSession;
+using testing_support::TTestFolder;
+
+constexpr std::int32_t kTinyCache = 2;
+constexpr int kAppended = 8;
+
+// Caches of at most kTinyCache blocks for the tables opened meanwhile.
+class TTinyCaches {
+ public:
+  TTinyCaches() {
+    TDataEngine& engine = GetDataEngine();
+    FData = engine.MaxDataBufferCount();
+    FIndex = engine.MaxIndexBufferCount();
+    FBlob = engine.MaxBlobBufferCount();
+    engine.SetMaxDataBufferCount(kTinyCache);
+    engine.SetMaxIndexBufferCount(kTinyCache);
+    engine.SetMaxBlobBufferCount(kTinyCache);
+  }
+  ~TTinyCaches() {
+    TDataEngine& engine = GetDataEngine();
+    engine.SetMaxDataBufferCount(FData);
+    engine.SetMaxIndexBufferCount(FIndex);
+    engine.SetMaxBlobBufferCount(FBlob);
+  }
+  TTinyCaches(const TTinyCaches&) = delete;
+  TTinyCaches& operator=(const TTinyCaches&) = delete;
+
+ private:
+  std::int32_t FData = 0;
+  std::int32_t FIndex = 0;
+  std::int32_t FBlob = 0;
+};
+
+int WritesLeft = 0;
+void StopAfterWrites() {
+  if (--WritesLeft < 0) ::_exit(7);
+}
+int WritesSeen = 0;
+void CountWrites() { ++WritesSeen; }
+
+constexpr std::size_t kLastUpdatedAt = 63;
+
+// The table files; the data header's time of the last write is left out.
+std::map<std::string, std::vector<std::uint8_t>> TableFiles(const TTestFolder& Folder) {
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  for (const char* ext : {".dat", ".idx", ".blb"})
+    for (const std::string& name : Folder.Files(ext)) {
+      auto bytes = Folder.Bytes(name);
+      if (std::string(ext) == ".dat" && bytes.size() >= kLastUpdatedAt + 8)
+        std::fill(bytes.begin() + kLastUpdatedAt, bytes.begin() + kLastUpdatedAt + 8, 0);
+      files[name] = bytes;
+    }
+  return files;
+}
+
+// Dirties record 1 (already on disk), appends kAppended records and three
+// index pages, then flushes: one write of the table outside a transaction.
+// Exit code 0: written whole; 5: the caches never overflowed.
+int WriteManyBlocks(const std::string& Path) {
+  TTinyCaches tiny;
+  TDataDirectory directory(TestSession(), "Shop", Path);
+  TDataTable& table = OpenShared(directory, "clientes");
+  TBuffer* first = nullptr;
+  table.GetRecord(nullptr, 1, false, 0, first);
+  static_cast<TRecord*>(first)->SetID(500);
+  first->SetIsDirty(true);
+  table.PutRecord(first);
+  for (int i = 0; i < kAppended; ++i) AppendRecord(table, 100 + i);
+  for (int i = 0; i < 3; ++i) {
+    TBuffer* page = nullptr;
+    table.GetPage(nullptr, 0, table.IndexFile().IOBlocksUsed() + 1, page);
+    page->SetIsDirty(true);
+    table.PutPage(page);
+  }
+  table.SetLastAutoIncID(77);
+  if (table.DataFile().BufferCount() <= kTinyCache || table.IndexFile().BufferCount() <= kTinyCache)
+    return 5;
+  table.FlushBuffers(true, false, false, false, false);
+  directory.CloseDataTable(table, false, false, false, false);
+  return 0;
+}
+
+TEST(DataTableEviction, AWriteLargerThanTheCacheIsStoppedAnywhereAsBeforeOrAfter) {
+  TTestFolder folder;
+  {
+    TDataDirectory setup(TestSession(), "Shop", folder.Path);
+    CreateShopTable(setup, "clientes", true);
+    TDataTable& table = OpenShared(setup, "clientes");
+    for (int i = 1; i <= 3; ++i) AppendRecord(table, i);
+    table.FlushBuffers(false, false, false, false, false);
+    setup.CloseDataTable(table, false, false, false, false);
+  }
+  const auto before = TableFiles(folder);
+  std::map<std::string, std::vector<std::uint8_t>> raw_before;
+  for (const auto& entry : before) raw_before[entry.first] = folder.Bytes(entry.first);
+  auto restore = [&] {
+    for (const auto& [name, bytes] : raw_before) folder.Put(name, bytes);
+    for (const std::string& name : folder.Files(".jnl")) std::filesystem::remove(folder.Path + name);
+  };
+
+  // The whole write, counting its writes to the table files and journal.
+  const int total = RunInChild([&] {
+    SetTableWriteHook(CountWrites);
+    const int code = WriteManyBlocks(folder.Path);
+    return code != 0 ? 200 + code : WritesSeen;
+  });
+  ASSERT_GT(total, 3);
+  ASSERT_LT(total, 200);
+  const auto after = TableFiles(folder);
+  ASSERT_NE(after, before);
+
+  int rolled_back = 0;
+  int written = 0;
+  for (int limit = 0; limit <= total; ++limit) {
+    SCOPED_TRACE("stopped after write " + std::to_string(limit));
+    restore();
+    const int code = RunInChild([&] {
+      WritesLeft = limit;
+      SetTableWriteHook(StopAfterWrites);
+      return WriteManyBlocks(folder.Path);
+    });
+    EXPECT_TRUE(code == 7 || (code == 0 && limit == total)) << code;
+    // The next opener rolls a half-done write back; the table checks clean.
+    ASSERT_EQ(RunInChild([&] {
+                TDataDirectory directory(TestSession(), "Shop", folder.Path);
+                TDataTable& table = OpenShared(directory, "clientes");
+                table.CheckHeaders();
+                const bool counts = table.RecordCount() == table.PhysicalRecordsUsed();
+                directory.CloseDataTable(table, false, false, false, false);
+                return counts ? 0 : 1;
+              }),
+              0);
+    EXPECT_TRUE(folder.Files(".jnl").empty());
+    const auto now = TableFiles(folder);
+    if (now == before) {
+      ++rolled_back;
+    } else {
+      EXPECT_EQ(now, after);
+      ++written;
+    }
+  }
+  EXPECT_GT(rolled_back, 0);
+  EXPECT_GT(written, 0);
+}
+
+class DataTableExclusiveCache : public ::testing::Test {
+ protected:
+  TTestFolder folder_;
+  TDataDirectory directory_{TestSession(), "Shop", folder_.Path};
+};
+
+TEST_F(DataTableExclusiveCache, AGrownCacheIsWrittenWhenAWriteEnds) {
+  CreateShopTable(directory_, "fixo");
+  TTinyCaches tiny;
+  TDataTable& table = directory_.OpenDataTable("fixo", {}, true, false, false, false, false, true);
+  const auto empty = folder_.Bytes("fixo.dat");
+
+  // A write the cache holds stays cached when it ends.
+  AppendRecord(table, 1);
+  table.UpdateHeaderStamps(true, true, false);
+  EXPECT_EQ(folder_.Bytes("fixo.dat"), empty);
+
+  // One that made the cache grow past its limit goes out when it ends.
+  for (int i = 2; i <= kAppended; ++i) AppendRecord(table, i);
+  EXPECT_GT(table.DataFile().BufferCount(), kTinyCache);
+  EXPECT_EQ(folder_.Bytes("fixo.dat"), empty);  // nothing evicted to the file
+  table.UpdateHeaderStamps(true, true, false);
+  EXPECT_LE(table.DataFile().BufferCount(), kTinyCache);
+  EXPECT_GT(folder_.Bytes("fixo.dat").size(), empty.size());
+  EXPECT_TRUE(folder_.Files(".jnl").empty());
+  directory_.CloseDataTable(table, true, false, false, false);
+
+  TDataTable& check = OpenShared(directory_, "fixo");
+  EXPECT_EQ(check.RecordCount(), kAppended);
+  check.CheckHeaders();
+  directory_.CloseDataTable(check, false, false, false, false);
+}
+
+}  // namespace
+}  // namespace rovida

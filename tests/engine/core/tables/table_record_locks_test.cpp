@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/tables/data_directory_locks.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/data_file.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/tables/lock_file_regions.h"
+#include "engine/core/tables/table_record_locks.h"
+#include "tests/engine/core/tables/lock_folder_fixture.h"
+#include "tests/engine/core/storage/table_files_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::ErrorCodeOf;
+using testing_support::FreeElsewhere;
+using testing_support::LockFolder;
+using testing_support::TLockHolder;
+using testing_support::TShortLockWaits;
+using testing_support::TStubDirectory;
+using testing_support::TStubTableFiles;
+
+// The data-file lock bytes of the standard layout.
+constexpr std::int64_t RecordByte(std::int64_t n) { return 0xFFFFFFFF - n; }
+constexpr std::int64_t kTableLockStart = 0xF4143DFF;
+constexpr std::int64_t kTableLockLength = 200000000;
+constexpr std::int64_t SemaphoreByte(std::int64_t s) { return 0xF4143DFF - s; }
+
+// The shared table as the locks see it, recording what they ask of it.
+class TStubLockedTable : public TTableLocksOwner {
+ public:
+  std::string ProperTableName() const override { return "vendas"; }
+  std::string ProperDataDirectoryName() const override { return "loja"; }
+  bool IsRemote() const override { return Remote; }
+  bool ReadOnly() const override { return IsReadOnly; }
+  bool Exclusive() const override { return IsExclusive; }
+  TDataTableLocks* DataTableLocks() const override { return Entry; }
+  TDataFile& DataFile() override { return *File; }
+  std::uint8_t LockRetries() const override { return Retries; }
+  std::uint16_t LockWait() const override { return Wait; }
+  bool StrictChangeDetection() const override { return Strict; }
+  bool RestrictedTransaction() const override { return Restricted; }
+  bool PerformChangeDetection() override {
+    ++ChangeDetections;
+    return Changed;
+  }
+  void FlushBuffers(bool AdjustBuffers, bool, bool, bool, bool ForceOSFlush) override {
+    Calls.push_back(std::string("flush") + (AdjustBuffers ? " adjust" : "") +
+                    (ForceOSFlush ? " os" : ""));
+    if (OnFlush) OnFlush();
+  }
+  void FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes) override {
+    Calls.push_back(std::string("free") + (AdjustBuffers ? " adjust" : "") +
+                    (ReadHeaders ? " headers" : "") + (ReadIndexes ? " indexes" : ""));
+  }
+
+  TDataTableLocks* Entry = nullptr;
+  TDataFile* File = nullptr;
+  bool Remote = false;
+  bool IsReadOnly = false;
+  bool IsExclusive = false;
+  bool Strict = false;
+  bool Restricted = true;
+  bool Changed = false;
+  std::uint8_t Retries = 2;
+  std::uint16_t Wait = 5;
+  int ChangeDetections = 0;
+  std::vector<std::string> Calls;
+  std::function<void()> OnFlush;
+};
+
+class RecordLocks : public LockFolder {
+ protected:
+  void SetUp() override {
+    LockFolder::SetUp();
+    DataName = Folder + "/vendas.dat";
+    Data = std::make_unique<TDataFile>(Files);
+    Data->SetFileName(DataName);
+    Data->CreateFile();
+    Data->SetFieldDefinitions({});
+    Data->UpdateHeader(0, 1, 0, false, {}, "Vendas", 4096, 512, 0);
+    Data->WriteHeader(true);
+    Data->WriteFieldDefinitions();
+    Data->CloseFile();
+    Data->OpenFile();
+    Directory = std::make_unique<TStubDirectory>(Folder);
+    Locks = std::make_unique<TDataDirectoryLocks>(*Directory);
+    Locks->Open();
+    Table.Entry = &Locks->AddDataTable("vendas");
+    Table.File = Data.get();
+    Layout = GetDataEngine().LockLayout();
+  }
+  void TearDown() override {
+    Locks.reset();
+    Data.reset();
+    LockFolder::TearDown();
+  }
+  bool DataFree(std::int64_t Offset, std::int64_t Length = 1) const {
+    return FreeElsewhere(DataName, Offset, Length);
+  }
+  bool LockFileFree(std::int64_t Offset, std::int64_t Length = 1) const {
+    return FreeElsewhere(LockName, Offset, Length);
+  }
+
+  std::string DataName;
+  TStubTableFiles Files;
+  std::unique_ptr<TDataFile> Data;
+  std::unique_ptr<TStubDirectory> Directory;
+  std::unique_ptr<TDataDirectoryLocks> Locks;
+  TStubLockedTable Table;
+  TLockLayout Layout;
+};
+
+TEST_F(RecordLocks, RecordHeldElsewhereFailsAfterTheSessionRetries) {
+  Table.Retries = 15;
+  Table.Wait = 100;
+  TTableLocks locks(Table);
+  {
+    TLockHolder other(DataName, RecordByte(7), 1);
+    ASSERT_TRUE(other.Holding());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ErrorCodeOf([&] { locks.LockRecord(7); }), ROVIDA_RECLOCKFAILED);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1500));
+    // One table read lock per attempt, none kept while waiting or after.
+    EXPECT_EQ(Table.ChangeDetections, 16);
+    EXPECT_TRUE(Table.Entry->LockStates().Empty());
+    EXPECT_FALSE(locks.RecordIsLocked(7));
+  }
+  Table.Changed = true;
+  EXPECT_TRUE(locks.LockRecord(7));
+  // The read lock taken on the way is the caller's to release.
+  EXPECT_TRUE(Table.Entry->LockStates().Contains(lsReadLocked));
+  locks.ReadUnlockTable();
+  EXPECT_TRUE(locks.RecordIsLocked(7));
+  EXPECT_FALSE(DataFree(RecordByte(7)));
+  EXPECT_TRUE(DataFree(RecordByte(8)));
+  locks.UnlockRecord(7);
+  EXPECT_TRUE(DataFree(RecordByte(7)));
+}
+
+TEST_F(RecordLocks, RefusedRecordNumbersAndUnlocks) {
+  TTableLocks locks(Table);
+  Table.Strict = true;  // the caller holds the read lock: none is taken here
+  locks.LockRecord(3);
+  EXPECT_TRUE(Table.Entry->LockStates().Empty());
+  const int detections = Table.ChangeDetections;
+  struct Case {
+    std::int32_t record;
+    std::uint16_t code;
+  };
+  const Case locking[] = {{3, ROVIDA_RECLOCKFAILED},
+                          {0, ROVIDA_RECLOCKFAILED},
+                          {-1, ROVIDA_RECLOCKFAILED},
+                          {GetDataEngine().MaximumNumRecords() + 1, ROVIDA_RECLOCKFAILED}};
+  for (const Case& c : locking)
+    EXPECT_EQ(ErrorCodeOf([&] { locks.LockRecord(c.record); }), c.code) << c.record;
+  EXPECT_EQ(Table.ChangeDetections, detections);  // refused before any attempt
+  for (std::int32_t record : {0, -5, 4, 100000})
+    EXPECT_EQ(ErrorCodeOf([&] { locks.UnlockRecord(record); }), ROVIDA_UNLOCKFAILED) << record;
+  EXPECT_FALSE(locks.RecordIsLocked(0));
+  EXPECT_FALSE(locks.CheckForRecordLock(1 << 30));
+  locks.UnlockRecord(3);
+  EXPECT_EQ(ErrorCodeOf([&] { locks.UnlockRecord(3); }), ROVIDA_UNLOCKFAILED);
+  EXPECT_TRUE(DataFree(RecordByte(3)));
+}
+
+TEST_F(RecordLocks, HighRecordNumbersGrowTheSet) {
+  TTableLocks locks(Table);
+  locks.LockRecord(100000);
+  locks.ReadUnlockTable();
+  EXPECT_TRUE(locks.RecordIsLocked(100000));
+  EXPECT_FALSE(DataFree(RecordByte(100000)));
+  locks.LockRecord(2);
+  locks.ReadUnlockTable();
+  locks.UnlockAll(false);
+  EXPECT_EQ(locks.RecordLocks().GetTotalBitsSet(), 0);
+  EXPECT_TRUE(DataFree(RecordByte(100000)));
+  EXPECT_TRUE(DataFree(RecordByte(2)));
+}
+
+TEST_F(RecordLocks, TransactionRetainsReleasedRecordsUntilCommit) {
+  TTableLocks locks(Table);
+  locks.StartTransaction();
+  ASSERT_TRUE(locks.InTransaction());
+  EXPECT_FALSE(LockFileFree(TableTransByte(Layout, 1)));
+  EXPECT_EQ(Table.ChangeDetections, 1);
+  locks.LockRecord(5);
+  locks.ReadUnlockTable();
+  locks.UnlockRecord(5);
+  EXPECT_FALSE(locks.CheckForRecordLock(5));
+  EXPECT_TRUE(locks.CheckForTransactionRecordLock(5));
+  EXPECT_FALSE(DataFree(RecordByte(5)));
+  // Taken again without the file: its own byte would refuse it.
+  locks.LockRecord(5);
+  EXPECT_TRUE(locks.CheckForRecordLock(5));
+  EXPECT_FALSE(locks.CheckForTransactionRecordLock(5));
+  locks.UnlockRecord(5);
+
+  // The commit writes under the table's write lock.
+  bool write_region_held = false;
+  Table.OnFlush = [&] {
+    const TLockRegion region = TableReadWriteRegion(Layout, 1);
+    write_region_held = !LockFileFree(region.Start + 77);
+  };
+  locks.CommitTransaction(true, true);
+  EXPECT_TRUE(write_region_held);
+  EXPECT_EQ(Table.Calls, std::vector<std::string>{"flush adjust os"});
+  EXPECT_FALSE(locks.InTransaction());
+  EXPECT_FALSE(locks.CheckForTransactionRecordLock(5));
+  EXPECT_TRUE(DataFree(RecordByte(5)));
+  EXPECT_TRUE(Table.Entry->LockStates().Empty());
+  EXPECT_TRUE(LockFileFree(TableTransByte(Layout, 1)));
+}
+
+TEST_F(RecordLocks, CommitWithoutReleasingLocksStaysInTheTransaction) {
+  TTableLocks locks(Table);
+  locks.StartTransaction();
+  locks.LockRecord(6);
+  locks.ReadUnlockTable();
+  locks.UnlockRecord(6);
+  locks.CommitTransaction(false, false);
+  EXPECT_EQ(Table.Calls, std::vector<std::string>{"flush"});
+  EXPECT_TRUE(locks.InTransaction());
+  EXPECT_TRUE(locks.CheckForTransactionRecordLock(6));
+  EXPECT_FALSE(DataFree(RecordByte(6)));
+  EXPECT_EQ(Table.Entry->LockStates(), TLockStates(0b100));
+  EXPECT_FALSE(LockFileFree(TableTransByte(Layout, 1)));
+
+  locks.RollbackTransaction();
+  EXPECT_EQ(Table.Calls, (std::vector<std::string>{"flush", "free adjust headers"}));
+  EXPECT_FALSE(locks.InTransaction());
+  EXPECT_TRUE(DataFree(RecordByte(6)));
+  EXPECT_TRUE(LockFileFree(TableTransByte(Layout, 1)));
+  locks.RollbackTransaction();  // not in a transaction: nothing
+  EXPECT_EQ(Table.Calls.size(), 2u);
+}
+
+TEST_F(RecordLocks, CommitRefusedByAReaderKeepsTheTransaction) {
+  TShortLockWaits short_waits(3);
+  TTableLocks locks(Table);
+  locks.StartTransaction();
+  locks.LockRecord(9);
+  locks.ReadUnlockTable();
+  locks.UnlockRecord(9);
+  {
+    TLockHolder reader(LockName, TableReadWriteRegion(Layout, 1).Start + 10, 1);
+    ASSERT_TRUE(reader.Holding());
+    EXPECT_EQ(ErrorCodeOf([&] { locks.CommitTransaction(false, true); }), ROVIDA_WRITELOCK);
+  }
+  EXPECT_TRUE(locks.InTransaction());
+  EXPECT_TRUE(Table.Calls.empty());
+  EXPECT_FALSE(DataFree(RecordByte(9)));
+  EXPECT_EQ(Table.Entry->LockStates(), TLockStates(0b100));
+  locks.CommitTransaction(false, true);
+  EXPECT_FALSE(locks.InTransaction());
+  EXPECT_TRUE(DataFree(RecordByte(9)));
+}
+
+TEST_F(RecordLocks, TableLockAndRecordLocksExcludeEachOther) {
+  TTableLocks locks(Table);
+  locks.LockRecord(2);
+  locks.ReadUnlockTable();
+  EXPECT_EQ(ErrorCodeOf([&] { locks.LockTable(); }), ROVIDA_LOCKED);
+  locks.UnlockRecord(2);
+  EXPECT_EQ(ErrorCodeOf([&] { locks.UnlockTable(); }), ROVIDA_UNLOCKFAILED);
+
+  const int detections = Table.ChangeDetections;
+  locks.LockTable();
+  EXPECT_EQ(Table.ChangeDetections, detections + 1);  // no lock-file state was held
+  EXPECT_TRUE(locks.TableIsLocked());
+  EXPECT_FALSE(DataFree(RecordByte(1)));
+  EXPECT_FALSE(DataFree(RecordByte(kTableLockLength)));
+  EXPECT_TRUE(DataFree(SemaphoreByte(1)));  // semaphores lie below the table lock
+  EXPECT_FALSE(locks.LockRecord(9));
+  EXPECT_EQ(locks.RecordLocks().GetTotalBitsSet(), 0);
+  locks.UnlockRecord(9);  // covered by the table lock: nothing
+  EXPECT_EQ(ErrorCodeOf([&] { locks.LockTable(); }), ROVIDA_LOCKED);
+  // Read and write table locks are not needed under the table lock.
+  EXPECT_FALSE(locks.WriteLockTable());
+  EXPECT_TRUE(Table.Entry->LockStates().Empty());
+  locks.UnlockTable();
+  EXPECT_TRUE(DataFree(kTableLockStart, kTableLockLength));
+
+  TLockHolder other(DataName, RecordByte(123), 1);
+  ASSERT_TRUE(other.Holding());
+  EXPECT_EQ(ErrorCodeOf([&] { locks.LockTable(); }), ROVIDA_LOCKED);
+  EXPECT_FALSE(locks.TableIsLocked());
+}
+
+TEST_F(RecordLocks, TableLockTakenAgainInATransactionSurvivesTheCommit) {
+  TTableLocks locks(Table);
+  locks.StartTransaction();
+  locks.LockTable();
+  locks.UnlockTable();
+  EXPECT_FALSE(locks.TableLock());
+  EXPECT_TRUE(locks.TransactionTableLock());
+  EXPECT_FALSE(DataFree(RecordByte(1)));
+  EXPECT_FALSE(locks.LockRecord(4));  // still covered
+  locks.LockTable();
+  EXPECT_TRUE(locks.TableLock());
+  EXPECT_FALSE(locks.TransactionTableLock());
+  locks.CommitTransaction(false, true);
+  EXPECT_TRUE(locks.TableLock());
+  EXPECT_FALSE(DataFree(RecordByte(1)));
+  locks.UnlockTable();
+  EXPECT_TRUE(DataFree(RecordByte(1)));
+
+  // Released during a rollback's transaction, it goes at the end.
+  locks.StartTransaction();
+  locks.LockTable();
+  locks.UnlockTable();
+  locks.RollbackTransaction();
+  EXPECT_FALSE(locks.TransactionTableLock());
+  EXPECT_TRUE(DataFree(RecordByte(1)));
+}
+
+TEST_F(RecordLocks, Semaphores) {
+  TTableLocks locks(Table);
+  for (std::int32_t s : {0, -3, 1025}) {
+    EXPECT_FALSE(locks.LockSemaphore(s)) << s;
+    EXPECT_FALSE(locks.UnlockSemaphore(s)) << s;
+  }
+  EXPECT_TRUE(locks.LockSemaphore(1));
+  EXPECT_TRUE(locks.LockSemaphore(1024));
+  EXPECT_FALSE(DataFree(0xF4143DFE));
+  EXPECT_FALSE(DataFree(0xF41439FF));
+  EXPECT_TRUE(DataFree(0xF41439FE));
+  EXPECT_TRUE(DataFree(RecordByte(1)));
+  EXPECT_FALSE(locks.LockSemaphore(1024));  // its own byte is taken
+  EXPECT_TRUE(locks.UnlockSemaphore(1024));
+  EXPECT_FALSE(locks.UnlockSemaphore(1024));
+  EXPECT_TRUE(DataFree(0xF41439FF));
+  // Transactions leave semaphores alone.
+  locks.StartTransaction();
+  locks.RollbackTransaction();
+  EXPECT_FALSE(DataFree(0xF4143DFE));
+  locks.UnlockAllSemaphores();
+  EXPECT_EQ(locks.SemaphoreLocks().GetTotalBitsSet(), 0);
+  EXPECT_TRUE(DataFree(0xF4143DFE));
+
+  TLockHolder other(DataName, SemaphoreByte(7), 1);
+  ASSERT_TRUE(other.Holding());
+  EXPECT_FALSE(locks.LockSemaphore(7));
+  EXPECT_TRUE(locks.LockSemaphore(8));
+}
+
+TEST_F(RecordLocks, TableReadAndWriteLocks) {
+  TTableLocks locks(Table);
+  Table.Changed = true;
+  EXPECT_TRUE(locks.WriteLockTable());  // took the transaction byte: detection ran
+  EXPECT_EQ(Table.Entry->LockStates(), TLockStates(0b110));
+  EXPECT_FALSE(locks.ReadLockTable());
+  locks.WriteUnlockTable();
+  EXPECT_TRUE(Table.Entry->LockStates().Empty());
+  EXPECT_TRUE(LockFileFree(TableTransByte(Layout, 1)));
+
+  locks.StartTransaction();
+  EXPECT_FALSE(locks.WriteLockTable());  // the transaction held the byte already
+  EXPECT_EQ(Table.Entry->LockStates(), TLockStates(0b110));
+  locks.WriteUnlockTable();
+  EXPECT_EQ(Table.Entry->LockStates(), TLockStates(0b100));
+  locks.RollbackTransaction();
+  EXPECT_TRUE(Table.Entry->LockStates().Empty());
+
+  // Exclusive and remote tables have no lock-file locks to take.
+  for (bool* flag : {&Table.IsExclusive, &Table.Remote}) {
+    *flag = true;
+    EXPECT_FALSE(locks.ReadLockTable());
+    EXPECT_FALSE(locks.WriteLockTable());
+    EXPECT_TRUE(Table.Entry->LockStates().Empty());
+    *flag = false;
+  }
+}
+
+TEST_F(RecordLocks, FullTransactionsLeaveTheBytesToTheDirectory) {
+  Table.Restricted = false;
+  TTableLocks locks(Table);
+  Locks->TransLockDataDirectory();
+  locks.StartTransaction();
+  EXPECT_EQ(Table.ChangeDetections, 1);
+  EXPECT_EQ(Table.Entry->LockStates(), TLockStates(0b100));
+  Locks->TransWriteLockDataDirectory();
+  locks.CommitTransaction(false, true);
+  EXPECT_EQ(Table.Calls, std::vector<std::string>{"flush adjust"});
+  // Still the directory's until it lets go.
+  EXPECT_EQ(Table.Entry->LockStates(), TLockStates(0b110));
+  Locks->TransWriteUnlockDataDirectory();
+  Locks->TransUnlockDataDirectory();
+  EXPECT_TRUE(LockFileFree(DirectoryTransRegion(Layout).Start, DirectoryTransRegion(Layout).Length));
+}
+
+TEST_F(RecordLocks, RemoteAndReadOnlyTables) {
+  TTableLocks locks(Table);
+  Table.Remote = true;
+  EXPECT_FALSE(locks.LockRecord(4));
+  EXPECT_TRUE(locks.RecordIsLocked(4));
+  EXPECT_TRUE(DataFree(RecordByte(4)));  // the server holds it
+  locks.UnlockRecord(4);
+  EXPECT_FALSE(locks.RecordIsLocked(4));
+  locks.StartTransaction();
+  EXPECT_TRUE(locks.InTransaction());
+  locks.CommitTransaction(false, true);
+  EXPECT_TRUE(Table.Calls.empty());
+  Table.Remote = false;
+
+  Table.IsReadOnly = true;
+  locks.StartTransaction();
+  EXPECT_FALSE(locks.InTransaction());
+}
+
+}  // namespace
+}  // namespace rovida

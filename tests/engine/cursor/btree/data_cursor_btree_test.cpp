@@ -1,0 +1,279 @@
+// B-tree upkeep of a cursor's active index, checked step by step against
+// a std::multimap model: key order, lower-key counts at every level,
+// separators, leaf links, unique-key refusals and free-page reuse.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "engine/core/storage/index_page.h"
+#include "engine/core/text/key_bytes.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::CursorFolderTest;
+using testing_support::LayOut;
+using testing_support::MakeField;
+using testing_support::ErrorCodeOf;
+
+using TKey = std::vector<std::uint8_t>;
+
+// Index 1: non-unique on Code; index 2: the same, leaves fully compressed.
+class CursorBTreeTest : public CursorFolderTest {
+ protected:
+  void SetUp() override {
+    CursorFolderTest::SetUp();
+    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+    indexes[0] = AutoPrimaryIndexDefinition();
+    for (std::uint8_t pos : {1, 2}) {
+      TIndexDefinition& d = indexes[pos];
+      d.IndexName = pos == 1 ? "ByCode" : "ByCodePacked";
+      d.KeyFieldCount = 1;
+      d.KeyFields[0] = 1;
+      d.KeySize = 5 + kRecordIDSuffixSize;
+      d.KeyCompressionType = pos == 1 ? icNone : icFull;
+    }
+    indexes[kTextIndexPos].IndexName = kTextIndexName;
+    indexes[kTextIndexPos].KeySize = kTextIndexKeySize;
+    indexes[kTextIndexPos].KeyCompressionType = icFull;
+    indexes[kTextIndexPos].NoKeyStatistics = true;
+    const auto fields = LayOut({MakeField("Code", kDataTypeInteger)});
+    TDataTable& table = Directory->CreateDataTable("items", false, 0, 1, 0, 0, 512, 1024, "", "",
+                                                   false, fields, 2, indexes);
+    Directory->CloseDataTable(table, false, false, false, false);
+    Cursor = &TDataCursor::Create(*Directory);
+    Cursor->SetTableName("items");
+    Cursor->OpenCursor();
+  }
+
+  void TearDown() override {
+    Cursor->Destroy();
+    CursorFolderTest::TearDown();
+  }
+
+  // Code's has-value byte and value; the RecordID suffix when not unique.
+  TKey MakeKey(std::int32_t Code, std::int32_t RecordID) const {
+    TKey key(Cursor->KeySize(), 0);
+    key[0] = 1;
+    IntegerToKeyBytes(Code, key.data() + 1);
+    if (!Cursor->KeyUnique()) IntegerToKeyBytes(RecordID, key.data() + 5);
+    return key;
+  }
+
+  struct TWalk {
+    std::vector<std::pair<TKey, std::int32_t>> Keys;  // leaf order
+    std::vector<std::int32_t> LeafNumbers;
+  };
+
+  // Walks the whole tree, checking every page; returns the keys in order.
+  TWalk Walk() {
+    TWalk walk;
+    const std::int32_t root = Cursor->GetRootPageNumber();
+    if (root == 0) return walk;
+    std::vector<std::vector<std::int32_t>> levels;
+    WalkPage(root, nullptr, 0, true, walk, levels);
+    // Each level is one chain, linked both ways in key order.
+    for (const auto& level : levels) {
+      for (std::size_t i = 0; i < level.size(); ++i) {
+        TPage* page = nullptr;
+        EXPECT_TRUE(Cursor->GetIndexPage(level[i], page));
+        EXPECT_EQ(page->LeftNumber(), i == 0 ? 0 : level[i - 1]);
+        EXPECT_EQ(page->RightNumber(), i + 1 == level.size() ? 0 : level[i + 1]);
+        Cursor->PutIndexPage(page);
+      }
+    }
+    return walk;
+  }
+
+  // Answers the leaf keys below the page.
+  std::int32_t WalkPage(std::int32_t Number, const std::uint8_t* First, std::size_t Depth, bool Root,
+                        TWalk& Out, std::vector<std::vector<std::int32_t>>& Levels) {
+    EXPECT_LT(Depth, 64u);
+    if (Levels.size() <= Depth) Levels.resize(Depth + 1);
+    Levels[Depth].push_back(Number);
+    TPage* page = nullptr;
+    EXPECT_TRUE(Cursor->GetIndexPage(Number, page));
+    const std::int32_t n = page->NumberOfKeys();
+    EXPECT_GT(n, 0) << "page " << Number;
+    EXPECT_FALSE(page->PageDataOverflowed());
+    const std::uint8_t type = page->PageType();
+    const bool leaf = type == kPageTypeLeaf || type == kPageTypeRootLeaf;
+    EXPECT_EQ(Root, type == kPageTypeRootBranch || type == kPageTypeRootLeaf);
+    if (First) {
+      EXPECT_EQ(0, std::memcmp(First, page->GetKey(1), Cursor->KeySize()));
+    }
+    std::int32_t total = 0;
+    for (std::int32_t k = 1; k <= n; ++k) {
+      TKey key(page->GetKey(k), page->GetKey(k) + Cursor->KeySize());
+      if (k > 1) {
+        EXPECT_LT(Cursor->CompareKeys(page->GetKey(k - 1), key.data(), Cursor->KeySize()), 0);
+      }
+      if (leaf) {
+        Out.Keys.emplace_back(key, page->GetRecordNumber(k));
+        ++total;
+      } else {
+        const std::int32_t below =
+            WalkPage(page->GetRecordNumber(k), key.data(), Depth + 1, false, Out, Levels);
+        EXPECT_EQ(page->GetLowerKeyCount(k), below);
+        total += below;
+      }
+    }
+    if (Root) {
+      EXPECT_EQ(page->TotalLowerKeyCount(), total);
+    }
+    Cursor->PutIndexPage(page);
+    return total;
+  }
+
+  void ExpectSameAsModel(const std::multimap<TKey, std::int32_t>& Model) {
+    const TWalk walk = Walk();
+    ASSERT_EQ(walk.Keys.size(), Model.size());
+    auto it = Model.begin();
+    for (const auto& [key, record] : walk.Keys) {
+      ASSERT_EQ(key, it->first);
+      ASSERT_EQ(record, it->second);
+      ++it;
+    }
+  }
+
+  TDataCursor* Cursor = nullptr;
+};
+
+TEST_F(CursorBTreeTest, UniqueIndexFollowsTheModelStepByStep) {
+  Cursor->SelectIndex(0);
+  ASSERT_TRUE(Cursor->KeyUnique());
+  std::mt19937 random(20240611u);
+  std::multimap<TKey, std::int32_t> model;
+  std::vector<std::int32_t> present;
+  for (int step = 0; step < 3000; ++step) {
+    const bool insert = present.empty() || random() % 100 < 65;
+    if (insert) {
+      const auto code = static_cast<std::int32_t>(random() % 4000) - 2000;
+      const TKey key = MakeKey(code, 0);
+      const bool exists = model.count(key) > 0;
+      ASSERT_EQ(Cursor->IndexKeyExists(key.data()), exists);
+      if (exists) {
+        // A duplicate is refused and changes nothing.
+        ASSERT_EQ(ErrorCodeOf([&] { Cursor->InsertIndexKey(key.data(), 1); }), ROVIDA_KEYVIOL);
+      } else {
+        Cursor->InsertIndexKey(key.data(), step + 1);
+        model.emplace(key, step + 1);
+        present.push_back(code);
+      }
+    } else {
+      const std::size_t at = random() % present.size();
+      const TKey key = MakeKey(present[at], 0);
+      Cursor->RemoveIndexKey(key.data());
+      model.erase(key);
+      present[at] = present.back();
+      present.pop_back();
+    }
+    ExpectSameAsModel(model);
+    if (HasFatalFailure() || HasFailure()) FAIL() << "at step " << step;
+  }
+}
+
+TEST_F(CursorBTreeTest, NonUniqueIndexesFollowTheModelStepByStep) {
+  for (std::uint8_t pos : {1, 2}) {
+    SCOPED_TRACE(pos);
+    Cursor->SelectIndex(pos);
+    ASSERT_FALSE(Cursor->KeyUnique());
+    std::mt19937 random(7u + pos);
+    std::multimap<TKey, std::int32_t> model;
+    std::vector<TKey> present;
+    std::int32_t next_id = 1;
+    // Grows to three levels, then shrinks: merges and refills of branches.
+    for (int step = 0; step < 14000; ++step) {
+      const unsigned inserts = step < 7000 ? 85 : 20;
+      if (present.empty() || random() % 100 < inserts) {
+        // Few codes: many equal values told apart by the RecordID.
+        const TKey key = MakeKey(static_cast<std::int32_t>(random() % 50), next_id);
+        Cursor->InsertIndexKey(key.data(), next_id);
+        model.emplace(key, next_id);
+        present.push_back(key);
+        ++next_id;
+      } else {
+        const std::size_t at = random() % present.size();
+        Cursor->RemoveIndexKey(present[at].data());
+        model.erase(present[at]);
+        present[at] = present.back();
+        present.pop_back();
+      }
+      if (step % 7 == 0 || present.size() < 200) ExpectSameAsModel(model);
+      if (HasFailure()) FAIL() << "at step " << step;
+    }
+    ExpectSameAsModel(model);
+    // Emptying the index frees the root.
+    for (const TKey& key : present) Cursor->RemoveIndexKey(key.data());
+    EXPECT_EQ(Cursor->GetRootPageNumber(), 0);
+  }
+}
+
+TEST_F(CursorBTreeTest, SplitsMovePagesAndEmptyingReusesThem) {
+  Cursor->SelectIndex(1);
+  EXPECT_EQ(Cursor->GetRootPageNumber(), 0);
+  TKey first = MakeKey(5, 1);
+  Cursor->InsertIndexKey(first.data(), 1);
+  TPage* root = nullptr;
+  bool retry = false;
+  ASSERT_TRUE(Cursor->GetRootPage(root, retry));
+  EXPECT_EQ(root->PageType(), kPageTypeRootLeaf);
+  EXPECT_EQ(root->NumberOfKeys(), 1);
+  Cursor->PutIndexPage(root);
+  Cursor->RemoveIndexKey(first.data());
+  EXPECT_EQ(Cursor->GetRootPageNumber(), 0);
+
+  std::multimap<TKey, std::int32_t> model;
+  for (std::int32_t i = 1; i <= 2000; ++i) {
+    const TKey key = MakeKey(i, i);
+    Cursor->InsertIndexKey(key.data(), i);
+    model.emplace(key, i);
+  }
+  // A key below every key changes the first key of the leftmost path.
+  const TKey lowest = MakeKey(-1, 9999);
+  Cursor->InsertIndexKey(lowest.data(), 9999);
+  model.emplace(lowest, 9999);
+  ExpectSameAsModel(model);
+  const std::int32_t pages = Cursor->DataTable()->PhysicalPagesUsed();
+  for (const auto& [key, record] : model) Cursor->RemoveIndexKey(key.data());
+  EXPECT_EQ(Cursor->GetRootPageNumber(), 0);
+  // Filling it again takes the freed pages before growing the file.
+  for (const auto& [key, record] : model) Cursor->InsertIndexKey(key.data(), record);
+  EXPECT_EQ(Cursor->DataTable()->PhysicalPagesUsed(), pages);
+  ExpectSameAsModel(model);
+}
+
+TEST_F(CursorBTreeTest, MissingKeysAreCorruptionAndViolationsNameTheIndex) {
+  Cursor->SelectIndex(1);
+  const TKey key = MakeKey(1, 1);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->RemoveIndexKey(key.data()); }), ROVIDA_INDEXCORRUPT);
+  Cursor->InsertIndexKey(key.data(), 1);
+  const TKey other = MakeKey(2, 2);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->RemoveIndexKey(other.data()); }), ROVIDA_INDEXCORRUPT);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->ReplaceIndexKey(other.data(), key.data(), 1); }),
+            ROVIDA_INDEXCORRUPT);
+  try {
+    Cursor->RaiseKeyViolation();
+    FAIL();
+  } catch (const EROVIDAEngineError& e) {
+    EXPECT_EQ(e.ErrorCode(), ROVIDA_KEYVIOL);
+    EXPECT_EQ(e.ErrorIndexName(), "ByCode");
+    EXPECT_EQ(e.ErrorTableName(), "items");
+  }
+  Cursor->SelectIndex(0);
+  try {
+    Cursor->RaiseKeyViolation();
+    FAIL();
+  } catch (const EROVIDAEngineError& e) {
+    EXPECT_EQ(e.ErrorIndexName(), "Primary");
+  }
+}
+
+}  // namespace
+}  // namespace rovida

@@ -1,0 +1,257 @@
+// Navigation through the sorted key list of a filter that few records
+// pass: forwards, backwards, turning, logical numbers, and staying exact
+// while this cursor writes or another one writes during the walk. Each walk is
+// checked against the same walk with the list switched off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "engine/cursor/filters/data_filter.h"
+#include "engine/sql/cursor_expression_services.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::CursorFolderTest;
+using testing_support::MakeField;
+using testing_support::NumberFields;
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kCode = 1;
+constexpr std::uint16_t kGroup = 2;
+constexpr std::uint8_t kPrimary = 0;
+constexpr std::uint8_t kByGroup = 1;
+constexpr std::int32_t kRows = 3000;
+
+// Group 0 holds pairs of neighbours spread over the whole table: 30 rows,
+// 1 % of the slots.
+std::int32_t GroupOf(std::int32_t Code) { return Code % 200 <= 1 ? 0 : Code % 97 + 1; }
+
+class CursorFilterKeyNavigationTest : public CursorFolderTest {
+ protected:
+  void SetUp() override {
+    CursorFolderTest::SetUp();
+    InstallCursorExpressionServices();
+    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
+                                            MakeField("Grp", kDataTypeInteger)};
+    NumberFields(fields);
+    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+    indexes[kPrimary].KeyFields[0] = kCode;
+    indexes[kPrimary].KeyFieldCount = 1;
+    indexes[kPrimary].KeyUnique = true;
+    indexes[kByGroup].IndexName = "ByGrp";
+    indexes[kByGroup].KeyFields[0] = kGroup;
+    indexes[kByGroup].KeyFieldCount = 1;
+    Cursor = &TDataCursor::Create(*Directory);
+    Cursor->SetTableName("items");
+    Cursor->SetExclusive(true);
+    Cursor->CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{},
+                        false, 2, fields, 1, indexes, false);
+    Cursor->SetExclusive(false);
+    Cursor->OpenCursor();
+    Directory->StartTransaction(false);
+    for (std::int32_t code = 0; code < kRows; ++code) Append(*Cursor, code, GroupOf(code));
+    Directory->CommitTransaction(false, true, false);
+  }
+
+  void TearDown() override {
+    if (Other != nullptr) Other->Destroy();
+    Cursor->Destroy();
+    GetDataEngine().SetFilterIndexThreshhold(1);
+    CursorFolderTest::TearDown();
+  }
+
+  static void Append(TDataCursor& C, std::int32_t Code, std::int32_t Group) {
+    Bytes record(C.RecordSize());
+    C.InitRecord(record.data());
+    C.PutField(kCode, record.data(), &Code);
+    C.PutField(kGroup, record.data(), &Group);
+    C.AppendRecord(record.data());
+  }
+
+  static std::int32_t CodeOf(TDataCursor& C, const Bytes& Record) {
+    std::int32_t code = 0;
+    bool blank = false;
+    C.GetField(kCode, Record.data(), &code, blank);
+    return code;
+  }
+
+  // The codes from the first record on, or from the last one back.
+  static std::vector<std::int32_t> Walk(TDataCursor& C, bool Backward = false) {
+    std::vector<std::int32_t> codes;
+    Bytes record(C.RecordSize());
+    if (Backward) {
+      C.SetToEnd();
+      while (C.GetPriorRecord(record.data()) == 0 && codes.size() <= kRows)
+        codes.push_back(CodeOf(C, record));
+    } else {
+      C.SetToBegin();
+      while (C.GetNextRecord(record.data()) == 0 && codes.size() <= kRows)
+        codes.push_back(CodeOf(C, record));
+    }
+    return codes;
+  }
+
+  // The same walk with the key list switched off (threshold 0).
+  std::vector<std::int32_t> WalkWithoutList(TFilter* Filter, bool Backward = false) {
+    GetDataEngine().SetFilterIndexThreshhold(0);
+    Cursor->DeactivateFilter(Filter);
+    Cursor->ActivateFilter(Filter);
+    EXPECT_TRUE(Cursor->FilterKeys().empty());
+    std::vector<std::int32_t> codes = Walk(*Cursor, Backward);
+    GetDataEngine().SetFilterIndexThreshhold(1);
+    Cursor->DeactivateFilter(Filter);
+    Cursor->ActivateFilter(Filter);
+    return codes;
+  }
+
+  TFilter* AddActive(const std::string& Text) {
+    TFilter* handle = nullptr;
+    Cursor->AddFilter(0, Text, nullptr, false, nullptr, false, true, false, false, handle);
+    Cursor->ActivateFilter(handle);
+    return handle;
+  }
+
+  TDataCursor& OpenOther() {
+    Other = &TDataCursor::Create(*Directory);
+    Other->SetTableName("items");
+    Other->OpenCursor();
+    return *Other;
+  }
+
+  TDataCursor* Cursor = nullptr;
+  TDataCursor* Other = nullptr;
+};
+
+std::vector<std::int32_t> GroupZero() {
+  std::vector<std::int32_t> codes;
+  for (std::int32_t code = 0; code < kRows; ++code)
+    if (GroupOf(code) == 0) codes.push_back(code);
+  return codes;
+}
+
+TEST_F(CursorFilterKeyNavigationTest, WalksForwardsAndBackwardsThroughTheList) {
+  // Filters on the index in use and on another one, indexed or evaluated.
+  for (const char* text : {"Grp = 0", "Grp < 1", "Grp * 2 = 0"}) {
+    for (const std::uint8_t index : {kPrimary, kByGroup}) {
+      SCOPED_TRACE(std::string(text) + " on index " + std::to_string(index));
+      Cursor->SetIndexPos(index);
+      TFilter* filter = AddActive(text);
+      ASSERT_EQ(Cursor->FilterKeys().size(), GroupZero().size());
+      EXPECT_EQ(Cursor->FilterKeyIndexPos(), index);
+      std::vector<std::int32_t> forward = Walk(*Cursor);
+      EXPECT_EQ(forward, WalkWithoutList(filter));
+      std::vector<std::int32_t> sorted = forward;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(sorted, GroupZero());
+      std::vector<std::int32_t> backward = Walk(*Cursor, true);
+      std::reverse(backward.begin(), backward.end());
+      EXPECT_EQ(backward, forward);
+      Cursor->DropFilter(filter);
+    }
+  }
+}
+
+TEST_F(CursorFilterKeyNavigationTest, TurnsAtBothEndsAndKeepsLogicalNumbers) {
+  Cursor->SetIndexPos(kPrimary);
+  TFilter* filter = AddActive("Grp = 0");
+  const std::vector<std::int32_t> codes = GroupZero();
+  Bytes record(Cursor->RecordSize());
+  // Turning in the middle gives the record before.
+  Cursor->SetToBegin();
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+  ASSERT_EQ(Cursor->GetPriorRecord(record.data()), 0);
+  EXPECT_EQ(CodeOf(*Cursor, record), codes[3]);
+  // Past the last record: EOF, and the cursor can still step back onto it.
+  Cursor->SetToEnd();
+  ASSERT_EQ(Cursor->GetPriorRecord(record.data()), 0);
+  EXPECT_EQ(CodeOf(*Cursor, record), codes.back());
+  EXPECT_EQ(Cursor->GetNextRecord(record.data()), ROVIDA_EOF);
+  ASSERT_EQ(Cursor->GetPriorRecord(record.data()), 0);
+  EXPECT_EQ(CodeOf(*Cursor, record), codes.back());
+  // Before the first: BOF, then forward onto the first again.
+  Cursor->SetToBegin();
+  ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+  EXPECT_EQ(Cursor->GetPriorRecord(record.data()), ROVIDA_BOF);
+  ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+  EXPECT_EQ(CodeOf(*Cursor, record), codes.front());
+  // The logical number of a listed record is its place in the index.
+  Cursor->SetToBegin();
+  ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+  ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+  ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+  EXPECT_EQ(Cursor->RecordNumber(), codes[2] + 1);
+  Cursor->DropFilter(filter);
+}
+
+TEST_F(CursorFilterKeyNavigationTest, FollowsThisCursorsWrites) {
+  Cursor->SetIndexPos(kPrimary);
+  TFilter* filter = AddActive("Grp = 0");
+  const std::vector<std::int32_t> codes = GroupZero();
+  Bytes record(Cursor->RecordSize());
+  // One record leaves the group, one is deleted, a new one joins.
+  Cursor->SetToBegin();
+  for (std::size_t i = 0; i <= 5; ++i) ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+  ASSERT_EQ(CodeOf(*Cursor, record), codes[5]);
+  Cursor->DeleteRecord(record.data());
+  Cursor->SetToBegin();
+  for (std::size_t i = 0; i <= 2; ++i) ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+  ASSERT_EQ(CodeOf(*Cursor, record), codes[2]);
+  ASSERT_EQ(Cursor->GetCurrentRecord(record.data(), true), 0);
+  const std::int32_t moved = 5;
+  Cursor->PutField(kGroup, record.data(), &moved);
+  Cursor->ModifyRecord(record.data());
+  Append(*Cursor, kRows + 10, 0);
+  std::vector<std::int32_t> want;
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    if (i != 2 && i != 5) want.push_back(codes[i]);
+  want.push_back(kRows + 10);
+  EXPECT_EQ(Cursor->FilterKeys().size(), want.size());
+  EXPECT_EQ(Walk(*Cursor), want);
+  EXPECT_EQ(Walk(*Cursor, true), std::vector<std::int32_t>(want.rbegin(), want.rend()));
+  EXPECT_EQ(Walk(*Cursor), WalkWithoutList(filter));
+  Cursor->DropFilter(filter);
+}
+
+TEST_F(CursorFilterKeyNavigationTest, SkipsRecordsAnotherCursorDeletedOrMovedMidWalk) {
+  Cursor->SetIndexPos(kPrimary);
+  TFilter* filter = AddActive("Grp = 0");
+  TDataCursor& other = OpenOther();
+  const std::vector<std::int32_t> codes = GroupZero();
+  Bytes record(Cursor->RecordSize());
+  std::vector<std::int32_t> walked;
+  Cursor->SetToBegin();
+  while (Cursor->GetNextRecord(record.data()) == 0 && walked.size() <= codes.size()) {
+    walked.push_back(CodeOf(*Cursor, record));
+    if (walked.size() != 4) continue;
+    // Ahead of the walk: one record deleted, one moved out of the group,
+    // one far record moved in.
+    Bytes row(other.RecordSize());
+    other.SetToBegin();
+    while (other.GetNextRecord(row.data()) == 0) {
+      const std::int32_t code = CodeOf(other, row);
+      if (code == codes[6]) {
+        other.DeleteRecord(row.data());
+      } else if (code == codes[9] || code == kRows - 5) {
+        ASSERT_EQ(other.GetCurrentRecord(row.data(), true), 0);
+        const std::int32_t group = code == codes[9] ? 7 : 0;
+        other.PutField(kGroup, row.data(), &group);
+        other.ModifyRecord(row.data());
+      }
+    }
+  }
+  std::vector<std::int32_t> want;
+  for (const std::int32_t code : codes)
+    if (code != codes[6] && code != codes[9]) want.push_back(code);
+  want.push_back(kRows - 5);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(walked, want);
+  EXPECT_EQ(Walk(*Cursor, true), std::vector<std::int32_t>(want.rbegin(), want.rend()));
+  Cursor->DropFilter(filter);
+}
+
+}  // namespace
+}  // namespace rovida
