@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fiscal/services/webservices/nfe_consulta.h"
+#include "fiscal/services/webservices/nfe_inutilizacao.h"
 #include "fiscal/services/webservices/nfe_recepcao.h"
 #include "fiscal/services/webservices/nfe_ret_recepcao.h"
 #include "fiscal/services/webservices/nfe_status_servico.h"
@@ -66,6 +67,7 @@ class TWebServices {
   TNFeRecibo& Recibo() { return *recibo_; }
   TNFeConsulta& Consulta() { return *consulta_; }
   TNFeEnvioWebService& EnvioWebService() { return *envio_web_service_; }
+  TNFeInutilizacao& Inutilizacao() { return *inutilizacao_; }
 
   // Sends the component's documents as one batch and, for an asynchronous
   // batch, polls its receipt; a batch refused, rejected or denied raises
@@ -102,6 +104,7 @@ class TWebServices {
   std::unique_ptr<TNFeRecibo> recibo_;
   std::unique_ptr<TNFeConsulta> consulta_;
   std::unique_ptr<TNFeEnvioWebService> envio_web_service_;
+  std::unique_ptr<TNFeInutilizacao> inutilizacao_;
   std::optional<TEnvioPendente> pendente_;
 };
 

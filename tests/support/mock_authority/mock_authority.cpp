@@ -124,6 +124,7 @@ bool ServiceOf(const std::string& root, ServiceInfo& info) {
   else if (root == "enviNFe") info = {TMockService::Authorisation, "retEnviNFe_v4.00.xsd"};
   else if (root == "consReciNFe") info = {TMockService::ReceiptQuery, "retConsReciNFe_v4.00.xsd"};
   else if (root == "consSitNFe") info = {TMockService::Consultation, "retConsSitNFe_v4.00.xsd"};
+  else if (root == "inutNFe") info = {TMockService::Voiding, "retInutNFe_v4.00.xsd"};
   else return false;
   return true;
 }
@@ -210,7 +211,7 @@ std::string TMockAuthority::WriteServicesTable(const std::string& path,
     for (const char* env : {"P", "H"}) {
       out << "[" << model << "_" << uf << "_" << env << "]\n";
       for (const char* service : {"NFeStatusServico", "NFeAutorizacao", "NFeRetAutorizacao",
-                                  "NFeConsultaProtocolo"})
+                                  "NFeConsultaProtocolo", "NfeInutilizacao"})
         out << service << "_4.00=" << Url(std::string(service) + "4") << "\n";
       out << "URL-QRCode=" << Url("qrcode") << "\nURL-ConsultaNFCe=" << Url("consulta")
           << "\n\n";
@@ -351,6 +352,17 @@ std::string TMockAuthority::Respond(const std::string& head, const std::string& 
     const std::lock_guard lock(mutex_);
     requests_.push_back(request);
   }
+  // A server parses the envelope first: a declaration inside the body or a
+  // broken tag never reaches the service.
+  if (xmlDocPtr doc = xmlReadMemory(body.data(), static_cast<int>(body.size()), "envelope.xml",
+                                    nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
+                                                 XML_PARSE_NOWARNING);
+      doc != nullptr) {
+    xmlFreeDoc(doc);
+  } else {
+    Error("the envelope of <" + request.root + "> is not well-formed XML");
+    return HttpAnswer(500, "<soap:Envelope/>");
+  }
   ServiceInfo info{};
   if (!ServiceOf(request.root, info)) {
     Error("unknown request message <" + request.root + ">");
@@ -438,6 +450,7 @@ std::string TMockAuthority::BuildAnswer(TMockService service, const std::string&
   Authorised known;
   bool is_known = false;
   Batch batch;
+  std::map<std::string, std::string> fields;  // placeholders this service fills
 
   switch (service) {
     case TMockService::Status:
@@ -463,8 +476,17 @@ std::string TMockAuthority::BuildAnswer(TMockService service, const std::string&
       if (name.empty()) name = is_known ? "consulta-100" : "consulta-217";
       break;
     }
+    case TMockService::Voiding:
+      if (name.empty()) name = "inutilizacao-102";
+      // The answer repeats the range asked for.
+      for (const char* field : {"cUF", "ano", "CNPJ", "mod", "serie", "nNFIni", "nNFFin"})
+        fields[field] = Between(m, field);
+      break;
+    default:
+      throw std::runtime_error("mock authority: no answer for this service");
   }
   answer = ReadFile(kScenarioFolder + name + ".xml");
+  for (const auto& [field, value] : fields) Replace(answer, field, value);
   if (answer.find("{{protNFe}}") != std::string::npos) {
     if (service == TMockService::ReceiptQuery) {
       const std::lock_guard lock(mutex_);
