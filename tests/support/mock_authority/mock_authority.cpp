@@ -106,17 +106,22 @@ std::string HttpAnswer(int code, const std::string& body) {
          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-std::string SoapAnswer(const std::string& service_ns, const std::string& message) {
+std::string SoapAnswer(const std::string& service_ns, const std::string& message,
+                       const std::string& result = "nfeResultMsg") {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
          "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body><nfeResultMsg xmlns=\"" +
-         service_ns + "\">" + message + "</nfeResultMsg></soap:Body></soap:Envelope>";
+         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body><" + result + " xmlns=\"" +
+         service_ns + "\">" + message + "</" + result + "></soap:Body></soap:Envelope>";
 }
 
 struct ServiceInfo {
   TMockService service;
-  const char* answer_schema;
+  // Empty: the schema package carries no schemas of this service, whose
+  // messages then go unchecked.
+  std::string answer_schema;
+  // The body element of the answer.
+  std::string result = "nfeResultMsg";
 };
 
 bool ServiceOf(const std::string& root, ServiceInfo& info) {
@@ -125,6 +130,7 @@ bool ServiceOf(const std::string& root, ServiceInfo& info) {
   else if (root == "consReciNFe") info = {TMockService::ReceiptQuery, "retConsReciNFe_v4.00.xsd"};
   else if (root == "consSitNFe") info = {TMockService::Consultation, "retConsSitNFe_v4.00.xsd"};
   else if (root == "inutNFe") info = {TMockService::Voiding, "retInutNFe_v4.00.xsd"};
+  else if (root == "admCscNFCe") info = {TMockService::Csc, "", "admCscNFCeResult"};
   else return false;
   return true;
 }
@@ -211,7 +217,8 @@ std::string TMockAuthority::WriteServicesTable(const std::string& path,
     for (const char* env : {"P", "H"}) {
       out << "[" << model << "_" << uf << "_" << env << "]\n";
       for (const char* service : {"NFeStatusServico", "NFeAutorizacao", "NFeRetAutorizacao",
-                                  "NFeConsultaProtocolo", "NfeInutilizacao"})
+                                  "NFeConsultaProtocolo", "NfeInutilizacao",
+                                  "AdministrarCSCNFCe"})
         out << service << "_4.00=" << Url(std::string(service) + "4") << "\n";
       out << "URL-QRCode=" << Url("qrcode") << "\nURL-ConsultaNFCe=" << Url("consulta")
           << "\n\n";
@@ -373,7 +380,8 @@ std::string TMockAuthority::Respond(const std::string& head, const std::string& 
     service_ns = body.substr(p + 19, body.find('"', p + 19) - p - 19);
 
   std::string error;
-  if (!Validate(request.message, request.root + "_v4.00.xsd", error)) {
+  if (!info.answer_schema.empty() &&
+      !Validate(request.message, request.root + "_v4.00.xsd", error)) {
     Error("request <" + request.root + "> refused by its schema: " + error);
     const bool batch = info.service == TMockService::Authorisation;
     std::string answer = ReadFile(kScenarioFolder + "rejeicao-schema.xml");
@@ -412,11 +420,11 @@ std::string TMockAuthority::Respond(const std::string& head, const std::string& 
     Error(e.what());
     return HttpAnswer(500, "<soap:Envelope/>");
   }
-  if (!Validate(message, info.answer_schema, error))
+  if (!info.answer_schema.empty() && !Validate(message, info.answer_schema, error))
     Error("answer to <" + request.root + "> refused by its schema: " + error);
   if (lost) return {};
   if (garbled) return HttpAnswer(200, SoapAnswer(service_ns, "Lote recebido &amp; processado"));
-  return HttpAnswer(200, SoapAnswer(service_ns, message));
+  return HttpAnswer(200, SoapAnswer(service_ns, message, info.result));
 }
 
 std::string TMockAuthority::Protocols(const Batch& batch, const std::string& tpAmb) {
@@ -481,6 +489,9 @@ std::string TMockAuthority::BuildAnswer(TMockService service, const std::string&
       // The answer repeats the range asked for.
       for (const char* field : {"cUF", "ano", "CNPJ", "mod", "serie", "nNFIni", "nNFFin"})
         fields[field] = Between(m, field);
+      break;
+    case TMockService::Csc:
+      if (name.empty()) name = "csc-150";
       break;
     default:
       throw std::runtime_error("mock authority: no answer for this service");
