@@ -7,7 +7,6 @@
 
 #include "fiscal/model/codes/dfe_exception.h"
 #include "tests/fiscal/services/web_service_fixture.h"
-#include "tests/tools/run_tool.h"
 
 namespace balcora_test {
 namespace {
@@ -28,13 +27,7 @@ class Voiding : public WebServiceTest {
 
   // The processed document is valid and the request's signature verifies.
   void ConferirProcessado(const std::string& xml) {
-    const std::string arquivo = pasta.Write("proc-inut.xml", xml);
-    const ToolResult esquema =
-        RunProgram("xmllint", "--noout --schema " + kSchemas + "/procInutNFe_v4.00.xsd " + arquivo);
-    EXPECT_EQ(esquema.exit_code, 0) << esquema.out;
-    const ToolResult assinatura = RunProgram(
-        "xmlsec1", "--verify --trusted-pem " + kPemTeste + " --id-attr:Id infInut " + arquivo);
-    EXPECT_EQ(assinatura.exit_code, 0) << assinatura.out;
+    ConferirValidoEAssinado(pasta, xml, "procInutNFe_v4.00.xsd", "infInut");
   }
 };
 
