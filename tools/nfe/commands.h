@@ -34,6 +34,8 @@ int RunServices(TCommandArgs args);
 int RunSign(TCommandArgs args);
 // Checks every signature of a document.
 int RunVerify(TCommandArgs args);
+// Checks a document against its schema and the business rules.
+int RunValidate(TCommandArgs args);
 // The data of a PFX certificate.
 int RunCert(TCommandArgs args);
 // Prints the DANFCe of an NFC-e as receipt-printer bytes or as a PDF.

@@ -1,7 +1,8 @@
 // What the renderers of the fiscal documents use of the fiscal component
 // they are linked to: its document list, its event batch and voiding
-// object, the few settings they read, the NFC-e QR code and consultation
-// address, the contingency data of an FS-DA DANFE, and the link itself.
+// request (the fiscal XML messages, with their answers), the few settings
+// they read, the NFC-e QR code and consultation address, the contingency
+// data of an FS-DA DANFE, and the link itself.
 //
 // The fiscal component implements TBalcNFeLink; until it does,
 // TBalcNFeDocumentos (nfe_documents.h) stands in for it.
@@ -13,6 +14,8 @@
 #include "fiscal/model/codes/code_tables_common.h"
 #include "fiscal/model/document/event_model.h"
 #include "fiscal/model/document/nfe_root.h"
+#include "fiscal/xml/nfe_event_batch.h"
+#include "fiscal/xml/nfe_voiding_messages.h"
 #include "platform/balc_object_list.h"
 #include "platform/date_time.h"
 
@@ -25,45 +28,6 @@ class TBalcDFeDANFeReport;
 class TBalcDFeComponente {
  public:
   virtual ~TBalcDFeComponente() = default;
-};
-
-// One event of the component's batch with the authority's answer.
-class TInfEventoCollectionItem {
- public:
-  TInfEvento InfEvento;
-  TRetInfEvento RetInfEvento;
-};
-
-// The component's event batch.
-class TEventoNFe {
- public:
-  platform::TBalcObjectList<TInfEventoCollectionItem> Evento;
-};
-
-// The authority's answer to a number voiding.
-class TRetInutNFe {
- public:
-  TBalcTipoAmbiente tpAmb{};
-  std::string verAplic;
-  int cUF = 0;
-  int ano = 0;
-  std::string CNPJ;
-  int Modelo = 0;
-  int Serie = 0;
-  int nNFIni = 0;
-  int nNFFin = 0;
-  int cStat = 0;
-  std::string xMotivo;
-  std::string xJust;
-  std::string nProt;
-  platform::TDateTime dhRecbto = 0;
-};
-
-// The component's voiding object.
-class TinutNFe {
- public:
-  std::string IDInutilizacao;
-  TRetInutNFe RetInutNFe;
 };
 
 // The NFC-e QR-code text and consultation address, composed by the fiscal

@@ -169,7 +169,7 @@ void CarregarInutilizacaoXML(TinutNFe& inut, std::string_view xml) {
     const TBalcXmlNode* inf = Filho(raiz, "infInut");
     if (inf == nullptr) continue;
     if (const auto* id = inf->Attributes().Find("Id"); id != nullptr && raiz == pedido)
-      inut.IDInutilizacao = id->Content();
+      inut.ID = id->Content();
     r.tpAmb = Ambiente(inf);
     if (!Texto(inf, "cUF").empty()) r.cUF = Inteiro(inf, "cUF");
     if (!Texto(inf, "ano").empty()) r.ano = Inteiro(inf, "ano");

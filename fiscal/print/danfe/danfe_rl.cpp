@@ -175,7 +175,7 @@ void TBalcNFeDANFeRL::ImprimirINUTILIZACAO(TNFe* ANFe) {
 
 void TBalcNFeDANFeRL::ImprimirINUTILIZACAOPDF(TNFe* ANFe) {
   TinutNFe& inut = Inutilizacao();
-  arquivo_pdf_ = CaminhoPDF(NumerosDaChave(inut.IDInutilizacao) + "-procInutNFe.pdf");
+  arquivo_pdf_ = CaminhoPDF(NumerosDaChave(inut.ID) + "-procInutNFe.pdf");
   TfrmNFeDAInutRL::SalvarPDF(*this, inut, arquivo_pdf_, ANFe);
 }
 

@@ -9,7 +9,7 @@
 
 #include "fiscal/model/codes/code_tables_common.h"
 #include "fiscal/services/webservices/proc_dfe.h"
-#include "fiscal/services/webservices/ret_evento_nfe.h"
+#include "fiscal/xml/nfe_event_answer.h"
 #include "platform/balc_object_list.h"
 #include "platform/date_time.h"
 

@@ -64,6 +64,8 @@ TWebServices::TWebServices(TBalcNFe* AOwner) : owner_(AOwner) {
   recibo_ = std::make_unique<TNFeRecibo>(AOwner, notas);
   consulta_ = std::make_unique<TNFeConsulta>(AOwner, notas);
   envio_web_service_ = std::make_unique<TNFeEnvioWebService>(AOwner);
+  inutilizacao_ = std::make_unique<TNFeInutilizacao>(AOwner);
+  administrar_csc_ = std::make_unique<TAdministrarCSCNFCe>(AOwner);
 }
 
 TWebServices::~TWebServices() = default;

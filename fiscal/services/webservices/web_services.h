@@ -1,9 +1,8 @@
 // TWebServices: the fiscal component's web-service steps, one object per
 // service made with the component and reused for every call, and the
 // composite sending of a batch (Envia: send, then query the receipt when
-// the batch went asynchronously). The steps of events, number voiding,
-// the registry query, CSC administration and distribution are added here
-// as they are built.
+// the batch went asynchronously). The steps of events, the registry
+// query and distribution are added here as they are built.
 //
 // A batch whose answer was lost (a transport failure, an unreadable
 // answer, a batch still in process when the queries ran out) is never
@@ -18,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "fiscal/services/webservices/nfe_administrar_csc.h"
 #include "fiscal/services/webservices/nfe_consulta.h"
+#include "fiscal/services/webservices/nfe_inutilizacao.h"
 #include "fiscal/services/webservices/nfe_recepcao.h"
 #include "fiscal/services/webservices/nfe_ret_recepcao.h"
 #include "fiscal/services/webservices/nfe_status_servico.h"
@@ -66,6 +67,8 @@ class TWebServices {
   TNFeRecibo& Recibo() { return *recibo_; }
   TNFeConsulta& Consulta() { return *consulta_; }
   TNFeEnvioWebService& EnvioWebService() { return *envio_web_service_; }
+  TNFeInutilizacao& Inutilizacao() { return *inutilizacao_; }
+  TAdministrarCSCNFCe& AdministrarCSC() { return *administrar_csc_; }
 
   // Sends the component's documents as one batch and, for an asynchronous
   // batch, polls its receipt; a batch refused, rejected or denied raises
@@ -102,6 +105,8 @@ class TWebServices {
   std::unique_ptr<TNFeRecibo> recibo_;
   std::unique_ptr<TNFeConsulta> consulta_;
   std::unique_ptr<TNFeEnvioWebService> envio_web_service_;
+  std::unique_ptr<TNFeInutilizacao> inutilizacao_;
+  std::unique_ptr<TAdministrarCSCNFCe> administrar_csc_;
   std::optional<TEnvioPendente> pendente_;
 };
 

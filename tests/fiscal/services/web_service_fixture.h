@@ -15,6 +15,7 @@
 #include "tests/fiscal/services/temp_folder.h"
 #include "tests/fiscal/services/test_certificates.h"
 #include "tests/support/mock_authority/mock_authority.h"
+#include "tests/tools/run_tool.h"
 
 namespace balcora_test {
 
@@ -42,6 +43,20 @@ inline void ConfigureForMock(fiscal::TBalcNFe& nfe, const TMockAuthority& mock,
   // The test documents belong to other companies than the test certificate.
   nfe.SetOnAntesDeAssinar([](std::string&, const std::string&, const std::string&,
                              const std::string&, const std::string&, const std::string&) {});
+}
+
+// A processed document is valid against `schema` (a file of the schema
+// package) and the signature of its element `assinado` (by its Id) still
+// verifies.
+inline void ConferirValidoEAssinado(const TempFolder& pasta, const std::string& xml,
+                                    const std::string& schema, const std::string& assinado) {
+  const std::string arquivo = pasta.Write("processado.xml", xml);
+  const ToolResult esquema =
+      RunProgram("xmllint", "--noout --schema " + kSchemas + "/" + schema + " " + arquivo);
+  EXPECT_EQ(esquema.exit_code, 0) << esquema.out;
+  const ToolResult assinatura = RunProgram(
+      "xmlsec1", "--verify --trusted-pem " + kPemTeste + " --id-attr:Id " + assinado + " " + arquivo);
+  EXPECT_EQ(assinatura.exit_code, 0) << assinatura.out;
 }
 
 class WebServiceTest : public ::testing::Test {

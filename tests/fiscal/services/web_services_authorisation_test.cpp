@@ -7,7 +7,6 @@
 #include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/documents/nota_fiscal.h"
 #include "tests/fiscal/services/web_service_fixture.h"
-#include "tests/tools/run_tool.h"
 
 namespace balcora_test {
 namespace {
@@ -32,13 +31,7 @@ class Authorisation : public WebServiceTest {
 
   // The processed document is valid and its signature still verifies.
   void ConferirProcessado(const std::string& xml) {
-    const std::string arquivo = pasta.Write("proc.xml", xml);
-    const ToolResult esquema =
-        RunProgram("xmllint", "--noout --schema " + kSchemas + "/procNFe_v4.00.xsd " + arquivo);
-    EXPECT_EQ(esquema.exit_code, 0) << esquema.out;
-    const ToolResult assinatura = RunProgram(
-        "xmlsec1", "--verify --trusted-pem " + kPemTeste + " --id-attr:Id infNFe " + arquivo);
-    EXPECT_EQ(assinatura.exit_code, 0) << assinatura.out;
+    ConferirValidoEAssinado(pasta, xml, "procNFe_v4.00.xsd", "infNFe");
   }
 
   std::vector<std::string> Raizes() const {

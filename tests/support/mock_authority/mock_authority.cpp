@@ -106,17 +106,22 @@ std::string HttpAnswer(int code, const std::string& body) {
          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-std::string SoapAnswer(const std::string& service_ns, const std::string& message) {
+std::string SoapAnswer(const std::string& service_ns, const std::string& message,
+                       const std::string& result = "nfeResultMsg") {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
          "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body><nfeResultMsg xmlns=\"" +
-         service_ns + "\">" + message + "</nfeResultMsg></soap:Body></soap:Envelope>";
+         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body><" + result + " xmlns=\"" +
+         service_ns + "\">" + message + "</" + result + "></soap:Body></soap:Envelope>";
 }
 
 struct ServiceInfo {
   TMockService service;
-  const char* answer_schema;
+  // Empty: the schema package carries no schemas of this service, whose
+  // messages then go unchecked.
+  std::string answer_schema;
+  // The body element of the answer.
+  std::string result = "nfeResultMsg";
 };
 
 bool ServiceOf(const std::string& root, ServiceInfo& info) {
@@ -124,6 +129,8 @@ bool ServiceOf(const std::string& root, ServiceInfo& info) {
   else if (root == "enviNFe") info = {TMockService::Authorisation, "retEnviNFe_v4.00.xsd"};
   else if (root == "consReciNFe") info = {TMockService::ReceiptQuery, "retConsReciNFe_v4.00.xsd"};
   else if (root == "consSitNFe") info = {TMockService::Consultation, "retConsSitNFe_v4.00.xsd"};
+  else if (root == "inutNFe") info = {TMockService::Voiding, "retInutNFe_v4.00.xsd"};
+  else if (root == "admCscNFCe") info = {TMockService::Csc, "", "admCscNFCeResult"};
   else return false;
   return true;
 }
@@ -210,7 +217,8 @@ std::string TMockAuthority::WriteServicesTable(const std::string& path,
     for (const char* env : {"P", "H"}) {
       out << "[" << model << "_" << uf << "_" << env << "]\n";
       for (const char* service : {"NFeStatusServico", "NFeAutorizacao", "NFeRetAutorizacao",
-                                  "NFeConsultaProtocolo"})
+                                  "NFeConsultaProtocolo", "NfeInutilizacao",
+                                  "AdministrarCSCNFCe"})
         out << service << "_4.00=" << Url(std::string(service) + "4") << "\n";
       out << "URL-QRCode=" << Url("qrcode") << "\nURL-ConsultaNFCe=" << Url("consulta")
           << "\n\n";
@@ -351,6 +359,17 @@ std::string TMockAuthority::Respond(const std::string& head, const std::string& 
     const std::lock_guard lock(mutex_);
     requests_.push_back(request);
   }
+  // A server parses the envelope first: a declaration inside the body or a
+  // broken tag never reaches the service.
+  if (xmlDocPtr doc = xmlReadMemory(body.data(), static_cast<int>(body.size()), "envelope.xml",
+                                    nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
+                                                 XML_PARSE_NOWARNING);
+      doc != nullptr) {
+    xmlFreeDoc(doc);
+  } else {
+    Error("the envelope of <" + request.root + "> is not well-formed XML");
+    return HttpAnswer(500, "<soap:Envelope/>");
+  }
   ServiceInfo info{};
   if (!ServiceOf(request.root, info)) {
     Error("unknown request message <" + request.root + ">");
@@ -361,7 +380,8 @@ std::string TMockAuthority::Respond(const std::string& head, const std::string& 
     service_ns = body.substr(p + 19, body.find('"', p + 19) - p - 19);
 
   std::string error;
-  if (!Validate(request.message, request.root + "_v4.00.xsd", error)) {
+  if (!info.answer_schema.empty() &&
+      !Validate(request.message, request.root + "_v4.00.xsd", error)) {
     Error("request <" + request.root + "> refused by its schema: " + error);
     const bool batch = info.service == TMockService::Authorisation;
     std::string answer = ReadFile(kScenarioFolder + "rejeicao-schema.xml");
@@ -400,11 +420,11 @@ std::string TMockAuthority::Respond(const std::string& head, const std::string& 
     Error(e.what());
     return HttpAnswer(500, "<soap:Envelope/>");
   }
-  if (!Validate(message, info.answer_schema, error))
+  if (!info.answer_schema.empty() && !Validate(message, info.answer_schema, error))
     Error("answer to <" + request.root + "> refused by its schema: " + error);
   if (lost) return {};
   if (garbled) return HttpAnswer(200, SoapAnswer(service_ns, "Lote recebido &amp; processado"));
-  return HttpAnswer(200, SoapAnswer(service_ns, message));
+  return HttpAnswer(200, SoapAnswer(service_ns, message, info.result));
 }
 
 std::string TMockAuthority::Protocols(const Batch& batch, const std::string& tpAmb) {
@@ -438,6 +458,7 @@ std::string TMockAuthority::BuildAnswer(TMockService service, const std::string&
   Authorised known;
   bool is_known = false;
   Batch batch;
+  std::map<std::string, std::string> fields;  // placeholders this service fills
 
   switch (service) {
     case TMockService::Status:
@@ -463,8 +484,20 @@ std::string TMockAuthority::BuildAnswer(TMockService service, const std::string&
       if (name.empty()) name = is_known ? "consulta-100" : "consulta-217";
       break;
     }
+    case TMockService::Voiding:
+      if (name.empty()) name = "inutilizacao-102";
+      // The answer repeats the range asked for.
+      for (const char* field : {"cUF", "ano", "CNPJ", "mod", "serie", "nNFIni", "nNFFin"})
+        fields[field] = Between(m, field);
+      break;
+    case TMockService::Csc:
+      if (name.empty()) name = "csc-150";
+      break;
+    default:
+      throw std::runtime_error("mock authority: no answer for this service");
   }
   answer = ReadFile(kScenarioFolder + name + ".xml");
+  for (const auto& [field, value] : fields) Replace(answer, field, value);
   if (answer.find("{{protNFe}}") != std::string::npos) {
     if (service == TMockService::ReceiptQuery) {
       const std::lock_guard lock(mutex_);

@@ -28,7 +28,9 @@
 namespace balcora_test {
 
 // The services as the mock tells them apart.
-enum class TMockService { Status, Authorisation, ReceiptQuery, Consultation };
+enum class TMockService {
+  Status, Authorisation, ReceiptQuery, Consultation, Voiding, Registry, Event, Csc, Distribution
+};
 
 // The server certificate the mock presents.
 enum class TMockServerCertificate {

@@ -1,8 +1,8 @@
 // TRetEventoNFe: reads the texts of the event family back into the event
-// model: the authority's answer to an event batch (retEnvEvento), a stored
-// request (envEvento), a processed event (procEventoNFe), a single signed
-// event and the NFeDFe bundle of a consultation. The consultation reads
-// the processed events of its answer with it.
+// model: the authority's answer retEnvEvento, a stored request envEvento, a
+// processed event procEventoNFe, a single signed evento and the NFeDFe
+// bundle of the consultation. The reader never raises: it answers false
+// and keeps what it read.
 #pragma once
 
 #include <cstdint>
@@ -26,18 +26,22 @@ class TRetInfEventoCollection : public platform::TBalcObjectList<TRetInfEventoCo
 
 class TRetEventoNFe {
  public:
+  // The text to read.
   std::string XmlRetorno;
+
   std::string versao;
   std::int64_t idLote = 0;
-  TBalcTipoAmbiente tpAmb = TBalcTipoAmbiente::taProducao;
+  TBalcTipoAmbiente tpAmb{};
   std::string verAplic;
   int cOrgao = 0;
   int cStat = 0;
   std::string xMotivo;
   TRetInfEventoCollection retEvento;
+  // The event found in the text, with its details.
   TInfEvento InfEvento;
+  // From a Signature element directly under the root.
   TSignature signature;
-  // Single-byte text slot for the caller; the reader leaves it.
+  // Not filled by the reader.
   std::string XML;
 
   // True when the text was parsed and read; false for an empty text or a
@@ -46,7 +50,7 @@ class TRetEventoNFe {
 
  private:
   void LerCabecalho(const TBalcXmlNode* raiz);
-  void LerEvento(const TBalcXmlNode* inf_evento);
+  void LerEvento(const TBalcXmlNode* inf);
 };
 
 }  // namespace fiscal
