@@ -243,6 +243,55 @@ std::int32_t WritePhysicalFile(TFileHandle handle, const void* buffer, std::int3
   return total;
 }
 
+std::int32_t ReadPhysicalFileAt(TFileHandle handle, std::int64_t offset, void* buffer,
+                                std::int32_t count) {
+  if (count < 0 || offset < 0 || (buffer == nullptr && count > 0)) {
+    SetOSErrorCode(EINVAL);
+    return -1;
+  }
+  auto* out = static_cast<char*>(buffer);
+  std::int32_t total = 0;
+  while (total < count) {
+    const ssize_t got = ::pread(handle, out + total, static_cast<std::size_t>(count - total),
+                                static_cast<off_t>(offset + total));
+    if (got == -1) {
+      if (errno == EINTR) continue;
+      SetOSErrorCode(errno);
+      return -1;
+    }
+    if (got == 0) break;
+    total += static_cast<std::int32_t>(got);
+  }
+  return total;
+}
+
+std::int32_t WritePhysicalFileAt(TFileHandle handle, std::int64_t offset, const void* buffer,
+                                 std::int32_t count) {
+  if (count < 0 || offset < 0 || (buffer == nullptr && count > 0)) {
+    SetOSErrorCode(EINVAL);
+    return -1;
+  }
+  const auto* in = static_cast<const char*>(buffer);
+  std::int32_t total = 0;
+  while (total < count) {
+    const ssize_t put = ::pwrite(handle, in + total, static_cast<std::size_t>(count - total),
+                                 static_cast<off_t>(offset + total));
+    if (put == -1) {
+      if (errno == EINTR) continue;
+      SetOSErrorCode(errno);
+      return -1;
+    }
+    total += static_cast<std::int32_t>(put);
+  }
+  return total;
+}
+
+bool TruncatePhysicalFileAt(TFileHandle handle, std::int64_t size) {
+  if (size < 0) return Fail(EINVAL);
+  if (::ftruncate(handle, static_cast<off_t>(size)) == -1) return Fail(errno);
+  return true;
+}
+
 bool TruncatePhysicalFile(TFileHandle handle) {
   const off_t position = ::lseek(handle, 0, SEEK_CUR);
   if (position == -1) return Fail(errno);
