@@ -204,43 +204,69 @@ std::int64_t SeekPhysicalFile(TFileHandle handle, std::int64_t position, int fro
   return result;
 }
 
-std::int32_t ReadPhysicalFile(TFileHandle handle, void* buffer, std::int32_t count) {
-  if (count < 0 || (buffer == nullptr && count > 0)) {
+namespace {
+
+// Repeats Step (given the bytes done so far) until Count bytes are done;
+// a read stops early at the end of the file.
+template <class TStep>
+std::int32_t TransferAll(const void* buffer, std::int64_t offset, std::int32_t count, bool read,
+                         TStep Step) {
+  if (count < 0 || offset < 0 || (buffer == nullptr && count > 0)) {
     SetOSErrorCode(EINVAL);
     return -1;
   }
-  auto* out = static_cast<char*>(buffer);
   std::int32_t total = 0;
   while (total < count) {
-    const ssize_t got = ::read(handle, out + total, static_cast<std::size_t>(count - total));
-    if (got == -1) {
+    const ssize_t done = Step(total);
+    if (done == -1) {
       if (errno == EINTR) continue;
       SetOSErrorCode(errno);
       return -1;
     }
-    if (got == 0) break;
-    total += static_cast<std::int32_t>(got);
+    if (done == 0 && read) break;
+    total += static_cast<std::int32_t>(done);
   }
   return total;
 }
 
+}  // namespace
+
+std::int32_t ReadPhysicalFile(TFileHandle handle, void* buffer, std::int32_t count) {
+  auto* out = static_cast<char*>(buffer);
+  return TransferAll(buffer, 0, count, true, [&](std::int32_t total) {
+    return ::read(handle, out + total, static_cast<std::size_t>(count - total));
+  });
+}
+
 std::int32_t WritePhysicalFile(TFileHandle handle, const void* buffer, std::int32_t count) {
-  if (count < 0 || (buffer == nullptr && count > 0)) {
-    SetOSErrorCode(EINVAL);
-    return -1;
-  }
   const auto* in = static_cast<const char*>(buffer);
-  std::int32_t total = 0;
-  while (total < count) {
-    const ssize_t put = ::write(handle, in + total, static_cast<std::size_t>(count - total));
-    if (put == -1) {
-      if (errno == EINTR) continue;
-      SetOSErrorCode(errno);
-      return -1;
-    }
-    total += static_cast<std::int32_t>(put);
-  }
-  return total;
+  return TransferAll(buffer, 0, count, false, [&](std::int32_t total) {
+    return ::write(handle, in + total, static_cast<std::size_t>(count - total));
+  });
+}
+
+std::int32_t ReadPhysicalFileAt(TFileHandle handle, std::int64_t offset, void* buffer,
+                                std::int32_t count) {
+  auto* out = static_cast<char*>(buffer);
+  return TransferAll(buffer, offset, count, true, [&](std::int32_t total) {
+    return ::pread(handle, out + total, static_cast<std::size_t>(count - total),
+                   static_cast<off_t>(offset + total));
+  });
+}
+
+std::int32_t WritePhysicalFileAt(TFileHandle handle, std::int64_t offset, const void* buffer,
+                                 std::int32_t count) {
+  const auto* in = static_cast<const char*>(buffer);
+  return TransferAll(buffer, offset, count, false, [&](std::int32_t total) {
+    return ::pwrite(handle, in + total, static_cast<std::size_t>(count - total),
+                    static_cast<off_t>(offset + total));
+  });
+}
+
+bool TruncatePhysicalFileAt(TFileHandle handle, std::int64_t size) {
+  if (size < 0) return Fail(EINVAL);
+  if (::ftruncate(handle, static_cast<off_t>(size)) == -1) return Fail(errno);
+  return true;
 }
 
 bool TruncatePhysicalFile(TFileHandle handle) {

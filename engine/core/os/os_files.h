@@ -46,8 +46,17 @@ std::int64_t SeekPhysicalFile(TFileHandle handle, std::int64_t position, int fro
 std::int32_t ReadPhysicalFile(TFileHandle handle, void* buffer, std::int32_t count);
 // Bytes written at the current position, -1 on failure.
 std::int32_t WritePhysicalFile(TFileHandle handle, const void* buffer, std::int32_t count);
+// Bytes read at Offset (fewer only at the end), -1 on failure; the file
+// pointer stays where it was.
+std::int32_t ReadPhysicalFileAt(TFileHandle handle, std::int64_t offset, void* buffer,
+                                std::int32_t count);
+// Bytes written at Offset, -1 on failure; the file pointer stays.
+std::int32_t WritePhysicalFileAt(TFileHandle handle, std::int64_t offset, const void* buffer,
+                                 std::int32_t count);
 // Ends the file at the current position.
 bool TruncatePhysicalFile(TFileHandle handle);
+// Ends the file at Size.
+bool TruncatePhysicalFileAt(TFileHandle handle, std::int64_t size);
 bool FlushPhysicalFile(TFileHandle handle);
 // Makes the folder's list of names durable: a file created or removed in it
 // survives a power loss only once the folder is flushed.

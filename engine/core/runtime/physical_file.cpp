@@ -1,5 +1,8 @@
 #include "engine/core/runtime/physical_file.h"
 
+#include <cerrno>
+#include <cstdint>
+
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/os/os_errors.h"
 #include "engine/core/os/os_locks.h"
@@ -20,7 +23,9 @@ std::int32_t TPhysicalFile::MappedError() {
 std::int64_t TPhysicalFile::FileSize() {
   TSectionLock lock(FFileSection);
   if (FPhysicalHandle == kInvalidFileHandle) return 0;
-  return SeekPhysicalFile(FPhysicalHandle, 0, kSeekFromEnd);
+  const std::int64_t size = SeekPhysicalFile(FPhysicalHandle, 0, kSeekFromEnd);
+  if (size >= 0) FPosition = size;
+  return size;
 }
 
 std::int32_t TPhysicalFile::CreateNew() {
@@ -29,6 +34,7 @@ std::int32_t TPhysicalFile::CreateNew() {
   if (handle == kInvalidFileHandle) return MappedError();
   if (FPhysicalHandle != kInvalidFileHandle) ClosePhysicalFile(FPhysicalHandle);
   FPhysicalHandle = handle;
+  FPosition = 0;
   return TBaseFile::CreateNew();
 }
 
@@ -50,6 +56,7 @@ std::int32_t TPhysicalFile::Open() {
       if (FPhysicalHandle == kInvalidFileHandle) return MappedError();
       FReadOnly = true;
     }
+    FPosition = 0;
   }
   return TBaseFile::Open();
 }
@@ -77,15 +84,19 @@ std::int32_t TPhysicalFile::Delete() {
 std::int32_t TPhysicalFile::Read(std::int32_t, void* Buffer, std::int32_t NumBytes) {
   TSectionLock lock(FFileSection);
   if (FPhysicalHandle == kInvalidFileHandle || NumBytes < 0) return -1;
-  return ReadPhysicalFile(FPhysicalHandle, Buffer, NumBytes);
+  const std::int32_t got = ReadPhysicalFileAt(FPhysicalHandle, FPosition, Buffer, NumBytes);
+  if (got > 0) FPosition += got;
+  return got;
 }
 
 std::int32_t TPhysicalFile::Write(std::int32_t, const void* Buffer, std::int32_t NumBytes) {
   TSectionLock lock(FFileSection);
   if (FPhysicalHandle == kInvalidFileHandle || NumBytes < 0) return -1;
   // A failed cut is a failed write, not a write of 0 bytes.
-  if (NumBytes == 0) return TruncatePhysicalFile(FPhysicalHandle) ? 0 : -1;
-  return WritePhysicalFile(FPhysicalHandle, Buffer, NumBytes);
+  if (NumBytes == 0) return TruncatePhysicalFileAt(FPhysicalHandle, FPosition) ? 0 : -1;
+  const std::int32_t put = WritePhysicalFileAt(FPhysicalHandle, FPosition, Buffer, NumBytes);
+  if (put > 0) FPosition += put;
+  return put;
 }
 
 bool TPhysicalFile::Flush(std::int32_t) {
@@ -96,7 +107,23 @@ bool TPhysicalFile::Flush(std::int32_t) {
 std::int64_t TPhysicalFile::Seek(std::int32_t, std::int64_t Position, int From) {
   TSectionLock lock(FFileSection);
   if (FPhysicalHandle == kInvalidFileHandle) return -1;
-  return SeekPhysicalFile(FPhysicalHandle, Position, From);
+  std::int64_t base;
+  switch (From) {
+    case kSeekFromStart: base = 0; break;
+    case kSeekFromCurrent: base = FPosition; break;
+    case kSeekFromEnd:
+      base = SeekPhysicalFile(FPhysicalHandle, 0, kSeekFromEnd);
+      if (base < 0) return -1;
+      break;
+    default: SetOSErrorCode(EINVAL); return -1;
+  }
+  // Past the largest offset, or before the start: refused as the system would.
+  if ((Position > 0 && base > INT64_MAX - Position) || base + Position < 0) {
+    SetOSErrorCode(EINVAL);
+    return -1;
+  }
+  FPosition = base + Position;
+  return FPosition;
 }
 
 bool TPhysicalFile::Lock(std::int64_t Offset, std::int64_t LockLength) {

@@ -1,5 +1,6 @@
 // TPhysicalFile: a disk file, one operating-system handle shared by every
-// opener in the process (and so one file pointer).
+// opener in the process (and so one file pointer, kept here so that every
+// read and write is a single positioned call).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ class TPhysicalFile : public TBaseFile {
   std::int32_t MappedError();
 
   TFileHandle FPhysicalHandle = kInvalidFileHandle;
+  std::int64_t FPosition = 0;
 };
 
 }  // namespace rovida

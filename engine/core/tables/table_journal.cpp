@@ -11,6 +11,7 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/file_section.h"
 #include "engine/core/base/little_endian.h"
+#include "engine/core/crypto/crc32.h"
 #include "engine/core/crypto/md5.h"
 #include "engine/core/os/plain_file_name.h"
 #include "engine/core/storage/table_write_hook.h"
@@ -19,8 +20,12 @@ namespace rovida {
 
 namespace {
 
-constexpr char kMagic[4] = {'R', 'V', 'J', '1'};
-constexpr std::size_t kPreambleSize = 4 + 8 + 16;
+// Journals are written with a CRC-32 of the body; those of earlier
+// versions, still read back, carry its MD5.
+constexpr char kMagic[4] = {'R', 'V', 'J', '2'};
+constexpr std::size_t kPreambleSize = 4 + 8 + 4;
+constexpr char kMD5Magic[4] = {'R', 'V', 'J', '1'};
+constexpr std::size_t kMD5PreambleSize = 4 + 8 + 16;
 
 std::atomic<std::uint32_t> NextJournalNumber{1};
 
@@ -77,9 +82,10 @@ class TBodyReader {
   std::size_t FPos = 0;
 };
 
-bool WriteAll(TFileHandle Handle, const std::vector<std::uint8_t>& Bytes) {
+bool WriteAllAt(TFileHandle Handle, std::int64_t Offset, const std::vector<std::uint8_t>& Bytes) {
   CallTableWriteHook();
-  return WritePhysicalFile(Handle, Bytes.data(), static_cast<std::int32_t>(Bytes.size())) ==
+  return WritePhysicalFileAt(Handle, Offset, Bytes.data(),
+                             static_cast<std::int32_t>(Bytes.size())) ==
          static_cast<std::int32_t>(Bytes.size());
 }
 
@@ -153,9 +159,7 @@ void TTableJournal::Seal(bool Sync) {
   const std::vector<std::uint8_t> body = Body();
   std::vector<std::uint8_t> preamble(kMagic, kMagic + 4);
   Put<std::uint64_t>(preamble, body.size());
-  std::uint8_t digest[16];
-  MD5DigestToBytes(MD5DigestOfBuffer(body.data(), body.size()), digest);
-  preamble.insert(preamble.end(), digest, digest + 16);
+  Put<std::uint32_t>(preamble, Crc32OfBuffer(body.data(), body.size()));
 
   // A fresh name every time: an old journal is never someone else's to reuse.
   const std::string prefix = FFolder + "rovida_" + std::to_string(::getpid()) + "_";
@@ -165,10 +169,8 @@ void TTableJournal::Seal(bool Sync) {
   }
   if (FHandle == kInvalidFileHandle) RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));
   // The body first, the preamble that seals it last, then one sync.
-  const bool written = SeekPhysicalFile(FHandle, kPreambleSize, kSeekFromStart) >= 0 &&
-                       WriteAll(FHandle, body) &&
-                       SeekPhysicalFile(FHandle, 0, kSeekFromStart) == 0 &&
-                       WriteAll(FHandle, preamble) &&
+  const bool written = WriteAllAt(FHandle, kPreambleSize, body) &&
+                       WriteAllAt(FHandle, 0, preamble) &&
                        (!Sync || (FlushPhysicalFile(FHandle) && FlushPhysicalFolder(FFolder)));
   if (!written) {
     CloseAndDelete();
@@ -180,8 +182,7 @@ void TTableJournal::CloseAndDelete() noexcept {
   if (FHandle == kInvalidFileHandle) return;
   // Emptied before it is let go, so that nobody who opens it in between
   // takes it for a writer's leftover.
-  SeekPhysicalFile(FHandle, 0, kSeekFromStart);
-  TruncatePhysicalFile(FHandle);
+  TruncatePhysicalFileAt(FHandle, 0);
   ClosePhysicalFile(FHandle);
   FHandle = kInvalidFileHandle;
   DeletePhysicalFile(FFileName);
@@ -235,13 +236,18 @@ bool ReadSealedJournal(TFileHandle Handle, std::vector<std::uint8_t>& Body) {
   if (size < static_cast<std::int64_t>(kPreambleSize) || size > (std::int64_t{1} << 31))
     return false;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (SeekPhysicalFile(Handle, 0, kSeekFromStart) != 0 ||
-      ReadPhysicalFile(Handle, bytes.data(), static_cast<std::int32_t>(size)) != size)
+  if (ReadPhysicalFileAt(Handle, 0, bytes.data(), static_cast<std::int32_t>(size)) != size)
     return false;
-  if (std::memcmp(bytes.data(), kMagic, 4) != 0) return false;
+  const bool md5 = std::memcmp(bytes.data(), kMD5Magic, 4) == 0;
+  if (!md5 && std::memcmp(bytes.data(), kMagic, 4) != 0) return false;
+  const std::size_t preamble = md5 ? kMD5PreambleSize : kPreambleSize;
+  if (bytes.size() < preamble) return false;
   const std::uint64_t length = GetLittleEndian<std::uint64_t>(bytes.data() + 4);
-  if (length != bytes.size() - kPreambleSize) return false;
-  Body.assign(bytes.begin() + kPreambleSize, bytes.end());
+  if (length != bytes.size() - preamble) return false;
+  Body.assign(bytes.begin() + static_cast<std::ptrdiff_t>(preamble), bytes.end());
+  if (!md5)
+    return Crc32OfBuffer(Body.data(), Body.size()) ==
+           GetLittleEndian<std::uint32_t>(bytes.data() + 12);
   std::uint8_t digest[16];
   MD5DigestToBytes(MD5DigestOfBuffer(Body.data(), Body.size()), digest);
   return std::memcmp(digest, bytes.data() + 12, 16) == 0;
@@ -264,8 +270,7 @@ void RecoverTableJournals(const std::string& Folder) {
       ClosePhysicalFile(handle);
       throw;
     }
-    SeekPhysicalFile(handle, 0, kSeekFromStart);
-    TruncatePhysicalFile(handle);
+    TruncatePhysicalFileAt(handle, 0);
     ClosePhysicalFile(handle);
     DeletePhysicalFile(path);
   }

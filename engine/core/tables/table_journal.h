@@ -12,8 +12,9 @@
 //
 // A journal is a file "rovida_<process>_<n>.jnl" in the database folder,
 // held open exclusively by its writer: one that can be opened is left over.
-// Layout (little-endian): "RVJ1", body length (8), MD5 of the body (16),
-// then the body: file count (4); per file its name (2-byte length and the
+// Layout (little-endian): "RVJ2", body length (8), CRC-32 of the body (4),
+// then the body (journals of earlier versions: "RVJ1", length, MD5 of the
+// body (16), and the same body): file count (4); per file its name (2-byte length and the
 // characters, no folder), its size before the commit (8), its region count
 // (4) and per region the offset (8), length (4) and the bytes.
 #pragma once

@@ -21,7 +21,7 @@ void MarkBit(TRecordsBitmap& Bitmap, std::int32_t RecordNumber, bool Value) {
 }  // namespace
 
 bool TDataCursor::RecordKeyInRange(const std::uint8_t* RecordBuffer) {
-  TKeyBuffer key{};
+  TKeyBuffer key;  // GetKeyValues fills what is compared
   GetKeyValues(RecordBuffer, key.data());
   return CompareKeys(key.data(), FBeginBuffer.data(), FKeySize) >= 0 &&
          CompareKeys(key.data(), FEndBuffer.data(), FKeySize) <= 0;

@@ -79,7 +79,7 @@ bool TDataCursor::Find(bool KeyProvided, const std::uint8_t* Buffer, std::int32_
 
 bool TDataCursor::ExactFind(const std::uint8_t* Buffer, std::uint8_t* NewRecordBuffer) {
   if (Buffer == nullptr || FIndexPos == kIndexPosPhysical) return false;
-  TKeyBuffer key{};
+  TKeyBuffer key;  // GetKeyValues fills what is searched
   GetKeyValues(Buffer, key.data());
   if (!FindExactKey(key.data())) return false;
   RefreshCurrentRecord(0);

@@ -541,7 +541,7 @@ void TDataCursor::RepositionByKey() {
     ResetPosition();
     return;
   }
-  TKeyBuffer Key{};
+  TKeyBuffer Key;  // GetKeyValues fills what is searched
   GetKeyValues(FCurrentRecord->Buffer(), Key.data());
   const bool WasBOF = FBOF;
   const bool WasEOF = FEOF;

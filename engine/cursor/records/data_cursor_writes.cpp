@@ -2,6 +2,7 @@
 // the first change, and a step that fails after it undoes the steps already
 // done, so a failed write leaves the table as it was.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,11 +44,18 @@ std::int32_t LoadInt(const std::uint8_t* At) {
 
 void StoreInt(std::uint8_t* At, std::int32_t Value) { std::memcpy(At, &Value, sizeof(Value)); }
 
+// GetKeyValues writes every byte of a key that is ever read, so the key
+// buffers (4 KB each) are left unfilled.
 struct TKeyChange {
+  TKeyChange() {}
   std::uint8_t IndexPos = 0;
-  TKeyBuffer OldKey{};
-  TKeyBuffer NewKey{};
+  TKeyBuffer OldKey;
+  TKeyBuffer NewKey;
 };
+
+std::unique_ptr<TKeyBuffer[]> UnfilledKeys(std::int32_t IndexCount) {
+  return std::make_unique_for_overwrite<TKeyBuffer[]>(static_cast<std::size_t>(IndexCount) + 1);
+}
 
 }  // namespace
 
@@ -138,7 +146,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
         PutRecordHash(Scratch, Digest);
       }
       const std::int32_t IndexCount = FDataTable->IndexCount();
-      std::vector<TKeyBuffer> Keys(static_cast<std::size_t>(IndexCount) + 1);
+      const auto Keys = UnfilledKeys(IndexCount);
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         SelectIndex(static_cast<std::uint8_t>(Pos));
         GetKeyValues(Scratch, Keys[static_cast<std::size_t>(Pos)].data());
@@ -456,7 +464,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
       {
         TIndexPositionHold Keeper(*this);
         const std::int32_t IndexCount = FDataTable->IndexCount();
-        std::vector<TKeyBuffer> Keys(static_cast<std::size_t>(IndexCount) + 1);
+        const auto Keys = UnfilledKeys(IndexCount);
         for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
           SelectIndex(static_cast<std::uint8_t>(Pos));
           GetKeyValues(Stored.data(), Keys[static_cast<std::size_t>(Pos)].data());

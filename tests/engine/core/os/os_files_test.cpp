@@ -71,6 +71,22 @@ TEST_F(OSFiles, WritesSeeksReadsAndTruncates) {
   EXPECT_TRUE(FlushPhysicalFile(h));
 }
 
+TEST_F(OSFiles, PositionedCallsLeaveTheFilePointer) {
+  const TFileHandle h = Keep(CreatePhysicalFile(Path("t.dat"), false, false));
+  EXPECT_EQ(WritePhysicalFileAt(h, 0, "abcdefgh", 8), 8);
+  EXPECT_EQ(SeekPhysicalFile(h, 0, kSeekFromCurrent), 0);
+  EXPECT_EQ(WritePhysicalFileAt(h, 10, "XY", 2), 2);  // the gap reads as zeros
+  char buf[16] = {};
+  EXPECT_EQ(ReadPhysicalFileAt(h, 6, buf, 16), 6);  // fewer only at the end
+  EXPECT_EQ(std::string(buf, 6), std::string("gh\0\0XY", 6));
+  EXPECT_EQ(ReadPhysicalFileAt(h, 12, buf, 4), 0);
+  EXPECT_TRUE(TruncatePhysicalFileAt(h, 3));
+  EXPECT_EQ(SeekPhysicalFile(h, 0, kSeekFromEnd), 3);
+  EXPECT_EQ(ReadPhysicalFileAt(h, -1, buf, 1), -1);
+  EXPECT_EQ(WritePhysicalFileAt(h, 0, buf, -1), -1);
+  EXPECT_FALSE(TruncatePhysicalFileAt(h, -1));
+}
+
 TEST_F(OSFiles, BadArgumentsFailWithoutTouchingMemory) {
   const TFileHandle h = Keep(CreatePhysicalFile(Path("t.dat"), false, false));
   char buf[4];

@@ -1,0 +1,69 @@
+// Journals left behind by a stopped writer: the sealed ones put the old
+// bytes back, in this version's layout and in the earlier one; a journal
+// whose check does not match is dropped and touches nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/tables/table_journal.h"
+#include "tests/engine/core/tables/data_directory_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::TTestFolder;
+
+using TBytes = std::vector<std::uint8_t>;
+
+// One file, "t.dat": 8 bytes long before the commit, "ab" at offset 2.
+const TBytes kBody = {0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x74, 0x2e, 0x64, 0x61,
+                      0x74, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+                      0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                      0x00, 0x02, 0x00, 0x00, 0x00, 0x61, 0x62};
+const TBytes kLength = {0x25, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+const TBytes kCrc32 = {0xf0, 0x5d, 0x32, 0x81};
+const TBytes kMD5 = {0x55, 0xb0, 0x9b, 0xca, 0xa0, 0x94, 0x48, 0x3a,
+                     0x1f, 0x5c, 0x73, 0xb8, 0x18, 0x38, 0xbf, 0x5c};
+
+TBytes Journal(const std::string& Magic, const TBytes& Check) {
+  TBytes bytes(Magic.begin(), Magic.end());
+  for (const TBytes* part : {&kLength, &Check, &kBody})
+    bytes.insert(bytes.end(), part->begin(), part->end());
+  return bytes;
+}
+
+const TBytes kAfterCommit = {'0', '1', 'X', 'Y', '4', '5', '6', '7', '8', '9'};
+const TBytes kRestored = {'0', '1', 'a', 'b', '4', '5', '6', '7'};
+
+TEST(TableJournal, LeftoverJournalsAreRecoveredOnlyWhenSealed) {
+  struct TCase {
+    const char* Name;
+    TBytes Journal;
+    TBytes Expected;
+  };
+  TBytes damaged = Journal("RVJ2", kCrc32);
+  damaged.back() ^= 1;
+  TBytes cut = Journal("RVJ2", kCrc32);
+  cut.pop_back();
+  const TCase cases[] = {
+      {"crc32", Journal("RVJ2", kCrc32), kRestored},
+      {"md5 of earlier versions", Journal("RVJ1", kMD5), kRestored},
+      {"damaged body", damaged, kAfterCommit},
+      {"check of the other layout", Journal("RVJ2", kMD5), kAfterCommit},
+      {"cut short", cut, kAfterCommit},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestFolder folder;
+    folder.Put("t.dat", kAfterCommit);
+    folder.Put("rovida_1_1.jnl", c.Journal);
+    RecoverTableJournals(folder.Path);
+    EXPECT_EQ(folder.Bytes("t.dat"), c.Expected);
+    EXPECT_TRUE(folder.Files(".jnl").empty());
+  }
+}
+
+}  // namespace
+}  // namespace rovida
