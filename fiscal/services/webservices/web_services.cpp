@@ -65,7 +65,10 @@ TWebServices::TWebServices(TBalcNFe* AOwner) : owner_(AOwner) {
   consulta_ = std::make_unique<TNFeConsulta>(AOwner, notas);
   envio_web_service_ = std::make_unique<TNFeEnvioWebService>(AOwner);
   inutilizacao_ = std::make_unique<TNFeInutilizacao>(AOwner);
+  consulta_cadastro_ = std::make_unique<TNFeConsultaCadastro>(AOwner);
+  env_evento_ = std::make_unique<TNFeEnvEvento>(AOwner, AOwner->EventoNFe());
   administrar_csc_ = std::make_unique<TAdministrarCSCNFCe>(AOwner);
+  distribuicao_dfe_ = std::make_unique<TDistribuicaoDFe>(AOwner);
 }
 
 TWebServices::~TWebServices() = default;

@@ -1,8 +1,7 @@
 // TWebServices: the fiscal component's web-service steps, one object per
 // service made with the component and reused for every call, and the
 // composite sending of a batch (Envia: send, then query the receipt when
-// the batch went asynchronously). The steps of events, the registry
-// query and distribution are added here as they are built.
+// the batch went asynchronously).
 //
 // A batch whose answer was lost (a transport failure, an unreadable
 // answer, a batch still in process when the queries ran out) is never
@@ -17,8 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "fiscal/services/webservices/distribuicao_dfe.h"
 #include "fiscal/services/webservices/nfe_administrar_csc.h"
 #include "fiscal/services/webservices/nfe_consulta.h"
+#include "fiscal/services/webservices/nfe_consulta_cadastro.h"
+#include "fiscal/services/webservices/nfe_env_evento.h"
 #include "fiscal/services/webservices/nfe_inutilizacao.h"
 #include "fiscal/services/webservices/nfe_recepcao.h"
 #include "fiscal/services/webservices/nfe_ret_recepcao.h"
@@ -68,7 +70,10 @@ class TWebServices {
   TNFeConsulta& Consulta() { return *consulta_; }
   TNFeEnvioWebService& EnvioWebService() { return *envio_web_service_; }
   TNFeInutilizacao& Inutilizacao() { return *inutilizacao_; }
+  TNFeConsultaCadastro& ConsultaCadastro() { return *consulta_cadastro_; }
+  TNFeEnvEvento& EnvEvento() { return *env_evento_; }
   TAdministrarCSCNFCe& AdministrarCSC() { return *administrar_csc_; }
+  TDistribuicaoDFe& DistribuicaoDFe() { return *distribuicao_dfe_; }
 
   // Sends the component's documents as one batch and, for an asynchronous
   // batch, polls its receipt; a batch refused, rejected or denied raises
@@ -106,7 +111,10 @@ class TWebServices {
   std::unique_ptr<TNFeConsulta> consulta_;
   std::unique_ptr<TNFeEnvioWebService> envio_web_service_;
   std::unique_ptr<TNFeInutilizacao> inutilizacao_;
+  std::unique_ptr<TNFeConsultaCadastro> consulta_cadastro_;
+  std::unique_ptr<TNFeEnvEvento> env_evento_;
   std::unique_ptr<TAdministrarCSCNFCe> administrar_csc_;
+  std::unique_ptr<TDistribuicaoDFe> distribuicao_dfe_;
   std::optional<TEnvioPendente> pendente_;
 };
 

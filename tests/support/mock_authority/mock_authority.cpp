@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <libxml/parser.h>
+#include <openssl/evp.h>
+#include <zlib.h>
 #include <libxml/xmlschemas.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -16,6 +18,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 
 #include "tests/support/mock_authority/test_pki.h"
@@ -122,17 +125,72 @@ struct ServiceInfo {
   std::string answer_schema;
   // The body element of the answer.
   std::string result = "nfeResultMsg";
+  // The request's schema; empty: the root's name + "_v4.00.xsd".
+  std::string request_schema{};
 };
 
-bool ServiceOf(const std::string& root, ServiceInfo& info) {
+// The strictest published schema of an event batch: cancellations and
+// correction letters have their own, the others the generic one.
+std::string EventBatchSchema(const std::string& message) {
+  std::set<std::string> types;
+  for (auto p = message.find("<tpEvento>"); p != std::string::npos;
+       p = message.find("<tpEvento>", p + 1))
+    types.insert(message.substr(p + 10, 6));
+  if (types == std::set<std::string>{"110111"}) return "envEventoCancNFe_v1.00.xsd";
+  if (types == std::set<std::string>{"110110"}) return "envCCe_v1.00.xsd";
+  return "envEvento_v1.00.xsd";
+}
+
+bool ServiceOf(const std::string& root, const std::string& message, ServiceInfo& info) {
   if (root == "consStatServ") info = {TMockService::Status, "retConsStatServ_v4.00.xsd"};
   else if (root == "enviNFe") info = {TMockService::Authorisation, "retEnviNFe_v4.00.xsd"};
   else if (root == "consReciNFe") info = {TMockService::ReceiptQuery, "retConsReciNFe_v4.00.xsd"};
   else if (root == "consSitNFe") info = {TMockService::Consultation, "retConsSitNFe_v4.00.xsd"};
   else if (root == "inutNFe") info = {TMockService::Voiding, "retInutNFe_v4.00.xsd"};
   else if (root == "admCscNFCe") info = {TMockService::Csc, "", "admCscNFCeResult"};
+  else if (root == "envEvento")
+    info = {TMockService::Event, "retEnvEvento_v1.00.xsd", "nfeResultMsg",
+            EventBatchSchema(message)};
+  else if (root == "ConsCad")
+    info = {TMockService::Registry, "retConsCad_v2.00.xsd", "nfeResultMsg", "consCad_v2.00.xsd"};
+  else if (root == "distDFeInt")
+    info = {TMockService::Distribution, "retDistDFeInt_v1.01.xsd", "nfeDistDFeInteresseResult",
+            "distDFeInt_v1.01.xsd"};
   else return false;
   return true;
+}
+
+// The namespace of the envelope body's element: the service's.
+std::string BodyNamespace(const std::string& envelope) {
+  auto p = envelope.find("Body>");
+  if (p == std::string::npos) return {};
+  p = envelope.find('<', p);
+  const auto end = envelope.find('>', p);
+  const auto ns = envelope.find("xmlns=\"", p);
+  if (p == std::string::npos || ns == std::string::npos || ns > end) return {};
+  return envelope.substr(ns + 7, envelope.find('"', ns + 7) - ns - 7);
+}
+
+// gzip of a text, in Base64: the form of a distribution answer's docZip.
+std::string GzipBase64(const std::string& text) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("mock authority: gzip failed");
+  std::string packed(deflateBound(&z, text.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(packed.data());
+  z.avail_out = static_cast<uInt>(packed.size());
+  const int done = deflate(&z, Z_FINISH);
+  packed.resize(z.total_out);
+  deflateEnd(&z);
+  if (done != Z_STREAM_END) throw std::runtime_error("mock authority: gzip failed");
+  std::string base64(4 * ((packed.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()),
+                                reinterpret_cast<const unsigned char*>(packed.data()),
+                                static_cast<int>(packed.size()));
+  base64.resize(static_cast<std::size_t>(n));
+  return base64;
 }
 
 void CollectSchemaError(void* data, const xmlError* error) {
@@ -218,11 +276,22 @@ std::string TMockAuthority::WriteServicesTable(const std::string& path,
       out << "[" << model << "_" << uf << "_" << env << "]\n";
       for (const char* service : {"NFeStatusServico", "NFeAutorizacao", "NFeRetAutorizacao",
                                   "NFeConsultaProtocolo", "NfeInutilizacao",
-                                  "AdministrarCSCNFCe"})
+                                  "AdministrarCSCNFCe", "RecepcaoEvento", "NfeConsultaCadastro"})
         out << service << "_4.00=" << Url(std::string(service) + "4") << "\n";
       out << "URL-QRCode=" << Url("qrcode") << "\nURL-ConsultaNFCe=" << Url("consulta")
           << "\n\n";
     }
+  // The national environment, the virtual authorisers and a state with a
+  // registry of its own form (MT) answer here too.
+  for (const char* other : {"AN", "SVRS", "SVC-AN", "SVC-RS", "MT"}) {
+    if (other == uf) continue;
+    for (const char* model : {"NFe", "NFCe"})
+      for (const char* env : {"P", "H"})
+        out << "[" << model << "_" << other << "_" << env << "]\nRecepcaoEvento_4.00="
+            << Url(std::string(other) + "/RecepcaoEvento4") << "\nNfeConsultaCadastro_4.00="
+            << Url(std::string(other) + "/NfeConsultaCadastro4") << "\nNFeDistribuicaoDFe_4.00="
+            << Url(std::string(other) + "/NFeDistribuicaoDFe") << "\n\n";
+  }
   return path;
 }
 
@@ -371,17 +440,20 @@ std::string TMockAuthority::Respond(const std::string& head, const std::string& 
     return HttpAnswer(500, "<soap:Envelope/>");
   }
   ServiceInfo info{};
-  if (!ServiceOf(request.root, info)) {
+  if (!ServiceOf(request.root, request.message, info)) {
     Error("unknown request message <" + request.root + ">");
     return HttpAnswer(500, "<soap:Envelope/>");
   }
   std::string service_ns;
   if (const auto p = body.find("nfeDadosMsg xmlns=\""); p != std::string::npos)
     service_ns = body.substr(p + 19, body.find('"', p + 19) - p - 19);
+  else
+    service_ns = BodyNamespace(body);
 
   std::string error;
-  if (!info.answer_schema.empty() &&
-      !Validate(request.message, request.root + "_v4.00.xsd", error)) {
+  const std::string request_schema =
+      info.request_schema.empty() ? request.root + "_v4.00.xsd" : info.request_schema;
+  if (!info.answer_schema.empty() && !Validate(request.message, request_schema, error)) {
     Error("request <" + request.root + "> refused by its schema: " + error);
     const bool batch = info.service == TMockService::Authorisation;
     std::string answer = ReadFile(kScenarioFolder + "rejeicao-schema.xml");
@@ -448,6 +520,51 @@ std::string TMockAuthority::Protocols(const Batch& batch, const std::string& tpA
   return protocols;
 }
 
+std::string TMockAuthority::EventAnswer(const std::string& scenario, const std::string& m) {
+  std::string answer = ReadFile(kScenarioFolder + scenario + ".xml");
+  const std::string open = "{{#evento}}";
+  const std::string close = "{{/evento}}";
+  const auto begin = answer.find(open);
+  const auto end = answer.find(close);
+  if (begin == std::string::npos || end == std::string::npos) return answer;  // batch refused
+  auto Entry = [&](const std::string& text) {
+    const auto b = text.find(open);
+    return text.substr(b + open.size(), text.find(close) - b - open.size());
+  };
+  const std::string model = Entry(answer);
+  std::string entries;
+  for (auto p = m.find("<infEvento "); p != std::string::npos; p = m.find("<infEvento ", p + 1)) {
+    const std::string key = Between(m, "chNFe", p);
+    const std::string type = Between(m, "tpEvento", p);
+    const std::string sequence = Between(m, "nSeqEvento", p);
+    std::string entry = model;
+    std::string number;
+    {
+      const std::lock_guard lock(mutex_);
+      const std::string event = key + type + sequence;
+      const bool duplicate = registered_events_.count(event) > 0;
+      if (duplicate) entry.clear();
+      const std::string status = Between(entry, "cStat");
+      if (status == "135" || status == "136" || status == "155") registered_events_.insert(event);
+      number = Number15("1352", next_number_++);
+    }
+    // An event registered before is a duplicate, whatever the scenario.
+    if (entry.empty()) entry = Entry(ReadFile(kScenarioFolder + "evento-573.xml"));
+    Replace(entry, "chNFe", key);
+    Replace(entry, "tpEvento", type);
+    Replace(entry, "nSeqEvento", sequence);
+    Replace(entry, "cOrgao", Between(m, "cOrgao", p));
+    Replace(entry, "xEvento", type == "110111"   ? "Cancelamento"
+                              : type == "110110" ? "Carta de Correção"
+                                                 : "Evento");
+    Replace(entry, "nProt", number);
+    Replace(entry, "dhRegEvento", NowBrasilia());
+    entries += entry;
+  }
+  answer.replace(begin, end + close.size() - begin, entries);
+  return answer;
+}
+
 std::string TMockAuthority::BuildAnswer(TMockService service, const std::string& scenario,
                                         const TMockRequest& request) {
   const std::string& m = request.message;
@@ -493,10 +610,29 @@ std::string TMockAuthority::BuildAnswer(TMockService service, const std::string&
     case TMockService::Csc:
       if (name.empty()) name = "csc-150";
       break;
-    default:
-      throw std::runtime_error("mock authority: no answer for this service");
+    case TMockService::Registry:
+      if (name.empty()) name = "cadastro-111";
+      for (const char* field : {"UF", "CNPJ"}) fields[field] = Between(m, field);
+      fields["cUF"] = fields["UF"] == "MT" ? "51" : fields["UF"] == "SP" ? "35" : "43";
+      fields["dhCons"] = NowBrasilia();
+      break;
+    case TMockService::Event:
+      answer = EventAnswer(name.empty() ? "evento-135" : name, m);
+      fields["idLote"] = Between(m, "idLote");
+      fields["cOrgao"] = Between(m, "cOrgao");
+      break;
+    case TMockService::Distribution:
+      if (name.empty()) name = "distribuicao-137";
+      fields["dhResp"] = NowBrasilia();
+      break;
   }
-  answer = ReadFile(kScenarioFolder + name + ".xml");
+  if (answer.empty()) answer = ReadFile(kScenarioFolder + name + ".xml");
+  // {{gzip:FILE}}: a file of the scenario folder, packed as a docZip.
+  for (auto p = answer.find("{{gzip:"); p != std::string::npos; p = answer.find("{{gzip:", p)) {
+    const auto end = answer.find("}}", p);
+    const std::string packed = GzipBase64(ReadFile(kScenarioFolder + answer.substr(p + 7, end - p - 7)));
+    answer.replace(p, end + 2 - p, packed);
+  }
   for (const auto& [field, value] : fields) Replace(answer, field, value);
   if (answer.find("{{protNFe}}") != std::string::npos) {
     if (service == TMockService::ReceiptQuery) {

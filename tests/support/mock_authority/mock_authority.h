@@ -2,8 +2,10 @@
 // 127.0.0.1 at a free port, started by the test and stopped with it. It
 // speaks TLS 1.2 or newer, asks for a client certificate (the test A1
 // certificate), checks each request message against the published schemas
-// and answers the status, authorisation, receipt-query and consultation
-// services from the scenario files of tests/fixtures/sefaz.
+// and answers the status, authorisation, receipt-query, consultation,
+// voiding and CSC services, events, the taxpayer registry and the
+// distribution from the scenario files of tests/fixtures/sefaz
+// ({{gzip:FILE}} in a scenario packs a file of that folder as a docZip).
 //
 // What each service answers is a queue of scenario names per service; the
 // last one stays. A scenario name is a file "<name>.xml" of the scenario
@@ -21,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,8 +65,9 @@ class TMockAuthority {
   // "https://localhost:PORT/ws/<service>".
   std::string Url(const std::string& service) const;
   // Writes a services table (the component's INI form) whose NF-e and
-  // NFC-e sections of `uf` (both environments) point at this server;
-  // returns its path.
+  // NFC-e sections of `uf` (both environments) point at this server, as do
+  // the event, registry and distribution services of AN, SVRS, SVC-AN,
+  // SVC-RS and MT, each under "/ws/<section>/"; returns its path.
   std::string WriteServicesTable(const std::string& path, const std::string& uf) const;
 
   // The scenarios the service answers from now on, in order; the last one
@@ -105,6 +109,10 @@ class TMockAuthority {
   std::string BuildAnswer(TMockService service, const std::string& scenario,
                           const TMockRequest& request);
   std::string Protocols(const Batch& batch, const std::string& tpAmb);
+  // The answer to an event batch: the scenario's entry ({{#evento}} ...
+  // {{/evento}}) once per event sent; an event registered before gets
+  // the entry of "evento-573" (duplicate).
+  std::string EventAnswer(const std::string& scenario, const std::string& message);
   bool Validate(const std::string& message, const std::string& schema, std::string& error);
   void Error(const std::string& text);
 
@@ -121,6 +129,7 @@ class TMockAuthority {
   std::vector<std::string> errors_;
   std::map<std::string, Authorised> authorised_;
   std::map<std::string, Batch> batches_;  // by receipt number
+  std::set<std::string> registered_events_;  // key + type + sequence
   long next_number_ = 1;
   std::thread thread_;
 };
