@@ -55,6 +55,25 @@ class TBalcNFe : public TBalcDFe, public TBalcNFeLink {
   // Consults the key (emptying the list first) or every document of the
   // list; the outcome stays in WebServices().Consulta().
   bool Consultar(const std::string& AChave = {}, bool AExtrairEventos = false);
+  // Cancels every document of the list, each in its own batch, after
+  // asking the authority for its protocol; a refusal raises with the
+  // authority's reason.
+  bool Cancelamento(const std::string& AJustificativa, std::int64_t ALote);
+  // Sends the correction letters prepared in CartaCorrecao().CCe.
+  bool EnviarCartaCorrecao(std::int64_t idLote);
+  // Sends the events of EventoNFe() as one batch (at most 20), completing
+  // each from the loaded document of its key; a batch the authority
+  // refuses raises with its reason.
+  bool EnviarEvento(std::int64_t idLote);
+  // Fetches the documents addressed to a CNPJ or CPF; a refusal (the
+  // consumption limit among them) raises with the authority's reason.
+  bool DistribuicaoDFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU,
+                       const std::string& ANSU, const std::string& AchNFe);
+  bool DistribuicaoDFePorUltNSU(int AcUFAutor, const std::string& ACNPJCPF,
+                                const std::string& AultNSU);
+  bool DistribuicaoDFePorNSU(int AcUFAutor, const std::string& ACNPJCPF, const std::string& ANSU);
+  bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const std::string& ACNPJCPF,
+                                  const std::string& AchNFe);
   void ImprimirEvento();
   void ImprimirEventoPDF();
   void ImprimirInutilizacao();
