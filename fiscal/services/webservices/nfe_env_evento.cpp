@@ -278,10 +278,15 @@ bool TNFeEnvEvento::TratarResposta() {
   const TArquivosConfNFe& arquivos = FPConfiguracoesNFe->Arquivos();
   for (int i = 0; i < evento_->Evento.Count(); ++i) {
     TInfEventoCollectionItem& item = evento_->Evento.Items(i);
+    // The first entry of the event's key; an entry that tells its type
+    // and sequence must also be this event's, so two events of one
+    // document never share an answer.
     TRetInfEvento* entrada = nullptr;
     for (int j = 0; j < evento_retorno_->retEvento.Count() && entrada == nullptr; ++j) {
       TRetInfEvento& r = evento_retorno_->retEvento.Items(j).RetInfEvento;
-      if (r.chNFe == item.InfEvento.chNFe) entrada = &r;
+      const bool mesmo_evento = r.nSeqEvento == 0 || (r.tpEvento == item.InfEvento.tpEvento &&
+                                                      r.nSeqEvento == item.InfEvento.nSeqEvento);
+      if (r.chNFe == item.InfEvento.chNFe && mesmo_evento) entrada = &r;
     }
     if (entrada == nullptr) continue;
 

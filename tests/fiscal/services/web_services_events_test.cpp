@@ -142,6 +142,21 @@ TEST_F(EventSending, EachEventOfABatchIsSignedAndPaired) {
   EXPECT_NE(Lote().Evento.Items(0).RetInfEvento.nProt, Lote().Evento.Items(1).RetInfEvento.nProt);
 }
 
+// Two correction letters of one document: each takes the answer of its
+// own sequence, not the first answer of the key.
+TEST_F(EventSending, EventsOfOneDocumentTakeTheirOwnAnswers) {
+  CartaCorrecao();
+  CartaCorrecao().nSeqEvento = 2;
+  EXPECT_TRUE(Envio().Executar());
+  const auto& primeira = Lote().Evento.Items(0);
+  const auto& segunda = Lote().Evento.Items(1);
+  ConferirRegistrado(primeira, 135, "procCCeNFe_v1.00.xsd");
+  ConferirRegistrado(segunda, 135, "procCCeNFe_v1.00.xsd");
+  EXPECT_NE(primeira.RetInfEvento.nProt, segunda.RetInfEvento.nProt);
+  EXPECT_NE(segunda.RetInfEvento.XML.find("<nSeqEvento>2</nSeqEvento><dhRegEvento>"),
+            std::string::npos);
+}
+
 // Refused entries are no failure of the batch: the event's own answer
 // tells, and nothing is composed or saved for it.
 TEST_F(EventSending, RefusedEventsKeepTheirReason) {
