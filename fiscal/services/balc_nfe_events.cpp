@@ -78,14 +78,7 @@ bool TBalcNFe::EnviarCartaCorrecao(std::int64_t idLote) {
   for (int i = 0; i < cartas.Evento.Count(); ++i) {
     const TInfEvento& de = cartas.Evento.Items(i).InfEvento;
     TInfEvento& para = lote.Evento.New().InfEvento;
-    para.id = de.id;
-    para.SetcOrgao(de.cOrgao());
-    para.tpAmb = de.tpAmb;
-    para.CNPJ = de.CNPJ;
-    para.chNFe = de.chNFe;
-    para.dhEvento = de.dhEvento;
-    para.nSeqEvento = de.nSeqEvento;
-    para.versaoEvento = de.versaoEvento;
+    para.CopiarIdentificacao(de);
     para.detEvento.versao = de.detEvento.versao;
     para.detEvento.descEvento = de.detEvento.descEvento;
     para.detEvento.SetxCondUso(de.detEvento.xCondUso());

@@ -12,15 +12,8 @@ namespace {
 
 // What the reader found, moved into the batch's entry.
 void MoverEvento(TInfEvento& de, TInfEvento& para) {
-  para.id = de.id;
-  para.SetcOrgao(de.cOrgao());
-  para.tpAmb = de.tpAmb;
-  para.CNPJ = de.CNPJ;
-  para.chNFe = de.chNFe;
-  para.dhEvento = de.dhEvento;
+  para.CopiarIdentificacao(de);
   para.tpEvento = de.tpEvento;
-  para.nSeqEvento = de.nSeqEvento;
-  para.versaoEvento = de.versaoEvento;
   TDetEvento& o = de.detEvento;
   TDetEvento& d = para.detEvento;
   d.versao = o.versao;

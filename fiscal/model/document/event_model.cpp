@@ -14,6 +14,17 @@ std::string TInfEvento::DescEvento() const { return DescEventoDoTipo(tpEvento); 
 
 std::string TInfEvento::TipoEvento() const { return TpEventoToStr(tpEvento); }
 
+void TInfEvento::CopiarIdentificacao(const TInfEvento& de) {
+  id = de.id;
+  cOrgao_ = de.cOrgao();
+  tpAmb = de.tpAmb;
+  CNPJ = de.CNPJ;
+  chNFe = de.chNFe;
+  dhEvento = de.dhEvento;
+  nSeqEvento = de.nSeqEvento;
+  versaoEvento = de.versaoEvento;
+}
+
 std::string TInfEvento::DescricaoTipoEvento(TBalcTipoEvento tipo) {
   return fiscal::DescricaoTipoEvento(tipo);
 }

@@ -53,6 +53,10 @@ class TInfEvento {
   // The printable description of a type; "Não Definido" when it has none.
   static std::string DescricaoTipoEvento(TBalcTipoEvento tipo);
 
+  // Takes the identification of another event (id, cOrgao, tpAmb, CNPJ,
+  // chNFe, dhEvento, nSeqEvento, versaoEvento); type and detail stay.
+  void CopiarIdentificacao(const TInfEvento& de);
+
  private:
   int cOrgao_ = 0;
 };
