@@ -16,7 +16,8 @@ constexpr std::string_view kNamespaceNFe = "http://www.portalfiscal.inf.br/nfe";
 
 bool Registrado(int cStat) { return cStat == 135 || cStat == 136 || cStat == 155; }
 
-// The pieces of a run of evento elements, each up to its "</evento>".
+// A run of evento elements cut into one text per event, each up to its
+// "</evento>".
 std::vector<std::string> Recortar(std::string_view eventos) {
   std::vector<std::string> pecas;
   constexpr std::string_view kFim = "</evento>";
@@ -220,7 +221,7 @@ void TNFeEnvEvento::DefinirDadosMsg() {
       std::string(SemDeclaracao(ConverteXMLtoUTF8(gerado.substr(primeiro, fim - primeiro))));
 
   // Each event is signed on its own; the message goes inside the
-  // envelope's body, so no piece keeps a declaration.
+  // envelope's body, so no event keeps a declaration.
   assinados_.clear();
   std::string juntos;
   for (const std::string& peca : Recortar(eventos)) {
