@@ -16,27 +16,13 @@
 #include "engine/wire/frame_transfer.h"
 #include "engine/wire/parameter_block.h"
 #include "engine/wire/wire_frame.h"
+#include "tests/engine/wire/memory_source.h"
 
 namespace {
 
 using namespace rovida::wire;
 
-class TMemorySource : public TFrameSource {
- public:
-  explicit TMemorySource(std::vector<std::uint8_t> Bytes) : FBytes(std::move(Bytes)) {}
-  bool WaitForData(std::int32_t) override { return FPos < FBytes.size(); }
-  std::int32_t ReceiveSome(void* Buffer, std::int32_t Size) override {
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(Size), FBytes.size() - FPos);
-    std::memcpy(Buffer, FBytes.data() + FPos, n);
-    FPos += n;
-    return static_cast<std::int32_t>(n);
-  }
-  bool Connected() const override { return true; }
-
- private:
-  std::vector<std::uint8_t> FBytes;
-  std::size_t FPos = 0;
-};
+using test_support::TMemorySource;
 
 // A frame holding a valid parameter block of a few integer, text and BLOB
 // parameters, as the peer would send it.
