@@ -1,0 +1,10 @@
+// Where every family of data-port requests is registered.
+#include "engine/server/request_registry.h"
+
+namespace rovida::server {
+
+void RegisterRequestFamilies(TRequestRegistry& Registry) {
+  RegisterSessionRequests(Registry);
+}
+
+}  // namespace rovida::server
