@@ -14,6 +14,7 @@
 
 #include "app/core/data/data_module.h"
 #include "app/core/data/shop_setup.h"
+#include "tests/app/core/data/declared_types.h"
 #include "tests/app/core/data/scripted_dialogs.h"
 #include "tests/app/core/data/shop_folder.h"
 #include "tests/support/temp_folder.h"
@@ -22,6 +23,8 @@ namespace app {
 namespace {
 
 using platform::TFieldType;
+using testing_support::ExpectedType;
+using testing_support::TExpectedType;
 using testing_support::TScriptedDialogs;
 
 struct TDeclaredColumn {
@@ -66,29 +69,6 @@ std::vector<TDeclaredTable> ReadDeclarations() {
     tables.push_back(table);
   }
   return tables;
-}
-
-// What the engine must report for a declared type; Size 0 where the
-// declaration leaves the size open. Unknown for a type not declared.
-struct TExpectedType {
-  TFieldType Type;
-  std::uint32_t Size;
-};
-
-TExpectedType ExpectedType(const std::string& Declared) {
-  static const std::map<std::string, TFieldType> simple = {
-      {"integer", TFieldType::ftInteger}, {"large integer", TFieldType::ftLargeint},
-      {"autoinc", TFieldType::ftAutoInc}, {"float", TFieldType::ftFloat},
-      {"boolean", TFieldType::ftBoolean}, {"date", TFieldType::ftDate},
-      {"time", TFieldType::ftTime},       {"timestamp", TFieldType::ftDateTime},
-      {"memo", TFieldType::ftMemo},       {"text (width not declared)", TFieldType::ftString},
-  };
-  if (auto it = simple.find(Declared); it != simple.end()) return {it->second, 0};
-  unsigned size = 0;
-  char fixed[8] = {};
-  if (std::sscanf(Declared.c_str(), "text %u %5s", &size, fixed) >= 1)
-    return {std::string(fixed) == "fixed" ? TFieldType::ftFixedChar : TFieldType::ftString, size};
-  return {TFieldType::ftUnknown, 0};
 }
 
 std::string Lower(std::string Text) {
