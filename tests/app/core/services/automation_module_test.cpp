@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/core/base/app_errors.h"
+#include "app/core/base/display_rules.h"
 #include "app/core/data/data_module.h"
 #include "app/core/data/shop_setup.h"
 #include "app/core/services/automation_module.h"
@@ -75,6 +76,25 @@ TEST_F(AutomationModuleTest, FirstStartMakesTheSettingsFilesAndTheNextLoadsThem)
   EXPECT_EQ(dmbalc.ConfNF().Tentativas, 5);
   EXPECT_EQ(test_support::ReadFileText(Pasta / "confnf.xml"), confnf);
   EXPECT_EQ(test_support::ReadFileText(Pasta / "configetq.xml"), configetq);
+}
+
+TEST_F(AutomationModuleTest, PaymentLinesShowTheirDisplayTexts) {
+  Tdmbalc dmbalc(Opcoes());
+  dmbalc.DataModuleCreate();
+  auto& pgto = *dmbalc.Tabela("tblpgto");
+  pgto.Append();
+  pgto.FieldByName("evento").SetAsInteger(5);
+  pgto.FieldByName("valor").SetAsFloat(1234.5);
+  pgto.Post();
+  pgto.Append();
+  pgto.Post();
+  pgto.First();
+  const TLinhaDataSet linha(pgto);
+  EXPECT_EQ(TextoExibido("tblpgto", "descevento", linha, TModuloDados::Tdmbalc), "Payer");
+  EXPECT_EQ(TextoExibido("tblpgto", "valor", linha, TModuloDados::Tdmbalc), "      1.234,50");
+  pgto.Next();
+  EXPECT_EQ(TextoExibido("tblpgto", "descevento", linha, TModuloDados::Tdmbalc), "");
+  EXPECT_EQ(TextoExibido("tblpgto", "valor", linha, TModuloDados::Tdmbalc), "          0,00");
 }
 
 TEST_F(AutomationModuleTest, SettingsScreenSavesAndRestoresTheDefaults) {
