@@ -15,21 +15,15 @@
 #include "app/core/data/data_module.h"
 #include "app/core/data/shop_setup.h"
 #include "app/core/services/document_counters.h"
-#include "tests/support/temp_folder.h"
+#include "tests/app/core/services/services_shop.h"
 
 namespace app {
 namespace {
 
-class DocumentCountersTest : public ::testing::Test {
+// No data module stays open in the test program: the counting processes
+// are forked from it.
+class DocumentCountersTest : public testing_support::NewShopTest {
  protected:
-  static void SetUpTestSuite() {
-    Root = std::make_unique<test_support::TempFolder>();
-    Shop = std::make_unique<TShopSetup>(CreateShop(Root->Text(), {}));
-  }
-  static void TearDownTestSuite() {
-    Shop.reset();
-    Root.reset();
-  }
   static std::unique_ptr<Tdm> Start() {
     auto data = std::make_unique<Tdm>(TDataModuleOptions{.WorkingFolder = Shop->WorkingFolder, .Passwords = {}});
     data->DataModuleCreate();
@@ -48,9 +42,6 @@ class DocumentCountersTest : public ::testing::Test {
     data.qru.Close();
     return texto;
   }
-
-  static inline std::unique_ptr<test_support::TempFolder> Root;
-  static inline std::unique_ptr<TShopSetup> Shop;
 };
 
 TEST_F(DocumentCountersTest, FirstNumbersAndEdgeValues) {

@@ -1,6 +1,6 @@
 // One new shop for a test program, with its main data module started and
-// an operation log on its working folder; each test empties the tables it
-// fills.
+// an operation log on its working folder (or, for tests that start their
+// own processes, none); each test empties the tables it fills.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,11 +16,25 @@
 
 namespace app::testing_support {
 
-class ServicesShopTest : public ::testing::Test {
+// A new shop for the test program, and no data module open on it.
+class NewShopTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Root = std::make_unique<test_support::TempFolder>();
     Shop = std::make_unique<TShopSetup>(CreateShop(Root->Text(), {}));
+  }
+  static void TearDownTestSuite() {
+    Shop.reset();
+    Root.reset();
+  }
+  static inline std::unique_ptr<test_support::TempFolder> Root;
+  static inline std::unique_ptr<TShopSetup> Shop;
+};
+
+class ServicesShopTest : public NewShopTest {
+ protected:
+  static void SetUpTestSuite() {
+    NewShopTest::SetUpTestSuite();
     Data = std::make_unique<Tdm>(TDataModuleOptions{.WorkingFolder = Shop->WorkingFolder, .Passwords = {}});
     Data->DataModuleCreate();
     std::filesystem::create_directories(std::filesystem::path(Shop->WorkingFolder) / "tovra_log");
@@ -29,8 +43,7 @@ class ServicesShopTest : public ::testing::Test {
   static void TearDownTestSuite() {
     Log.reset();
     Data.reset();
-    Shop.reset();
-    Root.reset();
+    NewShopTest::TearDownTestSuite();
   }
   void SetUp() override { Operador.clear(); }
 
@@ -68,8 +81,6 @@ class ServicesShopTest : public ::testing::Test {
     return nomes;
   }
 
-  static inline std::unique_ptr<test_support::TempFolder> Root;
-  static inline std::unique_ptr<TShopSetup> Shop;
   static inline std::unique_ptr<Tdm> Data;
   static inline std::unique_ptr<TLogOperacoes> Log;
   static inline std::string Operador;
