@@ -22,6 +22,7 @@
 #include "engine/client/components/rovida_query.h"
 #include "engine/client/components/rovida_session.h"
 #include "engine/client/components/rovida_table.h"
+#include "platform/dataset/data_link.h"
 
 namespace app {
 
@@ -73,6 +74,11 @@ class Tdm {
   // A shared query by name ("qrprod", "qrpdv1", ...); null when unknown.
   rovida::TROVIDAQuery* Query(const std::string& Name) const;
   const std::vector<std::unique_ptr<rovida::TROVIDAQuery>>& SharedQueries() const noexcept { return FQueries; }
+  // A table component ("tblprod", "tblcupom1", ...) or a data source
+  // ("dtsprod", ...) by name; null when unknown.
+  rovida::TROVIDATable* Table(const std::string& Name) const;
+  platform::TDataSource* DataSource(const std::string& Name) const;
+  const std::vector<std::unique_ptr<rovida::TROVIDATable>>& Tables() const noexcept { return FTables; }
 
   rovida::TROVIDASession sessao;
   rovida::TROVIDASession sessaolocal;
@@ -106,7 +112,12 @@ class Tdm {
   std::string FWorkingFolder;
   std::string FDatabaseFolder;
   TStartupReport FReport;
+  void CreateTableComponents();
+  void CreateDataSources();
+
   std::vector<std::unique_ptr<rovida::TROVIDAQuery>> FQueries;
+  std::vector<std::unique_ptr<rovida::TROVIDATable>> FTables;
+  std::vector<std::unique_ptr<platform::TDataSource>> FDataSources;
 };
 
 // The data module of the running program (the first one created).

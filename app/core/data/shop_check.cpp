@@ -1,7 +1,6 @@
 #include "app/core/data/shop_check.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -18,12 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kSession[] = "balcora_shop_check";
-
-std::string Lower(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return Text;
-}
 
 // A folder of its own under the system's temporary folder, removed with
 // what it holds.
@@ -61,7 +54,7 @@ TStructure StructureOf(rovida::TROVIDATable& Table) {
   }
   for (int i = 0; i < Table.IndexDefs().Count(); ++i) {
     const rovida::TROVIDAIndexDef& index = Table.IndexDefs().Items(i);
-    structure.Indexes.push_back(Lower(index.Name() + ": " + index.Fields()));
+    structure.Indexes.push_back(NameKey(index.Name() + ": " + index.Fields()));
   }
   return structure;
 }
