@@ -421,9 +421,29 @@ void Tdm::AlterProgress(std::uint16_t PercentDone) {
   FDialogs.SetNoticeLine("Alterando tabelas : " + std::to_string(PercentDone) + " %");
 }
 
+namespace {
+
+// Percentages are whole numbers: shown with the two decimals of the
+// Brazilian number format.
+std::string PercentText(std::uint16_t PercentDone) { return std::to_string(PercentDone) + ",00"; }
+
+}  // namespace
+
 void Tdm::qrajustabancoQueryProgress(std::uint16_t PercentDone, bool& Abort) {
   (void)Abort;
-  FDialogs.SetNoticeLine("Processando " + std::to_string(PercentDone) + ",00%...");
+  FDialogs.SetNoticeLine("Processando " + PercentText(PercentDone) + "%...");
+}
+
+void Tdm::tbl_manutencaoVerifyProgress(std::uint16_t PercentDone) {
+  if (OnMaintenanceStatus)
+    OnMaintenanceStatus("Verificando integridade da tabela " + tbl_manutencao.TableName() + " - " +
+                        PercentText(PercentDone) + " %");
+}
+
+void Tdm::tbl_manutencaoRepairProgress(std::uint16_t PercentDone) {
+  if (OnMaintenanceStatus)
+    OnMaintenanceStatus("Reparando a tabela " + tbl_manutencao.TableName() + " - " + PercentText(PercentDone) +
+                        " %");
 }
 
 }  // namespace app

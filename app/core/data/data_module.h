@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,11 @@ class Tdm {
   // Progress events of the upgrade scripts and of the table maintenance.
   void AlterProgress(std::uint16_t PercentDone);
   void qrajustabancoQueryProgress(std::uint16_t PercentDone, bool& Abort);
+  // The settings screen assigns these to tbl_manutencao while it runs table
+  // maintenance; they write the step into OnMaintenanceStatus (its label).
+  void tbl_manutencaoVerifyProgress(std::uint16_t PercentDone);
+  void tbl_manutencaoRepairProgress(std::uint16_t PercentDone);
+  std::function<void(const std::string& Status)> OnMaintenanceStatus;
 
   // A shared query by name ("qrprod", "qrpdv1", ...); null when unknown.
   rovida::TROVIDAQuery* Query(const std::string& Name) const;
