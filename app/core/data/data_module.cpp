@@ -14,6 +14,7 @@
 #include "app/core/data/script_text.h"
 #include "app/core/data/shared_queries.h"
 #include "app/core/data/shop_schema.h"
+#include "app/core/data/table_components.h"
 
 namespace app {
 
@@ -120,11 +121,78 @@ Tdm::Tdm(TDataModuleOptions Options)
     query->SetCopyOnAppend(declaration.CopyOnAppend);
     query->SetSQL(declaration.Lines);
   }
+  CreateTableComponents();
+  CreateDataSources();
   if (dm == nullptr) dm = this;
 }
 
 Tdm::~Tdm() {
   if (dm == this) dm = nullptr;
+  // Details let go of their masters' data sources before either goes.
+  for (const auto& table : FTables) {
+    table->Close();
+    table->SetMasterSource(nullptr);
+  }
+  FDataSources.clear();
+}
+
+void Tdm::CreateTableComponents() {
+  for (const TTableComponentDecl& declaration : TableComponentDeclarations()) {
+    auto table = std::make_unique<rovida::TROVIDATable>();
+    const bool local = declaration.Database == TShopDatabase::Local;
+    table->SetName(declaration.Name);
+    table->SetSessionName(local ? "local" : "sessao");
+    table->SetDatabaseName(ShopDatabaseName(declaration.Database));
+    table->SetTableName(declaration.Table);
+    if (!declaration.IndexName.empty()) table->SetIndexName(declaration.IndexName);
+    if (!declaration.IndexFieldNames.empty()) table->SetIndexFieldNames(declaration.IndexFieldNames);
+    FTables.push_back(std::move(table));
+  }
+}
+
+void Tdm::CreateDataSources() {
+  std::vector<std::pair<std::string, platform::TDataSet*>> sources;
+  auto taken = [&](const std::string& Name, const platform::TDataSet* DataSet) {
+    return std::any_of(sources.begin(), sources.end(), [&](const auto& source) {
+      return source.first == Name || source.second == DataSet;
+    });
+  };
+  auto dataset = [&](const std::string& Name) -> platform::TDataSet* {
+    if (rovida::TROVIDATable* table = Table(Name)) return table;
+    return Query(Name);
+  };
+  for (const auto& [name, of] : DataSourcesNamedOtherwise()) sources.emplace_back(name, dataset(of));
+  auto add = [&](const std::string& Name, const std::string& Prefix, platform::TDataSet* DataSet) {
+    const std::string source = "dts" + Name.substr(Prefix.size());
+    if (!taken(source, DataSet)) sources.emplace_back(source, DataSet);
+  };
+  for (const auto& table : FTables) add(table->Name(), "tbl", table.get());
+  for (const TSharedQueryDecl& declaration : SharedQueryDeclarations())
+    add(declaration.Name, "qr", Query(declaration.Name));
+  for (const auto& [name, of] : sources) {
+    auto source = std::make_unique<platform::TDataSource>();
+    source->SetName(name);
+    source->SetDataSet(of);
+    FDataSources.push_back(std::move(source));
+  }
+  for (std::size_t i = 0; i < FTables.size(); ++i) {
+    const TTableComponentDecl& declaration = TableComponentDeclarations()[i];
+    if (declaration.MasterSource.empty()) continue;
+    FTables[i]->SetMasterSource(DataSource(declaration.MasterSource));
+    FTables[i]->SetMasterFields(declaration.MasterFields);
+  }
+}
+
+rovida::TROVIDATable* Tdm::Table(const std::string& Name) const {
+  for (const auto& table : FTables)
+    if (table->Name() == Name) return table.get();
+  return nullptr;
+}
+
+platform::TDataSource* Tdm::DataSource(const std::string& Name) const {
+  for (const auto& source : FDataSources)
+    if (source->Name() == Name) return source.get();
+  return nullptr;
 }
 
 rovida::TROVIDAQuery* Tdm::Query(const std::string& Name) const {
@@ -353,9 +421,29 @@ void Tdm::AlterProgress(std::uint16_t PercentDone) {
   FDialogs.SetNoticeLine("Alterando tabelas : " + std::to_string(PercentDone) + " %");
 }
 
+namespace {
+
+// Percentages are whole numbers: shown with the two decimals of the
+// Brazilian number format.
+std::string PercentText(std::uint16_t PercentDone) { return std::to_string(PercentDone) + ",00"; }
+
+}  // namespace
+
 void Tdm::qrajustabancoQueryProgress(std::uint16_t PercentDone, bool& Abort) {
   (void)Abort;
-  FDialogs.SetNoticeLine("Processando " + std::to_string(PercentDone) + ",00%...");
+  FDialogs.SetNoticeLine("Processando " + PercentText(PercentDone) + "%...");
+}
+
+void Tdm::tbl_manutencaoVerifyProgress(std::uint16_t PercentDone) {
+  if (OnMaintenanceStatus)
+    OnMaintenanceStatus("Verificando integridade da tabela " + tbl_manutencao.TableName() + " - " +
+                        PercentText(PercentDone) + " %");
+}
+
+void Tdm::tbl_manutencaoRepairProgress(std::uint16_t PercentDone) {
+  if (OnMaintenanceStatus)
+    OnMaintenanceStatus("Reparando a tabela " + tbl_manutencao.TableName() + " - " + PercentText(PercentDone) +
+                        " %");
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/client/components/rovida_query.h"
 #include "engine/client/components/rovida_session.h"
 #include "engine/client/components/rovida_table.h"
+#include "platform/dataset/data_link.h"
 
 namespace app {
 
@@ -69,10 +71,20 @@ class Tdm {
   // Progress events of the upgrade scripts and of the table maintenance.
   void AlterProgress(std::uint16_t PercentDone);
   void qrajustabancoQueryProgress(std::uint16_t PercentDone, bool& Abort);
+  // The settings screen assigns these to tbl_manutencao while it runs table
+  // maintenance; they write the step into OnMaintenanceStatus (its label).
+  void tbl_manutencaoVerifyProgress(std::uint16_t PercentDone);
+  void tbl_manutencaoRepairProgress(std::uint16_t PercentDone);
+  std::function<void(const std::string& Status)> OnMaintenanceStatus;
 
   // A shared query by name ("qrprod", "qrpdv1", ...); null when unknown.
   rovida::TROVIDAQuery* Query(const std::string& Name) const;
   const std::vector<std::unique_ptr<rovida::TROVIDAQuery>>& SharedQueries() const noexcept { return FQueries; }
+  // A table component ("tblprod", "tblcupom1", ...) or a data source
+  // ("dtsprod", ...) by name; null when unknown.
+  rovida::TROVIDATable* Table(const std::string& Name) const;
+  platform::TDataSource* DataSource(const std::string& Name) const;
+  const std::vector<std::unique_ptr<rovida::TROVIDATable>>& Tables() const noexcept { return FTables; }
 
   rovida::TROVIDASession sessao;
   rovida::TROVIDASession sessaolocal;
@@ -106,7 +118,12 @@ class Tdm {
   std::string FWorkingFolder;
   std::string FDatabaseFolder;
   TStartupReport FReport;
+  void CreateTableComponents();
+  void CreateDataSources();
+
   std::vector<std::unique_ptr<rovida::TROVIDAQuery>> FQueries;
+  std::vector<std::unique_ptr<rovida::TROVIDATable>> FTables;
+  std::vector<std::unique_ptr<platform::TDataSource>> FDataSources;
 };
 
 // The data module of the running program (the first one created).

@@ -196,6 +196,18 @@ const std::vector<TSharedQueryDecl>& SharedQueryDeclarations() {
       {"qranaliseprod", TShopDatabase::Banco, false,
        {"select tipo_de_venda,sum(total) total,count(tipo_de_venda) qtde from cupom group by tipo_de_venda;"},
        {{"codigo", "autoinc"}, {"ref", "text 20"}, {"barra", "text 20"}, {"descricao", "text 60"}, {"un", "text 2"}}},
+      {"qranalisecupom", TShopDatabase::Banco, false,
+       {"select tipo_de_venda,sum(total) total,count(tipo_de_venda) qtde from cupom group by tipo_de_venda;"},
+       {{"numero", "autoinc"}, {"data", "date"}, {"hora", "time"}, {"codigo", "integer"}, {"produtos", "float"}, {"desconto", "float"}, {"encargos", "float"}, {"arredondamento", "float"}, {"total", "float"}, {"movimento", "float"}, {"terminal", "text 25"}, {"tem_nfce", "boolean"}, {"nfce_numero", "integer"}, {"turno_numero", "integer"}, {"NFe_numero", "integer"}, {"codigo_func", "integer"}, {"tipo_de_venda", "integer"}, {"endereco_entrega", "integer"}, {"venda_estornada", "boolean"}, {"vl_frete", "float"}, {"vl_despesas", "float"}}},
+      {"qrprodcupomanalise", TShopDatabase::Banco, false,
+       {"select cupom1.*,cupom.terminal nome_computador,cupom.codigo cliente,cupom.data data_venda,cupom.hora hora_venda,cupom.nfce_numero,cupom.NFe_numero,cupom.turno_numero turno  from cupom1", "inner join cupom on cupom.numero=cupom1.numero"},
+       {{"item", "autoinc"}, {"numero", "integer"}, {"codigo", "integer"}, {"barra", "text 20"}, {"qtde", "float"}, {"custo", "float"}, {"valor_bruto_unitario", "float"}, {"desconto_percentual", "float"}, {"valor_arredondamento_unitario", "float"}, {"nome_computador", "text 25"}, {"codigo_func", "integer"}, {"cliente", "integer"}, {"data_venda", "date"}, {"hora_venda", "time"}, {"nfce_numero", "integer"}, {"NFe_numero", "integer"}, {"tipo_de_venda", "integer"}, {"impressora", "integer"}, {"vl_encargos", "float"}, {"turno", "integer"}}},
+      {"qrprodcomprablocoh", TShopDatabase::Banco, false,
+       {"select compra1.numero,compra1.item,compra1.codigo,compra1.qtde,compra1.custo,compra1.data_compra,compra1.data_entrada,compra1.hora_entrada,compra.documento,produtos.ref,produtos.descricao,produtos.un,produtos.barra,produtos.marca,produtos.ncm,produtos.cest,compra.codigo_fornecedor,compra1.vl_venda from compra1,compra,produtos where compra.numero=compra1.numero and produtos.codigo=compra1.codigo and compra.status='B'"},
+       {}},
+      {"qrprodcompra", TShopDatabase::Banco, false,
+       {"select compra1.numero,compra1.item,compra1.codigo,compra1.qtde,compra1.custo,compra1.data_compra,compra1.data_entrada,compra1.hora_entrada,compra.documento,produtos.ref,produtos.descricao,produtos.un,produtos.barra,produtos.marca,produtos.ncm,produtos.cest,compra.codigo_fornecedor,compra1.vl_venda from compra1,compra,produtos where compra.numero=compra1.numero and produtos.codigo=compra1.codigo and compra.status='B'"},
+       {{"numero", "integer"}, {"item", "autoinc"}, {"codigo", "integer"}, {"qtde", "float"}, {"custo", "float"}, {"data_compra", "date"}, {"data_entrada", "date"}, {"hora_entrada", "time"}, {"documento", "text 10"}, {"ref", "text 20"}, {"descricao", "text 60"}, {"un", "text 2"}, {"barra", "text 20"}, {"marca", "text 30"}, {"ncm", "text 12"}, {"cest", "text 8"}, {"codigo_fornecedor", "integer"}, {"vl_venda", "float"}}},
   };
   return kQueries;
 }

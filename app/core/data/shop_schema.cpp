@@ -19,12 +19,6 @@ extern const std::size_t kEsquemaLocalTamanho;
 
 namespace {
 
-std::string Lower(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return Text;
-}
-
 // The statements of a DDL text: comment lines dropped, split at ";".
 std::vector<std::string> Statements(const std::string& Text) {
   std::vector<std::string> statements;
@@ -85,9 +79,9 @@ void AddMissingIndexes(rovida::TROVIDADatabase& Database, const TSchemaTable& Ta
   table.SetTableName(Table.Name);
   std::vector<std::string> names;
   table.GetIndexNames(names);
-  for (std::string& name : names) name = Lower(name);
+  for (std::string& name : names) name = NameKey(name);
   for (const std::string& index : Table.CreateIndexes) {
-    if (std::find(names.begin(), names.end(), Lower(QuotedNameAfter(index, "IF NOT EXISTS"))) != names.end())
+    if (std::find(names.begin(), names.end(), NameKey(QuotedNameAfter(index, "IF NOT EXISTS"))) != names.end())
       continue;
     try {
       Database.Execute(index);
@@ -97,6 +91,12 @@ void AddMissingIndexes(rovida::TROVIDADatabase& Database, const TSchemaTable& Ta
 }
 
 }  // namespace
+
+std::string NameKey(std::string Name) {
+  std::transform(Name.begin(), Name.end(), Name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return Name;
+}
 
 const char* ShopDatabaseName(TShopDatabase Database) {
   return Database == TShopDatabase::Banco ? "banco" : "dblocal";
@@ -117,10 +117,10 @@ const std::vector<TSchemaTable>& SchemaTables(TShopDatabase Database) {
 std::vector<std::string> CreateMissingTables(rovida::TROVIDADatabase& Database, TShopDatabase Schema) {
   std::vector<std::string> existing;
   Database.Session()->GetTableNames(Database.DatabaseName(), existing);
-  for (std::string& name : existing) name = Lower(name);
+  for (std::string& name : existing) name = NameKey(name);
   std::vector<std::string> created;
   for (const TSchemaTable& table : SchemaTables(Schema)) {
-    if (std::find(existing.begin(), existing.end(), Lower(table.Name)) != existing.end()) {
+    if (std::find(existing.begin(), existing.end(), NameKey(table.Name)) != existing.end()) {
       AddMissingIndexes(Database, table);
       continue;
     }

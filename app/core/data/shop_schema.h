@@ -16,6 +16,10 @@ namespace app {
 
 enum class TShopDatabase { Banco, Local };
 
+// A table, column or index name as the engine compares it (without
+// regard to case).
+std::string NameKey(std::string Name);
+
 // "banco" or "dblocal", as the data module names them.
 const char* ShopDatabaseName(TShopDatabase Database);
 

@@ -47,6 +47,8 @@ const std::map<std::string, std::string> kReplacedBeforeUse = {
     {"qrresumovendasvendedor", "Expected column name but instead found valor_liquido_total"},
     {"qrresumovendedor", "Expected column name but instead found cupom1.valor_liquido_total"},
     {"qrlistavenda", "Table or backup file 'funcion' does not exist"},
+    // its detail tblcupom1analisecupom follows the sale number it lacks
+    {"qranalisecupom", "Field 'numero' not found"},
 };
 const std::map<std::string, std::vector<std::string>> kFieldsOfTheReplacement = {
     {"qrperdas", {"numero"}},
@@ -76,7 +78,7 @@ TEST_F(SharedQueriesTest, EachQueryOpensAndReturnsItsDeclaredFields) {
       try {
         query->Open();
         ADD_FAILURE() << "opens";
-      } catch (const rovida::EROVIDAEngineError& e) {
+      } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find(failing->second), std::string::npos) << e.what();
       }
       continue;
@@ -100,7 +102,7 @@ TEST_F(SharedQueriesTest, EachQueryOpensAndReturnsItsDeclaredFields) {
     EXPECT_EQ(absent, replaced == kFieldsOfTheReplacement.end() ? std::vector<std::string>{} : replaced->second);
     query->Close();
   }
-  EXPECT_EQ(opened, 52);
+  EXPECT_EQ(opened, 55);
 }
 
 TEST_F(SharedQueriesTest, StatementsTakeOutsideTextAsParameters) {
@@ -122,6 +124,60 @@ TEST_F(SharedQueriesTest, StatementsTakeOutsideTextAsParameters) {
   groups.Close();
   EXPECT_EQ(totals, (std::map<std::string, double>{{"'; DELETE FROM despesas; --", 40}, {"fixas", 1020.5}}));
   data.qru.SetSQLText("DELETE FROM despesas");
+  data.qru.ExecSQL();
+}
+
+TEST_F(SharedQueriesTest, EveryTableComponentOpensAndDetailsFollowTheirMasters) {
+  Tdm data({.WorkingFolder = Shop->WorkingFolder, .Passwords = {}, .Dialogs = nullptr});
+  data.DataModuleCreate();
+  EXPECT_EQ(data.Tables().size(), 110u);
+  for (const auto& table : data.Tables()) {
+    SCOPED_TRACE(table->Name());
+    EXPECT_NO_THROW(table->Open());
+  }
+  // Data sources: the rule, and the names that do not follow it.
+  const std::pair<const char*, const char*> sources[] = {
+      {"dtsprod", "tblprod"},          {"dtscupom", "tblcupom"},        {"dtspdv1", "qrpdv1"},
+      {"dtsentregas", "qrentregas"},   {"dtstficha", "tblficha"},       {"dtsprodcompras", "qrprodcompra"},
+      {"dtspromocoes", "qrporomocoes"}, {"resumofichavenc", "qrresumofichavenc"},
+      {"dtspro1_compra", "tblprod1_compra"},
+  };
+  for (const auto& [source, dataset] : sources) {
+    ASSERT_NE(data.DataSource(source), nullptr) << source;
+    EXPECT_EQ(data.DataSource(source)->DataSet()->Name(), dataset) << source;
+  }
+
+  data.qru.SetSQLText(
+      "INSERT INTO cupom (data, total) VALUES (CURRENT_DATE, 10);"
+      "INSERT INTO cupom (data, total) VALUES (CURRENT_DATE, 20);"
+      "INSERT INTO cupom1 (numero, codigo, qtde) VALUES (1, 7, 1);"
+      "INSERT INTO cupom1 (numero, codigo, qtde) VALUES (2, 8, 1);"
+      "INSERT INTO cupom1 (numero, codigo, qtde) VALUES (2, 9, 3);"
+      "INSERT INTO pdv (data_abertura) VALUES (CURRENT_DATE);"
+      "INSERT INTO pdv2 (numero, forma, valor_contado) VALUES (1, 'DINHEIRO', 50)");
+  data.qru.ExecSQL();
+  rovida::TROVIDATable& sales = *data.Table("tblcupom");
+  rovida::TROVIDATable& items = *data.Table("tblcupom1");
+  sales.Refresh();
+  items.Refresh();
+  auto codes = [&] {
+    std::vector<std::int32_t> values;
+    for (items.First(); !items.Eof(); items.Next()) values.push_back(items.FieldByName("codigo").AsInteger());
+    return values;
+  };
+  sales.First();
+  EXPECT_EQ(codes(), std::vector<std::int32_t>{7});
+  sales.Next();
+  EXPECT_EQ(codes(), (std::vector<std::int32_t>{8, 9}));
+  rovida::TROVIDATable& shifts = *data.Table("tblpdv");
+  rovida::TROVIDATable& counts = *data.Table("tblpdv2");
+  shifts.Refresh();
+  counts.Refresh();
+  EXPECT_EQ(counts.IndexName(), "nuumero");
+  EXPECT_EQ(counts.RecordCount(), 1);
+  EXPECT_EQ(counts.FieldByName("forma").AsString(), "DINHEIRO");
+  for (const auto& table : data.Tables()) table->Close();
+  data.qru.SetSQLText("DELETE FROM cupom; DELETE FROM cupom1; DELETE FROM pdv; DELETE FROM pdv2");
   data.qru.ExecSQL();
 }
 

@@ -191,12 +191,23 @@ TEST_F(StorageStartupTest, FailingScriptsStayForTheNextStart) {
 
 TEST_F(StorageStartupTest, ADamagedFileInTheWorkingFolderIsCheckedAndStartUpGoesOn) {
   test_support::WriteFileText(Working("lixo.dat"), std::string(700, '\x5a'));
+  fs::remove_all(Working("temp"));  // the check runs before "temp" is made again
   TScriptedDialogs dialogs;
   auto data = Start(dialogs);
   EXPECT_EQ(data->Report().RepairedLocalTables, std::vector<std::string>{"lixo.dat"});
   EXPECT_TRUE(data->Report().SharedDatabaseOpen);
   EXPECT_TRUE(dialogs.Shown.empty());
   EXPECT_TRUE(data->Verificar_Reparar_Tabela(Working("movprod.dat").string()));  // a closed table
+  std::vector<std::string> status;
+  data->OnMaintenanceStatus = [&](const std::string& Text) { status.push_back(Text); };
+  data->tbl_manutencaoVerifyProgress(40);
+  data->tbl_manutencaoRepairProgress(100);
+  bool abort = false;
+  data->qrajustabancoQueryProgress(7, abort);
+  EXPECT_FALSE(abort);
+  EXPECT_EQ(status, (std::vector<std::string>{"Verificando integridade da tabela movprod.dat - 40,00 %",
+                                              "Reparando a tabela movprod.dat - 100,00 %"}));
+  EXPECT_EQ(dialogs.Shown, std::vector<std::string>{"line Processando 7,00%..."});
 }
 
 TEST_F(StorageStartupTest, TheTablePasswordsAreSettingsWithTheBuiltInDefaults) {
