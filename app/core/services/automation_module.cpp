@@ -38,17 +38,31 @@ TDmbalcOpcoes OpcoesDoTdm(Tdm& dm) {
   return opcoes;
 }
 
+Tdmbalc* dmbalc = nullptr;
+
 namespace {
 std::atomic<int> gModulos{0};
 }  // namespace
+
+void Gravar_log(const std::string& mensagem) {
+  if (dmbalc != nullptr) {
+    dmbalc->Log().Gravar_log(mensagem);
+    return;
+  }
+  TLogOperacoes(std::filesystem::current_path().string()).Gravar_log(mensagem);
+}
 
 Tdmbalc::Tdmbalc(TDmbalcOpcoes opcoes)
     : opcoes_(std::move(opcoes)),
       numero_(++gModulos),
       pasta_(opcoes_.PastaTrabalho.empty() ? std::filesystem::current_path().string() : opcoes_.PastaTrabalho),
-      componentes_(opcoes_.Componentes != nullptr ? *opcoes_.Componentes : nenhum_) {}
+      componentes_(opcoes_.Componentes != nullptr ? *opcoes_.Componentes : nenhum_),
+      log_(pasta_, [this] { return operador_ ? operador_() : std::string(); }) {
+  if (dmbalc == nullptr) dmbalc = this;
+}
 
 Tdmbalc::~Tdmbalc() {
+  if (dmbalc == this) dmbalc = nullptr;
   for (auto& [nome, tabela] : tabelas_) {
     try {
       tabela->Close();

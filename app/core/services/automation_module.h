@@ -7,11 +7,13 @@
 // `path` row. An existing settings file is never rewritten here.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "app/core/services/automation_setup.h"
+#include "app/core/services/operation_log.h"
 
 namespace rovida {
 class TROVIDATable;
@@ -79,6 +81,11 @@ class Tdmbalc {
   const std::optional<TConfiguracaoTEF>& TEF() const noexcept { return tef_; }
   const std::optional<TConfiguracaoPIX>& PIX() const noexcept { return pix_; }
 
+  // The operation log of the working folder; its lines carry the name
+  // `operador` gives (the secondary operator of the log-in).
+  const TLogOperacoes& Log() const noexcept { return log_; }
+  void DefinirOperador(std::function<std::string()> operador) { operador_ = std::move(operador); }
+
   void downloadBeforeDownload() { download_concluido = false; }
   void downloadAfterDownload() { download_concluido = true; }
 
@@ -106,6 +113,16 @@ class Tdmbalc {
   std::map<std::string, std::unique_ptr<rovida::TROVIDATable>> tabelas_;
   std::optional<TConfiguracaoTEF> tef_;
   std::optional<TConfiguracaoPIX> pix_;
+  std::function<std::string()> operador_;
+  TLogOperacoes log_;
 };
+
+// The automation data module of the running program (the first one
+// created), null before it.
+extern Tdmbalc* dmbalc;
+
+// Writes the message to today's operation log of `dmbalc`'s working folder
+// (of the current folder, with no operator, before it exists).
+void Gravar_log(const std::string& mensagem);
 
 }  // namespace app

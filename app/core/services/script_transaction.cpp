@@ -69,6 +69,7 @@ void TScriptTransacao::Executar() {
   std::error_code ignorado;
   std::filesystem::remove(CaminhoScript(), ignorado);
   LiberaMemoria();
+  for (const auto& acao : ao_concluir_) acao();
 }
 
 void ExecutarEmTransacao(rovida::TROVIDADatabase& banco, const TComandoSQL& comando) {

@@ -8,6 +8,7 @@
 // writes no file and starts no transaction.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class TScriptTransacao {
   const std::vector<TComandoSQL>& Comandos() const noexcept { return comandos_; }
   bool Vazio() const noexcept { return comandos_.empty(); }
 
+  // Runs after a successful commit (screens re-read their tables).
+  void AoConcluir(std::function<void()> acao) { ao_concluir_.push_back(std::move(acao)); }
+
   // Adds a statement (its values as parameters) and writes it to the file.
   void Adicionar(std::string sql, TParametrosSQL parametros = {});
 
@@ -45,6 +49,7 @@ class TScriptTransacao {
   const TLogOperacoes& log_;
   std::string nome_;
   std::vector<TComandoSQL> comandos_;
+  std::vector<std::function<void()>> ao_concluir_;
   bool executado_ = false;
 };
 

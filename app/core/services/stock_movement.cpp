@@ -7,6 +7,7 @@
 
 #include "engine/client/components/rovida_database.h"
 #include "engine/client/components/rovida_query.h"
+#include "engine/client/components/rovida_table.h"
 
 namespace app {
 
@@ -57,6 +58,13 @@ void TEstoque::MovimentaEstoque(TScriptTransacao& script, int codigo, int direca
   script.Adicionar(direcao != 0 ? "update produtos set qtde=qtde+:qtde where codigo=:codigo"
                                 : "update produtos set qtde=qtde-:qtde where codigo=:codigo",
                    {{"qtde", quantidade}, {"codigo", std::int64_t{produto}}});
+  if (tblprod_ != nullptr)
+    script.AoConcluir([t = tblprod_] {
+      if (t->Active()) {
+        t->Close();
+        t->Open();
+      }
+    });
   if (!Ler(dbdados_, "select * from prod2 where codigo=:codigo", codigo).empty())
     MovimentaEstoqueKit(script, codigo, direcao, qtde);
 }

@@ -10,13 +10,17 @@
 
 namespace rovida {
 class TROVIDADatabase;
+class TROVIDATable;
 }
 
 namespace app {
 
 class TEstoque {
  public:
-  TEstoque(rovida::TROVIDADatabase& dbdados, const TLogOperacoes& log) : dbdados_(dbdados), log_(log) {}
+  // `tblprod`, when given, is closed and opened again after a movement
+  // commits, so that it shows the new stock.
+  TEstoque(rovida::TROVIDADatabase& dbdados, const TLogOperacoes& log, rovida::TROVIDATable* tblprod = nullptr)
+      : dbdados_(dbdados), log_(log), tblprod_(tblprod) {}
 
   // Direction 0 takes the quantity out, any other puts it in. A pack moves
   // its base product by the pack's units times the quantity; a kit moves
@@ -40,6 +44,7 @@ class TEstoque {
  private:
   rovida::TROVIDADatabase& dbdados_;
   const TLogOperacoes& log_;
+  rovida::TROVIDATable* tblprod_;
 };
 
 }  // namespace app

@@ -97,6 +97,20 @@ TEST_F(AutomationModuleTest, PaymentLinesShowTheirDisplayTexts) {
   EXPECT_EQ(TextoExibido("tblpgto", "valor", linha, TModuloDados::Tdmbalc), "          0,00");
 }
 
+TEST_F(AutomationModuleTest, TheOperationLogOfTheRunningModule) {
+  {
+    Tdmbalc dmbalc_local(Opcoes());
+    EXPECT_EQ(dmbalc, &dmbalc_local);
+    dmbalc_local.DataModuleCreate();
+    dmbalc_local.DefinirOperador([] { return std::string("GERENTE"); });
+    Gravar_log("ENTRA NO SISTEMA");
+  }
+  EXPECT_EQ(dmbalc, nullptr);
+  const std::string texto =
+      test_support::ReadFileText(Pasta / "tovra_log" / NomeArquivoLog(platform::Now()));
+  EXPECT_EQ(texto.substr(texto.size() - 27), ":ENTRA NO SISTEMA:GERENTE\r\n");
+}
+
 TEST_F(AutomationModuleTest, SettingsScreenSavesAndRestoresTheDefaults) {
   Tdmbalc dmbalc(Opcoes());
   dmbalc.DataModuleCreate();

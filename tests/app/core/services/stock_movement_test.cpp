@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/services/stock_movement.h"
+#include "engine/client/components/rovida_table.h"
 #include "engine/core/base/engine_error.h"
 #include "tests/app/core/services/services_shop.h"
 
@@ -50,6 +51,17 @@ TEST_F(StockMovementTest, PacksMoveTheirBaseProduct) {
   EXPECT_EQ(Stock(64), 2);
   EXPECT_TRUE(Estoque.ProdutoEmComposicao(5));
   EXPECT_FALSE(Estoque.ProdutoEmComposicao(50));
+}
+
+TEST_F(StockMovementTest, TheProductTableShowsTheNewStock) {
+  rovida::TROVIDATable* tblprod = Data->Table("tblprod");
+  ASSERT_NE(tblprod, nullptr);
+  tblprod->Open();
+  TEstoque estoque(Data->dbdados, *Log, tblprod);
+  estoque.MovimentaEstoque(50, 0, 1);
+  ASSERT_TRUE(tblprod->Locate("codigo", platform::TVariant(5), {}));
+  EXPECT_EQ(tblprod->FieldByName("qtde").AsFloat(), 88);
+  tblprod->Close();
 }
 
 TEST_F(StockMovementTest, KitsMoveTheirComponents) {
