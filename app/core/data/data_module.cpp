@@ -1,15 +1,12 @@
 #include "app/core/data/data_module.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
+#include "app/core/base/number_formats.h"
 #include "app/core/data/data_folders.h"
 #include "app/core/data/script_text.h"
 #include "app/core/data/shared_queries.h"
@@ -38,14 +35,6 @@ std::string CurrentFolder() {
 bool FileExists(const std::string& Name) {
   std::error_code error;
   return fs::is_regular_file(Name, error);
-}
-
-// A boolean setting read through its display text: only "TRUE" in any
-// case is true, so null and empty are false.
-bool IsTrueText(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return Text == "TRUE";
 }
 
 std::vector<std::string> MessageLines(const std::string& Message) {
@@ -314,7 +303,8 @@ TDatabaseLocation Tdm::ReadPath() {
   tblpath.First();
   if (tblpath.Eof()) return location;  // no row: every column reads as empty
   location.Dados = tblpath.FieldByName("dados").AsString();
-  location.Local = IsTrueText(tblpath.FieldByName("local").AsString());
+  // Through its display text: null and empty read false.
+  location.Local = TextoParaBool(tblpath.FieldByName("local").AsString());
   location.HostServer = tblpath.FieldByName("hostserver").AsString();
   location.Banco = tblpath.FieldByName("banco").AsString();
   location.User = tblpath.FieldByName("user").AsString();
@@ -421,28 +411,21 @@ void Tdm::AlterProgress(std::uint16_t PercentDone) {
   FDialogs.SetNoticeLine("Alterando tabelas : " + std::to_string(PercentDone) + " %");
 }
 
-namespace {
-
-// Percentages are whole numbers: shown with the two decimals of the
-// Brazilian number format.
-std::string PercentText(std::uint16_t PercentDone) { return std::to_string(PercentDone) + ",00"; }
-
-}  // namespace
 
 void Tdm::qrajustabancoQueryProgress(std::uint16_t PercentDone, bool& Abort) {
   (void)Abort;
-  FDialogs.SetNoticeLine("Processando " + PercentText(PercentDone) + "%...");
+  FDialogs.SetNoticeLine("Processando " + FormataValor(PercentDone) + "%...");
 }
 
 void Tdm::tbl_manutencaoVerifyProgress(std::uint16_t PercentDone) {
   if (OnMaintenanceStatus)
     OnMaintenanceStatus("Verificando integridade da tabela " + tbl_manutencao.TableName() + " - " +
-                        PercentText(PercentDone) + " %");
+                        FormataValor(PercentDone) + " %");
 }
 
 void Tdm::tbl_manutencaoRepairProgress(std::uint16_t PercentDone) {
   if (OnMaintenanceStatus)
-    OnMaintenanceStatus("Reparando a tabela " + tbl_manutencao.TableName() + " - " + PercentText(PercentDone) +
+    OnMaintenanceStatus("Reparando a tabela " + tbl_manutencao.TableName() + " - " + FormataValor(PercentDone) +
                         " %");
 }
 
