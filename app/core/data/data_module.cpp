@@ -172,6 +172,50 @@ void Tdm::CreateDataSources() {
   }
 }
 
+// The persistent fields of the components that carry calculated or lookup
+// fields: every column of the table, then the display texts (filled by the
+// display rules) and the values fetched from other components. Made once,
+// when both databases are open.
+void Tdm::CreateFields() {
+  constexpr int kDisplayTextSize = 100;
+  for (std::size_t i = 0; i < FTables.size(); ++i) {
+    const TTableComponentDecl& declaration = TableComponentDeclarations()[i];
+    rovida::TROVIDATable& table = *FTables[i];
+    if ((declaration.Calculated.empty() && declaration.Lookups.empty()) || table.FieldCount() > 0) continue;
+    try {
+      platform::TDataSet& dataset = table;
+      table.InitFieldDefs();
+      for (int f = 0; f < dataset.FieldDefs().Count(); ++f) dataset.FieldDefs().Items(f).CreateField(table);
+      for (const std::string& name : declaration.Calculated) {
+        auto& field = table.CreateField<platform::TStringField>(name, platform::TFieldKind::fkCalculated);
+        field.SetSize(kDisplayTextSize);
+      }
+      for (const TLookupFieldDecl& lookup : declaration.Lookups) {
+        rovida::TROVIDATable* source = Table(lookup.LookupDataSet);
+        if (source == nullptr || table.FindField(lookup.Field) != nullptr) continue;
+        platform::TDataSet& source_dataset = *source;
+        if (source_dataset.FieldDefs().Count() == 0) source->InitFieldDefs();
+        // A result the other table lacks (its layout leaves it open) gives no field.
+        const platform::TFieldDef* result = source_dataset.FieldDefs().FindDef(lookup.LookupResultField);
+        if (result == nullptr) continue;
+        const platform::TFieldType type =
+            result->DataType() == platform::TFieldType::ftAutoInc ? platform::TFieldType::ftInteger : result->DataType();
+        std::unique_ptr<platform::TField> field = platform::CreateFieldOfType(type, &table);
+        if (result->Size() > 0) field->SetSize(result->Size());
+        field->SetFieldName(lookup.Field);
+        field->SetFieldKind(platform::TFieldKind::fkLookup);
+        field->SetLookupDataSet(source);
+        field->SetLookupKeyFields(lookup.LookupKeyFields);
+        field->SetLookupResultField(lookup.LookupResultField);
+        field->SetKeyFields(lookup.KeyFields);
+        table.AddOwnedField(std::move(field));
+      }
+    } catch (const std::exception& e) {
+      FReport.FieldErrors.push_back(declaration.Name + ": " + e.what());
+    }
+  }
+}
+
 rovida::TROVIDATable* Tdm::Table(const std::string& Name) const {
   for (const auto& table : FTables)
     if (table->Name() == Name) return table.get();
@@ -225,6 +269,7 @@ void Tdm::DataModuleCreate() {
     OpenSharedDatabase(location);
     RunSharedScript();
     if (!location.Local) FReport.CreatedFolders = CreateDocumentFolders(location.Dados);
+    CreateFields();
   } catch (const std::exception& e) {
     FReport.SharedDatabaseError = e.what();
     FReport.SharedDatabaseOpen = false;
