@@ -1,15 +1,12 @@
 #include "app/core/data/data_module.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
+#include "app/core/base/number_formats.h"
 #include "app/core/data/data_folders.h"
 #include "app/core/data/script_text.h"
 #include "app/core/data/shared_queries.h"
@@ -38,14 +35,6 @@ std::string CurrentFolder() {
 bool FileExists(const std::string& Name) {
   std::error_code error;
   return fs::is_regular_file(Name, error);
-}
-
-// A boolean setting read through its display text: only "TRUE" in any
-// case is true, so null and empty are false.
-bool IsTrueText(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return Text == "TRUE";
 }
 
 std::vector<std::string> MessageLines(const std::string& Message) {
@@ -183,6 +172,50 @@ void Tdm::CreateDataSources() {
   }
 }
 
+// The persistent fields of the components that carry calculated or lookup
+// fields: every column of the table, then the display texts (filled by the
+// display rules) and the values fetched from other components. Made once,
+// when both databases are open.
+void Tdm::CreateFields() {
+  constexpr int kDisplayTextSize = 100;
+  for (std::size_t i = 0; i < FTables.size(); ++i) {
+    const TTableComponentDecl& declaration = TableComponentDeclarations()[i];
+    rovida::TROVIDATable& table = *FTables[i];
+    if ((declaration.Calculated.empty() && declaration.Lookups.empty()) || table.FieldCount() > 0) continue;
+    try {
+      platform::TDataSet& dataset = table;
+      table.InitFieldDefs();
+      for (int f = 0; f < dataset.FieldDefs().Count(); ++f) dataset.FieldDefs().Items(f).CreateField(table);
+      for (const std::string& name : declaration.Calculated) {
+        auto& field = table.CreateField<platform::TStringField>(name, platform::TFieldKind::fkCalculated);
+        field.SetSize(kDisplayTextSize);
+      }
+      for (const TLookupFieldDecl& lookup : declaration.Lookups) {
+        rovida::TROVIDATable* source = Table(lookup.LookupDataSet);
+        if (source == nullptr || table.FindField(lookup.Field) != nullptr) continue;
+        platform::TDataSet& source_dataset = *source;
+        if (source_dataset.FieldDefs().Count() == 0) source->InitFieldDefs();
+        // A result the other table lacks (its layout leaves it open) gives no field.
+        const platform::TFieldDef* result = source_dataset.FieldDefs().FindDef(lookup.LookupResultField);
+        if (result == nullptr) continue;
+        const platform::TFieldType type =
+            result->DataType() == platform::TFieldType::ftAutoInc ? platform::TFieldType::ftInteger : result->DataType();
+        std::unique_ptr<platform::TField> field = platform::CreateFieldOfType(type, &table);
+        if (result->Size() > 0) field->SetSize(result->Size());
+        field->SetFieldName(lookup.Field);
+        field->SetFieldKind(platform::TFieldKind::fkLookup);
+        field->SetLookupDataSet(source);
+        field->SetLookupKeyFields(lookup.LookupKeyFields);
+        field->SetLookupResultField(lookup.LookupResultField);
+        field->SetKeyFields(lookup.KeyFields);
+        table.AddOwnedField(std::move(field));
+      }
+    } catch (const std::exception& e) {
+      FReport.FieldErrors.push_back(declaration.Name + ": " + e.what());
+    }
+  }
+}
+
 rovida::TROVIDATable* Tdm::Table(const std::string& Name) const {
   for (const auto& table : FTables)
     if (table->Name() == Name) return table.get();
@@ -236,6 +269,7 @@ void Tdm::DataModuleCreate() {
     OpenSharedDatabase(location);
     RunSharedScript();
     if (!location.Local) FReport.CreatedFolders = CreateDocumentFolders(location.Dados);
+    CreateFields();
   } catch (const std::exception& e) {
     FReport.SharedDatabaseError = e.what();
     FReport.SharedDatabaseOpen = false;
@@ -314,7 +348,8 @@ TDatabaseLocation Tdm::ReadPath() {
   tblpath.First();
   if (tblpath.Eof()) return location;  // no row: every column reads as empty
   location.Dados = tblpath.FieldByName("dados").AsString();
-  location.Local = IsTrueText(tblpath.FieldByName("local").AsString());
+  // Through its display text: null and empty read false.
+  location.Local = TextoParaBool(tblpath.FieldByName("local").AsString());
   location.HostServer = tblpath.FieldByName("hostserver").AsString();
   location.Banco = tblpath.FieldByName("banco").AsString();
   location.User = tblpath.FieldByName("user").AsString();
@@ -421,28 +456,21 @@ void Tdm::AlterProgress(std::uint16_t PercentDone) {
   FDialogs.SetNoticeLine("Alterando tabelas : " + std::to_string(PercentDone) + " %");
 }
 
-namespace {
-
-// Percentages are whole numbers: shown with the two decimals of the
-// Brazilian number format.
-std::string PercentText(std::uint16_t PercentDone) { return std::to_string(PercentDone) + ",00"; }
-
-}  // namespace
 
 void Tdm::qrajustabancoQueryProgress(std::uint16_t PercentDone, bool& Abort) {
   (void)Abort;
-  FDialogs.SetNoticeLine("Processando " + PercentText(PercentDone) + "%...");
+  FDialogs.SetNoticeLine("Processando " + FormataValor(PercentDone) + "%...");
 }
 
 void Tdm::tbl_manutencaoVerifyProgress(std::uint16_t PercentDone) {
   if (OnMaintenanceStatus)
     OnMaintenanceStatus("Verificando integridade da tabela " + tbl_manutencao.TableName() + " - " +
-                        PercentText(PercentDone) + " %");
+                        FormataValor(PercentDone) + " %");
 }
 
 void Tdm::tbl_manutencaoRepairProgress(std::uint16_t PercentDone) {
   if (OnMaintenanceStatus)
-    OnMaintenanceStatus("Reparando a tabela " + tbl_manutencao.TableName() + " - " + PercentText(PercentDone) +
+    OnMaintenanceStatus("Reparando a tabela " + tbl_manutencao.TableName() + " - " + FormataValor(PercentDone) +
                         " %");
 }
 

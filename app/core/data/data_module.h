@@ -47,6 +47,7 @@ struct TStartupReport {
   bool SharedDatabaseOpen = false;
   bool TerminateRequested = false;
   std::string SharedDatabaseError;  // why the shared database could not be opened
+  std::vector<std::string> FieldErrors;  // components whose fields could not be made
 };
 
 class Tdm {
@@ -120,6 +121,7 @@ class Tdm {
   TStartupReport FReport;
   void CreateTableComponents();
   void CreateDataSources();
+  void CreateFields();
 
   std::vector<std::unique_ptr<rovida::TROVIDAQuery>> FQueries;
   std::vector<std::unique_ptr<rovida::TROVIDATable>> FTables;

@@ -3,7 +3,8 @@
 // master it follows through a data source (a detail shows the rows whose
 // index columns equal the master's current field). Data sources carry the
 // component's name with "dts" for its "tbl" or "qr" prefix, but for the
-// few named otherwise.
+// few named otherwise. Calculated fields hold display texts; lookup fields
+// fetch a value of another component by key.
 #pragma once
 
 #include <string>
@@ -14,6 +15,17 @@
 
 namespace app {
 
+// A field whose value is LookupResultField of the record of another
+// component (LookupDataSet) whose LookupKeyFields equal this one's
+// KeyFields.
+struct TLookupFieldDecl {
+  std::string Field;
+  std::string LookupDataSet;
+  std::string LookupKeyFields;
+  std::string LookupResultField;
+  std::string KeyFields;
+};
+
 struct TTableComponentDecl {
   std::string Name;
   std::string Table;
@@ -22,6 +34,8 @@ struct TTableComponentDecl {
   std::string IndexFieldNames;
   std::string MasterSource;  // a data source, empty when none
   std::string MasterFields;
+  std::vector<std::string> Calculated;  // display texts, filled by the display rules
+  std::vector<TLookupFieldDecl> Lookups;
 };
 
 const std::vector<TTableComponentDecl>& TableComponentDeclarations();

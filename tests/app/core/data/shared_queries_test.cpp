@@ -127,10 +127,11 @@ TEST_F(SharedQueriesTest, StatementsTakeOutsideTextAsParameters) {
   data.qru.ExecSQL();
 }
 
-TEST_F(SharedQueriesTest, EveryTableComponentOpensAndDetailsFollowTheirMasters) {
+TEST_F(SharedQueriesTest, EveryTableComponentOpensDetailsFollowTheirMastersAndLookUpValues) {
   Tdm data({.WorkingFolder = Shop->WorkingFolder, .Passwords = {}, .Dialogs = nullptr});
   data.DataModuleCreate();
   EXPECT_EQ(data.Tables().size(), 110u);
+  EXPECT_EQ(data.Report().FieldErrors, std::vector<std::string>{});
   for (const auto& table : data.Tables()) {
     SCOPED_TRACE(table->Name());
     EXPECT_NO_THROW(table->Open());
@@ -150,12 +151,14 @@ TEST_F(SharedQueriesTest, EveryTableComponentOpensAndDetailsFollowTheirMasters) 
   data.qru.SetSQLText(
       "INSERT INTO cupom (data, total) VALUES (CURRENT_DATE, 10);"
       "INSERT INTO cupom (data, total) VALUES (CURRENT_DATE, 20);"
-      "INSERT INTO cupom1 (numero, codigo, qtde) VALUES (1, 7, 1);"
+      "INSERT INTO produtos (descricao, qtde) VALUES ('Arroz', 12);"
+      "INSERT INTO cupom1 (numero, codigo, qtde) VALUES (1, 1, 1);"
       "INSERT INTO cupom1 (numero, codigo, qtde) VALUES (2, 8, 1);"
       "INSERT INTO cupom1 (numero, codigo, qtde) VALUES (2, 9, 3);"
       "INSERT INTO pdv (data_abertura) VALUES (CURRENT_DATE);"
       "INSERT INTO pdv2 (numero, forma, valor_contado) VALUES (1, 'DINHEIRO', 50)");
   data.qru.ExecSQL();
+  data.Table("tblprod")->Refresh();
   rovida::TROVIDATable& sales = *data.Table("tblcupom");
   rovida::TROVIDATable& items = *data.Table("tblcupom1");
   sales.Refresh();
@@ -166,7 +169,11 @@ TEST_F(SharedQueriesTest, EveryTableComponentOpensAndDetailsFollowTheirMasters) 
     return values;
   };
   sales.First();
-  EXPECT_EQ(codes(), std::vector<std::int32_t>{7});
+  EXPECT_EQ(codes(), std::vector<std::int32_t>{1});
+  // Lookup fields fetch from the product; calculated ones wait for the display rules.
+  EXPECT_EQ(items.FieldByName("descricao").AsString(), "Arroz");
+  EXPECT_DOUBLE_EQ(items.FieldByName("estoque_atual").AsFloat(), 12);
+  EXPECT_EQ(items.FieldByName("valor_liquido_total").FieldKind(), platform::TFieldKind::fkCalculated);
   sales.Next();
   EXPECT_EQ(codes(), (std::vector<std::int32_t>{8, 9}));
   rovida::TROVIDATable& shifts = *data.Table("tblpdv");
@@ -177,7 +184,7 @@ TEST_F(SharedQueriesTest, EveryTableComponentOpensAndDetailsFollowTheirMasters) 
   EXPECT_EQ(counts.RecordCount(), 1);
   EXPECT_EQ(counts.FieldByName("forma").AsString(), "DINHEIRO");
   for (const auto& table : data.Tables()) table->Close();
-  data.qru.SetSQLText("DELETE FROM cupom; DELETE FROM cupom1; DELETE FROM pdv; DELETE FROM pdv2");
+  data.qru.SetSQLText("DELETE FROM cupom; DELETE FROM cupom1; DELETE FROM pdv; DELETE FROM pdv2; DELETE FROM produtos");
   data.qru.ExecSQL();
 }
 

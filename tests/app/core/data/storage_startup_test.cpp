@@ -205,9 +205,9 @@ TEST_F(StorageStartupTest, ADamagedFileInTheWorkingFolderIsCheckedAndStartUpGoes
   bool abort = false;
   data->qrajustabancoQueryProgress(7, abort);
   EXPECT_FALSE(abort);
-  EXPECT_EQ(status, (std::vector<std::string>{"Verificando integridade da tabela movprod.dat - 40,00 %",
-                                              "Reparando a tabela movprod.dat - 100,00 %"}));
-  EXPECT_EQ(dialogs.Shown, std::vector<std::string>{"line Processando 7,00%..."});
+  EXPECT_EQ(status, (std::vector<std::string>{"Verificando integridade da tabela movprod.dat -          40,00 %",
+                                              "Reparando a tabela movprod.dat -         100,00 %"}));
+  EXPECT_EQ(dialogs.Shown, std::vector<std::string>{"line Processando           7,00%..."});
 }
 
 TEST_F(StorageStartupTest, TheTablePasswordsAreSettingsWithTheBuiltInDefaults) {
