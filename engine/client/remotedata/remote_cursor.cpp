@@ -1,5 +1,6 @@
 #include "engine/client/remotedata/remote_cursor.h"
 
+#include <array>
 #include <cstring>
 
 #include "engine/client/remotedata/remote_channel.h"
@@ -64,6 +65,43 @@ void TRemoteCursor::Open(const std::string& Table, bool Exclusive, bool ReadOnly
   FState.Read(in);
   FIndexPos = in.Byte();
   FTableName = Table;
+}
+
+void TRemoteCursor::CreateTable(const std::string& Table, const std::vector<TFieldDefinition>& Fields,
+                                std::uint8_t IndexCount, const std::vector<TIndexDefinition>& Indexes,
+                                std::int32_t IndexPageSize, std::int32_t BlobBlockSize) {
+  TItemWriter request;
+  request.Int32(FHandle);
+  request.Text(Table);
+  request.Bool(false);  // temporary
+  request.Int32(0);     // locale
+  request.Word(1);      // user version 1.0
+  request.Word(0);
+  request.Bool(false);  // encrypted
+  request.Text("");     // password
+  request.Text("");     // description
+  request.Int32(IndexPageSize);
+  request.Int32(BlobBlockSize);
+  request.Int32(0);     // last auto-increment value
+  request.Int32(-1);    // the default stop words and characters
+  request.Text("");
+  request.Text("");
+  request.Bool(false);  // overwrite
+  request.Word(static_cast<std::uint16_t>(Fields.size()));
+  std::array<std::uint8_t, kFieldDefinitionSize> field{};
+  for (const TFieldDefinition& definition : Fields) {
+    WriteFieldDefinition(definition, field);
+    request.Add(field);
+  }
+  request.Byte(IndexCount);
+  std::array<std::uint8_t, kIndexDefinitionSize> index{};
+  for (std::size_t i = 0; i <= IndexCount; ++i) {
+    WriteIndexDefinition(i < Indexes.size() ? Indexes[i] : TIndexDefinition{}, index);
+    request.Add(index);
+  }
+  WriteIndexDefinition(Indexes.size() == kIndexDefinitionSlots ? Indexes.back() : TIndexDefinition{}, index);
+  request.Add(index);
+  Exchange(REQUEST_CREATETABLE, request);
 }
 
 void TRemoteCursor::Close() {

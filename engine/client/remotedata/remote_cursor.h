@@ -29,6 +29,12 @@ class TRemoteCursor {
   TRemoteCursor& operator=(const TRemoteCursor&) = delete;
 
   void Open(const std::string& Table, bool Exclusive = false, bool ReadOnly = false);
+  // Creates Table on the server from the definitions (index slots 0 to
+  // IndexCount, and the full-text slot last), with the default locale and
+  // full-text parameters; the cursor stays closed.
+  void CreateTable(const std::string& Table, const std::vector<TFieldDefinition>& Fields, std::uint8_t IndexCount,
+                   const std::vector<TIndexDefinition>& Indexes, std::int32_t IndexPageSize,
+                   std::int32_t BlobBlockSize);
   void Close();
 
   std::int32_t Handle() const noexcept { return FHandle; }

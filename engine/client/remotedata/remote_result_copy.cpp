@@ -46,17 +46,27 @@ void CopyRow(TRemoteCursor& Source, TDataCursor& Target, const std::uint8_t* Rem
 
 }  // namespace
 
-TDataCursor& CopyRemoteRows(TRemoteCursor& Source, TDataDirectory& Directory, const std::string& Table,
-                            std::int32_t BlockSize) {
-  std::vector<TFieldDefinition> fields = Source.Info().Fields;
+TDataCursor& CreateLocalTwin(const TRemoteTableInfo& Info, TDataDirectory& Directory, const std::string& Table) {
+  std::vector<TFieldDefinition> fields = Info.Fields;
   std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
   TDataCursor& target = TDataCursor::Create(Directory);
   try {
     target.SetTableName(Table);
     target.SetExclusive(true);
-    target.CreateTable(Source.Info().Header.LocaleID, 1, 0, false, "", "", 4096, 1024, 0, nullptr, TCharSet{},
-                       TCharSet{}, true, static_cast<std::uint16_t>(fields.size()), fields, 0, indexes, true);
+    target.CreateTable(Info.Header.LocaleID, 1, 0, false, "", "", 4096, 1024, 0, nullptr, TCharSet{}, TCharSet{},
+                       true, static_cast<std::uint16_t>(fields.size()), fields, 0, indexes, true);
     if (!target.IsOpen()) target.OpenCursor();
+  } catch (...) {
+    target.Destroy();
+    throw;
+  }
+  return target;
+}
+
+TDataCursor& CopyRemoteRows(TRemoteCursor& Source, TDataDirectory& Directory, const std::string& Table,
+                            std::int32_t BlockSize) {
+  TDataCursor& target = CreateLocalTwin(Source.Info(), Directory, Table);
+  try {
     std::vector<std::uint8_t> local(target.RecordSize(), 0);
     TRemoteCursor::TBlock block = Source.ReadFirstBlock(BlockSize);
     while (true) {

@@ -11,6 +11,11 @@ namespace rovida {
 class TDataCursor;
 class TDataDirectory;
 class TRemoteCursor;
+struct TRemoteTableInfo;
+
+// An empty table in Directory with the fields of a remote table (no
+// indexes), open on an exclusive cursor the caller destroys.
+TDataCursor& CreateLocalTwin(const TRemoteTableInfo& Info, TDataDirectory& Directory, const std::string& Table);
 
 // Creates Table in Directory with the source's fields (no indexes) and
 // appends every row of Source from the first on, BlockSize rows a

@@ -107,7 +107,12 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
   switch (Code) {
     case REQUEST_SETINDEXNAME: {
       ApplyPosition(cursor, In);
-      cursor.SetIndexName(In.Text());
+      // No name: physical order, as a local cursor without an index.
+      const std::string name = In.Text();
+      if (name.empty())
+        cursor.SetIndexPos(kIndexPosPhysical);
+      else
+        cursor.SetIndexName(name);
       PackCursorState(cursor, Out);
       return true;
     }

@@ -24,6 +24,8 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
                          TItemWriter& Out);
 bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
                               TItemWriter& Out);
+bool HandleTableRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
+                        TItemWriter& Out);
 bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
                             TItemWriter& Out);
 

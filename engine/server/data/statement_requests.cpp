@@ -183,7 +183,8 @@ bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemR
 bool HandleDataRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
                        TItemWriter& Out) {
   return HandleDatabaseRequest(Code, Scope, In, Out) || HandleRecordBlockRequest(Code, Scope, In, Out) ||
-         HandleStatementRequest(Code, Scope, In, Out) || HandleCursorRequest(Code, Scope, In, Out);
+         HandleStatementRequest(Code, Scope, In, Out) || HandleTableRequest(Code, Scope, In, Out) ||
+         HandleCursorRequest(Code, Scope, In, Out);
 }
 
 }  // namespace rovida
