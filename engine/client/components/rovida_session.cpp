@@ -123,17 +123,93 @@ void TROVIDASession::Activate() {
     session.SetProgress(FProgressSteps);
     session.SetPasswordCallback(FClientID, &PasswordCallback);
     session.SetInsideEngine(true);
-    if (FSessionType == TSessionType::stRemote) {
-      // Remote sessions need the wire protocol's client, which this build
-      // does not have: the connection cannot be made.
-      ErrorContext context;
-      context.remote = ToEngineText(FRemoteHost.empty() ? FRemoteAddress : FRemoteHost);
-      RaiseError(ROVIDA_REMOTECONNECT, context);
-    }
+    if (FSessionType == TSessionType::stRemote) ActivateRemote();
   } catch (...) {
     Deactivate();
     throw;
   }
+}
+
+void TROVIDASession::ActivateRemote() {
+  FRemote = std::make_unique<remote::TRemoteSession>();
+  remote::TRemoteSession& r = *FRemote;
+  r.IsEncrypted = FRemoteEncryption;
+  r.EncryptPassword = ToEngineText(FRemoteEncryptionPassword);
+  r.Compression = FRemoteCompression;
+  r.Host = ToEngineText(FRemoteHost);
+  r.Address = ToEngineText(FRemoteAddress);
+  r.Port = FRemotePort;
+  r.Service = ToEngineText(FRemoteService);
+  r.Tracing = FRemoteTrace;
+  r.UserName = ToEngineText(FRemoteUser);
+  r.Password = ToEngineText(FRemotePassword);
+  r.TimeOut = FRemoteTimeout;
+  r.SetPingInterval(FRemotePingInterval);
+  r.SetPing(FRemotePing);
+  r.Connect();
+  // The connect trace is made before the callbacks exist.
+  r.OnSendProgress = [this](std::int32_t Bytes, std::uint16_t Percent) {
+    if (OnRemoteSendProgress) OnRemoteSendProgress(*this, Bytes, Percent);
+  };
+  r.OnReceiveProgress = [this](std::int32_t Bytes, std::uint16_t Percent) {
+    if (OnRemoteReceiveProgress) OnRemoteReceiveProgress(*this, Bytes, Percent);
+  };
+  r.OnTrace = [this](const remote::TDataTraceRecord& Record) {
+    if (OnRemoteTrace) OnRemoteTrace(*this, Record);
+  };
+  // Without a handler the time-out does not stay connected: the session
+  // disconnects and the operation ends silently.
+  r.OnTimeout = [this](bool& StayConnected) {
+    if (OnRemoteTimeout) OnRemoteTimeout(*this, StayConnected);
+  };
+  r.OnReconnect = [this](bool& Continue, bool& StopAsking) {
+    if (OnRemoteReconnect) OnRemoteReconnect(*this, Continue, StopAsking);
+  };
+  r.OnPassword = [this] { return GetPassword(); };
+  r.OnProcedureProgress = [this](const std::string& Status, std::uint16_t Percent, bool& Abort) {
+    if (OnRemoteProcedureProgress) OnRemoteProcedureProgress(*this, FromEngineText(Status), Percent, Abort);
+  };
+  r.OnLogin = [this](std::string& User, std::string& Password) {
+    bool go = true;
+    if (!OnRemoteLogin) return false;
+    std::string user = FromEngineText(User), password = FromEngineText(Password);
+    OnRemoteLogin(*this, user, password, go);
+    User = ToEngineText(user);
+    Password = ToEngineText(password);
+    return go;
+  };
+  try {
+    r.Login();
+    SendRemoteSessionParams();
+  } catch (...) {
+    r.OnLogin = nullptr;
+    throw;
+  }
+  r.OnLogin = nullptr;
+}
+
+void TROVIDASession::SendRemoteSessionParams() {
+  if (!FRemote || !FRemote->LoggedIn()) return;
+  remote::TRemoteSessionParams params;
+  params.ForceBufferFlush = FForceBufferFlush;
+  params.StrictChangeDetection = FStrictChangeDetection;
+  params.LockRetries = FLockRetryCount;
+  params.LockWait = FLockWaitTime;
+  params.LockProtocol = static_cast<std::uint8_t>(FLockProtocol);
+  params.Progress = FProgressSteps;
+  FRemote->SetSessionParams(params);
+}
+
+void TROVIDASession::SetRemoteEncryptionPassword(const std::string& Value) {
+  if (Value == FRemoteEncryptionPassword) return;
+  CheckInactive();
+  FRemoteEncryptionPassword = Value;
+}
+
+void TROVIDASession::SetRemotePing(bool Value) {
+  if (Value == FRemotePing) return;
+  FRemotePing = Value;
+  if (FRemote) FRemote->SetPing(Value);
 }
 
 void TROVIDASession::Deactivate() {
@@ -157,6 +233,10 @@ void TROVIDASession::Deactivate() {
     if (FAcquiredHandle) {
       FAcquiredHandle = false;
     } else {
+      if (FRemote) {
+        FRemote->Logout();
+        FRemote.reset();
+      }
       FHandle->SetPasswordCallback(0, nullptr);
       GetEngine().Handle().CloseDataSession(FHandle);
     }
@@ -196,35 +276,41 @@ void TROVIDASession::SetForceBufferFlush(bool Value) {
   if (Value == FForceBufferFlush) return;
   FForceBufferFlush = Value;
   if (FHandle != nullptr) FHandle->SetForceBufferFlush(Value);
+  SendRemoteSessionParams();
 }
 
 void TROVIDASession::SetStrictChangeDetection(bool Value) {
   if (Value == FStrictChangeDetection) return;
   FStrictChangeDetection = Value;
   if (FHandle != nullptr) FHandle->SetStrictChangeDetection(Value);
+  SendRemoteSessionParams();
 }
 
 void TROVIDASession::SetLockRetryCount(std::uint8_t Value) {
   if (Value == FLockRetryCount) return;
   FLockRetryCount = Value;
   if (FHandle != nullptr) FHandle->SetLockRetries(Value);
+  SendRemoteSessionParams();
 }
 
 void TROVIDASession::SetLockWaitTime(std::uint16_t Value) {
   if (Value == FLockWaitTime) return;
   FLockWaitTime = Value;
   if (FHandle != nullptr) FHandle->SetLockWait(Value);
+  SendRemoteSessionParams();
 }
 
 void TROVIDASession::SetLockProtocol(TLockProtocol Value) {
   if (Value == FLockProtocol) return;
   FLockProtocol = Value;
   if (FHandle != nullptr) FHandle->SetLockProtocol(static_cast<std::uint8_t>(Value));
+  SendRemoteSessionParams();
 }
 
 void TROVIDASession::SetRemoteCompression(std::uint8_t Value) {
   if (Value == FRemoteCompression) return;
   FRemoteCompression = std::min<std::uint8_t>(Value, 9);
+  if (FRemote) FRemote->Compression = FRemoteCompression;
 }
 
 void TROVIDASession::SetRemoteTimeout(std::uint16_t Value) {
@@ -237,6 +323,7 @@ void TROVIDASession::SetRemotePingInterval(std::uint16_t Value) {
   const std::uint16_t value = std::max<std::uint16_t>(Value, 30);
   if (value == FRemotePingInterval) return;
   FRemotePingInterval = value;
+  if (FRemote) FRemote->SetPingInterval(value);
 }
 
 void TROVIDASession::SetSessionType(TSessionType Value) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/client/params/rovida_params.h"
+#include "engine/client/remote/remote_session.h"
 #include "engine/core/runtime/data_session.h"
 #include "platform/dataset/component.h"
 
@@ -27,6 +28,16 @@ class TROVIDASession : public platform::TComponent {
  public:
   using TNotifyEvent = std::function<void(TROVIDASession& Sender)>;
   using TPasswordEvent = std::function<void(TROVIDASession& Sender, bool& Continue)>;
+  using TLoginEvent =
+      std::function<void(TROVIDASession& Sender, std::string& UserName, std::string& Password, bool& Continue)>;
+  using TTimeoutEvent = std::function<void(TROVIDASession& Sender, bool& StayConnected)>;
+  using TSendReceiveProgressEvent =
+      std::function<void(TROVIDASession& Sender, std::int32_t NumBytes, std::uint16_t PercentDone)>;
+  using TTraceRecord = remote::TDataTraceRecord;
+  using TTraceEvent = std::function<void(TROVIDASession& Sender, const TTraceRecord& TraceRecord)>;
+  using TReconnectEvent = std::function<void(TROVIDASession& Sender, bool& Continue, bool& StopAsking)>;
+  using TProcedureProgressEvent =
+      std::function<void(TROVIDASession& Sender, const std::string& Status, std::uint16_t PercentDone, bool& Abort)>;
 
   explicit TROVIDASession(platform::TComponent* AOwner = nullptr);
   ~TROVIDASession() override;
@@ -86,15 +97,20 @@ class TROVIDASession : public platform::TComponent {
   const std::string& RemoteUser() const noexcept { return FRemoteUser; }
   void SetRemoteUser(const std::string& Value);
   void SetRemotePassword(const std::string& Value);
+  const std::string& RemoteEncryptionPassword() const noexcept { return FRemoteEncryptionPassword; }
+  void SetRemoteEncryptionPassword(const std::string& Value);
   std::uint8_t RemoteCompression() const noexcept { return FRemoteCompression; }
   void SetRemoteCompression(std::uint8_t Value);
   bool RemoteTrace() const noexcept { return FRemoteTrace; }
-  void SetRemoteTrace(bool Value) noexcept { FRemoteTrace = Value; }
+  void SetRemoteTrace(bool Value) noexcept {
+    FRemoteTrace = Value;
+    if (FRemote) FRemote->Tracing = Value;
+  }
   std::uint16_t RemoteTimeout() const noexcept { return FRemoteTimeout; }
   // Values below 60 become 60.
   void SetRemoteTimeout(std::uint16_t Value);
   bool RemotePing() const noexcept { return FRemotePing; }
-  void SetRemotePing(bool Value) noexcept { FRemotePing = Value; }
+  void SetRemotePing(bool Value);
   std::uint16_t RemotePingInterval() const noexcept { return FRemotePingInterval; }
   // Values below 30 become 30.
   void SetRemotePingInterval(std::uint16_t Value);
@@ -103,7 +119,12 @@ class TROVIDASession : public platform::TComponent {
 
   // Names of the session while active (empty otherwise).
   std::string CurrentRemoteUser() const;
-  std::int32_t CurrentRemoteID() const noexcept { return 0; }
+  std::int32_t CurrentRemoteID() const noexcept {
+    return FRemote ? static_cast<std::int32_t>(FRemote->RemoteID()) : 0;
+  }
+  // The connection of an active remote session, else nullptr: what the
+  // database, table and query components send their requests through.
+  remote::TRemoteSession* RemoteSession() const noexcept { return FRemote.get(); }
   std::string CurrentServerUser() const;
   std::string CurrentServerUserAddress() const;
 
@@ -136,6 +157,12 @@ class TROVIDASession : public platform::TComponent {
 
   TNotifyEvent OnStartup, OnShutdown;
   TPasswordEvent OnPassword;
+  TLoginEvent OnRemoteLogin;
+  TTimeoutEvent OnRemoteTimeout;
+  TSendReceiveProgressEvent OnRemoteSendProgress, OnRemoteReceiveProgress;
+  TTraceEvent OnRemoteTrace;
+  TReconnectEvent OnRemoteReconnect;
+  TProcedureProgressEvent OnRemoteProcedureProgress;
 
  protected:
   void Loaded() override;
@@ -144,11 +171,14 @@ class TROVIDASession : public platform::TComponent {
   void CheckActive() const;
   void CheckInactive() const;
   void Activate();
+  void ActivateRemote();
+  void SendRemoteSessionParams();
   void Deactivate();
   void SetAutoNameValue();
   void SwitchOwnerComponents();
 
   TDataSession* FHandle = nullptr;
+  std::unique_ptr<remote::TRemoteSession> FRemote;
   bool FAcquiredHandle = false;
   std::vector<TROVIDADatabase*> FDatabases;
   std::vector<std::unique_ptr<TROVIDADatabase>> FTemporaryDatabases;

@@ -7,7 +7,7 @@
 #include "engine/client/remotedata/remote_database.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
-#include "engine/wire/items/data_request_codes.h"
+#include "engine/wire/request_codes.h"
 #include "engine/wire/items/wire_items.h"
 
 namespace rovida {
@@ -21,7 +21,7 @@ constexpr std::uint8_t kBlobOpenRead = 1;
 TRemoteCursor::TRemoteCursor(TRemoteDatabase& Database) : FChannel(Database.Channel()) {
   TItemWriter request;
   request.Int32(Database.Handle());
-  const auto reply = FChannel.Exchange(REQUEST_CREATECURSOR, request);
+  const auto reply = FChannel.Exchange(wire::REQUEST_CREATECURSOR, request);
   TItemReader in(reply);
   FHandle = in.Int32();
 }
@@ -43,7 +43,7 @@ TRemoteCursor::~TRemoteCursor() {
   try {
     TItemWriter request;
     request.Int32(FHandle);
-    FChannel.Exchange(REQUEST_FREECURSOR, request);
+    FChannel.Exchange(wire::REQUEST_FREECURSOR, request);
   } catch (...) {
     // The server frees what a lost connection leaves.
   }
@@ -59,7 +59,7 @@ void TRemoteCursor::Open(const std::string& Table, bool Exclusive, bool ReadOnly
   request.Text(Table);
   request.Bool(Exclusive);
   request.Bool(ReadOnly);
-  const auto reply = Exchange(REQUEST_OPENCURSOR, request);
+  const auto reply = Exchange(wire::REQUEST_OPENCURSOR, request);
   TItemReader in(reply);
   FInfo.Read(in);
   FState.Read(in);
@@ -101,19 +101,19 @@ void TRemoteCursor::CreateTable(const std::string& Table, const std::vector<TFie
   }
   WriteIndexDefinition(Indexes.size() == kIndexDefinitionSlots ? Indexes.back() : TIndexDefinition{}, index);
   request.Add(index);
-  Exchange(REQUEST_CREATETABLE, request);
+  Exchange(wire::REQUEST_CREATETABLE, request);
 }
 
 void TRemoteCursor::Close() {
   TItemWriter request;
   request.Int32(FHandle);
-  Exchange(REQUEST_CLOSECURSOR, request);
+  Exchange(wire::REQUEST_CLOSECURSOR, request);
 }
 
 void TRemoteCursor::SetToBegin() {
   TItemWriter request;
   request.Int32(FHandle);
-  const auto reply = Exchange(REQUEST_SETTOBEGIN, request);
+  const auto reply = Exchange(wire::REQUEST_SETTOBEGIN, request);
   TItemReader in(reply);
   FState.Read(in);
 }
@@ -121,7 +121,7 @@ void TRemoteCursor::SetToBegin() {
 void TRemoteCursor::SetToEnd() {
   TItemWriter request;
   request.Int32(FHandle);
-  const auto reply = Exchange(REQUEST_SETTOEND, request);
+  const auto reply = Exchange(wire::REQUEST_SETTOEND, request);
   TItemReader in(reply);
   FState.Read(in);
 }
@@ -133,7 +133,7 @@ void TRemoteCursor::SetIndexName(const std::string& IndexName) {
   request.Bool(FState.AtBOF);
   request.Bool(FState.AtEOF);
   request.Text(IndexName);
-  const auto reply = Exchange(REQUEST_SETINDEXNAME, request);
+  const auto reply = Exchange(wire::REQUEST_SETINDEXNAME, request);
   TItemReader in(reply);
   FState.Read(in);
 }
@@ -144,7 +144,7 @@ bool TRemoteCursor::SetToBookmark(const std::vector<std::uint8_t>& Bookmark) {
   request.Add(Bookmark);
   request.Bool(false);
   request.Bool(false);
-  const auto reply = Exchange(REQUEST_SETTOBOOKMARK, request);
+  const auto reply = Exchange(wire::REQUEST_SETTOBOOKMARK, request);
   TItemReader in(reply);
   const bool found = in.Bool();
   FState.Read(in);
@@ -170,28 +170,28 @@ TRemoteCursor::TBlock TRemoteCursor::ReadFirstBlock(std::int32_t Capacity) {
   TItemWriter request;
   request.Int32(FHandle);
   request.Int32(Capacity);
-  return ReadBlock(REQUEST_READFIRSTRECORDBLOCK, request);
+  return ReadBlock(wire::REQUEST_READFIRSTRECORDBLOCK, request);
 }
 
 TRemoteCursor::TBlock TRemoteCursor::ReadNextBlock(std::int32_t Capacity) {
   TItemWriter request;
   request.Int32(FHandle);
   request.Int32(Capacity);
-  return ReadBlock(REQUEST_READNEXTRECORDBLOCK, request);
+  return ReadBlock(wire::REQUEST_READNEXTRECORDBLOCK, request);
 }
 
 TRemoteCursor::TBlock TRemoteCursor::ReadPriorBlock(std::int32_t Capacity) {
   TItemWriter request;
   request.Int32(FHandle);
   request.Int32(Capacity);
-  return ReadBlock(REQUEST_READPRIORRECORDBLOCK, request);
+  return ReadBlock(wire::REQUEST_READPRIORRECORDBLOCK, request);
 }
 
 TRemoteCursor::TBlock TRemoteCursor::ReadLastBlock(std::int32_t Capacity) {
   TItemWriter request;
   request.Int32(FHandle);
   request.Int32(Capacity);
-  return ReadBlock(REQUEST_READLASTRECORDBLOCK, request);
+  return ReadBlock(wire::REQUEST_READLASTRECORDBLOCK, request);
 }
 
 TRemoteCursor::TBlock TRemoteCursor::ReadAbsoluteBlock(std::int32_t ReadOffset, std::int32_t Capacity) {
@@ -199,7 +199,7 @@ TRemoteCursor::TBlock TRemoteCursor::ReadAbsoluteBlock(std::int32_t ReadOffset, 
   request.Int32(FHandle);
   request.Int32(ReadOffset);
   request.Int32(Capacity);
-  return ReadBlock(REQUEST_READABSOLUTERECORDBLOCK, request);
+  return ReadBlock(wire::REQUEST_READABSOLUTERECORDBLOCK, request);
 }
 
 TRemoteCursor::TBlock TRemoteCursor::ReadBookmarkBlock(std::int32_t ReadOffset, const std::vector<std::uint8_t>& Bookmark,
@@ -210,7 +210,7 @@ TRemoteCursor::TBlock TRemoteCursor::ReadBookmarkBlock(std::int32_t ReadOffset, 
   request.Add(Bookmark);
   request.Bool(ResetPosition);
   request.Int32(Capacity);
-  return ReadBlock(REQUEST_READBOOKMARKRECORDBLOCK, request);
+  return ReadBlock(wire::REQUEST_READBOOKMARKRECORDBLOCK, request);
 }
 
 std::uint16_t TRemoteCursor::GetCurrentRecord(std::vector<std::uint8_t>& Record, bool Lock) {
@@ -222,7 +222,7 @@ std::uint16_t TRemoteCursor::GetCurrentRecord(std::vector<std::uint8_t>& Record,
   request.Bool(FState.AtEOF);
   request.Add(Record);
   request.Bool(Lock);
-  const auto reply = Exchange(REQUEST_GETCURRECORD, request);
+  const auto reply = Exchange(wire::REQUEST_GETCURRECORD, request);
   TItemReader in(reply);
   const std::uint16_t status = in.Word();
   FState.Read(in);
@@ -237,7 +237,7 @@ void TRemoteCursor::UnlockRecord(std::int32_t RecordNumber) {
   request.Bool(FState.AtBOF);
   request.Bool(FState.AtEOF);
   request.Int32(RecordNumber);
-  Exchange(REQUEST_UNLOCKRECORD, request);
+  Exchange(wire::REQUEST_UNLOCKRECORD, request);
 }
 
 void TRemoteCursor::WriteFieldValues(TItemWriter& Request, const std::vector<std::uint8_t>& Record,
@@ -282,12 +282,12 @@ bool TRemoteCursor::WriteRecord(std::uint16_t Code, const std::vector<std::uint8
 }
 
 bool TRemoteCursor::AddRecord(std::vector<std::uint8_t>& Record, const TBlobValues& Blobs) {
-  return WriteRecord(REQUEST_ADDRECORDBLOCK, {}, Record, Blobs);
+  return WriteRecord(wire::REQUEST_ADDRECORDBLOCK, {}, Record, Blobs);
 }
 
 bool TRemoteCursor::UpdateRecord(const std::vector<std::uint8_t>& Bookmark, std::vector<std::uint8_t>& Record,
                                  const TBlobValues& Blobs) {
-  return WriteRecord(REQUEST_UPDATERECORDBLOCK, Bookmark, Record, Blobs);
+  return WriteRecord(wire::REQUEST_UPDATERECORDBLOCK, Bookmark, Record, Blobs);
 }
 
 std::int32_t TRemoteCursor::DeleteRecords(const std::vector<std::uint8_t>& Records,
@@ -297,7 +297,7 @@ std::int32_t TRemoteCursor::DeleteRecords(const std::vector<std::uint8_t>& Recor
   request.Int32(Count);
   request.Add(Records);
   request.Add(Bookmarks);
-  const auto reply = Exchange(REQUEST_DELETERECORDBLOCK, request);
+  const auto reply = Exchange(wire::REQUEST_DELETERECORDBLOCK, request);
   TItemReader in(reply);
   FState.Read(in);
   return in.Int32();
@@ -312,7 +312,7 @@ std::string TRemoteCursor::ReadBlob(std::uint16_t FieldNum, const std::uint8_t* 
   request.Byte(kBlobOpenRead);
   request.Bool(false);
   request.Bool(false);
-  const auto reply = Exchange(REQUEST_OPENBLOB, request);
+  const auto reply = Exchange(wire::REQUEST_OPENBLOB, request);
   TItemReader in(reply);
   in.Read(image.data(), image.size());
   in.Int32();
@@ -324,7 +324,7 @@ std::string TRemoteCursor::ReadBlob(std::uint16_t FieldNum, const std::uint8_t* 
   release.Add(image);
   release.Bool(false);
   release.Bool(false);
-  Exchange(REQUEST_FREEBLOB, release);
+  Exchange(wire::REQUEST_FREEBLOB, release);
   return value;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/client/remotedata/remote_database.h"
 
 #include "engine/client/remotedata/remote_channel.h"
-#include "engine/wire/items/data_request_codes.h"
+#include "engine/wire/request_codes.h"
 #include "engine/wire/items/wire_items.h"
 
 namespace rovida {
@@ -19,7 +19,7 @@ TRemoteDatabase::TRemoteDatabase(TRemoteChannel& Channel, const std::string& Nam
   TItemWriter request;
   request.Text(Name);
   request.Bool(KeepTablesOpen);
-  const auto reply = Send(FChannel, REQUEST_OPENDATADIR, request);
+  const auto reply = Send(FChannel, wire::REQUEST_OPENDATADIR, request);
   TItemReader in(reply);
   FHandle = in.Int32();
   FReadOnly = in.Bool();
@@ -29,7 +29,7 @@ TRemoteDatabase::~TRemoteDatabase() {
   try {
     TItemWriter request;
     request.Int32(FHandle);
-    Send(FChannel, REQUEST_CLOSEDATADIR, request);
+    Send(FChannel, wire::REQUEST_CLOSEDATADIR, request);
   } catch (...) {
     // A lost connection closes the database on the server anyway.
   }
@@ -38,7 +38,7 @@ TRemoteDatabase::~TRemoteDatabase() {
 std::vector<std::string> TRemoteDatabase::TableNames() {
   TItemWriter request;
   request.Int32(FHandle);
-  const auto reply = Send(FChannel, REQUEST_GETTABLENAMES, request);
+  const auto reply = Send(FChannel, wire::REQUEST_GETTABLENAMES, request);
   TItemReader in(reply);
   return in.TextList();
 }
@@ -47,7 +47,7 @@ bool TRemoteDatabase::TableExists(const std::string& Table) {
   TItemWriter request;
   request.Int32(FHandle);
   request.Text(Table);
-  const auto reply = Send(FChannel, REQUEST_TABLEEXISTS, request);
+  const auto reply = Send(FChannel, wire::REQUEST_TABLEEXISTS, request);
   TItemReader in(reply);
   return in.Bool();
 }
@@ -55,22 +55,22 @@ bool TRemoteDatabase::TableExists(const std::string& Table) {
 void TRemoteDatabase::AddPassword(const std::string& Password) {
   TItemWriter request;
   request.Text(Password);
-  Send(FChannel, REQUEST_ADDPASSWORD, request);
+  Send(FChannel, wire::REQUEST_ADDPASSWORD, request);
 }
 
 void TRemoteDatabase::DeletePassword(const std::string& Password) {
   TItemWriter request;
   request.Text(Password);
-  Send(FChannel, REQUEST_DELPASSWORD, request);
+  Send(FChannel, wire::REQUEST_DELPASSWORD, request);
 }
 
-void TRemoteDatabase::DeleteAllPasswords() { Send(FChannel, REQUEST_DELALLPASSWORDS, TItemWriter()); }
+void TRemoteDatabase::DeleteAllPasswords() { Send(FChannel, wire::REQUEST_DELALLPASSWORDS, TItemWriter()); }
 
 void TRemoteDatabase::StartTransaction(const std::vector<std::string>& Tables) {
   TItemWriter request;
   request.Int32(FHandle);
   request.TextList(Tables);
-  Send(FChannel, REQUEST_STARTTRANS, request);
+  Send(FChannel, wire::REQUEST_STARTTRANS, request);
   FInTransaction = true;
 }
 
@@ -79,14 +79,14 @@ void TRemoteDatabase::CommitTransaction(bool ForceFlush) {
   request.Int32(FHandle);
   request.Bool(true);
   request.Bool(ForceFlush);
-  Send(FChannel, REQUEST_COMMITTRANS, request);
+  Send(FChannel, wire::REQUEST_COMMITTRANS, request);
   FInTransaction = false;
 }
 
 void TRemoteDatabase::RollbackTransaction() {
   TItemWriter request;
   request.Int32(FHandle);
-  Send(FChannel, REQUEST_ROLLBACKTRANS, request);
+  Send(FChannel, wire::REQUEST_ROLLBACKTRANS, request);
   FInTransaction = false;
 }
 
@@ -100,7 +100,7 @@ bool TRemoteDatabase::Backup(const std::string& File, const std::string& Descrip
   request.TextList(Tables);
   request.Bool(false);
   request.Bool(false);
-  const auto reply = Send(FChannel, REQUEST_BACKUP, request);
+  const auto reply = Send(FChannel, wire::REQUEST_BACKUP, request);
   TItemReader in(reply);
   return in.Bool();
 }
@@ -112,7 +112,7 @@ bool TRemoteDatabase::Restore(const std::string& File, const std::vector<std::st
   request.TextList(Tables);
   request.Bool(false);
   request.Bool(false);
-  const auto reply = Send(FChannel, REQUEST_RESTORE, request);
+  const auto reply = Send(FChannel, wire::REQUEST_RESTORE, request);
   TItemReader in(reply);
   return in.Bool();
 }
@@ -121,7 +121,7 @@ TRemoteDatabase::TBackupInfo TRemoteDatabase::BackupInfo(const std::string& File
   TItemWriter request;
   request.Int32(FHandle);
   request.Text(File);
-  const auto reply = Send(FChannel, REQUEST_BACKUPINFO, request);
+  const auto reply = Send(FChannel, wire::REQUEST_BACKUPINFO, request);
   TItemReader in(reply);
   TBackupInfo info;
   info.Read = in.Bool();

@@ -2,7 +2,7 @@
 
 #include "engine/client/remotedata/remote_channel.h"
 #include "engine/client/remotedata/remote_database.h"
-#include "engine/wire/items/data_request_codes.h"
+#include "engine/wire/request_codes.h"
 #include "engine/wire/items/wire_items.h"
 
 namespace rovida {
@@ -19,7 +19,7 @@ constexpr std::uint8_t kStatementCommit = 20;
 TRemoteStatement::TRemoteStatement(TRemoteDatabase& Database) : FDatabase(Database) {
   TItemWriter request;
   request.Int32(Database.Handle());
-  const auto reply = FDatabase.Channel().Exchange(REQUEST_CREATESTMT, request);
+  const auto reply = FDatabase.Channel().Exchange(wire::REQUEST_CREATESTMT, request);
   TItemReader in(reply);
   FHandle = in.Int32();
 }
@@ -29,7 +29,7 @@ TRemoteStatement::~TRemoteStatement() {
   try {
     TItemWriter request;
     request.Int32(FHandle);
-    FDatabase.Channel().Exchange(REQUEST_FREESTMT, request);
+    FDatabase.Channel().Exchange(wire::REQUEST_FREESTMT, request);
   } catch (...) {
     // Freeing a statement of a lost connection never fails.
   }
@@ -45,7 +45,7 @@ void TRemoteStatement::Prepare(const std::string& SQLText, std::int32_t LineOffs
   request.Int32(FMaxNumOfRows);
   request.Int32(LineOffset);
   request.Int32(ColumnOffset);
-  const auto reply = FDatabase.Channel().Exchange(REQUEST_PREPARESTMT, request);
+  const auto reply = FDatabase.Channel().Exchange(wire::REQUEST_PREPARESTMT, request);
   TItemReader in(reply);
   FStatementType = in.Byte();
   FIsLiveResult = in.Bool();
@@ -64,7 +64,7 @@ void TRemoteStatement::Execute(bool GeneratePlan, std::string& PlanText) {
   request.Bool(false);
   request.Bool(false);
   request.Bool(false);
-  const auto reply = FDatabase.Channel().Exchange(REQUEST_EXECUTESTMT, request);
+  const auto reply = FDatabase.Channel().Exchange(wire::REQUEST_EXECUTESTMT, request);
   TItemReader in(reply);
   FExecutionTime = in.Double();
   FRowsAffected = in.Int32();

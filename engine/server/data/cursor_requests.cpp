@@ -11,7 +11,7 @@
 #include "engine/server/data/cursor_state.h"
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
-#include "engine/wire/items/data_request_codes.h"
+#include "engine/wire/request_codes.h"
 #include "engine/wire/items/wire_items.h"
 
 namespace rovida {
@@ -88,24 +88,24 @@ void ReadRecords(TDataCursor& Cursor, TItemReader& In, TItemWriter& Out, bool Fo
 bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
                          TItemWriter& Out) {
   switch (Code) {
-    case REQUEST_CREATECURSOR: CreateCursor(Scope, In, Out); return true;
-    case REQUEST_OPENCURSOR: OpenCursor(Scope, In, Out); return true;
-    case REQUEST_CLOSECURSOR: ReleaseCursor(Scope, In.Int32(), false); return true;
-    case REQUEST_FREECURSOR: ReleaseCursor(Scope, In.Int32(), true); return true;
-    case REQUEST_SETINDEXNAME: case REQUEST_SETTOBEGIN: case REQUEST_SETTOEND:
-    case REQUEST_SETTORECNO: case REQUEST_GETCURRECORD: case REQUEST_GETNEXTRECORD:
-    case REQUEST_GETPRIORRECORD: case REQUEST_APPENDRECORD: case REQUEST_MODIFYRECORD:
-    case REQUEST_DELETERECORD: case REQUEST_CANCELRECORD: case REQUEST_FLUSHBUFFERS:
-    case REQUEST_FLUSHOSBUFFERS: case REQUEST_REFRESH: case REQUEST_SETTOBOOKMARK:
-    case REQUEST_LOCKTABLE: case REQUEST_UNLOCKTABLE: case REQUEST_UNLOCKRECORD:
-    case REQUEST_LOCKSEMAPHORE: case REQUEST_UNLOCKSEMAPHORE: case REQUEST_TABLESIZE:
-    case REQUEST_OPENBLOB: case REQUEST_FREEBLOB: case REQUEST_FREEALLBLOBS:
+    case wire::REQUEST_CREATECURSOR: CreateCursor(Scope, In, Out); return true;
+    case wire::REQUEST_OPENCURSOR: OpenCursor(Scope, In, Out); return true;
+    case wire::REQUEST_CLOSECURSOR: ReleaseCursor(Scope, In.Int32(), false); return true;
+    case wire::REQUEST_FREECURSOR: ReleaseCursor(Scope, In.Int32(), true); return true;
+    case wire::REQUEST_SETINDEXNAME: case wire::REQUEST_SETTOBEGIN: case wire::REQUEST_SETTOEND:
+    case wire::REQUEST_SETTORECNO: case wire::REQUEST_GETCURRECORD: case wire::REQUEST_GETNEXTRECORD:
+    case wire::REQUEST_GETPRIORRECORD: case wire::REQUEST_APPENDRECORD: case wire::REQUEST_MODIFYRECORD:
+    case wire::REQUEST_DELETERECORD: case wire::REQUEST_CANCELRECORD: case wire::REQUEST_FLUSHBUFFERS:
+    case wire::REQUEST_FLUSHOSBUFFERS: case wire::REQUEST_REFRESH: case wire::REQUEST_SETTOBOOKMARK:
+    case wire::REQUEST_LOCKTABLE: case wire::REQUEST_UNLOCKTABLE: case wire::REQUEST_UNLOCKRECORD:
+    case wire::REQUEST_LOCKSEMAPHORE: case wire::REQUEST_UNLOCKSEMAPHORE: case wire::REQUEST_TABLESIZE:
+    case wire::REQUEST_OPENBLOB: case wire::REQUEST_FREEBLOB: case wire::REQUEST_FREEALLBLOBS:
       break;
     default: return false;
   }
   TDataCursor& cursor = Scope.Cursor(In.Int32());
   switch (Code) {
-    case REQUEST_SETINDEXNAME: {
+    case wire::REQUEST_SETINDEXNAME: {
       ApplyPosition(cursor, In);
       // No name: physical order, as a local cursor without an index.
       const std::string name = In.Text();
@@ -116,10 +116,10 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
       PackCursorState(cursor, Out);
       return true;
     }
-    case REQUEST_SETTOBEGIN: cursor.SetToBegin(); PackCursorState(cursor, Out); return true;
-    case REQUEST_SETTOEND: cursor.SetToEnd(); PackCursorState(cursor, Out); return true;
-    case REQUEST_SETTORECNO: cursor.SetToRecordNumber(In.Int32()); PackCursorState(cursor, Out); return true;
-    case REQUEST_GETCURRECORD: {
+    case wire::REQUEST_SETTOBEGIN: cursor.SetToBegin(); PackCursorState(cursor, Out); return true;
+    case wire::REQUEST_SETTOEND: cursor.SetToEnd(); PackCursorState(cursor, Out); return true;
+    case wire::REQUEST_SETTORECNO: cursor.SetToRecordNumber(In.Int32()); PackCursorState(cursor, Out); return true;
+    case wire::REQUEST_GETCURRECORD: {
       ApplyPosition(cursor, In);
       std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
       In.Read(record.data(), record.size());
@@ -130,11 +130,11 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
       Out.Add(record);
       return true;
     }
-    case REQUEST_GETNEXTRECORD: ReadRecords(cursor, In, Out, true); return true;
-    case REQUEST_GETPRIORRECORD: ReadRecords(cursor, In, Out, false); return true;
-    case REQUEST_APPENDRECORD:
-    case REQUEST_MODIFYRECORD: {
-      const bool append = Code == REQUEST_APPENDRECORD;
+    case wire::REQUEST_GETNEXTRECORD: ReadRecords(cursor, In, Out, true); return true;
+    case wire::REQUEST_GETPRIORRECORD: ReadRecords(cursor, In, Out, false); return true;
+    case wire::REQUEST_APPENDRECORD:
+    case wire::REQUEST_MODIFYRECORD: {
+      const bool append = Code == wire::REQUEST_APPENDRECORD;
       Scope.CheckRight(cursor.DataDirectory(), append ? drInsert : drUpdate);
       ApplyPosition(cursor, In);
       std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
@@ -149,7 +149,7 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
       PackCursorState(cursor, Out);
       return true;
     }
-    case REQUEST_DELETERECORD: {
+    case wire::REQUEST_DELETERECORD: {
       Scope.CheckRight(cursor.DataDirectory(), drDelete);
       ApplyPosition(cursor, In);
       std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
@@ -158,15 +158,15 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
       PackCursorState(cursor, Out);
       return true;
     }
-    case REQUEST_CANCELRECORD: cursor.CancelRecord(); return true;
-    case REQUEST_FLUSHBUFFERS: {
+    case wire::REQUEST_CANCELRECORD: cursor.CancelRecord(); return true;
+    case wire::REQUEST_FLUSHBUFFERS: {
       const bool force = In.Bool(), adjust = In.Bool(), data = In.Bool(), index = In.Bool(), blob = In.Bool();
       cursor.FlushBuffers(force, adjust, data, index, blob);
       return true;
     }
-    case REQUEST_FLUSHOSBUFFERS: cursor.FlushOSBuffers(); return true;
-    case REQUEST_REFRESH: ApplyPosition(cursor, In); cursor.Refresh(); PackCursorState(cursor, Out); return true;
-    case REQUEST_SETTOBOOKMARK: {
+    case wire::REQUEST_FLUSHOSBUFFERS: cursor.FlushOSBuffers(); return true;
+    case wire::REQUEST_REFRESH: ApplyPosition(cursor, In); cursor.Refresh(); PackCursorState(cursor, Out); return true;
+    case wire::REQUEST_SETTOBOOKMARK: {
       const auto bookmark = In.Next(cursor.BookmarkSize());
       const bool near = In.Bool();
       const bool no_detection = In.Bool();
@@ -174,15 +174,15 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
       PackCursorState(cursor, Out);
       return true;
     }
-    case REQUEST_LOCKTABLE: cursor.LockTable(); PackCursorState(cursor, Out); return true;
-    case REQUEST_UNLOCKTABLE: cursor.UnlockTable(); return true;
-    case REQUEST_UNLOCKRECORD: ApplyPosition(cursor, In); cursor.UnlockRecord(In.Int32()); return true;
-    case REQUEST_LOCKSEMAPHORE: Out.Bool(cursor.LockSemaphore(In.Int32())); return true;
-    case REQUEST_UNLOCKSEMAPHORE: Out.Bool(cursor.UnlockSemaphore(In.Int32())); return true;
-    case REQUEST_TABLESIZE: Out.Int64(cursor.TableSize()); return true;
+    case wire::REQUEST_LOCKTABLE: cursor.LockTable(); PackCursorState(cursor, Out); return true;
+    case wire::REQUEST_UNLOCKTABLE: cursor.UnlockTable(); return true;
+    case wire::REQUEST_UNLOCKRECORD: ApplyPosition(cursor, In); cursor.UnlockRecord(In.Int32()); return true;
+    case wire::REQUEST_LOCKSEMAPHORE: Out.Bool(cursor.LockSemaphore(In.Int32())); return true;
+    case wire::REQUEST_UNLOCKSEMAPHORE: Out.Bool(cursor.UnlockSemaphore(In.Int32())); return true;
+    case wire::REQUEST_TABLESIZE: Out.Int64(cursor.TableSize()); return true;
     // BLOB handles in record images are numbers the cursor looks up among
     // its own open BLOBs, so a forged one is refused.
-    case REQUEST_OPENBLOB: {
+    case wire::REQUEST_OPENBLOB: {
       const std::uint16_t field = In.Word();
       std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
       In.Read(record.data(), record.size());
@@ -199,7 +199,7 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
       Out.Add(contents.data(), static_cast<std::size_t>(read));
       return true;
     }
-    case REQUEST_FREEBLOB: {
+    case wire::REQUEST_FREEBLOB: {
       const std::uint16_t field = In.Word();
       std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
       In.Read(record.data(), record.size());
@@ -208,7 +208,7 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
       cursor.FreeBlob(field, record.data(), physical, false);
       return true;
     }
-    case REQUEST_FREEALLBLOBS: cursor.FreeAllBlobs(false, In.Bool()); return true;
+    case wire::REQUEST_FREEALLBLOBS: cursor.FreeAllBlobs(false, In.Bool()); return true;
     default: return false;
   }
 }

@@ -6,12 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace rovida {
 
 class TDataRequestScope;
 class TItemReader;
 class TItemWriter;
+
+// The codes HandleDataRequest serves.
+std::span<const std::uint16_t> DataRequestCodes();
 
 // Serves Code; false when the code is not one of these requests.
 bool HandleDataRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,

@@ -9,7 +9,7 @@
 #include "engine/server/data/client_path.h"
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
-#include "engine/wire/items/data_request_codes.h"
+#include "engine/wire/request_codes.h"
 #include "engine/wire/items/wire_items.h"
 
 namespace rovida {
@@ -96,29 +96,29 @@ void Restore(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
 bool HandleDatabaseRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
                            TItemWriter& Out) {
   switch (Code) {
-    case REQUEST_GETTABLENAMES: {
+    case wire::REQUEST_GETTABLENAMES: {
       std::vector<std::string> names;
       Scope.Directory(In.Int32()).ListTableNames(names, false);
       Out.TextList(names);
       return true;
     }
-    case REQUEST_OPENDATADIR: OpenDatabase(Scope, In, Out); return true;
-    case REQUEST_CLOSEDATADIR: CloseDatabase(Scope, In); return true;
-    case REQUEST_ADDPASSWORD: Scope.Session().AddPassword(In.Text()); return true;
-    case REQUEST_DELPASSWORD: Scope.Session().DeletePassword(In.Text()); return true;
-    case REQUEST_DELALLPASSWORDS: Scope.Session().DeleteAllPasswords(); return true;
-    case REQUEST_STARTTRANS: StartTransaction(Scope, In); return true;
-    case REQUEST_COMMITTRANS: CommitTransaction(Scope, In); return true;
-    case REQUEST_ROLLBACKTRANS: Scope.Directory(In.Int32()).RollbackTransaction(false); return true;
-    case REQUEST_BACKUP: Backup(Scope, In, Out); return true;
-    case REQUEST_BACKUPINFO: BackupInfo(Scope, In, Out); return true;
-    case REQUEST_RESTORE: Restore(Scope, In, Out); return true;
-    case REQUEST_TABLEEXISTS: {
+    case wire::REQUEST_OPENDATADIR: OpenDatabase(Scope, In, Out); return true;
+    case wire::REQUEST_CLOSEDATADIR: CloseDatabase(Scope, In); return true;
+    case wire::REQUEST_ADDPASSWORD: Scope.Session().AddPassword(In.Text()); return true;
+    case wire::REQUEST_DELPASSWORD: Scope.Session().DeletePassword(In.Text()); return true;
+    case wire::REQUEST_DELALLPASSWORDS: Scope.Session().DeleteAllPasswords(); return true;
+    case wire::REQUEST_STARTTRANS: StartTransaction(Scope, In); return true;
+    case wire::REQUEST_COMMITTRANS: CommitTransaction(Scope, In); return true;
+    case wire::REQUEST_ROLLBACKTRANS: Scope.Directory(In.Int32()).RollbackTransaction(false); return true;
+    case wire::REQUEST_BACKUP: Backup(Scope, In, Out); return true;
+    case wire::REQUEST_BACKUPINFO: BackupInfo(Scope, In, Out); return true;
+    case wire::REQUEST_RESTORE: Restore(Scope, In, Out); return true;
+    case wire::REQUEST_TABLEEXISTS: {
       TDataDirectory& directory = Scope.Directory(In.Int32());
       Out.Bool(directory.DataTableExists(In.Text(), false, false));
       return true;
     }
-    case REQUEST_GETDBNAMES: Out.TextList(Scope.DatabaseNames()); return true;
+    case wire::REQUEST_GETDBNAMES: Out.TextList(Scope.DatabaseNames()); return true;
     default: return false;
   }
 }

@@ -12,7 +12,7 @@
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
 #include "engine/server/data/record_blocks.h"
-#include "engine/wire/items/data_request_codes.h"
+#include "engine/wire/request_codes.h"
 #include "engine/wire/items/wire_items.h"
 
 namespace rovida {
@@ -86,30 +86,30 @@ void WriteOne(TDataRequestScope& Scope, TDataCursor& Cursor, TItemReader& In, TI
 
 bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
                               TItemWriter& Out) {
-  if (Code < REQUEST_READNEXTRECORDBLOCK || Code > REQUEST_DELETERECORDBLOCK || Code % 10 != 0) return false;
+  if (Code < wire::REQUEST_READNEXTRECORDBLOCK || Code > wire::REQUEST_DELETERECORDBLOCK || Code % 10 != 0) return false;
   TDataCursor& cursor = Scope.Cursor(In.Int32());
   TRecordBlock block;
   switch (Code) {
-    case REQUEST_READFIRSTRECORDBLOCK:
-    case REQUEST_READNEXTRECORDBLOCK:
-    case REQUEST_READPRIORRECORDBLOCK:
-    case REQUEST_READLASTRECORDBLOCK: {
+    case wire::REQUEST_READFIRSTRECORDBLOCK:
+    case wire::REQUEST_READNEXTRECORDBLOCK:
+    case wire::REQUEST_READPRIORRECORDBLOCK:
+    case wire::REQUEST_READLASTRECORDBLOCK: {
       block.Count = BlockCount(In);
       std::uint16_t result = 0;
-      if (Code == REQUEST_READFIRSTRECORDBLOCK) result = ReadFirstRecordBlock(cursor, block);
-      if (Code == REQUEST_READNEXTRECORDBLOCK) result = ReadNextRecordBlock(cursor, block);
-      if (Code == REQUEST_READPRIORRECORDBLOCK) result = ReadPriorRecordBlock(cursor, block);
-      if (Code == REQUEST_READLASTRECORDBLOCK) result = ReadLastRecordBlock(cursor, block);
+      if (Code == wire::REQUEST_READFIRSTRECORDBLOCK) result = ReadFirstRecordBlock(cursor, block);
+      if (Code == wire::REQUEST_READNEXTRECORDBLOCK) result = ReadNextRecordBlock(cursor, block);
+      if (Code == wire::REQUEST_READPRIORRECORDBLOCK) result = ReadPriorRecordBlock(cursor, block);
+      if (Code == wire::REQUEST_READLASTRECORDBLOCK) result = ReadLastRecordBlock(cursor, block);
       PackBlock(cursor, result, block, Out);
       return true;
     }
-    case REQUEST_READABSOLUTERECORDBLOCK: {
+    case wire::REQUEST_READABSOLUTERECORDBLOCK: {
       const std::int32_t offset = In.Int32();
       block.Count = BlockCount(In);
       PackBlock(cursor, ReadAbsoluteRecordBlock(cursor, offset, block), block, Out);
       return true;
     }
-    case REQUEST_READBOOKMARKRECORDBLOCK: {
+    case wire::REQUEST_READBOOKMARKRECORDBLOCK: {
       const std::int32_t offset = In.Int32();
       const auto bookmark = In.Next(cursor.BookmarkSize());
       const std::vector<std::uint8_t> kept(bookmark.begin(), bookmark.end());
@@ -118,7 +118,7 @@ bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, TIte
       PackBlock(cursor, ReadBookmarkRecordBlock(cursor, offset, kept.data(), reset, block), block, Out);
       return true;
     }
-    case REQUEST_REFRESHRECORDBLOCK: {
+    case wire::REQUEST_REFRESHRECORDBLOCK: {
       ReadEntries(cursor, In, block);
       RefreshRecordBlock(cursor, block);
       PackCursorState(cursor, Out);
@@ -128,15 +128,15 @@ bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, TIte
     }
     // The block writes need the same rights as their single-record
     // counterparts: a user who may not insert may not add a block either.
-    case REQUEST_ADDRECORDBLOCK:
+    case wire::REQUEST_ADDRECORDBLOCK:
       Scope.CheckRight(cursor.DataDirectory(), drInsert);
       WriteOne(Scope, cursor, In, Out, true);
       return true;
-    case REQUEST_UPDATERECORDBLOCK:
+    case wire::REQUEST_UPDATERECORDBLOCK:
       Scope.CheckRight(cursor.DataDirectory(), drUpdate);
       WriteOne(Scope, cursor, In, Out, false);
       return true;
-    case REQUEST_DELETERECORDBLOCK: {
+    case wire::REQUEST_DELETERECORDBLOCK: {
       Scope.CheckRight(cursor.DataDirectory(), drDelete);
       ReadEntries(cursor, In, block);
       const std::int32_t deleted = DeleteRecordBlock(cursor, block);

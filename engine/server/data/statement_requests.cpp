@@ -14,7 +14,7 @@
 #include "engine/server/data/cursor_state.h"
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
-#include "engine/wire/items/data_request_codes.h"
+#include "engine/wire/request_codes.h"
 #include "engine/wire/items/wire_items.h"
 #include "engine/sql/statement/query_statement.h"
 
@@ -154,7 +154,7 @@ void Execute(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
 bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
                             TItemWriter& Out) {
   switch (Code) {
-    case REQUEST_CREATESTMT: {
+    case wire::REQUEST_CREATESTMT: {
       TDataDirectory& directory = Scope.Directory(In.Int32());
       TQueryStatement& statement = TQueryStatement::Create(directory);
       std::int32_t handle = 0;
@@ -167,9 +167,9 @@ bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemR
       Out.Int32(handle);
       return true;
     }
-    case REQUEST_PREPARESTMT: Prepare(Scope, In, Out); return true;
-    case REQUEST_EXECUTESTMT: Execute(Scope, In, Out); return true;
-    case REQUEST_FREESTMT: {
+    case wire::REQUEST_PREPARESTMT: Prepare(Scope, In, Out); return true;
+    case wire::REQUEST_EXECUTESTMT: Execute(Scope, In, Out); return true;
+    case wire::REQUEST_FREESTMT: {
       const std::int32_t handle = In.Int32();
       TQueryStatement& statement = Scope.Statement(handle);
       ForgetResult(Scope, statement);

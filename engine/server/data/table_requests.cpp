@@ -13,7 +13,7 @@
 #include "engine/cursor/data_cursor.h"
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
-#include "engine/wire/items/data_request_codes.h"
+#include "engine/wire/request_codes.h"
 #include "engine/wire/items/wire_items.h"
 
 namespace rovida {
@@ -69,7 +69,7 @@ void CreateTable(TDataRequestScope& Scope, TItemReader& In) {
 }  // namespace
 
 bool HandleTableRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In, TItemWriter&) {
-  if (Code != REQUEST_CREATETABLE) return false;
+  if (Code != wire::REQUEST_CREATETABLE) return false;
   CreateTable(Scope, In);
   return true;
 }

@@ -16,7 +16,7 @@
 #include "engine/core/runtime/data_session.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/blob_buffer.h"
-#include "engine/wire/items/data_request_codes.h"
+#include "engine/wire/request_codes.h"
 #include "engine/wire/items/wire_items.h"
 #include "tests/engine/server/data/loopback_server.h"
 #include "tests/support/engine_error_code.h"
@@ -131,7 +131,7 @@ TEST_F(DataRequestsTest, ReadFirstBlockRepliesInTheFixedItemLayout) {
   std::memcpy(request.data() + 4, &handle, 4);
   TItemReader in(request);
   TItemWriter out;
-  ASSERT_TRUE(HandleDataRequest(REQUEST_READFIRSTRECORDBLOCK, *Scope, in, out));
+  ASSERT_TRUE(HandleDataRequest(wire::REQUEST_READFIRSTRECORDBLOCK, *Scope, in, out));
   const std::vector<std::uint8_t>& reply = out.Bytes();
   // The result 8706 (end of table) first, then the record number.
   ASSERT_GE(reply.size(), 14u);
@@ -243,7 +243,7 @@ TEST_F(DataRequestsTest, DatabasesTransactionsAndHandles) {
   }
   TItemWriter request;
   request.Int32(freed);
-  EXPECT_EQ(ErrorCodeOf([&] { Channel->Exchange(REQUEST_SETTOBEGIN, request); }), ROVIDA_REMOTEINVREQUEST);
+  EXPECT_EQ(ErrorCodeOf([&] { Channel->Exchange(wire::REQUEST_SETTOBEGIN, request); }), ROVIDA_REMOTEINVREQUEST);
 }
 
 TEST_F(DataRequestsTest, StatementResultsCopyToALocalTable) {

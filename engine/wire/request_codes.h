@@ -1,9 +1,10 @@
-// Request codes served here (until the shared list lands).
+// The request codes of the wire protocol: the first two bytes after a
+// request frame's size say which operation the server runs.
 #pragma once
 
 #include <cstdint>
 
-namespace rovida {
+namespace rovida::wire {
 
 inline constexpr std::uint16_t REQUEST_CONNECTPARAMS = 0;
 inline constexpr std::uint16_t REQUEST_PING = 1;
@@ -87,16 +88,64 @@ inline constexpr std::uint16_t REQUEST_ADDCALLBACKFILTER = 730;
 inline constexpr std::uint16_t REQUEST_DROPFILTER = 740;
 inline constexpr std::uint16_t REQUEST_ACTIVATEFILTER = 750;
 inline constexpr std::uint16_t REQUEST_DEACTIVATEFILTER = 760;
+inline constexpr std::uint16_t REQUEST_GETFILTEROPTIMIZELEVEL = 770;
+inline constexpr std::uint16_t REQUEST_CALLBACKRESPONSE = 780;
 inline constexpr std::uint16_t REQUEST_CREATESTMT = 790;
 inline constexpr std::uint16_t REQUEST_PREPARESTMT = 800;
 inline constexpr std::uint16_t REQUEST_EXECUTESTMT = 810;
 inline constexpr std::uint16_t REQUEST_FREESTMT = 820;
 inline constexpr std::uint16_t REQUEST_SAVERESULT = 830;
+inline constexpr std::uint16_t REQUEST_GETUSERNAMES = 850;
+inline constexpr std::uint16_t REQUEST_ADDUSER = 860;
+inline constexpr std::uint16_t REQUEST_MODIFYUSER = 870;
+inline constexpr std::uint16_t REQUEST_DELETEUSER = 880;
+inline constexpr std::uint16_t REQUEST_GETUSER = 890;
 inline constexpr std::uint16_t REQUEST_GETDBNAMES = 900;
 inline constexpr std::uint16_t REQUEST_GETPROCNAMES = 901;
+inline constexpr std::uint16_t REQUEST_ADDDB = 910;
+inline constexpr std::uint16_t REQUEST_ADDPROC = 911;
+inline constexpr std::uint16_t REQUEST_MODIFYDB = 920;
+inline constexpr std::uint16_t REQUEST_MODIFYPROC = 921;
+inline constexpr std::uint16_t REQUEST_DELETEDB = 930;
+inline constexpr std::uint16_t REQUEST_DELETEPROC = 931;
+inline constexpr std::uint16_t REQUEST_GETDB = 940;
+inline constexpr std::uint16_t REQUEST_GETPROC = 941;
+inline constexpr std::uint16_t REQUEST_GETDBUSERNAMES = 950;
+inline constexpr std::uint16_t REQUEST_GETPROCUSERNAMES = 951;
+inline constexpr std::uint16_t REQUEST_ADDDBUSER = 960;
+inline constexpr std::uint16_t REQUEST_ADDPROCUSER = 961;
+inline constexpr std::uint16_t REQUEST_MODIFYDBUSER = 970;
+inline constexpr std::uint16_t REQUEST_MODIFYPROCUSER = 971;
+inline constexpr std::uint16_t REQUEST_DELETEDBUSER = 980;
+inline constexpr std::uint16_t REQUEST_DELETEPROCUSER = 981;
 inline constexpr std::uint16_t REQUEST_GETDBUSER = 990;
+inline constexpr std::uint16_t REQUEST_GETPROCUSER = 991;
+inline constexpr std::uint16_t REQUEST_GETEVENTNAMES = 1000;
+inline constexpr std::uint16_t REQUEST_ADDEVENT = 1010;
+inline constexpr std::uint16_t REQUEST_MODIFYEVENT = 1020;
+inline constexpr std::uint16_t REQUEST_DELETEEVENT = 1030;
+inline constexpr std::uint16_t REQUEST_GETEVENT = 1040;
+inline constexpr std::uint16_t REQUEST_MODIFYCONFIG = 1050;
+inline constexpr std::uint16_t REQUEST_GETCONFIG = 1060;
+inline constexpr std::uint16_t REQUEST_GETLOGCOUNT = 1070;
+inline constexpr std::uint16_t REQUEST_GETLOGRECORD = 1080;
 inline constexpr std::uint16_t REQUEST_GETSERVERNAME = 1090;
 inline constexpr std::uint16_t REQUEST_GETSERVERDESC = 1100;
+inline constexpr std::uint16_t REQUEST_STARTSERVER = 1110;
+inline constexpr std::uint16_t REQUEST_STOPSERVER = 1120;
+inline constexpr std::uint16_t REQUEST_GETUPTIME = 1130;
+inline constexpr std::uint16_t REQUEST_GETMEMORYUSAGE = 1140;
+inline constexpr std::uint16_t REQUEST_GETMAINPORT = 1150;
+inline constexpr std::uint16_t REQUEST_GETADMINPORT = 1160;
+inline constexpr std::uint16_t REQUEST_GETMAINADDRESS = 1170;
+inline constexpr std::uint16_t REQUEST_GETMAINTHREADCACHESIZE = 1171;
+inline constexpr std::uint16_t REQUEST_GETADMINADDRESS = 1180;
+inline constexpr std::uint16_t REQUEST_GETADMINTHREADCACHESIZE = 1181;
+inline constexpr std::uint16_t REQUEST_GETSESSIONS = 1190;
+inline constexpr std::uint16_t REQUEST_GETCONNECTEDSESSIONS = 1200;
+inline constexpr std::uint16_t REQUEST_GETSESSIONINFO = 1210;
+inline constexpr std::uint16_t REQUEST_DISCONNECTSESSION = 1220;
+inline constexpr std::uint16_t REQUEST_REMOVESESSION = 1230;
 inline constexpr std::uint16_t REQUEST_GETDATETIME = 1240;
 inline constexpr std::uint16_t REQUEST_GETUTCDATETIME = 1250;
 inline constexpr std::uint16_t REQUEST_PROCEDURE = 1251;
@@ -110,5 +159,7 @@ inline constexpr std::uint16_t REQUEST_REFRESHRECORDBLOCK = 1330;
 inline constexpr std::uint16_t REQUEST_ADDRECORDBLOCK = 1340;
 inline constexpr std::uint16_t REQUEST_UPDATERECORDBLOCK = 1350;
 inline constexpr std::uint16_t REQUEST_DELETERECORDBLOCK = 1360;
+// A user's change of their own password; it has no name of its own.
+inline constexpr std::uint16_t REQUEST_CHANGEOWNPASSWORD = 840;
 
-}  // namespace rovida
+}  // namespace rovida::wire

@@ -1,0 +1,152 @@
+// TDataServerHost: the database server itself. It owns the configuration,
+// the data port's listener and connection threads, the list of server
+// sessions (connected or kept for a reconnect), the dead-session sweep and
+// the log. The administration port is not served.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/runtime/data_server.h"
+#include "engine/server/request_registry.h"
+#include "engine/server/server_configuration.h"
+#include "engine/server/server_log.h"
+#include "engine/wire/connection_cipher.h"
+#include "engine/wire/wire_socket.h"
+
+namespace rovida::server {
+
+class TServerSession;
+class TServerThread;
+
+// The pass phrases every engine knows unless told otherwise (the
+// connection's and the configuration file's). The server refuses to run
+// with them: anyone could read its traffic and its file.
+inline constexpr const char* kBuiltInPassPhrase = "rovidaengin";
+inline constexpr const char* kBuiltInConfigPassword = "quantorbilx";
+bool IsBuiltInPassPhrase(const std::string& Value) noexcept;
+
+struct TServerHostSettings {
+  std::string Name = "ROVIDA Server";
+  std::string Description;
+  std::string MainAddress;        // empty: every address
+  std::int32_t MainPort = 12005;  // 0: a free port (tests)
+  std::string AdminAddress;
+  std::int32_t AdminPort = 12006;
+  bool EncryptedOnly = false;
+  // The connection pass phrase (the cipher of encrypted connections and
+  // of login credentials); must not be empty or the built-in one.
+  std::string EncryptionPassword;
+  // The configuration file and the password it is enciphered with (the
+  // connection pass phrase when empty); an empty file name keeps the
+  // configuration in memory only.
+  std::string ConfigFileName;
+  std::string ConfigPassword;
+  // Creates the configuration with the administrator "Admin" holding this
+  // password when the file does not exist; without it, a missing file
+  // stops the server.
+  std::string AdminPassword;
+  // Receives every log record besides the engine's log hook.
+  std::function<void(const TLogEntry&)> LogSink;
+};
+
+class TDataServerHost : public TDataServer {
+ public:
+  // Reads (or creates) the configuration; nothing listens yet. Raises
+  // 11279 with the reason for a missing or built-in pass phrase, a missing
+  // configuration without an administrator password, or a configuration
+  // file that cannot be read.
+  explicit TDataServerHost(TServerHostSettings Settings);
+  ~TDataServerHost() override;
+
+  TServerConfiguration& ServerConfiguration() noexcept { return FConfiguration; }
+  const TServerHostSettings& Settings() const noexcept { return FSettings; }
+  TRequestRegistry& Requests() noexcept { return FRequests; }
+  const wire::TConnectionCipher& Cipher() const noexcept { return *FCipher; }
+  // The port the data port listens on (the chosen one for port 0).
+  std::int32_t MainPort() const noexcept { return FMainPort; }
+  bool EncryptedOnly() const noexcept { return FSettings.EncryptedOnly; }
+
+  // Ends every connection, rolls back open transactions and frees every
+  // session (the clean stop of the program).
+  void Shutdown();
+
+  void Log(const TLogEntry& Entry);
+  void Log(TLogCategory Category, TLogEventType Event, const std::string& Text);
+
+  // --- sessions (under the sessions lock) -------------------------------
+
+  // Whether one more connection may be made: below the configured maximum.
+  bool CheckMaxConnections();
+  std::shared_ptr<TServerSession> ConnectServerSession(TServerThread& Thread);
+  void LoginServerSession(TServerSession& Session, const std::string& User);
+  enum class TReconnectResult { rrRebound, rrNotFound, rrWait };
+  // Rebinds the session with that id to Thread when the key matches and
+  // the client is the same process and thread.
+  TReconnectResult ReconnectServerSession(TServerThread& Thread, std::uint32_t SessionID,
+                                          const std::array<std::uint8_t, 16>& Key,
+                                          std::shared_ptr<TServerSession>& Session);
+  // The connection of Thread ended: a logged-in session is kept for a
+  // reconnect, one that never logged in is freed.
+  void ConnectionEnded(TServerThread& Thread, const std::shared_ptr<TServerSession>& Session);
+  bool RemoveServerSession(const std::shared_ptr<TServerSession>& Session);
+  void RemoveDeadSessions();
+
+  // --- TDataServer ------------------------------------------------------
+
+  const std::string& Name() const override { return FSettings.Name; }
+  TConfiguration& Configuration() override { return FConfiguration; }
+  void SetDeadSessionInterval(std::int32_t Milliseconds) override;
+  void StartAdminServer() override {}
+  void StopAdminServer() override {}
+  void StartMainServer() override;
+  void StopMainServer() override;
+  double GetUTCDateTime() override;
+  std::int64_t GetUpTime() override;
+  double GetMemoryUsage() override { return 0.0; }
+  std::int32_t GetServerSessionCount() override;
+  std::int32_t GetServerConnectedSessionCount() override;
+  bool GetServerSessionInfo(std::int32_t SessionNum, TServerSessionInfo& Info) override;
+  bool DisconnectServerSession(std::uint32_t SessionID) override;
+  bool RemoveServerSession(std::uint32_t SessionID) override;
+
+ private:
+  void ListenLoop();
+  void SweepLoop();
+  void ReapThreads(bool All);
+  std::uint32_t NewSessionID();
+
+  TServerHostSettings FSettings;
+  TServerConfiguration FConfiguration;
+  std::unique_ptr<wire::TConnectionCipher> FCipher;
+  TRequestRegistry FRequests;
+  std::mutex FLogSection;
+
+  wire::TWireListener FListener;
+  std::int32_t FMainPort = 0;
+  std::thread FListenThread;
+  std::atomic<bool> FStopped{true};
+  double FStartTime = 0;
+
+  std::mutex FSessionSection;
+  std::vector<std::shared_ptr<TServerSession>> FServerSessions;
+  std::int32_t FTotalConnectedSessions = 0;
+  std::list<std::unique_ptr<TServerThread>> FThreads;
+
+  std::thread FSweepThread;
+  std::mutex FSweepSection;
+  std::condition_variable FSweepWake;
+  bool FSweepStop = false;
+  std::int32_t FSweepIntervalMs = 30000;
+};
+
+}  // namespace rovida::server

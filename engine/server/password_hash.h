@@ -1,0 +1,16 @@
+// Server users' passwords as the configuration keeps them: a salted,
+// slow hash (PBKDF2 with SHA-256), never the password itself.
+#pragma once
+
+#include <string>
+
+namespace rovida::server {
+
+// "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>" for a new random salt.
+std::string HashPassword(const std::string& Password);
+// Whether Password matches the stored hash (compared in constant time).
+bool VerifyPassword(const std::string& Password, const std::string& Stored);
+// Whether a stored value is a hash of this form.
+bool IsPasswordHash(const std::string& Stored);
+
+}  // namespace rovida::server

@@ -1,0 +1,11 @@
+// Where every family of data-port requests is registered.
+#include "engine/server/request_registry.h"
+
+namespace rovida::server {
+
+void RegisterRequestFamilies(TRequestRegistry& Registry) {
+  RegisterSessionRequests(Registry);
+  RegisterDataRequests(Registry);
+}
+
+}  // namespace rovida::server

@@ -1,0 +1,64 @@
+#include "engine/server/server_session.h"
+
+#include <openssl/rand.h>
+
+#include <chrono>
+#include <ctime>
+#include <random>
+
+#include "engine/core/runtime/data_engine.h"
+#include "engine/server/server_callbacks.h"
+#include "engine/server/server_thread.h"
+
+namespace rovida::server {
+
+double NowAsDateTime() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count() +
+                         static_cast<double>(local.tm_gmtoff);
+  return seconds / 86400.0 + 25569.0;
+}
+
+TServerSession::TServerSession(std::uint32_t SessionID, const std::string& TemporaryDirectory)
+    : FSessionID(SessionID) {
+  if (RAND_bytes(FReconnectKey.data(), static_cast<int>(FReconnectKey.size())) != 1) {
+    std::random_device random;
+    for (auto& b : FReconnectKey) b = static_cast<std::uint8_t>(random());
+  }
+  FDataSession = &GetDataEngine().StartDataSession();
+  FDataSession->SetPrivateDirectory(TemporaryDirectory);
+  FCreated = FLastConnected = NowAsDateTime();
+}
+
+TServerSession::~TServerSession() {
+  ForgetCallbackSession(FSessionID);
+  // The client's objects go first (statements, cursors, databases), open
+  // transactions of its directories being rolled back as they close.
+  try {
+    FHandles.Clear();
+  } catch (...) {
+  }
+  GetDataEngine().CloseDataSession(FDataSession);
+}
+
+void TServerSession::Bind(TServerThread& Thread) {
+  FThread = &Thread;
+  FUserAddress = Thread.ClientAddress();
+  FLastAddress = FUserAddress;
+  FUserProcess = Thread.ClientProcess();
+  FUserThread = Thread.ClientThread();
+  FIsEncrypted = Thread.ClientEncrypted();
+  FLastConnected = NowAsDateTime();
+}
+
+void TServerSession::Unbind() {
+  FThread = nullptr;
+  FUserAddress.clear();
+  FIsEncrypted = false;
+  FLastConnected = NowAsDateTime();
+}
+
+}  // namespace rovida::server

@@ -1,0 +1,84 @@
+// A remote client's session on the server: who it is (user, address,
+// process, thread), its own engine session holding everything the client
+// opened, the handles it handed out for those objects, and the connection
+// thread serving it now. It outlives a broken connection, so that the same
+// client can reconnect to it with its reconnection key and credentials.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/server/handle_table.h"
+
+namespace rovida {
+class TDataSession;
+}
+
+namespace rovida::server {
+
+class TServerThread;
+
+using TReconnectKey = std::array<std::uint8_t, 16>;
+
+class TServerSession {
+ public:
+  // Starts the engine session, private folder TemporaryDirectory.
+  TServerSession(std::uint32_t SessionID, const std::string& TemporaryDirectory);
+  ~TServerSession();
+  TServerSession(const TServerSession&) = delete;
+  TServerSession& operator=(const TServerSession&) = delete;
+
+  std::uint32_t SessionID() const noexcept { return FSessionID; }
+  // Random 128 bits the client must present to reconnect.
+  const TReconnectKey& ReconnectKey() const noexcept { return FReconnectKey; }
+  TDataSession& DataSession() noexcept { return *FDataSession; }
+  THandleTable& Handles() noexcept { return FHandles; }
+
+  double Created() const noexcept { return FCreated; }
+  double LastConnected() const noexcept { return FLastConnected; }
+  void SetLastConnected(double Value) noexcept { FLastConnected = Value; }
+  const std::string& UserName() const noexcept { return FUserName; }
+  void SetUserName(const std::string& Value) { FUserName = Value; }
+  const std::string& UserAddress() const noexcept { return FUserAddress; }
+  const std::string& LastAddress() const noexcept { return FLastAddress; }
+  const std::string& UserProcess() const noexcept { return FUserProcess; }
+  std::int32_t UserThread() const noexcept { return FUserThread; }
+  bool IsEncrypted() const noexcept { return FIsEncrypted; }
+
+  // The thread serving the session; nullptr while disconnected. Changed
+  // only under the host's sessions lock.
+  TServerThread* Thread() const noexcept { return FThread; }
+  bool Connected() const noexcept { return FThread != nullptr; }
+  // Binds the session to Thread and takes the client's identity from it.
+  void Bind(TServerThread& Thread);
+  // Unbinds it (the connection is closed by the caller).
+  void Unbind();
+
+  // Held by the thread while it serves a request of the session, so that
+  // two connections never use the session's engine objects at once.
+  std::mutex& ServeLock() noexcept { return FServeLock; }
+
+ private:
+  std::uint32_t FSessionID;
+  TReconnectKey FReconnectKey{};
+  TDataSession* FDataSession = nullptr;
+  THandleTable FHandles;
+  double FCreated = 0;
+  double FLastConnected = 0;
+  std::string FUserName;
+  std::string FUserAddress;
+  std::string FLastAddress;
+  std::string FUserProcess;
+  std::int32_t FUserThread = 0;
+  bool FIsEncrypted = false;
+  TServerThread* FThread = nullptr;
+  std::mutex FServeLock;
+};
+
+// The current local date-time as days since 30 December 1899.
+double NowAsDateTime();
+
+}  // namespace rovida::server
