@@ -103,9 +103,24 @@ void PrintRemoteResult(rovida::TRemoteCursor& Result) {
   PrintResult(copy.Cursor());
 }
 
+// Runs the statements; the first failing one's message goes to standard
+// error and the exit code is 1.
+template <class TRun>
+int RunReportingFailure(TRun&& Run) {
+  try {
+    Run();
+  } catch (const rovida::EROVIDAEngineError& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", CodePageToUtf8(e.what()).c_str());
+    return 1;
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
 int RunRemoteSql(const TRemoteOptions& Remote, const std::string& Script, bool Plan, bool Live) {
   InitializeLocalEngine();
-  try {
+  return RunReportingFailure([&] {
     TRemoteTarget target(Remote);
     for (const TScriptStatement& piece : SplitScript(Utf8ToCodePage(Script))) {
       rovida::TRemoteStatement statement(target.Database());
@@ -116,13 +131,7 @@ int RunRemoteSql(const TRemoteOptions& Remote, const std::string& Script, bool P
       if (statement.Result() != nullptr) PrintRemoteResult(*statement.Result());
       if (Plan) PrintPlan(plan_text);
     }
-  } catch (const rovida::EROVIDAEngineError& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", CodePageToUtf8(e.what()).c_str());
-    return 1;
-  }
-  std::fflush(stdout);
-  return 0;
+  });
 }
 
 }  // namespace
@@ -170,7 +179,7 @@ int RunSql(TCommandArgs all_args) {
   }
   auto session = std::make_unique<rovida::TDataSession>(engine);
   session->SetDefaultLocaleID(locale_id);
-  try {
+  return RunReportingFailure([&] {
     rovida::TDataDirectory& directory = session->OpenDataDirectory("", positional[0], false, false, false);
     for (const TScriptStatement& piece : SplitScript(Utf8ToCodePage(script))) {
       rovida::TQueryStatement& statement = rovida::TQueryStatement::Create(directory);
@@ -183,13 +192,7 @@ int RunSql(TCommandArgs all_args) {
       if (plan) PrintPlan(plan_text);
       statement.Destroy();
     }
-  } catch (const rovida::EROVIDAEngineError& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", CodePageToUtf8(e.what()).c_str());
-    return 1;
-  }
-  std::fflush(stdout);
-  return 0;
+  });
 }
 
 }  // namespace rovida_tool

@@ -166,32 +166,27 @@ TRemoteCursor::TBlock TRemoteCursor::ReadBlock(std::uint16_t Code, const TItemWr
   return block;
 }
 
-TRemoteCursor::TBlock TRemoteCursor::ReadFirstBlock(std::int32_t Capacity) {
+TRemoteCursor::TBlock TRemoteCursor::ReadCountedBlock(std::uint16_t Code, std::int32_t Capacity) {
   TItemWriter request;
   request.Int32(FHandle);
   request.Int32(Capacity);
-  return ReadBlock(wire::REQUEST_READFIRSTRECORDBLOCK, request);
+  return ReadBlock(Code, request);
+}
+
+TRemoteCursor::TBlock TRemoteCursor::ReadFirstBlock(std::int32_t Capacity) {
+  return ReadCountedBlock(wire::REQUEST_READFIRSTRECORDBLOCK, Capacity);
 }
 
 TRemoteCursor::TBlock TRemoteCursor::ReadNextBlock(std::int32_t Capacity) {
-  TItemWriter request;
-  request.Int32(FHandle);
-  request.Int32(Capacity);
-  return ReadBlock(wire::REQUEST_READNEXTRECORDBLOCK, request);
+  return ReadCountedBlock(wire::REQUEST_READNEXTRECORDBLOCK, Capacity);
 }
 
 TRemoteCursor::TBlock TRemoteCursor::ReadPriorBlock(std::int32_t Capacity) {
-  TItemWriter request;
-  request.Int32(FHandle);
-  request.Int32(Capacity);
-  return ReadBlock(wire::REQUEST_READPRIORRECORDBLOCK, request);
+  return ReadCountedBlock(wire::REQUEST_READPRIORRECORDBLOCK, Capacity);
 }
 
 TRemoteCursor::TBlock TRemoteCursor::ReadLastBlock(std::int32_t Capacity) {
-  TItemWriter request;
-  request.Int32(FHandle);
-  request.Int32(Capacity);
-  return ReadBlock(wire::REQUEST_READLASTRECORDBLOCK, request);
+  return ReadCountedBlock(wire::REQUEST_READLASTRECORDBLOCK, Capacity);
 }
 
 TRemoteCursor::TBlock TRemoteCursor::ReadAbsoluteBlock(std::int32_t ReadOffset, std::int32_t Capacity) {

@@ -97,6 +97,7 @@ class TRemoteCursor {
  private:
   std::vector<std::uint8_t> Exchange(std::uint16_t Code, const class TItemWriter& Request);
   TBlock ReadBlock(std::uint16_t Code, const TItemWriter& Request);
+  TBlock ReadCountedBlock(std::uint16_t Code, std::int32_t Capacity);
   void WriteFieldValues(TItemWriter& Request, const std::vector<std::uint8_t>& Record, const TBlobValues& Blobs) const;
   bool WriteRecord(std::uint16_t Code, const std::vector<std::uint8_t>& Bookmark, std::vector<std::uint8_t>& Record,
                    const TBlobValues& Blobs);
