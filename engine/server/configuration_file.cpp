@@ -255,12 +255,14 @@ void TServerConfiguration::ReadFromFile(bool Strict) {
     ResetSettings();
     TConfigurationFile::Read(*this, image, version);
   } catch (const std::exception& e) {
-    if (FLog) FLog(2, "Configuration file corrupted or invalid, server starting using default settings");
+    // A server that refuses to start says so rather than promising defaults.
     if (Strict) {
+      if (FLog) FLog(2, "Configuration file corrupted or invalid, server not started");
       ErrorContext context;
-      context.message = "The configuration file " + FFileName + " cannot be read with this password";
+      context.message = "The configuration file " + FFileName + " is damaged or enciphered with another password";
       RaiseError(ROVIDA_REMOTEUNKNOWN, context);
     }
+    if (FLog) FLog(2, "Configuration file corrupted or invalid, server starting using default settings");
     ResetSettings();
     FAuthorizedAddresses.push_back("*");
   }

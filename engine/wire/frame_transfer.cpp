@@ -46,8 +46,8 @@ TReceiveResult ReceiveFrame(TFrameSource& Source, TWireFrame& Frame, const TRece
     if (!ReadExactly(Source, sizeBytes, 4, Options)) return TReceiveResult::rrBroken;
     const std::int32_t total = GetLittleEndian<std::int32_t>(sizeBytes);
     if (total < kFrameHeaderSize || total % 8 != 0 || total > kMaxFrameSize) return TReceiveResult::rrBroken;
-    Frame.Reserve(total);
-    buffer = Frame.Buffer();
+    // The buffer grows with the bytes that really arrive: a peer that only
+    // announces a large frame holds no more memory than it has sent.
     std::copy(sizeBytes, sizeBytes + 4, buffer + 16);
     std::int32_t received = kPlainPrefixSize;
     if (Options.Progress) Options.Progress(total, 0);
@@ -56,7 +56,10 @@ TReceiveResult ReceiveFrame(TFrameSource& Source, TWireFrame& Frame, const TRece
         if (Options.WaitForeverMidFrame) continue;
         return TReceiveResult::rrBroken;
       }
-      const std::int32_t n = Source.ReceiveSome(buffer + received, std::min(total - received, kFrameBufferStep));
+      if (received >= Frame.BufferSize()) Frame.Reserve(std::min(total, received + kFrameBufferStep));
+      buffer = Frame.Buffer();
+      const std::int32_t chunk = std::min(total - received, Frame.BufferSize() - received);
+      const std::int32_t n = Source.ReceiveSome(buffer + received, chunk);
       if (n <= 0) return TReceiveResult::rrBroken;
       received += n;
       if (Options.Progress) Options.Progress(total, received);

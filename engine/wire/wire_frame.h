@@ -121,6 +121,8 @@ class TWireFrame {
   std::int32_t TotalSize() const noexcept { return FHeader.TotalSize; }
   // Makes room for a frame of Size bytes (rounded up to 64 KB steps).
   void Reserve(std::int32_t Size);
+  // The bytes the buffer holds now.
+  std::int32_t BufferSize() const noexcept { return static_cast<std::int32_t>(FBuffer.size()); }
   // Cuts the buffer back to 64 KB between requests.
   void Shrink();
 

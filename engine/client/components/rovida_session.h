@@ -3,7 +3,8 @@
 // engine session (TDataSession) when it becomes active, owns the list of
 // its database components, supplies table passwords (kept in memory only,
 // never written anywhere), and opens databases by name for datasets.
-// Sessions here are local: they work on the database folders themselves.
+// A local session works on the database folders itself; a remote one
+// sends its requests to a database server.
 #pragma once
 
 #include <cstdint>
@@ -116,6 +117,12 @@ class TROVIDASession : public platform::TComponent {
   void SetRemotePingInterval(std::uint16_t Value);
   TROVIDAParams& RemoteParams() noexcept { return FRemoteParams; }
   TROVIDAParam& RemoteParamByName(const std::string& Value) { return FRemoteParams.ParamByName(Value); }
+  // Runs the server procedure with RemoteParams and replaces RemoteParams
+  // with the parameters it passes back (an error leaves them as they were).
+  void CallRemoteProcedure(const std::string& ProcedureName);
+  // For a server procedure's code, on the session it was handed: reports
+  // progress to the calling client, whose answer may set Abort.
+  void SendProcedureProgress(const std::string& Status, std::uint16_t PercentDone, bool& Abort);
 
   // Names of the session while active (empty otherwise).
   std::string CurrentRemoteUser() const;

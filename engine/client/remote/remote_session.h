@@ -20,6 +20,7 @@
 
 #include "engine/wire/connection_cipher.h"
 #include "engine/wire/frame_transfer.h"
+#include "engine/wire/parameter_block.h"
 #include "engine/wire/wire_frame.h"
 #include "engine/wire/wire_socket.h"
 
@@ -125,6 +126,16 @@ class TRemoteSession {
   std::string RemoteLocation() const;
   // The process text this client announces (computer name and process id).
   const std::string& ProcessText() const noexcept { return FProcessText; }
+
+  // --- remote procedures ---------------------------------------------------
+  // Runs the server procedure Name with the parameters Definitions describe
+  // (their slots in Values) and returns the parameters it passes back. The
+  // server's progress reports reach OnProcedureProgress on the way; an
+  // error the procedure raises is raised here. More than 1024 parameters
+  // raise 11308 before anything is sent.
+  wire::TParameterBlock CallRemoteProcedure(const std::string& Name,
+                                            std::span<const TFieldDefinition* const> Definitions,
+                                            const std::uint8_t* Values);
 
   // --- one request (see TRemoteRequest) ------------------------------------
   void StartRemoteRequest();

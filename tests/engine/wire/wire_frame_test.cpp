@@ -8,7 +8,9 @@
 
 #include "engine/core/base/little_endian.h"
 #include "engine/wire/connection_cipher.h"
+#include "engine/wire/frame_transfer.h"
 #include "engine/wire/wire_frame.h"
+#include "tests/engine/wire/memory_source.h"
 #include "tests/support/engine_error_code.h"
 
 namespace {
@@ -167,6 +169,29 @@ TEST(WireFrame, ItemsOutOfBoundsAreRefused) {
     EXPECT_EQ(ErrorCodeOf([&] { got.UnpackInt64(); }), 15002);
     EXPECT_EQ(got.UnpackInt32(), 7);
   }
+}
+
+TEST(WireFrame, AReceivedFrameHoldsOnlyTheMemoryOfTheBytesThatCame) {
+  TReceiveOptions options;
+  options.TimeoutMs = 0;
+  // A whole frame of 300 KB arrives in pieces and reads back.
+  const TWireFrame sent = Packed(300000, {});
+  TWireFrame whole;
+  test_support::TMemorySource all({sent.Buffer(), sent.Buffer() + sent.TotalSize()});
+  ASSERT_EQ(ReceiveFrame(all, whole, options), TReceiveResult::rrComplete);
+  whole.BeginUnpack(nullptr);
+  const auto item = whole.UnpackSpan();
+  ASSERT_EQ(item.size(), 300000u);
+  EXPECT_EQ(item[299999], 299999 % 7);
+
+  // A peer that announces 256 MB and sends a hundred bytes is dropped
+  // without the buffer ever growing to the size it claimed.
+  std::vector<std::uint8_t> claim(sent.Buffer(), sent.Buffer() + 120);
+  rovida::PutLittleEndian<std::int32_t>(claim.data() + 16, kMaxFrameSize);
+  TWireFrame partial;
+  test_support::TMemorySource some(claim);
+  EXPECT_EQ(ReceiveFrame(some, partial, options), TReceiveResult::rrBroken);
+  EXPECT_LE(partial.BufferSize(), kFrameBufferStep);
 }
 
 }  // namespace

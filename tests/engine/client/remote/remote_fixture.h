@@ -1,0 +1,38 @@
+// A database server for the tests of remote session components. The test
+// program is workstation and server at once and both share one engine: the
+// components' engine starts first, as it would on a workstation, before the
+// server marks the engine as a server's.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/client/components/rovida_engine.h"
+#include "tests/support/database_server.h"
+
+namespace test_support {
+
+// Whether Condition comes true within five seconds.
+template <class F>
+bool Eventually(F&& Condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!Condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+struct TWorkstationEngine {
+  TWorkstationEngine() { rovida::GetEngine().SetActive(true); }
+};
+
+class RemoteComponentTest : public ::testing::Test {
+ protected:
+  TWorkstationEngine Engine;
+  TestServer Server;
+};
+
+}  // namespace test_support

@@ -1,0 +1,232 @@
+// The rovida-server program: it creates a missing configuration only with
+// the administrator's password from the environment, needs a pass phrase
+// of its own, serves the data port, logs without secrets and stops cleanly
+// on SIGTERM and SIGINT; a second start reads the configuration it wrote.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/client/remote/remote_session.h"
+#include "tests/support/engine_error_code.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using rovida::testing_support::ErrorCodeOf;
+
+constexpr const char* kPassPhrase = "program pass phrase";
+constexpr const char* kAdminPassword = "program admin secret";
+
+std::string ReadText(const std::filesystem::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A port nobody listens on right now.
+std::int32_t FreePort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(s);
+  return ntohs(address.sin_port);
+}
+
+// The program running with the given arguments and environment, its
+// standard output and error in Output; killed if the test leaves it running.
+class TServerProcess {
+ public:
+  TServerProcess(const std::vector<std::string>& Args, const std::vector<std::string>& Environment,
+                 const std::filesystem::path& Output) {
+    std::vector<std::string> args{std::string(BALCORA_TOOLS_DIR) + "/rovida-server/rovida-server"};
+    args.insert(args.end(), Args.begin(), Args.end());
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = Environment;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    FPid = ::fork();
+    if (FPid == 0) {
+      const int fd = ::open(Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+  }
+  ~TServerProcess() {
+    if (FPid > 0) {
+      ::kill(FPid, SIGKILL);
+      ::waitpid(FPid, nullptr, 0);
+    }
+  }
+  // The exit code once the program ends within ten seconds, else -1.
+  int Wait() {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(FPid, &status, WNOHANG) == FPid) {
+        FPid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+  }
+  int Stop(int Signal) {
+    ::kill(FPid, Signal);
+    return Wait();
+  }
+
+ private:
+  pid_t FPid = -1;
+};
+
+std::unique_ptr<rovida::remote::TRemoteSession> Client(std::int32_t Port, const std::string& Password) {
+  auto session = std::make_unique<rovida::remote::TRemoteSession>();
+  session->Address = "127.0.0.1";
+  session->Port = Port;
+  session->EncryptPassword = kPassPhrase;
+  session->UserName = "Admin";
+  session->Password = Password;
+  return session;
+}
+
+// Logged in as Admin once the program listens (within ten seconds).
+std::unique_ptr<rovida::remote::TRemoteSession> LoggedIn(std::int32_t Port) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  for (;;) {
+    auto session = Client(Port, kAdminPassword);
+    try {
+      session->Connect();
+      session->Login();
+      return session;
+    } catch (const std::exception&) {
+      if (std::chrono::steady_clock::now() > deadline) throw;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+class ServerProgram : public ::testing::Test {
+ protected:
+  test_support::TempFolder Folder;
+  std::filesystem::path Config() const { return std::filesystem::path(Folder.Text()) / "server.scf"; }
+  std::filesystem::path Log() const { return std::filesystem::path(Folder.Text()) / "server.log"; }
+  std::filesystem::path Output() const { return std::filesystem::path(Folder.Text()) / "output.txt"; }
+};
+
+TEST_F(ServerProgram, RefusesToStartWithoutItsSecrets) {
+  const std::vector<std::string> args{"--config", Config().string(), "--data-port", std::to_string(FreePort()),
+                                      "--foreground"};
+  // No configuration and no administrator's password: nothing is created.
+  {
+    TServerProcess server(args, {std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase}, Output());
+    EXPECT_EQ(server.Wait(), 1);
+  }
+  EXPECT_FALSE(std::filesystem::exists(Config()));
+  EXPECT_NE(ReadText(Output()).find("administrator password"), std::string::npos) << ReadText(Output());
+  // No pass phrase of its own.
+  {
+    TServerProcess server(args, {std::string("ROVIDA_ADMIN_PASSWORD=") + kAdminPassword}, Output());
+    EXPECT_EQ(server.Wait(), 1);
+  }
+  EXPECT_NE(ReadText(Output()).find("pass phrase"), std::string::npos) << ReadText(Output());
+  EXPECT_FALSE(std::filesystem::exists(Config()));
+  // A command line without --config.
+  {
+    TServerProcess server({"--foreground"}, {}, Output());
+    EXPECT_EQ(server.Wait(), 2);
+  }
+  EXPECT_NE(ReadText(Output()).find("usage: rovida-server"), std::string::npos);
+}
+
+TEST_F(ServerProgram, ServesStopsCleanlyAndStartsAgainFromItsConfiguration) {
+  const std::int32_t port = FreePort();
+  const std::vector<std::string> args{"--config",   Config().string(),
+                                      "--data-port", std::to_string(port),
+                                      "--database", "shop=" + Folder.Text(),
+                                      "--foreground"};
+  {
+    TServerProcess server(args,
+                          {std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase,
+                           std::string("ROVIDA_ADMIN_PASSWORD=") + kAdminPassword},
+                          Output());
+    auto admin = LoggedIn(port);
+    EXPECT_NE(admin->RemoteID(), 0u);
+    auto intruder = Client(port, "guess");
+    intruder->Connect();
+    EXPECT_EQ(ErrorCodeOf([&] { intruder->Login(); }), 11287);
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+  }
+  EXPECT_TRUE(std::filesystem::exists(Config()));
+  const std::string log = ReadText(Log());
+  EXPECT_NE(log.find("Stopping on signal SIGTERM"), std::string::npos) << log;
+  EXPECT_EQ(log.find(kAdminPassword), std::string::npos);
+  EXPECT_EQ(log.find("guess"), std::string::npos);
+  EXPECT_EQ(ReadText(Config()).find(kAdminPassword), std::string::npos);
+
+  // The second start needs no administrator's password: the configuration
+  // it wrote holds the user.
+  TServerProcess server(args, {std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase}, Output());
+  auto admin = LoggedIn(port);
+  admin->Logout();
+  EXPECT_EQ(server.Stop(SIGINT), 0);
+  EXPECT_NE(ReadText(Log()).find("Stopping on signal SIGINT"), std::string::npos);
+}
+
+TEST_F(ServerProgram, AConfigurationItCannotReadStopsItAndStaysAsItWas) {
+  const std::int32_t port = FreePort();
+  const std::vector<std::string> args{"--config", Config().string(), "--data-port", std::to_string(port),
+                                      "--foreground"};
+  const std::vector<std::string> secrets{std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase,
+                                         std::string("ROVIDA_ADMIN_PASSWORD=") + kAdminPassword};
+  {
+    TServerProcess server(args, secrets, Output());
+    LoggedIn(port)->Logout();
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+  }
+  const std::string written = ReadText(Config());
+  // Another configuration password, and then a damaged file: neither falls
+  // back to a configuration of its own, and the file is left alone.
+  std::vector<std::string> otherPassword = secrets;
+  otherPassword.push_back("ROVIDA_CONFIG_PASSWORD=another password");
+  {
+    TServerProcess server(args, otherPassword, Output());
+    EXPECT_EQ(server.Wait(), 1);
+  }
+  EXPECT_EQ(ReadText(Config()), written);
+  std::string damaged = written;
+  for (std::size_t i = damaged.size() / 2; i < damaged.size(); ++i) damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
+  {
+    std::ofstream(Config(), std::ios::binary | std::ios::trunc) << damaged;
+    TServerProcess server(args, secrets, Output());
+    EXPECT_EQ(server.Wait(), 1);
+  }
+  EXPECT_EQ(ReadText(Config()), damaged);
+  EXPECT_NE(ReadText(Output()).find("is damaged or enciphered with another password"), std::string::npos);
+  EXPECT_EQ(ReadText(Output()).find("using default settings"), std::string::npos);
+}
+
+}  // namespace
