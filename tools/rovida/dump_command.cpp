@@ -63,9 +63,7 @@ int RunDump(TCommandArgs all_args) {
     value = args[i + 1];
   }
   if (!valid) {
-    std::fprintf(stderr, "usage: rovida dump DIR TABLE [--index NAME] [--filter EXPR]\n"
-                         "       rovida dump --remote HOST:PORT --database NAME --user U --password P TABLE"
-                         " [--index NAME]\n");
+    std::fprintf(stderr, "usage: rovida dump DIR TABLE [--index NAME] [--filter EXPR]\n");
     return 2;
   }
   if (remote) return DumpRemote(*remote, args[1], index);
