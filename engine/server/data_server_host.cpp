@@ -73,7 +73,13 @@ TDataServerHost::TDataServerHost(TServerHostSettings Settings)
   }
   FConfiguration.CheckTemporaryDirectory();
   RegisterRequestFamilies(FRequests);
-  GetDataEngine().SetIsServer(true);
+  // The sessions' tables need the engine's locales and its lock file name.
+  TDataEngine& engine = GetDataEngine();
+  if (!engine.Initialized()) {
+    if (engine.LocaleList().empty()) engine.PopulateLocales();
+    engine.Initialize("rovida.lck");
+  }
+  engine.SetIsServer(true);
   FSweepIntervalMs = FConfiguration.DeadSessionInterval() * 1000;
   FSweepThread = std::thread([this] { SweepLoop(); });
 }
