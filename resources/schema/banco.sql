@@ -705,6 +705,7 @@ CREATE TABLE IF NOT EXISTS "cidades" (
   "uf" VARCHAR(2),
   "cidade" VARCHAR(40)
 );
+CREATE INDEX IF NOT EXISTS "cidade" ON "cidades" ("cidade");
 
 CREATE TABLE IF NOT EXISTS "fechamentos" (
   "numero" AUTOINC,
@@ -949,6 +950,10 @@ CREATE TABLE IF NOT EXISTS "produtos" (
   "custo_add" FLOAT,
   PRIMARY KEY ("codigo")
 );
+CREATE INDEX IF NOT EXISTS "barra" ON "produtos" ("barra");
+CREATE INDEX IF NOT EXISTS "ref" ON "produtos" ("ref");
+CREATE INDEX IF NOT EXISTS "descricao" ON "produtos" ("descricao");
+CREATE INDEX IF NOT EXISTS "linha" ON "produtos" ("linha");
 
 CREATE TABLE IF NOT EXISTS "prod1" (
   "codigo" INTEGER,
