@@ -1,0 +1,44 @@
+// Grid exports: the rows of a grid's dataset, under the grid's column
+// titles, to a CSV file (every cell in single quotes followed by ";") or
+// to a spreadsheet (Office Open XML, ".xlsx"). The exporters ask for the
+// file name in the save dialog and tell the user where the data went.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+class TDataSet;
+}
+
+namespace app {
+
+struct TColunaGrade {
+  std::string titulo;
+  std::string campo;
+};
+
+// What a grid shows: its dataset and its columns in order.
+struct TGrade {
+  platform::TDataSet* dados = nullptr;
+  std::vector<TColunaGrade> colunas;
+};
+
+// The save dialog of the exports and its answer field.
+inline constexpr const char* kFormSalvarArquivo = "Selecionar_arquivo_salvar";
+
+// Writes the file (EInOutError when it cannot be written).
+void GravaGradeCSV(const TGrade& grade, const std::string& arquivo);
+void GravaGradeXLSX(const TGrade& grade, const std::string& arquivo);
+
+// Ask for a name (nothing is written when the dialog is cancelled), write
+// name + ".csv" or name + ".xlsx", and say so; the file written, or empty.
+std::string ExportaGradeCSV(const TGrade& grade);
+std::string ExportaGradeExcel(const TGrade& grade);
+
+// The save dialog (`SelecionaArquivoSalvar`): the chosen name, empty when
+// cancelled. With no default name it opens at the desktop.
+std::string SelecionaArquivoSalvar(const std::string& nome_padrao, const std::string& filtro,
+                                   const std::string& titulo = "Salvar arquivo...");
+
+}  // namespace app
