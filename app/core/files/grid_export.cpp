@@ -1,5 +1,6 @@
 #include "app/core/files/grid_export.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -161,8 +162,23 @@ std::string SelecionaArquivoSalvar(const std::string& nome_padrao, const std::st
   return resposta.Confirmed ? resposta.Value("arquivo") : std::string();
 }
 
+namespace {
+
+// The name chosen without the extension the export adds.
+std::string SemExtensao(std::string nome, const char* extensao) {
+  const std::string ext = extensao;
+  if (nome.size() > ext.size()) {
+    std::string fim = nome.substr(nome.size() - ext.size());
+    for (auto& c : fim) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (fim == ext) nome.resize(nome.size() - ext.size());
+  }
+  return nome;
+}
+
+}  // namespace
+
 std::string ExportaGradeCSV(const TGrade& grade) {
-  const std::string nome = SelecionaArquivoSalvar("", "Arquivos CSV|*.CSV");
+  const std::string nome = SemExtensao(SelecionaArquivoSalvar("", "Arquivos CSV|*.CSV"), ".csv");
   if (nome.empty()) return {};
   GravaGradeCSV(grade, nome + ".csv");
   Alerta("Os dados foram exportados para " + nome + ".csv", 0);
@@ -170,7 +186,7 @@ std::string ExportaGradeCSV(const TGrade& grade) {
 }
 
 std::string ExportaGradeExcel(const TGrade& grade) {
-  const std::string nome = SelecionaArquivoSalvar("", "Planilha do EXCEL|*.XLSX");
+  const std::string nome = SemExtensao(SelecionaArquivoSalvar("", "Planilha do EXCEL|*.XLSX"), ".xlsx");
   if (nome.empty()) return {};
   try {
     GravaGradeXLSX(grade, nome + ".xlsx");

@@ -202,6 +202,14 @@ void THistoricoProduto::ProcessaHistoricoProduto(platform::TDateTime de, platfor
   historico.First();
 }
 
+void THistoricoProduto::Executar() {
+  TDialogRequest pedido;
+  pedido.Form = "Tfrmhistprod";
+  pedido.Texts = {"Histórico de movimentação do produto"};
+  pedido.Model = this;
+  Dialogs().Show(pedido);
+}
+
 void THistoricoProduto::FormActivate() {
   auto& historico = Componente(dm_, "tblhistoricoprod");
   historico.Close();
@@ -245,6 +253,13 @@ std::vector<std::vector<std::string>> THistoricoProduto::Linhas() const {
     TLinhaDataSet linha(historico);
     std::vector<std::string> textos;
     for (const auto& c : Colunas()) {
+      auto* guardado = historico.FindField(c.campo);
+      const bool calculado = c.campo.rfind("desc_", 0) == 0;
+      if (!calculado && (guardado == nullptr || guardado->IsNull())) {
+        // A movement shows only its own figures.
+        textos.emplace_back();
+        continue;
+      }
       if (auto regra = TextoExibido("tblhistoricoprod", c.campo, linha)) {
         // The grid aligns the numbers itself.
         const auto inicio = regra->find_first_not_of(' ');

@@ -28,6 +28,9 @@ class THistoricoProduto : public TDialogModel {
   // Rebuilds `historico` for the current product.
   void ProcessaHistoricoProduto(platform::TDateTime de, platform::TDateTime ate);
 
+  // Shows the screen (`Tfrmhistprod`) modally through the dialog service.
+  void Executar();
+
   // The screen's steps.
   void FormActivate();                   // today - 180 to today, filter cleared
   void btprocessarcupomgeralClick();     // "Processar" with the fields' dates

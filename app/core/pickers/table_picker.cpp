@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/core/base/app_errors.h"
+#include "app/core/base/number_formats.h"
 #include "app/core/data/data_module.h"
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/lookups/filter_text.h"
@@ -43,7 +44,13 @@ std::vector<std::vector<std::string>> TPickerTabela::Linhas() const {
     std::vector<std::string> linha;
     for (const auto& c : definicao_.colunas) {
       auto* f = tabela_.FindField(c.campo);
-      linha.push_back(f == nullptr || f->IsNull() ? std::string() : f->AsString());
+      if (f == nullptr || f->IsNull()) {
+        linha.emplace_back();
+      } else if (f->DataType() == platform::TFieldType::ftFloat || f->DataType() == platform::TFieldType::ftCurrency) {
+        linha.push_back(FormataNumeroBR(f->AsFloat(), 2));
+      } else {
+        linha.push_back(f->AsString());
+      }
     }
     linhas.push_back(std::move(linha));
   }
