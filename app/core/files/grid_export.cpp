@@ -148,20 +148,6 @@ void GravaGradeXLSX(const TGrade& grade, const std::string& arquivo) {
   zip.Fecha();
 }
 
-std::string SelecionaArquivoSalvar(const std::string& nome_padrao, const std::string& filtro, const std::string& titulo) {
-  TDialogRequest pedido;
-  pedido.Form = kFormSalvarArquivo;
-  pedido.Texts = {titulo};
-  pedido.Values = {{"arquivo", nome_padrao}, {"filtro", filtro}, {"pasta", nome_padrao.empty() ? "Desktop" : ""}};
-  // The dialog may change the process's folder; the program's relative
-  // names depend on it.
-  const auto pasta = std::filesystem::current_path();
-  const auto resposta = Dialogs().Show(pedido);
-  std::error_code erro;
-  std::filesystem::current_path(pasta, erro);
-  return resposta.Confirmed ? resposta.Value("arquivo") : std::string();
-}
-
 namespace {
 
 // The name chosen without the extension the export adds.

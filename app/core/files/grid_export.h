@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/files/file_dialogs.h"
+
 namespace platform {
 class TDataSet;
 }
@@ -24,9 +26,6 @@ struct TGrade {
   std::vector<TColunaGrade> colunas;
 };
 
-// The save dialog of the exports and its answer field.
-inline constexpr const char* kFormSalvarArquivo = "Selecionar_arquivo_salvar";
-
 // Writes the file (EInOutError when it cannot be written).
 void GravaGradeCSV(const TGrade& grade, const std::string& arquivo);
 void GravaGradeXLSX(const TGrade& grade, const std::string& arquivo);
@@ -35,10 +34,5 @@ void GravaGradeXLSX(const TGrade& grade, const std::string& arquivo);
 // name + ".csv" or name + ".xlsx", and say so; the file written, or empty.
 std::string ExportaGradeCSV(const TGrade& grade);
 std::string ExportaGradeExcel(const TGrade& grade);
-
-// The save dialog (`SelecionaArquivoSalvar`): the chosen name, empty when
-// cancelled. With no default name it opens at the desktop.
-std::string SelecionaArquivoSalvar(const std::string& nome_padrao, const std::string& filtro,
-                                   const std::string& titulo = "Salvar arquivo...");
 
 }  // namespace app

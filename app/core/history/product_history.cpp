@@ -1,3 +1,4 @@
+#include "app/core/lookups/module_parts.h"
 #include "app/core/history/product_history.h"
 
 #include <cmath>
@@ -18,12 +19,6 @@
 namespace app {
 
 namespace {
-
-rovida::TROVIDATable& Componente(Tdm& dm, const char* nome) {
-  auto* tabela = dm.Table(nome);
-  if (tabela == nullptr) throw EInOutError(std::string("Componente ") + nome + " inexistente");
-  return *tabela;
-}
 
 std::string Texto(const platform::TDataSet& d, const char* campo) {
   auto* f = d.FindField(campo);
@@ -137,9 +132,7 @@ void THistoricoProduto::ProcessaHistoricoProduto(platform::TDateTime de, platfor
 
   // Sales.
   {
-    auto* qrprodcupom = dm_.Query("qrprodcupom");
-    if (qrprodcupom == nullptr) throw EInOutError("Consulta qrprodcupom inexistente");
-    TConsultaAberta vendas(*qrprodcupom,
+    TConsultaAberta vendas(ConsultaDoModulo(dm_, "qrprodcupom"),
                            {"select cupom1.*,cupom.terminal nome_computador,cupom.codigo cliente,cupom.data data_venda,"
                             "cupom.hora hora_venda,cupom.nfce_numero nfce_numero,cupom.NFe_numero NFe_numero,"
                             "cupom.turno_numero turno from cupom1 inner join cupom on cupom.numero=cupom1.numero "

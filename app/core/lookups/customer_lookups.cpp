@@ -1,3 +1,4 @@
+#include "app/core/lookups/module_parts.h"
 #include "app/core/lookups/customer_lookups.h"
 
 #include <charconv>
@@ -14,12 +15,6 @@
 namespace app {
 
 namespace {
-
-rovida::TROVIDATable& Componente(Tdm& dm, const char* nome) {
-  auto* tabela = dm.Table(nome);
-  if (tabela == nullptr) throw EInOutError(std::string("Componente ") + nome + " inexistente");
-  return *tabela;
-}
 
 std::string Texto(rovida::TROVIDATable& tabela, const char* campo) {
   auto* f = tabela.FindField(campo);
@@ -164,12 +159,13 @@ void TBuscasCliente::ConfirmaTeleEntrega(int cliente, int endereco) {
   if (telas_.ConfirmaTeleEntrega) telas_.ConfirmaTeleEntrega(cliente, endereco);
 }
 
-void TBuscasCliente::ConsultaCNPJReceita(const std::string& documento, TCadastro_cliente& cliente) {
-  if (!telas_.ConsultaReceita) return;
-  const auto e = telas_.ConsultaReceita(FormataCNPJ(ExtraiDigitos(documento)));
+
+namespace {
+
+// What both company look-ups copy into the customer record.
+void CopiaEmpresa(const TDadosEmpresa& e, TCadastro_cliente& cliente) {
   cliente.consultou = !e.nome.empty();
   cliente.cnpj = e.cnpj;
-  cliente.ie.clear();
   cliente.nome = e.nome;
   cliente.fantasia = e.fantasia;
   cliente.endereco = e.endereco;
@@ -179,6 +175,15 @@ void TBuscasCliente::ConsultaCNPJReceita(const std::string& documento, TCadastro
   cliente.cep = e.cep;
   cliente.cidade = e.cidade;
   cliente.uf = e.uf;
+}
+
+}  // namespace
+
+void TBuscasCliente::ConsultaCNPJReceita(const std::string& documento, TCadastro_cliente& cliente) {
+  if (!telas_.ConsultaReceita) return;
+  const auto e = telas_.ConsultaReceita(FormataCNPJ(ExtraiDigitos(documento)));
+  CopiaEmpresa(e, cliente);
+  cliente.ie.clear();
   cliente.fone = e.fone;
   cliente.email = e.email;
 }
@@ -187,18 +192,8 @@ void TBuscasCliente::ConsultaCNPJSefaz(const std::string& documento, const std::
                                        TCadastro_cliente& cliente) {
   if (!telas_.ConsultaSefaz) return;
   const auto e = telas_.ConsultaSefaz(documento, uf);
-  cliente.consultou = !e.nome.empty();
-  cliente.cnpj = e.cnpj;
+  CopiaEmpresa(e, cliente);
   cliente.ie = e.ie;
-  cliente.nome = e.nome;
-  cliente.fantasia = e.fantasia;
-  cliente.endereco = e.endereco;
-  cliente.numero = e.numero;
-  cliente.complemento = e.complemento;
-  cliente.bairro = e.bairro;
-  cliente.cep = e.cep;
-  cliente.cidade = e.cidade;
-  cliente.uf = e.uf;
 }
 
 }  // namespace app

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/core/base/app_errors.h"
+#include "app/core/lookups/module_parts.h"
 #include "app/core/data/data_module.h"
 #include "app/core/lookups/open_query.h"
 
@@ -29,8 +29,7 @@ double Numero(rovida::TROVIDATable& tabela, const char* campo) {
 // never pasted into a statement.
 struct TPreFiltrada {
   explicit TPreFiltrada(Tdm& dm) {
-    auto* tblpre = dm.Table("tblpre");
-    if (tblpre == nullptr) throw EInOutError("Componente tblpre inexistente");
+    auto* tblpre = &Componente(dm, "tblpre");
     tabela.SetSessionName(tblpre->SessionName());
     tabela.SetDatabaseName(tblpre->DatabaseName());
     tabela.SetTableName(tblpre->TableName());

@@ -1,3 +1,4 @@
+#include "app/core/lookups/module_parts.h"
 #include "app/core/lookups/product_lookups.h"
 
 #include <charconv>
@@ -31,18 +32,6 @@ std::optional<std::int32_t> Inteiro(std::string_view texto) {
   return valor;
 }
 
-rovida::TROVIDATable& Componente(Tdm& dm, const char* nome) {
-  auto* tabela = dm.Table(nome);
-  if (tabela == nullptr) throw EInOutError(std::string("Componente ") + nome + " inexistente");
-  return *tabela;
-}
-
-rovida::TROVIDAQuery& Consulta(Tdm& dm, const char* nome) {
-  auto* query = dm.Query(nome);
-  if (query == nullptr) throw EInOutError(std::string("Consulta ") + nome + " inexistente");
-  return *query;
-}
-
 }  // namespace
 
 TBuscasProduto::TBuscasProduto(Tdm& dm, TEscolheCEST escolhe_cest) : dm_(dm), escolhe_cest_(std::move(escolhe_cest)) {}
@@ -50,6 +39,15 @@ TBuscasProduto::TBuscasProduto(Tdm& dm, TEscolheCEST escolhe_cest) : dm_(dm), es
 rovida::TROVIDATable& TBuscasProduto::Produtos() { return Componente(dm_, "tblprod"); }
 
 void TBuscasProduto::ReabreProdutos() { ReabreComFiltro(Produtos(), kNaoApagados); }
+
+void TBuscasProduto::ReabreProdutos(const char* indice) {
+  auto& produtos = Produtos();
+  produtos.Close();
+  produtos.SetIndexName(indice);
+  produtos.SetFilterText(kNaoApagados);
+  produtos.SetFiltered(true);
+  produtos.Open();
+}
 
 bool TBuscasProduto::LocalizaProduto(const std::string& codigo) {
   ReabreProdutos();
@@ -60,12 +58,8 @@ bool TBuscasProduto::LocalizaProduto(const std::string& codigo) {
 }
 
 bool TBuscasProduto::LocalizaProdutoPorBarra(const std::string& barra) {
+  ReabreProdutos("barra");
   auto& produtos = Produtos();
-  produtos.Close();
-  produtos.SetIndexName("barra");
-  produtos.SetFilterText(kNaoApagados);
-  produtos.SetFiltered(true);
-  produtos.Open();
   if (auto* fotos = dm_.Table("tblprod6")) {
     fotos->Close();
     fotos->Open();
@@ -76,23 +70,13 @@ bool TBuscasProduto::LocalizaProdutoPorBarra(const std::string& barra) {
 bool TBuscasProduto::LocalizaProdutoPorCodigoBalanca(const std::string& codigo) {
   const auto balanca = Inteiro(codigo);
   if (!balanca) throw EConvertError("'" + codigo + "' não é um valor inteiro válido");
-  auto& produtos = Produtos();
-  produtos.Close();
-  produtos.SetIndexName("");
-  produtos.SetFilterText(kNaoApagados);
-  produtos.SetFiltered(true);
-  produtos.Open();
-  return produtos.Locate("codigo_balanca", platform::TVariant(std::to_string(*balanca)), 0);
+  ReabreProdutos("");
+  return Produtos().Locate("codigo_balanca", platform::TVariant(std::to_string(*balanca)), 0);
 }
 
 bool TBuscasProduto::LocalizaProdutoPorCodigo(const std::string& codigo) {
-  auto& produtos = Produtos();
-  produtos.Close();
-  produtos.SetIndexName("");
-  produtos.SetFilterText(kNaoApagados);
-  produtos.SetFiltered(true);
-  produtos.Open();
-  return produtos.FindKey({platform::TVariant(Inteiro(codigo).value_or(0))});
+  ReabreProdutos("");
+  return Produtos().FindKey({platform::TVariant(Inteiro(codigo).value_or(0))});
 }
 
 std::string TBuscasProduto::ColunaProduto(int codigo, const std::string& coluna) {
@@ -145,12 +129,12 @@ int TBuscasProduto::ProdutoPorReferenciaFornecedor(const std::string& ref, int f
 }
 
 bool TBuscasProduto::NCMCadastrado(const std::string& ncm) {
-  TConsultaAberta consulta(Consulta(dm_, "qrcf"), {"select * from cf where cf=:ncm", {{"ncm", ncm}}});
+  TConsultaAberta consulta(ConsultaDoModulo(dm_, "qrcf"), {"select * from cf where cf=:ncm", {{"ncm", ncm}}});
   return !consulta.Texto("cf").empty();
 }
 
 double TBuscasProduto::AliquotaIBPT(const std::string& ncm, const std::string& coluna) {
-  TConsultaAberta consulta(Consulta(dm_, "qrcf"), {"select * from cf where cf=:ncm", {{"ncm", ncm}}});
+  TConsultaAberta consulta(ConsultaDoModulo(dm_, "qrcf"), {"select * from cf where cf=:ncm", {{"ncm", ncm}}});
   return consulta.Numero(coluna);
 }
 

@@ -69,6 +69,8 @@ class TBuscasProduto {
  private:
   rovida::TROVIDATable& Produtos();
   void ReabreProdutos();
+  // On that index (empty: the primary one).
+  void ReabreProdutos(const char* indice);
   double AliquotaIBPT(const std::string& ncm, const std::string& coluna);
   std::string ColunaProduto(int codigo, const std::string& coluna);
 

@@ -1,3 +1,4 @@
+#include "app/core/lookups/module_parts.h"
 #include "app/core/pickers/table_picker.h"
 
 #include <cctype>
@@ -11,12 +12,6 @@
 namespace app {
 
 namespace {
-
-rovida::TROVIDATable& Componente(Tdm& dm, const char* nome) {
-  auto* tabela = dm.Table(nome);
-  if (tabela == nullptr) throw EInOutError(std::string("Componente ") + nome + " inexistente");
-  return *tabela;
-}
 
 std::string Maiuscula(char c) { return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c)))); }
 

@@ -16,7 +16,9 @@
 #include "app/core/base/date_routines.h"
 #include "app/core/base/number_formats.h"
 #include "app/core/files/grid_export.h"
+#include "app/core/files/file_dialogs.h"
 #include "app/core/pickers/date_pickers.h"
+#include "app/core/pickers/list_pickers.h"
 #include "app/core/pickers/table_picker.h"
 #include "app/views/dialogs/qt_dialog_service.h"
 
@@ -524,6 +526,49 @@ void RegisterPickerDialogs(TQtDialogService& servico) {
     TDialogAnswer resposta{.Confirmed = !nome.isEmpty()};
     resposta.Values["arquivo"] = nome.toStdString();
     return resposta;
+  });
+  servico.Register(kFormAbrirArquivo, [](const TDialogRequest& pedido, QWidget* pai) {
+    TDialogAnswer resposta;
+    if (pedido.Kind == 1) {
+      const QStringList nomes = QFileDialog::getOpenFileNames(pai);
+      resposta.Confirmed = !nomes.isEmpty();
+      resposta.Values["arquivos"] = nomes.join('\n').toStdString();
+      resposta.Values["arquivo"] = nomes.isEmpty() ? std::string() : nomes.front().toStdString();
+    } else {
+      const QString nome = QFileDialog::getOpenFileName(pai);
+      resposta.Confirmed = !nome.isEmpty();
+      resposta.Values["arquivo"] = nome.toStdString();
+    }
+    return resposta;
+  });
+  servico.Register(kFormSelecionarImagem, [](const TDialogRequest& pedido, QWidget* pai) {
+    QString filtro = Q(pedido.Value("filtro"));
+    if (const auto barra = filtro.indexOf('|'); barra >= 0) filtro = filtro.left(barra) + " (" + filtro.mid(barra + 1) + ")";
+    const QString nome = QFileDialog::getOpenFileName(pai, QString(), Q(pedido.Value("arquivo")), filtro);
+    TDialogAnswer resposta{.Confirmed = !nome.isEmpty()};
+    resposta.Values["arquivo"] = nome.toStdString();
+    return resposta;
+  });
+  servico.Register(kFormSelecionarPasta, [](const TDialogRequest& pedido, QWidget* pai) {
+    const QString pasta = QFileDialog::getExistingDirectory(pai, QString(), Q(pedido.Value("pasta")));
+    TDialogAnswer resposta{.Confirmed = !pasta.isEmpty()};
+    resposta.Values["pasta"] = pasta.toStdString();
+    return resposta;
+  });
+  servico.Register("Tfrmhisttrib", [](const TDialogRequest& pedido, QWidget* pai) {
+    auto* modelo = dynamic_cast<THistoricoTributos*>(pedido.Model);
+    if (modelo == nullptr) return TDialogAnswer::Escape();
+    TDefinicaoPicker definicao{"Tfrmhisttrib",
+                               "Histórico de tributos",
+                               {{"Ocorrências", "qtde"}, {"Cód.Barras", "barra"}, {"NCM", "ncm"}, {"UF Origem", "uf_origem"},
+                                {"UF Destino", "uf_destino"}, {"MVA %", "mva"}, {"ICMS Inter.", "icms"},
+                                {"Redução %", "reducao"}, {"CEST", "cest"}, {"ICMS Ret. %", "pST"},
+                                {"Base ICMS Ret.", "vBCSTRet"}},
+                               ""};
+    TPickerTabela lista(modelo->Tabela(), definicao);
+    TTablePickerView tela(lista, pedido, pai);
+    tela.exec();
+    return tela.confirmado ? TDialogAnswer::Picked(lista.LinhaAtual()) : TDialogAnswer::Escape();
   });
   RegisterHistoryScreen(servico);
 }

@@ -150,6 +150,12 @@ TEST(ClosingBackup, OnePerDayReplacedOnTheSameDay) {
 
 class GridExportTest : public testing_support::ServicesShopTest {};
 
+TEST_F(GridExportTest, DataFolderOfALocalShop) {
+  EXPECT_EQ(PastaDados(*Data), Data->DatabaseFolderInUse());
+  EXPECT_FALSE(PastaDados(*Data).empty());
+  EXPECT_EQ(fs::path(PastaDadosPadrao()).filename(), "dados");
+}
+
 TEST_F(GridExportTest, CsvAndSpreadsheetOpenBack) {
   Exec("delete from cliente");
   Insert("cliente (codigo,nome,limite_de_credito)", {"1,'CONSUMIDOR',null", "2,'JOSÉ & <FILHOS>',1500.5"});
@@ -248,6 +254,34 @@ TEST(Downloads, EmptyAnswerIsFalseAndLeavesAnEmptyFile) {
   EXPECT_FALSE(DownloadURLParaArquivo("file://" + (raiz / "nao_existe").string(), (raiz / "c.txt").string()));
   EXPECT_FALSE(BaixaArquivoHTTP("http://127.0.0.1:1/x", (raiz / "d.txt").string()));
   EXPECT_FALSE(BaixaArquivoHTTP("file://" + (raiz / "tabela.csv").string(), (raiz / "sem" / "pasta.txt").string()));
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(FileDialogs, AnswersAndTheCurrentFolderKept) {
+  TScriptedDialogs dialogs;
+  TDialogServiceScope escopo(dialogs);
+  const auto antes = std::filesystem::current_path();
+  dialogs.On(kFormAbrirArquivo, [](const TDialogRequest& r) {
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    TDialogAnswer a = TDialogAnswer::Ok();
+    a.Values["arquivo"] = "/x/a.xml";
+    if (r.Kind == 1) a.Values["arquivos"] = "/x/a.xml\n/x/b.xml";
+    return a;
+  });
+  EXPECT_EQ(SelecionaArquivoAbrir(), "/x/a.xml");
+  EXPECT_EQ(std::filesystem::current_path(), antes);
+  std::vector<std::string> lista;
+  EXPECT_EQ(SelecionaArquivosAbrir(lista), "/x/a.xml");
+  EXPECT_EQ(lista, (std::vector<std::string>{"/x/a.xml", "/x/b.xml"}));
+  // A cancelled folder browser ends where it started.
+  EXPECT_EQ(SelecionaPasta("/inicio"), "/inicio");
+  EXPECT_EQ(SelecionaImagem("logo.jpg", "JPEG|*.jpg"), "");
+  EXPECT_EQ(dialogs.Shown(kFormSelecionarImagem)[0].Value("arquivo"), "logo.jpg");
 }
 
 }  // namespace

@@ -146,7 +146,8 @@ TEST(PickerRegistration, EveryFormHasAView) {
   for (const char* form : {"Tfrmbuscaprod", "Tfrmbuscacfop", "Tfrmbuscaformacomdesconto", "Tfrmbuscafunc", "Tfrmmodelos",
                            "Tfrmimpressoras", "Tfrmbuscacsosn", "Tfrmbuscamodelos", "Tfrmselecionabd",
                            "Tfrmbuscaimpressoras", "Tfrmdescricoes", "Tfrmid", "Tfrmselecionadata", "Tfrmselecaodatas",
-                           "Selecionar_arquivo_salvar", "Tfrmhistprod"})
+                           "Selecionar_arquivo_salvar", "Selecionar_arquivo_abrir", "selecionar_imagem",
+                           "Seleciona_pasta", "Tfrmhisttrib", "Tfrmhistprod"})
     EXPECT_TRUE(servico.Knows(form)) << form;
 }
 
