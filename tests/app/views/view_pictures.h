@@ -15,10 +15,8 @@ inline QApplication& TestApplication() {
   static int argc = 1;
   static char name[] = "balcora-tests";
   static char* argv[] = {name, nullptr};
-  // Never destroyed: at exit Qt's own input devices may already be gone,
-  // and destroying the application after them crashes the test program.
-  static QApplication* application = new QApplication(argc, argv);
-  return *application;
+  static QApplication application(argc, argv);
+  return application;
 }
 
 // Saves the widget's picture as <build>/test-pictures/<Name>.png and
