@@ -1465,7 +1465,7 @@ CREATE TABLE IF NOT EXISTS "usuarios" (
   "codigo" AUTOINC,
   "nome" VARCHAR(40),
   "usuario" VARCHAR(20),
-  "senha" VARCHAR(20),
+  "senha" VARCHAR(120),
   "cpf" VARCHAR(20),
   "comissao" FLOAT,
   "user_senha" VARCHAR(80),
