@@ -1418,7 +1418,7 @@ CREATE TABLE IF NOT EXISTS "formas" (
   "bandeira_cartao" INTEGER,
   "cliente" INTEGER,
   "ordem_touch" VARCHAR(2),
-  "arquivo_imagem" VARCHAR(100),
+  "arquivo_imagem" VARCHAR(255),
   "tipo_financiamento" VARCHAR(2),
   "rede" VARCHAR(20),
   "tipo_operacao" VARCHAR(2),

@@ -84,16 +84,29 @@ class TSeeding {
   TConsulta FBanco;
 };
 
+// Columns that older databases declared too narrow for what is now kept
+// in them: password hashes, and picture paths under any working folder.
+struct TColunaLarga {
+  const char* tabela;
+  const char* coluna;
+  int tamanho;
+};
+constexpr TColunaLarga kColunasLargas[] = {
+    {"usuarios", "senha", kTamanhoColunaSenha},
+    {"formas", "arquivo_imagem", 255},
+};
+
 // `sistema` and `confignf` hold one row each; a new database gets them.
-// Passwords are hashes: an older `usuarios.senha` is widened to hold one.
 void TSeeding::Linhas() {
-  auto& usuarios = FBanco.Abrir({"select senha from usuarios where codigo=-1", {}});
-  const int tamanho = usuarios.FieldByName("senha").Size();
-  usuarios.Close();
-  if (tamanho < kTamanhoColunaSenha) {
-    FBanco.Executar(
-        {"ALTER TABLE usuarios REDEFINE senha VARCHAR(" + std::to_string(kTamanhoColunaSenha) + ")", {}});
-    Relatorio.Passos.push_back("usuarios.senha");
+  for (const auto& c : kColunasLargas) {
+    auto& q = FBanco.Abrir({std::string("select ") + c.coluna + " from " + c.tabela + " where 1=0", {}});
+    const int tamanho = q.FieldByName(c.coluna).Size();
+    q.Close();
+    if (tamanho >= c.tamanho) continue;
+    FBanco.Executar({std::string("ALTER TABLE ") + c.tabela + " REDEFINE " + c.coluna + " VARCHAR(" +
+                         std::to_string(c.tamanho) + ")",
+                     {}});
+    Relatorio.Passos.push_back(std::string(c.tabela) + "." + c.coluna);
   }
   if (!FBanco.Existe({"select * from sistema", {}})) {
     Gravar({"insert into sistema (PEDIR_SENHA) values (false)", {}});

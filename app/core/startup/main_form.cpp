@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,6 +19,7 @@
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/services/automation_module.h"
 #include "app/core/services/document_counters.h"
+#include "app/core/services/operation_log.h"
 #include "app/core/services/script_transaction.h"
 #include "app/core/startup/access_codes.h"
 #include "app/core/startup/shop_query.h"
@@ -92,6 +94,12 @@ bool TPrincipal::CriarModulos() {
   FDm = std::make_unique<Tdm>(TDataModuleOptions{
       .WorkingFolder = FOpcoes.PastaTrabalho, .Passwords = FOpcoes.Senhas, .Dialogs = &FDialogos});
   FDm->DataModuleCreate();
+  // The upgrade scripts' outcomes are logged also when start-up ends here.
+  if (!FDm->Report().ScriptOutcomes.empty()) {
+    fs::create_directories(fs::path(FOpcoes.PastaTrabalho) / "tovra_log", erro);
+    const TLogOperacoes log(FOpcoes.PastaTrabalho);
+    for (const auto& linha : FDm->Report().ScriptOutcomes) log.Gravar_log(linha);
+  }
   if (Terminado() || !FDm->Report().SharedDatabaseOpen) {
     Terminar();
     return false;
@@ -99,8 +107,8 @@ bool TPrincipal::CriarModulos() {
   TDmbalcOpcoes opcoes = OpcoesDoTdm(*FDm);
   opcoes.PastaTrabalho = FOpcoes.PastaTrabalho;
   FDmbalc = std::make_unique<Tdmbalc>(std::move(opcoes));
+  FDmbalc->DataModuleCreate();
   FDmbalc->DefinirOperador([this] { return login.Usuario_secundario_nome; });
-  for (const auto& linha : FDm->Report().ScriptOutcomes) Gravar_log(linha);
   FAcesso = std::make_unique<TControleAcesso>(FDm->dbdados, login);
   DefinirControleAcesso(FAcesso.get());
   return true;
@@ -323,12 +331,14 @@ void TPrincipal::Abrir_Turno() {
     numero = contadores.ProximoNumeroTurno();
     const platform::TDateTime agora = platform::Now();
     EmTransacao(FDm->dbdados, [&] {
+      const auto p = platform::DecodeDateTime(agora);
+      char data[16], hora[16];
+      std::snprintf(data, sizeof data, "%04d-%02d-%02d", p.year, p.month, p.day);
+      std::snprintf(hora, sizeof hora, "%02d:%02d:%02d", p.hour, p.minute, p.second);
       banco.Executar({"insert into pdv (numero,nome_do_computador,data_abertura,hora_abertura,codigo_func,movimento) "
-                      "values(:numero,:chave,:data,:hora,:func,:movimento);",
+                      "values(:numero,:chave,'" + std::string(data) + "','" + hora + "',:func,:movimento);",
                       {{"numero", std::int64_t{numero}},
                        {"chave", chave},
-                       {"data", TDataSQL{std::floor(agora)}},
-                       {"hora", TDataHoraSQL{agora}},
                        {"func", std::int64_t{login.Usuario_principal_codigo}},
                        {"movimento", movimento}}});
     });

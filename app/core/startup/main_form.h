@@ -29,9 +29,9 @@ struct TOpcoesPrograma {
   TTablePasswords Senhas = TablePasswordsFromEnvironment();
   // The maker's file server (BALCORA_FILE_SERVER; a deployment value).
   std::string HostArquivos = HostDoServidorDeArquivos();
-  TBaixarArquivo Baixar;                                   // HTTPS when empty
-  std::function<void(const std::string&)> ImportarCEST;    // the CEST importer, when present
-  std::function<void()> BackupAutomatico;                  // the closing backup, when present
+  TBaixarArquivo Baixar{};                                 // HTTPS when empty
+  std::function<void(const std::string&)> ImportarCEST{};  // the CEST importer, when present
+  std::function<void()> BackupAutomatico{};                // the closing backup, when present
 
   static std::string HostDoServidorDeArquivos();
 };

@@ -19,10 +19,10 @@ using TProgressoTabelas = std::function<void(const std::string& Titulo, int Posi
 
 struct TFontesTabelas {
   std::string Host;             // the maker's file server
-  TBaixarArquivo Baixar;        // HTTPS with verification when empty
+  TBaixarArquivo Baixar{};      // HTTPS with verification when empty
   // Imports "tabela_cest.txt" into `cest`; the CEST step is skipped when empty.
-  std::function<void(const std::string& Arquivo)> ImportarCEST;
-  TProgressoTabelas Progresso;  // optional
+  std::function<void(const std::string& Arquivo)> ImportarCEST{};
+  TProgressoTabelas Progresso{};// optional
 };
 
 struct TTabelasAtualizadas {
