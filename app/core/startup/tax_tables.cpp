@@ -94,7 +94,9 @@ TTabelasAtualizadas ImportarTabelaIBPT(Tdm& Dados, const std::string& Arquivo, c
 TTabelasAtualizadas Atualizar_Tabelas_IBPT_CEST(Tdm& Dados, const std::string& PastaTrabalho,
                                                 const TFontesTabelas& Fontes) {
   const TBaixarArquivo baixar = Fontes.Baixar ? Fontes.Baixar : TBaixarArquivo(BaixarArquivoHttps);
-  Gravar_log("ATUALIZAÇÃO DA TABELA DE NCM - TabelaIBPTax.csv");
+  const std::string linha = "ATUALIZAÇÃO DA TABELA DE NCM - TabelaIBPTax.csv";
+  if (Fontes.Log) Fontes.Log(linha);
+  else Gravar_log(linha);
   Mostrar(Fontes.Progresso, "Fazendo download da tabela do NCM...", 0, 0);
   const std::string tabela = NaPasta(PastaTrabalho, "TabelaIBPTax.csv");
   std::error_code erro;

@@ -23,6 +23,8 @@ struct TFontesTabelas {
   // Imports "tabela_cest.txt" into `cest`; the CEST step is skipped when empty.
   std::function<void(const std::string& Arquivo)> ImportarCEST{};
   TProgressoTabelas Progresso{};// optional
+  // Writes a line to the operation log; the running program's log when empty.
+  std::function<void(const std::string& Linha)> Log{};
 };
 
 struct TTabelasAtualizadas {
