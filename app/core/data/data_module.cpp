@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <system_error>
 
@@ -320,9 +321,28 @@ void Tdm::OpenLocalDatabase() {
   FReport.CreatedLocalTables = CreateMissingTables(dblocal, TShopDatabase::Local);
 }
 
-// An upgrade script runs whole or not at all: a failing statement rolls
-// back the ones before it, so the file can run again at the next start.
+namespace {
+
+// Whether a script changes the structure of tables (or handles
+// transactions itself): the engine runs those statements outside a
+// transaction, each whole on its own.
+bool ChangesStructure(const std::string& Script) {
+  static const std::regex kStatement(
+      R"((^|;)\s*(ALTER|CREATE|DROP|RENAME|OPTIMIZE|REPAIR|UPGRADE|VERIFY|EMPTY|IMPORT|EXPORT|BACKUP|RESTORE|START|COMMIT|ROLLBACK)\b)",
+      std::regex::icase);
+  return std::regex_search(Script, kStatement);
+}
+
+}  // namespace
+
+// An upgrade script of data statements runs whole or not at all: a failing
+// statement rolls back the ones before it, so the file can run again at
+// the next start.
 void Tdm::RunScriptInTransaction(rovida::TROVIDAQuery& Query, rovida::TROVIDADatabase& Database) {
+  if (ChangesStructure(Query.SQL().Text())) {
+    Query.ExecSQL();
+    return;
+  }
   Database.StartTransaction();
   try {
     Query.ExecSQL();

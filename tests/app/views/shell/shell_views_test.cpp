@@ -37,6 +37,7 @@ class ShellViewsTest : public ::testing::Test {
         TOpcoesPrograma{.PastaTrabalho = (*Root / "loja").string(), .NovaLoja = true, .Senhas = {}});
     Principal->FormCreate();
     ASSERT_TRUE(Principal->CriarModulos());
+    Principal->FormActivate();
   }
   static void TearDownTestSuite() {
     Principal.reset();
@@ -53,7 +54,7 @@ class ShellViewsTest : public ::testing::Test {
 TEST_F(ShellViewsTest, MainWindowAfterTheFirstActivation) {
   views::Tfrmprinc window(*Principal, QSize(1366, 768));
   window.show();
-  Principal->FormActivate();
+  window.Atualizar();
   ASSERT_FALSE(Principal->Terminado());
   EXPECT_TRUE(window.windowTitle().startsWith("NFCe  v.")) << window.windowTitle().toStdString();
   EXPECT_TRUE(window.NFCe_Titulo->text().startsWith("PDV NFC-e - Vendas"));
@@ -63,7 +64,9 @@ TEST_F(ShellViewsTest, MainWindowAfterTheFirstActivation) {
 
 TEST_F(ShellViewsTest, LoginDialogKeys) {
   TConsulta banco(Principal->Dados().dbdados);
-  banco.Executar({"insert into acesso values (1,1)", {}});  // ADMIN may enter
+  const std::string admin = banco.Texto({"select codigo from usuarios where usuario='ADMIN'", {}});
+  ASSERT_FALSE(admin.empty());
+  banco.Executar({"insert into acesso values (" + admin + ",1)", {}});  // ADMIN may enter
   TLogin login;
   TSenhaController controller(Principal->Dados().dbdados, 1, login, false);
   views::Tfrmsenha form(controller);
