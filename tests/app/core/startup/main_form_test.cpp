@@ -177,6 +177,28 @@ TEST(MainFormStartup, CountersAreRaisedToTheHighestNumberInUse) {
   }
 }
 
+TEST(MainFormStartup, AnUnreachableDataFolderAsksForTheLocation) {
+  test_support::TempFolder root;
+  const std::string pasta = (root / "balcora").string();
+  {
+    TStart first(pasta);
+    TConsulta(first.principal->Dados().dblocal)
+        .Executar({"update path set dados=:d", {{"d", (root / "sumiu").string()}}});
+  }
+  TScriptedDialogs dialogs;
+  TDialogServiceScope scope(dialogs);
+  dialogs.Answer(kFormLocalBanco, {.Confirmed = true, .Values = {{"dados", pasta}}});
+  {
+    TPrincipal saved(TOpcoesPrograma{.PastaTrabalho = pasta, .Senhas = {}});
+    EXPECT_FALSE(saved.CriarModulos());  // saved: the program ends and starts again
+  }
+  ASSERT_EQ(dialogs.Shown(kFormLocalBanco).size(), 1u);
+  EXPECT_EQ(dialogs.Shown(kFormLocalBanco)[0].Value("dados"), (root / "sumiu").string());
+  TStart again(pasta, false);
+  EXPECT_FALSE(again.principal->Terminado());
+  EXPECT_TRUE(again.dialogs.Shown(kFormLocalBanco).empty());
+}
+
 TEST(MainFormStartup, MovementTypeOfTheWorkstation) {
   const std::pair<const char*, int> cases[] = {{"0", 0}, {"-1", 0}, {"", 0}, {"abc", 0}, {"5", 5}};
   for (const auto& [texto, tipo] : cases) EXPECT_EQ(TipoDeMovimentoPadrao(texto), tipo) << texto;
