@@ -11,6 +11,7 @@
 
 #include "app/core/dialogs/scripted_dialogs.h"
 #include "app/core/services/operation_log.h"
+#include "app/core/startup/login_dialog.h"
 #include "app/core/startup/shop_query.h"
 #include "app/core/startup/user_passwords.h"
 #include "platform/date_time.h"
@@ -197,6 +198,61 @@ TEST(MainFormStartup, AnUnreachableDataFolderAsksForTheLocation) {
   TStart again(pasta, false);
   EXPECT_FALSE(again.principal->Terminado());
   EXPECT_TRUE(again.dialogs.Shown(kFormLocalBanco).empty());
+}
+
+TEST(MainFormStartup, TheOperatorMustLogInWhenTheShopAsksForIt) {
+  test_support::TempFolder root;
+  const std::string pasta = (root / "balcora").string();
+  {
+    TStart first(pasta);
+    TConsulta banco(first.principal->Dados().dbdados);
+    banco.Executar({"update sistema set PEDIR_SENHA=true", {}});
+  }
+  struct TCase {
+    const char* Name;
+    const char* Senha;  // null: ESC
+    bool Grant;
+    bool Ends;
+  };
+  const TCase cases[] = {{"escape", nullptr, true, true},
+                         {"wrong password", "errada", true, true},
+                         {"no right to enter", "pr1me1ra", false, true},
+                         {"logged in", "pr1me1ra", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScriptedDialogs dialogs;
+    TDialogServiceScope scope(dialogs);
+    dialogs.On(kFormSenha, [&](const TDialogRequest& r) {
+      auto& form = ModelOf<TSenhaController>(r);
+      if (c.Senha == nullptr) {
+        form.Tecla(TTeclaSenha::Esc);
+      } else {
+        form.SetUsuario("admin");
+        form.Tecla(TTeclaSenha::Enter);
+        form.SetSenha(c.Senha);
+        form.Tecla(TTeclaSenha::Enter);
+      }
+      return TDialogAnswer{.Confirmed = form.Autorizado()};
+    });
+    TPrincipal principal(TOpcoesPrograma{.PastaTrabalho = pasta, .Senhas = {}});
+    principal.FormCreate();
+    ASSERT_TRUE(principal.CriarModulos());
+    TConsulta banco(principal.Dados().dbdados);
+    banco.Executar({"delete from acesso", {}});
+    if (c.Grant) banco.Executar({"insert into acesso select codigo, 1 from usuarios", {}});
+    principal.FormActivate();
+    EXPECT_EQ(principal.Terminado(), c.Ends);
+    ASSERT_EQ(dialogs.Shown(kFormSenha).size(), 1u);
+    EXPECT_EQ(dialogs.Shown(kFormSenha)[0].Kind, 1);
+    const auto alerts = dialogs.Shown("Tfrmalerta");
+    const bool refused = !alerts.empty() && alerts[0].Text(0) == "Usuário não autorizado a efetuar a operação !";
+    EXPECT_EQ(refused, c.Ends);
+    if (!c.Ends) {
+      EXPECT_EQ(principal.usuario_logado_nome, "Operador: ADMINISTRADOR");
+      EXPECT_EQ(principal.lbvendedor, "Vendedor : " + std::to_string(principal.login.Usuario_principal_codigo) +
+                                          " ADMINISTRADOR");
+    }
+  }
 }
 
 TEST(MainFormStartup, MovementTypeOfTheWorkstation) {
