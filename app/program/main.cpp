@@ -17,16 +17,14 @@
 #include "app/views/shell/main_window.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  QApplication::setApplicationName("Balcora");
-  std::vector<std::string> arguments;
-  for (const QString& argument : QApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());
   std::string error;
-  const auto options = app::program::ReadOptions(arguments, error);
+  const auto options = app::program::ReadOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
     std::cerr << error << "\n";
     return 2;
   }
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Balcora");
   std::error_code code;
   std::filesystem::create_directories(options->WorkDir, code);
   std::filesystem::current_path(options->WorkDir, code);
