@@ -151,7 +151,10 @@ Tfrmalertatef::Tfrmalertatef(const TDialogRequest& Request, QWidget* Parent)
   setStyleSheet(kStyle);
   const std::string text = Request.Texts.empty() ? std::string() : Request.Texts[0];
   mensagem = Line(this, "", 18);
-  mensagem->setText(Q(text));
+  // Payment clients break their lines with carriage returns.
+  QString lines = Q(text);
+  lines.replace("\r\n", "\n").replace('\r', '\n');
+  mensagem->setText(lines);
   // One more line of height for each carriage return in the text.
   const int line = QFontMetrics(mensagem->font()).height();
   const int returns = static_cast<int>(std::count(text.begin(), text.end(), '\r'));
