@@ -263,3 +263,15 @@ function(balcora_check_every_test_is_built)
                         "(move each beside the tests of the library it tests):\n  ${_list}")
   endif()
 endfunction()
+
+# balcora_program(NAME FOLDER DEPS library...): a program whose sources are
+# the .cpp files of FOLDER (one folder per program, like a library's).
+function(balcora_program NAME FOLDER)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${FOLDER}/*.cpp")
+  set_property(GLOBAL APPEND PROPERTY BALCORA_LIBRARY_FOLDERS "${FOLDER}")
+  add_executable(${NAME} ${_sources})
+  balcora_include_root(_root ${NAME} ${FOLDER})
+  target_include_directories(${NAME} PRIVATE "${_root}")
+  target_link_libraries(${NAME} PRIVATE ${ARG_DEPS})
+endfunction()

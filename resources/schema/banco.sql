@@ -705,6 +705,7 @@ CREATE TABLE IF NOT EXISTS "cidades" (
   "uf" VARCHAR(2),
   "cidade" VARCHAR(40)
 );
+CREATE INDEX IF NOT EXISTS "cidade" ON "cidades" ("cidade");
 
 CREATE TABLE IF NOT EXISTS "fechamentos" (
   "numero" AUTOINC,
@@ -949,6 +950,10 @@ CREATE TABLE IF NOT EXISTS "produtos" (
   "custo_add" FLOAT,
   PRIMARY KEY ("codigo")
 );
+CREATE INDEX IF NOT EXISTS "barra" ON "produtos" ("barra");
+CREATE INDEX IF NOT EXISTS "ref" ON "produtos" ("ref");
+CREATE INDEX IF NOT EXISTS "descricao" ON "produtos" ("descricao");
+CREATE INDEX IF NOT EXISTS "linha" ON "produtos" ("linha");
 
 CREATE TABLE IF NOT EXISTS "prod1" (
   "codigo" INTEGER,
@@ -1418,7 +1423,7 @@ CREATE TABLE IF NOT EXISTS "formas" (
   "bandeira_cartao" INTEGER,
   "cliente" INTEGER,
   "ordem_touch" VARCHAR(2),
-  "arquivo_imagem" VARCHAR(100),
+  "arquivo_imagem" VARCHAR(255),
   "tipo_financiamento" VARCHAR(2),
   "rede" VARCHAR(20),
   "tipo_operacao" VARCHAR(2),
@@ -1465,7 +1470,7 @@ CREATE TABLE IF NOT EXISTS "usuarios" (
   "codigo" AUTOINC,
   "nome" VARCHAR(40),
   "usuario" VARCHAR(20),
-  "senha" VARCHAR(20),
+  "senha" VARCHAR(120),
   "cpf" VARCHAR(20),
   "comissao" FLOAT,
   "user_senha" VARCHAR(80),

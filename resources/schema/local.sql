@@ -403,6 +403,7 @@ CREATE TABLE IF NOT EXISTS "historico" (
   "tipo_de_compra" INTEGER,
   "qtde_perdas" FLOAT
 );
+CREATE INDEX IF NOT EXISTS "data" ON "historico" ("data");
 
 CREATE TABLE IF NOT EXISTS "gerencial" (
   "codigo" INTEGER,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <system_error>
 
@@ -320,6 +321,43 @@ void Tdm::OpenLocalDatabase() {
   FReport.CreatedLocalTables = CreateMissingTables(dblocal, TShopDatabase::Local);
 }
 
+namespace {
+
+// Whether a script changes the structure of tables (or handles
+// transactions itself): the engine runs those statements outside a
+// transaction, each whole on its own.
+bool ChangesStructure(const std::string& Script) {
+  static const std::regex kStatement(
+      R"((^|;)\s*(ALTER|CREATE|DROP|RENAME|OPTIMIZE|REPAIR|UPGRADE|VERIFY|EMPTY|IMPORT|EXPORT|BACKUP|RESTORE|START|COMMIT|ROLLBACK)\b)",
+      std::regex::icase);
+  return std::regex_search(Script, kStatement);
+}
+
+}  // namespace
+
+// An upgrade script of data statements runs whole or not at all: a failing
+// statement rolls back the ones before it, so the file can run again at
+// the next start.
+void Tdm::RunScriptInTransaction(rovida::TROVIDAQuery& Query, rovida::TROVIDADatabase& Database) {
+  if (ChangesStructure(Query.SQL().Text())) {
+    Query.ExecSQL();
+    return;
+  }
+  Database.StartTransaction();
+  try {
+    Query.ExecSQL();
+    Database.Commit(true);
+  } catch (...) {
+    if (Database.InTransaction()) {
+      try {
+        Database.Rollback();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+}
+
 void Tdm::RunLocalScript() {
   const std::string script = InWorkingFolder(kLocalScript);
   if (!FileExists(script)) return;
@@ -331,10 +369,12 @@ void Tdm::RunLocalScript() {
       AlterProgress(PercentDone);
     };
     qrul.SetSQLText(ReadScriptFile(script));
-    qrul.ExecSQL();
+    RunScriptInTransaction(qrul, dblocal);
     fs::remove(script);
     FReport.LocalScriptRun = true;
-  } catch (const std::exception&) {
+    FReport.ScriptOutcomes.push_back(std::string("SCRIPT ") + kLocalScript + " EXECUTADO");
+  } catch (const std::exception& e) {
+    FReport.ScriptOutcomes.push_back(std::string("ERRO NO SCRIPT ") + kLocalScript + ": " + e.what());
   }
   qrul.OnAlterProgress = nullptr;
   FDialogs.CloseNotice();
@@ -399,10 +439,12 @@ void Tdm::RunSharedScript() {
   qru.OnAlterProgress = [this](platform::TDataSet&, std::uint16_t PercentDone) { AlterProgress(PercentDone); };
   try {
     qru.SetSQLText(ReadScriptFile(script));
-    qru.ExecSQL();
+    RunScriptInTransaction(qru, dbdados);
     fs::remove(script);
     FReport.SharedScriptRun = true;
+    FReport.ScriptOutcomes.push_back(std::string("SCRIPT ") + kSharedScript + " EXECUTADO");
   } catch (const std::exception& e) {
+    FReport.ScriptOutcomes.push_back(std::string("ERRO NO SCRIPT ") + kSharedScript + ": " + e.what());
     // The file stays: the next start runs it again.
     qru.OnAlterProgress = nullptr;
     FDialogs.ShowError("Erro na execução do SCRIPT do BD.", "* * *", MessageLines(e.what()));

@@ -44,6 +44,10 @@ struct TStartupReport {
   std::vector<std::string> CreatedFolders;
   bool LocalScriptRun = false;
   bool SharedScriptRun = false;
+  // One line per upgrade script met: "SCRIPT script.txt EXECUTADO" or
+  // "ERRO NO SCRIPT script_bd.txt: " + the error; the program writes them
+  // to the operation log once it is up.
+  std::vector<std::string> ScriptOutcomes;
   bool SharedDatabaseOpen = false;
   bool TerminateRequested = false;
   std::string SharedDatabaseError;  // why the shared database could not be opened
@@ -106,6 +110,7 @@ class Tdm {
   TDatabaseLocation ReadPath();
   void OpenSharedDatabase(const TDatabaseLocation& Location);
   void RunSharedScript();
+  void RunScriptInTransaction(rovida::TROVIDAQuery& Query, rovida::TROVIDADatabase& Database);
   void AskDatabaseLocation(const TDatabaseLocation& Location);
   void SavePath(const TDatabaseLocation& Values);
   void RegisterPasswords(rovida::TROVIDASession& Session);

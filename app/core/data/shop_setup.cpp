@@ -72,14 +72,16 @@ bool PrepareShop(TShopSetup& Shop, const TTablePasswords& Passwords, std::vector
 
 std::string ShopWorkingFolder(const std::string& Root) { return Root + "/estacao"; }
 
-TShopSetup CreateShop(const std::string& Root, const TTablePasswords& Passwords) {
+TShopSetup CreateShop(const std::string& Root, const TTablePasswords& Passwords, const std::string& WorkingFolder) {
   TShopSetup shop;
   std::error_code error;
   const fs::path absolute = fs::absolute(Root, error);
   shop.Root = (error ? fs::path(Root) : absolute).lexically_normal().string();
   while (shop.Root.size() > 1 && shop.Root.back() == '/') shop.Root.pop_back();
   shop.DataFolder = shop.Root + "/dados";
-  shop.WorkingFolder = ShopWorkingFolder(shop.Root);
+  shop.WorkingFolder = WorkingFolder.empty() ? ShopWorkingFolder(shop.Root)
+                                             : fs::absolute(WorkingFolder, error).lexically_normal().string();
+  while (shop.WorkingFolder.size() > 1 && shop.WorkingFolder.back() == '/') shop.WorkingFolder.pop_back();
   MakeFolder(shop.Root, shop.CreatedFolders);
   MakeFolder(shop.DataFolder, shop.CreatedFolders);
   MakeFolder(shop.WorkingFolder, shop.CreatedFolders);

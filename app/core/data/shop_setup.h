@@ -22,8 +22,11 @@ struct TShopSetup {
 };
 
 // Makes the shop under Root; an engine error when a database cannot be
-// opened or a table made.
-TShopSetup CreateShop(const std::string& Root, const TTablePasswords& Passwords = TablePasswordsFromEnvironment());
+// opened or a table made. The workstation's working folder is
+// WorkingFolder when given (the program's own folder, say), else
+// ShopWorkingFolder(Root).
+TShopSetup CreateShop(const std::string& Root, const TTablePasswords& Passwords = TablePasswordsFromEnvironment(),
+                      const std::string& WorkingFolder = {});
 
 // The working folder of the shop made under Root.
 std::string ShopWorkingFolder(const std::string& Root);

@@ -53,6 +53,12 @@ class ServicesShopTest : public NewShopTest {
     Data->qru.SetSQLText(sql);
     Data->qru.ExecSQL();
   }
+  // One INSERT per row of values.
+  static void Insert(const std::string& tabela, std::initializer_list<std::string> linhas) {
+    std::string sql;
+    for (const auto& linha : linhas) sql += "insert into " + tabela + " values (" + linha + ");";
+    Exec(sql);
+  }
   // The first column of the first row of a SELECT as text ("" for null or
   // no row).
   static std::string Value(const std::string& sql) {

@@ -1,0 +1,71 @@
+// balcora: the desktop program of one workstation. The working folder
+// (local database, settings files, logs, upgrade scripts) becomes the
+// process's current folder, as every part of the program expects.
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <filesystem>
+#include <iostream>
+
+#include "app/core/dialogs/message_dialogs.h"
+#include "app/core/startup/main_form.h"
+#include "app/program/program_options.h"
+#include "app/views/dialogs/message_views.h"
+#include "app/views/dialogs/qt_dialog_service.h"
+#include "app/views/pickers/picker_views.h"
+#include "app/views/shell/login_view.h"
+#include "app/views/shell/main_window.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = app::program::ReadOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Balcora");
+  std::error_code code;
+  std::filesystem::create_directories(options->WorkDir, code);
+  std::filesystem::current_path(options->WorkDir, code);
+  if (code) {
+    std::cerr << "Não foi possível usar a pasta " << options->WorkDir << ": " << code.message() << "\n";
+    return 1;
+  }
+
+  app::views::TQtDialogService dialogs;
+  app::views::RegisterMessageDialogs(dialogs);
+  app::views::RegisterStartupDialogs(dialogs);
+  app::views::RegisterPickerDialogs(dialogs);
+  app::TDialogServiceScope scope(dialogs);
+
+  app::TPrincipal principal({.PastaTrabalho = std::filesystem::current_path().string(), .NovaLoja = options->NewShop});
+  principal.FormCreate();
+  try {
+    if (!principal.CriarModulos()) return 1;
+  } catch (const std::exception& e) {
+    app::Bipe();
+    app::Alerta2("Erro ao iniciar o sistema.", e.what(), nullptr, 0);
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  const QSize screen = application.primaryScreen() != nullptr ? application.primaryScreen()->availableSize()
+                                                              : QSize(1366, 768);
+  app::views::Tfrmprinc window(principal, screen);
+  dialogs.SetParent(&window);
+  window.Atualizar();
+  window.showMaximized();
+  // The first activation runs once the window shows, inside the event loop.
+  QTimer::singleShot(0, &window, [&] {
+    try {
+      principal.FormActivate();
+    } catch (const std::exception& e) {
+      app::Bipe();
+      app::Alerta(e.what(), 0);
+    }
+    window.Atualizar();
+    if (principal.Terminado()) QApplication::exit(1);
+  });
+  return application.exec();
+}

@@ -1,0 +1,37 @@
+// Tfrmprinc, the main window: the frame of the sale screen (title, sale
+// grid, entry line, customer and operator panels) over the start-up's
+// logic, with the menus of the screens that exist.
+#pragma once
+
+#include <QMainWindow>
+
+#include "app/core/startup/main_form.h"
+
+class QLabel;
+class QTableWidget;
+
+namespace app::views {
+
+class Tfrmprinc : public QMainWindow {
+ public:
+  Tfrmprinc(TPrincipal& Principal, QSize Screen, QWidget* Parent = nullptr);
+
+  // Shows what the start-up's logic holds.
+  void Atualizar();
+  QLabel* NFCe_Titulo;
+  QTableWidget* dbgridprod;
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
+
+ private:
+  TPrincipal& FPrincipal;
+  QLabel* lbtipo_de_venda;
+  QLabel* status_cliente;
+  QLabel* usuario_logado_nome;
+  QLabel* lbvendedor;
+  QLabel* aviso;
+  bool FFechado = false;
+};
+
+}  // namespace app::views
