@@ -72,7 +72,7 @@ class TContextScope : public TDataRequestScope {
     return names;
   }
   void CheckRight(TDataDirectory& Directory, rovida::TDatabaseRight Right) override {
-    C.CheckRight(Directory, static_cast<server::TDatabaseRight>(Right));
+    C.CheckRight(Directory, Right);
   }
 
  private:

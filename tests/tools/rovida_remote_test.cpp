@@ -298,7 +298,7 @@ TEST_F(RovidaRemoteTest, AUserWithoutWriteRightsIsRefusedForEveryWrite) {
   ASSERT_EQ(RemoteSql("CREATE TABLE sales (id INTEGER, PRIMARY KEY (id));\nINSERT INTO sales VALUES (1);").exit_code,
             0);
   Server->Configuration().AddUser("clerk", "clerk pw", "", false, 10);
-  Server->Configuration().AddDatabaseUser("shop", "clerk", 1 << static_cast<int>(rovida::server::TDatabaseRight::drRead));
+  Server->Configuration().AddDatabaseUser("shop", "clerk", rovida::RightBit(rovida::drRead));
   const auto select = RemoteSql("SELECT id FROM sales;", "clerk", "clerk pw");
   EXPECT_EQ(select.exit_code, 0) << select.err;
   const auto insert = RemoteSql("INSERT INTO sales VALUES (2);", "clerk", "clerk pw");
@@ -320,6 +320,16 @@ TEST_F(RovidaRemoteTest, AUserWithoutWriteRightsIsRefusedForEveryWrite) {
   EXPECT_EQ(ErrorCodeOf([&] { cursor.DeleteRecords(block.Records, block.Bookmarks, 1); }),
             rovida::ROVIDA_REMOTENOTAUTH);
   EXPECT_EQ(cursor.ReadFirstBlock(5).Count, 1);
+}
+
+TEST_F(RovidaRemoteTest, CommandsWithoutRemoteTablesSaySo) {
+  for (const std::string command : {"verify", "repair", "optimize", "header", "export", "backup"}) {
+    const SplitToolResult result = Run(command + " " + RemoteOptions() + " sales", Environment());
+    EXPECT_EQ(result.exit_code, 2) << command;
+    EXPECT_EQ(result.err, "rovida " + command +
+                              ": not available for a database on a server (--remote); run it on the server's folder\n")
+        << command;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace rovida {
 namespace {
 
 constexpr std::uint8_t kBlobOpenRead = 1;
+constexpr std::uint8_t kBlobOpenWrite = 2;
 
 }  // namespace
 
@@ -47,6 +48,15 @@ TRemoteCursor::~TRemoteCursor() {
   } catch (...) {
     // The server frees what a lost connection leaves.
   }
+}
+
+TItemWriter TRemoteCursor::PositionedRequest() const {
+  TItemWriter request;
+  request.Int32(FHandle);
+  request.Add(FState.Bookmark);
+  request.Bool(FState.AtBOF);
+  request.Bool(FState.AtEOF);
+  return request;
 }
 
 std::vector<std::uint8_t> TRemoteCursor::Exchange(std::uint16_t Code, const TItemWriter& Request) {
@@ -127,11 +137,7 @@ void TRemoteCursor::SetToEnd() {
 }
 
 void TRemoteCursor::SetIndexName(const std::string& IndexName) {
-  TItemWriter request;
-  request.Int32(FHandle);
-  request.Add(FState.Bookmark);
-  request.Bool(FState.AtBOF);
-  request.Bool(FState.AtEOF);
+  TItemWriter request = PositionedRequest();
   request.Text(IndexName);
   const auto reply = Exchange(wire::REQUEST_SETINDEXNAME, request);
   TItemReader in(reply);
@@ -210,11 +216,7 @@ TRemoteCursor::TBlock TRemoteCursor::ReadBookmarkBlock(std::int32_t ReadOffset, 
 
 std::uint16_t TRemoteCursor::GetCurrentRecord(std::vector<std::uint8_t>& Record, bool Lock) {
   Record.resize(RecordSize());
-  TItemWriter request;
-  request.Int32(FHandle);
-  request.Add(FState.Bookmark);
-  request.Bool(FState.AtBOF);
-  request.Bool(FState.AtEOF);
+  TItemWriter request = PositionedRequest();
   request.Add(Record);
   request.Bool(Lock);
   const auto reply = Exchange(wire::REQUEST_GETCURRECORD, request);
@@ -226,11 +228,7 @@ std::uint16_t TRemoteCursor::GetCurrentRecord(std::vector<std::uint8_t>& Record,
 }
 
 void TRemoteCursor::UnlockRecord(std::int32_t RecordNumber) {
-  TItemWriter request;
-  request.Int32(FHandle);
-  request.Add(FState.Bookmark);
-  request.Bool(FState.AtBOF);
-  request.Bool(FState.AtEOF);
+  TItemWriter request = PositionedRequest();
   request.Int32(RecordNumber);
   Exchange(wire::REQUEST_UNLOCKRECORD, request);
 }
@@ -285,6 +283,61 @@ bool TRemoteCursor::UpdateRecord(const std::vector<std::uint8_t>& Bookmark, std:
   return WriteRecord(wire::REQUEST_UPDATERECORDBLOCK, Bookmark, Record, Blobs);
 }
 
+void TRemoteCursor::WriteAtPosition(std::uint16_t Code, std::vector<std::uint8_t>& Record, const TBlobValues& Blobs,
+                                    bool Unlock, bool RefreshFilter) {
+  Record.resize(RecordSize());
+  // Each BLOB field gets a buffer opened for writing; its handle comes
+  // back in the field's slot of the record image.
+  for (const auto& [field, value] : Blobs) {
+    const TFieldDefinition* definition = FInfo.FieldByPos(field);
+    if (definition == nullptr || definition->DataType != kDataTypeBlob)
+      GetDataEngine().RaiseError(ROVIDA_REMOTEINVREQUEST);
+    OpenBlob(field, Record, kBlobOpenWrite);
+  }
+  TItemWriter request = PositionedRequest();
+  request.Add(Record);
+  if (Code == wire::REQUEST_MODIFYRECORD) request.Bool(Unlock);
+  request.Bool(RefreshFilter);
+  request.Int32(static_cast<std::int32_t>(Blobs.size()));
+  for (const auto& [field, value] : Blobs) {
+    std::int32_t handle = 0;
+    std::memcpy(&handle, Record.data() + FInfo.FieldByPos(field)->Offset + 1, sizeof handle);
+    request.Int32(handle);
+    request.Bool(false);
+    request.Int32(static_cast<std::int32_t>(value.size()));
+    if (!value.empty()) request.Add(value.data(), value.size());
+  }
+  try {
+    const auto reply = Exchange(Code, request);
+    TItemReader in(reply);
+    FState.Read(in);
+  } catch (...) {
+    if (!Blobs.empty()) FreeAllBlobs();
+    throw;
+  }
+  if (!Blobs.empty()) FreeAllBlobs();
+}
+
+void TRemoteCursor::FreeAllBlobs() {
+  try {
+    TItemWriter request;
+    request.Int32(FHandle);
+    request.Bool(true);
+    Exchange(wire::REQUEST_FREEALLBLOBS, request);
+  } catch (...) {
+    // The server frees them with the cursor.
+  }
+}
+
+void TRemoteCursor::AppendRecord(std::vector<std::uint8_t>& Record, const TBlobValues& Blobs, bool RefreshFilter) {
+  WriteAtPosition(wire::REQUEST_APPENDRECORD, Record, Blobs, false, RefreshFilter);
+}
+
+void TRemoteCursor::ModifyRecord(std::vector<std::uint8_t>& Record, const TBlobValues& Blobs, bool Unlock,
+                                 bool RefreshFilter) {
+  WriteAtPosition(wire::REQUEST_MODIFYRECORD, Record, Blobs, Unlock, RefreshFilter);
+}
+
 std::int32_t TRemoteCursor::DeleteRecords(const std::vector<std::uint8_t>& Records,
                                           const std::vector<std::uint8_t>& Bookmarks, std::int32_t Count) {
   TItemWriter request;
@@ -298,21 +351,25 @@ std::int32_t TRemoteCursor::DeleteRecords(const std::vector<std::uint8_t>& Recor
   return in.Int32();
 }
 
-std::string TRemoteCursor::ReadBlob(std::uint16_t FieldNum, const std::uint8_t* Record) {
-  std::vector<std::uint8_t> image(Record, Record + RecordSize());
+std::string TRemoteCursor::OpenBlob(std::uint16_t FieldNum, std::vector<std::uint8_t>& Image, std::uint8_t Mode) {
   TItemWriter request;
   request.Int32(FHandle);
   request.Word(FieldNum);
-  request.Add(image);
-  request.Byte(kBlobOpenRead);
+  request.Add(Image);
+  request.Byte(Mode);
   request.Bool(false);
   request.Bool(false);
   const auto reply = Exchange(wire::REQUEST_OPENBLOB, request);
   TItemReader in(reply);
-  in.Read(image.data(), image.size());
+  in.Read(Image.data(), Image.size());
   in.Int32();
   const auto contents = in.Next();
-  std::string value(reinterpret_cast<const char*>(contents.data()), contents.size());
+  return std::string(reinterpret_cast<const char*>(contents.data()), contents.size());
+}
+
+std::string TRemoteCursor::ReadBlob(std::uint16_t FieldNum, const std::uint8_t* Record) {
+  std::vector<std::uint8_t> image(Record, Record + RecordSize());
+  std::string value = OpenBlob(FieldNum, image, kBlobOpenRead);
   TItemWriter release;
   release.Int32(FHandle);
   release.Word(FieldNum);

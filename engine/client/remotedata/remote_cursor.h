@@ -14,6 +14,7 @@
 namespace rovida {
 
 class TItemReader;
+class TItemWriter;
 class TRemoteChannel;
 class TRemoteDatabase;
 
@@ -88,6 +89,13 @@ class TRemoteCursor {
   // bookmarks); answers how many went.
   std::int32_t DeleteRecords(const std::vector<std::uint8_t>& Records, const std::vector<std::uint8_t>& Bookmarks,
                              std::int32_t Count);
+  // Single-record writes at the cursor's position (the engine's append and
+  // modify, locks and filters as on a local cursor): each BLOB value goes
+  // into a BLOB opened for writing on the server and named in the
+  // request's BLOB list. Record comes back as the server left it.
+  void AppendRecord(std::vector<std::uint8_t>& Record, const TBlobValues& Blobs = {}, bool RefreshFilter = false);
+  void ModifyRecord(std::vector<std::uint8_t>& Record, const TBlobValues& Blobs = {}, bool Unlock = true,
+                    bool RefreshFilter = false);
   // The last bookmark an add or update answered.
   const std::vector<std::uint8_t>& WrittenBookmark() const noexcept { return FWrittenBookmark; }
 
@@ -96,9 +104,18 @@ class TRemoteCursor {
 
  private:
   std::vector<std::uint8_t> Exchange(std::uint16_t Code, const class TItemWriter& Request);
+  // A request that starts with the cursor's handle and the client's
+  // position (bookmark, BOF, EOF).
+  TItemWriter PositionedRequest() const;
   TBlock ReadBlock(std::uint16_t Code, const TItemWriter& Request);
   TBlock ReadCountedBlock(std::uint16_t Code, std::int32_t Capacity);
   void WriteFieldValues(TItemWriter& Request, const std::vector<std::uint8_t>& Record, const TBlobValues& Blobs) const;
+  void WriteAtPosition(std::uint16_t Code, std::vector<std::uint8_t>& Record, const TBlobValues& Blobs, bool Unlock,
+                       bool RefreshFilter);
+  void FreeAllBlobs();
+  // Opens the BLOB of a field of Image (which comes back holding its
+  // handle) and answers its contents.
+  std::string OpenBlob(std::uint16_t FieldNum, std::vector<std::uint8_t>& Image, std::uint8_t Mode);
   bool WriteRecord(std::uint16_t Code, const std::vector<std::uint8_t>& Bookmark, std::vector<std::uint8_t>& Record,
                    const TBlobValues& Blobs);
 

@@ -2,6 +2,7 @@
 
 #include "engine/client/remotedata/remote_channel.h"
 #include "engine/client/remotedata/remote_database.h"
+#include "engine/wire/parameter_block.h"
 #include "engine/wire/request_codes.h"
 #include "engine/wire/items/wire_items.h"
 
@@ -55,11 +56,13 @@ void TRemoteStatement::Prepare(const std::string& SQLText, std::int32_t LineOffs
   FTableName = FStatementType == kStatementSelect ? std::string() : in.Text();
 }
 
-void TRemoteStatement::Execute(bool GeneratePlan, std::string& PlanText) {
+void TRemoteStatement::Execute(bool GeneratePlan, std::string& PlanText,
+                               std::span<const TFieldDefinition* const> Parameters, const std::uint8_t* Values) {
   FResult.reset();
   TItemWriter request;
   request.Int32(FHandle);
-  request.Word(0);  // no parameters
+  wire::PackParameters([&request](const void* Data, std::size_t Size) { request.Add(Data, Size); }, Parameters,
+                       Values);
   request.Bool(GeneratePlan);
   request.Bool(false);
   request.Bool(false);

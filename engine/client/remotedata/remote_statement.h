@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/client/remotedata/remote_cursor.h"
+#include "engine/core/storage/field_definition.h"
 
 namespace rovida {
 
@@ -26,9 +28,12 @@ class TRemoteStatement {
   // Line and column count positions in messages from where the text starts
   // in a script.
   void Prepare(const std::string& SQLText, std::int32_t LineOffset = 1, std::int32_t ColumnOffset = 1);
-  // Runs the prepared statement without parameters. A SELECT's result is
-  // Result() until the next execution; PlanText is filled when asked.
-  void Execute(bool GeneratePlan, std::string& PlanText);
+  // Runs the prepared statement with the parameters Parameters describe,
+  // their slots in Values (laid out as for a local statement). A SELECT's
+  // result is Result() until the next execution; PlanText is filled when
+  // asked.
+  void Execute(bool GeneratePlan, std::string& PlanText, std::span<const TFieldDefinition* const> Parameters = {},
+               const std::uint8_t* Values = nullptr);
 
   std::uint8_t StatementType() const noexcept { return FStatementType; }
   bool IsLiveResult() const noexcept { return FIsLiveResult; }

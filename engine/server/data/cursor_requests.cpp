@@ -2,12 +2,14 @@
 // read and written, and closed and freed. Requests that carry the client's
 // position bring the server's cursor there first.
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/tables/data_directory.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/records/blob_buffer.h"
 #include "engine/server/data/cursor_state.h"
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
@@ -18,9 +20,11 @@ namespace rovida {
 
 namespace {
 
+[[noreturn]] void RaiseInvalidRequest() { GetDataEngine().RaiseError(ROVIDA_REMOTEINVREQUEST); }
+
 bool MayWrite(TDataDirectory& Directory) {
   const std::int32_t rights = Directory.ServerRights();
-  return (rights & ((1 << drInsert) | (1 << drUpdate) | (1 << drDelete))) != 0;
+  return (rights & (RightBit(drInsert) | RightBit(drUpdate) | RightBit(drDelete))) != 0;
 }
 
 void CreateCursor(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
@@ -62,11 +66,32 @@ void ReleaseCursor(TDataRequestScope& Scope, std::int32_t Handle, bool Free) {
     cursor.CloseCursor();
 }
 
-// The BLOB list of an append or modify: values of BLOB buffers opened
-// through BLOB requests, which this server does not keep; writes with BLOB
-// values travel as record blocks.
-void SkipEmptyBlobList(TItemReader& In) {
-  if (In.Int32() != 0) GetDataEngine().RaiseError(ROVIDA_REMOTEINVREQUEST);
+// The BLOB list of an append or modify: for each BLOB the client opened for
+// writing, the handle its record image holds, the engine-allocated flag,
+// the size and the contents. Each value replaces its buffer's (a size of 0
+// makes the field null). A handle that names no open BLOB of one of the
+// record's BLOB fields is refused.
+void ApplyBlobList(TDataCursor& Cursor, std::uint8_t* Record, TItemReader& In) {
+  const std::int32_t count = In.Int32();
+  if (count < 0 || count > static_cast<std::int32_t>(kMaxOpenBlobs)) RaiseInvalidRequest();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t handle = In.Int32();
+    In.Bool();  // the client's own allocation
+    const std::int32_t size = In.Int32();
+    if (size < 0) RaiseInvalidRequest();
+    const auto contents = size > 0 ? In.Next(static_cast<std::size_t>(size)) : std::span<const std::uint8_t>();
+    std::uint16_t field = 0;
+    for (std::uint16_t f = 1; f <= Cursor.FieldCount() && field == 0; ++f) {
+      const TFieldDefinition* definition = Cursor.GetFieldDefinitionByNumber(f);
+      if (definition == nullptr || definition->DataType != kDataTypeBlob) continue;
+      std::int32_t held = 0;
+      std::memcpy(&held, Record + definition->Offset + 1, sizeof held);
+      if (held == handle && Cursor.ValidBlobHandle(f, Record, false)) field = f;
+    }
+    if (field == 0) RaiseInvalidRequest();
+    Cursor.TruncateBlob(field, Record, false, 0);
+    Cursor.PutBlob(field, Record, false, 0, contents.data(), size);
+  }
 }
 
 void ReadRecords(TDataCursor& Cursor, TItemReader& In, TItemWriter& Out, bool Forward) {
@@ -141,7 +166,7 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
       In.Read(record.data(), record.size());
       const bool unlock = append ? false : In.Bool();
       const bool refresh = In.Bool();
-      SkipEmptyBlobList(In);
+      ApplyBlobList(cursor, record.data(), In);
       if (append)
         cursor.AppendRecord(record.data(), refresh);
       else

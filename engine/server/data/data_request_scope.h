@@ -8,19 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/runtime/database_right.h"
+
 namespace rovida {
 
 class TDataSession;
 class TDataDirectory;
 class TDataCursor;
 class TQueryStatement;
-
-// Database rights, as bits of a rights set.
-enum TDatabaseRight : std::int32_t {
-  drRead = 0, drInsert, drUpdate, drDelete, drCreate, drAlter, drDrop, drRename, drMaintain,
-  drBackup, drRestore
-};
-inline constexpr std::int32_t kAllDatabaseRights = (1 << 11) - 1;
 
 class TDataRequestScope {
  public:

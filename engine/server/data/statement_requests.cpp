@@ -1,8 +1,6 @@
 // Remote SQL: statements created on an open database, prepared, executed
 // with parameter values and freed. A SELECT's result is a cursor the
 // client reads with the cursor and record-block requests.
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "engine/server/data/cursor_state.h"
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
+#include "engine/wire/parameter_block.h"
 #include "engine/wire/request_codes.h"
 #include "engine/wire/items/wire_items.h"
 #include "engine/sql/statement/query_statement.h"
@@ -24,50 +23,8 @@ namespace {
 
 constexpr std::uint8_t kStatementSelect = 1;
 constexpr std::uint8_t kStatementStartTransaction = 18;
-// The most parameter definitions one record may hold.
-constexpr std::uint16_t kMaxParameters = 1024;
 
 [[noreturn]] void RaiseInvalid() { GetDataEngine().RaiseError(ROVIDA_REMOTEINVREQUEST); }
-
-// A parameter record: the count, the definitions and the values laid out
-// at their offsets in one buffer; BLOB values point at buffers of their own.
-struct TParameterRecord {
-  std::vector<TFieldDefinition> Definitions;
-  std::vector<const TFieldDefinition*> Pointers;
-  std::vector<std::uint8_t> Values;
-  std::vector<std::unique_ptr<std::string>> Blobs;
-};
-
-void ReadParameters(TItemReader& In, TParameterRecord& Record) {
-  const std::uint16_t count = In.Word();
-  if (count > kMaxParameters) RaiseInvalid();
-  std::size_t size = 0;
-  for (std::uint16_t i = 0; i < count; ++i) {
-    const auto bytes = In.Next(kFieldDefinitionSize);
-    Record.Definitions.push_back(ReadFieldDefinition(TFieldDefinitionBytes(bytes.data(), kFieldDefinitionSize)));
-    const TFieldDefinition& definition = Record.Definitions.back();
-    size = std::max<std::size_t>(size, definition.Offset + definition.DataSize + 1u);
-  }
-  Record.Values.assign(size, 0);
-  for (const TFieldDefinition& definition : Record.Definitions) {
-    std::uint8_t* slot = Record.Values.data() + definition.Offset;
-    if (definition.DataType == kDataTypeBlob) {
-      if (definition.DataSize < 8) RaiseInvalid();
-      const auto descriptor = In.Next(9);
-      std::uint32_t length = 0;
-      std::memcpy(&length, descriptor.data() + 1, 4);
-      const auto bytes = In.Next(length);
-      Record.Blobs.push_back(std::make_unique<std::string>(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-      slot[0] = descriptor[0];
-      std::memcpy(slot + 1, &length, 4);
-      const char* data = Record.Blobs.back()->data();
-      std::memcpy(slot + 5, &data, std::min<std::size_t>(sizeof data, definition.DataSize - 4u));
-    } else {
-      In.Read(slot, definition.DataSize + 1u);
-    }
-  }
-  for (const TFieldDefinition& definition : Record.Definitions) Record.Pointers.push_back(&definition);
-}
 
 // The handle of the statement's last result goes before the statement
 // frees or replaces that cursor (the server keeps a result's handle in its
@@ -122,16 +79,17 @@ void PackResult(TDataRequestScope& Scope, TDataCursor& Result, TItemWriter& Out)
 void Execute(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
   TQueryStatement& statement = Scope.Statement(In.Int32());
   ForgetResult(Scope, statement);
-  TParameterRecord parameters;
-  ReadParameters(In, parameters);
+  // The values are laid out for this process (a BLOB slot points at its
+  // bytes here), whatever the client's layout.
+  const wire::TParameterBlock parameters = wire::UnpackParameters([&In] { return In.Next(); });
+  const std::vector<const TFieldDefinition*> definitions = parameters.DefinitionPointers();
   const bool plan = Scope.ClientVersion() >= 41100 ? In.Bool() : false;
   In.Bool();  // progress, data loss and log stay on the server
   In.Bool();
   In.Bool();
   TDataCursor* result = nullptr;
   std::string plan_text;
-  statement.ExecuteStatement(result, static_cast<std::uint16_t>(parameters.Pointers.size()), parameters.Pointers,
-                             parameters.Values.empty() ? nullptr : parameters.Values.data(), plan, plan_text);
+  statement.ExecuteStatement(result, parameters.Count(), definitions, parameters.ValueBuffer(), plan, plan_text);
   Out.Double(statement.ExecutionTime());
   Out.Int32(statement.RowsAffected());
   if (plan && Scope.ClientVersion() >= 41100) {

@@ -16,6 +16,7 @@
 #include "engine/core/runtime/data_session.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/blob_buffer.h"
+#include "engine/wire/parameter_block.h"
 #include "engine/wire/request_codes.h"
 #include "engine/wire/items/wire_items.h"
 #include "tests/engine/server/data/loopback_server.h"
@@ -185,7 +186,7 @@ TEST_F(DataRequestsTest, AddedRecordsCarryTheirBlobsAndReportFailuresPerEntry) {
 
 TEST_F(DataRequestsTest, BlockWritesNeedTheRightsOfSingleRecordWrites) {
   MakeItems(2);
-  Scope->Rights = (1 << drRead);
+  Scope->Rights = RightBit(drRead);
   TRemoteDatabase readonly(*Channel, "shop");
   TRemoteCursor cursor(readonly);
   cursor.Open("items");
@@ -244,6 +245,121 @@ TEST_F(DataRequestsTest, DatabasesTransactionsAndHandles) {
   TItemWriter request;
   request.Int32(freed);
   EXPECT_EQ(ErrorCodeOf([&] { Channel->Exchange(wire::REQUEST_SETTOBEGIN, request); }), ROVIDA_REMOTEINVREQUEST);
+}
+
+TEST_F(DataRequestsTest, SingleRecordWritesCarryTheirBlobs) {
+  MakeItems(2);
+  TRemoteCursor cursor(*Database);
+  cursor.Open("items");
+  const TFieldDefinition& id = *cursor.Info().FieldByPos(1);
+  std::vector<std::uint8_t> record = cursor.NewRecord();
+  const std::int32_t ten = 10;
+  record[id.Offset] = 1;
+  std::memcpy(record.data() + id.Offset + 1, &ten, sizeof ten);
+  const std::string memo(5000, 'n');
+  cursor.AppendRecord(record, {{3, memo}});
+
+  // The new row, last by the primary key: locked, changed to a short
+  // note, read back.
+  const TRemoteCursor::TBlock added = cursor.ReadLastBlock(1);
+  ASSERT_EQ(added.Count, 1);
+  record.assign(added.Record(0, cursor.RecordSize()), added.Record(0, cursor.RecordSize()) + cursor.RecordSize());
+  ASSERT_EQ(cursor.GetCurrentRecord(record, true), 0);
+  EXPECT_EQ(IdOf(cursor, record.data()), 10);
+  EXPECT_EQ(cursor.ReadBlob(3, record.data()), memo);
+  cursor.ModifyRecord(record, {{3, "short"}});
+  TRemoteCursor reader(*Database);
+  reader.Open("items");
+  const TRemoteCursor::TBlock block = reader.ReadLastBlock(1);
+  ASSERT_EQ(block.Count, 1);
+  EXPECT_EQ(IdOf(reader, block.Record(0, reader.RecordSize())), 10);
+  EXPECT_EQ(reader.ReadBlob(3, block.Record(0, reader.RecordSize())), "short");
+
+  // A BLOB list naming no open BLOB of the record is refused, and nothing
+  // is added.
+  std::vector<std::uint8_t> forged = cursor.NewRecord();
+  const std::int32_t eleven = 11;
+  forged[id.Offset] = 1;
+  std::memcpy(forged.data() + id.Offset + 1, &eleven, sizeof eleven);
+  TItemWriter request;
+  request.Int32(cursor.Handle());
+  request.Add(cursor.State().Bookmark);
+  request.Bool(false);
+  request.Bool(false);
+  request.Add(forged);
+  request.Bool(false);
+  request.Int32(1);
+  request.Int32(-7);
+  request.Bool(false);
+  request.Int32(3);
+  request.Add("abc", 3);
+  EXPECT_EQ(ErrorCodeOf([&] { Channel->Exchange(wire::REQUEST_APPENDRECORD, request); }), ROVIDA_REMOTEINVREQUEST);
+  TRemoteCursor counter(*Database);
+  counter.Open("items");
+  EXPECT_EQ(counter.State().RecordCount, 3);
+}
+
+TEST_F(DataRequestsTest, StatementParametersTravelWithTheirValues) {
+  MakeItems(0);
+  // An integer, a string and a memo, laid out as a local statement takes
+  // them: a BLOB slot holds the length and the address of the bytes.
+  TFieldDefinition id, name, note;
+  id.DataType = kDataTypeInteger;
+  id.DataSize = 4;
+  name.DataType = kDataTypeString;
+  name.DataSize = 21;
+  name.Offset = 5;
+  note.DataType = kDataTypeBlob;
+  note.SubType = kSubTypeMemo;
+  note.DataSize = wire::kLocalBlobValueSize;
+  note.Offset = 27;
+  const std::vector<const TFieldDefinition*> definitions = {&id, &name, &note};
+  const std::string memo(5000, 'm');
+  auto slots = [&](std::int32_t Id, const char* Name, const std::string* Memo) {
+    std::vector<std::uint8_t> values(note.Offset + note.DataSize + 1u, 0);
+    values[0] = 1;
+    std::memcpy(values.data() + 1, &Id, sizeof Id);
+    if (Name != nullptr) {
+      values[name.Offset] = 1;
+      std::memcpy(values.data() + name.Offset + 1, Name, std::strlen(Name));
+    }
+    if (Memo != nullptr) {
+      const auto length = static_cast<std::int32_t>(Memo->size());
+      const char* data = Memo->data();
+      values[note.Offset] = 1;
+      std::memcpy(values.data() + note.Offset + 1, &length, sizeof length);
+      std::memcpy(values.data() + note.Offset + 5, &data, sizeof data);
+    }
+    return values;
+  };
+  TRemoteStatement insert(*Database);
+  insert.Prepare("INSERT INTO items VALUES (?, ?, ?)");
+  EXPECT_EQ(insert.ParametersCount(), 3);
+  std::string plan;
+  insert.Execute(false, plan, definitions, slots(7, "seven", &memo).data());
+  EXPECT_EQ(insert.RowsAffected(), 1);
+  insert.Execute(false, plan, definitions, slots(8, nullptr, nullptr).data());
+
+  TFieldDefinition key;
+  key.DataType = kDataTypeInteger;
+  key.DataSize = 4;
+  const std::vector<const TFieldDefinition*> keys = {&key};
+  TRemoteStatement select(*Database);
+  select.Prepare("SELECT Name, Note FROM items WHERE ID = ?");
+  for (const std::int32_t wanted : {7, 8}) {
+    std::uint8_t value[5] = {1};
+    std::memcpy(value + 1, &wanted, sizeof wanted);
+    select.Execute(false, plan, keys, value);
+    ASSERT_NE(select.Result(), nullptr);
+    TRemoteCursor& rows = *select.Result();
+    const TRemoteCursor::TBlock block = rows.ReadFirstBlock(10);
+    ASSERT_EQ(block.Count, 1) << wanted;
+    const std::uint8_t* record = block.Record(0, rows.RecordSize());
+    const TFieldDefinition& got = *rows.Info().FieldByPos(1);
+    const std::string text(reinterpret_cast<const char*>(record + got.Offset + 1));
+    EXPECT_EQ(record[got.Offset] != 0 ? text : std::string("<null>"), wanted == 7 ? "seven" : "<null>");
+    EXPECT_EQ(rows.ReadBlob(2, record), wanted == 7 ? memo : std::string());
+  }
 }
 
 TEST_F(DataRequestsTest, StatementResultsCopyToALocalTable) {
