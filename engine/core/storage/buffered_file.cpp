@@ -364,10 +364,15 @@ void TBufferedFile::WriteRun(std::int32_t First, std::int32_t Count) {
     RaiseBuffersCorrupt();
   const auto bytes = static_cast<std::int32_t>(run_size);
   ResizeBuffer(bytes, FWriteBuffer, FWriteBufferSize, false);
-  std::memset(FWriteBuffer.get(), 0, static_cast<std::size_t>(bytes));
-  for (std::int32_t i = 0; i < Count; ++i)
-    FWriteBuffers[static_cast<std::size_t>(First + i)]->Write(
-        FWriteBuffer.get() + static_cast<std::size_t>(i) * static_cast<std::size_t>(block_size));
+  // Each block fills its own bytes; only what it leaves is zeroed.
+  for (std::int32_t i = 0; i < Count; ++i) {
+    TBuffer& buffer = *FWriteBuffers[static_cast<std::size_t>(First + i)];
+    std::uint8_t* block = FWriteBuffer.get() + static_cast<std::size_t>(i) * static_cast<std::size_t>(block_size);
+    const std::int32_t written = std::clamp(buffer.WrittenSize(), 0, block_size);
+    buffer.Write(block);
+    if (written < block_size)
+      std::memset(block + written, 0, static_cast<std::size_t>(block_size - written));
+  }
   const std::int64_t position = BlockPosition(FWriteBuffers[static_cast<std::size_t>(First)]->Number());
   try {
     TFileStep step(*this);
