@@ -49,6 +49,7 @@ struct TConfigProcedure {
 struct TConfigEvent {
   TServerEventInfo Info;
   bool InProgress = false;  // never stored
+  double NominalStart = 0;  // of the run in progress
 };
 
 class TServerConfiguration : public TConfiguration {
@@ -148,6 +149,13 @@ class TServerConfiguration : public TConfiguration {
   bool AddEvent(const std::string& EventName, const TServerEventInfo& Event) override;
   bool ModifyEvent(const std::string& EventName, const TServerEventInfo& Event) override;
   bool DeleteEvent(const std::string& EventName) override;
+
+  // The scheduled events' run state. An event in progress is not started
+  // again; a completed run's last run becomes its nominal start. Both do
+  // nothing for an event that no longer exists.
+  bool EventInProgress(const std::string& EventName);
+  void ModifyEventInProgress(const std::string& EventName, bool InProgress, double NominalStart = 0);
+  void ModifyEventLastRun(const std::string& EventName);
 
   void GetServer(TServerConfigInfo& Config) override;
   void ModifyServer(const TServerConfigInfo& Config) override;
