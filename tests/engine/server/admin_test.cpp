@@ -7,7 +7,9 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -263,6 +265,57 @@ TEST(AdminPort, SettingsSurviveARestart) {
   ASSERT_EQ(config.BlockedAddresses.Count(), 1);
   EXPECT_EQ(config.BlockedAddresses.Strings(0), "10.*");
   EXPECT_EQ(OpenAs(server, "clerk", "clerk pw"), 0);
+}
+
+void Damage(const std::string& FileName) {
+  std::fstream file(FileName, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(12);
+  file.write("\x5a\x5a\x5a\x5a\x5a\x5a\x5a\x5a", 8);
+}
+
+TEST(AdminPort, ADamagedConfigurationFallsBackToItsBackupOrStopsTheServer) {
+  test_support::TempFolder folder;
+  rovida::server::TServerHostSettings settings;
+  settings.ConfigFileName = folder.Text() + "/dbsrvr.scf";
+  {
+    TestServer server({}, {}, settings);
+    auto admin = server.ConnectAdmin();
+    admin->AddRemoteUser("clerk", "clerk pw", "", false, 3);
+    admin->AddRemoteUser("cook", "cook pw", "", false, 3);
+  }
+  // The backup holds the configuration before the last change.
+  Damage(settings.ConfigFileName);
+  std::vector<std::string> log;
+  settings.LogSink = [&log](const rovida::server::TLogEntry& Entry) { log.push_back(Entry.Text); };
+  {
+    TestServer server({}, {}, settings);
+    rovida::TStringList users;
+    server.Configuration().GetUserList(users);
+    ASSERT_EQ(users.Count(), 2);
+    EXPECT_EQ(users.Strings(1), "clerk");
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "Configuration file corrupted or invalid, server starting using the backup configuration file"),
+              log.end());
+    // The next change writes a good file and leaves the good backup.
+    auto admin = server.ConnectAdmin();
+    admin->AddRemoteUser("baker", "baker pw", "", false, 3);
+  }
+  {
+    TestServer server({}, {}, settings);
+    rovida::TStringList users;
+    server.Configuration().GetUserList(users);
+    EXPECT_EQ(users.Count(), 3);
+  }
+  Damage(settings.ConfigFileName);
+  Damage(folder.Text() + "/dbsrvr.scb");
+  std::string message;
+  try {
+    TestServer server({}, {}, settings);
+  } catch (const rovida::EROVIDAEngineError& e) {
+    EXPECT_EQ(e.ErrorCode(), 11279);
+    message = e.what();
+  }
+  EXPECT_NE(message.find("is damaged or enciphered with another password, and so is its backup"), std::string::npos) << message;
 }
 
 TEST(AdminPort, AdministratorSeesAndEndsDataSessions) {
