@@ -12,6 +12,7 @@
 #include "engine/server/request_registry.h"
 #include "engine/server/server_session.h"
 #include "engine/server/server_thread.h"
+#include "engine/wire/admin_items.h"
 #include "engine/wire/request_codes.h"
 
 namespace rovida::server {
@@ -59,24 +60,6 @@ bool SameTextIgnoringCase(const std::string& A, const char* B) {
          });
 }
 
-// A fixed-width item of exactly Size bytes; anything else raises 15002.
-void UnpackExact(wire::TWireFrame& In, void* Data, std::int32_t Size) {
-  if (In.Unpack(Data, Size) != Size) RaiseError(ROVIDA_UNCOMPRESS);
-}
-
-void PackList(wire::TWireFrame& Out, const TStringList& List) {
-  Out.PackInt32(List.Count());
-  for (int i = 0; i < List.Count(); ++i) Out.PackText(List.Strings(i));
-}
-
-void UnpackList(wire::TWireFrame& In, TStringList& List) {
-  const std::int32_t count = In.UnpackInt32();
-  // Each name is an item of its own: a count beyond what the frame holds
-  // fails at the first missing item, so no reservation is made up front.
-  if (count < 0) RaiseError(ROVIDA_UNCOMPRESS);
-  for (std::int32_t i = 0; i < count; ++i) List.Add(In.UnpackText());
-}
-
 bool HasMaxConnections(TRequestContext& C) { return C.ClientVersion() >= wire::kVersionLineColumn; }
 
 // --- users ---------------------------------------------------------------------------
@@ -84,7 +67,7 @@ bool HasMaxConnections(TRequestContext& C) { return C.ClientVersion() >= wire::k
 void GetUserNames(TRequestContext& C) {
   TStringList list;
   C.Configuration().GetUserList(list);
-  PackList(C.Reply(), list);
+  wire::PackNameList(C.Reply(), list);
 }
 
 struct TUserItems {
@@ -138,7 +121,7 @@ void GetUser(TRequestContext& C) {
 void GetDatabaseNames(TRequestContext& C) {
   TStringList list;
   C.Configuration().GetDatabaseList(C.UserName(), true, list);
-  PackList(C.Reply(), list);
+  wire::PackNameList(C.Reply(), list);
 }
 
 void AddOrModifyDatabase(TRequestContext& C, bool Add) {
@@ -182,7 +165,7 @@ void GetDatabaseUserNames(TRequestContext& C) {
   const std::string name = C.Request().UnpackText();
   TStringList list;
   if (!C.Configuration().GetDatabaseUserList(name, list)) Raise(C, ROVIDA_REMOTENODB, DatabaseNamed(name));
-  PackList(C.Reply(), list);
+  wire::PackNameList(C.Reply(), list);
 }
 
 void AddDatabaseUser(TRequestContext& C) {
@@ -229,7 +212,7 @@ void GetDatabaseUser(TRequestContext& C) {
 void GetProcedureNames(TRequestContext& C) {
   TStringList list;
   C.Configuration().GetProcedureList(C.UserName(), true, list);
-  PackList(C.Reply(), list);
+  wire::PackNameList(C.Reply(), list);
 }
 
 void AddProcedure(TRequestContext& C) {
@@ -266,7 +249,7 @@ void GetProcedureUserNames(TRequestContext& C) {
   const std::string name = C.Request().UnpackText();
   TStringList list;
   if (!C.Configuration().GetProcedureUserList(name, list)) Raise(C, kProcedureMissing, ProcedureNamed(name));
-  PackList(C.Reply(), list);
+  wire::PackNameList(C.Reply(), list);
 }
 
 void AddProcedureUser(TRequestContext& C) {
@@ -313,33 +296,12 @@ void GetProcedureUser(TRequestContext& C) {
 void GetEventNames(TRequestContext& C) {
   TStringList list;
   C.Configuration().GetEventList(list);
-  PackList(C.Reply(), list);
-}
-
-// The schedule from the description to the months.
-TServerEventInfo UnpackEvent(wire::TWireFrame& In) {
-  TServerEventInfo e;
-  e.EventDescription = In.UnpackText();
-  e.EventRunType = In.UnpackByte();
-  e.EventStartDate = In.UnpackDouble();
-  e.EventEndDate = In.UnpackDouble();
-  e.EventStartTime = In.UnpackDouble();
-  e.EventEndTime = In.UnpackDouble();
-  e.EventInterval = In.UnpackInt16();
-  std::uint8_t days[7];
-  UnpackExact(In, days, 7);
-  for (std::size_t i = 0; i < 7; ++i) e.EventDays[i] = days[i] != 0;
-  e.EventDayOfMonth = In.UnpackByte();
-  e.EventDayOfWeek = In.UnpackByte();
-  std::uint8_t months[12];
-  UnpackExact(In, months, 12);
-  for (std::size_t i = 0; i < 12; ++i) e.EventMonths[i] = months[i] != 0;
-  return e;
+  wire::PackNameList(C.Reply(), list);
 }
 
 void AddOrModifyEvent(TRequestContext& C, bool Add) {
   const std::string name = C.Request().UnpackText();
-  const TServerEventInfo event = UnpackEvent(C.Request());
+  const TServerEventInfo event = wire::UnpackEventSchedule(C.Request());
   if (Add && name.empty()) Raise(C, kEventNameInvalid, EventNamed(name));
   const bool done = Add ? C.Configuration().AddEvent(name, event) : C.Configuration().ModifyEvent(name, event);
   if (!done) Raise(C, Add ? kEventExists : kEventMissing, EventNamed(name));
@@ -357,23 +319,8 @@ void GetEvent(TRequestContext& C) {
   const std::string name = C.Request().UnpackText();
   TServerEventInfo e;
   if (!C.Configuration().GetEvent(name, e)) Raise(C, kEventMissing, EventNamed(name));
-  wire::TWireFrame& out = C.Reply();
-  out.PackText(e.EventDescription);
-  out.PackByte(e.EventRunType);
-  out.PackDouble(e.EventStartDate);
-  out.PackDouble(e.EventEndDate);
-  out.PackDouble(e.EventStartTime);
-  out.PackDouble(e.EventEndTime);
-  out.PackInt16(e.EventInterval);
-  std::uint8_t days[7];
-  for (std::size_t i = 0; i < 7; ++i) days[i] = e.EventDays[i] ? 1 : 0;
-  out.Pack(days, 7);
-  out.PackByte(e.EventDayOfMonth);
-  out.PackByte(e.EventDayOfWeek);
-  std::uint8_t months[12];
-  for (std::size_t i = 0; i < 12; ++i) months[i] = e.EventMonths[i] ? 1 : 0;
-  out.Pack(months, 12);
-  out.PackDouble(e.EventLastRun);
+  wire::PackEventSchedule(C.Reply(), e);
+  C.Reply().PackDouble(e.EventLastRun);
 }
 
 // --- settings, log and the server ------------------------------------------------------------
@@ -381,15 +328,7 @@ void GetEvent(TRequestContext& C) {
 void ModifyConfig(TRequestContext& C) {
   wire::TWireFrame& in = C.Request();
   TServerConfigInfo config;
-  config.DenyLogins = in.UnpackBool();
-  config.MaxConnections = in.UnpackInt16();
-  config.ConnectTimeout = in.UnpackInt16();
-  config.DeadSessionInterval = in.UnpackInt16();
-  config.DeadSessionExpires = in.UnpackInt16();
-  config.MaxDeadSessions = in.UnpackInt16();
-  config.TempDirectory = in.UnpackText();
-  UnpackList(in, config.AuthorizedAddresses);
-  UnpackList(in, config.BlockedAddresses);
+  wire::UnpackServerConfig(in, config);
   // Below a minute clients would be dropped between their pings.
   if (config.ConnectTimeout < 60) config.ConnectTimeout = 60;
   C.Configuration().ModifyServer(config);
@@ -399,16 +338,7 @@ void ModifyConfig(TRequestContext& C) {
 void GetConfig(TRequestContext& C) {
   TServerConfigInfo config;
   C.Configuration().GetServer(config);
-  wire::TWireFrame& out = C.Reply();
-  out.PackBool(config.DenyLogins);
-  out.PackInt16(static_cast<std::uint16_t>(config.MaxConnections));
-  out.PackInt16(static_cast<std::uint16_t>(config.ConnectTimeout));
-  out.PackInt16(static_cast<std::uint16_t>(config.DeadSessionInterval));
-  out.PackInt16(static_cast<std::uint16_t>(config.DeadSessionExpires));
-  out.PackInt16(static_cast<std::uint16_t>(config.MaxDeadSessions));
-  out.PackText(config.TempDirectory);
-  PackList(out, config.AuthorizedAddresses);
-  PackList(out, config.BlockedAddresses);
+  wire::PackServerConfig(C.Reply(), config);
 }
 
 void GetLogCount(TRequestContext& C) { C.Reply().PackInt32(GetDataEngine().GetServerLogCount()); }

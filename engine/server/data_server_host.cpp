@@ -78,7 +78,7 @@ TDataServerHost::TDataServerHost(TServerHostSettings Settings)
   RegisterAdminRequests(FAdminRequests);
   // The sessions' tables need the engine's locales and its lock file name.
   TDataEngine& engine = GetDataEngine();
-  if (!engine.Initialized()) {
+  if (FSettings.InitializeEngine && !engine.Initialized()) {
     if (engine.LocaleList().empty()) engine.PopulateLocales();
     engine.Initialize("rovida.lck");
   }

@@ -64,7 +64,15 @@ struct TServerHostSettings {
   // Milliseconds between two checks of the scheduled events; 0 leaves the
   // checks to whoever calls CheckScheduledEvents.
   std::int32_t EventCheckIntervalMs = 60000;
+  // False when the engine is being initialized already (the host made by
+  // the engine's server factory).
+  bool InitializeEngine = true;
 };
+
+// Makes the engine's server object a TDataServerHost, so that an engine
+// started as a server (the engine component's server type) serves its
+// ports. A missing configuration is created with AdminPassword.
+void InstallDataServerFactory(const std::string& AdminPassword);
 
 class TDataServerHost : public TDataServer {
  public:

@@ -211,6 +211,7 @@ class TROVIDASession : public platform::TComponent {
   bool RemoveRemoteSession(std::uint32_t SessionID);
   // "4.29 Build 1"; empty on a local session.
   std::string GetRemoteEngineVersion();
+  void RemoveAllRemoteMemoryTables();
 
   // --- passwords (in memory only) ---------------------------------------------------------------
 

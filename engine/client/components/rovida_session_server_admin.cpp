@@ -250,6 +250,7 @@ TLogRecord TROVIDASession::GetRemoteLogRecord(std::int32_t Number) {
 ROVIDA_REMOTE_CALL(std::int32_t, GetRemoteLogCount, 0)
 ROVIDA_REMOTE_CALL(void, StartRemoteServer, )
 ROVIDA_REMOTE_CALL(void, StopRemoteServer, )
+ROVIDA_REMOTE_CALL(void, RemoveAllRemoteMemoryTables, )
 ROVIDA_REMOTE_CALL(TDateTime, GetRemoteDateTime, 0)
 ROVIDA_REMOTE_CALL(TDateTime, GetRemoteUTCDateTime, 0)
 ROVIDA_REMOTE_CALL(std::int64_t, GetRemoteUpTime, 0)

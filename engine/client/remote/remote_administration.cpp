@@ -1,26 +1,19 @@
 // The server administration requests of a remote session: each one is a
 // single request under the session's request lock, its items packed and
 // its reply read in the order the server uses.
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "engine/client/remote/remote_session.h"
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
+#include "engine/wire/admin_items.h"
 #include "engine/wire/request_codes.h"
 
 namespace rovida::remote {
 
 namespace {
-
-void ReadList(wire::TWireFrame& In, TStringList& List) {
-  const std::int32_t count = In.UnpackInt32();
-  for (std::int32_t i = 0; i < count; ++i) List.Add(In.UnpackText());
-}
-
-void PackList(wire::TWireFrame& Out, const TStringList& List) {
-  Out.PackInt32(List.Count());
-  for (int i = 0; i < List.Count(); ++i) Out.PackText(List.Strings(i));
-}
 
 // A request whose only reply item, if any, is read by Read.
 template <class Pack, class Read>
@@ -40,7 +33,7 @@ void NameList(TRemoteSession& S, std::uint16_t Code, std::initializer_list<std::
   List.Clear();
   Exchange(
       S, Code, [&](wire::TWireFrame& o) { for (const auto& t : Texts) o.PackText(t); },
-      [&](wire::TWireFrame& in) { ReadList(in, List); });
+      [&](wire::TWireFrame& in) { wire::UnpackNameList(in, List); });
 }
 
 std::int32_t Int32Of(TRemoteSession& S, std::uint16_t Code) {
@@ -61,27 +54,47 @@ double DoubleOf(TRemoteSession& S, std::uint16_t Code) {
   return value;
 }
 
-void PackEvent(wire::TWireFrame& Out, const std::string& Name, const TServerEventInfo& E) {
-  Out.PackText(Name);
-  Out.PackText(E.EventDescription);
-  Out.PackByte(E.EventRunType);
-  Out.PackDouble(E.EventStartDate);
-  Out.PackDouble(E.EventEndDate);
-  Out.PackDouble(E.EventStartTime);
-  Out.PackDouble(E.EventEndTime);
-  Out.PackInt16(E.EventInterval);
-  std::uint8_t days[7];
-  for (std::size_t i = 0; i < 7; ++i) days[i] = E.EventDays[i] ? 1 : 0;
-  Out.Pack(days, 7);
-  Out.PackByte(E.EventDayOfMonth);
-  Out.PackByte(E.EventDayOfWeek);
-  std::uint8_t months[12];
-  for (std::size_t i = 0; i < 12; ++i) months[i] = E.EventMonths[i] ? 1 : 0;
-  Out.Pack(months, 12);
-}
-
 void UnpackFixed(wire::TWireFrame& In, std::uint8_t* Data, std::int32_t Size) {
   if (In.Unpack(Data, Size) != Size) RaiseError(ROVIDA_UNCOMPRESS);
+}
+
+void SendUser(TRemoteSession& S, std::uint16_t Code, const std::string& UserName, const std::string& UserPassword,
+              const std::string& UserDescription, bool IsAdministrator, std::int32_t MaxConnections) {
+  Exchange(
+      S, Code,
+      [&](wire::TWireFrame& o) {
+        o.PackText(UserName);
+        o.PackText(UserPassword);
+        o.PackText(UserDescription);
+        o.PackBool(IsAdministrator);
+        if (S.RemoteEngineVersion() >= wire::kVersionLineColumn) o.PackInt16(static_cast<std::uint16_t>(MaxConnections));
+      },
+      [](wire::TWireFrame&) {});
+}
+
+// A database's or procedure's user and rights.
+void SendRights(TRemoteSession& S, std::uint16_t Code, const std::string& Name, const std::string& User,
+                std::int32_t Rights) {
+  Exchange(
+      S, Code,
+      [&](wire::TWireFrame& o) {
+        o.PackText(Name);
+        o.PackText(User);
+        o.PackInt32(Rights);
+      },
+      [](wire::TWireFrame&) {});
+}
+
+std::int32_t RightsOf(TRemoteSession& S, std::uint16_t Code, const std::string& Name, const std::string& User) {
+  std::int32_t rights = 0;
+  Exchange(
+      S, Code,
+      [&](wire::TWireFrame& o) {
+        o.PackText(Name);
+        o.PackText(User);
+      },
+      [&](wire::TWireFrame& in) { rights = in.UnpackInt32(); });
+  return rights;
 }
 
 }  // namespace
@@ -106,31 +119,14 @@ void TRemoteSession::GetRemoteUser(const std::string& UserName, std::string& Use
 void TRemoteSession::AddRemoteUser(const std::string& UserName, const std::string& UserPassword,
                                    const std::string& UserDescription, bool IsAdministrator,
                                    std::int32_t MaxConnections) {
-  Exchange(
-      *this, wire::REQUEST_ADDUSER,
-      [&](wire::TWireFrame& o) {
-        o.PackText(UserName);
-        o.PackText(UserPassword);
-        o.PackText(UserDescription);
-        o.PackBool(IsAdministrator);
-        if (FRemoteEngineVersion >= wire::kVersionLineColumn) o.PackInt16(static_cast<std::uint16_t>(MaxConnections));
-      },
-      [](wire::TWireFrame&) {});
+  SendUser(*this, wire::REQUEST_ADDUSER, UserName, UserPassword, UserDescription, IsAdministrator, MaxConnections);
 }
 
 void TRemoteSession::ModifyRemoteUser(const std::string& UserName, const std::string& UserPassword,
                                       const std::string& UserDescription, bool IsAdministrator,
                                       std::int32_t MaxConnections) {
-  Exchange(
-      *this, wire::REQUEST_MODIFYUSER,
-      [&](wire::TWireFrame& o) {
-        o.PackText(UserName);
-        o.PackText(UserPassword);
-        o.PackText(UserDescription);
-        o.PackBool(IsAdministrator);
-        if (FRemoteEngineVersion >= wire::kVersionLineColumn) o.PackInt16(static_cast<std::uint16_t>(MaxConnections));
-      },
-      [](wire::TWireFrame&) {});
+  SendUser(*this, wire::REQUEST_MODIFYUSER, UserName, UserPassword, UserDescription, IsAdministrator,
+           MaxConnections);
 }
 
 void TRemoteSession::ModifyRemoteUserPassword(const std::string& UserName, const std::string& UserPassword,
@@ -177,38 +173,18 @@ void TRemoteSession::GetRemoteDatabaseUserNames(const std::string& DatabaseName,
 }
 
 void TRemoteSession::GetRemoteDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
-                                           std::int32_t& UserRights) {
-  Exchange(
-      *this, wire::REQUEST_GETDBUSER,
-      [&](wire::TWireFrame& o) {
-        o.PackText(DatabaseName);
-        o.PackText(AuthorizedUser);
-      },
-      [&](wire::TWireFrame& in) { UserRights = in.UnpackInt32(); });
+                                            std::int32_t& UserRights) {
+  UserRights = RightsOf(*this, wire::REQUEST_GETDBUSER, DatabaseName, AuthorizedUser);
 }
 
 void TRemoteSession::AddRemoteDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
-                                           std::int32_t RightsToAssign) {
-  Exchange(
-      *this, wire::REQUEST_ADDDBUSER,
-      [&](wire::TWireFrame& o) {
-        o.PackText(DatabaseName);
-        o.PackText(AuthorizedUser);
-        o.PackInt32(RightsToAssign);
-      },
-      [](wire::TWireFrame&) {});
+                                            std::int32_t RightsToAssign) {
+  SendRights(*this, wire::REQUEST_ADDDBUSER, DatabaseName, AuthorizedUser, RightsToAssign);
 }
 
 void TRemoteSession::ModifyRemoteDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
-                                              std::int32_t RightsToAssign) {
-  Exchange(
-      *this, wire::REQUEST_MODIFYDBUSER,
-      [&](wire::TWireFrame& o) {
-        o.PackText(DatabaseName);
-        o.PackText(AuthorizedUser);
-        o.PackInt32(RightsToAssign);
-      },
-      [](wire::TWireFrame&) {});
+                                               std::int32_t RightsToAssign) {
+  SendRights(*this, wire::REQUEST_MODIFYDBUSER, DatabaseName, AuthorizedUser, RightsToAssign);
 }
 
 void TRemoteSession::DeleteRemoteDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser) {
@@ -245,38 +221,18 @@ void TRemoteSession::GetRemoteProcedureUserNames(const std::string& ProcedureNam
 }
 
 void TRemoteSession::GetRemoteProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
-                                            std::int32_t& UserRights) {
-  Exchange(
-      *this, wire::REQUEST_GETPROCUSER,
-      [&](wire::TWireFrame& o) {
-        o.PackText(ProcedureName);
-        o.PackText(AuthorizedUser);
-      },
-      [&](wire::TWireFrame& in) { UserRights = in.UnpackInt32(); });
+                                             std::int32_t& UserRights) {
+  UserRights = RightsOf(*this, wire::REQUEST_GETPROCUSER, ProcedureName, AuthorizedUser);
 }
 
 void TRemoteSession::AddRemoteProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
-                                            std::int32_t RightsToAssign) {
-  Exchange(
-      *this, wire::REQUEST_ADDPROCUSER,
-      [&](wire::TWireFrame& o) {
-        o.PackText(ProcedureName);
-        o.PackText(AuthorizedUser);
-        o.PackInt32(RightsToAssign);
-      },
-      [](wire::TWireFrame&) {});
+                                             std::int32_t RightsToAssign) {
+  SendRights(*this, wire::REQUEST_ADDPROCUSER, ProcedureName, AuthorizedUser, RightsToAssign);
 }
 
 void TRemoteSession::ModifyRemoteProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
-                                               std::int32_t RightsToAssign) {
-  Exchange(
-      *this, wire::REQUEST_MODIFYPROCUSER,
-      [&](wire::TWireFrame& o) {
-        o.PackText(ProcedureName);
-        o.PackText(AuthorizedUser);
-        o.PackInt32(RightsToAssign);
-      },
-      [](wire::TWireFrame&) {});
+                                                std::int32_t RightsToAssign) {
+  SendRights(*this, wire::REQUEST_MODIFYPROCUSER, ProcedureName, AuthorizedUser, RightsToAssign);
 }
 
 void TRemoteSession::DeleteRemoteProcedureUser(const std::string& ProcedureName,
@@ -294,34 +250,26 @@ void TRemoteSession::GetRemoteEvent(const std::string& EventName, TServerEventIn
   Exchange(
       *this, wire::REQUEST_GETEVENT, [&](wire::TWireFrame& o) { o.PackText(EventName); },
       [&](wire::TWireFrame& in) {
-        E.EventDescription = in.UnpackText();
-        E.EventRunType = in.UnpackByte();
-        E.EventStartDate = in.UnpackDouble();
-        E.EventEndDate = in.UnpackDouble();
-        E.EventStartTime = in.UnpackDouble();
-        E.EventEndTime = in.UnpackDouble();
-        E.EventInterval = in.UnpackInt16();
-        std::uint8_t days[7];
-        UnpackFixed(in, days, 7);
-        for (std::size_t i = 0; i < 7; ++i) E.EventDays[i] = days[i] != 0;
-        E.EventDayOfMonth = in.UnpackByte();
-        E.EventDayOfWeek = in.UnpackByte();
-        std::uint8_t months[12];
-        UnpackFixed(in, months, 12);
-        for (std::size_t i = 0; i < 12; ++i) E.EventMonths[i] = months[i] != 0;
+        E = wire::UnpackEventSchedule(in);
         E.EventLastRun = in.UnpackDouble();
       });
 }
 
 void TRemoteSession::AddRemoteEvent(const std::string& EventName, const TServerEventInfo& Event) {
   Exchange(
-      *this, wire::REQUEST_ADDEVENT, [&](wire::TWireFrame& o) { PackEvent(o, EventName, Event); },
+      *this, wire::REQUEST_ADDEVENT, [&](wire::TWireFrame& o) {
+        o.PackText(EventName);
+        wire::PackEventSchedule(o, Event);
+      },
       [](wire::TWireFrame&) {});
 }
 
 void TRemoteSession::ModifyRemoteEvent(const std::string& EventName, const TServerEventInfo& Event) {
   Exchange(
-      *this, wire::REQUEST_MODIFYEVENT, [&](wire::TWireFrame& o) { PackEvent(o, EventName, Event); },
+      *this, wire::REQUEST_MODIFYEVENT, [&](wire::TWireFrame& o) {
+        o.PackText(EventName);
+        wire::PackEventSchedule(o, Event);
+      },
       [](wire::TWireFrame&) {});
 }
 
@@ -336,33 +284,12 @@ void TRemoteSession::GetRemoteConfig(TServerConfigInfo& Config) {
   Config.BlockedAddresses.Clear();
   Exchange(
       *this, wire::REQUEST_GETCONFIG, [](wire::TWireFrame&) {},
-      [&](wire::TWireFrame& in) {
-        Config.DenyLogins = in.UnpackBool();
-        Config.MaxConnections = in.UnpackInt16();
-        Config.ConnectTimeout = in.UnpackInt16();
-        Config.DeadSessionInterval = in.UnpackInt16();
-        Config.DeadSessionExpires = in.UnpackInt16();
-        Config.MaxDeadSessions = in.UnpackInt16();
-        Config.TempDirectory = in.UnpackText();
-        ReadList(in, Config.AuthorizedAddresses);
-        ReadList(in, Config.BlockedAddresses);
-      });
+      [&](wire::TWireFrame& in) { wire::UnpackServerConfig(in, Config); });
 }
 
 void TRemoteSession::ModifyRemoteConfig(const TServerConfigInfo& Config) {
   Exchange(
-      *this, wire::REQUEST_MODIFYCONFIG,
-      [&](wire::TWireFrame& o) {
-        o.PackBool(Config.DenyLogins);
-        o.PackInt16(static_cast<std::uint16_t>(Config.MaxConnections));
-        o.PackInt16(static_cast<std::uint16_t>(Config.ConnectTimeout));
-        o.PackInt16(static_cast<std::uint16_t>(Config.DeadSessionInterval));
-        o.PackInt16(static_cast<std::uint16_t>(Config.DeadSessionExpires));
-        o.PackInt16(static_cast<std::uint16_t>(Config.MaxDeadSessions));
-        o.PackText(Config.TempDirectory);
-        PackList(o, Config.AuthorizedAddresses);
-        PackList(o, Config.BlockedAddresses);
-      },
+      *this, wire::REQUEST_MODIFYCONFIG, [&](wire::TWireFrame& o) { wire::PackServerConfig(o, Config); },
       [](wire::TWireFrame&) {});
 }
 
@@ -440,6 +367,14 @@ bool TRemoteSession::RemoveRemoteSession(std::uint32_t SessionID) {
       *this, wire::REQUEST_REMOVESESSION, [&](wire::TWireFrame& o) { o.PackInt32(static_cast<std::int32_t>(SessionID)); },
       [&](wire::TWireFrame& in) { done = in.UnpackBool(); });
   return done;
+}
+
+void TRemoteSession::RemoveAllRemoteMemoryTables() {
+  // Servers before 4.20 do not know the request.
+  if (FRemoteEngineVersion < 42000) return;
+  char name[256] = {};
+  gethostname(name, sizeof name - 1);
+  Simple(*this, wire::REQUEST_DELALLMEMTABLES, {std::string(name).substr(0, 15)});
 }
 
 std::string TRemoteSession::GetRemoteEngineVersion() const {

@@ -220,6 +220,8 @@ class TRemoteSession {
   bool RemoveRemoteSession(std::uint32_t SessionID);
   // "4.29 Build 1".
   std::string GetRemoteEngineVersion() const;
+  // On the data port: the server removes this computer's in-memory tables.
+  void RemoveAllRemoteMemoryTables();
 
   // --- one request (see TRemoteRequest) ------------------------------------
   void StartRemoteRequest();
