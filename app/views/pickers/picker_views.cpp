@@ -1,6 +1,7 @@
 #include "app/views/pickers/picker_views.h"
 
 #include <QCalendarWidget>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -82,6 +83,17 @@ QPushButton* BotaoPicker(QWidget* pai, const char* texto) {
   return botao;
 }
 
+bool CarregaLayoutGrade(QHeaderView& cabecalho, const std::string& arquivo) {
+  QFile entrada(Q(arquivo));
+  return entrada.open(QIODevice::ReadOnly) && cabecalho.restoreState(entrada.readAll());
+}
+
+void SalvaLayoutGrade(const QHeaderView& cabecalho, const std::string& arquivo) {
+  // A layout that cannot be kept is no reason to stop the operator.
+  QFile saida(Q(arquivo));
+  if (saida.open(QIODevice::WriteOnly | QIODevice::Truncate)) saida.write(cabecalho.saveState());
+}
+
 // Table pickers.
 
 TTablePickerView::TTablePickerView(TPickerTabela& picker, const TDialogRequest& pedido, QWidget* pai)
@@ -134,7 +146,10 @@ TTablePickerView::TTablePickerView(TPickerTabela& picker, const TDialogRequest& 
   grade_->setSelectionMode(QAbstractItemView::SingleSelection);
   grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grade_->verticalHeader()->setVisible(false);
+  grade_->verticalHeader()->setDefaultSectionSize(26);
   grade_->horizontalHeader()->setStretchLastSection(true);
+  grade_->horizontalHeader()->setSectionsMovable(true);
+  grade_->setWordWrap(false);
   grade_->installEventFilter(this);
   layout->addWidget(grade_, 1);
   connect(grade_, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) {
@@ -154,20 +169,36 @@ TTablePickerView::TTablePickerView(TPickerTabela& picker, const TDialogRequest& 
   connect(ok, &QPushButton::clicked, this, [this] { Confirma(); });
   connect(volta, &QPushButton::clicked, this, [this] { Cancela(); });
   Atualiza();
+  // The operator's layout when there is one; otherwise the columns fit
+  // what they show.
+  const std::string leitura = picker_.ArquivoGradeLeitura();
+  if (leitura.empty() || !CarregaLayoutGrade(*grade_->horizontalHeader(), leitura)) grade_->resizeColumnsToContents();
+  grade_->horizontalHeader()->setStretchLastSection(true);
   grade_->setFocus();
 }
 
+TTablePickerView::~TTablePickerView() {
+  const std::string gravacao = picker_.ArquivoGradeGravacao();
+  if (!gravacao.empty()) SalvaLayoutGrade(*grade_->horizontalHeader(), gravacao);
+}
+
 void TTablePickerView::Atualiza() {
-  const auto linhas = picker_.Linhas();
+  std::vector<bool> cinzas;
+  const auto linhas = picker_.Linhas(&cinzas);
+  const auto& colunas = picker_.Definicao().colunas;
   grade_->blockSignals(true);
   grade_->setRowCount(static_cast<int>(linhas.size()));
-  for (int i = 0; i < static_cast<int>(linhas.size()); ++i)
-    for (int j = 0; j < static_cast<int>(linhas[static_cast<std::size_t>(i)].size()); ++j) {
-      auto* item = new QTableWidgetItem(Q(linhas[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]));
-      grade_->setItem(i, j, item);
+  for (std::size_t i = 0; i < linhas.size(); ++i)
+    for (std::size_t j = 0; j < linhas[i].size(); ++j) {
+      auto* item = new QTableWidgetItem(Q(linhas[i][j]));
+      if (j < colunas.size() && colunas[j].direita) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (i < cinzas.size() && cinzas[i]) {
+        // Switched-off rows: grey on the inactive caption's colour.
+        item->setForeground(QColor(0x80, 0x80, 0x80));
+        item->setBackground(QColor(0xBF, 0xCD, 0xDB));
+      }
+      grade_->setItem(static_cast<int>(i), static_cast<int>(j), item);
     }
-  grade_->resizeColumnsToContents();
-  grade_->horizontalHeader()->setStretchLastSection(true);
   const int atual = picker_.LinhaAtual();
   if (atual >= 0) grade_->selectRow(atual);
   grade_->blockSignals(false);
@@ -475,10 +506,11 @@ void TfrmselecaodatasView::keyPressEvent(QKeyEvent* e) {
 }
 
 void RegisterHistoryScreen(TQtDialogService& servico);
+void RegisterSmallWindows(TQtDialogService& servico);
 
 void RegisterPickerDialogs(TQtDialogService& servico) {
   for (const char* form : {"Tfrmbuscaprod", "Tfrmbuscacfop", "Tfrmbuscaformacomdesconto", "Tfrmbuscafunc", "Tfrmmodelos",
-                           "Tfrmimpressoras"}) {
+                           "Tfrmimpressoras", "Tfrmdescricoes"}) {
     servico.Register(form, [](const TDialogRequest& pedido, QWidget* pai) {
       auto* picker = dynamic_cast<TPickerTabela*>(pedido.Model);
       if (picker == nullptr) return TDialogAnswer::Escape();
@@ -487,7 +519,7 @@ void RegisterPickerDialogs(TQtDialogService& servico) {
       return tela.confirmado ? TDialogAnswer::Ok() : TDialogAnswer::Escape();
     });
   }
-  for (const char* form : {"Tfrmbuscacsosn", "Tfrmbuscamodelos", "Tfrmselecionabd", "Tfrmbuscaimpressoras", "Tfrmdescricoes"}) {
+  for (const char* form : {"Tfrmbuscacsosn", "Tfrmbuscamodelos", "Tfrmselecionabd", "Tfrmbuscaimpressoras"}) {
     servico.Register(form, [](const TDialogRequest& pedido, QWidget* pai) {
       TListPickerView tela(pedido, pai);
       tela.exec();
@@ -558,19 +590,13 @@ void RegisterPickerDialogs(TQtDialogService& servico) {
   servico.Register("Tfrmhisttrib", [](const TDialogRequest& pedido, QWidget* pai) {
     auto* modelo = dynamic_cast<THistoricoTributos*>(pedido.Model);
     if (modelo == nullptr) return TDialogAnswer::Escape();
-    TDefinicaoPicker definicao{"Tfrmhisttrib",
-                               "Histórico de tributos",
-                               {{"Ocorrências", "qtde"}, {"Cód.Barras", "barra"}, {"NCM", "ncm"}, {"UF Origem", "uf_origem"},
-                                {"UF Destino", "uf_destino"}, {"MVA %", "mva"}, {"ICMS Inter.", "icms"},
-                                {"Redução %", "reducao"}, {"CEST", "cest"}, {"ICMS Ret. %", "pST"},
-                                {"Base ICMS Ret.", "vBCSTRet"}},
-                               ""};
-    TPickerTabela lista(modelo->Tabela(), definicao);
+    TPickerTabela lista(modelo->Tabela(), THistoricoTributos::Definicao());
     TTablePickerView tela(lista, pedido, pai);
     tela.exec();
     return tela.confirmado ? TDialogAnswer::Picked(lista.LinhaAtual()) : TDialogAnswer::Escape();
   });
   RegisterHistoryScreen(servico);
+  RegisterSmallWindows(servico);
 }
 
 }  // namespace app::views

@@ -10,6 +10,7 @@
 #include "app/core/dialogs/dialog_service.h"
 
 class QCalendarWidget;
+class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -31,9 +32,16 @@ class TQtDialogService;
 void AplicaEstiloPicker(QDialog& dialogo);
 QPushButton* BotaoPicker(QWidget* pai, const char* texto);
 
+// A grid's column widths and order as the operator left them: read from a
+// file (false when there is none or it holds no layout) and saved to one.
+bool CarregaLayoutGrade(QHeaderView& cabecalho, const std::string& arquivo);
+void SalvaLayoutGrade(const QHeaderView& cabecalho, const std::string& arquivo);
+
 class TTablePickerView : public QDialog {
  public:
   TTablePickerView(TPickerTabela& picker, const TDialogRequest& pedido, QWidget* pai = nullptr);
+  // Saves the grid's layout when the picker keeps one.
+  ~TTablePickerView() override;
   // Reloads the grid from the picker.
   void Atualiza();
   bool confirmado = false;
