@@ -35,18 +35,41 @@ void TBuscaPasta::Ativar() {
   if (Dentro(pasta, raiz_) && fs::is_directory(pasta, erro)) atual_ = pasta;
 }
 
-std::vector<std::string> TBuscaPasta::Subpastas(const std::string& pasta) const {
-  std::vector<std::string> nomes;
+namespace {
+
+// Calls `cada` with the name of each folder the tree shows under `pasta`
+// until it returns false.
+template <typename F>
+void ParaCadaSubpasta(const std::string& pasta, F cada) {
   std::error_code erro;
   fs::directory_iterator it(pasta, fs::directory_options::skip_permission_denied, erro);
   for (; !erro && it != fs::directory_iterator(); it.increment(erro)) {
     const std::string nome = it->path().filename().string();
     std::error_code tipo;
     if (nome.empty() || nome.front() == '.' || !it->is_directory(tipo)) continue;
-    nomes.push_back(nome);
+    if (!cada(nome)) return;
   }
+}
+
+}  // namespace
+
+std::vector<std::string> TBuscaPasta::Subpastas(const std::string& pasta) const {
+  std::vector<std::string> nomes;
+  ParaCadaSubpasta(pasta, [&](const std::string& nome) {
+    nomes.push_back(nome);
+    return true;
+  });
   std::sort(nomes.begin(), nomes.end());
   return nomes;
+}
+
+bool TBuscaPasta::TemSubpastas(const std::string& pasta) const {
+  bool tem = false;
+  ParaCadaSubpasta(pasta, [&](const std::string&) {
+    tem = true;
+    return false;
+  });
+  return tem;
 }
 
 std::vector<std::string> TBuscaPasta::Caminho() const {

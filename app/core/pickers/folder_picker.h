@@ -27,6 +27,8 @@ class TBuscaPasta : public TDialogModel {
   // ones, those starting with ".", left out); empty when it cannot be
   // read.
   std::vector<std::string> Subpastas(const std::string& pasta) const;
+  // Whether the tree can open the folder (it holds a folder it shows).
+  bool TemSubpastas(const std::string& pasta) const;
   // The folders from the root down to the current one, for the tree to
   // open.
   std::vector<std::string> Caminho() const;

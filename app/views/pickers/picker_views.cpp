@@ -101,7 +101,9 @@ TTablePickerView::TTablePickerView(TPickerTabela& picker, const TDialogRequest& 
   const auto& def = picker.Definicao();
   setWindowTitle(Q(def.titulo));
   AplicaEstiloPicker(*this);
-  resize(980, 560);
+  // Narrow lists get a smaller window.
+  if (def.colunas.size() > 4) resize(980, 560);
+  else resize(760, 460);
   auto* layout = new QVBoxLayout(this);
   auto* titulo = new QLabel(Q(def.titulo), this);
   titulo->setObjectName("titulo");
@@ -147,7 +149,6 @@ TTablePickerView::TTablePickerView(TPickerTabela& picker, const TDialogRequest& 
   grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grade_->verticalHeader()->setVisible(false);
   grade_->verticalHeader()->setDefaultSectionSize(26);
-  grade_->horizontalHeader()->setStretchLastSection(true);
   grade_->horizontalHeader()->setSectionsMovable(true);
   grade_->setWordWrap(false);
   grade_->installEventFilter(this);
@@ -172,8 +173,14 @@ TTablePickerView::TTablePickerView(TPickerTabela& picker, const TDialogRequest& 
   // The operator's layout when there is one; otherwise the columns fit
   // what they show.
   const std::string leitura = picker_.ArquivoGradeLeitura();
-  if (leitura.empty() || !CarregaLayoutGrade(*grade_->horizontalHeader(), leitura)) grade_->resizeColumnsToContents();
-  grade_->horizontalHeader()->setStretchLastSection(true);
+  if (leitura.empty() || !CarregaLayoutGrade(*grade_->horizontalHeader(), leitura)) {
+    grade_->resizeColumnsToContents();
+    // The description takes the width left; without one, the last column.
+    int larga = static_cast<int>(def.colunas.size()) - 1;
+    for (int i = 0; i < static_cast<int>(def.colunas.size()); ++i)
+      if (def.colunas[static_cast<std::size_t>(i)].titulo == "Descrição") larga = i;
+    if (larga >= 0) grade_->horizontalHeader()->setSectionResizeMode(larga, QHeaderView::Stretch);
+  }
   grade_->setFocus();
 }
 

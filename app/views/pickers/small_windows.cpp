@@ -190,8 +190,9 @@ QTreeWidgetItem* TfrmbuscapastaView::NovoItem(const QString& caminho, const QStr
   auto* item = new QTreeWidgetItem(QStringList{nome});
   item->setData(0, kCaminho, caminho);
   item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-  // Filled when first opened.
-  item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  // Filled when first opened; only folders that hold folders can open.
+  item->setChildIndicatorPolicy(modelo_.TemSubpastas(caminho.toStdString()) ? QTreeWidgetItem::ShowIndicator
+                                                                            : QTreeWidgetItem::DontShowIndicator);
   return item;
 }
 
@@ -202,7 +203,6 @@ void TfrmbuscapastaView::Expande(QTreeWidgetItem* item) {
   const auto nomes = modelo_.Subpastas(pasta);
   for (const auto& nome : nomes)
     item->addChild(NovoItem(Q(pasta == "/" ? "/" + nome : pasta + "/" + nome), Q(nome)));
-  item->setChildIndicatorPolicy(nomes.empty() ? QTreeWidgetItem::DontShowIndicator : QTreeWidgetItem::ShowIndicator);
 }
 
 void TfrmbuscapastaView::Confirma() {

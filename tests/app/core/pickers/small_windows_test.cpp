@@ -66,13 +66,17 @@ TEST(HelpWindow, LoadsEditsAndSavesTheNotes) {
 TEST(FolderPicker, TreeOpensAtTheChosenFolder) {
   test_support::TempFolder raiz;
   const fs::path r(raiz.Text());
-  for (const char* p : {"dados/backup/2026", "dados/xml", "Imagens", ".oculta"}) fs::create_directories(r / p);
+  for (const char* p : {"dados/backup/2026", "dados/xml", "Imagens/.miniaturas", ".oculta"}) fs::create_directories(r / p);
   std::ofstream(r / "dados" / "arquivo.txt") << "x";
   TBuscaPasta picker(raiz.Text());
   const std::string base = picker.Raiz();
   EXPECT_EQ(picker.Subpastas(base), (std::vector<std::string>{"Imagens", "dados"}));
   EXPECT_EQ(picker.Subpastas(base + "/dados"), (std::vector<std::string>{"backup", "xml"}));
   EXPECT_TRUE(picker.Subpastas(base + "/nenhuma").empty());
+  EXPECT_TRUE(picker.TemSubpastas(base + "/dados"));
+  EXPECT_FALSE(picker.TemSubpastas(base + "/dados/xml"));
+  EXPECT_FALSE(picker.TemSubpastas(base + "/Imagens"));
+
 
   struct Caso {
     std::string pedida;
