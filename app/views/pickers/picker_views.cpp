@@ -83,6 +83,16 @@ QPushButton* BotaoPicker(QWidget* pai, const char* texto) {
   return botao;
 }
 
+TBotoesPicker BotoesPicker(QWidget* pai, QBoxLayout* layout, const char* volta, bool a_direita) {
+  auto* botoes = new QHBoxLayout;
+  if (a_direita) botoes->addStretch(1);
+  TBotoesPicker criados{BotaoPicker(pai, "ENTER - Ok"), BotaoPicker(pai, volta)};
+  botoes->addWidget(criados.ok);
+  botoes->addWidget(criados.volta);
+  layout->addLayout(botoes);
+  return criados;
+}
+
 bool CarregaLayoutGrade(QHeaderView& cabecalho, const std::string& arquivo) {
   QFile entrada(Q(arquivo));
   return entrada.open(QIODevice::ReadOnly) && cabecalho.restoreState(entrada.readAll());
@@ -160,13 +170,7 @@ TTablePickerView::TTablePickerView(TPickerTabela& picker, const TDialogRequest& 
   connect(grade_, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
     if (linha >= 0 && linha != anterior && linha != picker_.LinhaAtual()) picker_.IrPara(linha);
   });
-  auto* botoes = new QHBoxLayout;
-  botoes->addStretch(1);
-  auto* ok = BotaoPicker(this, "ENTER - Ok");
-  auto* volta = BotaoPicker(this, pedido.Kind == 1 ? "ESC - Cancelar" : "ESC - Voltar");
-  botoes->addWidget(ok);
-  botoes->addWidget(volta);
-  layout->addLayout(botoes);
+  const auto [ok, volta] = BotoesPicker(this, layout, pedido.Kind == 1 ? "ESC - Cancelar" : "ESC - Voltar");
   connect(ok, &QPushButton::clicked, this, [this] { Confirma(); });
   connect(volta, &QPushButton::clicked, this, [this] { Cancela(); });
   Atualiza();
@@ -297,13 +301,7 @@ TListPickerView::TListPickerView(const TDialogRequest& pedido, QWidget* pai) : Q
   const int selecionado = std::stoi(pedido.Value("selecionado", pedido.Items.empty() ? "-1" : "0"));
   if (selecionado >= 0 && selecionado < lista_->count()) lista_->setCurrentRow(selecionado);
   layout->addWidget(lista_, 1);
-  auto* botoes = new QHBoxLayout;
-  botoes->addStretch(1);
-  auto* ok = BotaoPicker(this, "ENTER - Ok");
-  auto* volta = BotaoPicker(this, "ESC - Voltar");
-  botoes->addWidget(ok);
-  botoes->addWidget(volta);
-  layout->addLayout(botoes);
+  const auto [ok, volta] = BotoesPicker(this, layout);
   auto confirma = [this] {
     resposta = TDialogAnswer::Picked(lista_->currentRow());
     accept();
@@ -380,12 +378,7 @@ TfrmselecionadataView::TfrmselecionadataView(TSelecionaData& modelo, QWidget* pa
   auto* rodape = new QLabel(Q(modelo.rodape), this);
   rodape->setAlignment(Qt::AlignCenter);
   layout->addWidget(rodape);
-  auto* botoes = new QHBoxLayout;
-  auto* ok = BotaoPicker(this, "ENTER - Ok");
-  auto* volta = BotaoPicker(this, "ESC - Voltar");
-  botoes->addWidget(ok);
-  botoes->addWidget(volta);
-  layout->addLayout(botoes);
+  const auto [ok, volta] = BotoesPicker(this, layout, "ESC - Voltar", false);
   modelo_.Ativar();
   edtdata_->setText(Q(modelo_.edtdata));
   calendario_->setSelectedDate(DataQt(modelo_.calendario));
@@ -444,12 +437,7 @@ TfrmselecaodatasView::TfrmselecaodatasView(TSelecaoDatas& modelo, QWidget* pai) 
   calendario_ = new QCalendarWidget(this);
   Calendario(calendario_);
   layout->addWidget(calendario_);
-  auto* botoes = new QHBoxLayout;
-  auto* ok = BotaoPicker(this, "ENTER - Ok");
-  auto* volta = BotaoPicker(this, "ESC - Voltar");
-  botoes->addWidget(ok);
-  botoes->addWidget(volta);
-  layout->addLayout(botoes);
+  const auto [ok, volta] = BotoesPicker(this, layout, "ESC - Voltar", false);
   modelo_.Ativar();
   Mostra();
   // Two clicks choose a range: the first its start, the second its end.

@@ -9,6 +9,7 @@
 
 #include "app/core/dialogs/dialog_service.h"
 
+class QBoxLayout;
 class QCalendarWidget;
 class QHeaderView;
 class QLabel;
@@ -31,6 +32,13 @@ class TQtDialogService;
 // The look every small dialog shares.
 void AplicaEstiloPicker(QDialog& dialogo);
 QPushButton* BotaoPicker(QWidget* pai, const char* texto);
+// The row "ENTER - Ok" and the way back ("ESC - Voltar" or the text
+// given) at the foot of a dialog, to the right unless `a_direita` is false.
+struct TBotoesPicker {
+  QPushButton* ok;
+  QPushButton* volta;
+};
+TBotoesPicker BotoesPicker(QWidget* pai, QBoxLayout* layout, const char* volta = "ESC - Voltar", bool a_direita = true);
 
 // A grid's column widths and order as the operator left them: read from a
 // file (false when there is none or it holds no layout) and saved to one.

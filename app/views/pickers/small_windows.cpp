@@ -150,13 +150,7 @@ TfrmbuscapastaView::TfrmbuscapastaView(TBuscaPasta& modelo, QWidget* pai) : QDia
   caminho_->setReadOnly(true);
   caminho_->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(caminho_);
-  auto* botoes = new QHBoxLayout;
-  botoes->addStretch(1);
-  auto* ok = BotaoPicker(this, "ENTER - Ok");
-  auto* volta = BotaoPicker(this, "ESC - Voltar");
-  botoes->addWidget(ok);
-  botoes->addWidget(volta);
-  layout->addLayout(botoes);
+  const auto [ok, volta] = BotoesPicker(this, layout);
   connect(ok, &QPushButton::clicked, this, [this] { Confirma(); });
   connect(volta, &QPushButton::clicked, this, &QDialog::reject);
   connect(arvore, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { Expande(item); });
