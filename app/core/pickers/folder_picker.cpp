@@ -39,14 +39,16 @@ namespace {
 
 // Calls `cada` with the name of each folder the tree shows under `pasta`
 // until it returns false.
+// Hidden folders are left out, except one on the way to `atual`.
 template <typename F>
-void ParaCadaSubpasta(const std::string& pasta, F cada) {
+void ParaCadaSubpasta(const std::string& pasta, const std::string& atual, F cada) {
   std::error_code erro;
   fs::directory_iterator it(pasta, fs::directory_options::skip_permission_denied, erro);
   for (; !erro && it != fs::directory_iterator(); it.increment(erro)) {
     const std::string nome = it->path().filename().string();
     std::error_code tipo;
-    if (nome.empty() || nome.front() == '.' || !it->is_directory(tipo)) continue;
+    if (nome.empty() || !it->is_directory(tipo)) continue;
+    if (nome.front() == '.' && !Dentro(atual, (pasta == "/" ? "/" : pasta + "/") + nome)) continue;
     if (!cada(nome)) return;
   }
 }
@@ -55,7 +57,7 @@ void ParaCadaSubpasta(const std::string& pasta, F cada) {
 
 std::vector<std::string> TBuscaPasta::Subpastas(const std::string& pasta) const {
   std::vector<std::string> nomes;
-  ParaCadaSubpasta(pasta, [&](const std::string& nome) {
+  ParaCadaSubpasta(pasta, atual_, [&](const std::string& nome) {
     nomes.push_back(nome);
     return true;
   });
@@ -65,7 +67,7 @@ std::vector<std::string> TBuscaPasta::Subpastas(const std::string& pasta) const 
 
 bool TBuscaPasta::TemSubpastas(const std::string& pasta) const {
   bool tem = false;
-  ParaCadaSubpasta(pasta, [&](const std::string&) {
+  ParaCadaSubpasta(pasta, atual_, [&](const std::string&) {
     tem = true;
     return false;
   });

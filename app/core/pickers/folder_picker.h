@@ -24,8 +24,8 @@ class TBuscaPasta : public TDialogModel {
   // existing folder under the root, otherwise at the root.
   void Ativar();
   // The folders the tree shows under a folder, sorted by name (hidden
-  // ones, those starting with ".", left out); empty when it cannot be
-  // read.
+  // ones, those starting with ".", left out unless the current folder is
+  // inside one); empty when it cannot be read.
   std::vector<std::string> Subpastas(const std::string& pasta) const;
   // Whether the tree can open the folder (it holds a folder it shows).
   bool TemSubpastas(const std::string& pasta) const;

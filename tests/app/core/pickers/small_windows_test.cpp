@@ -94,8 +94,17 @@ TEST(FolderPicker, TreeOpensAtTheChosenFolder) {
   }
   picker.pasta_selecionada = base + "/dados/backup";
   picker.Ativar();
+  EXPECT_EQ(picker.Subpastas(base), (std::vector<std::string>{"Imagens", "dados"}));
   EXPECT_EQ(picker.Caminho(), (std::vector<std::string>{base, base + "/dados", base + "/dados/backup"}));
+  // A hidden folder on the way to the chosen one is shown (the working
+  // folder often lives under one).
+  fs::create_directories(r / ".oculta" / "balcora");
+  picker.pasta_selecionada = base + "/.oculta/balcora";
+  picker.Ativar();
+  EXPECT_EQ(picker.Subpastas(base), (std::vector<std::string>{".oculta", "Imagens", "dados"}));
+  EXPECT_EQ(picker.Subpastas(base + "/.oculta"), (std::vector<std::string>{"balcora"}));
 
+  picker.pasta_selecionada = base + "/dados/backup";
   TScriptedDialogs dialogs;
   TDialogServiceScope escopo(dialogs);
   dialogs.On(kFormBuscaPasta, [&](const TDialogRequest& r) {
