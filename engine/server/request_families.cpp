@@ -6,6 +6,7 @@ namespace rovida::server {
 void RegisterRequestFamilies(TRequestRegistry& Registry) {
   RegisterSessionRequests(Registry);
   RegisterDataRequests(Registry);
+  RegisterServerInfoRequests(Registry);
 }
 
 }  // namespace rovida::server

@@ -33,5 +33,7 @@ void RegisterRequestFamilies(TRequestRegistry& Registry);
 void RegisterSessionRequests(TRequestRegistry& Registry);
 // Databases, transactions, backups, cursors, record blocks and statements.
 void RegisterDataRequests(TRequestRegistry& Registry);
+// The server's name, description and clocks, procedure names, own rights.
+void RegisterServerInfoRequests(TRequestRegistry& Registry);
 
 }  // namespace rovida::server
