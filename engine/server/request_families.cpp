@@ -7,6 +7,7 @@ void RegisterRequestFamilies(TRequestRegistry& Registry) {
   RegisterSessionRequests(Registry);
   RegisterDataRequests(Registry);
   RegisterServerInfoRequests(Registry);
+  RegisterProcedureRequests(Registry);
 }
 
 }  // namespace rovida::server

@@ -35,5 +35,7 @@ void RegisterSessionRequests(TRequestRegistry& Registry);
 void RegisterDataRequests(TRequestRegistry& Registry);
 // The server's name, description and clocks, procedure names, own rights.
 void RegisterServerInfoRequests(TRequestRegistry& Registry);
+// Calls of the host application's server procedures.
+void RegisterProcedureRequests(TRequestRegistry& Registry);
 
 }  // namespace rovida::server

@@ -137,7 +137,8 @@ void HandleDeleteAllMemoryTables(TRequestContext& C) {
   for (const std::string& extension : extensions) {
     std::vector<std::string> names;
     GetFileRegistry().GetFileNames(true, mask + "*" + extension, true, names);
-    for (const std::string& name : names) GetFileRegistry().DeleteFile(name, true);
+    // The list holds the names without their folder.
+    for (const std::string& name : names) GetFileRegistry().DeleteFile(mask + name, true);
   }
 }
 

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,10 @@
 #include "engine/sql/cursor_expression_services.h"
 #include "engine/sql/statement/query_statement.h"
 #include "tests/support/database_server.h"
+#include "tests/support/engine_error_code.h"
+#include "engine/wire/parameter_block.h"
+#include "engine/wire/request_codes.h"
+#include "engine/wire/wire_frame.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -569,6 +575,57 @@ TEST_F(RemoteMaintenanceTest, EveryOperationGivesTheSameResultThroughTheServer) 
     EXPECT_EQ(local, remote);
     EXPECT_FALSE(local.empty());
   }
+}
+
+// The server's procedure routine: passes its parameters back.
+bool EchoProcedure(std::int32_t, TDataSession*, const std::string&, std::int32_t, std::span<const std::uint8_t> In,
+                   std::int32_t& CountOut, std::vector<std::uint8_t>& Out) {
+  Out.assign(In.begin(), In.end());
+  CountOut = 1;
+  return true;
+}
+
+TEST_F(RemoteMaintenanceTest, ProceduresRunForTheUsersTheConfigurationAllows) {
+  GetDataEngine().SetServerProcedureCallback(0, &EchoProcedure);
+  Server->Configuration().AddProcedure("Echo", "passes its parameters back");
+  Server->Configuration().AddUser("clerk", "pw", "", false, 10);
+  TFieldDefinition qty;
+  qty.FieldName = "Qty";
+  qty.DataType = kDataTypeInteger;
+  qty.DataSize = 4;
+  qty.Offset = 0;
+  const std::vector<const TFieldDefinition*> definitions = {&qty};
+  std::uint8_t values[5] = {1, 42, 0, 0, 0};
+  const wire::TParameterBlock back = Client->CallRemoteProcedure("Echo", definitions, values);
+  ASSERT_EQ(back.Count(), 1);
+  EXPECT_EQ(back.Definitions[0].FieldName, "Qty");
+  std::int32_t value = 0;
+  std::memcpy(&value, back.Values.data() + back.Definitions[0].Offset + 1, sizeof value);
+  EXPECT_EQ(value, 42);
+  // Unknown, and not granted to the user: the same answer.
+  EXPECT_EQ(testing_support::ErrorCodeOf([&] { Client->CallRemoteProcedure("Missing", {}, nullptr); }), 11300);
+  auto clerk = Server->Connect("clerk", "pw");
+  EXPECT_EQ(testing_support::ErrorCodeOf([&] { clerk->CallRemoteProcedure("Echo", definitions, values); }), 11300);
+  GetDataEngine().SetServerProcedureCallback(0, nullptr);
+}
+
+// The request to empty a computer's in-memory tables never reaches the
+// tables of another session, whatever computer name it gives.
+TEST_F(RemoteMaintenanceTest, EmptyingMemoryTablesLeavesOtherSessionsTables) {
+  TRemoteDatabase memory(*Channel, "Memory");
+  {
+    TRemoteStatement create(memory);
+    create.Prepare("CREATE TABLE theirs (ID INTEGER)");
+    std::string plan;
+    create.Execute(false, plan);
+  }
+  auto other = Server->Connect();
+  for (const std::string& computer : std::vector<std::string>{"", "*", Client->ProcessText(), Client->ProcessText().substr(0, 2)}) {
+    remote::TRemoteRequest request(*other, wire::REQUEST_DELALLMEMTABLES);
+    request.Out().PackText(computer);
+    request.SendReceive();
+  }
+  EXPECT_TRUE(memory.TableExists("theirs"));
 }
 
 }  // namespace
