@@ -577,6 +577,47 @@ TEST_F(RemoteMaintenanceTest, EveryOperationGivesTheSameResultThroughTheServer) 
   }
 }
 
+// Records whose quantity is odd pass (the quantity is the third field,
+// after the ID's and the name's slots).
+std::uint16_t GQtyOffset = 0;
+bool OddQuantity(std::span<const std::uint8_t> Record) {
+  std::int32_t qty = 0;
+  std::memcpy(&qty, Record.data() + GQtyOffset + 1, sizeof qty);
+  return Record[GQtyOffset] != 0 && qty % 2 == 1;
+}
+bool LocalOddQuantity(std::int32_t, std::int32_t RecordSize, void* Record, std::int32_t) {
+  return OddQuantity({static_cast<const std::uint8_t*>(Record), static_cast<std::size_t>(RecordSize)});
+}
+
+// A callback filter asks the client about each record, one round trip a
+// record, and shows what a local callback filter shows.
+TEST_F(RemoteMaintenanceTest, CallbackFiltersAskTheClient) {
+  MakeItems();
+  std::string local;
+  {
+    TLocalCursor c{LocalCursor("items")};
+    GQtyOffset = c.Cursor.GetFieldDefinitionByPos(3)->Offset;
+    TFilter* filter = nullptr;
+    c.Cursor.AddFilter(0, "", nullptr, false, &LocalOddQuantity, false, false, false, false, filter);
+    c.Cursor.ActivateFilter(filter);
+    local = Rows(c.Cursor);
+  }
+  TCallbackFilterChannel channel(*Channel);
+  int asked = 0;
+  channel.SetFilter([&asked](std::span<const std::uint8_t> Record, std::int32_t) {
+    ++asked;
+    return OddQuantity(Record);
+  });
+  TRemoteDatabase database(channel, "shop");
+  TRemoteCursor cursor(database);
+  cursor.Open("items");
+  const std::int32_t filter = RemoteAddCallbackFilter(cursor);
+  RemoteActivateFilter(cursor, filter);
+  EXPECT_EQ(Rows(cursor), local);
+  EXPECT_FALSE(local.empty());
+  EXPECT_GE(asked, kRows);
+}
+
 // The server's procedure routine: passes its parameters back.
 bool EchoProcedure(std::int32_t, TDataSession*, const std::string&, std::int32_t, std::span<const std::uint8_t> In,
                    std::int32_t& CountOut, std::vector<std::uint8_t>& Out) {
