@@ -6,6 +6,7 @@
 // engine operation. Files and databases a client names stay among the
 // published ones.
 #include <array>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,25 @@ std::string TableNameItem(TItemReader& In) {
   std::string name = In.Text();
   if (name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos) RaiseInvalid();
   return name;
+}
+
+// An export never writes over a file of the engine's tables (their data,
+// index and BLOB files and the backup, temporary and upgrade copies).
+bool IsTableFile(const std::string& Path) {
+  TDataEngine& engine = GetDataEngine();
+  const std::string extensions[] = {
+      engine.DataExtension(),         engine.DataTempExtension(),  engine.DataUpgradeExtension(),
+      engine.DataBackupExtension(),   engine.IndexExtension(),     engine.IndexTempExtension(),
+      engine.IndexUpgradeExtension(), engine.IndexBackupExtension(), engine.BlobExtension(),
+      engine.BlobTempExtension(),     engine.BlobUpgradeExtension(), engine.BlobBackupExtension()};
+  const auto lower = [](std::string Text) {
+    for (char& c : Text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return Text;
+  };
+  const std::string path = lower(Path);
+  for (const std::string& extension : extensions)
+    if (!extension.empty() && path.ends_with(lower(extension))) return true;
+  return false;
 }
 
 // A 2-byte character item: the character in its low byte.
@@ -146,6 +166,7 @@ void TransferTable(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out, 
   if (Import) Scope.CheckRight(cursor.DataDirectory(), drInsert);
   ApplyPosition(cursor, In);
   const std::string file = ConfinedClientPath(cursor.DataDirectory(), In.Text());
+  if (!Import && IsTableFile(file)) RaiseInvalid();
   const char delimiter = CharItem(In);
   const std::uint16_t count = In.Word();
   if (count > TDataCursor::kMaxTransferFields) RaiseInvalid();

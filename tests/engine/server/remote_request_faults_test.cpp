@@ -124,6 +124,12 @@ TEST_F(RemoteRequestFaultsTest, MalformedItemsGetTheirErrors) {
          W.Bool(false);
        },
        ROVIDA_REMOTEINVREQUEST},
+      {"export over a table's own data file", wire::REQUEST_EXPORTTABLE, true,
+       [&](TItemWriter& W) {
+         W.Text("items.DAT"), W.Word(','), W.Word(0), W.Text(""), W.Text(""), W.Word('.'), W.Bool(false);
+         W.Bool(false);
+       },
+       ROVIDA_REMOTEINVREQUEST},
       {"a stream shorter than announced", wire::REQUEST_LOADFROMSTREAM, true,
        [](TItemWriter& W) { W.Int32(100), W.Add("abc", 3); }, ROVIDA_UNCOMPRESS},
       {"a packed filter of negative size", wire::REQUEST_ADDEXPRFILTER, false,
@@ -154,6 +160,9 @@ TEST_F(RemoteRequestFaultsTest, MalformedItemsGetTheirErrors) {
   }
   // The table is as it was.
   EXPECT_TRUE(Database->TableExists("items"));
+  TRemoteCursor again(*Database);
+  again.Open("items");
+  EXPECT_EQ(again.State().RecordCount, 1);
   EXPECT_FALSE(Database->TableExists("stolen"));
 }
 
