@@ -1,4 +1,4 @@
-// Filters, key searches, locates, ranges and BLOB pieces of a remote
+// Filters, key searches, locates, ranges and BLOB chunks of a remote
 // cursor. An expression filter is parsed and checked here against the
 // cursor's fields and travels as a packed tree; a callback filter is
 // answered here record by record while the server evaluates it.
@@ -59,7 +59,7 @@ void RemoteSetRange(TRemoteCursor& Cursor, const std::vector<std::uint8_t>& Begi
                     const std::vector<std::uint8_t>& EndKey, std::int32_t EndFieldCount);
 void RemoteResetRange(TRemoteCursor& Cursor);
 
-// BLOB pieces of a BLOB opened on Image (TRemoteCursor::OpenBlob); the
+// BLOB chunks of a BLOB opened on Image (TRemoteCursor::OpenBlob); the
 // writes answer the image as the server left it.
 std::string RemoteGetBlob(TRemoteCursor& Cursor, std::uint16_t Field, const std::vector<std::uint8_t>& Image,
                           std::int32_t Offset, std::int32_t Length);

@@ -1,4 +1,4 @@
-// BLOBs read and written in pieces, filters (an expression the client
+// BLOBs read and written in chunks, filters (an expression the client
 // parsed, or a callback the client answers record by record), and key
 // searches, locates and ranges on a remote cursor. A filter's handle is a
 // number of this process naming one filter of one cursor; a handle that

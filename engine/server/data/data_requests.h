@@ -33,7 +33,7 @@ bool HandleTableRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReade
 // Table maintenance, header and full-text parameter reports.
 bool HandleMaintenanceRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
                               TItemWriter& Out);
-// BLOB pieces, filters, searches and ranges.
+// BLOB chunks, filters, searches and ranges.
 bool HandleBlobFilterRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
                              TItemWriter& Out);
 bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,

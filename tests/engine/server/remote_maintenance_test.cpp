@@ -1,4 +1,4 @@
-// Table maintenance, filters, ranges, searches and BLOB pieces give the
+// Table maintenance, filters, ranges, searches and BLOB chunks give the
 // same results through a database server on 127.0.0.1 as on a local
 // folder: one table of cases, each run on a fresh copy of the same table
 // on both sides, compared by what it answers and by the rows it leaves.
@@ -492,7 +492,7 @@ TEST_F(RemoteMaintenanceTest, EveryOperationGivesTheSameResultThroughTheServer) 
          text += std::to_string(located) + " " + std::to_string(IdOf(record, id)) + "\n";
          return text;
        }},
-      {"BLOB pieces read and written",
+      {"BLOB chunks read and written",
        [](T& t) {
          TLocalCursor c{t.LocalCursor("items")};
          std::vector<std::uint8_t> record(c.Cursor.RecordSize(), 0);
