@@ -38,4 +38,10 @@ void RegisterServerInfoRequests(TRequestRegistry& Registry);
 // Calls of the host application's server procedures.
 void RegisterProcedureRequests(TRequestRegistry& Registry);
 
+// The administration port's requests: its login, logout and session
+// parameters, then users, databases, procedures, events, settings, the
+// log and the sessions.
+void RegisterAdminSessionRequests(TRequestRegistry& Registry);
+void RegisterAdminRequests(TRequestRegistry& Registry);
+
 }  // namespace rovida::server
