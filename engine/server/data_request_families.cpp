@@ -74,6 +74,23 @@ class TContextScope : public TDataRequestScope {
   void CheckRight(TDataDirectory& Directory, rovida::TDatabaseRight Right) override {
     C.CheckRight(Directory, Right);
   }
+  bool Callback(std::uint16_t Type, const TItemWriter& Items, std::vector<std::uint8_t>* Answer) override {
+    const auto pack = [&Items](wire::TWireFrame& Out) {
+      TItemReader items(Items.Bytes());
+      while (!items.AtEnd()) {
+        const auto item = items.Next();
+        Out.Pack(item.data(), static_cast<std::int32_t>(item.size()));
+      }
+    };
+    std::function<void(wire::TWireFrame&)> read;
+    if (Answer != nullptr)
+      read = [Answer](wire::TWireFrame& In) {
+        const std::int32_t remaining = In.RemainingSize();
+        const std::uint8_t* at = In.Buffer() + In.TotalSize() - remaining;
+        Answer->assign(at, at + remaining);
+      };
+    return C.Thread().Callback(static_cast<TCallbackType>(Type), pack, read);
+  }
 
  private:
   static std::uint32_t Id(std::int32_t Handle) { return static_cast<std::uint32_t>(Handle); }

@@ -323,7 +323,7 @@ TEST_F(RovidaRemoteTest, AUserWithoutWriteRightsIsRefusedForEveryWrite) {
 }
 
 TEST_F(RovidaRemoteTest, CommandsWithoutRemoteTablesSaySo) {
-  for (const std::string command : {"verify", "repair", "optimize", "header", "export", "backup"}) {
+  for (const std::string command : {"header", "export", "backup"}) {
     const SplitToolResult result = Run(command + " " + RemoteOptions() + " sales", Environment());
     EXPECT_EQ(result.exit_code, 2) << command;
     EXPECT_EQ(result.err, "rovida " + command +

@@ -18,6 +18,10 @@ class TConnection : public rovida::TRemoteChannel {
   std::vector<std::uint8_t> Exchange(std::uint16_t Code, const rovida::TItemWriter& Request) override {
     return FChannel.Exchange(Code, Request);
   }
+  std::vector<std::uint8_t> ExchangeServing(std::uint16_t Code, const rovida::TItemWriter& Request,
+                                            const TCallbackServer& Serve) override {
+    return FChannel.ExchangeServing(Code, Request, Serve);
+  }
 
  private:
   std::unique_ptr<rovida::remote::TRemoteSession> FSession;
@@ -42,6 +46,8 @@ std::unique_ptr<rovida::TRemoteChannel> ConnectRemote(const std::string& Host, i
     session.IsEncrypted = true;
   session.Connect();
   session.Login();
+  // As on a local folder, long operations report their end only.
+  session.SetSessionParams({.Progress = 0});
   return connection;
 }
 

@@ -4,16 +4,29 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace rovida {
 
+class TItemReader;
 class TItemWriter;
 
 class TRemoteChannel {
  public:
   virtual ~TRemoteChannel() = default;
   virtual std::vector<std::uint8_t> Exchange(std::uint16_t Code, const TItemWriter& Request) = 0;
+
+  // The server's callbacks in the middle of a request (progress, log, data
+  // lost, filter): their type and items; the answered types (filter, data
+  // lost) put their answer items into Answer. A channel that carries no
+  // callbacks exchanges as above.
+  using TCallbackServer = std::function<void(std::uint16_t Type, TItemReader& Items, TItemWriter& Answer)>;
+  virtual std::vector<std::uint8_t> ExchangeServing(std::uint16_t Code, const TItemWriter& Request,
+                                                    const TCallbackServer& Serve) {
+    (void)Serve;
+    return Exchange(Code, Request);
+  }
 };
 
 }  // namespace rovida

@@ -59,6 +59,8 @@ TItemWriter TRemoteCursor::PositionedRequest() const {
   return request;
 }
 
+void TRemoteCursor::ReadState(TItemReader& Reply) { FState.Read(Reply); }
+
 std::vector<std::uint8_t> TRemoteCursor::Exchange(std::uint16_t Code, const TItemWriter& Request) {
   return FChannel.Exchange(Code, Request);
 }

@@ -36,6 +36,15 @@ TRemoteStatement::~TRemoteStatement() {
   }
 }
 
+void TRemoteStatement::SaveResultToTable(const std::string& Database, const std::string& Table) {
+  TItemWriter request;
+  request.Int32(FHandle);
+  request.Text(Database);
+  request.Text(Table);
+  request.Bool(false);
+  FDatabase.Channel().Exchange(wire::REQUEST_SAVERESULT, request);
+}
+
 void TRemoteStatement::Prepare(const std::string& SQLText, std::int32_t LineOffset, std::int32_t ColumnOffset) {
   FResult.reset();
   TItemWriter request;

@@ -30,6 +30,12 @@ bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, TIte
                               TItemWriter& Out);
 bool HandleTableRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
                         TItemWriter& Out);
+// Table maintenance, header and full-text parameter reports.
+bool HandleMaintenanceRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
+                              TItemWriter& Out);
+// BLOB chunks, filters, searches and ranges.
+bool HandleBlobFilterRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
+                             TItemWriter& Out);
 bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
                             TItemWriter& Out);
 
