@@ -1,5 +1,6 @@
 #include "app/views/shell/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -97,13 +99,7 @@ Tfrmprinc::Tfrmprinc(TPrincipal& Principal, QSize Screen, QWidget* Parent)
 
   auto* sistema = menuBar()->addMenu("&Sistema");
   sistema->addAction("Atualizar tabela IBPT / CEST", [this] {
-    TFontesTabelas fontes{.Host = FPrincipal.host_quorvantis,
-                          .Baixar = FPrincipal.Opcoes().Baixar,
-                          .ImportarCEST = FPrincipal.Opcoes().ImportarCEST,
-                          .Progresso = [this](const std::string& Titulo, int, int) {
-                            NFCe_Titulo->setText(Titulo.empty() ? Q(FPrincipal.NFCe_Titulo) : Q(Titulo));
-                          }};
-    Atualizar_Tabelas_IBPT_CEST(FPrincipal.Dados(), FPrincipal.Opcoes().PastaTrabalho, fontes);
+    Atualizar_Tabelas_IBPT_CEST(FPrincipal.Dados(), FPrincipal.Opcoes().PastaTrabalho, FPrincipal.FontesTabelas());
     Atualizar();
   });
   sistema->addSeparator();
@@ -124,6 +120,27 @@ void Tfrmprinc::Atualizar() {
   aviso->setText(FPrincipal.Terminal_numero_do_turno > 0
                      ? QString("Turno %1").arg(FPrincipal.Terminal_numero_do_turno)
                      : QString());
+}
+
+void Tfrmprinc::PedirAtivacao() {
+  if (FAtivacaoPendente) return;
+  FAtivacaoPendente = true;
+  QTimer::singleShot(0, this, [this] {
+    FAtivacaoPendente = false;
+    try {
+      FPrincipal.FormActivate();
+    } catch (const std::exception& e) {
+      Bipe();
+      Alerta(e.what(), 0);
+    }
+    Atualizar();
+    if (FPrincipal.Terminado()) QApplication::exit(1);
+  });
+}
+
+void Tfrmprinc::changeEvent(QEvent* Event) {
+  QMainWindow::changeEvent(Event);
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow()) PedirAtivacao();
 }
 
 void Tfrmprinc::closeEvent(QCloseEvent* Event) {

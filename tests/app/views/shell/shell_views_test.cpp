@@ -2,6 +2,7 @@
 // offscreen platform, their pictures saved for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,35 @@ TEST_F(ShellViewsTest, MainWindowAfterTheFirstActivation) {
   EXPECT_TRUE(window.NFCe_Titulo->text().startsWith("PDV NFC-e - Vendas"));
   EXPECT_FALSE(test_support::SavePicture(window, "Tfrmprinc").empty());
   window.close();
+}
+
+// Processes events until the condition holds (two seconds at most).
+template <class F>
+bool Until(F Condition) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!Condition() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return Condition();
+}
+
+TEST_F(ShellViewsTest, EveryActivationOfTheMainWindowRunsTheChecks) {
+  views::Tfrmprinc window(*Principal, QSize(1366, 768));
+  const int before = Principal->Ativacoes;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(Until([&] { return Principal->Ativacoes > before; }));
+  // Another window in front, then the main window again (as after a modal
+  // screen closes).
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(Until([&] { return !window.isActiveWindow(); }));
+  const int again = Principal->Ativacoes;
+  other.close();
+  window.activateWindow();
+  EXPECT_TRUE(Until([&] { return Principal->Ativacoes > again; }));
+  EXPECT_FALSE(Principal->Terminado());
+  window.hide();
 }
 
 TEST_F(ShellViewsTest, LoginDialogKeys) {
