@@ -9,7 +9,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libcurl4-openssl-dev nlohmann-json3-dev libminizip-dev
   qt6-base-dev libqt6printsupport6 qt6-base-dev-tools
   libzint-dev libqrencode-dev
-  fonts-liberation2 fonts-dejavu poppler-utils zbar-tools
+  fonts-liberation2 fonts-dejavu poppler-utils zbar-tools unzip
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev
   locales

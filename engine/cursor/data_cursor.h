@@ -1122,6 +1122,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void UpdateFilter(TFilter& Filter);
   void UpdateAllFilters();
   void CombineFilterBitmaps();
+  // After one record's answers changed: only its bit of the combined bitmap
+  // when nothing else can differ (PreviousBits: the combined bitmap's size
+  // before the change), else the whole combination.
+  void CombineFilterRecord(std::int32_t RecordNumber, std::int32_t PreviousBits);
   void BuildFilterKeys();
   void BuildRangeBitmap();
   bool RecordPassesRangeAndFilters(std::int32_t RecordNumber, std::uint8_t* RecordBuffer);

@@ -73,7 +73,13 @@ TDataServerHost::TDataServerHost(TServerHostSettings Settings)
   }
   FConfiguration.CheckTemporaryDirectory();
   RegisterRequestFamilies(FRequests);
-  GetDataEngine().SetIsServer(true);
+  // The sessions' tables need the engine's locales and its lock file name.
+  TDataEngine& engine = GetDataEngine();
+  if (!engine.Initialized()) {
+    if (engine.LocaleList().empty()) engine.PopulateLocales();
+    engine.Initialize("rovida.lck");
+  }
+  engine.SetIsServer(true);
   FSweepIntervalMs = FConfiguration.DeadSessionInterval() * 1000;
   FSweepThread = std::thread([this] { SweepLoop(); });
 }
@@ -352,8 +358,13 @@ void TDataServerHost::SweepLoop() {
       FSweepWake.wait(lock);
       continue;
     }
-    if (FSweepWake.wait_for(lock, std::chrono::milliseconds(FSweepIntervalMs), [this] { return FSweepStop; }))
-      break;
+    // A new interval counts from when it is set, not from the last sweep.
+    const std::uint32_t changes = FSweepIntervalChanges;
+    if (FSweepWake.wait_for(lock, std::chrono::milliseconds(FSweepIntervalMs),
+                            [this, changes] { return FSweepStop || FSweepIntervalChanges != changes; })) {
+      if (FSweepStop) break;
+      continue;
+    }
     lock.unlock();
     try {
       RemoveDeadSessions();
@@ -367,6 +378,7 @@ void TDataServerHost::SetDeadSessionInterval(std::int32_t Milliseconds) {
   {
     std::lock_guard<std::mutex> lock(FSweepSection);
     FSweepIntervalMs = Milliseconds;
+    ++FSweepIntervalChanges;
   }
   FSweepWake.notify_all();
 }

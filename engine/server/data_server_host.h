@@ -147,6 +147,8 @@ class TDataServerHost : public TDataServer {
   std::condition_variable FSweepWake;
   bool FSweepStop = false;
   std::int32_t FSweepIntervalMs = 30000;
+  // Counts interval changes: a new interval restarts the wait.
+  std::uint32_t FSweepIntervalChanges = 0;
 };
 
 }  // namespace rovida::server

@@ -5,6 +5,7 @@ namespace rovida::server {
 
 void RegisterRequestFamilies(TRequestRegistry& Registry) {
   RegisterSessionRequests(Registry);
+  RegisterDataRequests(Registry);
 }
 
 }  // namespace rovida::server

@@ -31,5 +31,7 @@ void RegisterRequestFamilies(TRequestRegistry& Registry);
 // The families of this library; the others add theirs beside these in
 // RegisterRequestFamilies.
 void RegisterSessionRequests(TRequestRegistry& Registry);
+// Databases, transactions, backups, cursors, record blocks and statements.
+void RegisterDataRequests(TRequestRegistry& Registry);
 
 }  // namespace rovida::server

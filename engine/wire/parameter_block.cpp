@@ -25,10 +25,12 @@ std::vector<const TFieldDefinition*> TParameterBlock::DefinitionPointers() const
   return pointers;
 }
 
-void PackParameters(TWireFrame& Frame, std::span<const TFieldDefinition* const> Definitions,
+void PackParameters(const TItemSink& Sink, std::span<const TFieldDefinition* const> Definitions,
                     const std::uint8_t* Values) {
   if (Definitions.size() > kMaxParameters) RaiseError(ROVIDA_REMOTEINVREQUEST);
-  Frame.PackInt16(static_cast<std::uint16_t>(Definitions.size()));
+  std::uint8_t count[2];
+  PutLittleEndian<std::uint16_t>(count, static_cast<std::uint16_t>(Definitions.size()));
+  Sink(count, sizeof count);
   // The descriptions carry the wire's layout: consecutive slots, BLOB
   // values of 8 bytes.
   std::array<std::uint8_t, kFieldDefinitionSize> bytes{};
@@ -39,13 +41,13 @@ void PackParameters(TWireFrame& Frame, std::span<const TFieldDefinition* const> 
     onWire.Offset = static_cast<std::uint16_t>(offset);
     offset += onWire.DataSize + 1u;
     WriteFieldDefinition(onWire, bytes);
-    Frame.Pack(bytes.data(), kFieldDefinitionSize);
+    Sink(bytes.data(), kFieldDefinitionSize);
   }
   std::vector<std::uint8_t> slot;
   for (const TFieldDefinition* definition : Definitions) {
     const std::uint8_t* local = Values + definition->Offset;
     if (!IsBlob(*definition)) {
-      Frame.Pack(local, definition->DataSize + 1);
+      Sink(local, definition->DataSize + 1u);
       continue;
     }
     // A null BLOB travels with a length of 0 and no bytes.
@@ -59,14 +61,16 @@ void PackParameters(TWireFrame& Frame, std::span<const TFieldDefinition* const> 
     slot.assign(kWireBlobValueSize + 1u, 0);
     slot[0] = local[0];
     PutLittleEndian<std::int32_t>(slot.data() + 1, length);
-    Frame.Pack(slot.data(), static_cast<std::int32_t>(slot.size()));
-    Frame.Pack(data, length);
+    Sink(slot.data(), slot.size());
+    Sink(data, static_cast<std::size_t>(length));
   }
 }
 
-TParameterBlock UnpackParameters(TWireFrame& Frame) {
+TParameterBlock UnpackParameters(const TItemSource& Source) {
   TParameterBlock block;
-  const std::uint16_t count = Frame.UnpackInt16();
+  const auto countItem = Source();
+  if (countItem.size() != sizeof(std::uint16_t)) RaiseBadBlock();
+  const std::uint16_t count = GetLittleEndian<std::uint16_t>(countItem.data());
   if (count > kMaxParameters) RaiseBadBlock();
   block.Definitions.reserve(count);
   // The wire's offsets must follow one another; this process's offsets
@@ -76,7 +80,7 @@ TParameterBlock UnpackParameters(TWireFrame& Frame) {
   std::vector<std::uint16_t> wireSizes;
   wireSizes.reserve(count);
   for (std::uint16_t i = 0; i < count; ++i) {
-    const auto item = Frame.UnpackSpan();
+    const auto item = Source();
     if (item.size() != kFieldDefinitionSize) RaiseBadBlock();
     TFieldDefinition definition = ReadFieldDefinition(TFieldDefinitionBytes(item.data(), kFieldDefinitionSize));
     if (definition.Offset != wireOffset) RaiseBadBlock();
@@ -96,14 +100,14 @@ TParameterBlock UnpackParameters(TWireFrame& Frame) {
   block.BlobBuffers.reserve(count);
   for (std::uint16_t i = 0; i < count; ++i) {
     const TFieldDefinition& definition = block.Definitions[i];
-    const auto slot = Frame.UnpackSpan();
+    const auto slot = Source();
     if (slot.size() != wireSizes[i] + 1u) RaiseBadBlock();
     if (!IsBlob(definition)) {
       block.Values.insert(block.Values.end(), slot.begin(), slot.end());
       continue;
     }
     const std::int32_t length = GetLittleEndian<std::int32_t>(slot.data() + 1);
-    const auto bytes = Frame.UnpackSpan();
+    const auto bytes = Source();
     if (length < 0 || bytes.size() != static_cast<std::size_t>(length)) RaiseBadBlock();
     std::vector<std::uint8_t>& buffer = block.BlobBuffers.emplace_back(bytes.begin(), bytes.end());
     std::array<std::uint8_t, kLocalBlobValueSize + 1u> local{};
@@ -114,6 +118,16 @@ TParameterBlock UnpackParameters(TWireFrame& Frame) {
     block.Values.insert(block.Values.end(), local.begin(), local.end());
   }
   return block;
+}
+
+void PackParameters(TWireFrame& Frame, std::span<const TFieldDefinition* const> Definitions,
+                    const std::uint8_t* Values) {
+  PackParameters([&Frame](const void* Data, std::size_t Size) { Frame.Pack(Data, static_cast<std::int32_t>(Size)); },
+                 Definitions, Values);
+}
+
+TParameterBlock UnpackParameters(TWireFrame& Frame) {
+  return UnpackParameters([&Frame] { return Frame.UnpackSpan(); });
 }
 
 }  // namespace rovida::wire

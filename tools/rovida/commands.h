@@ -13,6 +13,8 @@ struct TCommand {
   std::string_view name;
   std::string_view summary;
   int (*run)(TCommandArgs args);
+  // Takes --remote HOST:PORT --database NAME ... instead of DIR.
+  bool remote = false;
 };
 
 // Prints the engine version, the defaults and the lock layout.

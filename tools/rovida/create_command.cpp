@@ -2,8 +2,10 @@
 //   [--primary F1,F2] [--index NAME:F1,F2[:unique][:nocase][:desc]] ...
 //   [--page-size N] [--blob-block N]
 // Creates a table through a cursor, so the definitions pass the engine's
-// checks.
+// checks. With --remote HOST:PORT --database NAME --user U --password P
+// instead of DIR the table is created on a database server.
 #include <array>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,8 +13,10 @@
 #include <vector>
 
 #include "engine/core/text/string_helpers.h"
+#include "engine/client/remotedata/remote_cursor.h"
 #include "engine/cursor/data_cursor.h"
 #include "tools/rovida/commands.h"
+#include "tools/rovida/remote_target.h"
 #include "tools/rovida/open_table.h"
 
 namespace rovida_tool {
@@ -53,7 +57,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: rovida create DIR TABLE --field NAME:TYPE[:LENGTH[:DECIMALS]] ... "
                "[--primary F1,F2] [--index NAME:F1,F2[:unique][:nocase][:desc]] ... "
-               "[--page-size N] [--blob-block N]\n");
+               "[--page-size N] [--blob-block N]\n"
+               "       (or --remote HOST:PORT --database NAME --user U --password P instead of DIR)\n");
   return 2;
 }
 
@@ -96,7 +101,11 @@ bool KeyFields(const std::string& List, const std::vector<rovida::TFieldDefiniti
 
 }  // namespace
 
-int RunCreate(TCommandArgs args) {
+int RunCreate(TCommandArgs all_args) {
+  std::optional<TRemoteOptions> remote;
+  std::vector<char*> rest;
+  if (!TakeRemoteOptions(all_args, remote, rest)) return Usage();
+  const TCommandArgs args(rest.data(), rest.size());
   if (args.size() < 2) return Usage();
   const std::string folder = args[0];
   const std::string table = args[1];
@@ -149,6 +158,14 @@ int RunCreate(TCommandArgs args) {
     }
   }
 
+  if (remote) {
+    TRemoteTarget target(*remote);
+    rovida::TRemoteCursor made(target.Database());
+    made.CreateTable(table, fields, static_cast<std::uint8_t>(index_specs.size()),
+                     std::vector<rovida::TIndexDefinition>(indexes.begin(), indexes.end()), page_size, blob_block);
+    std::printf("created %s\n", table.c_str());
+    return 0;
+  }
   TOpenTable made(folder, table, true, false);
   made.Cursor().CreateTable(0, 1, 0, false, "", "", page_size, blob_block, 0, nullptr,
                             rovida::TCharSet{}, rovida::TCharSet{}, false,

@@ -1,16 +1,27 @@
 // rovida load DIR TABLE [FILE] [--transaction]: appends the rows of a
 // tab-separated text (standard input without FILE) and prints how many it
 // appended. With --transaction every row goes in one transaction that is
-// committed at the end, so a failing row leaves the table as it was.
+// committed at the end, so a failing row leaves the table as it was. With
+// --remote HOST:PORT --database NAME --user U --password P instead of DIR
+// the rows go to a database server.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <optional>
+#include <vector>
+
+#include "engine/client/remotedata/remote_cursor.h"
+#include "engine/client/remotedata/remote_database.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/cursor/data_cursor.h"
 
 #include "tools/rovida/commands.h"
+#include "tools/rovida/local_twin.h"
 #include "tools/rovida/open_table.h"
+#include "tools/rovida/remote_target.h"
 #include "tools/rovida/row_text.h"
 
 namespace rovida_tool {
@@ -18,8 +29,66 @@ namespace rovida_tool {
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: rovida load DIR TABLE [FILE] [--transaction]\n");
+  std::fprintf(stderr, "usage: rovida load DIR TABLE [FILE] [--transaction]\n"
+                       "       rovida load --remote HOST:PORT --database NAME --user U --password P TABLE [FILE]"
+                       " [--transaction]\n");
   return 2;
+}
+
+// Each row is composed in a local twin of the table and sent as one
+// record; a row the server refuses stops the load with its error.
+long long AppendRemoteRows(rovida::TRemoteCursor& Cursor, std::istream& Input) {
+  TLocalTwin twin(Cursor.Info());
+  rovida::TDataCursor& local = twin.Cursor();
+  std::vector<std::uint8_t> record(local.RecordSize(), 0), remote;
+  rovida::TRemoteCursor::TBlobValues blobs;
+  long long count = 0;
+  std::string line;
+  for (long long number = 1; std::getline(Input, line); ++number) {
+    local.InitRecord(record.data());
+    {
+      TOpenBlobs open(local, record.data());
+      try {
+        PutRowText(local, record.data(), line, open);
+      } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument("line " + std::to_string(number) + ": " + e.what());
+      }
+      twin.RemoteRecord(Cursor.Info(), record.data(), remote, blobs);
+    }
+    if (!Cursor.AddRecord(remote, blobs)) {
+      rovida::ErrorContext context;
+      context.table = Cursor.TableName();
+      rovida::GetDataEngine().RaiseError(static_cast<std::uint16_t>(rovida::TDataCursor::GetRecordNo(remote.data())),
+                                         context);
+    }
+    ++count;
+  }
+  return count;
+}
+
+int LoadRemote(const TRemoteOptions& Remote, const std::string& Table, std::istream& Input, bool Transaction) {
+  TRemoteTarget target(Remote);
+  rovida::TRemoteCursor cursor(target.Database());
+  cursor.Open(Table);
+  long long count = 0;
+  if (Transaction) {
+    target.Database().StartTransaction();
+    try {
+      count = AppendRemoteRows(cursor, Input);
+    } catch (...) {
+      try {
+        target.Database().RollbackTransaction();
+      } catch (...) {
+        // The failure that brought us here is the one to report.
+      }
+      throw;
+    }
+    target.Database().CommitTransaction(true);
+  } else {
+    count = AppendRemoteRows(cursor, Input);
+  }
+  std::printf("%lld\n", count);
+  return 0;
 }
 
 // Rolls back a transaction that did not reach its commit.
@@ -70,7 +139,11 @@ long long AppendRows(TOpenTable& Table, std::istream& Input) {
 
 }  // namespace
 
-int RunLoad(TCommandArgs args) {
+int RunLoad(TCommandArgs all_args) {
+  std::optional<TRemoteOptions> remote;
+  std::vector<char*> rest;
+  if (!TakeRemoteOptions(all_args, remote, rest)) return Usage();
+  const TCommandArgs args(rest.data(), rest.size());
   std::vector<std::string> positional;
   bool transaction = false;
   for (const char* arg : args) {
@@ -89,6 +162,7 @@ int RunLoad(TCommandArgs args) {
     if (!file) throw std::runtime_error("cannot read " + positional[2]);
   }
   std::istream& input = positional.size() == 3 ? file : std::cin;
+  if (remote) return LoadRemote(*remote, positional[1], input, transaction);
 
   TOpenTable table(positional[0], positional[1], false);
   long long count = 0;

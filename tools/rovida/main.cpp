@@ -1,4 +1,5 @@
 // rovida: command-line harness of the database engine.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -12,9 +13,9 @@ namespace {
 // One row per subcommand; add new ones here.
 constexpr rovida_tool::TCommand kCommands[] = {
     {"info", "engine version, defaults and lock layout", rovida_tool::RunInfo},
-    {"create", "create a table from field and index definitions", rovida_tool::RunCreate},
-    {"load", "append tab-separated rows to a table", rovida_tool::RunLoad},
-    {"dump", "print the rows of a table", rovida_tool::RunDump},
+    {"create", "create a table from field and index definitions", rovida_tool::RunCreate, true},
+    {"load", "append tab-separated rows to a table", rovida_tool::RunLoad, true},
+    {"dump", "print the rows of a table", rovida_tool::RunDump, true},
     {"delete", "delete the record of a primary key", rovida_tool::RunDelete},
     {"update", "change fields of the record of a primary key", rovida_tool::RunUpdate},
     {"header", "file headers and definitions of a table", rovida_tool::RunHeader},
@@ -26,7 +27,7 @@ constexpr rovida_tool::TCommand kCommands[] = {
     {"import", "append a delimited text file to a table", rovida_tool::RunImport},
     {"backup", "back up the tables of a folder", rovida_tool::RunBackup},
     {"restore", "restore tables from a backup", rovida_tool::RunRestore},
-    {"sql", "run a script of SQL statements", rovida_tool::RunSql},
+    {"sql", "run a script of SQL statements", rovida_tool::RunSql, true},
 };
 
 int Usage() {
@@ -44,8 +45,18 @@ int main(int argc, char** argv) {
   rovida::InstallCursorExpressionServices();
   const std::string_view name = argv[1];
   try {
-    for (const auto& c : kCommands)
-      if (c.name == name) return c.run(rovida_tool::TCommandArgs(argv + 2, argc - 2));
+    for (const auto& c : kCommands) {
+      if (c.name != name) continue;
+      const rovida_tool::TCommandArgs args(argv + 2, argc - 2);
+      if (!c.remote && std::find(args.begin(), args.end(), std::string_view("--remote")) != args.end()) {
+        std::fprintf(stderr,
+                     "rovida %s: not available for a database on a server (--remote); run it on the server's "
+                     "folder\n",
+                     argv[1]);
+        return 2;
+      }
+      return c.run(args);
+    }
     std::fprintf(stderr, "rovida: unknown command '%s'\n", argv[1]);
     return Usage();
   } catch (const rovida::EROVIDAEngineError& e) {

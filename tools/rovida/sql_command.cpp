@@ -1,4 +1,6 @@
-// rovida sql DIR FILE|- [--plan] [--locale CODE] [--live]: runs a UTF-8
+// rovida sql DIR FILE|- [--plan] [--locale CODE] [--live]
+// rovida sql --remote HOST:PORT --database NAME --user U --password P FILE|- [--plan] [--live]:
+// runs a UTF-8
 // script of statements on the database folder DIR. A statement that
 // returns rows prints a header line of column names and one line per row
 // (cells separated by tabs) and then a blank line; other statements print
@@ -6,13 +8,15 @@
 // "-- end plan". The first failing statement's message goes to standard
 // error and the exit code is 1; the statements before it keep their effect.
 // --locale sets the locale of tables created without one; --live asks for
-// live results where the engine can give them.
+// live results where the engine can give them. With --remote the script
+// runs on a database server, statement by statement, and prints the same.
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,9 +25,13 @@
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/runtime/data_session.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/client/remotedata/remote_database.h"
+#include "engine/client/remotedata/remote_statement.h"
 #include "engine/sql/statement/query_statement.h"
 #include "tools/rovida/code_page.h"
 #include "tools/rovida/commands.h"
+#include "tools/rovida/local_twin.h"
+#include "tools/rovida/remote_target.h"
 #include "tools/rovida/sql_result_text.h"
 #include "tools/rovida/sql_script.h"
 
@@ -32,7 +40,9 @@ namespace rovida_tool {
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: rovida sql DIR FILE|- [--plan] [--locale CODE] [--live]\n");
+  std::fprintf(stderr,
+               "usage: rovida sql DIR FILE|- [--plan] [--locale CODE] [--live]\n"
+               "       rovida sql --remote HOST:PORT --database NAME --user U --password P FILE|- [--plan] [--live]\n");
   return 2;
 }
 
@@ -87,9 +97,50 @@ void PrintPlan(const std::string& Plan) {
   Write(CodePageToUtf8(out));
 }
 
+// A result of the server, printed from a local copy of its rows.
+void PrintRemoteResult(rovida::TRemoteCursor& Result) {
+  TLocalTwin copy(Result);
+  PrintResult(copy.Cursor());
+}
+
+// Runs the statements; the first failing one's message goes to standard
+// error and the exit code is 1.
+template <class TRun>
+int RunReportingFailure(TRun&& Run) {
+  try {
+    Run();
+  } catch (const rovida::EROVIDAEngineError& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", CodePageToUtf8(e.what()).c_str());
+    return 1;
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+int RunRemoteSql(const TRemoteOptions& Remote, const std::string& Script, bool Plan, bool Live) {
+  InitializeLocalEngine();
+  return RunReportingFailure([&] {
+    TRemoteTarget target(Remote);
+    for (const TScriptStatement& piece : SplitScript(Utf8ToCodePage(Script))) {
+      rovida::TRemoteStatement statement(target.Database());
+      statement.SetWantLiveResult(Live);
+      statement.Prepare(piece.Text, piece.Line, piece.Column);
+      std::string plan_text;
+      statement.Execute(Plan, plan_text);
+      if (statement.Result() != nullptr) PrintRemoteResult(*statement.Result());
+      if (Plan) PrintPlan(plan_text);
+    }
+  });
+}
+
 }  // namespace
 
-int RunSql(TCommandArgs args) {
+int RunSql(TCommandArgs all_args) {
+  std::optional<TRemoteOptions> remote;
+  std::vector<char*> rest;
+  if (!TakeRemoteOptions(all_args, remote, rest)) return Usage();
+  const TCommandArgs args(rest.data(), rest.size());
   std::vector<std::string> positional;
   bool plan = false;
   bool live = false;
@@ -108,12 +159,13 @@ int RunSql(TCommandArgs args) {
       positional.emplace_back(arg);
     }
   }
-  if (positional.size() != 2) return Usage();
+  if (positional.size() != 2 || (remote && locale != nullptr)) return Usage();
   std::string script;
   if (!ReadScript(positional[1], script)) {
     std::fprintf(stderr, "rovida: cannot read the script '%s'\n", positional[1].c_str());
     return 1;
   }
+  if (remote) return RunRemoteSql(*remote, script, plan, live);
 
   rovida::TDataEngine& engine = rovida::GetDataEngine();
   if (!engine.Initialized()) {
@@ -127,7 +179,7 @@ int RunSql(TCommandArgs args) {
   }
   auto session = std::make_unique<rovida::TDataSession>(engine);
   session->SetDefaultLocaleID(locale_id);
-  try {
+  return RunReportingFailure([&] {
     rovida::TDataDirectory& directory = session->OpenDataDirectory("", positional[0], false, false, false);
     for (const TScriptStatement& piece : SplitScript(Utf8ToCodePage(script))) {
       rovida::TQueryStatement& statement = rovida::TQueryStatement::Create(directory);
@@ -140,13 +192,7 @@ int RunSql(TCommandArgs args) {
       if (plan) PrintPlan(plan_text);
       statement.Destroy();
     }
-  } catch (const rovida::EROVIDAEngineError& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", CodePageToUtf8(e.what()).c_str());
-    return 1;
-  }
-  std::fflush(stdout);
-  return 0;
+  });
 }
 
 }  // namespace rovida_tool

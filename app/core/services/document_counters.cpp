@@ -5,6 +5,8 @@
 #include "app/core/base/number_formats.h"
 #include "app/core/base/text_shaping.h"
 #include "app/core/services/script_transaction.h"
+#include "engine/core/base/engine_error.h"
+#include "engine/core/base/error_codes.h"
 #include "engine/client/components/rovida_database.h"
 #include "engine/client/components/rovida_query.h"
 
@@ -33,6 +35,20 @@ int TContadores::Proximo(TContador contador) {
   qrmov.SetSessionName(dbdados_.SessionName());
   qrmov.SetDatabaseName(dbdados_.DatabaseName());
   int numero = 0;
+  // Another workstation drawing in a tight loop can hold the directory's
+  // transaction lock past one wait; a number is never refused for that, so
+  // the draw is tried again a few times before the error goes up.
+  for (int tentativa = 1;; ++tentativa) {
+    try {
+      Sortear(qrmov, coluna, numero);
+      return numero;
+    } catch (const rovida::EROVIDAEngineError& e) {
+      if (e.ErrorCode() != rovida::ROVIDA_TRANSLOCK || tentativa >= kTentativasDeSorteio) throw;
+    }
+  }
+}
+
+void TContadores::Sortear(rovida::TROVIDAQuery& qrmov, const std::string& coluna, int& numero) {
   EmTransacao(dbdados_, [&] {
     qrmov.SetSQLText("update sistema set " + coluna + "=" + coluna + "+1;");
     qrmov.ExecSQL();
@@ -53,7 +69,6 @@ int TContadores::Proximo(TContador contador) {
       numero = 1;
     }
   });
-  return numero;
 }
 
 std::string CodigoBarrasInterno(int sequencia, platform::TDateTime agora) {

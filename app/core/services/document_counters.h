@@ -11,6 +11,7 @@
 
 namespace rovida {
 class TROVIDADatabase;
+class TROVIDAQuery;
 }
 
 namespace app {
@@ -54,6 +55,10 @@ class TContadores {
   int ProximoNumeroPre() { return Proximo(TContador::Pre); }
 
  private:
+  static constexpr int kTentativasDeSorteio = 4;
+  // One draw in its own transaction.
+  void Sortear(rovida::TROVIDAQuery& qrmov, const std::string& coluna, int& numero);
+
   rovida::TROVIDADatabase& dbdados_;
 };
 

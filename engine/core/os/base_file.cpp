@@ -122,6 +122,12 @@ bool TBaseFile::Lock(std::int64_t Offset, std::int64_t LockLength) {
   return true;
 }
 
+bool TBaseFile::UnlockBytes(std::int64_t Offset, std::int64_t Count) {
+  bool all = true;
+  for (std::int64_t i = 0; i < Count; ++i) all = Unlock(Offset + i, 1) && all;
+  return all;
+}
+
 bool TBaseFile::Unlock(std::int64_t Offset, std::int64_t) {
   TSectionLock lock(FLockSection);
   auto it = std::lower_bound(FLocksList.begin(), FLocksList.end(), Offset,

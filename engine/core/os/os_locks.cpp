@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/os/os_errors.h"
 
@@ -88,18 +89,50 @@ bool LockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t leng
   return true;
 }
 
-bool UnlockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t length) {
+namespace {
+
+using THeldRanges = std::map<std::int64_t, std::int64_t>;
+
+// Releases the handle's held ranges Select picks (an empty pick is refused),
+// which together cover offset..offset + length - 1, in one call.
+template <typename Select>
+bool ReleaseHeld(TFileHandle handle, std::int64_t offset, std::int64_t length, Select select) {
   if (handle < 0) return Fail(EBADF);
   HeldLocks& held = Held();
   std::lock_guard guard(held.mutex);
   auto found = held.by_handle.find(handle);
   if (found == held.by_handle.end()) return Fail(ENOLCK);
-  auto range = found->second.find(offset);
-  if (range == found->second.end() || range->second != length) return Fail(ENOLCK);
+  THeldRanges& ranges = found->second;
+  const auto [first, last] = select(ranges);
+  if (first == last) return Fail(ENOLCK);
   if (SetRangeLock(handle, F_UNLCK, offset, length) == -1) return Fail(errno);
-  found->second.erase(range);
-  if (found->second.empty()) held.by_handle.erase(found);
+  ranges.erase(first, last);
+  if (ranges.empty()) held.by_handle.erase(found);
   return true;
+}
+
+}  // namespace
+
+bool UnlockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t length) {
+  return ReleaseHeld(handle, offset, length, [&](THeldRanges& ranges) {
+    const auto range = ranges.find(offset);
+    if (range == ranges.end() || range->second != length) return std::pair{ranges.end(), ranges.end()};
+    return std::pair{range, std::next(range)};
+  });
+}
+
+bool UnlockPhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64_t count) {
+  if (handle >= 0 && !ValidRange(offset, count)) return Fail(EINVAL);
+  return ReleaseHeld(handle, offset, count, [&](THeldRanges& ranges) {
+    // Every byte is a lock of its own, so the held ranges from offset on
+    // are offset, offset + 1, ... exactly.
+    const auto first = ranges.find(offset);
+    auto last = first;
+    for (std::int64_t i = 0; i < count; ++i, ++last)
+      if (last == ranges.end() || last->first != offset + i || last->second != 1)
+        return std::pair{ranges.end(), ranges.end()};
+    return std::pair{first, last};
+  });
 }
 
 void ForgetPhysicalFileLocks(TFileHandle handle) {

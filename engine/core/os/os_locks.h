@@ -20,6 +20,9 @@ bool LockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t leng
 // Releases a lock taken with exactly this offset and length; false when the
 // handle holds no such lock.
 bool UnlockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t length);
+// Releases Count locks of one byte each at offset, offset + 1, ... in one
+// call to the system; false, releasing none, when any of them is not held.
+bool UnlockPhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64_t count);
 
 // Forgets the locks recorded for a handle that is being closed; the system
 // drops the locks themselves with the handle.

@@ -138,4 +138,9 @@ bool TPhysicalFile::Unlock(std::int64_t Offset, std::int64_t LockLength) {
          UnlockPhysicalFile(FPhysicalHandle, Offset, LockLength);
 }
 
+bool TPhysicalFile::UnlockBytes(std::int64_t Offset, std::int64_t Count) {
+  TSectionLock lock(FFileSection);
+  return FPhysicalHandle != kInvalidFileHandle && UnlockPhysicalFileBytes(FPhysicalHandle, Offset, Count);
+}
+
 }  // namespace rovida

@@ -15,6 +15,8 @@ TBlobFile& TBlock::BlobFile() const { return static_cast<TBlobFile&>(FBufferedFi
 
 std::int32_t TBlock::DataAreaSize() const { return std::max(0, FBufferedFile.BufferSize()); }
 
+std::int32_t TBlock::WrittenSize() const { return kBlockHeaderSize + DataAreaSize(); }
+
 void TBlock::RaiseInvalidLength() const { BlobFile().RaiseTableError(ROVIDA_INVALIDBLOBLEN); }
 
 void TBlock::SetPrevNumber(std::int32_t Value) {

@@ -43,6 +43,7 @@ class TBlock : public TBuffer {
   void Initialize(std::int32_t DefinitionPos) override;
   void Read(const void* ReadBuffer) override;
   void Write(void* WriteBuffer) override;
+  std::int32_t WrittenSize() const override;
 
  private:
   TBlobFile& BlobFile() const;

@@ -58,6 +58,9 @@ class TBuffer {
   // buffer clean, as on disk.
   virtual void Read(const void* ReadBuffer);
   virtual void Write(void* WriteBuffer);
+  // How many leading bytes of the stored form Write fills; the file zeroes
+  // the rest of the block.
+  virtual std::int32_t WrittenSize() const { return IOSize(); }
   virtual bool IsEqualTo(const TBuffer& ToCompare) const;
   virtual bool IsEqualToBuffer(const void* BufferToCompare) const;
 

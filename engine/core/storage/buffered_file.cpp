@@ -126,9 +126,12 @@ void TBufferedFile::MoveToHead(TBuffer* Buffer) noexcept {
 
 // --- lookups -------------------------------------------------------------------
 
-TBuffer* TBufferedFile::FindBuffer(std::int32_t BufferNum) const {
-  const auto it = FBuffers.find(BufferNum);
-  return it == FBuffers.end() ? nullptr : it->second.get();
+TBuffer* TBufferedFile::FindBuffer(std::int32_t BufferNum) const { return FBuffers.Find(BufferNum); }
+
+std::int32_t TBufferedFile::DenseSlotLimit() const {
+  // A little past the end, for the blocks a writer is adding.
+  const std::int32_t used = IOBlocksUsed();
+  return used > std::numeric_limits<std::int32_t>::max() - 4096 ? used : used + 4096;
 }
 
 TBuffer* TBufferedFile::QuickLook(std::int32_t BufferNum) const {
@@ -145,11 +148,8 @@ TBuffer* TBufferedFile::FindReplaceable() const {
 }
 
 std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
-  const auto it = FBuffers.find(Buffer->Number());
-  if (it == FBuffers.end() || it->second.get() != Buffer) RaiseBuffersCorrupt();
-  std::unique_ptr<TBuffer> owned = std::move(it->second);
-  FBuffers.erase(it);
-  return owned;
+  if (FBuffers.Find(Buffer->Number()) != Buffer) RaiseBuffersCorrupt();
+  return FBuffers.Take(Buffer->Number());
 }
 
 std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
@@ -193,11 +193,11 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
     if (TBuffer* stale = FindBuffer(BufferNum)) {
       if (stale->UseCount() > 0) RaiseBuffersCorrupt();
       Unlink(stale);
-      FBuffers.erase(BufferNum);
+      FBuffers.Take(BufferNum);
     }
     std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum);
     BufferToGet = buffer.get();
-    FBuffers.emplace(BufferNum, std::move(buffer));
+    FBuffers.Put(BufferNum, std::move(buffer), DenseSlotLimit());
     ++FCacheHits;
     IncEndingNumber();
     BufferToGet->IncUseCount();
@@ -294,7 +294,7 @@ void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
         throw;
       }
       buffer = fresh.get();
-      FBuffers.emplace(number, std::move(fresh));
+      FBuffers.Put(number, std::move(fresh), DenseSlotLimit());
       FNoVictim = false;
     }
     BufferToGet = buffer;
@@ -364,10 +364,15 @@ void TBufferedFile::WriteRun(std::int32_t First, std::int32_t Count) {
     RaiseBuffersCorrupt();
   const auto bytes = static_cast<std::int32_t>(run_size);
   ResizeBuffer(bytes, FWriteBuffer, FWriteBufferSize, false);
-  std::memset(FWriteBuffer.get(), 0, static_cast<std::size_t>(bytes));
-  for (std::int32_t i = 0; i < Count; ++i)
-    FWriteBuffers[static_cast<std::size_t>(First + i)]->Write(
-        FWriteBuffer.get() + static_cast<std::size_t>(i) * static_cast<std::size_t>(block_size));
+  // Each block fills its own bytes; only what it leaves is zeroed.
+  for (std::int32_t i = 0; i < Count; ++i) {
+    TBuffer& buffer = *FWriteBuffers[static_cast<std::size_t>(First + i)];
+    std::uint8_t* block = FWriteBuffer.get() + static_cast<std::size_t>(i) * static_cast<std::size_t>(block_size);
+    const std::int32_t written = std::clamp(buffer.WrittenSize(), 0, block_size);
+    buffer.Write(block);
+    if (written < block_size)
+      std::memset(block + written, 0, static_cast<std::size_t>(block_size - written));
+  }
   const std::int64_t position = BlockPosition(FWriteBuffers[static_cast<std::size_t>(First)]->Number());
   try {
     TFileStep step(*this);

@@ -1,7 +1,7 @@
 // TBufferedFile: the common base of a table's data, index and BLOB files.
 // A header area is followed by equal-sized blocks numbered from 1; block n
 // lies at HeaderSize + (n - 1) x IOBlockSize. Blocks are cached as TBuffer
-// objects: looked up among the most recent first, then in a hash table;
+// objects: looked up among the most recent first, then by number;
 // evicted least recently used first; read several at once ahead of a
 // cursor; written back in runs of consecutive dirty blocks, one seek and
 // one write per run, and only when the owner allows it (never inside a
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/storage/buffer.h"
+#include "engine/core/storage/buffer_slots.h"
 #include "engine/core/storage/buffered_file_owner.h"
 #include "engine/core/runtime/engine_file.h"
 #include "engine/core/base/engine_memory.h"
@@ -133,8 +134,10 @@ class TBufferedFile : public TEngineFile {
 
  private:
   // The cached blocks by number: a hit, an insertion and an eviction each
-  // cost one hash probe, whatever the size of the cache.
-  using TBufferList = std::unordered_map<std::int32_t, std::unique_ptr<TBuffer>>;
+  // cost one step, whatever the size of the cache.
+  using TBufferList = TBufferSlots;
+  // Block numbers up to this one are kept densely.
+  std::int32_t DenseSlotLimit() const;
 
   // The cached buffer of a block, or nullptr.
   TBuffer* FindBuffer(std::int32_t BufferNum) const;

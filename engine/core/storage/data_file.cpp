@@ -233,6 +233,12 @@ bool TDataFile::UnlockRecord(std::int32_t RecordToUnlock) {
   return LockRegion(GetDataEngine().RecordLockByte() - RecordToUnlock, 1, false);
 }
 
+bool TDataFile::UnlockRecords(std::int32_t First, std::int32_t Last) {
+  // Record n's byte lies n bytes below the lock byte: the run ascends from
+  // Last's byte.
+  return UnlockBytes(GetDataEngine().RecordLockByte() - Last, static_cast<std::int64_t>(Last) - First + 1);
+}
+
 bool TDataFile::LockTable() {
   const TDataEngine& engine = GetDataEngine();
   return LockRegion(engine.RecordLockByte() - engine.RecordLockRange(), engine.RecordLockRange(),

@@ -125,6 +125,8 @@ class TDataFile : public TBufferedFile {
 
   bool LockRecord(std::int32_t RecordToLock);
   bool UnlockRecord(std::int32_t RecordToUnlock);
+  // Releases the locks of records First..Last, all held, in one step.
+  bool UnlockRecords(std::int32_t First, std::int32_t Last);
   bool LockTable();
   bool UnlockTable();
   bool LockSemaphore(std::int32_t SemaphoreToLock);

@@ -103,6 +103,8 @@ void TPage::Write(void* WriteBuffer) {
   SetIsDirty(false);
 }
 
+std::int32_t TPage::WrittenSize() const { return FIndexFile.IOBlockSize(); }
+
 void TPage::AllocateBuffer() {
   const std::int32_t body = FIndexFile.BufferSize();
   const std::int32_t old_size = FSize;

@@ -27,6 +27,7 @@ class TPage : public TBuffer {
   // PageSize bytes in the stored form; a damaged page raises 8965.
   void Read(const void* ReadBuffer) override;
   void Write(void* WriteBuffer) override;
+  std::int32_t WrittenSize() const override;
   // Data pages: the body is BufferSize raw bytes.
   void AllocateBuffer();
 

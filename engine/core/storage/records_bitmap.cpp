@@ -8,6 +8,15 @@ namespace {
 
 constexpr std::uint32_t kFullWord = 0xFFFFFFFFu;
 
+// Set bits of a word by halves, quarters and bytes: the build targets
+// processors without a population-count instruction, where std::popcount
+// becomes a library call per word.
+inline std::int32_t BitsIn(std::uint32_t Word) {
+  Word = Word - ((Word >> 1) & 0x55555555u);
+  Word = (Word & 0x33333333u) + ((Word >> 2) & 0x33333333u);
+  return static_cast<std::int32_t>((((Word + (Word >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
 }  // namespace
 
 void TRecordsBitmap::SetNumOfBits(std::int32_t Value) {
@@ -22,6 +31,7 @@ void TRecordsBitmap::SetNumOfBits(std::int32_t Value) {
     FBitmap.clear();
     FBitmap.shrink_to_fit();
     FBitmapSize = 0;
+    FBitsSet = 0;
     return;
   }
   if (static_cast<std::size_t>(FNumOfWords) > FBitmap.size()) {
@@ -33,6 +43,7 @@ void TRecordsBitmap::SetNumOfBits(std::int32_t Value) {
     // so that growing again finds them clear.
     FBitmap[static_cast<std::size_t>(FNumOfWords - 1)] &= EdgeMask();
     std::fill(FBitmap.begin() + FNumOfWords, FBitmap.end(), 0u);
+    FBitsSet = -1;
   }
 }
 
@@ -49,23 +60,37 @@ bool TRecordsBitmap::IsBitSet(std::int32_t Value) const {
 void TRecordsBitmap::SetBit(std::int32_t Value) {
   if (Value <= 0 || Value > FNumOfBits) return;
   const std::int32_t bit = Value - 1;
-  FBitmap[static_cast<std::size_t>(bit / 32)] |= 1u << (bit % 32);
+  std::uint32_t& word = FBitmap[static_cast<std::size_t>(bit / 32)];
+  const std::uint32_t mask = 1u << (bit % 32);
+  if ((word & mask) == 0 && FBitsSet >= 0) ++FBitsSet;
+  word |= mask;
 }
 
 void TRecordsBitmap::ClearBit(std::int32_t Value) {
   if (Value <= 0 || Value > FNumOfBits) return;
   const std::int32_t bit = Value - 1;
-  FBitmap[static_cast<std::size_t>(bit / 32)] &= ~(1u << (bit % 32));
+  std::uint32_t& word = FBitmap[static_cast<std::size_t>(bit / 32)];
+  const std::uint32_t mask = 1u << (bit % 32);
+  if ((word & mask) != 0 && FBitsSet > 0) --FBitsSet;
+  word &= ~mask;
 }
 
 std::int32_t TRecordsBitmap::GetTotalBitsSet() const {
+  if (FBitsSet >= 0) return FBitsSet;
   std::int32_t total = 0;
-  for (std::int32_t i = 0; i < FNumOfWords; ++i) {
-    const std::uint32_t word = FBitmap[static_cast<std::size_t>(i)];
-    if (word == 0) continue;
-    total += word == kFullWord ? 32 : std::popcount(word);
-  }
+  for (std::int32_t i = 0; i < FNumOfWords; ++i) total += BitsIn(FBitmap[static_cast<std::size_t>(i)]);
+  FBitsSet = total;
   return total;
+}
+
+std::int32_t TRecordsBitmap::NthSetBit(std::uint32_t Word, std::int32_t Count) {
+  for (; Count > 1; --Count) Word &= Word - 1;  // drops the lowest set bit
+  return std::countr_zero(Word);
+}
+
+std::int32_t TRecordsBitmap::NthSetBitFromTop(std::uint32_t Word, std::int32_t Count) {
+  for (; Count > 1; --Count) Word &= ~(0x80000000u >> std::countl_zero(Word));
+  return 31 - std::countl_zero(Word);
 }
 
 bool TRecordsBitmap::GetNextBitsSet(std::int32_t& Value, std::int32_t NumBits) const {
@@ -73,104 +98,71 @@ bool TRecordsBitmap::GetNextBitsSet(std::int32_t& Value, std::int32_t NumBits) c
   // A start below the set walks from its beginning.
   const std::int32_t start = Value < 0 ? 0 : Value;
   if (start >= FNumOfBits) return false;
-  std::int32_t candidate = start + 1;
   std::int32_t found = 0;
-  if (start % 32 != 0) {
-    const std::uint32_t word = FBitmap[static_cast<std::size_t>(start / 32)];
-    for (std::int32_t bit = start % 32; bit < 32; ++bit, ++candidate) {
-      if (((word >> bit) & 1u) && ++found == NumBits) {
-        Value = candidate;
+  // Bits at or above the start's offset in its word: record start + 1 on.
+  std::uint32_t word = FBitmap[static_cast<std::size_t>(start / 32)] & (kFullWord << (start % 32));
+  for (std::int32_t w = start / 32;;) {
+    if (word != 0) {
+      const std::int32_t count = BitsIn(word);
+      if (found + count >= NumBits) {
+        Value = w * 32 + NthSetBit(word, NumBits - found) + 1;
         return true;
       }
+      found += count;
     }
+    if (++w >= FNumOfWords) return false;
+    word = FBitmap[static_cast<std::size_t>(w)];
   }
-  if (candidate > FNumOfBits) return false;
-  for (std::int32_t w = (candidate - 1) / 32; w < FNumOfWords; ++w) {
-    const std::uint32_t word = FBitmap[static_cast<std::size_t>(w)];
-    const std::int32_t first = w * 32 + 1;
-    if (word == 0) continue;
-    if (word == kFullWord) {
-      if (found + 32 >= NumBits) {
-        Value = first + (NumBits - found) - 1;
-        return true;
-      }
-      found += 32;
-      continue;
-    }
-    for (std::int32_t bit = 0; bit < 32; ++bit) {
-      if (((word >> bit) & 1u) && ++found == NumBits) {
-        Value = first + bit;
-        return true;
-      }
-    }
-  }
-  return false;
 }
 
 bool TRecordsBitmap::GetPreviousBitsSet(std::int32_t& Value, std::int32_t NumBits) const {
   if (NumBits < 1) return false;
   // A start past the set walks from its end.
-  std::int32_t candidate = Value > FNumOfBits ? FNumOfBits : Value - 1;
+  const std::int32_t candidate = Value > FNumOfBits ? FNumOfBits : Value - 1;
   if (candidate <= 0) return false;
   std::int32_t found = 0;
-  if (candidate % 32 != 0) {
-    const std::uint32_t word = FBitmap[static_cast<std::size_t>((candidate - 1) / 32)];
-    for (std::int32_t bit = (candidate - 1) % 32; bit >= 0; --bit, --candidate) {
-      if (((word >> bit) & 1u) && ++found == NumBits) {
-        Value = candidate;
+  // Records candidate and below: bits up to offset (candidate - 1) % 32.
+  const std::int32_t top = (candidate - 1) % 32;
+  std::uint32_t word = FBitmap[static_cast<std::size_t>((candidate - 1) / 32)] & (kFullWord >> (31 - top));
+  for (std::int32_t w = (candidate - 1) / 32;;) {
+    if (word != 0) {
+      const std::int32_t count = BitsIn(word);
+      if (found + count >= NumBits) {
+        Value = w * 32 + NthSetBitFromTop(word, NumBits - found) + 1;
         return true;
       }
+      found += count;
     }
+    if (--w < 0) return false;
+    word = FBitmap[static_cast<std::size_t>(w)];
   }
-  if (candidate <= 0) return false;
-  for (std::int32_t w = (candidate - 1) / 32; w >= 0; --w) {
-    const std::uint32_t word = FBitmap[static_cast<std::size_t>(w)];
-    const std::int32_t last = w * 32 + 32;
-    if (word == 0) continue;
-    if (word == kFullWord) {
-      if (found + 32 >= NumBits) {
-        Value = last - (NumBits - found) + 1;
-        return true;
-      }
-      found += 32;
-      continue;
-    }
-    for (std::int32_t bit = 31; bit >= 0; --bit) {
-      if (((word >> bit) & 1u) && ++found == NumBits) {
-        Value = w * 32 + bit + 1;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-std::uint32_t TRecordsBitmap::WordOf(const TRecordsBitmap& Source, std::int32_t i) {
-  return static_cast<std::size_t>(i) < Source.FBitmap.size()
-             ? Source.FBitmap[static_cast<std::size_t>(i)]
-             : 0u;
 }
 
 template <typename Combine>
 void TRecordsBitmap::CombineWords(Combine combine) {
+  std::uint32_t* words = FBitmap.data();
+  for (std::int32_t i = 0; i < FNumOfWords; ++i) words[i] = combine(words[i], i);
   // The last word keeps its bits above the set's size at 0.
-  for (std::int32_t i = 0; i < FNumOfWords; ++i) {
-    auto& word = FBitmap[static_cast<std::size_t>(i)];
-    word = combine(word, i);
-    if (i == FNumOfWords - 1) word &= EdgeMask();
-  }
+  if (FNumOfWords > 0) words[FNumOfWords - 1] &= EdgeMask();
+  FBitsSet = -1;
 }
 
 void TRecordsBitmap::AndBits(const TRecordsBitmap& Source) {
-  CombineWords([&](std::uint32_t w, std::int32_t i) { return w & WordOf(Source, i); });
+  const std::int32_t shared = std::min<std::int32_t>(FNumOfWords, static_cast<std::int32_t>(Source.FBitmap.size()));
+  const std::uint32_t* source = Source.FBitmap.data();
+  CombineWords([&](std::uint32_t w, std::int32_t i) { return i < shared ? w & source[i] : 0u; });
 }
 
 void TRecordsBitmap::OrBits(const TRecordsBitmap& Source) {
-  CombineWords([&](std::uint32_t w, std::int32_t i) { return w | WordOf(Source, i); });
+  const std::int32_t shared = std::min<std::int32_t>(FNumOfWords, static_cast<std::int32_t>(Source.FBitmap.size()));
+  const std::uint32_t* source = Source.FBitmap.data();
+  CombineWords([&](std::uint32_t w, std::int32_t i) { return i < shared ? w | source[i] : w; });
 }
 
 void TRecordsBitmap::XorBits(const TRecordsBitmap& Source) {
-  CombineWords([&](std::uint32_t w, std::int32_t i) { return w ^ WordOf(Source, i); });
+  const std::int32_t shared = std::min<std::int32_t>(FNumOfWords, static_cast<std::int32_t>(Source.FBitmap.size()));
+  const std::uint32_t* source = Source.FBitmap.data();
+  CombineWords([&](std::uint32_t w, std::int32_t i) { return i < shared ? w ^ source[i] : w; });
 }
 
 void TRecordsBitmap::NotBits() {
@@ -178,11 +170,14 @@ void TRecordsBitmap::NotBits() {
 }
 
 void TRecordsBitmap::ClearBits() {
-  CombineWords([](std::uint32_t, std::int32_t) { return 0u; });
+  std::fill_n(FBitmap.begin(), FNumOfWords, 0u);
+  FBitsSet = 0;
 }
 
 void TRecordsBitmap::SetBits() {
-  CombineWords([](std::uint32_t, std::int32_t) { return kFullWord; });
+  std::fill_n(FBitmap.begin(), FNumOfWords, kFullWord);
+  if (FNumOfWords > 0) FBitmap[static_cast<std::size_t>(FNumOfWords - 1)] &= EdgeMask();
+  FBitsSet = FNumOfBits;
 }
 
 void TRecordsBitmap::Assign(const TRecordsBitmap& Source) {
@@ -190,6 +185,7 @@ void TRecordsBitmap::Assign(const TRecordsBitmap& Source) {
   SetNumOfBits(Source.FNumOfBits);
   const std::size_t words = std::min(FBitmap.size(), Source.FBitmap.size());
   std::copy_n(Source.FBitmap.begin(), words, FBitmap.begin());
+  FBitsSet = Source.FBitsSet;
 }
 
 }  // namespace rovida

@@ -40,10 +40,12 @@ class TRecordsBitmap {
  private:
   // Mask of the valid bits of the last word in use.
   std::uint32_t EdgeMask() const;
-  // Word i of the source, 0 beyond its storage.
-  static std::uint32_t WordOf(const TRecordsBitmap& Source, std::int32_t i);
   template <typename Combine>
   void CombineWords(Combine combine);
+  // The offset in word W of the Count-th set bit (1-based) from the low
+  // end; the word holds at least Count set bits.
+  static std::int32_t NthSetBit(std::uint32_t Word, std::int32_t Count);
+  static std::int32_t NthSetBitFromTop(std::uint32_t Word, std::int32_t Count);
 
   std::vector<std::uint32_t> FBitmap;
   std::int32_t FBitmapSize = 0;
@@ -51,6 +53,10 @@ class TRecordsBitmap {
   std::int32_t FAllocatedBits = 0;
   std::int32_t FEdgeBits = 0;
   std::int32_t FNumOfWords = 0;
+  // The number of set bits as last counted, kept by single-bit changes and
+  // forgotten (-1) by every change of many bits: a filter that grows one
+  // record at a time asks for it after each record.
+  mutable std::int32_t FBitsSet = 0;
 };
 
 }  // namespace rovida

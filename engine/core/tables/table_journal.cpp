@@ -117,7 +117,16 @@ void TTableJournal::AddFile(TEngineFile& File, std::int64_t HeaderSize,
     image.Regions.push_back(std::move(region));
   };
   keep(0, HeaderSize);
-  for (const std::int64_t offset : BlockOffsets) keep(offset, BlockSize);
+  // Neighbouring blocks (the offsets come in order) are kept as one region,
+  // read in one call: restoring it puts back the same bytes.
+  constexpr std::int64_t kMaxRegion = 1 << 20;
+  for (std::size_t i = 0; i < BlockOffsets.size();) {
+    const std::int64_t start = BlockOffsets[i];
+    std::int64_t length = BlockSize;
+    for (++i; i < BlockOffsets.size() && BlockOffsets[i] == start + length && length + BlockSize <= kMaxRegion; ++i)
+      length += BlockSize;
+    keep(start, length);
+  }
   FFiles.push_back(std::move(image));
 }
 

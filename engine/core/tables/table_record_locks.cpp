@@ -132,6 +132,23 @@ void TTableLocks::UnlockRecord(std::int32_t RecordToUnlock) {
 
 void TTableLocks::UnlockAll(bool TransactionLocks) {
   const TRecordsBitmap& records = TransactionLocks ? FTransactionRecordLocks : FRecordLocks;
+  if (!FInTransaction && !FTableLock && !FTransactionTableLock) {
+    // A transaction that appended many rows holds a run of neighbouring
+    // record bytes: each run goes back in one step.
+    for (std::int32_t first = 0; records.GetNextBitsSet(first, 1);) {
+      std::int32_t last = first;
+      while (records.IsBitSet(last + 1)) ++last;
+      if (!FOwner.IsRemote() && !FOwner.DataFile().UnlockRecords(first, last))
+        RaiseTableError(ROVIDA_UNLOCKFAILED);
+      for (std::int32_t record = first; record <= last; ++record) {
+        FRecordLocks.ClearBit(record);
+        FTransactionRecordLocks.ClearBit(record);
+      }
+      first = last;
+    }
+    if (TransactionLocks ? FTransactionTableLock : FTableLock) UnlockTable();
+    return;
+  }
   // Each unlock clears its bit, so the walk goes on from the record done.
   for (std::int32_t record = 0; records.GetNextBitsSet(record, 1);) UnlockRecord(record);
   if (TransactionLocks ? FTransactionTableLock : FTableLock) UnlockTable();

@@ -145,6 +145,40 @@ void TDataCursor::CombineFilterBitmaps() {
   RebuildPhysicalBitmap();
 }
 
+void TDataCursor::CombineFilterRecord(std::int32_t RecordNumber, std::int32_t PreviousBits) {
+  const std::int32_t used = PhysicalRecordsUsed();
+  // Combining every record costs a pass over all bitmaps: a change of one
+  // record sets or clears one bit instead, unless the sizes moved on by
+  // more than the record itself.
+  const bool one_record = FFiltersInEffect && FFilterBitmap && used > 0 && RecordNumber >= 1 &&
+                          RecordNumber <= used &&
+                          (PreviousBits == used || (PreviousBits == used - 1 && RecordNumber == used)) &&
+                          (!FRangeInEffect || (FRangeBitmap && FRangeBitmap->NumOfBits() == used));
+  bool passes = true;
+  bool any_filter = false;
+  if (one_record) {
+    if (FRangeInEffect) passes = FRangeBitmap->IsBitSet(RecordNumber);
+    for (const TFilterPtr& filter : FFilters) {
+      if (!filter->FIsActive || !filter->FFilterBitmap) continue;
+      filter->FFilterBitmap->SetNumOfBits(used);
+      passes = filter->FFilterBitmap->IsBitSet(RecordNumber) && passes;
+      any_filter = true;
+    }
+  }
+  // Physical order alone rebuilds from the records themselves.
+  if (!one_record || !any_filter) {
+    CombineFilterBitmaps();
+    return;
+  }
+  FFilterBitmap->SetNumOfBits(used);
+  if (passes)
+    FFilterBitmap->SetBit(RecordNumber);
+  else
+    FFilterBitmap->ClearBit(RecordNumber);
+  FFilterRecordCount = FRangeInEffect ? std::min(FFilterBitmap->GetTotalBitsSet(), TotalRecordCount())
+                                      : FFilterBitmap->GetTotalBitsSet();
+}
+
 void TDataCursor::BuildFilterKeys() {
   // Without filters in effect navigation never consults the list.
   ClearFilterKeys();

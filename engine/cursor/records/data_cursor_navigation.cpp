@@ -581,8 +581,9 @@ void TDataCursor::RefreshRangeAndFilterUpdate(std::int32_t RecordNumber,
     if (NewBuffer == nullptr) return;
     // Evaluation may open the record's BLOBs, which writes their handles.
     std::vector<std::uint8_t> Record(NewBuffer, NewBuffer + FRecordSize);
+    const std::int32_t previous_bits = FFilterBitmap->NumOfBits();
     UpdateRangeAndFilterRecord(RecordNumber, Record.data());
-    CombineFilterBitmaps();
+    CombineFilterRecord(RecordNumber, previous_bits);
     UpdateFilterKey(RecordNumber, NewBuffer, OldBuffer);
     return;
   }
@@ -602,8 +603,9 @@ void TDataCursor::RefreshRangeAndFilterDelete(std::int32_t RecordNumber,
   RefreshRange();
   if (!FFiltersInEffect || !FFilterBitmap) return;
   if (HasActiveFilter()) {
+    const std::int32_t previous_bits = FFilterBitmap->NumOfBits();
     DeleteRangeAndFilterRecord(RecordNumber);
-    CombineFilterBitmaps();
+    CombineFilterRecord(RecordNumber, previous_bits);
     if (Buffer != nullptr) DeleteFilterKey(Buffer);
     return;
   }

@@ -126,8 +126,86 @@ TExpTokenPtr TJoin::BuildNextJoinFilter(TExpToken& NextToken, void* ClientData, 
   return PrepareFilterExpression(node, ClientData, FieldCallback, LocaleID, false, true);
 }
 
+namespace {
+
+bool IsSeekableType(const TFieldDefinition& Field) {
+  switch (Field.DataType) {
+    case kDataTypeSmallInt:
+    case kDataTypeInteger:
+    case kDataTypeWord:
+    case kDataTypeLargeInt: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// The filter would be rebuilt over the whole target table for every source
+// row; a range on the index that the target is read by already gives the
+// same rows in the same order at the cost of a seek. Integers only, of the
+// same type on both sides: no conversion or collation can make the range
+// and the comparison disagree. Plans keep describing the filter.
+bool TJoin::CanSeekTarget() {
+  TDataQuery& query = *FSourceTable->FDataQuery;
+  if (!FJoinTokens || query.FQueryType != query_kind::kSelect || query.GeneratePlan()) return false;
+  const TExpToken& node = *FJoinTokens;
+  if (!IsComparisonNode(node) || node.FTokenOperator != eoEQ) return false;
+  TExpToken* source = node.LeftExpToken();
+  TExpToken* target = node.RightExpToken();
+  if (source == nullptr || target == nullptr || source->FTokenType != etFIELD || target->FTokenType != etFIELD)
+    return false;
+  TSourceTable* source_table = SourceTableOf(*source);
+  if (SourceTableOf(*target) != FTargetTable || source_table == nullptr || source_table == FTargetTable ||
+      source_table->FDataCursor == nullptr || FTargetTable->FDataCursor == nullptr)
+    return false;
+  TDataCursor& cursor = *FTargetTable->FDataCursor;
+  if (cursor.IsPhysicalNavigation() || cursor.KeyFieldCount() == 0 || cursor.KeyDescending() ||
+      cursor.RangeInEffect() || cursor.IsRemote())
+    return false;
+  const TFieldDefinition* target_field = cursor.GetPhysicalFieldDefinition(target->FFieldNumber);
+  const TFieldDefinition* source_field = source_table->FDataCursor->GetPhysicalFieldDefinition(source->FFieldNumber);
+  const TIndexDefinition* index = cursor.GetIndexDefinition(cursor.IndexPos());
+  if (target_field == nullptr || source_field == nullptr || index == nullptr || !IsSeekableType(*target_field) ||
+      source_field->DataType != target_field->DataType || source_field->DataSize != target_field->DataSize ||
+      target_field->ExpressionField || source_field->ExpressionField ||
+      index->KeyFields[0] != static_cast<std::uint16_t>(target_field->FieldNum) || index->KeyDescendingFields[0])
+    return false;
+  FSeekBegin.assign(cursor.RecordSize(), 0);
+  cursor.InitRecord(FSeekBegin.data());
+  FSeekEnd = FSeekBegin;
+  return true;
+}
+
+void TJoin::SeekTarget() {
+  TExpToken& node = *FJoinTokens;
+  TExpToken& source = *node.LeftExpToken();
+  TExpToken& target = *node.RightExpToken();
+  TSourceTable& source_table = *SourceTableOf(source);
+  TDataCursor& cursor = *FTargetTable->FDataCursor;
+  std::uint8_t value[8] = {};
+  bool blank = true;
+  if (!source_table.FCurRecordBuffer.empty())
+    source_table.FDataCursor->GetPhysicalField(source.FFieldNumber, source_table.CurRecordBuffer(), value, blank);
+  if (blank) {
+    // NULL equals nothing: a range whose end lies before its beginning.
+    const std::uint8_t one[8] = {1};
+    const std::uint8_t zero[8] = {};
+    cursor.PutPhysicalField(target.FFieldNumber, FSeekBegin.data(), one);
+    cursor.PutPhysicalField(target.FFieldNumber, FSeekEnd.data(), zero);
+    cursor.SetRange(false, FSeekBegin.data(), 1, FSeekEnd.data(), 1);
+    return;
+  }
+  cursor.PutPhysicalField(target.FFieldNumber, FSeekBegin.data(), value);
+  cursor.SetRange(false, FSeekBegin.data(), 1, FSeekBegin.data(), 1);
+}
+
 void TJoin::BuildJoinFilter() {
   if (!FJoinTokens) return;
+  if (FSeekState == 0) FSeekState = CanSeekTarget() ? 1 : -1;
+  if (FSeekState > 0) {
+    SeekTarget();
+    return;
+  }
   TDataQuery& query = *FSourceTable->FDataQuery;
   TDataCursor& cursor = *FTargetTable->FDataCursor;
   if (FJoinFilterHandle != nullptr) {

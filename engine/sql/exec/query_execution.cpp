@@ -139,6 +139,11 @@ void ResetSourceFilters(TDataQuery& Query) {
     for (const auto& join : table->FJoins) {
       join->FScanTokensGenerated = false;
       join->FJoinFilterHandle = nullptr;
+      // A seeking join left its range on the target.
+      if (join->FSeekState > 0 && join->FTargetTable->FDataCursor != nullptr &&
+          join->FTargetTable->FDataCursor->RangeInEffect())
+        join->FTargetTable->FDataCursor->ResetRange();
+      join->FSeekState = 0;
     }
     // The tables of a join are read in primary index order (the changed
     // table of UPDATE and DELETE excepted): in physical order a cursor

@@ -41,6 +41,11 @@ class TJoin {
   TFilter* FJoinFilterHandle = nullptr;
   TOptimizeLevel FJoinOptimizeLevel = olNone;
   bool FScanTokensGenerated = false;
+  // Per execution: whether the join seeks its target through a key range
+  // (0 not yet known, 1 it does, -1 it filters), and the range's records.
+  std::int8_t FSeekState = 0;
+  std::vector<std::uint8_t> FSeekBegin;
+  std::vector<std::uint8_t> FSeekEnd;
 
   // --- building (preparation) -----------------------------------------------------
 
@@ -62,6 +67,11 @@ class TJoin {
   // The filter of the condition with every value of a positioned table a
   // constant: new, or re-evaluated for the current records.
   void BuildJoinFilter();
+  // An equality between an integer column that leads the target's active
+  // index and a column of the same type of a positioned table: such a join
+  // positions its target by a key range on that index.
+  bool CanSeekTarget();
+  void SeekTarget();
   TExpTokenPtr BuildNextJoinFilter(TExpToken& NextToken, void* ClientData, pEvaluateFieldCallback FieldCallback,
                                    std::int32_t LocaleID);
   // Positions the target on its first match; a left outer join succeeds

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/runtime/database_right.h"
 #include "engine/core/text/sql_plan_text.h"  // TOptimizeLevel, TJoinType, TMergeType
 
 namespace rovida {
@@ -50,21 +51,6 @@ enum TResultCalculation : std::uint8_t {
   rcStdDevSum,
   rcCount,
   rcList,
-};
-
-// The rights a database server grants its users on a database.
-enum TDatabaseRight : std::uint8_t {
-  drRead,
-  drInsert,
-  drUpdate,
-  drDelete,
-  drCreate,
-  drAlter,
-  drDrop,
-  drRename,
-  drMaintain,
-  drBackup,
-  drRestore,
 };
 
 // The engine's statement kinds (a query's FQueryType, a statement

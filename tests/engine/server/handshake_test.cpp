@@ -1,6 +1,9 @@
 // The connection handshake and the login against a server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/wire/request_codes.h"
 #include "tests/support/database_server.h"
 #include "tests/support/engine_error_code.h"
@@ -45,8 +48,19 @@ TEST(Handshake, UserConnectionLimitIsEnforced) {
   auto second = server.Client("clerk", "pw");
   second->Connect();
   EXPECT_EQ(ErrorCodeOf([&] { second->Login(); }), 11282);
+  // The client does not wait for the logout's answer: give the server a
+  // moment to free the user's place before the next login takes it.
   first->Logout();
-  auto third = server.Connect("clerk", "pw");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::unique_ptr<rovida::remote::TRemoteSession> third;
+  std::uint16_t code = 0;
+  do {
+    third = server.Client("clerk", "pw");
+    third->Connect();
+    code = ErrorCodeOf([&] { third->Login(); });
+    if (code == 11282) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (code == 11282 && std::chrono::steady_clock::now() < deadline);
+  EXPECT_EQ(code, 0);
   EXPECT_TRUE(third->LoggedIn());
 }
 

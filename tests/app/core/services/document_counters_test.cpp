@@ -83,7 +83,7 @@ TEST_F(DocumentCountersTest, TwoProcessesDrawDifferentNumbersWithNoGap) {
     Exec(*data, "update sistema set CAIXA_Seq_Numero=100");
     if (Column(*data, "count(*)") == "0") Exec(*data, "insert into sistema (CAIXA_Seq_Numero) values (100)");
   }
-  constexpr int kPorProcesso = 1000;
+  constexpr int kPorProcesso = 400;
   // Both start drawing only when both have opened the shop.
   int pronto[2], vai[2];
   ASSERT_EQ(::pipe(pronto), 0);

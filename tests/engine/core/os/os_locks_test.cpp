@@ -98,6 +98,28 @@ TEST_F(OSLocks, UnlockNamesTheExactLock) {
   EXPECT_TRUE(LockPhysicalFile(b_, 1000, 50));
 }
 
+TEST_F(OSLocks, ARunOfByteLocksGoesBackInOneStep) {
+  // Records 1..5 locked one byte each below the lock byte, as a transaction
+  // that appended them holds them.
+  for (std::int64_t record = 1; record <= 5; ++record)
+    ASSERT_TRUE(LockPhysicalFile(a_, kRecordLockByte - record, 1));
+  ASSERT_TRUE(LockPhysicalFile(a_, kRecordLockByte - 7, 1));
+  // A gap (record 6) or a lock of another handle refuses the whole run.
+  EXPECT_FALSE(UnlockPhysicalFileBytes(a_, kRecordLockByte - 7, 7));
+  EXPECT_FALSE(UnlockPhysicalFileBytes(b_, kRecordLockByte - 5, 5));
+  EXPECT_FALSE(LockPhysicalFile(b_, kRecordLockByte - 3, 1)) << "nothing was released";
+  EXPECT_TRUE(UnlockPhysicalFileBytes(a_, kRecordLockByte - 5, 5));
+  for (std::int64_t record = 1; record <= 5; ++record) {
+    EXPECT_FALSE(UnlockPhysicalFile(a_, kRecordLockByte - record, 1)) << "no longer held";
+    EXPECT_TRUE(LockPhysicalFile(b_, kRecordLockByte - record, 1)) << "free for another handle";
+  }
+  EXPECT_FALSE(LockPhysicalFile(b_, kRecordLockByte - 7, 1)) << "outside the run, still held";
+  EXPECT_TRUE(InChild([&] {
+    const TFileHandle h = Open();
+    return h > 0 && !LockPhysicalFile(h, kRecordLockByte - 7, 1) && LockPhysicalFile(h, kRecordLockByte - 6, 1);
+  }));
+}
+
 TEST_F(OSLocks, LocksLieFarBeyondTheEndOfTheFile) {
   // Record n's byte lies inside the table lock range: a locked record
   // keeps the table lock out, on the same handle too.

@@ -155,6 +155,54 @@ TEST(RecordsBitmap, CombinesAgainstAReferenceSet) {
   }
 }
 
+TEST(RecordsBitmap, CountFollowsEveryKindOfChange) {
+  // The count is kept between calls: each step checks it against a fresh
+  // count of the members.
+  std::mt19937 gen(11);
+  TRecordsBitmap a, other;
+  other.SetNumOfBits(300);
+  for (std::int32_t r = 1; r <= 300; r += 3) other.SetBit(r);
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(a.GetTotalBitsSet(), static_cast<std::int32_t>(Members(a).size()));
+  };
+  a.SetNumOfBits(100);
+  check("new");
+  for (int i = 0; i < 200; ++i) {
+    const std::int32_t r = static_cast<std::int32_t>(gen() % 120);  // some outside the set
+    if (gen() % 2) a.SetBit(r); else a.ClearBit(r);
+    a.GetTotalBitsSet();  // counted between single changes
+  }
+  check("single bits");
+  a.SetNumOfBits(250);
+  check("grown");
+  a.SetBit(250);
+  a.SetBit(250);
+  check("set twice");
+  a.SetNumOfBits(64);
+  check("shrunk");
+  a.OrBits(other);
+  check("or");
+  a.AndBits(other);
+  check("and");
+  a.NotBits();
+  check("not");
+  a.SetBits();
+  a.ClearBit(7);
+  check("all but one");
+  a.Assign(other);
+  a.ClearBit(1);
+  a.ClearBit(1);
+  check("assigned");
+  a.ClearBits();
+  a.SetBit(3);
+  check("cleared");
+  a.SetNumOfBits(0);
+  a.SetNumOfBits(40);
+  a.SetBit(40);
+  check("emptied");
+}
+
 TEST(RecordsBitmap, AssignCopiesSizeAndMembership) {
   const TRecordsBitmap big = Make(200, {1, 100, 200});
   TRecordsBitmap small = Make(10, {2, 3});

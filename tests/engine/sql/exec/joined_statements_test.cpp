@@ -96,6 +96,41 @@ TEST_F(JoinedStatementsTest, EmptyTablesOnEitherSide) {
   EXPECT_EQ(Run("SELECT COUNT(*), MAX(e.word) FROM head h, empty e"), "0\t\\N\n");
 }
 
+// A join on the column that leads the target's index seeks its target by a
+// key range; with a plan asked for it filters instead. Both give the same
+// rows in the same order: several matches, none, a NULL key, first and last
+// keys, and an inner join under an outer one (a head without lines drops
+// out with them).
+TEST_F(JoinedStatementsTest, ASeekingJoinGivesTheRowsOfTheFilteringOne) {
+  Run("INSERT INTO note VALUES (NULL, 'c')");
+  Run("INSERT INTO note VALUES (30, 'z')");
+  Run("INSERT INTO note VALUES (1, 'f')");
+  Run("INSERT INTO note VALUES (4, 'n')");
+  const auto both = [this](const std::string& Sql) {
+    TQueryStatement& statement = Prepare(Sql);
+    TDataCursor* result = nullptr;
+    std::string plan;
+    statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+    const std::string seeking = result == nullptr ? std::string() : Rows(*result);
+    statement.ExecuteStatement(result, 0, {}, nullptr, true, plan);
+    const std::string filtering = result == nullptr ? std::string() : Rows(*result);
+    statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+    const std::string again = result == nullptr ? std::string() : Rows(*result);
+    statement.Destroy();
+    EXPECT_EQ(seeking, filtering) << Sql;
+    EXPECT_EQ(again, filtering) << Sql;
+    return seeking;
+  };
+  EXPECT_EQ(both("SELECT t.word, l.n FROM note t LEFT JOIN line l ON t.head = l.head NOJOINOPTIMIZE"),
+            "b\t1\nb\t2\na\t1\na\t2\nc\t\\N\nz\t1\nz\t2\nf\t1\nn\t\\N\n");
+  EXPECT_EQ(both("SELECT t.word, l.n FROM note t JOIN line l ON t.head = l.head NOJOINOPTIMIZE"),
+            "b\t1\nb\t2\na\t1\na\t2\nz\t1\nz\t2\nf\t1\n");
+  EXPECT_EQ(both("SELECT t.word, h.day, l.n FROM note t LEFT JOIN head h ON t.head = h.id JOIN line l ON "
+                 "h.id = l.head NOJOINOPTIMIZE"),
+            "b\t2\t1\nb\t2\t2\na\t2\t1\na\t2\t2\nc\t\\N\t\\N\nz\t0\t1\nz\t0\t2\nf\t1\t1\nn\t\\N\t\\N\n");
+  EXPECT_EQ(both("SELECT COUNT(*) FROM head h JOIN line l ON h.id = l.head WHERE h.day = 1"), "13\n");
+}
+
 TEST_F(JoinedStatementsTest, SetOperationsRemoveAndKeepRowsThroughTheWholeResult) {
   // Heads with 1, 2 or 3 lines against heads of each day: every row of the
   // first result is met, kept or removed.

@@ -1,0 +1,132 @@
+// A cursor that lives on the database server: opened on a table of a
+// remote database (or handed out as a statement's result), read in record
+// blocks, written one record at a time through the block requests. The
+// client keeps the table's description and the cursor's last state.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/client/remotedata/remote_table_info.h"
+
+namespace rovida {
+
+class TItemReader;
+class TItemWriter;
+class TRemoteChannel;
+class TRemoteDatabase;
+
+class TRemoteCursor {
+ public:
+  // A new cursor on the database, not open yet.
+  explicit TRemoteCursor(TRemoteDatabase& Database);
+  // A statement's result, described by the items of the execute reply
+  // that follow its handle. The statement frees it.
+  TRemoteCursor(TRemoteChannel& Channel, TItemReader& Result);
+  ~TRemoteCursor();
+  TRemoteCursor(const TRemoteCursor&) = delete;
+  TRemoteCursor& operator=(const TRemoteCursor&) = delete;
+
+  void Open(const std::string& Table, bool Exclusive = false, bool ReadOnly = false);
+  // Creates Table on the server from the definitions (index slots 0 to
+  // IndexCount, and the full-text slot last), with the default locale and
+  // full-text parameters; the cursor stays closed.
+  void CreateTable(const std::string& Table, const std::vector<TFieldDefinition>& Fields, std::uint8_t IndexCount,
+                   const std::vector<TIndexDefinition>& Indexes, std::int32_t IndexPageSize,
+                   std::int32_t BlobBlockSize);
+  void Close();
+
+  std::int32_t Handle() const noexcept { return FHandle; }
+  const std::string& TableName() const noexcept { return FTableName; }
+  const TRemoteTableInfo& Info() const noexcept { return FInfo; }
+  const TRemoteCursorState& State() const noexcept { return FState; }
+  std::uint16_t RecordSize() const noexcept { return FInfo.RecordSize(); }
+  std::uint16_t BookmarkSize() const noexcept { return static_cast<std::uint16_t>(FState.Bookmark.size()); }
+  std::uint8_t IndexPos() const noexcept { return FIndexPos; }
+  // A zeroed record image of the cursor's size.
+  std::vector<std::uint8_t> NewRecord() const { return std::vector<std::uint8_t>(RecordSize(), 0); }
+
+  void SetToBegin();
+  void SetToEnd();
+  void SetIndexName(const std::string& IndexName);
+  bool SetToBookmark(const std::vector<std::uint8_t>& Bookmark);
+
+  // Record blocks: Count entries (capacity on the way in), the records and
+  // their bookmarks back to back; Result 0, ROVIDA_BOF or ROVIDA_EOF.
+  struct TBlock {
+    std::uint16_t Result = 0;
+    std::int32_t Count = 0;
+    std::vector<std::uint8_t> Records;
+    std::vector<std::uint8_t> Bookmarks;
+    const std::uint8_t* Record(std::int32_t Entry, std::uint16_t Size) const {
+      return Records.data() + static_cast<std::size_t>(Entry) * Size;
+    }
+  };
+  TBlock ReadFirstBlock(std::int32_t Capacity);
+  TBlock ReadNextBlock(std::int32_t Capacity);
+  TBlock ReadPriorBlock(std::int32_t Capacity);
+  TBlock ReadLastBlock(std::int32_t Capacity);
+  TBlock ReadAbsoluteBlock(std::int32_t ReadOffset, std::int32_t Capacity);
+  TBlock ReadBookmarkBlock(std::int32_t ReadOffset, const std::vector<std::uint8_t>& Bookmark,
+                           bool ResetPosition, std::int32_t Capacity);
+
+  // The current record at the client's position, locked when asked; the
+  // answer is the engine's read status.
+  std::uint16_t GetCurrentRecord(std::vector<std::uint8_t>& Record, bool Lock);
+  void UnlockRecord(std::int32_t RecordNumber);
+
+  // BLOB values of an add or update, by field number.
+  using TBlobValues = std::map<std::uint16_t, std::string>;
+  // Stores Record (field values from the image, BLOB fields from Blobs).
+  // True when stored; else the entry's status and code are in Record.
+  bool AddRecord(std::vector<std::uint8_t>& Record, const TBlobValues& Blobs = {});
+  // Changes the record of Bookmark; false when it no longer exists.
+  bool UpdateRecord(const std::vector<std::uint8_t>& Bookmark, std::vector<std::uint8_t>& Record,
+                    const TBlobValues& Blobs = {});
+  // Deletes the record of each entry (the record images as read, and their
+  // bookmarks); answers how many went.
+  std::int32_t DeleteRecords(const std::vector<std::uint8_t>& Records, const std::vector<std::uint8_t>& Bookmarks,
+                             std::int32_t Count);
+  // Single-record writes at the cursor's position (the engine's append and
+  // modify, locks and filters as on a local cursor): each BLOB value goes
+  // into a BLOB opened for writing on the server and named in the
+  // request's BLOB list. Record comes back as the server left it.
+  void AppendRecord(std::vector<std::uint8_t>& Record, const TBlobValues& Blobs = {}, bool RefreshFilter = false);
+  void ModifyRecord(std::vector<std::uint8_t>& Record, const TBlobValues& Blobs = {}, bool Unlock = true,
+                    bool RefreshFilter = false);
+  // The last bookmark an add or update answered.
+  const std::vector<std::uint8_t>& WrittenBookmark() const noexcept { return FWrittenBookmark; }
+
+  // The whole value of a BLOB field of a record image read from this cursor.
+  std::string ReadBlob(std::uint16_t FieldNum, const std::uint8_t* Record);
+
+ private:
+  std::vector<std::uint8_t> Exchange(std::uint16_t Code, const class TItemWriter& Request);
+  // A request that starts with the cursor's handle and the client's
+  // position (bookmark, BOF, EOF).
+  TItemWriter PositionedRequest() const;
+  TBlock ReadBlock(std::uint16_t Code, const TItemWriter& Request);
+  TBlock ReadCountedBlock(std::uint16_t Code, std::int32_t Capacity);
+  void WriteFieldValues(TItemWriter& Request, const std::vector<std::uint8_t>& Record, const TBlobValues& Blobs) const;
+  void WriteAtPosition(std::uint16_t Code, std::vector<std::uint8_t>& Record, const TBlobValues& Blobs, bool Unlock,
+                       bool RefreshFilter);
+  void FreeAllBlobs();
+  // Opens the BLOB of a field of Image (which comes back holding its
+  // handle) and answers its contents.
+  std::string OpenBlob(std::uint16_t FieldNum, std::vector<std::uint8_t>& Image, std::uint8_t Mode);
+  bool WriteRecord(std::uint16_t Code, const std::vector<std::uint8_t>& Bookmark, std::vector<std::uint8_t>& Record,
+                   const TBlobValues& Blobs);
+
+  TRemoteChannel& FChannel;
+  std::int32_t FHandle = 0;
+  bool FOwned = true;
+  std::string FTableName;
+  TRemoteTableInfo FInfo;
+  TRemoteCursorState FState;
+  std::uint8_t FIndexPos = 0;
+  std::vector<std::uint8_t> FWrittenBookmark;
+};
+
+}  // namespace rovida

@@ -1,0 +1,47 @@
+// What the client learns of a remote cursor: the description of its table
+// when the cursor opens, and the state every positioning reply carries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/storage/data_header.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/index_definition.h"
+
+namespace rovida {
+
+class TItemReader;
+
+struct TRemoteTableInfo {
+  bool ReadOnly = false;
+  bool MarkedReadOnly = false;
+  TDataHeader Header;
+  std::string Description;
+  std::vector<TFieldDefinition> Fields;
+  // Index positions 0 to the index count, then the full-text index.
+  std::vector<TIndexDefinition> Indexes;
+  TIndexDefinition TextIndex;
+
+  void Read(TItemReader& In);
+  std::uint16_t RecordSize() const noexcept { return Header.RecordLength; }
+  const TFieldDefinition* FieldByPos(std::int32_t Pos) const;
+};
+
+struct TRemoteCursorState {
+  std::int32_t RecordNumber = 0;
+  std::int32_t PhysicalRecordNumber = 0;
+  std::int32_t RecordCount = 0;
+  std::int32_t PhysicalRecordsUsed = 0;
+  std::int32_t LastAutoIncID = 0;
+  double LastUpdated = 0;
+  std::int32_t TotalRecordCount = 0;
+  std::vector<std::uint8_t> Bookmark;
+  bool AtBOF = false;
+  bool AtEOF = false;
+
+  void Read(TItemReader& In);
+};
+
+}  // namespace rovida

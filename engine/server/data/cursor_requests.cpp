@@ -1,0 +1,241 @@
+// Remote cursors: created on an open database, opened on a table, moved,
+// read and written, and closed and freed. Requests that carry the client's
+// position bring the server's cursor there first.
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "engine/core/base/error_codes.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/cursor/records/blob_buffer.h"
+#include "engine/server/data/cursor_state.h"
+#include "engine/server/data/data_request_scope.h"
+#include "engine/server/data/data_requests.h"
+#include "engine/wire/request_codes.h"
+#include "engine/wire/items/wire_items.h"
+
+namespace rovida {
+
+namespace {
+
+[[noreturn]] void RaiseInvalidRequest() { GetDataEngine().RaiseError(ROVIDA_REMOTEINVREQUEST); }
+
+bool MayWrite(TDataDirectory& Directory) {
+  const std::int32_t rights = Directory.ServerRights();
+  return (rights & (RightBit(drInsert) | RightBit(drUpdate) | RightBit(drDelete))) != 0;
+}
+
+void CreateCursor(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
+  TDataDirectory& directory = Scope.Directory(In.Int32());
+  TDataCursor& cursor = TDataCursor::Create(directory);
+  std::int32_t handle = 0;
+  try {
+    handle = Scope.AddCursor(cursor, true);
+  } catch (...) {
+    cursor.Destroy();
+    throw;
+  }
+  Out.Int32(handle);
+}
+
+void OpenCursor(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
+  TDataCursor& cursor = Scope.Cursor(In.Int32());
+  Scope.CheckRight(cursor.DataDirectory(), drRead);
+  cursor.SetTableName(In.Text());
+  cursor.SetExclusive(In.Bool());
+  const bool read_only = In.Bool();
+  const bool may_write = MayWrite(cursor.DataDirectory());
+  cursor.SetReadOnly(read_only || !may_write);
+  cursor.OpenCursor();
+  // The client keeps no shared copy of a table's description, so every
+  // open carries it.
+  PackStaticTableInfo(cursor, !may_write, Out);
+  PackCursorState(cursor, Out);
+  Out.Byte(cursor.IndexPos());
+}
+
+// Statement results belong to their statement, which closes and frees
+// them; the client only lets go of the handle.
+void ReleaseCursor(TDataRequestScope& Scope, std::int32_t Handle, bool Free) {
+  TDataCursor& cursor = Scope.Cursor(Handle);
+  if (Free)
+    Scope.RemoveCursor(Handle);
+  else if (!cursor.ResultSet())
+    cursor.CloseCursor();
+}
+
+// The BLOB list of an append or modify: for each BLOB the client opened for
+// writing, the handle its record image holds, the engine-allocated flag,
+// the size and the contents. Each value replaces its buffer's (a size of 0
+// makes the field null). A handle that names no open BLOB of one of the
+// record's BLOB fields is refused.
+void ApplyBlobList(TDataCursor& Cursor, std::uint8_t* Record, TItemReader& In) {
+  const std::int32_t count = In.Int32();
+  if (count < 0 || count > static_cast<std::int32_t>(kMaxOpenBlobs)) RaiseInvalidRequest();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t handle = In.Int32();
+    In.Bool();  // the client's own allocation
+    const std::int32_t size = In.Int32();
+    if (size < 0) RaiseInvalidRequest();
+    const auto contents = size > 0 ? In.Next(static_cast<std::size_t>(size)) : std::span<const std::uint8_t>();
+    std::uint16_t field = 0;
+    for (std::uint16_t f = 1; f <= Cursor.FieldCount() && field == 0; ++f) {
+      const TFieldDefinition* definition = Cursor.GetFieldDefinitionByNumber(f);
+      if (definition == nullptr || definition->DataType != kDataTypeBlob) continue;
+      std::int32_t held = 0;
+      std::memcpy(&held, Record + definition->Offset + 1, sizeof held);
+      if (held == handle && Cursor.ValidBlobHandle(f, Record, false)) field = f;
+    }
+    if (field == 0) RaiseInvalidRequest();
+    Cursor.TruncateBlob(field, Record, false, 0);
+    Cursor.PutBlob(field, Record, false, 0, contents.data(), size);
+  }
+}
+
+void ReadRecords(TDataCursor& Cursor, TItemReader& In, TItemWriter& Out, bool Forward) {
+  ApplyPosition(Cursor, In);
+  const std::int32_t wanted = In.Int32();
+  if (wanted > 1) Cursor.SetServerSynched(false);
+  std::vector<std::uint8_t> record(Cursor.RecordSize(), 0);
+  for (std::int32_t i = 0; i < std::max(wanted, 1); ++i) {
+    const std::uint16_t status = Forward ? Cursor.GetNextRecord(record.data()) : Cursor.GetPriorRecord(record.data());
+    Out.Word(status);
+    PackCursorState(Cursor, Out);
+    Out.Add(record);
+    if (status != 0) break;
+  }
+}
+
+}  // namespace
+
+bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
+                         TItemWriter& Out) {
+  switch (Code) {
+    case wire::REQUEST_CREATECURSOR: CreateCursor(Scope, In, Out); return true;
+    case wire::REQUEST_OPENCURSOR: OpenCursor(Scope, In, Out); return true;
+    case wire::REQUEST_CLOSECURSOR: ReleaseCursor(Scope, In.Int32(), false); return true;
+    case wire::REQUEST_FREECURSOR: ReleaseCursor(Scope, In.Int32(), true); return true;
+    case wire::REQUEST_SETINDEXNAME: case wire::REQUEST_SETTOBEGIN: case wire::REQUEST_SETTOEND:
+    case wire::REQUEST_SETTORECNO: case wire::REQUEST_GETCURRECORD: case wire::REQUEST_GETNEXTRECORD:
+    case wire::REQUEST_GETPRIORRECORD: case wire::REQUEST_APPENDRECORD: case wire::REQUEST_MODIFYRECORD:
+    case wire::REQUEST_DELETERECORD: case wire::REQUEST_CANCELRECORD: case wire::REQUEST_FLUSHBUFFERS:
+    case wire::REQUEST_FLUSHOSBUFFERS: case wire::REQUEST_REFRESH: case wire::REQUEST_SETTOBOOKMARK:
+    case wire::REQUEST_LOCKTABLE: case wire::REQUEST_UNLOCKTABLE: case wire::REQUEST_UNLOCKRECORD:
+    case wire::REQUEST_LOCKSEMAPHORE: case wire::REQUEST_UNLOCKSEMAPHORE: case wire::REQUEST_TABLESIZE:
+    case wire::REQUEST_OPENBLOB: case wire::REQUEST_FREEBLOB: case wire::REQUEST_FREEALLBLOBS:
+      break;
+    default: return false;
+  }
+  TDataCursor& cursor = Scope.Cursor(In.Int32());
+  switch (Code) {
+    case wire::REQUEST_SETINDEXNAME: {
+      ApplyPosition(cursor, In);
+      // No name: physical order, as a local cursor without an index.
+      const std::string name = In.Text();
+      if (name.empty())
+        cursor.SetIndexPos(kIndexPosPhysical);
+      else
+        cursor.SetIndexName(name);
+      PackCursorState(cursor, Out);
+      return true;
+    }
+    case wire::REQUEST_SETTOBEGIN: cursor.SetToBegin(); PackCursorState(cursor, Out); return true;
+    case wire::REQUEST_SETTOEND: cursor.SetToEnd(); PackCursorState(cursor, Out); return true;
+    case wire::REQUEST_SETTORECNO: cursor.SetToRecordNumber(In.Int32()); PackCursorState(cursor, Out); return true;
+    case wire::REQUEST_GETCURRECORD: {
+      ApplyPosition(cursor, In);
+      std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
+      In.Read(record.data(), record.size());
+      const bool lock = In.Bool();
+      const std::uint16_t status = cursor.GetCurrentRecord(record.data(), lock);
+      Out.Word(status);
+      PackCursorState(cursor, Out);
+      Out.Add(record);
+      return true;
+    }
+    case wire::REQUEST_GETNEXTRECORD: ReadRecords(cursor, In, Out, true); return true;
+    case wire::REQUEST_GETPRIORRECORD: ReadRecords(cursor, In, Out, false); return true;
+    case wire::REQUEST_APPENDRECORD:
+    case wire::REQUEST_MODIFYRECORD: {
+      const bool append = Code == wire::REQUEST_APPENDRECORD;
+      Scope.CheckRight(cursor.DataDirectory(), append ? drInsert : drUpdate);
+      ApplyPosition(cursor, In);
+      std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
+      In.Read(record.data(), record.size());
+      const bool unlock = append ? false : In.Bool();
+      const bool refresh = In.Bool();
+      ApplyBlobList(cursor, record.data(), In);
+      if (append)
+        cursor.AppendRecord(record.data(), refresh);
+      else
+        cursor.ModifyRecord(record.data(), unlock, refresh);
+      PackCursorState(cursor, Out);
+      return true;
+    }
+    case wire::REQUEST_DELETERECORD: {
+      Scope.CheckRight(cursor.DataDirectory(), drDelete);
+      ApplyPosition(cursor, In);
+      std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
+      In.Read(record.data(), record.size());
+      cursor.DeleteRecord(record.data(), In.Bool());
+      PackCursorState(cursor, Out);
+      return true;
+    }
+    case wire::REQUEST_CANCELRECORD: cursor.CancelRecord(); return true;
+    case wire::REQUEST_FLUSHBUFFERS: {
+      const bool force = In.Bool(), adjust = In.Bool(), data = In.Bool(), index = In.Bool(), blob = In.Bool();
+      cursor.FlushBuffers(force, adjust, data, index, blob);
+      return true;
+    }
+    case wire::REQUEST_FLUSHOSBUFFERS: cursor.FlushOSBuffers(); return true;
+    case wire::REQUEST_REFRESH: ApplyPosition(cursor, In); cursor.Refresh(); PackCursorState(cursor, Out); return true;
+    case wire::REQUEST_SETTOBOOKMARK: {
+      const auto bookmark = In.Next(cursor.BookmarkSize());
+      const bool near = In.Bool();
+      const bool no_detection = In.Bool();
+      Out.Bool(cursor.SetToBookmark(bookmark.data(), near, no_detection));
+      PackCursorState(cursor, Out);
+      return true;
+    }
+    case wire::REQUEST_LOCKTABLE: cursor.LockTable(); PackCursorState(cursor, Out); return true;
+    case wire::REQUEST_UNLOCKTABLE: cursor.UnlockTable(); return true;
+    case wire::REQUEST_UNLOCKRECORD: ApplyPosition(cursor, In); cursor.UnlockRecord(In.Int32()); return true;
+    case wire::REQUEST_LOCKSEMAPHORE: Out.Bool(cursor.LockSemaphore(In.Int32())); return true;
+    case wire::REQUEST_UNLOCKSEMAPHORE: Out.Bool(cursor.UnlockSemaphore(In.Int32())); return true;
+    case wire::REQUEST_TABLESIZE: Out.Int64(cursor.TableSize()); return true;
+    // BLOB handles in record images are numbers the cursor looks up among
+    // its own open BLOBs, so a forged one is refused.
+    case wire::REQUEST_OPENBLOB: {
+      const std::uint16_t field = In.Word();
+      std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
+      In.Read(record.data(), record.size());
+      const std::uint8_t mode = In.Byte();
+      const bool physical = In.Bool();
+      In.Bool();  // always a user BLOB
+      std::int32_t size = 0;
+      cursor.OpenBlob(field, record.data(), mode, physical, false, size);
+      std::vector<std::uint8_t> contents(static_cast<std::size_t>(std::max(size, 0)));
+      std::int32_t read = 0;
+      if (size > 0) cursor.GetBlob(field, record.data(), physical, 0, contents.data(), size, read);
+      Out.Add(record);
+      Out.Int32(size);
+      Out.Add(contents.data(), static_cast<std::size_t>(read));
+      return true;
+    }
+    case wire::REQUEST_FREEBLOB: {
+      const std::uint16_t field = In.Word();
+      std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
+      In.Read(record.data(), record.size());
+      const bool physical = In.Bool();
+      In.Bool();
+      cursor.FreeBlob(field, record.data(), physical, false);
+      return true;
+    }
+    case wire::REQUEST_FREEALLBLOBS: cursor.FreeAllBlobs(false, In.Bool()); return true;
+    default: return false;
+  }
+}
+
+}  // namespace rovida

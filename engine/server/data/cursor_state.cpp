@@ -1,0 +1,78 @@
+#include "engine/server/data/cursor_state.h"
+
+#include <array>
+#include <vector>
+
+#include "engine/core/storage/blob_header.h"
+#include "engine/core/storage/data_header.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/index_definition.h"
+#include "engine/core/storage/index_header.h"
+#include "engine/core/tables/data_table.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/wire/items/wire_items.h"
+
+namespace rovida {
+
+void PackCursorState(TDataCursor& Cursor, TItemWriter& Out) {
+  Out.Int32(Cursor.RecordNumber());
+  Out.Int32(Cursor.PhysicalRecordNumber());
+  Out.Int32(Cursor.RecordCount());
+  Out.Int32(Cursor.PhysicalRecordsUsed());
+  Out.Int32(Cursor.LastAutoIncID());
+  Out.Double(Cursor.LastUpdated());
+  Out.Int32(Cursor.TotalRecordCount());
+  std::vector<std::uint8_t> bookmark(Cursor.BookmarkSize(), 0);
+  Cursor.GetBookmark(bookmark.data());
+  Out.Add(bookmark);
+  Out.Bool(Cursor.IsBOF());
+  Out.Bool(Cursor.IsEOF());
+}
+
+void PackStaticTableInfo(TDataCursor& Cursor, bool ReadOnly, TItemWriter& Out) {
+  const TDataTable& table = *Cursor.DataTable();
+  Out.Bool(ReadOnly || table.ReadOnly());
+  Out.Bool(table.MarkedReadOnly());
+  std::array<std::uint8_t, kDataHeaderSize> header{};
+  TDataHeader data_header;
+  table.GetDataHeader(data_header);
+  // A result's cursor may map fewer fields than its table stores: the
+  // header describes what the client reads through the cursor.
+  data_header.FieldCount = Cursor.FieldCount();
+  data_header.RecordLength = Cursor.RecordSize();
+  WriteDataHeader(data_header, header);
+  Out.Add(header);
+  Out.Text(Cursor.Description());
+  std::array<std::uint8_t, kFieldDefinitionSize> definition{};
+  for (std::int32_t pos = 1; pos <= Cursor.FieldCount(); ++pos) {
+    WriteFieldDefinition(*Cursor.GetFieldDefinitionByPos(pos), definition);
+    Out.Add(definition);
+  }
+  std::array<std::uint8_t, kIndexHeaderSize> index_header{};
+  TIndexHeader index;
+  table.GetIndexHeader(index);
+  WriteIndexHeader(index, index_header);
+  Out.Add(index_header);
+  std::array<std::uint8_t, kIndexDefinitionSize> index_definition{};
+  auto add_index = [&](std::uint8_t Pos) {
+    const pIndexDefinition found = Cursor.GetIndexDefinition(Pos);
+    WriteIndexDefinition(found != nullptr ? *found : TIndexDefinition{}, index_definition);
+    Out.Add(index_definition);
+  };
+  for (std::uint8_t pos = 0; pos <= table.IndexCount(); ++pos) add_index(pos);
+  add_index(kIndexDefinitionSlots - 1);
+  std::array<std::uint8_t, kBlobHeaderSize> blob_header{};
+  TBlobHeader blob;
+  table.GetBlobHeader(blob);
+  WriteBlobHeader(blob, blob_header);
+  Out.Add(blob_header);
+}
+
+void ApplyPosition(TDataCursor& Cursor, TItemReader& In) {
+  const auto bookmark = In.Next(Cursor.BookmarkSize());
+  const bool bof = In.Bool();
+  const bool eof = In.Bool();
+  Cursor.VerifyBookmarkPosition(bookmark.data(), bof, eof);
+}
+
+}  // namespace rovida

@@ -1,0 +1,126 @@
+// Opening and closing databases, table names, table passwords,
+// transactions, backups and the catalogue lists.
+#include <string>
+#include <vector>
+
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/text/path_names.h"
+#include "engine/server/data/client_path.h"
+#include "engine/server/data/data_request_scope.h"
+#include "engine/server/data/data_requests.h"
+#include "engine/wire/request_codes.h"
+#include "engine/wire/items/wire_items.h"
+
+namespace rovida {
+
+namespace {
+
+void OpenDatabase(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
+  const std::string name = In.Text();
+  const bool keep_open = Scope.ClientVersion() >= 41700 ? In.Bool() : false;
+  const bool memory = IsInMemoryDirectory(name);
+  const std::string folder = memory ? std::string() : Scope.DatabaseFolder(name);
+  const std::int32_t rights = memory ? kAllDatabaseRights : Scope.DatabaseRights(name);
+  TDataDirectory& directory = Scope.Session().OpenDataDirectory(name, folder, keep_open, false, true);
+  std::int32_t handle = 0;
+  try {
+    directory.SetServerRights(rights);
+    handle = Scope.AddDirectory(directory);
+  } catch (...) {
+    Scope.Session().CloseDataDirectory(directory);
+    throw;
+  }
+  Out.Int32(handle);
+  Out.Bool(directory.ReadOnly());
+}
+
+void CloseDatabase(TDataRequestScope& Scope, TItemReader& In) {
+  const std::int32_t handle = In.Int32();
+  Scope.Directory(handle);
+  Scope.RemoveDirectory(handle);
+}
+
+void StartTransaction(TDataRequestScope& Scope, TItemReader& In) {
+  TDataDirectory& directory = Scope.Directory(In.Int32());
+  std::vector<std::string> tables;
+  if (Scope.ClientVersion() >= 40600) tables = In.TextList();
+  directory.StartTransaction(false, tables);
+}
+
+void CommitTransaction(TDataRequestScope& Scope, TItemReader& In) {
+  TDataDirectory& directory = Scope.Directory(In.Int32());
+  In.Bool();  // release locks: the transaction always ends and frees its locks
+  const bool force_flush = In.Bool();
+  directory.CommitTransaction(force_flush, true, false);
+}
+
+void Backup(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
+  TDataDirectory& directory = Scope.Directory(In.Int32());
+  Scope.CheckRight(directory, drBackup);
+  const std::string file = ConfinedClientPath(directory, In.Text());
+  const std::string description = In.Text();
+  const std::uint8_t compression = In.Byte();
+  const std::vector<std::string> tables = In.TextList();
+  In.Bool();  // stepped progress and log stay on the server
+  In.Bool();
+  Out.Bool(directory.Backup(file, description, compression, tables));
+}
+
+void BackupInfo(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
+  TDataDirectory& directory = Scope.Directory(In.Int32());
+  Scope.CheckRight(directory, drRestore);
+  const std::string file = ConfinedClientPath(directory, In.Text());
+  std::string description;
+  double stamp = 0;
+  std::vector<std::string> tables;
+  const bool done = TDataDirectory::BackupInfo(file, description, stamp, tables);
+  Out.Bool(done);
+  Out.Text(description);
+  Out.Double(stamp);
+  Out.TextList(tables);
+}
+
+void Restore(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
+  TDataDirectory& directory = Scope.Directory(In.Int32());
+  Scope.CheckRight(directory, drRestore);
+  const std::string file = ConfinedClientPath(directory, In.Text());
+  const std::vector<std::string> tables = In.TextList();
+  In.Bool();
+  In.Bool();
+  Out.Bool(directory.Restore(file, tables));
+}
+
+}  // namespace
+
+bool HandleDatabaseRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
+                           TItemWriter& Out) {
+  switch (Code) {
+    case wire::REQUEST_GETTABLENAMES: {
+      std::vector<std::string> names;
+      Scope.Directory(In.Int32()).ListTableNames(names, false);
+      Out.TextList(names);
+      return true;
+    }
+    case wire::REQUEST_OPENDATADIR: OpenDatabase(Scope, In, Out); return true;
+    case wire::REQUEST_CLOSEDATADIR: CloseDatabase(Scope, In); return true;
+    case wire::REQUEST_ADDPASSWORD: Scope.Session().AddPassword(In.Text()); return true;
+    case wire::REQUEST_DELPASSWORD: Scope.Session().DeletePassword(In.Text()); return true;
+    case wire::REQUEST_DELALLPASSWORDS: Scope.Session().DeleteAllPasswords(); return true;
+    case wire::REQUEST_STARTTRANS: StartTransaction(Scope, In); return true;
+    case wire::REQUEST_COMMITTRANS: CommitTransaction(Scope, In); return true;
+    case wire::REQUEST_ROLLBACKTRANS: Scope.Directory(In.Int32()).RollbackTransaction(false); return true;
+    case wire::REQUEST_BACKUP: Backup(Scope, In, Out); return true;
+    case wire::REQUEST_BACKUPINFO: BackupInfo(Scope, In, Out); return true;
+    case wire::REQUEST_RESTORE: Restore(Scope, In, Out); return true;
+    case wire::REQUEST_TABLEEXISTS: {
+      TDataDirectory& directory = Scope.Directory(In.Int32());
+      Out.Bool(directory.DataTableExists(In.Text(), false, false));
+      return true;
+    }
+    case wire::REQUEST_GETDBNAMES: Out.TextList(Scope.DatabaseNames()); return true;
+    default: return false;
+  }
+}
+
+}  // namespace rovida

@@ -1,0 +1,109 @@
+// The data requests of engine/server/data served on the data port: each
+// handler reads its items from the request frame and packs its reply items
+// into the reply frame; its objects live in the session's handle table.
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/text/string_list.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/server/data/data_request_scope.h"
+#include "engine/server/data/data_requests.h"
+#include "engine/server/database_rights.h"
+#include "engine/server/handle_table.h"
+#include "engine/server/request_registry.h"
+#include "engine/server/server_configuration.h"
+#include "engine/server/server_thread.h"
+#include "engine/sql/statement/query_statement.h"
+#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
+
+namespace rovida::server {
+
+namespace {
+
+class TContextScope : public TDataRequestScope {
+ public:
+  explicit TContextScope(TRequestContext& Context) : C(Context) {}
+
+  TDataSession& Session() override { return C.DataSession(); }
+  std::int64_t ClientVersion() const override { return C.ClientVersion(); }
+  const std::string& UserName() const override { return C.UserName(); }
+
+  std::int32_t AddDirectory(TDataDirectory& Directory) override {
+    TDataSession& session = C.DataSession();
+    return Handle(C.Handles().Attach(THandleKind::hkDatabase, Directory,
+                                     [&session, &Directory] { session.CloseDataDirectory(Directory); }));
+  }
+  TDataDirectory& Directory(std::int32_t Handle) override {
+    return C.Get<TDataDirectory>(Id(Handle), THandleKind::hkDatabase);
+  }
+  void RemoveDirectory(std::int32_t Handle) override { C.Handles().Remove(THandleKind::hkDatabase, Id(Handle)); }
+
+  std::int32_t AddCursor(TDataCursor& Cursor, bool Owned) override {
+    std::function<void()> release;
+    if (Owned) release = [&Cursor] { Cursor.Destroy(); };
+    return Handle(C.Handles().Attach(THandleKind::hkCursor, Cursor, std::move(release)));
+  }
+  TDataCursor& Cursor(std::int32_t Handle) override { return C.Get<TDataCursor>(Id(Handle), THandleKind::hkCursor); }
+  void RemoveCursor(std::int32_t Handle) override { C.Handles().Remove(THandleKind::hkCursor, Id(Handle)); }
+
+  std::int32_t AddStatement(TQueryStatement& Statement) override {
+    return Handle(C.Handles().Attach(THandleKind::hkStatement, Statement, [&Statement] { Statement.Destroy(); }));
+  }
+  TQueryStatement& Statement(std::int32_t Handle) override {
+    return C.Get<TQueryStatement>(Id(Handle), THandleKind::hkStatement);
+  }
+  void RemoveStatement(std::int32_t Handle) override { C.Handles().Remove(THandleKind::hkStatement, Id(Handle)); }
+
+  std::string DatabaseFolder(const std::string& Name) override {
+    std::string path;
+    C.DataSession().DoGetPath(Name, path);
+    return path;
+  }
+  std::int32_t DatabaseRights(const std::string& Name) override {
+    std::int32_t rights = 0;
+    C.DataSession().DoGetRights(Name, rights);
+    return rights;
+  }
+  std::vector<std::string> DatabaseNames() override {
+    TStringList list;
+    C.Configuration().GetDatabaseList(C.UserName(), true, list);
+    std::vector<std::string> names;
+    for (int i = 0; i < list.Count(); ++i) names.push_back(list.Strings(i));
+    return names;
+  }
+  void CheckRight(TDataDirectory& Directory, rovida::TDatabaseRight Right) override {
+    C.CheckRight(Directory, Right);
+  }
+
+ private:
+  static std::uint32_t Id(std::int32_t Handle) { return static_cast<std::uint32_t>(Handle); }
+  static std::int32_t Handle(std::uint32_t Id) { return static_cast<std::int32_t>(Id); }
+
+  TRequestContext& C;
+};
+
+void Serve(std::uint16_t Code, TRequestContext& Context) {
+  wire::TWireFrame& request = Context.Request();
+  const std::int32_t remaining = request.RemainingSize();
+  TItemReader in(std::span<const std::uint8_t>(request.Buffer() + request.TotalSize() - remaining,
+                                               static_cast<std::size_t>(remaining)));
+  TItemWriter out;
+  TContextScope scope(Context);
+  HandleDataRequest(Code, scope, in, out);
+  // The items are already laid out; each goes into the reply as it is.
+  TItemReader items(out.Bytes());
+  wire::TWireFrame& reply = Context.Reply();
+  while (!items.AtEnd()) {
+    const auto item = items.Next();
+    reply.Pack(item.data(), static_cast<std::int32_t>(item.size()));
+  }
+}
+
+}  // namespace
+
+void RegisterDataRequests(TRequestRegistry& Registry) {
+  for (const std::uint16_t code : DataRequestCodes())
+    Registry.Register(code, [code](TRequestContext& Context) { Serve(code, Context); });
+}
+
+}  // namespace rovida::server
