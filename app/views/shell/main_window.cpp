@@ -2,16 +2,20 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/startup/tax_tables.h"
@@ -43,7 +47,20 @@ Tfrmprinc::Tfrmprinc(TPrincipal& Principal, QSize Screen, QWidget* Parent)
                                   "border: 2px solid #404080; padding: 4px;")
                               .arg(titulo));
   NFCe_Titulo->setAlignment(Qt::AlignCenter);
-  layout->addWidget(NFCe_Titulo);
+  // The shop's header picture, stretched beside the title, when the
+  // working folder holds one.
+  auto* cabecalho = new QHBoxLayout;
+  const QString logo = Q((std::filesystem::path(FPrincipal.Opcoes().PastaTrabalho) / "logo_cabecalho.bmp").string());
+  if (QFileInfo::exists(logo)) {
+    auto* imagem_cabecalho = new QLabel;
+    imagem_cabecalho->setObjectName("imagem_cabecalho");
+    imagem_cabecalho->setPixmap(QPixmap(logo));
+    imagem_cabecalho->setScaledContents(true);
+    imagem_cabecalho->setFixedSize(240, NFCe_Titulo->sizeHint().height());
+    cabecalho->addWidget(imagem_cabecalho);
+  }
+  cabecalho->addWidget(NFCe_Titulo, 1);
+  layout->addLayout(cabecalho);
   lbtipo_de_venda = Label("", "font: bold 16pt 'Arial'; color: white; background: #404080; padding: 4px;");
   lbtipo_de_venda->setAlignment(Qt::AlignCenter);
   layout->addWidget(lbtipo_de_venda);

@@ -4,8 +4,6 @@
 // it is destroyed.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,15 +24,7 @@ namespace app::testing_support {
 class THttpsTestServer {
  public:
   explicit THttpsTestServer(SSL_CTX* tls) : tls_(tls) {
-    escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in endereco{};
-    endereco.sin_family = AF_INET;
-    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(escuta_, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
-    ::listen(escuta_, 4);
-    socklen_t tamanho = sizeof endereco;
-    ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
-    porta_ = ntohs(endereco.sin_port);
+    escuta_ = EscutaEmPortaLivre(4, porta_);
     thread_ = std::thread([this] { Atende(); });
   }
   ~THttpsTestServer() {

@@ -5,8 +5,6 @@
 // STARTTLS or TLS from the first byte.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,15 +24,7 @@ class TSmtpTestServer {
   explicit TSmtpTestServer(TSmtpSeguranca seguranca = TSmtpSeguranca::Nenhuma, SSL_CTX* tls = nullptr,
                            bool recusa_login = false)
       : seguranca_(seguranca), tls_(tls), recusa_login_(recusa_login) {
-    escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in endereco{};
-    endereco.sin_family = AF_INET;
-    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(escuta_, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
-    ::listen(escuta_, 1);
-    socklen_t tamanho = sizeof endereco;
-    ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
-    porta_ = ntohs(endereco.sin_port);
+    escuta_ = EscutaEmPortaLivre(1, porta_);
     thread_ = std::thread([this] { Atende(); });
   }
   ~TSmtpTestServer() {

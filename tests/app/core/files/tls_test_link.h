@@ -4,6 +4,8 @@
 // TLS once it is switched (STARTTLS, or from the first byte).
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
@@ -17,6 +19,20 @@
 #include "tests/support/mock_authority/test_pki.h"
 
 namespace app::testing_support {
+
+// A listening socket on 127.0.0.1 at a free port; `porta` receives it.
+inline int EscutaEmPortaLivre(int fila, int& porta) {
+  const int escuta = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in endereco{};
+  endereco.sin_family = AF_INET;
+  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t tamanho = sizeof endereco;
+  if (::bind(escuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 || ::listen(escuta, fila) != 0 ||
+      ::getsockname(escuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
+    throw std::runtime_error("test server: cannot listen on 127.0.0.1");
+  porta = ntohs(endereco.sin_port);
+  return escuta;
+}
 
 class TTlsContexto {
  public:

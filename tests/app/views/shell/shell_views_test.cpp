@@ -2,7 +2,11 @@
 // offscreen platform, their pictures saved for a person to look at.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +57,19 @@ class ShellViewsTest : public ::testing::Test {
 };
 
 TEST_F(ShellViewsTest, MainWindowAfterTheFirstActivation) {
+  // The shop's header picture in the working folder.
+  QImage logo(480, 120, QImage::Format_RGB32);
+  logo.fill(QColor("#c03030"));
+  QPainter painter(&logo);
+  painter.setPen(Qt::white);
+  painter.setFont(QFont("DejaVu Sans", 48, QFont::Bold));
+  painter.drawText(logo.rect(), Qt::AlignCenter, "LOJA");
+  painter.end();
+  const auto arquivo = std::filesystem::path(Principal->Opcoes().PastaTrabalho) / "logo_cabecalho.bmp";
+  ASSERT_TRUE(logo.save(QString::fromStdString(arquivo.string()), "BMP"));
   views::Tfrmprinc window(*Principal, QSize(1366, 768));
+  std::filesystem::remove(arquivo);
+  EXPECT_NE(window.findChild<QLabel*>("imagem_cabecalho"), nullptr);
   window.show();
   window.Atualizar();
   ASSERT_FALSE(Principal->Terminado());
