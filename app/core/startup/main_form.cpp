@@ -17,6 +17,7 @@
 #include "app/core/data/shop_setup.h"
 #include "app/core/dialogs/dialog_service.h"
 #include "app/core/dialogs/message_dialogs.h"
+#include "app/core/files/closing_backup.h"
 #include "app/core/services/automation_module.h"
 #include "app/core/services/document_counters.h"
 #include "app/core/services/operation_log.h"
@@ -151,7 +152,13 @@ std::string TPrincipal::DoSistema(const std::string& Coluna) {
 }
 
 void TPrincipal::FormActivate() {
-  if (Terminado() || !FDm) return;
+  if (Terminado() || !FDm || FAtivando) return;
+  FAtivando = true;
+  struct TFim {
+    bool& ativando;
+    ~TFim() { ativando = false; }
+  } fim{FAtivando};
+  ++Ativacoes;
   // A1: the look-up services' host is read from the services list when
   // the file server answers; this build works with the fallback.
   if (host_tovra_ws.empty()) host_tovra_ws = kFallbackLookupHost;
@@ -209,15 +216,8 @@ void TPrincipal::PrimeiraAtivacao() {
   const auto fim = LerData(vigencia);
   if (!fim || std::floor(platform::Now()) >= *fim) {
     Bipe();
-    if (Alerta("Vigência IBPT expirada. Deseja atualizar agora ?!", 1)) {
-      TFontesTabelas fontes{.Host = host_quorvantis, .Baixar = FOpcoes.Baixar, .ImportarCEST = FOpcoes.ImportarCEST,
-                            .Progresso = [this](const std::string& Titulo, int, int) {
-                              NFCe_Titulo = Titulo.empty() ? "PDV NFC-e - Vendas" : Titulo;
-                              Atualizar();
-                            }};
-      Atualizar_Tabelas_IBPT_CEST(*FDm, FOpcoes.PastaTrabalho, fontes);
-      NFCe_Titulo = "PDV NFC-e - Vendas";
-    }
+    if (Alerta("Vigência IBPT expirada. Deseja atualizar agora ?!", 1))
+      Atualizar_Tabelas_IBPT_CEST(*FDm, FOpcoes.PastaTrabalho, FontesTabelas());
   }
   Dialogs().ProcessMessages();
   VerificaSequenciasECertificado();
@@ -233,6 +233,21 @@ void TPrincipal::PrimeiraAtivacao() {
     Bipe();
     Alerta("Houve um problema ao processar pendências. Por favor contacte o suporte informando esta mensagem !", 0);
   }
+}
+
+TFontesTabelas TPrincipal::FontesTabelas() {
+  const std::string titulo = NFCe_Titulo;
+  const bool vermelho = NFCe_TituloVermelho;
+  return {.Host = host_quorvantis,
+          .Baixar = FOpcoes.Baixar,
+          .ArquivoCA = FOpcoes.ArquivoCA,
+          .ImportarCEST = FOpcoes.ImportarCEST,
+          // The title shows each step in red; the end restores it.
+          .Progresso = [this, titulo, vermelho](const std::string& Passo, int, int) {
+            NFCe_Titulo = Passo.empty() ? titulo : Passo;
+            NFCe_TituloVermelho = Passo.empty() ? vermelho : true;
+            Atualizar();
+          }};
 }
 
 void TPrincipal::Consumidor() {
@@ -351,10 +366,16 @@ void TPrincipal::Abrir_Turno() {
 void TPrincipal::FormClose() {
   if (!FDm) return;
   Gravar_log("ENCERRAMENTO DO PROGRAMA");
-  if (TextoParaBool(DoPath("BACKUP_Automatico")) && FOpcoes.BackupAutomatico) {
+  if (TextoParaBool(DoPath("BACKUP_Automatico"))) {
     try {
       Dialogs().ShowNotice("Aviso", {"Fazendo BACKUP dos dados do sistema...", "Aguarde !!!"});
-      FOpcoes.BackupAutomatico();
+      // The shared database's session closes first: its files are copied
+      // whole, with nothing of this program left to write.
+      FDm->sessao.Close();
+      if (FOpcoes.BackupAutomatico)
+        FOpcoes.BackupAutomatico();
+      else
+        CopiaSegurancaDados(*FDm, platform::Now());
     } catch (const std::exception&) {
     }
     Dialogs().CloseNotice();

@@ -1,10 +1,12 @@
 // The program's start-up on an empty working folder with a new shop, a
 // second start that changes nothing, a second instance, upgrade scripts
-// run once in a transaction and logged, and the counter upkeep.
+// run once in a transaction and logged, the counter upkeep, the checks of
+// every activation and the closing backup.
 #include "app/core/startup/main_form.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -253,6 +255,56 @@ TEST(MainFormStartup, TheOperatorMustLogInWhenTheShopAsksForIt) {
                                           " ADMINISTRADOR");
     }
   }
+}
+
+TEST(MainFormStartup, EveryActivationRepeatsTheChecksButNotTheFirstSteps) {
+  test_support::TempFolder root;
+  const std::string pasta = (root / "balcora").string();
+  TStart start(pasta);
+  auto& principal = *start.principal;
+  ASSERT_FALSE(principal.Terminado());
+  EXPECT_EQ(principal.Terminal_Tipo_de_Movimento, 0);
+  EXPECT_FALSE(principal.Terminal_Taxa_de_Servicos);
+  TConsulta(principal.Dados().dblocal).Executar({"update path set Tipo_de_Movimento_Padrao=5", {}});
+  TConsulta(principal.Dados().dbdados).Executar({"update confignf set tipo_taxa_servico=2", {}});
+  principal.emitir_nfe = true;
+  const std::size_t alertas = start.dialogs.Shown().size();
+  principal.FormActivate();  // back from a modal screen
+  EXPECT_EQ(principal.Ativacoes, 2);
+  EXPECT_EQ(principal.Terminal_Tipo_de_Movimento, 5);
+  EXPECT_TRUE(principal.Terminal_Taxa_de_Servicos);
+  EXPECT_FALSE(principal.emitir_nfe);
+  EXPECT_EQ(start.dialogs.Shown().size(), alertas);  // no offer, no log-in, no shift again
+  const std::string log = TodaysLog(pasta);
+  EXPECT_EQ(log.find(":ENTRA NO SISTEMA:"), log.rfind(":ENTRA NO SISTEMA:"));
+  // The data folder gone: the next activation ends the program.
+  fs::rename(fs::path(pasta) / "dados", fs::path(pasta) / "dados.movida");
+  principal.FormActivate();
+  EXPECT_TRUE(principal.Terminado());
+  EXPECT_EQ(start.dialogs.Shown("Tfrmalerta").back().Text(0), "A pasta do banco de dados no servidor não existe !");
+  fs::rename(fs::path(pasta) / "dados.movida", fs::path(pasta) / "dados");
+}
+
+TEST(MainFormStartup, TheClosingBackupWhenTheWorkstationAsksForIt) {
+  test_support::TempFolder root;
+  const std::string pasta = (root / "balcora").string();
+  const fs::path copias = root / "copias";
+  {
+    TStart start(pasta);
+    start.principal->FormClose();  // backup off: nothing
+    EXPECT_FALSE(fs::exists(copias));
+    TConsulta(start.principal->Dados().dblocal)
+        .Executar({"update path set BACKUP_Automatico=true, BACKUP_Pasta=:p", {{"p", copias.string()}}});
+  }
+  TStart start(pasta);
+  start.principal->FormClose();
+  const auto partes = platform::DecodeDateTime(platform::Now());
+  char dia[32];
+  std::snprintf(dia, sizeof dia, "bk-%04d-%02d-%02d", partes.year, partes.month, partes.day);
+  const fs::path zip = copias / "backup" / dia / "backup_dados.zip";
+  ASSERT_TRUE(fs::exists(zip));
+  EXPECT_GT(fs::file_size(zip), 100u);
+  ASSERT_EQ(start.dialogs.Notices().size(), 1u);
 }
 
 TEST(MainFormStartup, MovementTypeOfTheWorkstation) {
