@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -152,6 +154,77 @@ TEST(RecordsBitmap, CombinesAgainstAReferenceSet) {
     for (std::int32_t v = size + 1; a.GetPreviousBitsSet(v, 1);) backward.push_back(v);
     EXPECT_EQ(forward, std::vector<std::int32_t>(sa.begin(), sa.end()));
     EXPECT_EQ(backward, std::vector<std::int32_t>(sa.rbegin(), sa.rend()));
+  }
+}
+
+TEST(RecordsBitmap, FewRecordsOfALargeSetCombineAndWalkLikeAReference) {
+  // Records in a few clusters far apart (set in both orders), the way a
+  // filter of a few rows of a large table fills its set; the sizes shrink
+  // and grow around them.
+  std::mt19937 gen(17);
+  const std::int32_t size = 100000;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    TRecordsBitmap a, b;
+    a.SetNumOfBits(size);
+    b.SetNumOfBits(size);
+    std::set<std::int32_t> sa, sb;
+    for (int cluster = 0; cluster < 3; ++cluster) {
+      const std::int32_t at = static_cast<std::int32_t>(gen() % size) + 1;
+      for (std::int32_t i = 0; i < 40; ++i) {
+        const std::int32_t ra = std::min(size, at + static_cast<std::int32_t>(gen() % 200));
+        const std::int32_t rb = std::max(1, at - static_cast<std::int32_t>(gen() % 200));
+        a.SetBit(ra), sa.insert(ra);
+        b.SetBit(rb), sb.insert(rb);
+      }
+    }
+    if (round % 2) {
+      a.ClearBits();
+      sa.clear();
+      for (std::int32_t r = size; r > size - 300; r -= 7) a.SetBit(r), sa.insert(r);
+    }
+    std::set<std::int32_t> both, either, odd;
+    for (const std::int32_t r : sa) (sb.count(r) ? both : odd).insert(r);
+    for (const std::int32_t r : sb)
+      if (!sa.count(r)) odd.insert(r);
+    either = sa;
+    either.insert(sb.begin(), sb.end());
+    TRecordsBitmap x;
+    x.Assign(a);
+    x.AndBits(b);
+    EXPECT_EQ(Members(x), both);
+    x.Assign(a);
+    x.OrBits(b);
+    EXPECT_EQ(Members(x), either);
+    EXPECT_EQ(x.GetTotalBitsSet(), static_cast<std::int32_t>(either.size()));
+    x.Assign(a);
+    x.XorBits(b);
+    EXPECT_EQ(Members(x), odd);
+    x.NotBits();
+    EXPECT_EQ(x.GetTotalBitsSet(), size - static_cast<std::int32_t>(odd.size()));
+
+    std::vector<std::int32_t> forward, backward;
+    for (std::int32_t v = 0; b.GetNextBitsSet(v, 1);) forward.push_back(v);
+    for (std::int32_t v = size + 1; b.GetPreviousBitsSet(v, 1);) backward.push_back(v);
+    EXPECT_EQ(forward, std::vector<std::int32_t>(sb.begin(), sb.end()));
+    EXPECT_EQ(backward, std::vector<std::int32_t>(sb.rbegin(), sb.rend()));
+    // Steps of several records at once, from outside the stored words too.
+    std::int32_t v = 0;
+    if (sb.size() >= 5) {
+      ASSERT_TRUE(b.GetNextBitsSet(v, 5));
+      EXPECT_EQ(v, *std::next(sb.begin(), 4));
+      v = size + 1;
+      ASSERT_TRUE(b.GetPreviousBitsSet(v, 5));
+      EXPECT_EQ(v, *std::next(sb.rbegin(), 4));
+    }
+
+    // Shrinking below a cluster drops it; growing again finds it clear.
+    const std::int32_t cut = *std::next(sb.begin(), static_cast<std::ptrdiff_t>(sb.size() / 2));
+    b.SetNumOfBits(cut);
+    b.SetNumOfBits(size);
+    sb.erase(sb.upper_bound(cut), sb.end());
+    EXPECT_EQ(Members(b), sb);
+    EXPECT_EQ(b.GetTotalBitsSet(), static_cast<std::int32_t>(sb.size()));
   }
 }
 
