@@ -24,6 +24,45 @@ std::set<std::int32_t> Members(const TRecordsBitmap& b) {
   return out;
 }
 
+// And, or, xor and not of two sets against the reference sets they hold,
+// and a walk over each set both ways.
+void ExpectCombinesLikeSets(const TRecordsBitmap& a, const TRecordsBitmap& b, const std::set<std::int32_t>& sa,
+                            const std::set<std::int32_t>& sb) {
+  const std::int32_t size = a.NumOfBits();
+  std::set<std::int32_t> both, either, odd, notA;
+  for (std::int32_t r = 1; r <= size; ++r) {
+    const bool ia = sa.count(r), ib = sb.count(r);
+    if (ia && ib) both.insert(r);
+    if (ia || ib) either.insert(r);
+    if (ia != ib) odd.insert(r);
+    if (!ia) notA.insert(r);
+  }
+  TRecordsBitmap x;
+  x.Assign(a);
+  x.AndBits(b);
+  EXPECT_EQ(Members(x), both);
+  x.Assign(a);
+  x.OrBits(b);
+  EXPECT_EQ(Members(x), either);
+  EXPECT_EQ(x.GetTotalBitsSet(), static_cast<std::int32_t>(either.size()));
+  x.Assign(a);
+  x.XorBits(b);
+  EXPECT_EQ(Members(x), odd);
+  x.Assign(a);
+  x.NotBits();
+  EXPECT_EQ(Members(x), notA);
+  EXPECT_EQ(x.GetTotalBitsSet(), static_cast<std::int32_t>(notA.size()));
+
+  // Walking visits every member in order, both ways.
+  for (const auto& [set, members] : {std::pair{&a, &sa}, std::pair{&b, &sb}}) {
+    std::vector<std::int32_t> forward, backward;
+    for (std::int32_t v = 0; set->GetNextBitsSet(v, 1);) forward.push_back(v);
+    for (std::int32_t v = size + 1; set->GetPreviousBitsSet(v, 1);) backward.push_back(v);
+    EXPECT_EQ(forward, std::vector<std::int32_t>(members->begin(), members->end()));
+    EXPECT_EQ(backward, std::vector<std::int32_t>(members->rbegin(), members->rend()));
+  }
+}
+
 TEST(RecordsBitmap, EmptySetHasNoStorage) {
   TRecordsBitmap b;
   EXPECT_EQ(b.BitmapSize(), 0);
@@ -124,36 +163,7 @@ TEST(RecordsBitmap, CombinesAgainstAReferenceSet) {
       if (gen() % 3 == 0) a.SetBit(r), sa.insert(r);
       if (gen() % 2 == 0) b.SetBit(r), sb.insert(r);
     }
-    std::set<std::int32_t> both, either, odd, notA;
-    for (std::int32_t r = 1; r <= size; ++r) {
-      const bool ia = sa.count(r), ib = sb.count(r);
-      if (ia && ib) both.insert(r);
-      if (ia || ib) either.insert(r);
-      if (ia != ib) odd.insert(r);
-      if (!ia) notA.insert(r);
-    }
-    TRecordsBitmap x;
-    x.Assign(a);
-    x.AndBits(b);
-    EXPECT_EQ(Members(x), both);
-    x.Assign(a);
-    x.OrBits(b);
-    EXPECT_EQ(Members(x), either);
-    EXPECT_EQ(x.GetTotalBitsSet(), static_cast<std::int32_t>(either.size()));
-    x.Assign(a);
-    x.XorBits(b);
-    EXPECT_EQ(Members(x), odd);
-    x.Assign(a);
-    x.NotBits();
-    EXPECT_EQ(Members(x), notA);
-    EXPECT_EQ(x.GetTotalBitsSet(), static_cast<std::int32_t>(notA.size()));
-
-    // Walking visits every member in order, both ways.
-    std::vector<std::int32_t> forward, backward;
-    for (std::int32_t v = 0; a.GetNextBitsSet(v, 1);) forward.push_back(v);
-    for (std::int32_t v = size + 1; a.GetPreviousBitsSet(v, 1);) backward.push_back(v);
-    EXPECT_EQ(forward, std::vector<std::int32_t>(sa.begin(), sa.end()));
-    EXPECT_EQ(backward, std::vector<std::int32_t>(sa.rbegin(), sa.rend()));
+    ExpectCombinesLikeSets(a, b, sa, sb);
   }
 }
 
@@ -183,31 +193,8 @@ TEST(RecordsBitmap, FewRecordsOfALargeSetCombineAndWalkLikeAReference) {
       sa.clear();
       for (std::int32_t r = size; r > size - 300; r -= 7) a.SetBit(r), sa.insert(r);
     }
-    std::set<std::int32_t> both, either, odd;
-    for (const std::int32_t r : sa) (sb.count(r) ? both : odd).insert(r);
-    for (const std::int32_t r : sb)
-      if (!sa.count(r)) odd.insert(r);
-    either = sa;
-    either.insert(sb.begin(), sb.end());
-    TRecordsBitmap x;
-    x.Assign(a);
-    x.AndBits(b);
-    EXPECT_EQ(Members(x), both);
-    x.Assign(a);
-    x.OrBits(b);
-    EXPECT_EQ(Members(x), either);
-    EXPECT_EQ(x.GetTotalBitsSet(), static_cast<std::int32_t>(either.size()));
-    x.Assign(a);
-    x.XorBits(b);
-    EXPECT_EQ(Members(x), odd);
-    x.NotBits();
-    EXPECT_EQ(x.GetTotalBitsSet(), size - static_cast<std::int32_t>(odd.size()));
+    ExpectCombinesLikeSets(a, b, sa, sb);
 
-    std::vector<std::int32_t> forward, backward;
-    for (std::int32_t v = 0; b.GetNextBitsSet(v, 1);) forward.push_back(v);
-    for (std::int32_t v = size + 1; b.GetPreviousBitsSet(v, 1);) backward.push_back(v);
-    EXPECT_EQ(forward, std::vector<std::int32_t>(sb.begin(), sb.end()));
-    EXPECT_EQ(backward, std::vector<std::int32_t>(sb.rbegin(), sb.rend()));
     // Steps of several records at once, from outside the stored words too.
     std::int32_t v = 0;
     if (sb.size() >= 5) {
