@@ -6,6 +6,12 @@
 
 namespace rovida {
 
+namespace {
+
+constexpr std::uint16_t kLogCallback = 5;
+
+}  // namespace
+
 std::vector<std::uint8_t> TSessionChannel::Exchange(std::uint16_t Code, const TItemWriter& Request) {
   remote::TRemoteRequest request(FSession, Code);
   TItemReader items(Request.Bytes());
@@ -13,7 +19,10 @@ std::vector<std::uint8_t> TSessionChannel::Exchange(std::uint16_t Code, const TI
     const auto item = items.Next();
     request.Out().Pack(item.data(), static_cast<std::int32_t>(item.size()));
   }
-  request.SendReceive();
+  request.SendReceive([this](std::uint16_t Type, wire::TWireFrame& In) {
+    // Operation callbacks come only when the request asked for them.
+    if (Type == kLogCallback && LogSink()) LogSink()(In.UnpackText());
+  });
   wire::TWireFrame& reply = request.In();
   const std::int32_t remaining = reply.RemainingSize();
   const std::uint8_t* at = reply.Buffer() + reply.TotalSize() - remaining;

@@ -49,6 +49,9 @@ class TDataRequestScope {
   virtual std::vector<std::string> DatabaseNames() = 0;
   // Raises 11288 when the directory's rights lack Right.
   virtual void CheckRight(TDataDirectory& Directory, TDatabaseRight Right) = 0;
+  // While On, the engine's log lines of Directory go to the client as log
+  // callbacks of the request being served.
+  virtual void SetClientLog(TDataDirectory& /*Directory*/, bool /*On*/) {}
 };
 
 }  // namespace rovida
