@@ -10,6 +10,8 @@
 #include "engine/server/database_rights.h"
 #include "engine/server/handle_table.h"
 #include "engine/server/request_registry.h"
+#include "engine/server/server_callbacks.h"
+#include "engine/server/server_session.h"
 #include "engine/server/server_configuration.h"
 #include "engine/server/server_thread.h"
 #include "engine/sql/statement/query_statement.h"
@@ -19,6 +21,13 @@
 namespace rovida::server {
 
 namespace {
+
+// A log line of the engine to the client: sent without waiting for an
+// answer (a failed send shows at the next exchange).
+void SendLogLine(std::int32_t ClientData, const std::string& Line) {
+  if (TServerThread* thread = CallbackThread(ClientData))
+    thread->Callback(TCallbackType::ctLog, [&Line](wire::TWireFrame& Items) { Items.PackText(Line); }, {});
+}
 
 class TContextScope : public TDataRequestScope {
  public:
@@ -90,6 +99,12 @@ class TContextScope : public TDataRequestScope {
         Answer->assign(at, at + remaining);
       };
     return C.Thread().Callback(static_cast<TCallbackType>(Type), pack, read);
+  }
+  void SetClientLog(TDataDirectory& Directory, bool On) override {
+    if (On)
+      Directory.SetLogCallback(static_cast<std::int32_t>(C.Session().SessionID()), &SendLogLine);
+    else
+      Directory.SetLogCallback(0, nullptr);
   }
 
  private:

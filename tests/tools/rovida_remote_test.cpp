@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -322,8 +323,103 @@ TEST_F(RovidaRemoteTest, AUserWithoutWriteRightsIsRefusedForEveryWrite) {
   EXPECT_EQ(cursor.ReadFirstBlock(5).Count, 1);
 }
 
+// Backup and restore logs name the backup file and the time: both are
+// put in general terms.
+std::string LogShape(std::string Text, const std::vector<std::string>& Files) {
+  for (const std::string& file : Files) {
+    for (std::size_t at = 0; (at = Text.find(file, at)) != std::string::npos;) Text.replace(at, file.size(), "FILE");
+  }
+  std::string shaped;
+  for (const std::string& line : Lines(Text)) {
+    const std::size_t at = line.find(" at ");
+    shaped += (at == std::string::npos ? line : line.substr(0, at) + " at TIME") + "\n";
+  }
+  return shaped;
+}
+
+TEST_F(RovidaRemoteTest, KeyedAndTransferCommandsGiveTheSameOutputBothWays) {
+  const std::string fields =
+      "items --field code:INTEGER --field name:VARCHAR:20 --field note:MEMO --primary code --index ByName:name";
+  ASSERT_EQ(Run("create " + Folder + " " + fields).exit_code, 0);
+  ASSERT_EQ(Run("create " + RemoteOptions() + " " + fields, Environment()).exit_code, 0);
+  const std::string rows = WriteFile("rows.txt", "1\tapple\tred\n2\tpear\t\\N\n3\tfig\tsweet\n");
+  ASSERT_EQ(Run("load " + Folder + " items " + rows).out, "3\n");
+  ASSERT_EQ(Run("load " + RemoteOptions() + " items " + rows, Environment()).out, "3\n");
+  const std::string good = WriteFile("good.csv", "10,kiwi,\"green, small\"\r\n11,lime,\r\n");
+  const std::string bad = WriteFile("bad.csv", "12,plum,\r\nthirteen,fig,\r\n");
+  const std::string headed = WriteFile("headed.csv", "name,code\r\nmango,20\r\n");
+  struct TCase {
+    std::string Command;   // the subcommand, DIR or the remote options after it
+    std::string Args;
+    std::string Written;   // a file the command writes, compared too
+  };
+  const std::vector<TCase> cases = {
+      {"delete", "items --key 2", ""},
+      {"delete", "items --key 2", ""},                              // no longer there
+      {"delete", "items --key 1,2", ""},                            // a key of the wrong length
+      {"delete", "missing --key 1", ""},                            // no such table
+      {"update", "items --key 1 --set name=plum --set 'note=big\\tnote'", ""},
+      {"update", "items --key 3 --set 'note=\\N' --set name=figo", ""},
+      {"update", "items --key 1 --set code=3", ""},                 // a key violation
+      {"update", "items --key 3 --set code=5", ""},                 // a new key
+      {"update", "items --key 9 --set name=none", ""},
+      {"update", "items --key 1 --set colour=red", ""},             // no such field
+      {"update", "items --key 1 --set code=x", ""},                 // a bad value
+      {"dump", "items", ""},
+      {"import", "items " + good, ""},
+      {"import", "items " + bad, ""},                               // nothing of it stays
+      {"import", "items " + headed + " --headers", ""},
+      {"import", "items " + good, ""},                              // key violations: nothing stays
+      {"dump", "items --index ByName", ""},
+      {"export", "items " + PathOf("out.csv"), "out.csv"},
+      {"export", "items " + PathOf("out.txt") + " --delimiter tab --headers --fields name,code", "out.txt"},
+      {"export", "items " + PathOf("out.txt") + " --fields name,colour", ""},
+  };
+  for (const TCase& c : cases) {
+    const SplitToolResult local = Run(c.Command + " " + Folder + " " + c.Args);
+    const std::string local_file = c.Written.empty() ? "" : Read(c.Written);
+    const SplitToolResult remote = Run(c.Command + " " + RemoteOptions() + " " + c.Args, Environment());
+    const std::string what = c.Command + " " + c.Args;
+    EXPECT_EQ(remote.out, local.out) << what;
+    EXPECT_EQ(remote.exit_code, local.exit_code) << what;
+    EXPECT_EQ(remote.err, AsServed(local.err, Folder)) << what;
+    if (!c.Written.empty()) {
+      EXPECT_EQ(Read(c.Written), local_file) << what;
+    }
+  }
+
+  // Backups: the server writes its file inside the database's folder, and
+  // the engine's log comes back line for line.
+  const std::string local_backup = PathOf("local.bkp");
+  const std::string served_backup = (std::filesystem::path(Served.Text()) / "served.bkp").string();
+  const auto backup_local = Run("backup " + Folder + " " + local_backup + " items");
+  const auto backup_remote = Run("backup " + RemoteOptions() + " served.bkp items", Environment());
+  ASSERT_EQ(backup_local.exit_code, 0) << backup_local.out << backup_local.err;
+  EXPECT_EQ(backup_remote.exit_code, 0) << backup_remote.err;
+  EXPECT_NE(backup_local.out.find("Backup of table items completed"), std::string::npos) << backup_local.out;
+  EXPECT_EQ(LogShape(backup_remote.out, {served_backup}), AsServed(LogShape(backup_local.out, {local_backup}), Folder));
+  ASSERT_TRUE(std::filesystem::exists(served_backup));
+  for (const std::string change : {"delete items --key 1", "update items --key 5 --set name=changed"}) {
+    const std::string command = change.substr(0, change.find(' '));
+    const std::string args = change.substr(change.find(' ') + 1);
+    ASSERT_EQ(Run(command + " " + Folder + " " + args).exit_code, 0);
+    ASSERT_EQ(Run(command + " " + RemoteOptions() + " " + args, Environment()).exit_code, 0);
+  }
+  const auto restore_local = Run("restore " + Folder + " " + local_backup);
+  const auto restore_remote = Run("restore " + RemoteOptions() + " served.bkp", Environment());
+  EXPECT_EQ(restore_remote.exit_code, restore_local.exit_code) << restore_remote.err;
+  EXPECT_EQ(LogShape(restore_remote.out, {served_backup}), AsServed(LogShape(restore_local.out, {local_backup}), Folder));
+  const auto dumped = Run("dump " + RemoteOptions() + " items", Environment());
+  EXPECT_EQ(dumped.out, Run("dump " + Folder + " items").out);
+  EXPECT_NE(dumped.out.find("1\tplum\tbig\\tnote\n"), std::string::npos) << dumped.out;
+  // A file outside the database's folder is refused.
+  const auto outside = Run("backup " + RemoteOptions() + " ../outside.bkp items", Environment());
+  EXPECT_EQ(outside.exit_code, 1);
+  EXPECT_FALSE(outside.err.empty());
+}
+
 TEST_F(RovidaRemoteTest, CommandsWithoutRemoteTablesSaySo) {
-  for (const std::string command : {"header", "export", "backup"}) {
+  for (const std::string command : {"header"}) {
     const SplitToolResult result = Run(command + " " + RemoteOptions() + " sales", Environment());
     EXPECT_EQ(result.exit_code, 2) << command;
     EXPECT_EQ(result.err, "rovida " + command +

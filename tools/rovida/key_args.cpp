@@ -32,15 +32,17 @@ bool ParseKeyArgs(TCommandArgs Args, bool AllowSets, TKeyArgs& Out) {
 }
 
 void FetchByKey(TOpenTable& Table, const TKeyArgs& Args, bool Lock, std::vector<std::uint8_t>& Record) {
-  if (!Table.FindPrimaryKey(Args.Key)) {
-    std::string key;
-    for (const std::string& value : Args.Key) key += (key.empty() ? "" : ",") + value;
-    throw std::runtime_error("no record with the key " + key + " in the table '" + Args.Table + "'");
-  }
+  if (!Table.FindPrimaryKey(Args.Key)) RaiseNoRecord(Args);
   Record = Table.NewRecord();
   Table.Cursor().GetCurrentRecord(Record.data(), false);
   // The lock checks that the record is still the one read.
   if (Lock) Table.Cursor().GetCurrentRecord(Record.data(), true);
+}
+
+void RaiseNoRecord(const TKeyArgs& Args) {
+  std::string key;
+  for (const std::string& value : Args.Key) key += (key.empty() ? "" : ",") + value;
+  throw std::runtime_error("no record with the key " + key + " in the table '" + Args.Table + "'");
 }
 
 }  // namespace rovida_tool

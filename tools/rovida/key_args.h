@@ -26,5 +26,7 @@ bool ParseKeyArgs(TCommandArgs Args, bool AllowSets, TKeyArgs& Out);
 // (a delete takes its own lock); a key without a record raises
 // std::runtime_error.
 void FetchByKey(TOpenTable& Table, const TKeyArgs& Args, bool Lock, std::vector<std::uint8_t>& Record);
+// The std::runtime_error of a key without a record.
+[[noreturn]] void RaiseNoRecord(const TKeyArgs& Args);
 
 }  // namespace rovida_tool

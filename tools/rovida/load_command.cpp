@@ -40,27 +40,18 @@ int Usage() {
 long long AppendRemoteRows(rovida::TRemoteCursor& Cursor, std::istream& Input) {
   TLocalTwin twin(Cursor.Info());
   rovida::TDataCursor& local = twin.Cursor();
-  std::vector<std::uint8_t> record(local.RecordSize(), 0), remote;
-  rovida::TRemoteCursor::TBlobValues blobs;
+  std::vector<std::uint8_t> record(local.RecordSize(), 0);
   long long count = 0;
   std::string line;
   for (long long number = 1; std::getline(Input, line); ++number) {
     local.InitRecord(record.data());
-    {
-      TOpenBlobs open(local, record.data());
-      try {
-        PutRowText(local, record.data(), line, open);
-      } catch (const std::invalid_argument& e) {
-        throw std::invalid_argument("line " + std::to_string(number) + ": " + e.what());
-      }
-      twin.RemoteRecord(Cursor.Info(), record.data(), remote, blobs);
+    TOpenBlobs open(local, record.data());
+    try {
+      PutRowText(local, record.data(), line, open);
+    } catch (const std::invalid_argument& e) {
+      throw std::invalid_argument("line " + std::to_string(number) + ": " + e.what());
     }
-    if (!Cursor.AddRecord(remote, blobs)) {
-      rovida::ErrorContext context;
-      context.table = Cursor.TableName();
-      rovida::GetDataEngine().RaiseError(static_cast<std::uint16_t>(rovida::TDataCursor::GetRecordNo(remote.data())),
-                                         context);
-    }
+    twin.AddToRemote(Cursor, record.data());
     ++count;
   }
   return count;

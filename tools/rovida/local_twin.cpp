@@ -22,16 +22,16 @@ rovida::TDataDirectory& MemoryOf(rovida::TDataSession& Session) {
 
 }  // namespace
 
-TLocalTwin::TLocalTwin(const rovida::TRemoteTableInfo& Info) {
+TLocalTwin::TLocalTwin(const rovida::TRemoteTableInfo& Info, const std::string& Name) {
   InitializeLocalEngine();
   FSession = std::make_unique<rovida::TDataSession>(rovida::GetDataEngine());
-  FCursor = &rovida::CreateLocalTwin(Info, MemoryOf(*FSession), kTwinName);
+  FCursor = &rovida::CreateLocalTwin(Info, MemoryOf(*FSession), Name.empty() ? kTwinName : Name);
 }
 
-TLocalTwin::TLocalTwin(rovida::TRemoteCursor& Source) {
+TLocalTwin::TLocalTwin(rovida::TRemoteCursor& Source, const std::string& Name) {
   InitializeLocalEngine();
   FSession = std::make_unique<rovida::TDataSession>(rovida::GetDataEngine());
-  FCursor = &rovida::CopyRemoteRows(Source, MemoryOf(*FSession), kTwinName);
+  FCursor = &rovida::CopyRemoteRows(Source, MemoryOf(*FSession), Name.empty() ? kTwinName : Name);
 }
 
 TLocalTwin::~TLocalTwin() {
@@ -69,6 +69,15 @@ void TLocalTwin::RemoteRecord(const rovida::TRemoteTableInfo& Info, std::uint8_t
     Remote[to.Offset] = 1;
     std::memcpy(Remote.data() + to.Offset + 1, Local + from->Offset + 1, to.DataSize);
   }
+}
+
+void TLocalTwin::AddToRemote(rovida::TRemoteCursor& Target, std::uint8_t* Local) {
+  std::vector<std::uint8_t> remote;
+  rovida::TRemoteCursor::TBlobValues blobs;
+  RemoteRecord(Target.Info(), Local, remote, blobs);
+  // The engine's append on the server: a refusal comes back as the error
+  // a local append raises, with its index and table.
+  Target.AppendRecord(remote, blobs);
 }
 
 }  // namespace rovida_tool

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/client/remotedata/remote_cursor.h"
@@ -20,10 +21,12 @@ namespace rovida_tool {
 
 class TLocalTwin {
  public:
-  // Empty, with the fields of Info.
-  explicit TLocalTwin(const rovida::TRemoteTableInfo& Info);
+  // Empty, with the fields of Info. The twin carries the remote table's
+  // name when given, so that the engine's messages about its fields name
+  // the table the user named.
+  explicit TLocalTwin(const rovida::TRemoteTableInfo& Info, const std::string& Name = {});
   // Every row of Source from its first on.
-  explicit TLocalTwin(rovida::TRemoteCursor& Source);
+  explicit TLocalTwin(rovida::TRemoteCursor& Source, const std::string& Name = {});
   ~TLocalTwin();
   TLocalTwin(const TLocalTwin&) = delete;
   TLocalTwin& operator=(const TLocalTwin&) = delete;
@@ -34,6 +37,9 @@ class TLocalTwin {
   // its BLOB values.
   void RemoteRecord(const rovida::TRemoteTableInfo& Info, std::uint8_t* Local, std::vector<std::uint8_t>& Remote,
                     rovida::TRemoteCursor::TBlobValues& Blobs);
+  // Appends the twin's record Local to the remote table of Target; a
+  // record the server refuses raises the engine error it answered.
+  void AddToRemote(rovida::TRemoteCursor& Target, std::uint8_t* Local);
 
  private:
   std::unique_ptr<rovida::TDataSession> FSession;

@@ -16,6 +16,7 @@ class TConnection : public rovida::TRemoteChannel {
   ~TConnection() override { FSession->Logout(); }
   rovida::remote::TRemoteSession& Session() { return *FSession; }
   std::vector<std::uint8_t> Exchange(std::uint16_t Code, const rovida::TItemWriter& Request) override {
+    FChannel.SetLogSink(LogSink());
     return FChannel.Exchange(Code, Request);
   }
   std::vector<std::uint8_t> ExchangeServing(std::uint16_t Code, const rovida::TItemWriter& Request,

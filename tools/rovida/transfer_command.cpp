@@ -6,16 +6,24 @@
 // Defaults are those of the SQL statements: ',', "yyyy-mm-dd",
 // "hh:mm:ss.zzz ampm" and '.'. Prints the number of records written or
 // appended; an engine error is printed with its line and column when it
-// has them, and gives exit code 1.
+// has them, and gives exit code 1. With --remote HOST:PORT --database NAME
+// --user U --password P instead of DIR the table is on a database server
+// and FILE stays on this computer: export writes the server's rows,
+// import sends the rows it read in one transaction.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/client/remotedata/remote_cursor.h"
+#include "engine/client/remotedata/remote_database.h"
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "tools/rovida/commands.h"
+#include "tools/rovida/local_twin.h"
 #include "tools/rovida/open_table.h"
+#include "tools/rovida/remote_target.h"
 
 namespace rovida_tool {
 
@@ -32,6 +40,7 @@ struct TTransferArgs {
   std::string DateFormat = "yyyy-mm-dd";
   std::string TimeFormat = "hh:mm:ss.zzz ampm";
   char DecSeparator = '.';
+  std::optional<TRemoteOptions> Remote;
 };
 
 bool OneCharacter(std::string_view Text, char& Out) {
@@ -55,7 +64,10 @@ std::vector<std::string> SplitNames(std::string_view Text) {
   }
 }
 
-bool ParseArgs(TCommandArgs args, TTransferArgs& Out) {
+bool ParseArgs(TCommandArgs all_args, TTransferArgs& Out) {
+  std::vector<char*> rest;
+  if (!TakeRemoteOptions(all_args, Out.Remote, rest)) return false;
+  const TCommandArgs args(rest.data(), rest.size());
   std::vector<std::string> positional;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -89,7 +101,8 @@ bool ParseArgs(TCommandArgs args, TTransferArgs& Out) {
 int Usage(const char* Command) {
   std::fprintf(stderr,
                "usage: rovida %s DIR TABLE FILE [--delimiter C] [--headers] [--fields A,B,...]\n"
-               "       [--date-format F] [--time-format F] [--decimal C]\n",
+               "       [--date-format F] [--time-format F] [--decimal C]\n"
+               "       DIR may be --remote HOST:PORT --database NAME --user U --password P\n",
                Command);
   return 2;
 }
@@ -122,18 +135,69 @@ std::vector<const rovida::TFieldDefinition*> Columns(rovida::TDataCursor& Cursor
   return columns;
 }
 
+std::int32_t Export(rovida::TDataCursor& Cursor, const TTransferArgs& Args) {
+  const auto columns = Columns(Cursor, Args, false);
+  return Cursor.ExportTable(Args.File, Args.Delimiter, static_cast<std::uint16_t>(columns.size()), columns,
+                            Args.DateFormat, Args.TimeFormat, Args.DecSeparator, Args.Headers, false);
+}
+
+std::int32_t Import(rovida::TDataCursor& Cursor, const TTransferArgs& Args) {
+  // With a header line the file names its own columns.
+  std::vector<const rovida::TFieldDefinition*> columns;
+  if (!Args.Headers) columns = Columns(Cursor, Args, true);
+  return Cursor.ImportTable(Args.File, Args.Delimiter, static_cast<std::uint16_t>(columns.size()), columns,
+                            Args.DateFormat, Args.TimeFormat, Args.DecSeparator, Args.Headers, false);
+}
+
+// The server's rows are copied into a local twin of the table, which
+// writes the file as a local table would.
+std::int32_t ExportRemote(const TTransferArgs& Args) {
+  TRemoteTarget target(*Args.Remote);
+  rovida::TRemoteCursor cursor(target.Database());
+  cursor.Open(Args.Table);
+  TLocalTwin rows(cursor, cursor.TableName());
+  return Export(rows.Cursor(), Args);
+}
+
+// The file is read into an empty twin of the table (all of it or, on an
+// error, nothing), then its rows go to the server in one transaction.
+std::int32_t ImportRemote(const TTransferArgs& Args) {
+  TRemoteTarget target(*Args.Remote);
+  rovida::TRemoteCursor cursor(target.Database());
+  cursor.Open(Args.Table);
+  TLocalTwin twin(cursor.Info(), cursor.TableName());
+  rovida::TDataCursor& local = twin.Cursor();
+  const std::int32_t read = Import(local, Args);
+  std::vector<std::uint8_t> record(local.RecordSize(), 0);
+  target.Database().StartTransaction({cursor.TableName()});
+  try {
+    local.SetToBegin();
+    while (local.GetNextRecord(record.data()) == 0) twin.AddToRemote(cursor, record.data());
+  } catch (...) {
+    try {
+      target.Database().RollbackTransaction();
+    } catch (...) {
+      // The failure that brought us here is the one to report.
+    }
+    throw;
+  }
+  target.Database().CommitTransaction(true);
+  return read;
+}
+
 }  // namespace
 
 int RunExport(TCommandArgs args) {
   TTransferArgs a;
   if (!ParseArgs(args, a)) return Usage("export");
   try {
-    TOpenTable table(a.Folder, a.Table, false);
-    rovida::TDataCursor& cursor = table.Cursor();
-    const auto columns = Columns(cursor, a, false);
-    const std::int32_t written = cursor.ExportTable(
-        a.File, a.Delimiter, static_cast<std::uint16_t>(columns.size()), columns, a.DateFormat,
-        a.TimeFormat, a.DecSeparator, a.Headers, false);
+    std::int32_t written = 0;
+    if (a.Remote) {
+      written = ExportRemote(a);
+    } else {
+      TOpenTable table(a.Folder, a.Table, false);
+      written = Export(table.Cursor(), a);
+    }
     std::printf("%d\n", written);
     return 0;
   } catch (const rovida::EROVIDAEngineError& e) {
@@ -145,14 +209,13 @@ int RunImport(TCommandArgs args) {
   TTransferArgs a;
   if (!ParseArgs(args, a)) return Usage("import");
   try {
-    TOpenTable table(a.Folder, a.Table, false);
-    rovida::TDataCursor& cursor = table.Cursor();
-    // With a header line the file names its own columns.
-    std::vector<const rovida::TFieldDefinition*> columns;
-    if (!a.Headers) columns = Columns(cursor, a, true);
-    const std::int32_t appended = cursor.ImportTable(
-        a.File, a.Delimiter, static_cast<std::uint16_t>(columns.size()), columns, a.DateFormat,
-        a.TimeFormat, a.DecSeparator, a.Headers, false);
+    std::int32_t appended = 0;
+    if (a.Remote) {
+      appended = ImportRemote(a);
+    } else {
+      TOpenTable table(a.Folder, a.Table, false);
+      appended = Import(table.Cursor(), a);
+    }
     std::printf("%d\n", appended);
     return 0;
   } catch (const rovida::EROVIDAEngineError& e) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace rovida {
@@ -27,6 +28,14 @@ class TRemoteChannel {
     (void)Serve;
     return Exchange(Code, Request);
   }
+  // Where the log lines the server sends in the middle of a request go
+  // (a request asks for them with its log flag); empty: nowhere.
+  using TLogSink = std::function<void(const std::string& Line)>;
+  void SetLogSink(TLogSink Sink) { FLogSink = std::move(Sink); }
+  const TLogSink& LogSink() const noexcept { return FLogSink; }
+
+ private:
+  TLogSink FLogSink;
 };
 
 }  // namespace rovida

@@ -99,7 +99,7 @@ bool TRemoteDatabase::Backup(const std::string& File, const std::string& Descrip
   request.Byte(Compression);
   request.TextList(Tables);
   request.Bool(false);
-  request.Bool(false);
+  request.Bool(static_cast<bool>(FChannel.LogSink()));
   const auto reply = Send(FChannel, wire::REQUEST_BACKUP, request);
   TItemReader in(reply);
   return in.Bool();
@@ -111,7 +111,7 @@ bool TRemoteDatabase::Restore(const std::string& File, const std::vector<std::st
   request.Text(File);
   request.TextList(Tables);
   request.Bool(false);
-  request.Bool(false);
+  request.Bool(static_cast<bool>(FChannel.LogSink()));
   const auto reply = Send(FChannel, wire::REQUEST_RESTORE, request);
   TItemReader in(reply);
   return in.Bool();

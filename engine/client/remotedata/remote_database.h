@@ -40,6 +40,8 @@ class TRemoteDatabase {
   void SetInTransaction(bool Value) noexcept { FInTransaction = Value; }
 
   // Backup files are named relative to the database's folder on the server.
+  // The engine's log lines of a backup or restore come to the channel's
+  // log sink when it has one.
   bool Backup(const std::string& File, const std::string& Description, std::uint8_t Compression,
               const std::vector<std::string>& Tables);
   bool Restore(const std::string& File, const std::vector<std::string>& Tables);

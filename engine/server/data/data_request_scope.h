@@ -59,6 +59,9 @@ class TDataRequestScope {
     (void)Type, (void)Items, (void)Answer;
     return false;
   }
+  // While On, the engine's log lines of Directory go to the client as log
+  // callbacks of the request being served.
+  virtual void SetClientLog(TDataDirectory& /*Directory*/, bool /*On*/) {}
 };
 
 }  // namespace rovida

@@ -55,6 +55,26 @@ void CommitTransaction(TDataRequestScope& Scope, TItemReader& In) {
   directory.CommitTransaction(force_flush, true, false);
 }
 
+// The directory's log lines go to the client for as long as the holder
+// lives, when the request's log flag asked for them.
+class TClientLog {
+ public:
+  TClientLog(TDataRequestScope& Scope, TDataDirectory& Directory, bool Wanted)
+      : FScope(Scope), FDirectory(Directory), FWanted(Wanted) {
+    if (FWanted) FScope.SetClientLog(FDirectory, true);
+  }
+  ~TClientLog() {
+    if (FWanted) FScope.SetClientLog(FDirectory, false);
+  }
+  TClientLog(const TClientLog&) = delete;
+  TClientLog& operator=(const TClientLog&) = delete;
+
+ private:
+  TDataRequestScope& FScope;
+  TDataDirectory& FDirectory;
+  bool FWanted;
+};
+
 void Backup(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
   TDataDirectory& directory = Scope.Directory(In.Int32());
   Scope.CheckRight(directory, drBackup);
@@ -62,8 +82,8 @@ void Backup(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
   const std::string description = In.Text();
   const std::uint8_t compression = In.Byte();
   const std::vector<std::string> tables = In.TextList();
-  In.Bool();  // stepped progress and log stay on the server
-  In.Bool();
+  In.Bool();  // stepped progress stays on the server
+  TClientLog log(Scope, directory, In.Bool());
   Out.Bool(directory.Backup(file, description, compression, tables));
 }
 
@@ -86,8 +106,8 @@ void Restore(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
   Scope.CheckRight(directory, drRestore);
   const std::string file = ConfinedClientPath(directory, In.Text());
   const std::vector<std::string> tables = In.TextList();
-  In.Bool();
-  In.Bool();
+  In.Bool();  // stepped progress stays on the server
+  TClientLog log(Scope, directory, In.Bool());
   Out.Bool(directory.Restore(file, tables));
 }
 
