@@ -104,6 +104,9 @@ class TPrincipal {
 
  private:
   void PrimeiraAtivacao();
+  // A1: the look-up services' host named by the file server's services
+  // list, or the fallback address when the list cannot be had.
+  std::string HostDosServicos();
   void Terminar() { FTerminado = true; }
   void AvisoCertificado();
   void RepararContadores();

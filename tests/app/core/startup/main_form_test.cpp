@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/core/dialogs/scripted_dialogs.h"
 #include "app/core/services/operation_log.h"
@@ -42,11 +43,27 @@ void Write(const fs::path& File, const std::string& Text) {
   out << Text;
 }
 
+// What the maker's file server answers for the services list; every other
+// download fails, so no test reaches the network.
+std::string ListaDeServicos = "<servicos><host>192.0.2.7</host></servicos>";
+
+TOpcoesPrograma Opcoes(const std::string& Pasta, bool NovaLoja = false) {
+  return TOpcoesPrograma{.PastaTrabalho = Pasta,
+                         .NovaLoja = NovaLoja,
+                         .Senhas = {},
+                         .HostArquivos = "arquivos.example",
+                         .Baixar = [](const std::string& Url, const std::string& Arquivo) {
+                           if (Url != "https://arquivos.example/servicos.xml" || ListaDeServicos.empty()) return false;
+                           std::ofstream(Arquivo, std::ios::binary) << ListaDeServicos;
+                           return true;
+                         }};
+}
+
 // A start of the program as the main block and the first activation run it.
 struct TStart {
   explicit TStart(const std::string& Pasta, bool NovaLoja = true) : scope(dialogs) {
     dialogs.Answer(kFormSenhaInicial, {.Confirmed = true, .Values = {{"senha", "pr1me1ra"}, {"confirmacao", "pr1me1ra"}}});
-    principal = std::make_unique<TPrincipal>(TOpcoesPrograma{.PastaTrabalho = Pasta, .NovaLoja = NovaLoja, .Senhas = {}});
+    principal = std::make_unique<TPrincipal>(Opcoes(Pasta, NovaLoja));
     principal->FormCreate();
     if (principal->CriarModulos()) principal->FormActivate();
   }
@@ -109,6 +126,31 @@ TEST(MainFormStartup, NewShopThenASecondStartChangesNothing) {
   }
 }
 
+TEST(MainFormStartup, TheLookUpServicesHostComesFromTheServicesList) {
+  test_support::TempFolder root;
+  const std::string pasta = (root / "balcora").string();
+  struct TCaso {
+    std::string Lista;  // empty: the download fails
+    std::string Host;
+  };
+  const std::vector<TCaso> casos = {
+      {"<servicos><host> 192.0.2.7 </host></servicos>", "192.0.2.7"},
+      {"<servicos><host>ws.example.com.br:8080</host></servicos>", "ws.example.com.br:8080"},
+      {"", "127.0.0.1"},                                          // the list cannot be had
+      {"<html>erro</html>", "127.0.0.1"},                         // no host element
+      {"<servicos><host>evil/path?x=1</host></servicos>", "127.0.0.1"},  // not a host name
+  };
+  TStart first(pasta);
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.Lista);
+    ListaDeServicos = c.Lista;
+    first.principal->FormActivate();  // every activation reads it again
+    EXPECT_EQ(first.principal->host_tovra_ws, c.Host);
+    EXPECT_FALSE(fs::exists(fs::path(pasta) / "temp" / "servicos.xml"));
+  }
+  ListaDeServicos = "<servicos><host>192.0.2.7</host></servicos>";
+}
+
 TEST(MainFormStartup, ASecondInstanceOnTheFolderEnds) {
   test_support::TempFolder root;
   const std::string pasta = (root / "balcora").string();
@@ -116,7 +158,7 @@ TEST(MainFormStartup, ASecondInstanceOnTheFolderEnds) {
   ASSERT_FALSE(first.principal->Terminado());
   TScriptedDialogs dialogs;
   TDialogServiceScope scope(dialogs);
-  TPrincipal second(TOpcoesPrograma{.PastaTrabalho = pasta, .NovaLoja = true, .Senhas = {}});
+  TPrincipal second(Opcoes(pasta, true));
   EXPECT_FALSE(second.CriarModulos());
   EXPECT_TRUE(second.Terminado());
   ASSERT_EQ(dialogs.Shown("Tfrmalerta").size(), 1u);
@@ -192,7 +234,7 @@ TEST(MainFormStartup, AnUnreachableDataFolderAsksForTheLocation) {
   TDialogServiceScope scope(dialogs);
   dialogs.Answer(kFormLocalBanco, {.Confirmed = true, .Values = {{"dados", pasta}}});
   {
-    TPrincipal saved(TOpcoesPrograma{.PastaTrabalho = pasta, .Senhas = {}});
+    TPrincipal saved(Opcoes(pasta));
     EXPECT_FALSE(saved.CriarModulos());  // saved: the program ends and starts again
   }
   ASSERT_EQ(dialogs.Shown(kFormLocalBanco).size(), 1u);
@@ -236,7 +278,7 @@ TEST(MainFormStartup, TheOperatorMustLogInWhenTheShopAsksForIt) {
       }
       return TDialogAnswer{.Confirmed = form.Autorizado()};
     });
-    TPrincipal principal(TOpcoesPrograma{.PastaTrabalho = pasta, .Senhas = {}});
+    TPrincipal principal(Opcoes(pasta));
     principal.FormCreate();
     ASSERT_TRUE(principal.CriarModulos());
     TConsulta banco(principal.Dados().dbdados);

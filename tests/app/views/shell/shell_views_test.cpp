@@ -39,7 +39,12 @@ class ShellViewsTest : public ::testing::Test {
     Scope = std::make_unique<TDialogServiceScope>(*Dialogs);
     Dialogs->Answer(kFormSenhaInicial, {.Confirmed = true, .Values = {{"senha", "adm1n"}, {"confirmacao", "adm1n"}}});
     Principal = std::make_unique<TPrincipal>(
-        TOpcoesPrograma{.PastaTrabalho = (*Root / "loja").string(), .NovaLoja = true, .Senhas = {}});
+        TOpcoesPrograma{.PastaTrabalho = (*Root / "loja").string(),
+                        .NovaLoja = true,
+                        .Senhas = {},
+                        .HostArquivos = "arquivos.example",
+                        // No download reaches the network.
+                        .Baixar = [](const std::string&, const std::string&) { return false; }});
     Principal->FormCreate();
     ASSERT_TRUE(Principal->CriarModulos());
     Principal->FormActivate();
