@@ -384,6 +384,35 @@ TEST_F(CursorFilterTest, PicksUpWhatAnotherCursorWrote) {
   ExpectView(c.Accepts, "after");
 }
 
+// Another cursor's write between positioning at an end and the first read
+// makes the read re-synchronise: the position stays at that end, so the
+// first (or last) record of the view is not stepped over.
+TEST_F(CursorFilterTest, AnotherCursorsWriteKeepsThePositionAtEitherEnd) {
+  Seed(30);
+  TDataCursor& other = OpenOther();
+  const TCondition c = {"Qty > 6 OR City = 'Natal'",
+                        [](const TRow& r) { return (r.Qty && *r.Qty > 6) || r.City == "Natal"; }};
+  AddActive(c.Text);
+  std::int32_t next = 100;
+  for (const std::uint8_t order : {kIndexPosPhysical, kPrimary}) {
+    SCOPED_TRACE(order == kPrimary ? "index order" : "physical order");
+    Cursor->SetIndexPos(order);
+    Bytes record(Cursor->RecordSize());
+    Cursor->SetToBegin();
+    Append(other, {next, "new", 1, "Rio", {}});  // passes not
+    ++next;
+    ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+    const std::vector<std::int32_t> expected = Expected(c.Accepts);
+    std::vector<std::int32_t> physical = Walk(*Cursor);
+    EXPECT_EQ(CodeOf(*Cursor, record.data()), order == kPrimary ? expected.front() : physical.front());
+    Cursor->SetToEnd();
+    Append(other, {next, "new", 1, "Rio", {}});
+    ++next;
+    ASSERT_EQ(Cursor->GetPriorRecord(record.data()), 0);
+    EXPECT_EQ(CodeOf(*Cursor, record.data()), order == kPrimary ? expected.back() : physical.back());
+  }
+}
+
 TEST_F(CursorFilterTest, AnEmptyTableShowsNothingUntilARowArrives) {
   TFilter* filter = AddActive("Qty > 2");
   EXPECT_EQ(Cursor->FilterRecordCount(), 0);
