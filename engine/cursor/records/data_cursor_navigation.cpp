@@ -551,22 +551,6 @@ void TDataCursor::RepositionByKey() {
 }
 
 void TDataCursor::RepositionCurrentRecord() {
-  // A cursor standing before the first or after the last record stays
-  // there: re-positioning on the record beside it would let the next read
-  // step over that record.
-  const bool AtBegin = FBOF && !FEOF;
-  const bool AtEnd = FEOF && !FBOF;
-  if (AtBegin || AtEnd) {
-    if (AtBegin) SetToFirstRecord(); else SetToLastRecord();
-    ReadCurrentRecord(AtBegin ? kForward : kBackward);
-    VerifyCurrentRecord(AtBegin ? kForward : kBackward);
-    if (!(FBOF && FEOF)) {
-      MoveBy(AtBegin ? -1 : 1);
-      ReadCurrentRecord(AtBegin ? kBackward : kForward);
-      VerifyCurrentRecord(AtBegin ? kBackward : kForward);
-    }
-    return;
-  }
   if (FIndexPos == kIndexPosPhysical) {
     FSequenceNumber = 0;
     RepositionPhysical();

@@ -10,6 +10,9 @@ namespace rovida {
 namespace {
 
 constexpr const char* kDataFileExtension = ".dat";
+// Directions of a record read (as in navigation).
+constexpr std::uint8_t kForward = 1;
+constexpr std::uint8_t kBackward = 2;
 
 }  // namespace
 
@@ -30,9 +33,22 @@ bool TDataCursor::PerformChangeDetection() {
 }
 
 void TDataCursor::Resynchronize() {
+  // Before the first or after the last record (SetToBegin, SetToEnd) the
+  // cursor stays at that end: re-positioning on the record beside it would
+  // let the next read step over that record.
+  const bool AtBegin = FBOF && !FEOF;
+  const bool AtEnd = FEOF && !FBOF;
   SynchLastUpdateStamps();
   RefreshRangeAndFilters();
   RepositionCurrentRecord();
+  if (!AtBegin && !AtEnd) return;
+  if (AtBegin) SetToFirstRecord(); else SetToLastRecord();
+  ReadCurrentRecord(AtBegin ? kForward : kBackward);
+  VerifyCurrentRecord(AtBegin ? kForward : kBackward);
+  if (FBOF && FEOF) return;
+  MoveBy(AtBegin ? -1 : 1);
+  ReadCurrentRecord(AtBegin ? kBackward : kForward);
+  VerifyCurrentRecord(AtBegin ? kBackward : kForward);
 }
 
 void TDataCursor::CheckForChanges() {
