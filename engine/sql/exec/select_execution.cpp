@@ -3,6 +3,7 @@
 // then grouped, de-duplicated and trimmed to TOP.
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "engine/core/runtime/data_session.h"
@@ -18,8 +19,6 @@
 namespace rovida {
 
 namespace {
-
-using TStoreRow = bool (*)(TDataQuery& Query, std::uint8_t* Record);
 
 std::uint8_t IndexPosOf(TDataCursor& Cursor, const std::string& Name) {
   for (std::uint8_t position = 1; position <= Cursor.IndexCount(); ++position) {
@@ -60,7 +59,8 @@ class TDriverProgress {
 
 // The shared row loop: every qualifying row built into a result record
 // and handed to Store. False when cancelled.
-bool RunRows(TDataQuery& Q, TStoreRow Store) {
+template <class TStore>
+bool RunRows(TDataQuery& Q, TStore&& Store) {
   TSourceTable& driver = *Q.MasterSourceTable();
   if (Q.FOrderByExistingIndex) driver.FDataCursor->SetIndexPos(Q.FOrderByIndexPos);
   if (!FirstJoinedRow(Q)) return true;
@@ -152,17 +152,83 @@ bool StoreDistinct(TDataQuery& Q, std::uint8_t* Record) {
   return true;
 }
 
-bool StoreGrouped(TDataQuery& Q, std::uint8_t* Record) {
-  TDataCursor& result = *Q.FResultTable;
-  std::vector<std::uint8_t> group(result.RecordSize());
-  if (result.ExactFind(Record, group.data())) {
-    AccumulateGroupRow(Q, Record, group.data(), nullptr);
-    result.ModifyRecord(group.data());
+// Groups are summed in memory and each written to the result once, in
+// the order of their first row, so the result holds what a find and a
+// modify per row would leave. Keys compare as the result's group index
+// compares them. Past kMemoryLimit bytes the groups so far are written
+// and a row of one of them is added into the result table itself.
+class TGroupRows {
+ public:
+  explicit TGroupRows(TDataQuery& Query)
+      : FQuery(Query),
+        FResult(*Query.FResultTable),
+        FKeySize(FResult.KeySize()),
+        FKeyLength(static_cast<std::uint16_t>(FResult.KeyUnique() ? FKeySize
+                                                                   : FKeySize - kRecordIDSuffixSize)),
+        FGroups(TKeyLess{this}) {}
+
+  bool Store(std::uint8_t* Record) {
+    FKeys.resize((FRecords.size() + 1) * FKeySize);
+    const std::size_t probe = FRecords.size();
+    FResult.GetKeyValues(Record, KeyAt(probe));
+    if (const auto found = FGroups.find(probe); found != FGroups.end()) {
+      AccumulateGroupRow(FQuery, Record, FRecords[*found].data(), &FBlobs[*found]);
+      return true;
+    }
+    if (FWritten) {
+      std::vector<std::uint8_t> group(FResult.RecordSize());
+      if (FResult.ExactFind(Record, group.data())) {
+        AccumulateGroupRow(FQuery, Record, group.data(), nullptr);
+        FResult.ModifyRecord(group.data());
+        return true;
+      }
+    }
+    FRecords.emplace_back(Record, Record + FResult.RecordSize());
+    FBlobs.push_back(FQuery.FRowBlobValues);
+    FGroups.insert(probe);
+    FBytes += FResult.RecordSize() + FKeySize;
+    for (const auto& [number, value] : FQuery.FRowBlobValues) FBytes += value.size();
+    if (FBytes > kMemoryLimit) Write();
     return true;
   }
-  AppendRow(Q, Record);
-  return true;
-}
+
+  // Appends the groups held in memory.
+  void Write() {
+    for (std::size_t i = 0; i < FRecords.size(); ++i) {
+      WriteRowBlobs(FQuery, FRecords[i].data(), FBlobs[i]);
+      FResult.AppendRecord(FRecords[i].data());
+    }
+    FWritten = FWritten || !FRecords.empty();
+    FGroups.clear();
+    FRecords.clear();
+    FBlobs.clear();
+    FKeys.clear();
+    FBytes = 0;
+  }
+
+ private:
+  static constexpr std::size_t kMemoryLimit = 16u << 20;
+
+  struct TKeyLess {
+    TGroupRows* Rows;
+    bool operator()(std::size_t A, std::size_t B) const {
+      return Rows->FResult.CompareKeys(Rows->KeyAt(A), Rows->KeyAt(B), Rows->FKeyLength) < 0;
+    }
+  };
+
+  std::uint8_t* KeyAt(std::size_t Group) { return FKeys.data() + Group * FKeySize; }
+
+  TDataQuery& FQuery;
+  TDataCursor& FResult;
+  std::size_t FKeySize;
+  std::uint16_t FKeyLength;
+  std::set<std::size_t, TKeyLess> FGroups;  // positions in FRecords
+  std::vector<std::vector<std::uint8_t>> FRecords;
+  std::vector<TRowBlobs> FBlobs;
+  std::vector<std::uint8_t> FKeys;  // FKeySize bytes a group, and one probe
+  std::size_t FBytes = 0;
+  bool FWritten = false;
+};
 
 // Every stored row of the result in the active order, written back after
 // Change.
@@ -306,7 +372,10 @@ bool ExecuteDistinctSelect(TDataQuery& Q) {
 }
 
 bool ExecuteGroupedSelect(TDataQuery& Q) {
-  if (!RunRows(Q, &StoreGrouped)) return false;
+  TGroupRows groups(Q);
+  const bool completed = RunRows(Q, [&groups](TDataQuery&, std::uint8_t* Record) { return groups.Store(Record); });
+  groups.Write();
+  if (!completed) return false;
   TDataCursor& result = *Q.FResultTable;
   if (Q.FHasRunSums) {
     result.SetIndexPos(0);

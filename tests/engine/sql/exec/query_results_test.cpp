@@ -188,6 +188,30 @@ TEST_F(QueryResultsTest, ErrorsNameTheFailingObject) {
   EXPECT_EQ(Run("SELECT COUNT(*), SUM(k) FROM t"), "20\t210\n");
 }
 
+// Groups are summed in memory up to a bound and then in the result table:
+// wide rows with groups that come again after the bound add up as below it.
+TEST_F(QueryResultsTest, GroupsPastTheMemoryBoundAddUpAsBelowIt) {
+  Run("CREATE TABLE n (i INTEGER)");
+  Run("START TRANSACTION");
+  for (int i = 0; i < 120; ++i) Run("INSERT INTO n VALUES (" + std::to_string(i) + ")");
+  Run("COMMIT");
+  Run("CREATE TABLE big (g INTEGER, v INTEGER, p1 VARCHAR(512), p2 VARCHAR(512), p3 VARCHAR(512))");
+  // 14,400 groups of wide rows, each group once in each of three passes.
+  const int groups = 14400;
+  for (int pass = 0; pass < 3; ++pass) {
+    const std::string r = std::to_string(pass);
+    const std::string pad = "'" + r + "-' + CAST(a.i * 120 + b.i AS VARCHAR(10))";
+    Run("INSERT INTO big SELECT a.i * 120 + b.i, (a.i * 120 + b.i) * 3 + " + r + ", " + pad + ", " + pad + ", " +
+        pad + " FROM n a, n b");
+  }
+  std::string expected;
+  for (int g = 0; g < groups; ++g) {
+    const std::string name = std::to_string(g);
+    expected += name + '\t' + std::to_string(9 * g + 3) + "\t3\t2-" + name + "\t0-" + name + "\t2-" + name + '\n';
+  }
+  EXPECT_EQ(Run("SELECT g, SUM(v), COUNT(*), MAX(p1), MIN(p2), MAX(p3) FROM big GROUP BY g"), expected);
+}
+
 // Decimal text in statements, CAST and conversions is written and read
 // with "." whatever the process locale says.
 TEST_F(QueryResultsTest, DecimalTextIgnoresTheProcessLocale) {
