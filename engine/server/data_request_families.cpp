@@ -15,7 +15,6 @@
 #include "engine/server/server_configuration.h"
 #include "engine/server/server_thread.h"
 #include "engine/sql/statement/query_statement.h"
-#include "engine/wire/items/wire_items.h"
 #include "engine/wire/wire_frame.h"
 
 namespace rovida::server {
@@ -98,20 +97,8 @@ class TContextScope : public TDataRequestScope {
 };
 
 void Serve(std::uint16_t Code, TRequestContext& Context) {
-  wire::TWireFrame& request = Context.Request();
-  const std::int32_t remaining = request.RemainingSize();
-  TItemReader in(std::span<const std::uint8_t>(request.Buffer() + request.TotalSize() - remaining,
-                                               static_cast<std::size_t>(remaining)));
-  TItemWriter out;
   TContextScope scope(Context);
-  HandleDataRequest(Code, scope, in, out);
-  // The items are already laid out; each goes into the reply as it is.
-  TItemReader items(out.Bytes());
-  wire::TWireFrame& reply = Context.Reply();
-  while (!items.AtEnd()) {
-    const auto item = items.Next();
-    reply.Pack(item.data(), static_cast<std::int32_t>(item.size()));
-  }
+  HandleDataRequest(Code, scope, Context.Request(), Context.Reply());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The connection a remote database, cursor or statement talks through:
-// one request out, its reply's items back. An error reply raises the
-// engine error it carries; one remote request at a time per connection.
+// one request out (the items packed into a frame), its reply's items back
+// in a frame read from its first item. An error reply raises the engine
+// error it carries; one remote request at a time per connection.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +9,14 @@
 #include <string>
 #include <vector>
 
-namespace rovida {
+#include "engine/wire/wire_frame.h"
 
-class TItemWriter;
+namespace rovida {
 
 class TRemoteChannel {
  public:
   virtual ~TRemoteChannel() = default;
-  virtual std::vector<std::uint8_t> Exchange(std::uint16_t Code, const TItemWriter& Request) = 0;
+  virtual wire::TWireFrame Exchange(std::uint16_t Code, const wire::TWireFrame& Request) = 0;
 
   // Where the log lines the server sends in the middle of a request go
   // (a request asks for them with its log flag); empty: nowhere.

@@ -13,7 +13,7 @@ class TRemoteSession;
 class TSessionChannel : public TRemoteChannel {
  public:
   explicit TSessionChannel(remote::TRemoteSession& Session) : FSession(Session) {}
-  std::vector<std::uint8_t> Exchange(std::uint16_t Code, const TItemWriter& Request) override;
+  wire::TWireFrame Exchange(std::uint16_t Code, const wire::TWireFrame& Request) override;
   remote::TRemoteSession& Session() noexcept { return FSession; }
 
  private:
