@@ -232,34 +232,58 @@ bool TServerConfiguration::FileExists() const {
   return std::filesystem::is_regular_file(FFileName, ec);
 }
 
+void TServerConfiguration::ReadFile(const std::string& FileName) {
+  std::ifstream in(FileName, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) RaiseError(ROVIDA_UNCOMPRESS);
+  if (bytes.size() < 8) RaiseError(ROVIDA_UNCOMPRESS);
+  const std::int64_t version = GetLittleEndian<std::int64_t>(bytes.data());
+  // Files of the old unenciphered layout (before 4.00) are not read.
+  if (version < 40000 || version > kFileVersion) RaiseError(ROVIDA_UNCOMPRESS);
+  std::vector<std::uint8_t> body(bytes.begin() + 8, bytes.end());
+  wire::TConnectionCipher(FPassword).Decrypt(body.data(), static_cast<std::int32_t>(body.size()));
+  TEngineBuffer plain;
+  std::int32_t plainSize = 0;
+  GetDataEngine().Decompress(body.data(), static_cast<std::int32_t>(body.size()), plain, plainSize);
+  const std::vector<std::uint8_t> image(plain.get(), plain.get() + plainSize);
+  ResetSettings();
+  TConfigurationFile::Read(*this, image, version);
+}
+
+std::string TServerConfiguration::BackupFileName() const {
+  std::filesystem::path backup = FFileName;
+  backup.replace_extension(".scb");
+  return backup.string();
+}
+
 void TServerConfiguration::ReadFromFile(bool Strict) {
   std::lock_guard<std::recursive_mutex> lock(FSection);
+  FKeepBackup = false;
   if (!FileExists()) {
     FIsDirty = false;
     return;
   }
   try {
-    std::ifstream in(FFileName, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) RaiseError(ROVIDA_UNCOMPRESS);
-    if (bytes.size() < 8) RaiseError(ROVIDA_UNCOMPRESS);
-    const std::int64_t version = GetLittleEndian<std::int64_t>(bytes.data());
-    // Files of the old unenciphered layout (before 4.00) are not read.
-    if (version < 40000 || version > kFileVersion) RaiseError(ROVIDA_UNCOMPRESS);
-    std::vector<std::uint8_t> body(bytes.begin() + 8, bytes.end());
-    wire::TConnectionCipher(FPassword).Decrypt(body.data(), static_cast<std::int32_t>(body.size()));
-    TEngineBuffer plain;
-    std::int32_t plainSize = 0;
-    GetDataEngine().Decompress(body.data(), static_cast<std::int32_t>(body.size()), plain, plainSize);
-    const std::vector<std::uint8_t> image(plain.get(), plain.get() + plainSize);
-    ResetSettings();
-    TConfigurationFile::Read(*this, image, version);
-  } catch (const std::exception& e) {
+    ReadFile(FFileName);
+  } catch (const std::exception&) {
+    // The copy kept before the last write: a damaged file costs at most
+    // that write. The damaged file is left as it is until the next change
+    // replaces it, and it never replaces the good copy.
+    try {
+      ReadFile(BackupFileName());
+      FKeepBackup = true;
+      if (FLog) FLog(1, "Configuration file corrupted or invalid, server starting using the backup configuration file");
+      FIsDirty = false;
+      return;
+    } catch (const std::exception&) {
+    }
     // A server that refuses to start says so rather than promising defaults.
     if (Strict) {
       if (FLog) FLog(2, "Configuration file corrupted or invalid, server not started");
       ErrorContext context;
+      std::error_code ec;
       context.message = "The configuration file " + FFileName + " is damaged or enciphered with another password";
+      if (std::filesystem::exists(BackupFileName(), ec)) context.message += ", and so is its backup";
       RaiseError(ROVIDA_REMOTEUNKNOWN, context);
     }
     if (FLog) FLog(2, "Configuration file corrupted or invalid, server starting using default settings");
@@ -274,11 +298,8 @@ void TServerConfiguration::WriteToFile() {
   if (!FIsDirty || FFileName.empty()) return;
   try {
     std::error_code ec;
-    if (std::filesystem::exists(FFileName, ec)) {
-      std::filesystem::path backup = FFileName;
-      backup.replace_extension(".scb");
-      std::filesystem::copy_file(FFileName, backup, std::filesystem::copy_options::overwrite_existing);
-    }
+    if (!FKeepBackup && std::filesystem::exists(FFileName, ec))
+      std::filesystem::copy_file(FFileName, BackupFileName(), std::filesystem::copy_options::overwrite_existing);
     const std::vector<std::uint8_t> image = TConfigurationFile::Write(*this);
     TEngineBuffer compressed;
     std::int32_t compressedSize = 0;
@@ -300,6 +321,7 @@ void TServerConfiguration::WriteToFile() {
                                  ec);
     std::filesystem::rename(temporary, FFileName);
     FIsDirty = false;
+    FKeepBackup = false;
   } catch (const std::exception& e) {
     if (FLog) FLog(2, std::string("Server could not save configuration file to disk - ") + e.what());
   }

@@ -11,6 +11,7 @@
 
 #include "engine/core/base/engine_error.h"
 #include "engine/core/runtime/data_engine.h"
+#include "engine/server/scheduled_events.h"
 #include "engine/server/server_callbacks.h"
 #include "engine/server/server_session.h"
 #include "engine/server/server_thread.h"
@@ -73,15 +74,18 @@ TDataServerHost::TDataServerHost(TServerHostSettings Settings)
   }
   FConfiguration.CheckTemporaryDirectory();
   RegisterRequestFamilies(FRequests);
+  RegisterAdminSessionRequests(FAdminRequests);
+  RegisterAdminRequests(FAdminRequests);
   // The sessions' tables need the engine's locales and its lock file name.
   TDataEngine& engine = GetDataEngine();
-  if (!engine.Initialized()) {
+  if (FSettings.InitializeEngine && !engine.Initialized()) {
     if (engine.LocaleList().empty()) engine.PopulateLocales();
     engine.Initialize("rovida.lck");
   }
   engine.SetIsServer(true);
   FSweepIntervalMs = FConfiguration.DeadSessionInterval() * 1000;
   FSweepThread = std::thread([this] { SweepLoop(); });
+  if (FSettings.EventCheckIntervalMs > 0) FEventThread = std::thread([this] { EventLoop(); });
 }
 
 TDataServerHost::~TDataServerHost() {
@@ -98,12 +102,17 @@ void TDataServerHost::Shutdown() {
   }
   FSweepWake.notify_all();
   if (FSweepThread.joinable()) FSweepThread.join();
+  if (FEventThread.joinable()) FEventThread.join();
+  StopAdminServer();
   StopMainServer();
   ReapThreads(true);
+  WaitForScheduledEvents();
   std::vector<std::shared_ptr<TServerSession>> sessions;
   {
     std::lock_guard<std::mutex> lock(FSessionSection);
     sessions.swap(FServerSessions);
+    sessions.insert(sessions.begin(), FAdminSessions.begin(), FAdminSessions.end());
+    FAdminSessions.clear();
     FTotalConnectedSessions = 0;
   }
   // Newest first; each one's directories roll back what is open.
@@ -146,7 +155,7 @@ void TDataServerHost::StartMainServer() {
             std::to_string(FMainPort));
     FStartTime = NowAsDateTime();
     FStopped = false;
-    FListenThread = std::thread([this] { ListenLoop(); });
+    FListenThread = std::thread([this] { ListenLoop(false); });
     GetDataEngine().ServerStart();
   } catch (const std::exception& e) {
     Log(TLogCategory::lcError, TLogEventType::leServerStart,
@@ -167,17 +176,51 @@ void TDataServerHost::StopMainServer() {
   GetDataEngine().ServerStop();
 }
 
-void TDataServerHost::ListenLoop() {
-  while (!FStopped) {
-    wire::TWireSocket socket = FListener.Accept(200);
+void TDataServerHost::StartAdminServer() {
+  if (!FAdminStopped) return;
+  try {
+    FAdminListener.Listen(FSettings.AdminAddress, FSettings.AdminPort);
+    FAdminPort = FAdminListener.LocalPort();
+    Log(TLogCategory::lcInformation, TLogEventType::leServerStart,
+        (FSettings.AdminAddress.empty() ? "Starting admin server on all addresses and port "
+                                        : "Starting admin server on address " + FSettings.AdminAddress + " and port ") +
+            std::to_string(FAdminPort));
+    FAdminStopped = false;
+    FAdminListenThread = std::thread([this] { ListenLoop(true); });
+  } catch (const std::exception& e) {
+    Log(TLogCategory::lcError, TLogEventType::leServerStart,
+        std::string("Internal error starting admin server [") + e.what() + "]");
+    throw;
+  }
+}
+
+void TDataServerHost::StopAdminServer() {
+  if (FAdminStopped) return;
+  Log(TLogCategory::lcInformation, TLogEventType::leServerStop,
+      "Stopping admin server on port " + std::to_string(FAdminPort));
+  FAdminStopped = true;
+  if (FAdminListenThread.joinable()) FAdminListenThread.join();
+  FAdminListener.Close();
+}
+
+void TDataServerHost::ListenLoop(bool Admin) {
+  wire::TWireListener& listener = Admin ? FAdminListener : FListener;
+  std::atomic<bool>& stopped = Admin ? FAdminStopped : FStopped;
+  // Administrators are few: their port gets a small share of threads.
+  constexpr std::size_t kAdminThreads = 16;
+  while (!stopped) {
+    wire::TWireSocket socket = listener.Accept(200);
     ReapThreads(false);
     if (!socket.Connected()) continue;
     std::lock_guard<std::mutex> lock(FSessionSection);
     // Every connection costs a thread: beyond the connection limit (and a
     // few in their handshake) a new socket is closed at once.
-    const std::size_t limit = static_cast<std::size_t>(FConfiguration.MaxConnections()) + kHandshakeSlack;
-    if (FThreads.size() >= limit) continue;
-    auto thread = std::make_unique<TServerThread>(*this, std::move(socket));
+    std::size_t count = 0;
+    for (const auto& t : FThreads) count += t->IsAdmin() == Admin ? 1 : 0;
+    const std::size_t limit =
+        Admin ? kAdminThreads : static_cast<std::size_t>(FConfiguration.MaxConnections()) + kHandshakeSlack;
+    if (count >= limit) continue;
+    auto thread = std::make_unique<TServerThread>(*this, std::move(socket), Admin);
     thread->Start();
     FThreads.push_back(std::move(thread));
   }
@@ -203,6 +246,10 @@ void TDataServerHost::ReapThreads(bool All) {
 
 // --- sessions ----------------------------------------------------------------------
 
+std::vector<std::shared_ptr<TServerSession>>& TDataServerHost::SessionsOf(const TServerThread& Thread) {
+  return Thread.IsAdmin() ? FAdminSessions : FServerSessions;
+}
+
 std::uint32_t TDataServerHost::NewSessionID() {
   std::random_device random;
   while (true) {
@@ -210,6 +257,7 @@ std::uint32_t TDataServerHost::NewSessionID() {
     if (id == 0) continue;
     bool used = false;
     for (const auto& s : FServerSessions) used = used || s->SessionID() == id;
+    for (const auto& s : FAdminSessions) used = used || s->SessionID() == id;
     if (!used) return id;
   }
 }
@@ -225,8 +273,8 @@ std::shared_ptr<TServerSession> TDataServerHost::ConnectServerSession(TServerThr
   auto session = std::make_shared<TServerSession>(NewSessionID(), temporary);
   InstallSessionCallbacks(*session, *this);
   session->Bind(Thread);
-  FServerSessions.push_back(session);
-  ++FTotalConnectedSessions;
+  SessionsOf(Thread).push_back(session);
+  if (!Thread.IsAdmin()) ++FTotalConnectedSessions;
   return session;
 }
 
@@ -241,7 +289,7 @@ TDataServerHost::TReconnectResult TDataServerHost::ReconnectServerSession(
     std::shared_ptr<TServerSession>& Session) {
   std::lock_guard<std::mutex> lock(FSessionSection);
   Session.reset();
-  for (const auto& s : FServerSessions) {
+  for (const auto& s : SessionsOf(Thread)) {
     if (s->SessionID() != SessionID) continue;
     if (CRYPTO_memcmp(s->ReconnectKey().data(), Key.data(), Key.size()) != 0) return TReconnectResult::rrNotFound;
     if (!SameTextIgnoringCase(Thread.ClientProcess(), s->UserProcess()) || Thread.ClientThread() != s->UserThread())
@@ -251,7 +299,7 @@ TDataServerHost::TReconnectResult TDataServerHost::ReconnectServerSession(
       return TReconnectResult::rrWait;
     }
     s->Bind(Thread);
-    ++FTotalConnectedSessions;
+    if (!Thread.IsAdmin()) ++FTotalConnectedSessions;
     Session = s;
     return TReconnectResult::rrRebound;
   }
@@ -263,14 +311,15 @@ void TDataServerHost::ConnectionEnded(TServerThread& Thread, const std::shared_p
   std::shared_ptr<TServerSession> freed;
   {
     std::lock_guard<std::mutex> lock(FSessionSection);
-    const auto it = std::find(FServerSessions.begin(), FServerSessions.end(), Session);
-    if (it == FServerSessions.end()) return;
+    auto& sessions = SessionsOf(Thread);
+    const auto it = std::find(sessions.begin(), sessions.end(), Session);
+    if (it == sessions.end()) return;
     if (Session->Thread() != &Thread) return;
     Session->Unbind();
-    if (FTotalConnectedSessions > 0) --FTotalConnectedSessions;
+    if (!Thread.IsAdmin() && FTotalConnectedSessions > 0) --FTotalConnectedSessions;
     if (Session->UserName().empty()) {
       freed = *it;
-      FServerSessions.erase(it);
+      sessions.erase(it);
     }
   }
   if (!Session->UserName().empty()) FConfiguration.DisconnectUser(Session->UserName());
@@ -291,6 +340,25 @@ bool TDataServerHost::RemoveServerSession(const std::shared_ptr<TServerSession>&
     }
   }
   return true;
+}
+
+bool TDataServerHost::RemoveAdminSession(const std::shared_ptr<TServerSession>& Session) {
+  std::shared_ptr<TServerSession> removed;
+  std::lock_guard<std::mutex> lock(FSessionSection);
+  const auto it = std::find(FAdminSessions.begin(), FAdminSessions.end(), Session);
+  if (it == FAdminSessions.end()) return false;
+  removed = *it;
+  FAdminSessions.erase(it);
+  if (removed->Connected()) {
+    removed->Thread()->CloseConnection();
+    removed->Unbind();
+  }
+  return true;
+}
+
+std::int32_t TDataServerHost::GetAdminSessionCount() {
+  std::lock_guard<std::mutex> lock(FSessionSection);
+  return static_cast<std::int32_t>(FAdminSessions.size());
 }
 
 bool TDataServerHost::RemoveServerSession(std::uint32_t SessionID) {
@@ -321,16 +389,19 @@ void TDataServerHost::RemoveDeadSessions() {
     std::shared_ptr<TServerSession> dead;
     {
       std::lock_guard<std::mutex> lock(FSessionSection);
-      std::int32_t count = 0;
-      for (auto it = FServerSessions.begin(); it != FServerSessions.end(); ++it) {
-        if ((*it)->Connected()) continue;
-        ++count;
-        const bool expired = expires != 0 && ((now - (*it)->LastConnected()) * 86400.0) > expires;
-        if (count > maxDead || expired) {
-          dead = *it;
-          FServerSessions.erase(it);
-          break;
+      for (auto* sessions : {&FServerSessions, &FAdminSessions}) {
+        std::int32_t count = 0;
+        for (auto it = sessions->begin(); it != sessions->end() && !dead; ++it) {
+          if ((*it)->Connected()) continue;
+          ++count;
+          const bool expired = expires != 0 && ((now - (*it)->LastConnected()) * 86400.0) > expires;
+          if (count > maxDead || expired) {
+            dead = *it;
+            sessions->erase(it);
+            break;
+          }
         }
+        if (dead) break;
       }
     }
     if (!dead) break;
@@ -381,6 +452,112 @@ void TDataServerHost::SetDeadSessionInterval(std::int32_t Milliseconds) {
     ++FSweepIntervalChanges;
   }
   FSweepWake.notify_all();
+}
+
+// --- scheduled events ----------------------------------------------------------------
+
+double TDataServerHost::Now() const { return FSettings.Clock ? FSettings.Clock() : NowAsDateTime(); }
+
+void TDataServerHost::EventLoop() {
+  std::unique_lock<std::mutex> lock(FSweepSection);
+  while (!FSweepStop) {
+    if (FSweepWake.wait_for(lock, std::chrono::milliseconds(FSettings.EventCheckIntervalMs),
+                            [this] { return FSweepStop; }))
+      break;
+    lock.unlock();
+    try {
+      CheckScheduledEvents();
+    } catch (...) {
+    }
+    lock.lock();
+  }
+}
+
+void TDataServerHost::CheckScheduledEvents() {
+  // A copy of the names: events added or deleted meanwhile do not disturb
+  // the walk.
+  TStringList names;
+  FConfiguration.GetEventList(names);
+  const double now = Now();
+  for (int i = 0; i < names.Count(); ++i) {
+    const std::string name = names.Strings(i);
+    TServerEventInfo event;
+    if (!FConfiguration.GetEvent(name, event) || FConfiguration.EventInProgress(name)) continue;
+    if (IsEventDue(event, now)) RunScheduledEvent(name);
+  }
+}
+
+void TDataServerHost::RunScheduledEvent(const std::string& EventName) {
+  std::lock_guard<std::mutex> lock(FEventSection);
+  for (auto it = FEventThreads.begin(); it != FEventThreads.end();) {
+    if (*it->second) {
+      it->first.join();
+      it = FEventThreads.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Marked in progress before the thread starts, so that the next check
+  // never starts a second run of it.
+  TServerEventInfo event;
+  if (!FConfiguration.GetEvent(EventName, event)) return;
+  FConfiguration.ModifyEventInProgress(EventName, true, EventNominalStart(event, Now()));
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  ++FRunningEvents;
+  FEventThreads.emplace_back(std::thread([this, EventName, done] {
+                               RunEvent(EventName);
+                               std::lock_guard<std::mutex> ended(FEventSection);
+                               *done = true;
+                               --FRunningEvents;
+                               FEventDone.notify_all();
+                             }),
+                             done);
+}
+
+void TDataServerHost::RunEvent(const std::string& EventName) {
+  TLogEntry entry;
+  entry.EventType = TLogEventType::leScheduledEvent;
+  try {
+    entry.Text = "Scheduled event " + EventName + " started";
+    Log(entry);
+    bool completed = false;
+    std::string name = EventName;
+    // The job runs with no lock of the server held.
+    GetDataEngine().ServerScheduledEvent(name, completed);
+    if (completed) {
+      FConfiguration.ModifyEventLastRun(EventName);
+      entry.Text = "Scheduled event " + EventName + " completed";
+    } else {
+      entry.Category = TLogCategory::lcWarning;
+      entry.Text = "Scheduled event " + EventName + " did not complete";
+    }
+    Log(entry);
+  } catch (const std::exception& e) {
+    entry.Category = TLogCategory::lcError;
+    entry.Text = "Scheduled event " + EventName + " error [" + e.what() + "]";
+    try {
+      Log(entry);
+    } catch (...) {
+    }
+  } catch (...) {
+    entry.Category = TLogCategory::lcError;
+    entry.Text = "Scheduled event " + EventName + " error [unknown]";
+    try {
+      Log(entry);
+    } catch (...) {
+    }
+  }
+  FConfiguration.ModifyEventInProgress(EventName, false);
+}
+
+void TDataServerHost::WaitForScheduledEvents() {
+  std::list<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> threads;
+  {
+    std::unique_lock<std::mutex> lock(FEventSection);
+    FEventDone.wait(lock, [this] { return FRunningEvents == 0; });
+    threads.swap(FEventThreads);
+  }
+  for (auto& t : threads) t.first.join();
 }
 
 // --- statistics ----------------------------------------------------------------------

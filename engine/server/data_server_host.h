@@ -1,7 +1,8 @@
 // TDataServerHost: the database server itself. It owns the configuration,
-// the data port's listener and connection threads, the list of server
-// sessions (connected or kept for a reconnect), the dead-session sweep and
-// the log. The administration port is not served.
+// the listeners of the data and administration ports and their connection
+// threads, the lists of server and administration sessions (connected or
+// kept for a reconnect), the dead-session sweep, the scheduled-event
+// check and the log.
 #pragma once
 
 #include <array>
@@ -57,7 +58,21 @@ struct TServerHostSettings {
   std::string AdminPassword;
   // Receives every log record besides the engine's log hook.
   std::function<void(const TLogEntry&)> LogSink;
+  // The local date-time the scheduled events are checked against (days
+  // since 30 December 1899); the system clock when empty. Tests drive it.
+  std::function<double()> Clock;
+  // Milliseconds between two checks of the scheduled events; 0 leaves the
+  // checks to whoever calls CheckScheduledEvents.
+  std::int32_t EventCheckIntervalMs = 60000;
+  // False when the engine is being initialized already (the host made by
+  // the engine's server factory).
+  bool InitializeEngine = true;
 };
+
+// Makes the engine's server object a TDataServerHost, so that an engine
+// started as a server (the engine component's server type) serves its
+// ports. A missing configuration is created with AdminPassword.
+void InstallDataServerFactory(const std::string& AdminPassword);
 
 class TDataServerHost : public TDataServer {
  public:
@@ -72,8 +87,13 @@ class TDataServerHost : public TDataServer {
   const TServerHostSettings& Settings() const noexcept { return FSettings; }
   TRequestRegistry& Requests() noexcept { return FRequests; }
   const wire::TConnectionCipher& Cipher() const noexcept { return *FCipher; }
+  TRequestRegistry& AdminRequests() noexcept { return FAdminRequests; }
   // The port the data port listens on (the chosen one for port 0).
   std::int32_t MainPort() const noexcept { return FMainPort; }
+  std::int32_t AdminPort() const noexcept { return FAdminPort; }
+  bool MainServerRunning() const noexcept { return !FStopped; }
+  // The local date-time of the scheduled events (Settings.Clock).
+  double Now() const;
   bool EncryptedOnly() const noexcept { return FSettings.EncryptedOnly; }
 
   // Ends every connection, rolls back open transactions and frees every
@@ -87,6 +107,8 @@ class TDataServerHost : public TDataServer {
 
   // Whether one more connection may be made: below the configured maximum.
   bool CheckMaxConnections();
+  // The session lists: an administration thread's sessions go to the
+  // administration list, the others to the server list.
   std::shared_ptr<TServerSession> ConnectServerSession(TServerThread& Thread);
   void LoginServerSession(TServerSession& Session, const std::string& User);
   enum class TReconnectResult { rrRebound, rrNotFound, rrWait };
@@ -99,6 +121,16 @@ class TDataServerHost : public TDataServer {
   // reconnect, one that never logged in is freed.
   void ConnectionEnded(TServerThread& Thread, const std::shared_ptr<TServerSession>& Session);
   bool RemoveServerSession(const std::shared_ptr<TServerSession>& Session);
+  bool RemoveAdminSession(const std::shared_ptr<TServerSession>& Session);
+  std::int32_t GetAdminSessionCount();
+
+  // --- scheduled events ---------------------------------------------------
+
+  // Starts every event due at Now() that is not running already.
+  void CheckScheduledEvents();
+  void RunScheduledEvent(const std::string& EventName);
+  // Waits until no event runs (tests; the shutdown).
+  void WaitForScheduledEvents();
   void RemoveDeadSessions();
 
   // --- TDataServer ------------------------------------------------------
@@ -106,8 +138,8 @@ class TDataServerHost : public TDataServer {
   const std::string& Name() const override { return FSettings.Name; }
   TConfiguration& Configuration() override { return FConfiguration; }
   void SetDeadSessionInterval(std::int32_t Milliseconds) override;
-  void StartAdminServer() override {}
-  void StopAdminServer() override {}
+  void StartAdminServer() override;
+  void StopAdminServer() override;
   void StartMainServer() override;
   void StopMainServer() override;
   double GetUTCDateTime() override;
@@ -120,8 +152,11 @@ class TDataServerHost : public TDataServer {
   bool RemoveServerSession(std::uint32_t SessionID) override;
 
  private:
-  void ListenLoop();
+  void ListenLoop(bool Admin);
   void SweepLoop();
+  void EventLoop();
+  void RunEvent(const std::string& EventName);
+  std::vector<std::shared_ptr<TServerSession>>& SessionsOf(const TServerThread& Thread);
   void ReapThreads(bool All);
   std::uint32_t NewSessionID();
 
@@ -129,6 +164,7 @@ class TDataServerHost : public TDataServer {
   TServerConfiguration FConfiguration;
   std::unique_ptr<wire::TConnectionCipher> FCipher;
   TRequestRegistry FRequests;
+  TRequestRegistry FAdminRequests;
   std::mutex FLogSection;
 
   wire::TWireListener FListener;
@@ -137,8 +173,14 @@ class TDataServerHost : public TDataServer {
   std::atomic<bool> FStopped{true};
   double FStartTime = 0;
 
+  wire::TWireListener FAdminListener;
+  std::int32_t FAdminPort = 0;
+  std::thread FAdminListenThread;
+  std::atomic<bool> FAdminStopped{true};
+
   std::mutex FSessionSection;
   std::vector<std::shared_ptr<TServerSession>> FServerSessions;
+  std::vector<std::shared_ptr<TServerSession>> FAdminSessions;
   std::int32_t FTotalConnectedSessions = 0;
   std::list<std::unique_ptr<TServerThread>> FThreads;
 
@@ -149,6 +191,13 @@ class TDataServerHost : public TDataServer {
   std::int32_t FSweepIntervalMs = 30000;
   // Counts interval changes: a new interval restarts the wait.
   std::uint32_t FSweepIntervalChanges = 0;
+
+  std::thread FEventThread;
+  // The running events' threads; each one ends by marking itself done.
+  std::mutex FEventSection;
+  std::condition_variable FEventDone;
+  std::list<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> FEventThreads;
+  std::int32_t FRunningEvents = 0;
 };
 
 }  // namespace rovida::server

@@ -34,4 +34,10 @@ void RegisterSessionRequests(TRequestRegistry& Registry);
 // Databases, transactions, backups, cursors, record blocks and statements.
 void RegisterDataRequests(TRequestRegistry& Registry);
 
+// The administration port's requests: its login, logout and session
+// parameters, then users, databases, procedures, events, settings, the
+// log and the sessions.
+void RegisterAdminSessionRequests(TRequestRegistry& Registry);
+void RegisterAdminRequests(TRequestRegistry& Registry);
+
 }  // namespace rovida::server

@@ -493,6 +493,29 @@ bool TServerConfiguration::DeleteEvent(const std::string& EventName) {
   return true;
 }
 
+bool TServerConfiguration::EventInProgress(const std::string& EventName) {
+  std::lock_guard<std::recursive_mutex> lock(FSection);
+  const auto it = FEvents.find(EventName);
+  return it != FEvents.end() && it->second.InProgress;
+}
+
+void TServerConfiguration::ModifyEventInProgress(const std::string& EventName, bool InProgress,
+                                                 double NominalStart) {
+  std::lock_guard<std::recursive_mutex> lock(FSection);
+  const auto it = FEvents.find(EventName);
+  if (it == FEvents.end()) return;
+  it->second.InProgress = InProgress;
+  if (InProgress) it->second.NominalStart = NominalStart;
+}
+
+void TServerConfiguration::ModifyEventLastRun(const std::string& EventName) {
+  std::lock_guard<std::recursive_mutex> lock(FSection);
+  const auto it = FEvents.find(EventName);
+  if (it == FEvents.end()) return;
+  it->second.Info.EventLastRun = it->second.NominalStart;
+  Changed();
+}
+
 // --- server settings ---------------------------------------------------------
 
 void TServerConfiguration::GetServer(TServerConfigInfo& Config) {

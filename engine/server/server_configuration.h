@@ -49,6 +49,7 @@ struct TConfigProcedure {
 struct TConfigEvent {
   TServerEventInfo Info;
   bool InProgress = false;  // never stored
+  double NominalStart = 0;  // of the run in progress
 };
 
 class TServerConfiguration : public TConfiguration {
@@ -65,9 +66,10 @@ class TServerConfiguration : public TConfiguration {
   void ChangePassword(const std::string& Password);
   bool FileExists() const;
   // Reads the file; a missing one gives the defaults. An unreadable one is
-  // logged and gives the defaults too, unless Strict, which raises 11279
-  // instead (the server program refuses to start on a damaged file rather
-  // than fall back to a built-in account).
+  // logged and replaced by its backup (".scb") when that reads; else it
+  // gives the defaults too, unless Strict, which raises 11279 instead (the
+  // server refuses to start on a damaged file rather than fall back to a
+  // built-in account).
   void ReadFromFile(bool Strict = false);
   void WriteToFile();
   // Defaults: every address allowed, time-out 300, dead sessions after 30
@@ -149,6 +151,13 @@ class TServerConfiguration : public TConfiguration {
   bool ModifyEvent(const std::string& EventName, const TServerEventInfo& Event) override;
   bool DeleteEvent(const std::string& EventName) override;
 
+  // The scheduled events' run state. An event in progress is not started
+  // again; a completed run's last run becomes its nominal start. Both do
+  // nothing for an event that no longer exists.
+  bool EventInProgress(const std::string& EventName);
+  void ModifyEventInProgress(const std::string& EventName, bool InProgress, double NominalStart = 0);
+  void ModifyEventLastRun(const std::string& EventName);
+
   void GetServer(TServerConfigInfo& Config) override;
   void ModifyServer(const TServerConfigInfo& Config) override;
 
@@ -157,12 +166,17 @@ class TServerConfiguration : public TConfiguration {
   void Changed();
   void ResetSettings();
   static bool CheckDirectory(const std::string& DataPath);
+  void ReadFile(const std::string& FileName);
+  std::string BackupFileName() const;
 
   std::recursive_mutex FSection;
   TLogSink FLog;
   std::string FFileName;
   std::string FPassword;
   bool FIsDirty = false;
+  // Read from the backup: the next write must not copy the damaged file
+  // over it.
+  bool FKeepBackup = false;
 
   std::vector<std::string> FAuthorizedAddresses;
   std::vector<std::string> FBlockedAddresses;

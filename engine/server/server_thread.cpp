@@ -44,8 +44,8 @@ void TRequestContext::CheckRight(const TDataDirectory& Directory, TDatabaseRight
 
 // --- the thread ------------------------------------------------------------------
 
-TServerThread::TServerThread(TDataServerHost& Host, wire::TWireSocket Socket)
-    : FHost(Host), FSocket(std::move(Socket)), FThreadID(gNextThreadID.fetch_add(1)) {}
+TServerThread::TServerThread(TDataServerHost& Host, wire::TWireSocket Socket, bool Admin)
+    : FHost(Host), FAdmin(Admin), FSocket(std::move(Socket)), FThreadID(gNextThreadID.fetch_add(1)) {}
 
 TServerThread::~TServerThread() {
   Terminate();
@@ -109,7 +109,7 @@ void TServerThread::Initialize() {
 
 void TServerThread::Reset() {
   FCurrentRequest = 0;
-  Log(TLogCategory::lcInformation, TLogEventType::leDisconnect, "Connection closed");
+  Log(TLogCategory::lcInformation, TLogEventType::leDisconnect, FAdmin ? "Admin connection closed" : "Connection closed");
   std::shared_ptr<TServerSession> session = std::move(FSession);
   FHost.ConnectionEnded(*this, session);
   FCipher.reset();
@@ -239,9 +239,9 @@ void TServerThread::Serve(std::uint16_t Code) {
     try {
       FReply.BeginPack(0);
       if (Code == wire::REQUEST_CONNECTPARAMS) {
-        HandleConnect(*this);
+        FAdmin ? HandleAdminConnect(*this) : HandleConnect(*this);
       } else {
-        HandleReconnect(*this);
+        FAdmin ? HandleAdminReconnect(*this) : HandleReconnect(*this);
       }
     } catch (const std::exception& e) {
       FCloseAfterSend = true;
@@ -249,7 +249,7 @@ void TServerThread::Serve(std::uint16_t Code) {
     }
     return;
   }
-  const TRequestHandler* handler = FHost.Requests().Find(Code);
+  const TRequestHandler* handler = (FAdmin ? FHost.AdminRequests() : FHost.Requests()).Find(Code);
   if (handler == nullptr) {
     SendInvalidRequest();
     return;

@@ -91,7 +91,9 @@ class TRequestContext {
 
 class TServerThread {
  public:
-  TServerThread(TDataServerHost& Host, wire::TWireSocket Socket);
+  // Admin: a connection of the administration port (its own handshake,
+  // encryption required, administrators only, the administration requests).
+  TServerThread(TDataServerHost& Host, wire::TWireSocket Socket, bool Admin = false);
   ~TServerThread();
   TServerThread(const TServerThread&) = delete;
   TServerThread& operator=(const TServerThread&) = delete;
@@ -114,7 +116,9 @@ class TServerThread {
   std::int64_t ClientVersion() const noexcept { return FClientVersion; }
   const std::string& SessionUserName() const noexcept;
   TServerSession* Session() const noexcept { return FSession.get(); }
+  std::shared_ptr<TServerSession> SharedSession() const { return FSession; }
   TDataServerHost& Host() noexcept { return FHost; }
+  bool IsAdmin() const noexcept { return FAdmin; }
 
   wire::TWireFrame& Request() noexcept { return FRequest; }
   wire::TWireFrame& Reply() noexcept { return FReply; }
@@ -156,6 +160,7 @@ class TServerThread {
   bool Encrypting() const noexcept { return !FInitializingConnection && FClientEncrypted; }
 
   TDataServerHost& FHost;
+  const bool FAdmin;
   wire::TWireSocket FSocket;
   std::thread FThread;
   std::atomic<bool> FTerminated{false};

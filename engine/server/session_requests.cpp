@@ -137,20 +137,83 @@ void HandleDeleteAllMemoryTables(TRequestContext& C) {
   }
 }
 
+// A user's password changes with the old one, or by an administrator (who
+// may change anyone's). The old password is a third item.
 void HandleChangeOwnPassword(TRequestContext& C) {
-  const std::string user = C.Request().UnpackText();
-  const std::string password = C.Request().UnpackText();
-  if (!SameTextIgnoringCase(user, C.UserName()) || !C.Configuration().ModifyUserPassword(C.UserName(), password)) {
-    ErrorContext context;
-    context.remote = C.RemoteName();
-    context.user = user;
-    RaiseError(ROVIDA_REMOTENOUSER, context);
+  wire::TWireFrame& in = C.Request();
+  const std::string user = in.UnpackText();
+  std::string password = in.UnpackText();
+  std::string oldPassword = in.AtEnd() ? std::string() : in.UnpackText();
+  TServerConfiguration& config = C.Configuration();
+  ErrorContext context;
+  context.remote = C.RemoteName();
+  context.user = user;
+  const bool administrator = config.CheckForAdministrator(C.UserName());
+  if (!administrator) {
+    if (!SameTextIgnoringCase(user, C.UserName())) {
+      context.user = C.UserName();
+      RaiseError(ROVIDA_REMOTENOTADMIN, context);
+    }
+    if (!config.LoginUser(user, oldPassword)) RaiseError(ROVIDA_REMOTEINVLOGIN, context);
   }
+  const bool changed = config.ModifyUserPassword(user, password);
+  OPENSSL_cleanse(password.data(), password.size());
+  OPENSSL_cleanse(oldPassword.data(), oldPassword.size());
+  if (!changed) RaiseError(ROVIDA_REMOTENOUSER, context);
 }
+
+// --- the administration port's session requests ----------------------------------
+
+void HandleAdminLogin(TRequestContext& C) {
+  TServerThread& thread = C.Thread();
+  TServerConfiguration& config = C.Configuration();
+  TCredentials credentials;
+  // Logins are never denied here: an administrator must be able to lift
+  // the denial.
+  if (!ReadCredentials(thread, credentials) || !config.LoginUser(credentials.UserName, credentials.Password)) {
+    Refuse(thread, ROVIDA_REMOTEINVLOGIN, TLogCategory::lcWarning, TLogEventType::leInvalidLogin,
+           "Invalid admin login", false);
+    return;
+  }
+  if (!config.CheckForAdministrator(credentials.UserName)) {
+    Refuse(thread, ROVIDA_REMOTENOTADMIN, TLogCategory::lcWarning, TLogEventType::leInvalidLogin,
+           "Invalid admin login", false);
+    return;
+  }
+  if (!C.UserName().empty()) config.DisconnectUser(C.UserName());
+  if (!config.CheckUserMaxConnections(credentials.UserName)) {
+    Refuse(thread, ROVIDA_REMOTEMAXCONNECT, TLogCategory::lcWarning, TLogEventType::leMaxConnect,
+           "Connection rejected, max user connections reached", false);
+    return;
+  }
+  C.Host().LoginServerSession(C.Session(), credentials.UserName);
+  thread.Log(TLogCategory::lcInformation, TLogEventType::leLogin, "Admin login");
+}
+
+void HandleAdminLogout(TRequestContext& C) {
+  C.Thread().Log(TLogCategory::lcInformation, TLogEventType::leLogout, "Logout");
+  C.Configuration().DisconnectUser(C.UserName());
+  C.Host().RemoveAdminSession(C.Thread().SharedSession());
+  C.Thread().DetachSession();
+  C.Thread().SetCloseAfterSend();
+  C.Thread().CloseConnection();
+}
+
+void HandleAdminSessionParams(TRequestContext&) {}
 
 }  // namespace
 
-void HandleConnect(TServerThread& Thread) {
+namespace {
+
+// The administration port's texts carry "Admin " before the data port's.
+std::string Said(bool Admin, const char* Text) {
+  if (!Admin) return Text;
+  std::string text = std::string("Admin ") + Text;
+  text[6] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[6])));
+  return text;
+}
+
+void Connect(TServerThread& Thread, bool Admin) {
   wire::TWireFrame& in = Thread.Request();
   const std::int64_t version = in.UnpackInt64();
   const bool encrypted = in.UnpackBool();
@@ -161,19 +224,19 @@ void HandleConnect(TServerThread& Thread) {
   if (version / 10000 != 4) {
     Refuse(Thread, ROVIDA_REMOTEVERSION, TLogCategory::lcWarning, TLogEventType::leVersionMismatch,
            "Connection rejected, incorrect client version", true);
-  } else if (host.EncryptedOnly() && !encrypted) {
+  } else if ((Admin || host.EncryptedOnly()) && !encrypted) {
     Refuse(Thread, ROVIDA_REMOTEENCRYPTREQ, TLogCategory::lcWarning, TLogEventType::leEncryptionMismatch,
-           "Connection rejected, encrypted connection required", true);
-  } else if (!host.CheckMaxConnections()) {
+           Said(Admin, "Connection rejected, encrypted connection required"), true);
+  } else if (!Admin && !host.CheckMaxConnections()) {
     Refuse(Thread, ROVIDA_REMOTEMAXCONNECT, TLogCategory::lcWarning, TLogEventType::leMaxConnect,
            "Connection rejected, max connections reached", true);
   } else if (!host.ServerConfiguration().CheckIPAddress(Thread.ClientAddress())) {
     Refuse(Thread, ROVIDA_REMOTEADDRESSBLOCK, TLogCategory::lcWarning, TLogEventType::leAddressBlock,
-           "Connection rejected, address is blocked", true);
+           Said(Admin, "Connection rejected, address is blocked"), true);
   } else {
     std::shared_ptr<TServerSession> session = host.ConnectServerSession(Thread);
     Thread.AttachSession(session);
-    Thread.Log(TLogCategory::lcInformation, TLogEventType::leConnect, "Connection accepted");
+    Thread.Log(TLogCategory::lcInformation, TLogEventType::leConnect, Said(Admin, "Connection accepted"));
     wire::TWireFrame& out = Thread.Reply();
     out.PackInt32(static_cast<std::int32_t>(session->SessionID()));
     out.PackInt64(wire::kEngineVersion);
@@ -183,7 +246,7 @@ void HandleConnect(TServerThread& Thread) {
   }
 }
 
-void HandleReconnect(TServerThread& Thread) {
+void Reconnect(TServerThread& Thread, bool Admin) {
   wire::TWireFrame& in = Thread.Request();
   const std::int64_t version = in.UnpackInt64();
   const std::uint32_t sessionID = static_cast<std::uint32_t>(in.UnpackInt32());
@@ -198,24 +261,26 @@ void HandleReconnect(TServerThread& Thread) {
   Thread.SetClientIdentity(version, encrypted, process, clientThread);
   TDataServerHost& host = Thread.Host();
   TServerConfiguration& config = host.ServerConfiguration();
-  if (host.EncryptedOnly() && !encrypted) {
+  if ((Admin || host.EncryptedOnly()) && !encrypted) {
     Refuse(Thread, ROVIDA_REMOTEENCRYPTREQ, TLogCategory::lcWarning, TLogEventType::leEncryptionMismatch,
-           "Re-connection rejected, encrypted connection required", true, sessionID);
+           Said(Admin, "Re-connection rejected, encrypted connection required"), true, sessionID);
     return;
   }
-  if (!host.CheckMaxConnections()) {
+  if (!Admin && !host.CheckMaxConnections()) {
     Refuse(Thread, ROVIDA_REMOTEMAXCONNECT, TLogCategory::lcWarning, TLogEventType::leMaxConnect,
            "Re-connection rejected, max connections reached", true, sessionID);
     return;
   }
   if (!config.CheckIPAddress(Thread.ClientAddress())) {
     Refuse(Thread, ROVIDA_REMOTEADDRESSBLOCK, TLogCategory::lcWarning, TLogEventType::leAddressBlock,
-           "Re-connection rejected, address is blocked", true, sessionID);
+           Said(Admin, "Re-connection rejected, address is blocked"), true, sessionID);
     return;
   }
-  if (!credentialsRead || !config.LoginUser(credentials.UserName, credentials.Password)) {
+  // An administration session is taken over only by an administrator.
+  if (!credentialsRead || !config.LoginUser(credentials.UserName, credentials.Password) ||
+      (Admin && !config.CheckForAdministrator(credentials.UserName))) {
     Refuse(Thread, ROVIDA_REMOTECONNECT, TLogCategory::lcWarning, TLogEventType::leNoSession,
-           "Re-connection rejected, session not found", true, sessionID);
+           Said(Admin, "Re-connection rejected, session not found"), true, sessionID);
     return;
   }
   std::shared_ptr<TServerSession> session;
@@ -230,7 +295,7 @@ void HandleReconnect(TServerThread& Thread) {
   if (!session || !SameTextIgnoringCase(session->UserName(), credentials.UserName)) {
     if (session) host.ConnectionEnded(Thread, session);
     Refuse(Thread, ROVIDA_REMOTECONNECT, TLogCategory::lcWarning, TLogEventType::leNoSession,
-           "Re-connection rejected, session not found", true, sessionID);
+           Said(Admin, "Re-connection rejected, session not found"), true, sessionID);
     return;
   }
   Thread.AttachSession(session);
@@ -239,8 +304,15 @@ void HandleReconnect(TServerThread& Thread) {
            "Connection rejected, max user connections reached", true);
     return;
   }
-  Thread.Log(TLogCategory::lcInformation, TLogEventType::leReconnect, "Re-connection accepted");
+  Thread.Log(TLogCategory::lcInformation, TLogEventType::leReconnect, Said(Admin, "Re-connection accepted"));
 }
+
+}  // namespace
+
+void HandleConnect(TServerThread& Thread) { Connect(Thread, false); }
+void HandleReconnect(TServerThread& Thread) { Reconnect(Thread, false); }
+void HandleAdminConnect(TServerThread& Thread) { Connect(Thread, true); }
+void HandleAdminReconnect(TServerThread& Thread) { Reconnect(Thread, true); }
 
 void RegisterSessionRequests(TRequestRegistry& Registry) {
   Registry.Register(wire::REQUEST_LOGIN, HandleLogin);
@@ -248,6 +320,12 @@ void RegisterSessionRequests(TRequestRegistry& Registry) {
   Registry.Register(wire::REQUEST_SESSIONPARAMS, HandleSessionParams);
   Registry.Register(wire::REQUEST_DELALLMEMTABLES, HandleDeleteAllMemoryTables);
   Registry.Register(wire::REQUEST_CHANGEOWNPASSWORD, HandleChangeOwnPassword);
+}
+
+void RegisterAdminSessionRequests(TRequestRegistry& Registry) {
+  Registry.Register(wire::REQUEST_LOGIN, HandleAdminLogin);
+  Registry.Register(wire::REQUEST_LOGOUT, HandleAdminLogout);
+  Registry.Register(wire::REQUEST_SESSIONPARAMS, HandleAdminSessionParams);
 }
 
 }  // namespace rovida::server

@@ -13,4 +13,9 @@ void HandleConnect(TServerThread& Thread);
 // reconnection key and the user's credentials.
 void HandleReconnect(TServerThread& Thread);
 
+// The same two on the administration port: encryption is required, the
+// server-wide connection limit does not apply.
+void HandleAdminConnect(TServerThread& Thread);
+void HandleAdminReconnect(TServerThread& Thread);
+
 }  // namespace rovida::server

@@ -25,18 +25,22 @@ class TestServer {
     if (Settings.AdminPassword.empty()) Settings.AdminPassword = kAdminPassword;
     Settings.MainAddress = "127.0.0.1";
     Settings.MainPort = 0;
+    Settings.AdminAddress = "127.0.0.1";
+    Settings.AdminPort = 0;
     FHost = std::make_unique<rovida::server::TDataServerHost>(std::move(Settings));
     if (!Name.empty()) {
       bool directoryError = false;
       FHost->ServerConfiguration().AddDatabase(Name, "", Folder, directoryError);
     }
     FHost->StartMainServer();
+    FHost->StartAdminServer();
   }
   ~TestServer() { FHost->Shutdown(); }
 
   rovida::server::TDataServerHost& Host() { return *FHost; }
   rovida::server::TServerConfiguration& Configuration() { return FHost->ServerConfiguration(); }
   std::int32_t Port() const { return FHost->MainPort(); }
+  std::int32_t AdminPort() const { return FHost->AdminPort(); }
 
   // A client session set up for this server (not yet connected).
   std::unique_ptr<rovida::remote::TRemoteSession> Client(const std::string& User = "Admin",
@@ -47,6 +51,16 @@ class TestServer {
     session->EncryptPassword = kServerPassPhrase;
     session->UserName = User;
     session->Password = Password;
+    return session;
+  }
+  // A client of the administration port (encrypted), connected and logged in.
+  std::unique_ptr<rovida::remote::TRemoteSession> ConnectAdmin(const std::string& User = "Admin",
+                                                               const std::string& Password = kAdminPassword) const {
+    auto session = Client(User, Password);
+    session->Port = AdminPort();
+    session->IsEncrypted = true;
+    session->Connect();
+    session->Login();
     return session;
   }
   // Connected and logged in.

@@ -1,11 +1,13 @@
 // rovida-server: the engine's database server as a program. It reads (or
 // creates) its configuration, publishes the databases given on the command
-// line, serves the data port until SIGTERM or SIGINT, then ends every
+// line, serves the data and administration ports (and runs the scheduled
+// events) until SIGTERM or SIGINT, then ends every
 // connection, rolls back open transactions and closes the tables.
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +15,7 @@
 #include <mutex>
 
 #include "engine/core/base/engine_error.h"
+#include "engine/core/runtime/data_engine.h"
 #include "engine/server/data_server_host.h"
 #include "server_options.h"
 
@@ -36,6 +39,35 @@ class TLogWriter {
   std::mutex FSection;
   std::ofstream FFile;
   bool FToStandardError;
+};
+
+// The records the administration port reads back (the newest ones; the
+// log file keeps them all).
+class TLogRecords {
+ public:
+  static constexpr std::size_t kKept = 10000;
+  static bool Add(std::int32_t, rovida::TDataLogRecord Record) {
+    std::lock_guard<std::mutex> lock(FSection);
+    if (FRecords.size() == kKept) FRecords.erase(FRecords.begin());
+    FRecords.push_back(Record);
+    return true;
+  }
+  static bool Count(std::int32_t, std::int32_t& Count) {
+    std::lock_guard<std::mutex> lock(FSection);
+    Count = static_cast<std::int32_t>(FRecords.size());
+    return true;
+  }
+  // Numbered from 1, the oldest kept first.
+  static bool Get(std::int32_t, std::int32_t Number, rovida::TDataLogRecord& Record) {
+    std::lock_guard<std::mutex> lock(FSection);
+    if (Number < 1 || Number > static_cast<std::int32_t>(FRecords.size())) return false;
+    Record = FRecords[static_cast<std::size_t>(Number - 1)];
+    return true;
+  }
+
+ private:
+  static inline std::mutex FSection;
+  static inline std::deque<rovida::TDataLogRecord> FRecords;
 };
 
 std::string LogFileName(const std::string& ConfigFile) {
@@ -65,6 +97,10 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   TLogWriter log(LogFileName(options.ConfigFile), options.Foreground);
+  rovida::TDataEngine& engine = rovida::GetDataEngine();
+  engine.SetServerLogEventCallback(0, TLogRecords::Add);
+  engine.SetServerLogCountCallback(0, TLogRecords::Count);
+  engine.SetServerLogRecordCallback(0, TLogRecords::Get);
   try {
     TServerHostSettings settings;
     settings.ConfigFileName = options.ConfigFile;
@@ -85,6 +121,12 @@ int main(int argc, char** argv) {
       if (!ok) throw std::runtime_error("cannot publish the database " + name + " at " + folder);
     }
     host.StartMainServer();
+    // Without its administration port the server still serves its data
+    // (the failure is in the log).
+    try {
+      host.StartAdminServer();
+    } catch (const std::exception&) {
+    }
     int signal = 0;
     sigwait(&stopSignals, &signal);
     log.Write(std::string("Stopping on signal ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));

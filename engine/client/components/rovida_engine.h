@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/client/components/rovida_functions.h"
+#include "engine/client/components/rovida_server_types.h"
 #include "engine/client/params/rovida_params.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/base/engine_version.h"
@@ -156,6 +157,69 @@ class TROVIDAEngine : public platform::TComponent {
 
   TROVIDAFunctions& Functions() noexcept { return FFunctions; }
   void SetFunctions(const TROVIDAFunctions& Value);
+
+  // --- the server's administration (engine type server; rovida_engine_server_admin.cpp) --------
+  // Each requires an active engine. On a client engine the lists come back
+  // empty, texts and rights empty, counts, times and memory 0, the session
+  // operations false; the other outputs keep what they held.
+  void GetServerUserNames(std::vector<std::string>& List);
+  void GetServerUser(const std::string& UserName, std::string& UserPassword, std::string& UserDescription,
+                     bool& IsAdministrator, std::uint16_t& MaxConnections);
+  void AddServerUser(const std::string& UserName, const std::string& UserPassword,
+                     const std::string& UserDescription, bool IsAdministrator, std::uint16_t MaxConnections);
+  void ModifyServerUser(const std::string& UserName, const std::string& UserPassword,
+                        const std::string& UserDescription, bool IsAdministrator, std::uint16_t MaxConnections);
+  void ModifyServerUserPassword(const std::string& UserName, const std::string& UserPassword);
+  void DeleteServerUser(const std::string& UserName);
+  void GetServerDatabaseNames(std::vector<std::string>& List);
+  void GetServerDatabase(const std::string& DatabaseName, std::string& DatabaseDescription, std::string& ServerPath);
+  void AddServerDatabase(const std::string& DatabaseName, const std::string& DatabaseDescription,
+                         const std::string& ServerPath);
+  void ModifyServerDatabase(const std::string& DatabaseName, const std::string& DatabaseDescription,
+                            const std::string& ServerPath);
+  void DeleteServerDatabase(const std::string& DatabaseName);
+  void GetServerDatabaseUserNames(const std::string& DatabaseName, std::vector<std::string>& List);
+  void GetServerDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
+                             TDatabaseRights& UserRights);
+  void AddServerDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
+                             const TDatabaseRights& RightsToAssign);
+  void ModifyServerDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
+                                const TDatabaseRights& RightsToAssign);
+  void DeleteServerDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser);
+  void GetServerProcedureNames(std::vector<std::string>& List);
+  void GetServerProcedure(const std::string& ProcedureName, std::string& ProcedureDescription);
+  void AddServerProcedure(const std::string& ProcedureName, const std::string& ProcedureDescription);
+  void ModifyServerProcedure(const std::string& ProcedureName, const std::string& ProcedureDescription);
+  void DeleteServerProcedure(const std::string& ProcedureName);
+  void GetServerProcedureUserNames(const std::string& ProcedureName, std::vector<std::string>& List);
+  void GetServerProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
+                              TProcedureRights& UserRights);
+  void AddServerProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
+                              const TProcedureRights& RightsToAssign);
+  void ModifyServerProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
+                                 const TProcedureRights& RightsToAssign);
+  void DeleteServerProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser);
+  void GetServerEventNames(std::vector<std::string>& List);
+  void GetServerEvent(const std::string& EventName, TEventSchedule& Event);
+  void AddServerEvent(const std::string& EventName, const TEventSchedule& Event);
+  void ModifyServerEvent(const std::string& EventName, const TEventSchedule& Event);
+  void DeleteServerEvent(const std::string& EventName);
+  void GetServerConfig(TServerConfigInfo& Config);
+  void ModifyServerConfig(const TServerConfigInfo& Config);
+  std::int32_t GetServerLogCount();
+  TLogRecord GetServerLogRecord(std::int32_t Number);
+  void StartAdminServer();
+  void StopAdminServer();
+  void StartMainServer();
+  void StopMainServer();
+  TDateTime GetServerUTCDateTime();
+  std::int64_t GetServerUpTime();
+  double GetServerMemoryUsage();
+  std::int32_t GetServerSessionCount();
+  std::int32_t GetServerConnectedSessionCount();
+  bool GetServerSessionInfo(std::int32_t SessionNum, TServerSessionInfo& Info);
+  bool DisconnectServerSession(std::uint32_t SessionID);
+  bool RemoveServerSession(std::uint32_t SessionID);
 
   // --- session components ----------------------------------------------------------------------
 

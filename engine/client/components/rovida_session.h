@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/client/components/rovida_server_types.h"
 #include "engine/client/params/rovida_params.h"
 #include "engine/client/remote/remote_session.h"
 #include "engine/core/runtime/data_session.h"
@@ -134,6 +135,83 @@ class TROVIDASession : public platform::TComponent {
   remote::TRemoteSession* RemoteSession() const noexcept { return FRemote.get(); }
   std::string CurrentServerUser() const;
   std::string CurrentServerUserAddress() const;
+
+  // --- a remote server's administration (rovida_session_server_admin.cpp) ---------------------
+  // Each requires an active session; on a local one the outputs come back
+  // empty (lists, texts, rights), 0 or false and nothing is sent. Most are
+  // served only by the server's administration port.
+  void GetRemoteUserNames(std::vector<std::string>& List);
+  void GetRemoteUser(const std::string& UserName, std::string& UserPassword, std::string& UserDescription,
+                     bool& IsAdministrator, std::uint16_t& MaxConnections);
+  void AddRemoteUser(const std::string& UserName, const std::string& UserPassword,
+                     const std::string& UserDescription, bool IsAdministrator, std::uint16_t MaxConnections);
+  void ModifyRemoteUser(const std::string& UserName, const std::string& UserPassword,
+                        const std::string& UserDescription, bool IsAdministrator, std::uint16_t MaxConnections);
+  // One's own password with the old one, or anyone's as an administrator.
+  void ModifyRemoteUserPassword(const std::string& UserName, const std::string& UserPassword,
+                                const std::string& OldPassword = {});
+  void DeleteRemoteUser(const std::string& UserName);
+  void GetRemoteDatabaseNames(std::vector<std::string>& List);
+  void GetRemoteDatabase(const std::string& DatabaseName, std::string& DatabaseDescription, std::string& ServerPath);
+  void AddRemoteDatabase(const std::string& DatabaseName, const std::string& DatabaseDescription,
+                         const std::string& ServerPath);
+  void ModifyRemoteDatabase(const std::string& DatabaseName, const std::string& DatabaseDescription,
+                            const std::string& ServerPath);
+  void DeleteRemoteDatabase(const std::string& DatabaseName);
+  void GetRemoteDatabaseUserNames(const std::string& DatabaseName, std::vector<std::string>& List);
+  void GetRemoteDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
+                             TDatabaseRights& UserRights);
+  void AddRemoteDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
+                             const TDatabaseRights& RightsToAssign);
+  void ModifyRemoteDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
+                                const TDatabaseRights& RightsToAssign);
+  void DeleteRemoteDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser);
+  void GetRemoteProcedureNames(std::vector<std::string>& List);
+  void GetRemoteProcedure(const std::string& ProcedureName, std::string& ProcedureDescription);
+  void AddRemoteProcedure(const std::string& ProcedureName, const std::string& ProcedureDescription);
+  void ModifyRemoteProcedure(const std::string& ProcedureName, const std::string& ProcedureDescription);
+  void DeleteRemoteProcedure(const std::string& ProcedureName);
+  void GetRemoteProcedureUserNames(const std::string& ProcedureName, std::vector<std::string>& List);
+  void GetRemoteProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
+                              TProcedureRights& UserRights);
+  void AddRemoteProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
+                              const TProcedureRights& RightsToAssign);
+  void ModifyRemoteProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
+                                 const TProcedureRights& RightsToAssign);
+  void DeleteRemoteProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser);
+  void GetRemoteEventNames(std::vector<std::string>& List);
+  void GetRemoteEvent(const std::string& EventName, TEventSchedule& Event);
+  void AddRemoteEvent(const std::string& EventName, const TEventSchedule& Event);
+  void ModifyRemoteEvent(const std::string& EventName, const TEventSchedule& Event);
+  void DeleteRemoteEvent(const std::string& EventName);
+  // The address lists are cleared first.
+  void GetRemoteConfig(TServerConfigInfo& Config);
+  void ModifyRemoteConfig(const TServerConfigInfo& Config);
+  std::int32_t GetRemoteLogCount();
+  TLogRecord GetRemoteLogRecord(std::int32_t Number);
+  void StartRemoteServer();
+  void StopRemoteServer();
+  TDateTime GetRemoteDateTime();
+  TDateTime GetRemoteUTCDateTime();
+  std::int64_t GetRemoteUpTime();
+  double GetRemoteMemoryUsage();
+  std::string GetRemoteServerName();
+  std::string GetRemoteServerDescription();
+  std::string GetRemoteMainAddress();
+  std::int32_t GetRemoteMainPort();
+  std::int32_t GetRemoteMainThreadCacheSize();
+  std::string GetRemoteAdminAddress();
+  std::int32_t GetRemoteAdminPort();
+  std::int32_t GetRemoteAdminThreadCacheSize();
+  std::int32_t GetRemoteSessionCount();
+  std::int32_t GetRemoteConnectedSessionCount();
+  // False, the texts untouched, for a number past the last session.
+  bool GetRemoteSessionInfo(std::int32_t SessionNum, TServerSessionInfo& Info);
+  bool DisconnectRemoteSession(std::uint32_t SessionID);
+  bool RemoveRemoteSession(std::uint32_t SessionID);
+  // "4.29 Build 1"; empty on a local session.
+  std::string GetRemoteEngineVersion();
+  void RemoveAllRemoteMemoryTables();
 
   // --- passwords (in memory only) ---------------------------------------------------------------
 

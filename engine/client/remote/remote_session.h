@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/runtime/data_server.h"
+#include "engine/core/text/string_list.h"
 #include "engine/wire/connection_cipher.h"
 #include "engine/wire/frame_transfer.h"
 #include "engine/wire/parameter_block.h"
@@ -136,6 +138,90 @@ class TRemoteSession {
   wire::TParameterBlock CallRemoteProcedure(const std::string& Name,
                                             std::span<const TFieldDefinition* const> Definitions,
                                             const std::uint8_t* Values);
+
+  // --- server administration (remote_administration.cpp) -------------------
+  // Most of these are served only by the server's administration port
+  // (connect there, encrypted, as an administrator). Name lists are
+  // cleared first; rights are the servers' 32-bit bit sets.
+  void GetRemoteUserNames(TStringList& List);
+  void GetRemoteUser(const std::string& UserName, std::string& UserPassword, std::string& UserDescription,
+                     bool& IsAdministrator, std::int32_t& MaxConnections);
+  void AddRemoteUser(const std::string& UserName, const std::string& UserPassword,
+                     const std::string& UserDescription, bool IsAdministrator, std::int32_t MaxConnections);
+  void ModifyRemoteUser(const std::string& UserName, const std::string& UserPassword,
+                        const std::string& UserDescription, bool IsAdministrator, std::int32_t MaxConnections);
+  // On the data port: one's own password with the old one, or anyone's as
+  // an administrator.
+  void ModifyRemoteUserPassword(const std::string& UserName, const std::string& UserPassword,
+                                const std::string& OldPassword = {});
+  void DeleteRemoteUser(const std::string& UserName);
+
+  void GetRemoteDatabaseNames(TStringList& List);
+  void GetRemoteDatabase(const std::string& DatabaseName, std::string& DatabaseDescription, std::string& ServerPath);
+  void AddRemoteDatabase(const std::string& DatabaseName, const std::string& DatabaseDescription,
+                         const std::string& ServerPath);
+  void ModifyRemoteDatabase(const std::string& DatabaseName, const std::string& DatabaseDescription,
+                            const std::string& ServerPath);
+  void DeleteRemoteDatabase(const std::string& DatabaseName);
+  void GetRemoteDatabaseUserNames(const std::string& DatabaseName, TStringList& List);
+  void GetRemoteDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
+                             std::int32_t& UserRights);
+  void AddRemoteDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
+                             std::int32_t RightsToAssign);
+  void ModifyRemoteDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
+                                std::int32_t RightsToAssign);
+  void DeleteRemoteDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser);
+
+  void GetRemoteProcedureNames(TStringList& List);
+  void GetRemoteProcedure(const std::string& ProcedureName, std::string& ProcedureDescription);
+  void AddRemoteProcedure(const std::string& ProcedureName, const std::string& ProcedureDescription);
+  void ModifyRemoteProcedure(const std::string& ProcedureName, const std::string& ProcedureDescription);
+  void DeleteRemoteProcedure(const std::string& ProcedureName);
+  void GetRemoteProcedureUserNames(const std::string& ProcedureName, TStringList& List);
+  void GetRemoteProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
+                              std::int32_t& UserRights);
+  void AddRemoteProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
+                              std::int32_t RightsToAssign);
+  void ModifyRemoteProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
+                                 std::int32_t RightsToAssign);
+  void DeleteRemoteProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser);
+
+  // Day of month and day of week as the server numbers them (from 1).
+  void GetRemoteEventNames(TStringList& List);
+  void GetRemoteEvent(const std::string& EventName, TServerEventInfo& Event);
+  void AddRemoteEvent(const std::string& EventName, const TServerEventInfo& Event);
+  void ModifyRemoteEvent(const std::string& EventName, const TServerEventInfo& Event);
+  void DeleteRemoteEvent(const std::string& EventName);
+
+  void GetRemoteConfig(TServerConfigInfo& Config);
+  void ModifyRemoteConfig(const TServerConfigInfo& Config);
+  std::int32_t GetRemoteLogCount();
+  TDataLogRecord GetRemoteLogRecord(std::int32_t Number);
+
+  void StartRemoteServer();
+  void StopRemoteServer();
+  double GetRemoteDateTime();
+  double GetRemoteUTCDateTime();
+  std::int64_t GetRemoteUpTime();
+  double GetRemoteMemoryUsage();
+  std::string GetRemoteServerName();
+  std::string GetRemoteServerDescription();
+  std::string GetRemoteMainAddress();
+  std::int32_t GetRemoteMainPort();
+  std::int32_t GetRemoteMainThreadCacheSize();
+  std::string GetRemoteAdminAddress();
+  std::int32_t GetRemoteAdminPort();
+  std::int32_t GetRemoteAdminThreadCacheSize();
+  std::int32_t GetRemoteSessionCount();
+  std::int32_t GetRemoteConnectedSessionCount();
+  // False (and the texts untouched) for a number past the last session.
+  bool GetRemoteSessionInfo(std::int32_t SessionNum, TServerSessionInfo& Info);
+  bool DisconnectRemoteSession(std::uint32_t SessionID);
+  bool RemoveRemoteSession(std::uint32_t SessionID);
+  // "4.29 Build 1".
+  std::string GetRemoteEngineVersion() const;
+  // On the data port: the server removes this computer's in-memory tables.
+  void RemoveAllRemoteMemoryTables();
 
   // --- one request (see TRemoteRequest) ------------------------------------
   void StartRemoteRequest();

@@ -138,8 +138,8 @@ class ServerProgram : public ::testing::Test {
 };
 
 TEST_F(ServerProgram, RefusesToStartWithoutItsSecrets) {
-  const std::vector<std::string> args{"--config", Config().string(), "--data-port", std::to_string(FreePort()),
-                                      "--foreground"};
+  const std::vector<std::string> args{"--config",     Config().string(), "--data-port", std::to_string(FreePort()),
+                                      "--admin-port", std::to_string(FreePort()), "--foreground"};
   // No configuration and no administrator's password: nothing is created.
   {
     TServerProcess server(args, {std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase}, Output());
@@ -164,9 +164,11 @@ TEST_F(ServerProgram, RefusesToStartWithoutItsSecrets) {
 
 TEST_F(ServerProgram, ServesStopsCleanlyAndStartsAgainFromItsConfiguration) {
   const std::int32_t port = FreePort();
-  const std::vector<std::string> args{"--config",   Config().string(),
-                                      "--data-port", std::to_string(port),
-                                      "--database", "shop=" + Folder.Text(),
+  const std::int32_t adminPort = FreePort();
+  const std::vector<std::string> args{"--config",     Config().string(),
+                                      "--data-port",  std::to_string(port),
+                                      "--admin-port", std::to_string(adminPort),
+                                      "--database",   "shop=" + Folder.Text(),
                                       "--foreground"};
   {
     TServerProcess server(args,
@@ -178,6 +180,19 @@ TEST_F(ServerProgram, ServesStopsCleanlyAndStartsAgainFromItsConfiguration) {
     auto intruder = Client(port, "guess");
     intruder->Connect();
     EXPECT_EQ(ErrorCodeOf([&] { intruder->Login(); }), 11287);
+    // The administration port reads the log back: the refused login is there.
+    auto administrator = Client(adminPort, kAdminPassword);
+    administrator->IsEncrypted = true;
+    administrator->Connect();
+    administrator->Login();
+    bool refusalLogged = false;
+    for (std::int32_t n = administrator->GetRemoteLogCount(); n >= 1 && !refusalLogged; --n) {
+      const rovida::TDataLogRecord record = administrator->GetRemoteLogRecord(n);
+      refusalLogged = std::string(reinterpret_cast<const char*>(record.Bytes.data() + 11), record.Bytes[10]) ==
+                      "Invalid login by user Admin";
+    }
+    EXPECT_TRUE(refusalLogged);
+    administrator->Logout();
     EXPECT_EQ(server.Stop(SIGTERM), 0);
   }
   EXPECT_TRUE(std::filesystem::exists(Config()));
@@ -198,8 +213,8 @@ TEST_F(ServerProgram, ServesStopsCleanlyAndStartsAgainFromItsConfiguration) {
 
 TEST_F(ServerProgram, AConfigurationItCannotReadStopsItAndStaysAsItWas) {
   const std::int32_t port = FreePort();
-  const std::vector<std::string> args{"--config", Config().string(), "--data-port", std::to_string(port),
-                                      "--foreground"};
+  const std::vector<std::string> args{"--config",     Config().string(), "--data-port", std::to_string(port),
+                                      "--admin-port", std::to_string(FreePort()), "--foreground"};
   const std::vector<std::string> secrets{std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase,
                                          std::string("ROVIDA_ADMIN_PASSWORD=") + kAdminPassword};
   {

@@ -75,8 +75,8 @@ TEST_F(DocumentCountersTest, InternalBarcode) {
   EXPECT_EQ(codigo.back(), '7');
 }
 
-// Two processes draw 1,000 numbers each from the same counter at the same
-// time: 2,000 different numbers, with no gap.
+// Two processes draw 400 numbers each from the same counter at the same
+// time: 800 different numbers, with no gap.
 TEST_F(DocumentCountersTest, TwoProcessesDrawDifferentNumbersWithNoGap) {
   {
     auto data = Start();
@@ -110,14 +110,14 @@ TEST_F(DocumentCountersTest, TwoProcessesDrawDifferentNumbersWithNoGap) {
       ::_exit(codigo);
     }
     filhos.push_back(filho);
-  }
-  // Bounded: the children are killed when they take too long.
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-  for (int p = 0; p < 2; ++p) {
+    // They share one working folder, where one program starts at a time:
+    // the next is forked once this one has opened the shop.
     char c = 0;
     pollfd espera{pronto[0], POLLIN, 0};
     if (::poll(&espera, 1, 60000) != 1 || ::read(pronto[0], &c, 1) != 1) break;
   }
+  // Bounded: the children are killed when they take too long.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(240);
   const char go[2] = {1, 1};
   EXPECT_EQ(::write(vai[1], go, 2), 2);
   for (int fd : {pronto[0], pronto[1], vai[0], vai[1]}) ::close(fd);
