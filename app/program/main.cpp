@@ -3,7 +3,6 @@
 // process's current folder, as every part of the program expects.
 #include <QApplication>
 #include <QScreen>
-#include <QTimer>
 
 #include <filesystem>
 #include <iostream>
@@ -56,16 +55,8 @@ int main(int argc, char** argv) {
   dialogs.SetParent(&window);
   window.Atualizar();
   window.showMaximized();
-  // The first activation runs once the window shows, inside the event loop.
-  QTimer::singleShot(0, &window, [&] {
-    try {
-      principal.FormActivate();
-    } catch (const std::exception& e) {
-      app::Bipe();
-      app::Alerta(e.what(), 0);
-    }
-    window.Atualizar();
-    if (principal.Terminado()) QApplication::exit(1);
-  });
+  // The first activation runs once the window shows, inside the event
+  // loop; every later one when the window becomes active again.
+  window.PedirAtivacao();
   return application.exec();
 }

@@ -82,6 +82,13 @@ class TContextScope : public TDataRequestScope {
   void CheckRight(TDataDirectory& Directory, rovida::TDatabaseRight Right) override {
     C.CheckRight(Directory, Right);
   }
+  bool Callback(std::uint16_t Type, const wire::TWireFrame& Items, wire::TWireFrame* Answer) override {
+    const auto pack = [&Items](wire::TWireFrame& Out) { Out.PackItems(Items.PackedItems()); };
+    std::function<void(wire::TWireFrame&)> read;
+    if (Answer != nullptr)
+      read = [Answer](wire::TWireFrame& In) { Answer->LoadItems(0, In.RemainingItems()); };
+    return C.Thread().Callback(static_cast<TCallbackType>(Type), pack, read);
+  }
   void SetClientLog(TDataDirectory& Directory, bool On) override {
     if (On)
       Directory.SetLogCallback(static_cast<std::int32_t>(C.Session().SessionID()), &SendLogLine);

@@ -6,6 +6,8 @@ namespace rovida::server {
 void RegisterRequestFamilies(TRequestRegistry& Registry) {
   RegisterSessionRequests(Registry);
   RegisterDataRequests(Registry);
+  RegisterServerInfoRequests(Registry);
+  RegisterProcedureRequests(Registry);
 }
 
 }  // namespace rovida::server

@@ -33,6 +33,10 @@ void RegisterRequestFamilies(TRequestRegistry& Registry);
 void RegisterSessionRequests(TRequestRegistry& Registry);
 // Databases, transactions, backups, cursors, record blocks and statements.
 void RegisterDataRequests(TRequestRegistry& Registry);
+// The server's name, description and clocks, procedure names, own rights.
+void RegisterServerInfoRequests(TRequestRegistry& Registry);
+// Calls of the host application's server procedures.
+void RegisterProcedureRequests(TRequestRegistry& Registry);
 
 // The administration port's requests: its login, logout and session
 // parameters, then users, databases, procedures, events, settings, the

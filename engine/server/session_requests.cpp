@@ -119,12 +119,16 @@ void HandleSessionParams(TRequestContext& C) {
   session.SetProgress(progress);
 }
 
+// The client names its computer, but only the asking session's own
+// in-memory database is emptied: the directory named after its process
+// text. Another computer's or another session's tables are never touched.
 void HandleDeleteAllMemoryTables(TRequestContext& C) {
-  const std::string computer = C.Request().UnpackText();
-  // A bare name only: a mask or a path would reach other clients' tables.
-  if (computer.empty() || computer.find_first_of("*?/\\") != std::string::npos) return;
+  C.Request().UnpackText();
+  const std::string process = C.Session().UserProcess().substr(0, 255);
+  // Wildcards in the process text the client gave would reach further.
+  if (process.empty() || process.find_first_of("*?") != std::string::npos) return;
   TDataEngine& engine = GetDataEngine();
-  const std::string mask = computer + "*" + GetPathDelimiter();
+  const std::string mask = process + GetPathDelimiter();
   const std::string extensions[] = {
       engine.DataExtension(),         engine.DataTempExtension(),  engine.DataUpgradeExtension(),
       engine.DataBackupExtension(),   engine.IndexExtension(),     engine.IndexTempExtension(),
@@ -133,7 +137,8 @@ void HandleDeleteAllMemoryTables(TRequestContext& C) {
   for (const std::string& extension : extensions) {
     std::vector<std::string> names;
     GetFileRegistry().GetFileNames(true, mask + "*" + extension, true, names);
-    for (const std::string& name : names) GetFileRegistry().DeleteFile(name, true);
+    // The list holds the names without their folder.
+    for (const std::string& name : names) GetFileRegistry().DeleteFile(mask + name, true);
   }
 }
 

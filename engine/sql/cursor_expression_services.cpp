@@ -27,12 +27,10 @@ namespace {
 
 constexpr const char* kFilterContext = "filter expression";
 
-// A column of a filter is a physical field of the cursor's table.
+// A column of a filter is a physical field of the table.
 bool ResolveFilterField(void* ClientData, TExpToken* FieldToken) {
-  TDataCursor& cursor = *static_cast<TDataCursor*>(ClientData);
-  TDataTable* table = cursor.DataTable();
-  if (table == nullptr) return false;
-  const TFieldDefinition* field = table->GetFieldDefinitionByName(FieldToken->FFieldName);
+  const TFilterFieldLookup& lookup = *static_cast<const TFilterFieldLookup*>(ClientData);
+  const TFieldDefinition* field = lookup(FieldToken->FFieldName);
   if (field == nullptr || field->FieldNum == 0) return false;
   FieldToken->FFieldNumber = static_cast<std::uint16_t>(field->FieldNum);
   FieldToken->FDataType = field->DataType;
@@ -42,6 +40,9 @@ bool ResolveFilterField(void* ClientData, TExpToken* FieldToken) {
   FieldToken->FSourceAlias.clear();
   return true;
 }
+
+// Preparation folds only subtrees without fields.
+bool NoFieldValue(void*, std::uint8_t*, TExpToken*) { return false; }
 
 // A constant compared with a column stands to its right: 5 < Qty becomes
 // Qty > 5. Only the root comparison (under any number of NOT) is turned.
@@ -58,40 +59,49 @@ void NormalizeFilterComparison(TExpToken& Root) {
     FlipComparison(*node);
 }
 
+// Parsed, checked against the fields and normalised; not yet prepared.
+TExpTokenPtr ParseFilterText(const TFilterFieldLookup& Fields, const std::string& Database, const std::string& Table,
+                             const std::string& Text) {
+  TExpressionParser parser;
+  parser.SetErrorCode(ROVIDA_INVALIDFILTER);
+  parser.SetErrorDBName(Database);
+  parser.SetErrorTableName(Table);
+  parser.SetErrorContext(kFilterContext);
+  parser.SetExpression(Text, 1, 1);
+  parser.NextToken();
+  TExpTokenPtr parsed = parser.ParseExpression1(TParseOptions{pmAllowExtPredicates});
+  // Text after a whole expression is not part of the filter.
+  if (parser.Token() != kTokenEnd) parser.InvalidExpressionError(false);
+
+  TExpressionVerifier verifier;
+  verifier.SetErrorCode(ROVIDA_INVALIDFILTER);
+  verifier.SetErrorDBName(Database);
+  verifier.SetErrorTableName(Table);
+  verifier.SetErrorContext(kFilterContext);
+  verifier.SetFieldCallback(const_cast<TFilterFieldLookup*>(&Fields), &ResolveFilterField);
+  verifier.VerifyExpression(*parsed, true, true);
+  if (parsed->FDataType != kDataTypeBoolean) {
+    ErrorContext context;
+    context.database = Database;
+    context.table = Table;
+    context.message = "filter expression must be a boolean expression";
+    context.line = 1;
+    context.column = 1;
+    RaiseError(ROVIDA_INVALIDFILTER, context);
+  }
+  NormalizeFilterComparison(*parsed);
+  return parsed;
+}
+
 class TCursorExpressionServices final : public TFilterExpressionServices {
  public:
   TExpTokenPtr PrepareFilterText(TDataCursor& Cursor, const std::string& Text, bool CaseInsensitive,
                                  bool NoPartialMatch) override {
-    const std::string database = Cursor.ProperDataDirectoryName();
-    const std::string table = Cursor.ProperTableName();
-    TExpressionParser parser;
-    parser.SetErrorCode(ROVIDA_INVALIDFILTER);
-    parser.SetErrorDBName(database);
-    parser.SetErrorTableName(table);
-    parser.SetErrorContext(kFilterContext);
-    parser.SetExpression(Text, 1, 1);
-    parser.NextToken();
-    TExpTokenPtr parsed = parser.ParseExpression1(TParseOptions{pmAllowExtPredicates});
-    // Text after a whole expression is not part of the filter.
-    if (parser.Token() != kTokenEnd) parser.InvalidExpressionError(false);
-
-    TExpressionVerifier verifier;
-    verifier.SetErrorCode(ROVIDA_INVALIDFILTER);
-    verifier.SetErrorDBName(database);
-    verifier.SetErrorTableName(table);
-    verifier.SetErrorContext(kFilterContext);
-    verifier.SetFieldCallback(&Cursor, &ResolveFilterField);
-    verifier.VerifyExpression(*parsed, true, true);
-    if (parsed->FDataType != kDataTypeBoolean) {
-      ErrorContext context;
-      context.database = database;
-      context.table = table;
-      context.message = "filter expression must be a boolean expression";
-      context.line = 1;
-      context.column = 1;
-      RaiseError(ROVIDA_INVALIDFILTER, context);
-    }
-    NormalizeFilterComparison(*parsed);
+    const TFilterFieldLookup fields = [&Cursor](const std::string& Name) -> const TFieldDefinition* {
+      TDataTable* table = Cursor.DataTable();
+      return table != nullptr ? table->GetFieldDefinitionByName(Name) : nullptr;
+    };
+    TExpTokenPtr parsed = ParseFilterText(fields, Cursor.ProperDataDirectoryName(), Cursor.ProperTableName(), Text);
     return PrepareFilterExpression(*parsed, &Cursor, &TDataCursor::GetFilterFieldValue,
                                    Cursor.LocaleID(), CaseInsensitive, NoPartialMatch);
   }
@@ -185,6 +195,13 @@ void UnregisterExpressionFieldTokens(std::uint32_t Handle) noexcept {
   TExpressionFieldTrees& trees = ExpressionFieldTrees();
   const std::lock_guard<std::mutex> guard(trees.Lock);
   trees.Trees.erase(Handle);
+}
+
+TExpTokenPtr PrepareFilterText(const TFilterFieldLookup& Fields, const std::string& Database,
+                               const std::string& Table, std::int32_t LocaleID, const std::string& Text,
+                               bool CaseInsensitive, bool NoPartialMatch) {
+  TExpTokenPtr parsed = ParseFilterText(Fields, Database, Table, Text);
+  return PrepareFilterExpression(*parsed, nullptr, &NoFieldValue, LocaleID, CaseInsensitive, NoPartialMatch);
 }
 
 }  // namespace rovida

@@ -427,7 +427,7 @@ TEST_F(RovidaRemoteTest, KeyedAndTransferCommandsGiveTheSameOutputBothWays) {
 }
 
 TEST_F(RovidaRemoteTest, CommandsWithoutRemoteTablesSaySo) {
-  for (const std::string command : {"verify", "repair", "optimize", "header"}) {
+  for (const std::string command : {"header"}) {
     const SplitToolResult result = Run(command + " " + RemoteOptions() + " sales", Environment());
     EXPECT_EQ(result.exit_code, 2) << command;
     EXPECT_EQ(result.err, "rovida " + command +

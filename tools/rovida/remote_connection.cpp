@@ -19,6 +19,10 @@ class TConnection : public rovida::TRemoteChannel {
     FChannel.SetLogSink(LogSink());
     return FChannel.Exchange(Code, Request);
   }
+  rovida::wire::TWireFrame ExchangeServing(std::uint16_t Code, const rovida::wire::TWireFrame& Request,
+                                           const TCallbackServer& Serve) override {
+    return FChannel.ExchangeServing(Code, Request, Serve);
+  }
 
  private:
   std::unique_ptr<rovida::remote::TRemoteSession> FSession;
@@ -43,6 +47,8 @@ std::unique_ptr<rovida::TRemoteChannel> ConnectRemote(const std::string& Host, i
     session.IsEncrypted = true;
   session.Connect();
   session.Login();
+  // As on a local folder, long operations report their end only.
+  session.SetSessionParams({.Progress = 0});
   return connection;
 }
 

@@ -18,7 +18,7 @@ std::size_t Gravar(char* dados, std::size_t tamanho, std::size_t itens, void* ar
 
 }  // namespace
 
-bool BaixaArquivoHTTP(const std::string& url, const std::string& arquivo) {
+bool BaixaArquivoHTTP(const std::string& url, const std::string& arquivo, const TOpcoesDownload& opcoes) {
   std::error_code erro;
   std::filesystem::remove(arquivo, erro);
   std::unique_ptr<std::FILE, decltype(&std::fclose)> saida(std::fopen(arquivo.c_str(), "wb"), std::fclose);
@@ -36,6 +36,7 @@ bool BaixaArquivoHTTP(const std::string& url, const std::string& arquivo) {
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 120000L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!opcoes.ArquivoCA.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, opcoes.ArquivoCA.c_str());
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Gravar);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, saida.get());
   const CURLcode resultado = curl_easy_perform(c);
@@ -45,15 +46,17 @@ bool BaixaArquivoHTTP(const std::string& url, const std::string& arquivo) {
   return resultado == CURLE_OK && fechou && recebidos > 0;
 }
 
-bool DownloadURLParaArquivo(const std::string& url, const std::string& arquivo) {
+bool DownloadURLParaArquivo(const std::string& url, const std::string& arquivo, const TOpcoesDownload& opcoes) {
   try {
-    return BaixaArquivoHTTP(url, arquivo);
+    return BaixaArquivoHTTP(url, arquivo, opcoes);
   } catch (...) {
     return false;
   }
 }
 
-bool BaixaArquivo(const std::string& url, const std::string& arquivo) { return DownloadURLParaArquivo(url, arquivo); }
+bool BaixaArquivo(const std::string& url, const std::string& arquivo, const TOpcoesDownload& opcoes) {
+  return DownloadURLParaArquivo(url, arquivo, opcoes);
+}
 
 std::string BaixaImagemJPEG(const std::string& url) {
   if (url.empty() || !BaixaArquivoHTTP(url, "imagem.tmp")) return {};

@@ -139,8 +139,8 @@ void TSmtpMail::Send() {
     curl_easy_setopt(c, CURLOPT_PASSWORD, config_.senha.c_str());
   }
   if (config_.tls) curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, config_.verificar_certificado ? 1L : 0L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, config_.verificar_certificado ? 2L : 0L);
   if (!config_.arquivo_ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, config_.arquivo_ca.c_str());
   const CURLcode resultado = curl_easy_perform(c);
   if (resultado != CURLE_OK)
@@ -179,6 +179,7 @@ bool EnviaEmail(const TConfigSMTP& config, const std::string& assunto, const std
 
 #include "app/core/base/number_formats.h"
 #include "app/core/data/data_module.h"
+#include "app/core/files/tls_trust.h"
 
 namespace app {
 
@@ -211,6 +212,8 @@ TConfigSMTP ConfigSMTPDaLoja(Tdm& dm) {
   config.ssl = TextoParaBool(nf["smtp_ssl"]);
   config.tls = TextoParaBool(nf["smtp_tls"]);
   config.nome = aparado(sistema["fantasia"]);
+  config.arquivo_ca = ArquivoCADoAmbiente();
+  config.verificar_certificado = VerificarCertificadoDoEmail();
   return config;
 }
 

@@ -1,7 +1,9 @@
 // The mail sender: one message (HTML with its plain-text alternative and
 // attachments) sent over SMTP through libcurl, with implicit TLS ("smtps")
-// or STARTTLS required, the server's certificate verified. The password is
-// handed to libcurl only; nothing here logs or shows it.
+// or STARTTLS required, the server's certificate verified unless the
+// workstation says otherwise. The password is handed to libcurl only (and
+// with TLS asked for, only after the link is encrypted); nothing here logs
+// or shows it.
 #pragma once
 
 #include <string>
@@ -21,8 +23,10 @@ struct TConfigSMTP {
   std::string nome;        // the sender's name
   bool ssl = false;        // TLS from the first byte (smtps)
   bool tls = false;        // STARTTLS required
-  // Certificate authorities to trust instead of the system's (tests).
+  // Further certificate authorities to trust (PEM), besides the system's.
   std::string arquivo_ca;
+  // False accepts a server certificate that does not verify.
+  bool verificar_certificado = true;
   int timeout_ms = 30000;
 };
 
@@ -70,6 +74,7 @@ bool EnviaEmail(const TConfigSMTP& config, const std::string& assunto, const std
 namespace app {
 class Tdm;
 // The shop's mail settings: `confignf` smtp_host, smtp_porta, smtp_user,
-// smtp_senha, smtp_ssl, smtp_tls, and the sender name `sistema.fantasia`.
+// smtp_senha, smtp_ssl, smtp_tls, and the sender name `sistema.fantasia`;
+// the trust of the workstation (tls_trust.h).
 TConfigSMTP ConfigSMTPDaLoja(Tdm& dm);
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "app/core/base/number_formats.h"
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/lookups/latin_text.h"
+#include "app/core/pickers/descriptions_picker.h"
 #include "engine/client/components/rovida_table.h"
 
 namespace app {
@@ -154,10 +155,26 @@ std::string BuscaImpressora(const std::vector<std::string>& instaladas, const st
 }
 
 TDescricaoEscolhida BuscaDescricao(const std::vector<std::string>& lista, const std::vector<std::string>& barras, int tipo) {
-  const auto r = Mostra("Tfrmdescricoes", "Descrições adicionais do produto", lista, tipo);
-  if (!Escolheu(r, lista.size())) return {};
-  const auto i = static_cast<std::size_t>(r.Index);
-  return {lista[i], tipo == 1 && i < barras.size() ? barras[i] : std::string()};
+  TDescricoes descricoes(lista, barras, tipo);
+  descricoes.Executar();
+  return {descricoes.linha, descricoes.barra};
+}
+
+TDefinicaoPicker THistoricoTributos::Definicao() {
+  return {"Tfrmhisttrib",
+          "Histórico de tributos",
+          {{"Ocorrências", "qtde", true},
+           {"Cód.Barras", "barra"},
+           {"NCM", "ncm"},
+           {"UF Origem", "uf_origem"},
+           {"UF Destino", "uf_destino"},
+           {"MVA %", "mva", true},
+           {"ICMS Inter.", "icms", true},
+           {"Redução %", "reducao", true},
+           {"CEST", "cest"},
+           {"ICMS Ret. %", "pST", true},
+           {"Base ICMS Ret.", "vBCSTRet", true}},
+          ""};
 }
 
 bool THistoricoTributos::Confirmar() {

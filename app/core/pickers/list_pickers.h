@@ -9,6 +9,7 @@
 
 #include "app/core/base/app_records.h"
 #include "app/core/dialogs/dialog_service.h"
+#include "app/core/pickers/table_picker.h"
 
 namespace rovida {
 class TROVIDATable;
@@ -40,8 +41,8 @@ std::string SelecionaServidorBD(const std::vector<std::string>& lista);
 // the current one is selected. The chosen name, empty when cancelled.
 std::string BuscaImpressora(const std::vector<std::string>& instaladas, const std::string& porta_impressora);
 
-// `Tfrmdescricoes`: the chosen description and, with `tipo` 1, its
-// barcode; both empty when cancelled.
+// `Tfrmdescricoes` (descriptions_picker.h): the chosen description and,
+// with `tipo` 1, its barcode; both empty when cancelled.
 struct TDescricaoEscolhida {
   std::string linha;
   std::string barra;
@@ -56,6 +57,8 @@ class THistoricoTributos : public TDialogModel {
  public:
   explicit THistoricoTributos(rovida::TROVIDATable& tblhisttrib) : tabela_(tblhisttrib) {}
   rovida::TROVIDATable& Tabela() const noexcept { return tabela_; }
+  // The grid's columns.
+  static TDefinicaoPicker Definicao();
   bool Confirmar();
   void Cancelar() { retorno = {}; }
   // Shows the dialog; `retorno` holds the answer.

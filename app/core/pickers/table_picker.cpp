@@ -2,9 +2,11 @@
 #include "app/core/pickers/table_picker.h"
 
 #include <cctype>
+#include <filesystem>
 
 #include "app/core/base/app_errors.h"
 #include "app/core/base/number_formats.h"
+#include "app/core/base/system_routines.h"
 #include "app/core/data/data_module.h"
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/lookups/filter_text.h"
@@ -12,6 +14,12 @@
 namespace app {
 
 namespace {
+
+double ValorComDescontoDaForma(rovida::TROVIDATable& formas, double original) {
+  auto* percentual = formas.FindField("percentual_desconto_forma");
+  const double p = percentual == nullptr || percentual->IsNull() ? 0 : percentual->AsFloat();
+  return original - original * p / 100;
+}
 
 std::string Maiuscula(char c) { return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c)))); }
 
@@ -31,15 +39,18 @@ void TPickerTabela::Cancelar() {
   tabela_.Open();
 }
 
-std::vector<std::vector<std::string>> TPickerTabela::Linhas() const {
+std::vector<std::vector<std::string>> TPickerTabela::Linhas(std::vector<bool>* cinzas) const {
   std::vector<std::vector<std::string>> linhas;
+  if (cinzas != nullptr) cinzas->clear();
   if (!tabela_.Active()) return linhas;
   const int atual = LinhaAtual();
   for (tabela_.First(); !tabela_.Eof(); tabela_.Next()) {
     std::vector<std::string> linha;
     for (const auto& c : definicao_.colunas) {
-      auto* f = tabela_.FindField(c.campo);
-      if (f == nullptr || f->IsNull()) {
+      auto* f = c.calcular ? nullptr : tabela_.FindField(c.campo);
+      if (c.calcular) {
+        linha.push_back(c.calcular(tabela_));
+      } else if (f == nullptr || f->IsNull()) {
         linha.emplace_back();
       } else if (f->DataType() == platform::TFieldType::ftFloat || f->DataType() == platform::TFieldType::ftCurrency) {
         linha.push_back(FormataNumeroBR(f->AsFloat(), 2));
@@ -48,6 +59,7 @@ std::vector<std::vector<std::string>> TPickerTabela::Linhas() const {
       }
     }
     linhas.push_back(std::move(linha));
+    if (cinzas != nullptr) cinzas->push_back(LinhaCinza());
   }
   const_cast<TPickerTabela*>(this)->IrPara(atual);
   return linhas;
@@ -73,10 +85,12 @@ bool TPickerTabela::Executar() {
   const auto resposta = Dialogs().Show(pedido);
   if (!resposta.Confirmed) {
     Cancelar();
+    Fechar();
     return false;
   }
   if (resposta.Index >= 0) IrPara(resposta.Index);
   Confirmar();
+  Fechar();
   return true;
 }
 
@@ -99,7 +113,7 @@ TPickerProdutos::TPickerProdutos(Tdm& dm, std::string filtroprod, bool filtrado)
     : TPickerTabela(Componente(dm, "tblprod"),
                     {"Tfrmbuscaprod",
                      "Pesquisa de produtos",
-                     {{"Qtde", "qtde"}, {"Referência", "ref"}, {"Descrição", "descricao"}, {"Preço", "venda"},
+                     {{"Qtde", "qtde", true}, {"Referência", "ref"}, {"Descrição", "descricao"}, {"Preço", "venda", true},
                       {"Marca", "marca"}, {"Cód.Barras", "barra"}, {"NCM", "ncm"}, {"CEST", "CEST"}, {"Grupo", "linha"}},
                      "apagado<>true and codigo=-999999"}),
       filtroprod_(std::move(filtroprod)),
@@ -112,7 +126,20 @@ const char* const kColunasBusca[] = {"descricao", "ref", "marca"};
 
 }  // namespace
 
+std::string TPickerProdutos::ArquivoGradeLeitura() const {
+  return (std::filesystem::path(pasta_grade) / kGradeLeitura).string();
+}
+
+std::string TPickerProdutos::ArquivoGradeGravacao() const {
+  return (std::filesystem::path(pasta_grade) / kGradeGravacao).string();
+}
+
 void TPickerProdutos::Ativar() {
+  if (!aberto_) {
+    aberto_ = true;
+    balanca_estava_ativa_ = balanca != nullptr && balanca->Ativa();
+    if (balanca_estava_ativa_) balanca->Liga(false);
+  }
   tabela_.Close();
   tabela_.SetIndexName(kIndices[ordem_]);
   if (!filtrado_) {
@@ -120,6 +147,18 @@ void TPickerProdutos::Ativar() {
     tabela_.SetFiltered(true);
   }
   tabela_.Open();
+}
+
+void TPickerProdutos::Fechar() {
+  if (aberto_ && balanca_estava_ativa_ && balanca != nullptr) balanca->Liga(true);
+  aberto_ = false;
+  balanca_estava_ativa_ = false;
+  LiberaMemoria();
+}
+
+bool TPickerProdutos::LinhaCinza() const {
+  auto* ativo = tabela_.FindField("ativo");
+  return ativo != nullptr && !ativo->IsNull() && ativo->AsBoolean();
 }
 
 void TPickerProdutos::MudaOrdem(int ordem) {
@@ -192,11 +231,24 @@ TPickerFormas::TPickerFormas(Tdm& dm, std::string filtro, double valororiginal)
     : TPickerTabela(Componente(dm, "tblforma"),
                     {"Tfrmbuscaformacomdesconto",
                      "Formas de Pagamento",
-                     {{"Atalho", "atalho"}, {"Descrição", "descricao"}, {"Ação", "tipo_operacao"},
-                      {"Desconto %", "percentual_desconto_forma"}},
+                     {{"Atalho", "atalho"},
+                      {"Descrição", "descricao"},
+                      {"Ação", "tipo_operacao"},
+                      {"Valor c/ Desconto",
+                       [valororiginal](rovida::TROVIDATable& formas) {
+                         return FormataNumeroBR(ValorComDescontoDaForma(formas, valororiginal), 2);
+                       },
+                       true}},
                      "codigo=-999"},
                     std::move(filtro)),
       valororiginal_(valororiginal) {}
+
+double TPickerFormas::ValorComDesconto() const {
+  if (!tabela_.Active() || tabela_.IsEmpty()) return valororiginal_;
+  return ValorComDescontoDaForma(tabela_, valororiginal_);
+}
+
+void TPickerFormas::Fechar() { LiberaMemoria(); }
 
 bool TPickerFormas::Atalho(char tecla) {
   const int atual = LinhaAtual();

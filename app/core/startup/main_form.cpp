@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/core/base/certificate_routines.h"
 #include "app/core/base/date_routines.h"
@@ -17,6 +19,8 @@
 #include "app/core/data/shop_setup.h"
 #include "app/core/dialogs/dialog_service.h"
 #include "app/core/dialogs/message_dialogs.h"
+#include "app/core/files/closing_backup.h"
+#include "app/core/files/downloads.h"
 #include "app/core/services/automation_module.h"
 #include "app/core/services/document_counters.h"
 #include "app/core/services/operation_log.h"
@@ -151,10 +155,14 @@ std::string TPrincipal::DoSistema(const std::string& Coluna) {
 }
 
 void TPrincipal::FormActivate() {
-  if (Terminado() || !FDm) return;
-  // A1: the look-up services' host is read from the services list when
-  // the file server answers; this build works with the fallback.
-  if (host_tovra_ws.empty()) host_tovra_ws = kFallbackLookupHost;
+  if (Terminado() || !FDm || FAtivando) return;
+  FAtivando = true;
+  struct TFim {
+    bool& ativando;
+    ~TFim() { ativando = false; }
+  } fim{FAtivando};
+  ++Ativacoes;
+  host_tovra_ws = HostDosServicos();
   TEF_Salvar_Dados = true;
   std::error_code erro;
   fs::create_directories(fs::path(FOpcoes.PastaTrabalho) / "TEF_TEMP", erro);
@@ -209,15 +217,8 @@ void TPrincipal::PrimeiraAtivacao() {
   const auto fim = LerData(vigencia);
   if (!fim || std::floor(platform::Now()) >= *fim) {
     Bipe();
-    if (Alerta("Vigência IBPT expirada. Deseja atualizar agora ?!", 1)) {
-      TFontesTabelas fontes{.Host = host_quorvantis, .Baixar = FOpcoes.Baixar, .ImportarCEST = FOpcoes.ImportarCEST,
-                            .Progresso = [this](const std::string& Titulo, int, int) {
-                              NFCe_Titulo = Titulo.empty() ? "PDV NFC-e - Vendas" : Titulo;
-                              Atualizar();
-                            }};
-      Atualizar_Tabelas_IBPT_CEST(*FDm, FOpcoes.PastaTrabalho, fontes);
-      NFCe_Titulo = "PDV NFC-e - Vendas";
-    }
+    if (Alerta("Vigência IBPT expirada. Deseja atualizar agora ?!", 1))
+      Atualizar_Tabelas_IBPT_CEST(*FDm, FOpcoes.PastaTrabalho, FontesTabelas());
   }
   Dialogs().ProcessMessages();
   VerificaSequenciasECertificado();
@@ -233,6 +234,53 @@ void TPrincipal::PrimeiraAtivacao() {
     Bipe();
     Alerta("Houve um problema ao processar pendências. Por favor contacte o suporte informando esta mensagem !", 0);
   }
+}
+
+std::string TPrincipal::HostDosServicos() {
+  // Over HTTPS like the tables' downloads: the host it names receives the
+  // shop's look-ups, so an answer from anyone on the way is not taken.
+  const fs::path lista = fs::path(FOpcoes.PastaTrabalho) / "temp" / "servicos.xml";
+  std::error_code erro;
+  fs::create_directories(lista.parent_path(), erro);
+  const TBaixarArquivo baixar =
+      FOpcoes.Baixar ? FOpcoes.Baixar : TBaixarArquivo([this](const std::string& Url, const std::string& Arquivo) {
+        return BaixaArquivo(Url, Arquivo, {.ArquivoCA = FOpcoes.ArquivoCA});
+      });
+  std::string host;
+  try {
+    if (baixar("https://" + host_quorvantis + "/servicos.xml", lista.string())) {
+      std::ifstream entrada(lista, std::ios::binary);
+      const std::string texto((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
+      const auto inicio = texto.find("<host>");
+      const auto fim = inicio == std::string::npos ? inicio : texto.find("</host>", inicio);
+      if (fim != std::string::npos) host = texto.substr(inicio + 6, fim - inicio - 6);
+      const auto primeiro = host.find_first_not_of(" \t\r\n");
+      host = primeiro == std::string::npos ? "" : host.substr(primeiro, host.find_last_not_of(" \t\r\n") - primeiro + 1);
+    }
+  } catch (const std::exception&) {
+    host.clear();
+  }
+  fs::remove(lista, erro);
+  // Only a plain host name or address is taken from the list.
+  const bool valido = !host.empty() && host.size() <= 253 &&
+                      host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:") ==
+                          std::string::npos;
+  return valido ? host : kFallbackLookupHost;
+}
+
+TFontesTabelas TPrincipal::FontesTabelas() {
+  const std::string titulo = NFCe_Titulo;
+  const bool vermelho = NFCe_TituloVermelho;
+  return {.Host = host_quorvantis,
+          .Baixar = FOpcoes.Baixar,
+          .ArquivoCA = FOpcoes.ArquivoCA,
+          .ImportarCEST = FOpcoes.ImportarCEST,
+          // The title shows each step in red; the end restores it.
+          .Progresso = [this, titulo, vermelho](const std::string& Passo, int, int) {
+            NFCe_Titulo = Passo.empty() ? titulo : Passo;
+            NFCe_TituloVermelho = Passo.empty() ? vermelho : true;
+            Atualizar();
+          }};
 }
 
 void TPrincipal::Consumidor() {
@@ -351,10 +399,16 @@ void TPrincipal::Abrir_Turno() {
 void TPrincipal::FormClose() {
   if (!FDm) return;
   Gravar_log("ENCERRAMENTO DO PROGRAMA");
-  if (TextoParaBool(DoPath("BACKUP_Automatico")) && FOpcoes.BackupAutomatico) {
+  if (TextoParaBool(DoPath("BACKUP_Automatico"))) {
     try {
       Dialogs().ShowNotice("Aviso", {"Fazendo BACKUP dos dados do sistema...", "Aguarde !!!"});
-      FOpcoes.BackupAutomatico();
+      // The shared database's session closes first: its files are copied
+      // whole, with nothing of this program left to write.
+      FDm->sessao.Close();
+      if (FOpcoes.BackupAutomatico)
+        FOpcoes.BackupAutomatico();
+      else
+        CopiaSegurancaDados(*FDm, platform::Now());
     } catch (const std::exception&) {
     }
     Dialogs().CloseNotice();

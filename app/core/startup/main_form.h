@@ -30,8 +30,9 @@ struct TOpcoesPrograma {
   // The maker's file server (BALCORA_FILE_SERVER; a deployment value).
   std::string HostArquivos = HostDoServidorDeArquivos();
   TBaixarArquivo Baixar{};                                 // HTTPS when empty
-  std::function<void(const std::string&)> ImportarCEST{};  // the CEST importer, when present
-  std::function<void()> BackupAutomatico{};                // the closing backup, when present
+  std::string ArquivoCA = ArquivoCADoAmbiente();           // further authorities the HTTPS download trusts
+  std::function<void(const std::string&)> ImportarCEST{};  // the product look-ups' CEST importer when empty
+  std::function<void()> BackupAutomatico{};                // CopiaSegurancaDados when empty
 
   static std::string HostDoServidorDeArquivos();
 };
@@ -52,6 +53,9 @@ class TPrincipal {
   void FormClose();
   void VerificaSequenciasECertificado();
   void Abrir_Turno();
+  // Where the approximate-tax and CEST tables come from, their progress
+  // shown in the title.
+  TFontesTabelas FontesTabelas();
 
   // The program ends when control returns to the event loop.
   bool Terminado() const noexcept { return FTerminado || FDialogos.TerminarPedido(); }
@@ -93,11 +97,16 @@ class TPrincipal {
   // What the first activation did (tests and support read it).
   TDadosPadraoRelatorio DadosPadrao;
   bool CamposEtiquetaAtualizados = false;
+  // How many activations ran (every one repeats the checks).
+  int Ativacoes = 0;
   // Called after each step that changes what the window shows.
   std::function<void()> AoAtualizarTela;
 
  private:
   void PrimeiraAtivacao();
+  // A1: the look-up services' host named by the file server's services
+  // list, or the fallback address when the list cannot be had.
+  std::string HostDosServicos();
   void Terminar() { FTerminado = true; }
   void AvisoCertificado();
   void RepararContadores();
@@ -119,6 +128,7 @@ class TPrincipal {
   int FTrava = -1;  // the working folder's instance lock
   bool FTerminado = false;
   bool FHomologacaoMostrada = false;
+  bool FAtivando = false;  // an activation whose dialogs reactivate the form does not start another
 };
 
 // The movement type of `path.Tipo_de_Movimento_Padrao`: 0 for "0", "-1",

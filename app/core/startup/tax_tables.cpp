@@ -1,5 +1,6 @@
 #include "app/core/startup/tax_tables.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -7,11 +8,12 @@
 #include "app/core/data/script_text.h"
 #include "app/core/dialogs/dialog_service.h"
 #include "app/core/dialogs/message_dialogs.h"
+#include "app/core/files/downloads.h"
+#include "app/core/lookups/product_lookups.h"
 #include "app/core/services/automation_module.h"
 #include "app/core/services/script_transaction.h"
 #include "app/core/startup/shop_query.h"
 #include "fiscal/services/ibpt_tax.h"
-#include "platform/balc_http.h"
 
 namespace app {
 
@@ -28,28 +30,36 @@ void Mostrar(const TProgressoTabelas& Progresso, const std::string& Titulo, int 
 
 }  // namespace
 
-bool BaixarArquivoHttps(const std::string& Url, const std::string& Arquivo) {
-  try {
-    platform::TBalcHTTP http;
-    http.HTTPGet(Url);
-    if (http.ResultCode() != 200) return false;
-    std::ofstream out(Arquivo, std::ios::binary | std::ios::trunc);
-    out << http.RespData();
-    return static_cast<bool>(out.flush());
-  } catch (const std::exception&) {
-    return false;
+std::string ConfereListaCEST(const std::string& Arquivo) {
+  std::ifstream entrada(Arquivo, std::ios::binary);
+  int linhas = 0, numero = 0;
+  for (std::string linha; std::getline(entrada, linha);) {
+    ++numero;
+    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    if (linha.empty()) continue;
+    if (std::count(linha.begin(), linha.end(), ';') < 2)
+      return "Linha " + std::to_string(numero) + " da tabela CEST sem código, NCM e descrição";
+    ++linhas;
   }
+  return linhas > 0 ? std::string() : "Tabela CEST vazia";
 }
 
 TTabelasAtualizadas ImportarTabelaIBPT(Tdm& Dados, const std::string& Arquivo, const TProgressoTabelas& Progresso) {
   TTabelasAtualizadas feito;
   fiscal::TBalcIBPTax ibpt;
+  // A file that cannot be read whole (an error page, a download cut
+  // short) leaves the loaded table as it was: importing part of it would
+  // remove every code it failed to list.
+  ibpt.OnErroImportacao = [&feito](const std::string&, const std::string& Erro) {
+    if (feito.Recusa.empty()) feito.Recusa = Erro;
+  };
   try {
-    if (!ibpt.AbrirTabela(Arquivo) || ibpt.Itens().empty()) return feito;
-  } catch (const std::exception&) {
-    // A file that cannot be read leaves the loaded table as it was.
-    return feito;
+    if (!ibpt.AbrirTabela(Arquivo) && feito.Recusa.empty()) feito.Recusa = "Tabela IBPT sem itens";
+  } catch (const std::exception& e) {
+    feito.Recusa = e.what();
   }
+  if (feito.Recusa.empty() && ibpt.VigenciaFim() == 0) feito.Recusa = "Tabela IBPT sem vigência";
+  if (!feito.Recusa.empty()) return feito;
   Mostrar(Progresso, "Processando banco de dados...", 0, static_cast<int>(ibpt.Itens().size()));
   TConsulta banco(Dados.dbdados);
   std::set<std::string> listados;
@@ -93,10 +103,15 @@ TTabelasAtualizadas ImportarTabelaIBPT(Tdm& Dados, const std::string& Arquivo, c
 
 TTabelasAtualizadas Atualizar_Tabelas_IBPT_CEST(Tdm& Dados, const std::string& PastaTrabalho,
                                                 const TFontesTabelas& Fontes) {
-  const TBaixarArquivo baixar = Fontes.Baixar ? Fontes.Baixar : TBaixarArquivo(BaixarArquivoHttps);
-  const std::string linha = "ATUALIZAÇÃO DA TABELA DE NCM - TabelaIBPTax.csv";
-  if (Fontes.Log) Fontes.Log(linha);
-  else Gravar_log(linha);
+  const TBaixarArquivo baixar =
+      Fontes.Baixar ? Fontes.Baixar : TBaixarArquivo([&Fontes](const std::string& Url, const std::string& Arquivo) {
+        return BaixaArquivo(Url, Arquivo, {.ArquivoCA = Fontes.ArquivoCA});
+      });
+  const auto registrar = [&Fontes](const std::string& Linha) {
+    if (Fontes.Log) Fontes.Log(Linha);
+    else Gravar_log(Linha);
+  };
+  registrar("ATUALIZAÇÃO DA TABELA DE NCM - TabelaIBPTax.csv");
   Mostrar(Fontes.Progresso, "Fazendo download da tabela do NCM...", 0, 0);
   const std::string tabela = NaPasta(PastaTrabalho, "TabelaIBPTax.csv");
   std::error_code erro;
@@ -105,7 +120,10 @@ TTabelasAtualizadas Atualizar_Tabelas_IBPT_CEST(Tdm& Dados, const std::string& P
   if (baixar("https://" + Fontes.Host + "/ibpt/TabelaIBPTax.csv", tabela)) {
     feito = ImportarTabelaIBPT(Dados, tabela, Fontes.Progresso);
     feito.IbptBaixada = true;
-  } else {
+  }
+  if (!feito.IbptImportada) {
+    // A file that is no table failed as a download does.
+    if (!feito.Recusa.empty()) registrar("TABELA DE NCM RECUSADA: " + feito.Recusa);
     Bipe();
     Alerta("Download da tabela falhou. Tente mais tarde !!", 0);
   }
@@ -113,9 +131,15 @@ TTabelasAtualizadas Atualizar_Tabelas_IBPT_CEST(Tdm& Dados, const std::string& P
   const std::string cest = NaPasta(PastaTrabalho, "tabela_cest.txt");
   if (baixar("https://" + Fontes.Host + "/tabela_cest.txt", cest)) {
     feito.CestBaixada = true;
-    if (Fontes.ImportarCEST) {
+    if (const std::string recusa = ConfereListaCEST(cest); !recusa.empty()) {
+      registrar("TABELA CEST RECUSADA: " + recusa);
+    } else {
       Mostrar(Fontes.Progresso, "Atualizando a tabela CEST...", 0, 0);
-      Fontes.ImportarCEST(cest);
+      if (Fontes.ImportarCEST)
+        Fontes.ImportarCEST(cest);
+      else
+        TBuscasProduto(Dados).ImportaTabelaCEST(cest);
+      feito.CestImportada = true;
     }
   }
   Mostrar(Fontes.Progresso, "", 0, 0);

@@ -1,6 +1,5 @@
 #include "app/views/pickers/history_view.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -87,10 +86,7 @@ Tfrmhistprod::Tfrmhistprod(THistoricoProduto& tela, std::string arquivo_grade, Q
   layout->addWidget(DBGridhist, 1);
 
   // FormCreate: the operator's column widths and order.
-  QFile arquivo(Q(arquivo_grade_));
-  bool layout_lido = false;
-  if (arquivo.open(QIODevice::ReadOnly)) layout_lido = DBGridhist->horizontalHeader()->restoreState(arquivo.readAll());
-  if (!layout_lido) {
+  if (!CarregaLayoutGrade(*DBGridhist->horizontalHeader(), arquivo_grade_)) {
     const int larguras[] = {85, 75, 95, 85, 100, 160, 80, 80, 140, 200, 80, 150, 120};
     for (int i = 0; i < static_cast<int>(colunas.size()); ++i) DBGridhist->setColumnWidth(i, larguras[i]);
   }
@@ -122,8 +118,7 @@ Tfrmhistprod::Tfrmhistprod(THistoricoProduto& tela, std::string arquivo_grade, Q
 
 Tfrmhistprod::~Tfrmhistprod() {
   // FormClose: keeps the grid layout for the next time.
-  QFile arquivo(Q(arquivo_grade_));
-  if (arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) arquivo.write(DBGridhist->horizontalHeader()->saveState());
+  SalvaLayoutGrade(*DBGridhist->horizontalHeader(), arquivo_grade_);
 }
 
 void Tfrmhistprod::Processar() {

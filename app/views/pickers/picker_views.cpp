@@ -1,6 +1,7 @@
 #include "app/views/pickers/picker_views.h"
 
 #include <QCalendarWidget>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -82,6 +83,27 @@ QPushButton* BotaoPicker(QWidget* pai, const char* texto) {
   return botao;
 }
 
+TBotoesPicker BotoesPicker(QWidget* pai, QBoxLayout* layout, const char* volta, bool a_direita) {
+  auto* botoes = new QHBoxLayout;
+  if (a_direita) botoes->addStretch(1);
+  TBotoesPicker criados{BotaoPicker(pai, "ENTER - Ok"), BotaoPicker(pai, volta)};
+  botoes->addWidget(criados.ok);
+  botoes->addWidget(criados.volta);
+  layout->addLayout(botoes);
+  return criados;
+}
+
+bool CarregaLayoutGrade(QHeaderView& cabecalho, const std::string& arquivo) {
+  QFile entrada(Q(arquivo));
+  return entrada.open(QIODevice::ReadOnly) && cabecalho.restoreState(entrada.readAll());
+}
+
+void SalvaLayoutGrade(const QHeaderView& cabecalho, const std::string& arquivo) {
+  // A layout that cannot be kept is no reason to stop the operator.
+  QFile saida(Q(arquivo));
+  if (saida.open(QIODevice::WriteOnly | QIODevice::Truncate)) saida.write(cabecalho.saveState());
+}
+
 // Table pickers.
 
 TTablePickerView::TTablePickerView(TPickerTabela& picker, const TDialogRequest& pedido, QWidget* pai)
@@ -89,7 +111,9 @@ TTablePickerView::TTablePickerView(TPickerTabela& picker, const TDialogRequest& 
   const auto& def = picker.Definicao();
   setWindowTitle(Q(def.titulo));
   AplicaEstiloPicker(*this);
-  resize(980, 560);
+  // Narrow lists get a smaller window.
+  if (def.colunas.size() > 4) resize(980, 560);
+  else resize(760, 460);
   auto* layout = new QVBoxLayout(this);
   auto* titulo = new QLabel(Q(def.titulo), this);
   titulo->setObjectName("titulo");
@@ -134,7 +158,9 @@ TTablePickerView::TTablePickerView(TPickerTabela& picker, const TDialogRequest& 
   grade_->setSelectionMode(QAbstractItemView::SingleSelection);
   grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grade_->verticalHeader()->setVisible(false);
-  grade_->horizontalHeader()->setStretchLastSection(true);
+  grade_->verticalHeader()->setDefaultSectionSize(26);
+  grade_->horizontalHeader()->setSectionsMovable(true);
+  grade_->setWordWrap(false);
   grade_->installEventFilter(this);
   layout->addWidget(grade_, 1);
   connect(grade_, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) {
@@ -144,30 +170,46 @@ TTablePickerView::TTablePickerView(TPickerTabela& picker, const TDialogRequest& 
   connect(grade_, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
     if (linha >= 0 && linha != anterior && linha != picker_.LinhaAtual()) picker_.IrPara(linha);
   });
-  auto* botoes = new QHBoxLayout;
-  botoes->addStretch(1);
-  auto* ok = BotaoPicker(this, "ENTER - Ok");
-  auto* volta = BotaoPicker(this, pedido.Kind == 1 ? "ESC - Cancelar" : "ESC - Voltar");
-  botoes->addWidget(ok);
-  botoes->addWidget(volta);
-  layout->addLayout(botoes);
+  const auto [ok, volta] = BotoesPicker(this, layout, pedido.Kind == 1 ? "ESC - Cancelar" : "ESC - Voltar");
   connect(ok, &QPushButton::clicked, this, [this] { Confirma(); });
   connect(volta, &QPushButton::clicked, this, [this] { Cancela(); });
   Atualiza();
+  // The operator's layout when there is one; otherwise the columns fit
+  // what they show.
+  const std::string leitura = picker_.ArquivoGradeLeitura();
+  if (leitura.empty() || !CarregaLayoutGrade(*grade_->horizontalHeader(), leitura)) {
+    grade_->resizeColumnsToContents();
+    // The description takes the width left; without one, the last column.
+    int larga = static_cast<int>(def.colunas.size()) - 1;
+    for (int i = 0; i < static_cast<int>(def.colunas.size()); ++i)
+      if (def.colunas[static_cast<std::size_t>(i)].titulo == "Descrição") larga = i;
+    if (larga >= 0) grade_->horizontalHeader()->setSectionResizeMode(larga, QHeaderView::Stretch);
+  }
   grade_->setFocus();
 }
 
+TTablePickerView::~TTablePickerView() {
+  const std::string gravacao = picker_.ArquivoGradeGravacao();
+  if (!gravacao.empty()) SalvaLayoutGrade(*grade_->horizontalHeader(), gravacao);
+}
+
 void TTablePickerView::Atualiza() {
-  const auto linhas = picker_.Linhas();
+  std::vector<bool> cinzas;
+  const auto linhas = picker_.Linhas(&cinzas);
+  const auto& colunas = picker_.Definicao().colunas;
   grade_->blockSignals(true);
   grade_->setRowCount(static_cast<int>(linhas.size()));
-  for (int i = 0; i < static_cast<int>(linhas.size()); ++i)
-    for (int j = 0; j < static_cast<int>(linhas[static_cast<std::size_t>(i)].size()); ++j) {
-      auto* item = new QTableWidgetItem(Q(linhas[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]));
-      grade_->setItem(i, j, item);
+  for (std::size_t i = 0; i < linhas.size(); ++i)
+    for (std::size_t j = 0; j < linhas[i].size(); ++j) {
+      auto* item = new QTableWidgetItem(Q(linhas[i][j]));
+      if (j < colunas.size() && colunas[j].direita) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (i < cinzas.size() && cinzas[i]) {
+        // Switched-off rows: grey on the inactive caption's colour.
+        item->setForeground(QColor(0x80, 0x80, 0x80));
+        item->setBackground(QColor(0xBF, 0xCD, 0xDB));
+      }
+      grade_->setItem(static_cast<int>(i), static_cast<int>(j), item);
     }
-  grade_->resizeColumnsToContents();
-  grade_->horizontalHeader()->setStretchLastSection(true);
   const int atual = picker_.LinhaAtual();
   if (atual >= 0) grade_->selectRow(atual);
   grade_->blockSignals(false);
@@ -259,13 +301,7 @@ TListPickerView::TListPickerView(const TDialogRequest& pedido, QWidget* pai) : Q
   const int selecionado = std::stoi(pedido.Value("selecionado", pedido.Items.empty() ? "-1" : "0"));
   if (selecionado >= 0 && selecionado < lista_->count()) lista_->setCurrentRow(selecionado);
   layout->addWidget(lista_, 1);
-  auto* botoes = new QHBoxLayout;
-  botoes->addStretch(1);
-  auto* ok = BotaoPicker(this, "ENTER - Ok");
-  auto* volta = BotaoPicker(this, "ESC - Voltar");
-  botoes->addWidget(ok);
-  botoes->addWidget(volta);
-  layout->addLayout(botoes);
+  const auto [ok, volta] = BotoesPicker(this, layout);
   auto confirma = [this] {
     resposta = TDialogAnswer::Picked(lista_->currentRow());
     accept();
@@ -342,12 +378,7 @@ TfrmselecionadataView::TfrmselecionadataView(TSelecionaData& modelo, QWidget* pa
   auto* rodape = new QLabel(Q(modelo.rodape), this);
   rodape->setAlignment(Qt::AlignCenter);
   layout->addWidget(rodape);
-  auto* botoes = new QHBoxLayout;
-  auto* ok = BotaoPicker(this, "ENTER - Ok");
-  auto* volta = BotaoPicker(this, "ESC - Voltar");
-  botoes->addWidget(ok);
-  botoes->addWidget(volta);
-  layout->addLayout(botoes);
+  const auto [ok, volta] = BotoesPicker(this, layout, "ESC - Voltar", false);
   modelo_.Ativar();
   edtdata_->setText(Q(modelo_.edtdata));
   calendario_->setSelectedDate(DataQt(modelo_.calendario));
@@ -406,12 +437,7 @@ TfrmselecaodatasView::TfrmselecaodatasView(TSelecaoDatas& modelo, QWidget* pai) 
   calendario_ = new QCalendarWidget(this);
   Calendario(calendario_);
   layout->addWidget(calendario_);
-  auto* botoes = new QHBoxLayout;
-  auto* ok = BotaoPicker(this, "ENTER - Ok");
-  auto* volta = BotaoPicker(this, "ESC - Voltar");
-  botoes->addWidget(ok);
-  botoes->addWidget(volta);
-  layout->addLayout(botoes);
+  const auto [ok, volta] = BotoesPicker(this, layout, "ESC - Voltar", false);
   modelo_.Ativar();
   Mostra();
   // Two clicks choose a range: the first its start, the second its end.
@@ -475,10 +501,11 @@ void TfrmselecaodatasView::keyPressEvent(QKeyEvent* e) {
 }
 
 void RegisterHistoryScreen(TQtDialogService& servico);
+void RegisterSmallWindows(TQtDialogService& servico);
 
 void RegisterPickerDialogs(TQtDialogService& servico) {
   for (const char* form : {"Tfrmbuscaprod", "Tfrmbuscacfop", "Tfrmbuscaformacomdesconto", "Tfrmbuscafunc", "Tfrmmodelos",
-                           "Tfrmimpressoras"}) {
+                           "Tfrmimpressoras", "Tfrmdescricoes"}) {
     servico.Register(form, [](const TDialogRequest& pedido, QWidget* pai) {
       auto* picker = dynamic_cast<TPickerTabela*>(pedido.Model);
       if (picker == nullptr) return TDialogAnswer::Escape();
@@ -487,7 +514,7 @@ void RegisterPickerDialogs(TQtDialogService& servico) {
       return tela.confirmado ? TDialogAnswer::Ok() : TDialogAnswer::Escape();
     });
   }
-  for (const char* form : {"Tfrmbuscacsosn", "Tfrmbuscamodelos", "Tfrmselecionabd", "Tfrmbuscaimpressoras", "Tfrmdescricoes"}) {
+  for (const char* form : {"Tfrmbuscacsosn", "Tfrmbuscamodelos", "Tfrmselecionabd", "Tfrmbuscaimpressoras"}) {
     servico.Register(form, [](const TDialogRequest& pedido, QWidget* pai) {
       TListPickerView tela(pedido, pai);
       tela.exec();
@@ -558,19 +585,13 @@ void RegisterPickerDialogs(TQtDialogService& servico) {
   servico.Register("Tfrmhisttrib", [](const TDialogRequest& pedido, QWidget* pai) {
     auto* modelo = dynamic_cast<THistoricoTributos*>(pedido.Model);
     if (modelo == nullptr) return TDialogAnswer::Escape();
-    TDefinicaoPicker definicao{"Tfrmhisttrib",
-                               "Histórico de tributos",
-                               {{"Ocorrências", "qtde"}, {"Cód.Barras", "barra"}, {"NCM", "ncm"}, {"UF Origem", "uf_origem"},
-                                {"UF Destino", "uf_destino"}, {"MVA %", "mva"}, {"ICMS Inter.", "icms"},
-                                {"Redução %", "reducao"}, {"CEST", "cest"}, {"ICMS Ret. %", "pST"},
-                                {"Base ICMS Ret.", "vBCSTRet"}},
-                               ""};
-    TPickerTabela lista(modelo->Tabela(), definicao);
+    TPickerTabela lista(modelo->Tabela(), THistoricoTributos::Definicao());
     TTablePickerView tela(lista, pedido, pai);
     tela.exec();
     return tela.confirmado ? TDialogAnswer::Picked(lista.LinhaAtual()) : TDialogAnswer::Escape();
   });
   RegisterHistoryScreen(servico);
+  RegisterSmallWindows(servico);
 }
 
 }  // namespace app::views

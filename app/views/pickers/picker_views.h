@@ -9,7 +9,9 @@
 
 #include "app/core/dialogs/dialog_service.h"
 
+class QBoxLayout;
 class QCalendarWidget;
+class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -30,10 +32,24 @@ class TQtDialogService;
 // The look every small dialog shares.
 void AplicaEstiloPicker(QDialog& dialogo);
 QPushButton* BotaoPicker(QWidget* pai, const char* texto);
+// The row "ENTER - Ok" and the way back ("ESC - Voltar" or the text
+// given) at the foot of a dialog, to the right unless `a_direita` is false.
+struct TBotoesPicker {
+  QPushButton* ok;
+  QPushButton* volta;
+};
+TBotoesPicker BotoesPicker(QWidget* pai, QBoxLayout* layout, const char* volta = "ESC - Voltar", bool a_direita = true);
+
+// A grid's column widths and order as the operator left them: read from a
+// file (false when there is none or it holds no layout) and saved to one.
+bool CarregaLayoutGrade(QHeaderView& cabecalho, const std::string& arquivo);
+void SalvaLayoutGrade(const QHeaderView& cabecalho, const std::string& arquivo);
 
 class TTablePickerView : public QDialog {
  public:
   TTablePickerView(TPickerTabela& picker, const TDialogRequest& pedido, QWidget* pai = nullptr);
+  // Saves the grid's layout when the picker keeps one.
+  ~TTablePickerView() override;
   // Reloads the grid from the picker.
   void Atualiza();
   bool confirmado = false;

@@ -1,15 +1,21 @@
 #include "app/views/shell/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/startup/tax_tables.h"
@@ -41,7 +47,20 @@ Tfrmprinc::Tfrmprinc(TPrincipal& Principal, QSize Screen, QWidget* Parent)
                                   "border: 2px solid #404080; padding: 4px;")
                               .arg(titulo));
   NFCe_Titulo->setAlignment(Qt::AlignCenter);
-  layout->addWidget(NFCe_Titulo);
+  // The shop's header picture, stretched beside the title, when the
+  // working folder holds one.
+  auto* cabecalho = new QHBoxLayout;
+  const QString logo = Q((std::filesystem::path(FPrincipal.Opcoes().PastaTrabalho) / "logo_cabecalho.bmp").string());
+  if (QFileInfo::exists(logo)) {
+    auto* imagem_cabecalho = new QLabel;
+    imagem_cabecalho->setObjectName("imagem_cabecalho");
+    imagem_cabecalho->setPixmap(QPixmap(logo));
+    imagem_cabecalho->setScaledContents(true);
+    imagem_cabecalho->setFixedSize(240, NFCe_Titulo->sizeHint().height());
+    cabecalho->addWidget(imagem_cabecalho);
+  }
+  cabecalho->addWidget(NFCe_Titulo, 1);
+  layout->addLayout(cabecalho);
   lbtipo_de_venda = Label("", "font: bold 16pt 'Arial'; color: white; background: #404080; padding: 4px;");
   lbtipo_de_venda->setAlignment(Qt::AlignCenter);
   layout->addWidget(lbtipo_de_venda);
@@ -97,13 +116,7 @@ Tfrmprinc::Tfrmprinc(TPrincipal& Principal, QSize Screen, QWidget* Parent)
 
   auto* sistema = menuBar()->addMenu("&Sistema");
   sistema->addAction("Atualizar tabela IBPT / CEST", [this] {
-    TFontesTabelas fontes{.Host = FPrincipal.host_quorvantis,
-                          .Baixar = FPrincipal.Opcoes().Baixar,
-                          .ImportarCEST = FPrincipal.Opcoes().ImportarCEST,
-                          .Progresso = [this](const std::string& Titulo, int, int) {
-                            NFCe_Titulo->setText(Titulo.empty() ? Q(FPrincipal.NFCe_Titulo) : Q(Titulo));
-                          }};
-    Atualizar_Tabelas_IBPT_CEST(FPrincipal.Dados(), FPrincipal.Opcoes().PastaTrabalho, fontes);
+    Atualizar_Tabelas_IBPT_CEST(FPrincipal.Dados(), FPrincipal.Opcoes().PastaTrabalho, FPrincipal.FontesTabelas());
     Atualizar();
   });
   sistema->addSeparator();
@@ -124,6 +137,27 @@ void Tfrmprinc::Atualizar() {
   aviso->setText(FPrincipal.Terminal_numero_do_turno > 0
                      ? QString("Turno %1").arg(FPrincipal.Terminal_numero_do_turno)
                      : QString());
+}
+
+void Tfrmprinc::PedirAtivacao() {
+  if (FAtivacaoPendente) return;
+  FAtivacaoPendente = true;
+  QTimer::singleShot(0, this, [this] {
+    FAtivacaoPendente = false;
+    try {
+      FPrincipal.FormActivate();
+    } catch (const std::exception& e) {
+      Bipe();
+      Alerta(e.what(), 0);
+    }
+    Atualizar();
+    if (FPrincipal.Terminado()) QApplication::exit(1);
+  });
+}
+
+void Tfrmprinc::changeEvent(QEvent* Event) {
+  QMainWindow::changeEvent(Event);
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow()) PedirAtivacao();
 }
 
 void Tfrmprinc::closeEvent(QCloseEvent* Event) {

@@ -18,11 +18,16 @@ class Tfrmprinc : public QMainWindow {
 
   // Shows what the start-up's logic holds.
   void Atualizar();
+  // Runs the activation checks soon, once however often it is asked
+  // (showing, and each time the window becomes active again after another
+  // window or a dialog closed); the program ends when they say so.
+  void PedirAtivacao();
   QLabel* NFCe_Titulo;
   QTableWidget* dbgridprod;
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
 
  private:
   TPrincipal& FPrincipal;
@@ -32,6 +37,7 @@ class Tfrmprinc : public QMainWindow {
   QLabel* lbvendedor;
   QLabel* aviso;
   bool FFechado = false;
+  bool FAtivacaoPendente = false;
 };
 
 }  // namespace app::views

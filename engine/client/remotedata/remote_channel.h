@@ -18,6 +18,17 @@ class TRemoteChannel {
   virtual ~TRemoteChannel() = default;
   virtual wire::TWireFrame Exchange(std::uint16_t Code, const wire::TWireFrame& Request) = 0;
 
+  // The server's callbacks in the middle of a request (progress, log, data
+  // lost, filter): their type and items; the answered types (filter, data
+  // lost) put their answer items into Answer. A channel that carries no
+  // callbacks exchanges as above.
+  using TCallbackServer =
+      std::function<void(std::uint16_t Type, wire::TWireFrame& Items, wire::TWireFrame& Answer)>;
+  virtual wire::TWireFrame ExchangeServing(std::uint16_t Code, const wire::TWireFrame& Request,
+                                           const TCallbackServer& Serve) {
+    (void)Serve;
+    return Exchange(Code, Request);
+  }
   // Where the log lines the server sends in the middle of a request go
   // (a request asks for them with its log flag); empty: nowhere.
   using TLogSink = std::function<void(const std::string& Line)>;

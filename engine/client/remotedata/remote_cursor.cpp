@@ -58,6 +58,8 @@ wire::TWireFrame TRemoteCursor::PositionedRequest() const {
   return request;
 }
 
+void TRemoteCursor::ReadState(wire::TWireFrame& Reply) { FState.Read(Reply); }
+
 wire::TWireFrame TRemoteCursor::Exchange(std::uint16_t Code, const wire::TWireFrame& Request) {
   return FChannel.Exchange(Code, Request);
 }

@@ -102,21 +102,26 @@ class TRemoteCursor {
 
   // The whole value of a BLOB field of a record image read from this cursor.
   std::string ReadBlob(std::uint16_t FieldNum, const std::uint8_t* Record);
+  // Opens the BLOB of a field of Image (which comes back holding its
+  // handle) and answers its contents.
+  std::string OpenBlob(std::uint16_t FieldNum, std::vector<std::uint8_t>& Image, std::uint8_t Mode);
+
+  // For the requests of other files (maintenance, filters, searches): the
+  // channel, a request that starts with the cursor's handle and the
+  // client's position (bookmark, BOF, EOF), and the cursor state a reply
+  // carries.
+  TRemoteChannel& Channel() const noexcept { return FChannel; }
+  wire::TWireFrame PositionedRequest() const;
+  void ReadState(wire::TWireFrame& Reply);
 
  private:
   wire::TWireFrame Exchange(std::uint16_t Code, const wire::TWireFrame& Request);
-  // A request that starts with the cursor's handle and the client's
-  // position (bookmark, BOF, EOF).
-  wire::TWireFrame PositionedRequest() const;
   TBlock ReadBlock(std::uint16_t Code, const wire::TWireFrame& Request);
   TBlock ReadCountedBlock(std::uint16_t Code, std::int32_t Capacity);
   void WriteFieldValues(wire::TWireFrame& Request, const std::vector<std::uint8_t>& Record, const TBlobValues& Blobs) const;
   void WriteAtPosition(std::uint16_t Code, std::vector<std::uint8_t>& Record, const TBlobValues& Blobs, bool Unlock,
                        bool RefreshFilter);
   void FreeAllBlobs();
-  // Opens the BLOB of a field of Image (which comes back holding its
-  // handle) and answers its contents.
-  std::string OpenBlob(std::uint16_t FieldNum, std::vector<std::uint8_t>& Image, std::uint8_t Mode);
   bool WriteRecord(std::uint16_t Code, const std::vector<std::uint8_t>& Bookmark, std::vector<std::uint8_t>& Record,
                    const TBlobValues& Blobs);
 

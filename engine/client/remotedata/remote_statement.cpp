@@ -35,6 +35,15 @@ TRemoteStatement::~TRemoteStatement() {
   }
 }
 
+void TRemoteStatement::SaveResultToTable(const std::string& Database, const std::string& Table) {
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  request.PackText(Database);
+  request.PackText(Table);
+  request.PackBool(false);
+  FDatabase.Channel().Exchange(wire::REQUEST_SAVERESULT, request);
+}
+
 void TRemoteStatement::Prepare(const std::string& SQLText, std::int32_t LineOffset, std::int32_t ColumnOffset) {
   FResult.reset();
   wire::TWireFrame request;

@@ -35,6 +35,10 @@ class TRemoteStatement {
   void Execute(bool GeneratePlan, std::string& PlanText, std::span<const TFieldDefinition* const> Parameters = {},
                const std::uint8_t* Values = nullptr);
 
+  // Saves the last SELECT's result as Table of the published Database
+  // (empty: the statement's own).
+  void SaveResultToTable(const std::string& Database, const std::string& Table);
+
   std::uint8_t StatementType() const noexcept { return FStatementType; }
   bool IsLiveResult() const noexcept { return FIsLiveResult; }
   std::int32_t ParametersCount() const noexcept { return FParametersCount; }

@@ -14,6 +14,8 @@ class TSessionChannel : public TRemoteChannel {
  public:
   explicit TSessionChannel(remote::TRemoteSession& Session) : FSession(Session) {}
   wire::TWireFrame Exchange(std::uint16_t Code, const wire::TWireFrame& Request) override;
+  wire::TWireFrame ExchangeServing(std::uint16_t Code, const wire::TWireFrame& Request,
+                                   const TCallbackServer& Serve) override;
   remote::TRemoteSession& Session() noexcept { return FSession; }
 
  private:

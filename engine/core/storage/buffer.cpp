@@ -24,7 +24,7 @@ void TBuffer::SetSize(std::int32_t Value) {
 
 void TBuffer::ListAsDirty() noexcept {
   FDirtyListed = true;
-  FBufferedFile.NoteDirty(FNumber);
+  FBufferedFile.NoteDirty(*this);
 }
 
 void TBuffer::Copy(const TBuffer& ToCopy) {

@@ -39,6 +39,10 @@ class TBuffer {
   void SetNextBuffer(TBuffer* Value) noexcept { FNextBuffer = Value; }
   TBuffer* PrevBuffer() const noexcept { return FPrevBuffer; }
   void SetPrevBuffer(TBuffer* Value) noexcept { FPrevBuffer = Value; }
+  // On the file's chain of eviction candidates (a listed dirty block is
+  // off it until a write-back finds it clean).
+  bool Chained() const noexcept { return FChained; }
+  void SetChained(bool Value) noexcept { FChained = Value; }
   // Block number, 1 = first block after the header.
   std::int32_t Number() const noexcept { return FNumber; }
   void SetNumber(std::int32_t Value) noexcept { FNumber = Value; }
@@ -78,6 +82,7 @@ class TBuffer {
 
   bool FIsDirty = false;
   bool FDirtyListed = false;
+  bool FChained = false;
 
  protected:
   std::uint16_t FUseCount = 0;

@@ -94,6 +94,7 @@ std::int32_t TBufferedFile::ComputeMaxBufferCount(std::int32_t MaxBufferSize,
 // --- the chain ---------------------------------------------------------------
 
 void TBufferedFile::LinkAtHead(TBuffer* Buffer) noexcept {
+  Buffer->SetChained(true);
   Buffer->SetPrevBuffer(nullptr);
   Buffer->SetNextBuffer(FFirstBuffer);
   if (FFirstBuffer) FFirstBuffer->SetPrevBuffer(Buffer);
@@ -102,6 +103,8 @@ void TBufferedFile::LinkAtHead(TBuffer* Buffer) noexcept {
 }
 
 void TBufferedFile::Unlink(TBuffer* Buffer) noexcept {
+  if (!Buffer->Chained()) return;
+  Buffer->SetChained(false);
   TBuffer* prev = Buffer->PrevBuffer();
   TBuffer* next = Buffer->NextBuffer();
   if (prev) {
@@ -119,7 +122,7 @@ void TBufferedFile::Unlink(TBuffer* Buffer) noexcept {
 }
 
 void TBufferedFile::MoveToHead(TBuffer* Buffer) noexcept {
-  if (FFirstBuffer == Buffer) return;
+  if (FFirstBuffer == Buffer || !Buffer->Chained()) return;
   Unlink(Buffer);
   LinkAtHead(Buffer);
 }
@@ -314,6 +317,8 @@ const std::vector<std::int32_t>& TBufferedFile::DirtyBlockNumbers() {
     if (buffer == nullptr) continue;
     if (!buffer->IsDirty()) {
       buffer->SetDirtyListed(false);
+      // Clean again: a candidate for eviction once more.
+      if (!buffer->Chained()) LinkAtHead(buffer);
       continue;
     }
     buffer->SetDirtyListed(true);
@@ -321,6 +326,12 @@ const std::vector<std::int32_t>& TBufferedFile::DirtyBlockNumbers() {
   }
   FDirtyNumbers.resize(kept);
   return FDirtyNumbers;
+}
+
+void TBufferedFile::NoteDirty(TBuffer& Buffer) noexcept {
+  FDirtyNumbers.push_back(Buffer.Number());
+  // Only a buffer of this cache is on the chain (a scratch copy never is).
+  Unlink(&Buffer);
 }
 
 bool TBufferedFile::HasDirtyBuffers() { return !DirtyBlockNumbers().empty(); }

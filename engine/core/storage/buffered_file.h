@@ -116,8 +116,9 @@ class TBufferedFile : public TEngineFile {
   // proportion to the blocks changed since the last write-back.
   const std::vector<std::int32_t>& DirtyBlockNumbers();
   bool HasDirtyBuffers();
-  // Called by a buffer turning dirty.
-  void NoteDirty(std::int32_t BufferNum) { FDirtyNumbers.push_back(BufferNum); }
+  // Called by a buffer turning dirty: it is listed, and leaves the chain of
+  // eviction candidates until a write-back finds it clean.
+  void NoteDirty(TBuffer& Buffer) noexcept;
   // Writes the dirty buffers nobody holds; true when anything was written.
   // A held dirty buffer is skipped when Internal, else the file is corrupt.
   bool FlushBuffers(bool Internal);
@@ -163,6 +164,9 @@ class TBufferedFile : public TEngineFile {
   std::int64_t FReadFilePos = 0;
   TEngineBuffer FWriteBuffer;
   std::int32_t FWriteBufferSize = 0;
+  // Most recently used first; only buffers that may be evicted (clean, or
+  // dirty but not yet listed): a search for a victim inside a transaction
+  // that dirtied most of the cache does not walk past every dirty block.
   TBuffer* FFirstBuffer = nullptr;
   TBuffer* FLastBuffer = nullptr;
   TBufferList FBuffers;

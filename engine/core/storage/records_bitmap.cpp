@@ -30,21 +30,42 @@ void TRecordsBitmap::SetNumOfBits(std::int32_t Value) {
   if (Value == 0) {
     FBitmap.clear();
     FBitmap.shrink_to_fit();
+    FFirstWord = 0;
     FBitmapSize = 0;
     FBitsSet = 0;
     return;
   }
-  if (static_cast<std::size_t>(FNumOfWords) > FBitmap.size()) {
-    FBitmap.resize(static_cast<std::size_t>(FNumOfWords), 0);
-    FBitmapSize = static_cast<std::int32_t>(FBitmap.size() * 4);
-  }
+  FBitmapSize = std::max(FBitmapSize, FNumOfWords * 4);
   if (Value < oldSize) {
-    // Records above the new size leave the set, in the kept storage too,
-    // so that growing again finds them clear.
-    FBitmap[static_cast<std::size_t>(FNumOfWords - 1)] &= EdgeMask();
-    std::fill(FBitmap.begin() + FNumOfWords, FBitmap.end(), 0u);
+    // Records above the new size leave the set, so that growing again
+    // finds them clear.
+    if (FFirstWord >= FNumOfWords) {
+      FBitmap.clear();
+      FFirstWord = 0;
+    } else if (FFirstWord + StoredWords() > FNumOfWords) {
+      FBitmap.resize(static_cast<std::size_t>(FNumOfWords - FFirstWord));
+    }
+    if (FFirstWord + StoredWords() == FNumOfWords) FBitmap.back() &= EdgeMask();
     FBitsSet = -1;
   }
+}
+
+void TRecordsBitmap::Store(std::int32_t First, std::int32_t Last) {
+  if (First >= Last) return;
+  if (FBitmap.empty()) {
+    FFirstWord = First;
+    FBitmap.assign(static_cast<std::size_t>(Last - First), 0u);
+    return;
+  }
+  const std::int32_t end = FFirstWord + StoredWords();
+  if (First < FFirstWord) {
+    // Growing downwards takes half as much again, so that records set in
+    // descending order do not move the words once per word.
+    const std::int32_t low = std::max(0, std::min(First, FFirstWord - StoredWords() / 2));
+    FBitmap.insert(FBitmap.begin(), static_cast<std::size_t>(FFirstWord - low), 0u);
+    FFirstWord = low;
+  }
+  if (Last > end) FBitmap.resize(static_cast<std::size_t>(Last - FFirstWord), 0u);
 }
 
 std::uint32_t TRecordsBitmap::EdgeMask() const {
@@ -54,13 +75,14 @@ std::uint32_t TRecordsBitmap::EdgeMask() const {
 bool TRecordsBitmap::IsBitSet(std::int32_t Value) const {
   if (Value <= 0 || Value > FNumOfBits) return false;
   const std::int32_t bit = Value - 1;
-  return (FBitmap[static_cast<std::size_t>(bit / 32)] >> (bit % 32)) & 1u;
+  return (Word(bit / 32) >> (bit % 32)) & 1u;
 }
 
 void TRecordsBitmap::SetBit(std::int32_t Value) {
   if (Value <= 0 || Value > FNumOfBits) return;
   const std::int32_t bit = Value - 1;
-  std::uint32_t& word = FBitmap[static_cast<std::size_t>(bit / 32)];
+  Store(bit / 32, bit / 32 + 1);
+  std::uint32_t& word = FBitmap[static_cast<std::size_t>(bit / 32 - FFirstWord)];
   const std::uint32_t mask = 1u << (bit % 32);
   if ((word & mask) == 0 && FBitsSet >= 0) ++FBitsSet;
   word |= mask;
@@ -69,7 +91,9 @@ void TRecordsBitmap::SetBit(std::int32_t Value) {
 void TRecordsBitmap::ClearBit(std::int32_t Value) {
   if (Value <= 0 || Value > FNumOfBits) return;
   const std::int32_t bit = Value - 1;
-  std::uint32_t& word = FBitmap[static_cast<std::size_t>(bit / 32)];
+  const std::int32_t at = bit / 32 - FFirstWord;
+  if (at < 0 || at >= StoredWords()) return;
+  std::uint32_t& word = FBitmap[static_cast<std::size_t>(at)];
   const std::uint32_t mask = 1u << (bit % 32);
   if ((word & mask) != 0 && FBitsSet > 0) --FBitsSet;
   word &= ~mask;
@@ -78,7 +102,7 @@ void TRecordsBitmap::ClearBit(std::int32_t Value) {
 std::int32_t TRecordsBitmap::GetTotalBitsSet() const {
   if (FBitsSet >= 0) return FBitsSet;
   std::int32_t total = 0;
-  for (std::int32_t i = 0; i < FNumOfWords; ++i) total += BitsIn(FBitmap[static_cast<std::size_t>(i)]);
+  for (const std::uint32_t word : FBitmap) total += BitsIn(word);
   FBitsSet = total;
   return total;
 }
@@ -100,8 +124,15 @@ bool TRecordsBitmap::GetNextBitsSet(std::int32_t& Value, std::int32_t NumBits) c
   if (start >= FNumOfBits) return false;
   std::int32_t found = 0;
   // Bits at or above the start's offset in its word: record start + 1 on.
-  std::uint32_t word = FBitmap[static_cast<std::size_t>(start / 32)] & (kFullWord << (start % 32));
-  for (std::int32_t w = start / 32;;) {
+  std::int32_t w = start / 32;
+  const std::int32_t end = std::min(FNumOfWords, FFirstWord + StoredWords());
+  std::uint32_t word = Word(w) & (kFullWord << (start % 32));
+  // Nothing is stored below the first stored word.
+  if (w < FFirstWord) {
+    w = FFirstWord;
+    word = Word(w);
+  }
+  for (;;) {
     if (word != 0) {
       const std::int32_t count = BitsIn(word);
       if (found + count >= NumBits) {
@@ -110,8 +141,8 @@ bool TRecordsBitmap::GetNextBitsSet(std::int32_t& Value, std::int32_t NumBits) c
       }
       found += count;
     }
-    if (++w >= FNumOfWords) return false;
-    word = FBitmap[static_cast<std::size_t>(w)];
+    if (++w >= end) return false;
+    word = FBitmap[static_cast<std::size_t>(w - FFirstWord)];
   }
 }
 
@@ -123,8 +154,15 @@ bool TRecordsBitmap::GetPreviousBitsSet(std::int32_t& Value, std::int32_t NumBit
   std::int32_t found = 0;
   // Records candidate and below: bits up to offset (candidate - 1) % 32.
   const std::int32_t top = (candidate - 1) % 32;
-  std::uint32_t word = FBitmap[static_cast<std::size_t>((candidate - 1) / 32)] & (kFullWord >> (31 - top));
-  for (std::int32_t w = (candidate - 1) / 32;;) {
+  std::int32_t w = (candidate - 1) / 32;
+  std::uint32_t word = Word(w) & (kFullWord >> (31 - top));
+  // Nothing is stored above the last stored word.
+  const std::int32_t last = FFirstWord + StoredWords() - 1;
+  if (w > last) {
+    w = last;
+    word = Word(w);
+  }
+  for (;;) {
     if (word != 0) {
       const std::int32_t count = BitsIn(word);
       if (found + count >= NumBits) {
@@ -133,48 +171,61 @@ bool TRecordsBitmap::GetPreviousBitsSet(std::int32_t& Value, std::int32_t NumBit
       }
       found += count;
     }
-    if (--w < 0) return false;
-    word = FBitmap[static_cast<std::size_t>(w)];
+    if (--w < FFirstWord) return false;
+    word = FBitmap[static_cast<std::size_t>(w - FFirstWord)];
   }
 }
 
 template <typename Combine>
-void TRecordsBitmap::CombineWords(Combine combine) {
-  std::uint32_t* words = FBitmap.data();
-  for (std::int32_t i = 0; i < FNumOfWords; ++i) words[i] = combine(words[i], i);
+void TRecordsBitmap::CombineWords(std::int32_t First, std::int32_t Last, const TRecordsBitmap* Source,
+                                  Combine combine) {
+  First = std::max({First, FFirstWord, 0});
+  Last = std::min({Last, FFirstWord + StoredWords(), FNumOfWords});
+  for (std::int32_t i = First; i < Last; ++i) {
+    std::uint32_t& word = FBitmap[static_cast<std::size_t>(i - FFirstWord)];
+    word = combine(word, Source ? Source->Word(i) : 0u);
+  }
   // The last word keeps its bits above the set's size at 0.
-  if (FNumOfWords > 0) words[FNumOfWords - 1] &= EdgeMask();
+  if (FNumOfWords > 0 && FFirstWord + StoredWords() >= FNumOfWords) FBitmap.back() &= EdgeMask();
   FBitsSet = -1;
 }
 
 void TRecordsBitmap::AndBits(const TRecordsBitmap& Source) {
-  const std::int32_t shared = std::min<std::int32_t>(FNumOfWords, static_cast<std::int32_t>(Source.FBitmap.size()));
-  const std::uint32_t* source = Source.FBitmap.data();
-  CombineWords([&](std::uint32_t w, std::int32_t i) { return i < shared ? w & source[i] : 0u; });
+  // Words outside this set's stored ones stay 0.
+  CombineWords(0, FNumOfWords, &Source, [](std::uint32_t w, std::uint32_t s) { return w & s; });
 }
 
 void TRecordsBitmap::OrBits(const TRecordsBitmap& Source) {
-  const std::int32_t shared = std::min<std::int32_t>(FNumOfWords, static_cast<std::int32_t>(Source.FBitmap.size()));
-  const std::uint32_t* source = Source.FBitmap.data();
-  CombineWords([&](std::uint32_t w, std::int32_t i) { return i < shared ? w | source[i] : w; });
+  // Only the source's stored words can add records.
+  const std::int32_t first = Source.FFirstWord;
+  const std::int32_t last = std::min(FNumOfWords, Source.FFirstWord + Source.StoredWords());
+  if (Source.FBitmap.empty() || first >= last) return;
+  Store(first, last);
+  CombineWords(first, last, &Source, [](std::uint32_t w, std::uint32_t s) { return w | s; });
 }
 
 void TRecordsBitmap::XorBits(const TRecordsBitmap& Source) {
-  const std::int32_t shared = std::min<std::int32_t>(FNumOfWords, static_cast<std::int32_t>(Source.FBitmap.size()));
-  const std::uint32_t* source = Source.FBitmap.data();
-  CombineWords([&](std::uint32_t w, std::int32_t i) { return i < shared ? w ^ source[i] : w; });
+  const std::int32_t first = Source.FFirstWord;
+  const std::int32_t last = std::min(FNumOfWords, Source.FFirstWord + Source.StoredWords());
+  if (Source.FBitmap.empty() || first >= last) return;
+  Store(first, last);
+  CombineWords(first, last, &Source, [](std::uint32_t w, std::uint32_t s) { return w ^ s; });
 }
 
 void TRecordsBitmap::NotBits() {
-  CombineWords([](std::uint32_t w, std::int32_t) { return ~w; });
+  Store(0, FNumOfWords);
+  CombineWords(0, FNumOfWords, nullptr, [](std::uint32_t w, std::uint32_t) { return ~w; });
 }
 
 void TRecordsBitmap::ClearBits() {
-  std::fill_n(FBitmap.begin(), FNumOfWords, 0u);
+  // Storage is kept for the next records; nothing is stored any more.
+  FBitmap.clear();
+  FFirstWord = 0;
   FBitsSet = 0;
 }
 
 void TRecordsBitmap::SetBits() {
+  Store(0, FNumOfWords);
   std::fill_n(FBitmap.begin(), FNumOfWords, kFullWord);
   if (FNumOfWords > 0) FBitmap[static_cast<std::size_t>(FNumOfWords - 1)] &= EdgeMask();
   FBitsSet = FNumOfBits;
@@ -183,8 +234,8 @@ void TRecordsBitmap::SetBits() {
 void TRecordsBitmap::Assign(const TRecordsBitmap& Source) {
   if (&Source == this) return;
   SetNumOfBits(Source.FNumOfBits);
-  const std::size_t words = std::min(FBitmap.size(), Source.FBitmap.size());
-  std::copy_n(Source.FBitmap.begin(), words, FBitmap.begin());
+  FBitmap = Source.FBitmap;
+  FFirstWord = Source.FFirstWord;
   FBitsSet = Source.FBitsSet;
 }
 

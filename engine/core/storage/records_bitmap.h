@@ -1,6 +1,10 @@
 // A set of 1-based record numbers, one bit per record: record n is bit
 // (n - 1) mod 32 of 32-bit word (n - 1) div 32. Bits above NumOfBits are
-// always 0; storage grows but never shrinks while the set is in use.
+// always 0. Only the words between the lowest and the highest one that
+// ever held a record since the last clear are stored (the rest are 0), so
+// that a set of a few records of a large table costs in proportion to
+// them: a filter built for every statement does not clear, count and
+// combine a bit for every record of the table.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +17,8 @@ class TRecordsBitmap {
   std::int32_t NumOfBits() const { return FNumOfBits; }
   // Resizes the set; records above the new size leave it.
   void SetNumOfBits(std::int32_t Value);
-  // Bytes of storage held.
+  // Bytes the set spans: grows with the size, never shrinks while the set
+  // is in use.
   std::int32_t BitmapSize() const { return FBitmapSize; }
 
   bool IsBitSet(std::int32_t Value) const;
@@ -40,14 +45,26 @@ class TRecordsBitmap {
  private:
   // Mask of the valid bits of the last word in use.
   std::uint32_t EdgeMask() const;
+  // Word W of the set (0 where nothing is stored).
+  std::uint32_t Word(std::int32_t W) const {
+    const std::int32_t at = W - FFirstWord;
+    return at >= 0 && at < StoredWords() ? FBitmap[static_cast<std::size_t>(at)] : 0u;
+  }
+  std::int32_t StoredWords() const { return static_cast<std::int32_t>(FBitmap.size()); }
+  // Stores (zero-filled) every word of First .. Last - 1 not stored yet.
+  void Store(std::int32_t First, std::int32_t Last);
+  // Applies Combine(word, source word) to the stored words of First ..
+  // Last - 1, then keeps the bits above the size at 0.
   template <typename Combine>
-  void CombineWords(Combine combine);
+  void CombineWords(std::int32_t First, std::int32_t Last, const TRecordsBitmap* Source, Combine combine);
   // The offset in word W of the Count-th set bit (1-based) from the low
   // end; the word holds at least Count set bits.
   static std::int32_t NthSetBit(std::uint32_t Word, std::int32_t Count);
   static std::int32_t NthSetBitFromTop(std::uint32_t Word, std::int32_t Count);
 
+  // Words FFirstWord .. FFirstWord + FBitmap.size() - 1.
   std::vector<std::uint32_t> FBitmap;
+  std::int32_t FFirstWord = 0;
   std::int32_t FBitmapSize = 0;
   std::int32_t FNumOfBits = 0;
   std::int32_t FAllocatedBits = 0;

@@ -16,6 +16,9 @@ class TDataSession;
 class TDataDirectory;
 class TDataCursor;
 class TQueryStatement;
+namespace wire {
+class TWireFrame;
+}
 
 class TDataRequestScope {
  public:
@@ -49,6 +52,15 @@ class TDataRequestScope {
   virtual std::vector<std::string> DatabaseNames() = 0;
   // Raises 11288 when the directory's rights lack Right.
   virtual void CheckRight(TDataDirectory& Directory, TDatabaseRight Right) = 0;
+
+  // A callback to the client in the middle of the request (progress, log,
+  // data lost, filter): its type and items; Answer, when given, receives
+  // the items of the client's answer. False when no answer came (or no
+  // client can be asked): the caller takes its "stop" answer.
+  virtual bool Callback(std::uint16_t Type, const wire::TWireFrame& Items, wire::TWireFrame* Answer) {
+    (void)Type, (void)Items, (void)Answer;
+    return false;
+  }
   // While On, the engine's log lines of Directory go to the client as log
   // callbacks of the request being served.
   virtual void SetClientLog(TDataDirectory& /*Directory*/, bool /*On*/) {}

@@ -31,6 +31,12 @@ bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, wire
                               wire::TWireFrame& Out);
 bool HandleTableRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
                         wire::TWireFrame& Out);
+// Table maintenance, header and full-text parameter reports.
+bool HandleMaintenanceRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                              wire::TWireFrame& Out);
+// BLOB chunks, filters, searches and ranges.
+bool HandleBlobFilterRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                             wire::TWireFrame& Out);
 bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
                             wire::TWireFrame& Out);
 

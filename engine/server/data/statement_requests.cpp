@@ -12,6 +12,7 @@
 #include "engine/server/data/cursor_state.h"
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
+#include "engine/server/data/request_callbacks.h"
 #include "engine/wire/parameter_block.h"
 #include "engine/wire/request_codes.h"
 #include "engine/wire/wire_frame.h"
@@ -140,9 +141,12 @@ bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::
 
 bool HandleDataRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
                        wire::TWireFrame& Out) {
+  // The engine's callbacks during the request reach its client.
+  TCallbackScope callbacks(Scope);
   return HandleDatabaseRequest(Code, Scope, In, Out) || HandleRecordBlockRequest(Code, Scope, In, Out) ||
          HandleStatementRequest(Code, Scope, In, Out) || HandleTableRequest(Code, Scope, In, Out) ||
-         HandleCursorRequest(Code, Scope, In, Out);
+         HandleCursorRequest(Code, Scope, In, Out) || HandleMaintenanceRequest(Code, Scope, In, Out) ||
+         HandleBlobFilterRequest(Code, Scope, In, Out);
 }
 
 }  // namespace rovida

@@ -1,11 +1,15 @@
 // File services: zip archives read back with unzip, batches of archives,
 // safe extraction, the closing backup, CSV and spreadsheet exports, mail
-// to a local SMTP server with attachments, and downloads.
+// to a local SMTP server with attachments (in the clear, STARTTLS and TLS
+// from the first byte, certificates that do not verify), and downloads
+// (over HTTPS from a local server).
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -19,6 +23,7 @@
 #include "app/core/files/smtp_mail.h"
 #include "app/core/files/zip_archive.h"
 #include "platform/base64.h"
+#include "tests/app/core/files/https_test_server.h"
 #include "tests/app/core/files/smtp_test_server.h"
 #include "tests/app/core/services/services_shop.h"
 #include "tests/support/file_bytes.h"
@@ -239,6 +244,139 @@ TEST(Mail, RefusedServerRaises) {
   config.usuario = "a@b.c";
   config.timeout_ms = 3000;
   EXPECT_THROW(EnviaEmail(config, "x", "c@d.e", {}, {}), EInOutError);
+}
+
+// A certificate authority of the test run and the servers' certificates.
+struct TCertificadosTeste {
+  test_support::TempFolder pasta;
+  balcora_test::TTestPki pki{pasta.Text()};
+  testing_support::TTlsContexto confiavel{pki.ServerCertificate("localhost", {"localhost", "127.0.0.1"})};
+  testing_support::TTlsContexto estranho{pki.ServerCertificate("localhost", {"localhost", "127.0.0.1"}, false)};
+};
+
+TConfigSMTP ConfigTLS(int porta, bool ssl, bool tls, const std::string& ca) {
+  return {.host = "127.0.0.1", .porta = porta, .usuario = "loja@exemplo.com.br", .senha = "s3nh@-secreta",
+          .nome = "Loja", .ssl = ssl, .tls = tls, .arquivo_ca = ca, .timeout_ms = 10000};
+}
+
+bool Contem(const std::vector<std::string>& linhas, const std::string& inicio) {
+  return std::any_of(linhas.begin(), linhas.end(), [&](const std::string& l) { return l.rfind(inicio, 0) == 0; });
+}
+
+TEST(Mail, StartTlsAndImplicitTlsWithATrustedCertificate) {
+  TCertificadosTeste certificados;
+  const fs::path anexo = fs::path(certificados.pasta.Text()) / "danfe.pdf";
+  Escreve(anexo, std::string("%PDF-1.4\0\xff", 10));
+  struct TCaso {
+    testing_support::TSmtpSeguranca seguranca;
+    bool ssl, tls;
+  };
+  for (const auto& caso : {TCaso{testing_support::TSmtpSeguranca::StartTls, false, true},
+                           TCaso{testing_support::TSmtpSeguranca::TlsImplicito, true, false}}) {
+    SCOPED_TRACE(caso.ssl ? "implicit TLS" : "STARTTLS");
+    testing_support::TSmtpTestServer servidor(caso.seguranca, certificados.confiavel.Get());
+    const auto config = ConfigTLS(servidor.Porta(), caso.ssl, caso.tls, certificados.pki.CaFile());
+    ASSERT_TRUE(EnviaEmail(config, "XML", "contador@exemplo.com.br", {anexo.string()}, {"Segue."}));
+    servidor.Espera();
+    EXPECT_TRUE(servidor.em_tls);
+    EXPECT_EQ(platform::DecodeBase64(servidor.credenciais), std::string("\0loja@exemplo.com.br\0s3nh@-secreta", 34));
+    // Nothing but the greeting and the switch went in the clear.
+    EXPECT_FALSE(Contem(servidor.comandos_em_claro, "AUTH"));
+    EXPECT_FALSE(Contem(servidor.comandos_em_claro, "MAIL FROM"));
+    EXPECT_NE(servidor.mensagem.find("filename=\"danfe.pdf\""), std::string::npos);
+    EXPECT_NE(servidor.mensagem.find(platform::EncodeBase64(std::string("%PDF-1.4\0\xff", 10))), std::string::npos);
+  }
+}
+
+TEST(Mail, CertificateThatDoesNotVerifyIsRefusedUnlessTheSettingAllowsIt) {
+  TCertificadosTeste certificados;
+  {
+    testing_support::TSmtpTestServer servidor(testing_support::TSmtpSeguranca::StartTls, certificados.estranho.Get());
+    const auto config = ConfigTLS(servidor.Porta(), false, true, certificados.pki.CaFile());
+    EXPECT_THROW(EnviaEmail(config, "x", "c@d.e", {}, {"a"}), EInOutError);
+    servidor.Espera();
+    EXPECT_TRUE(servidor.tls_recusado);
+    EXPECT_TRUE(servidor.mensagem.empty());
+    EXPECT_TRUE(servidor.credenciais.empty());
+  }
+  {
+    testing_support::TSmtpTestServer servidor(testing_support::TSmtpSeguranca::TlsImplicito, certificados.estranho.Get());
+    const auto config = ConfigTLS(servidor.Porta(), true, false, "");
+    EXPECT_THROW(EnviaEmail(config, "x", "c@d.e", {}, {"a"}), EInOutError);
+    servidor.Espera();
+    EXPECT_TRUE(servidor.tls_recusado);
+  }
+  {
+    testing_support::TSmtpTestServer servidor(testing_support::TSmtpSeguranca::StartTls, certificados.estranho.Get());
+    auto config = ConfigTLS(servidor.Porta(), false, true, "");
+    config.verificar_certificado = false;
+    EXPECT_TRUE(EnviaEmail(config, "x", "c@d.e", {}, {"a"}));
+    servidor.Espera();
+    EXPECT_TRUE(servidor.em_tls);
+  }
+  {
+    // TLS asked for, and the server offers no STARTTLS: nothing is sent.
+    testing_support::TSmtpTestServer servidor;
+    const auto config = ConfigTLS(servidor.Porta(), false, true, certificados.pki.CaFile());
+    EXPECT_THROW(EnviaEmail(config, "x", "c@d.e", {}, {"a"}), EInOutError);
+    servidor.Espera();
+    EXPECT_FALSE(Contem(servidor.comandos, "AUTH"));
+    EXPECT_TRUE(servidor.mensagem.empty());
+  }
+}
+
+TEST(Mail, ThePasswordIsNeverShownOrLogged) {
+  TCertificadosTeste certificados;
+  testing_support::TSmtpTestServer servidor(testing_support::TSmtpSeguranca::StartTls, certificados.confiavel.Get(),
+                                            /*recusa_login=*/true);
+  const auto config = ConfigTLS(servidor.Porta(), false, true, certificados.pki.CaFile());
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  std::string erro;
+  try {
+    EnviaEmail(config, "x", "c@d.e", {}, {"a"});
+  } catch (const EInOutError& e) {
+    erro = e.what();
+  }
+  const std::string saida = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+  servidor.Espera();
+  ASSERT_FALSE(erro.empty());
+  EXPECT_EQ(erro.find("s3nh@-secreta"), std::string::npos) << erro;
+  EXPECT_EQ(saida.find("s3nh@-secreta"), std::string::npos);
+  EXPECT_EQ(platform::DecodeBase64(servidor.credenciais).find("s3nh@-secreta"), 21u);
+}
+
+TEST(Mail, TheWorkstationsTrustSettings) {
+  ::setenv("BALCORA_CA_FILE", "/etc/loja/ca.pem", 1);
+  ::setenv("BALCORA_MAIL_VERIFY_CERTIFICATE", "0", 1);
+  EXPECT_EQ(ArquivoCADoAmbiente(), "/etc/loja/ca.pem");
+  EXPECT_FALSE(VerificarCertificadoDoEmail());
+  EXPECT_EQ(TOpcoesDownload{}.ArquivoCA, "/etc/loja/ca.pem");
+  ::unsetenv("BALCORA_CA_FILE");
+  ::unsetenv("BALCORA_MAIL_VERIFY_CERTIFICATE");
+  EXPECT_EQ(ArquivoCADoAmbiente(), "");
+  EXPECT_TRUE(VerificarCertificadoDoEmail());
+}
+
+TEST(Downloads, HttpsWithTheTrustedAuthorityOnly) {
+  TCertificadosTeste certificados;
+  const fs::path raiz = certificados.pasta.Text();
+  testing_support::THttpsTestServer servidor(certificados.confiavel.Get());
+  servidor.Responde("/ibpt/TabelaIBPTax.csv", "codigo;ex;tipo\n");
+  const std::string url = "https://" + servidor.Host() + "/ibpt/TabelaIBPTax.csv";
+  EXPECT_TRUE(BaixaArquivo(url, (raiz / "a.csv").string(), {.ArquivoCA = certificados.pki.CaFile()}));
+  EXPECT_EQ(test_support::ReadFileText(raiz / "a.csv"), "codigo;ex;tipo\n");
+  // The system's authorities alone do not know the test's.
+  EXPECT_FALSE(BaixaArquivo(url, (raiz / "b.csv").string(), {.ArquivoCA = ""}));
+  // An error status is no file.
+  EXPECT_FALSE(BaixaArquivo("https://" + servidor.Host() + "/nao_existe", (raiz / "c.csv").string(),
+                            {.ArquivoCA = certificados.pki.CaFile()}));
+  testing_support::THttpsTestServer estranho(certificados.estranho.Get());
+  estranho.Responde("/tabela_cest.txt", "0100100;22021000;AGUA\n");
+  EXPECT_FALSE(BaixaArquivo("https://" + estranho.Host() + "/tabela_cest.txt", (raiz / "d.txt").string(),
+                            {.ArquivoCA = certificados.pki.CaFile()}));
+  EXPECT_EQ(estranho.HandshakesRecusados(1), 1);
+  EXPECT_TRUE(estranho.Pedidos().empty());
 }
 
 TEST(Downloads, EmptyAnswerIsFalseAndLeavesAnEmptyFile) {

@@ -1,11 +1,10 @@
 // A small SMTP server for the mail tests: it listens on 127.0.0.1 at a
-// free port, takes one session (no TLS, any log-in accepted), keeps the
-// envelope and the message, and stops when the session ends or after a
-// few seconds without a word.
+// free port, takes one session (any log-in accepted unless told to refuse
+// it), keeps the envelope and the message, and stops when the session ends
+// or after a few seconds without a word. With a TLS context it speaks
+// STARTTLS or TLS from the first byte.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,20 +13,18 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/core/files/tls_test_link.h"
+
 namespace app::testing_support {
+
+enum class TSmtpSeguranca { Nenhuma, StartTls, TlsImplicito };
 
 class TSmtpTestServer {
  public:
-  TSmtpTestServer() {
-    escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in endereco{};
-    endereco.sin_family = AF_INET;
-    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(escuta_, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
-    ::listen(escuta_, 1);
-    socklen_t tamanho = sizeof endereco;
-    ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
-    porta_ = ntohs(endereco.sin_port);
+  explicit TSmtpTestServer(TSmtpSeguranca seguranca = TSmtpSeguranca::Nenhuma, SSL_CTX* tls = nullptr,
+                           bool recusa_login = false)
+      : seguranca_(seguranca), tls_(tls), recusa_login_(recusa_login) {
+    escuta_ = EscutaEmPortaLivre(1, porta_);
     thread_ = std::thread([this] { Atende(); });
   }
   ~TSmtpTestServer() {
@@ -42,8 +39,11 @@ class TSmtpTestServer {
     if (thread_.joinable()) thread_.join();
   }
   std::vector<std::string> comandos;
+  std::vector<std::string> comandos_em_claro;  // those received before TLS
   std::string mensagem;
   std::string credenciais;  // the PLAIN log-in, in base64
+  bool tls_recusado = false;  // the client broke off the handshake
+  bool em_tls = false;        // the message came over TLS
 
  private:
   void Atende() {
@@ -51,55 +51,54 @@ class TSmtpTestServer {
     if (::poll(&espera, 1, 10000) <= 0) return;
     const int s = ::accept(escuta_, nullptr, nullptr);
     if (s < 0) return;
-    timeval limite{5, 0};
-    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limite, sizeof limite);
-    auto envia = [&](const std::string& t) { (void)!::send(s, t.data(), t.size(), MSG_NOSIGNAL); };
-    std::string entrada;
-    auto linha = [&](std::string& saida) {
-      for (;;) {
-        if (const auto fim = entrada.find("\r\n"); fim != std::string::npos) {
-          saida = entrada.substr(0, fim);
-          entrada.erase(0, fim + 2);
-          return true;
-        }
-        char bloco[4096];
-        const auto n = ::recv(s, bloco, sizeof bloco, 0);
-        if (n <= 0) return false;
-        entrada.append(bloco, static_cast<std::size_t>(n));
-      }
-    };
-    envia("220 teste ESMTP\r\n");
+    TConexaoTeste conexao(s);
+    if (seguranca_ == TSmtpSeguranca::TlsImplicito && !conexao.IniciaTLS(tls_)) {
+      tls_recusado = true;
+      return;
+    }
+    conexao.Envia("220 teste ESMTP\r\n");
     std::string l;
-    while (linha(l)) {
+    while (conexao.Linha(l)) {
       comandos.push_back(l);
+      if (!conexao.EmTLS()) comandos_em_claro.push_back(l);
       const std::string verbo = l.substr(0, 4);
       if (verbo == "EHLO") {
-        envia("250-teste\r\n250 AUTH PLAIN\r\n");
+        const bool oferece = seguranca_ == TSmtpSeguranca::StartTls && !conexao.EmTLS();
+        conexao.Envia(std::string("250-teste\r\n") + (oferece ? "250-STARTTLS\r\n" : "") + "250 AUTH PLAIN\r\n");
+      } else if (l == "STARTTLS" && seguranca_ == TSmtpSeguranca::StartTls) {
+        conexao.Envia("220 pronto\r\n");
+        if (!conexao.IniciaTLS(tls_)) {
+          tls_recusado = true;
+          return;
+        }
       } else if (verbo == "AUTH") {
         // "AUTH PLAIN" alone asks for the credentials on the next line.
         if (l == "AUTH PLAIN") {
-          envia("334 \r\n");
-          if (!linha(credenciais)) break;
+          conexao.Envia("334 \r\n");
+          if (!conexao.Linha(credenciais)) break;
         } else {
           credenciais = l.substr(l.rfind(' ') + 1);
         }
-        envia("235 ok\r\n");
+        conexao.Envia(recusa_login_ ? "535 5.7.8 credenciais invalidas\r\n" : "235 ok\r\n");
       } else if (verbo == "DATA") {
-        envia("354 envie\r\n");
+        conexao.Envia("354 envie\r\n");
         std::string corpo;
-        while (linha(l) && l != ".") corpo += l + "\r\n";
+        while (conexao.Linha(l) && l != ".") corpo += l + "\r\n";
         mensagem = corpo;
-        envia("250 aceito\r\n");
+        em_tls = conexao.EmTLS();
+        conexao.Envia("250 aceito\r\n");
       } else if (verbo == "QUIT") {
-        envia("221 tchau\r\n");
+        conexao.Envia("221 tchau\r\n");
         break;
       } else {
-        envia("250 ok\r\n");
+        conexao.Envia("250 ok\r\n");
       }
     }
-    ::close(s);
   }
 
+  TSmtpSeguranca seguranca_;
+  SSL_CTX* tls_;
+  bool recusa_login_;
   int escuta_ = -1;
   int porta_ = 0;
   std::thread thread_;

@@ -7,6 +7,7 @@
 #include "app/core/base/date_routines.h"
 #include "app/core/dialogs/scripted_dialogs.h"
 #include "app/core/pickers/date_pickers.h"
+#include "app/core/pickers/descriptions_picker.h"
 #include "app/core/pickers/list_pickers.h"
 #include "app/core/pickers/table_picker.h"
 #include "engine/client/components/rovida_table.h"
@@ -52,6 +53,49 @@ TEST_F(PickersTest, ProductPickerConfirmsOnTheRowAndCancelsToNoRow) {
   EXPECT_FALSE(picker.Executar());
   EXPECT_EQ(Codigo("tblprod"), "");
   EXPECT_EQ(Data->Table("tblprod")->Filter(), "apagado<>true and codigo=-999999");
+}
+
+// The checkout scale as the main form holds it.
+class BalancaDeTeste : public TBalancaCheckout {
+ public:
+  explicit BalancaDeTeste(bool ligada) : ligada(ligada) {}
+  bool Ativa() const override { return ligada; }
+  void Liga(bool valor) override {
+    ligada = valor;
+    ++mudancas;
+  }
+  bool ligada;
+  int mudancas = 0;
+};
+
+TEST_F(PickersTest, ProductPickerKeepsTheScaleOffWhileOpenAndGreysSwitchedOffProducts) {
+  Exec("update produtos set ativo=true where codigo=3");
+  TDialogServiceScope escopo(dialogs);
+  for (const bool ligada : {true, false}) {
+    BalancaDeTeste balanca(ligada);
+    TPickerProdutos picker(*Data);
+    picker.balanca = &balanca;
+    std::vector<bool> cinzas;
+    dialogs.On("Tfrmbuscaprod", [&](const TDialogRequest& r) {
+      EXPECT_FALSE(balanca.ligada);
+      // Changing the order activates the table again: the scale's state
+      // kept is still the one the picker found.
+      auto& p = ModelOf<TPickerProdutos>(r);
+      p.MudaOrdem(1);
+      p.Ativar();
+      const auto linhas = p.Linhas(&cinzas);
+      return TDialogAnswer::Escape();
+    });
+    EXPECT_FALSE(picker.Executar());
+    EXPECT_EQ(balanca.ligada, ligada) << ligada;
+    EXPECT_EQ(balanca.mudancas, ligada ? 2 : 0);
+    // By reference: A1, B1 (switched off), F1.
+    EXPECT_EQ(cinzas, (std::vector<bool>{false, true, false}));
+  }
+  EXPECT_EQ(TPickerProdutos(*Data).ArquivoGradeLeitura(), "gridbuscaprodnfe.cnf");
+  TPickerProdutos picker(*Data);
+  picker.pasta_grade = "/shop";
+  EXPECT_EQ(picker.ArquivoGradeGravacao(), "/shop/gridbuscaprodnfce.cnf");
 }
 
 TEST_F(PickersTest, ProductSearchLocatesThenFiltersByTheWordsPattern) {
@@ -134,6 +178,19 @@ TEST_F(PickersTest, PaymentFormShortcuts) {
   EXPECT_EQ(dialogs.Beeps(), 1);
 }
 
+TEST_F(PickersTest, PaymentFormsShowTheAmountLessEachFormsDiscount) {
+  Exec("update formas set percentual_desconto_forma=10, tipo_operacao='DB' where codigo=1");
+  Insert("formas (codigo,atalho,descricao,percentual_desconto_forma)", {"3,'P','PIX',2.5"});
+  TPickerFormas formas(*Data, "codigo<>2", 80.10);
+  formas.Ativar();
+  const auto linhas = formas.Linhas();
+  ASSERT_EQ(linhas.size(), 2u);
+  EXPECT_EQ(linhas[0], (std::vector<std::string>{"D", "DINHEIRO", "DB", "72,09"}));
+  EXPECT_EQ(linhas[1][3], "78,10");
+  EXPECT_DOUBLE_EQ(formas.ValorComDesconto(), 80.10 * 0.9);
+  EXPECT_TRUE(formas.Definicao().colunas[3].direita);
+}
+
 TEST(CodeLists, KindsAndAnswers) {
   EXPECT_EQ(ListaCodigosTributarios(0, "").titulo, "SELECIONAR CSOSN de ICMS");
   EXPECT_EQ(ListaCodigosTributarios(0, "0").linhas.size(), 10u);
@@ -156,10 +213,23 @@ TEST(CodeLists, KindsAndAnswers) {
   dialogs.Answer("Tfrmbuscaimpressoras", TDialogAnswer::Picked(1));
   EXPECT_EQ(BuscaImpressora({"EPSON", "ELGIN"}, "ELGIN"), "ELGIN");
   EXPECT_EQ(dialogs.Shown("Tfrmbuscaimpressoras")[0].Value("selecionado"), "1");
-  dialogs.Answer("Tfrmdescricoes", TDialogAnswer::Picked(1));
-  const auto d = BuscaDescricao({"A", "B"}, {"1", "2"}, 1);
+  dialogs.On("Tfrmdescricoes", [](const TDialogRequest& r) {
+    // The caller's lines in the in-memory table, barcodes beside them.
+    auto& descricoes = ModelOf<TDescricoes>(r);
+    EXPECT_EQ(descricoes.Linhas(), (std::vector<std::vector<std::string>>{{"A", "1"}, {"B", "2"}, {"C", ""}}));
+    return TDialogAnswer::Picked(1);
+  });
+  const auto d = BuscaDescricao({"A", "B", "C"}, {"1", "2"}, 1);
   EXPECT_EQ(d.linha, "B");
   EXPECT_EQ(d.barra, "2");
+  dialogs.Answer("Tfrmdescricoes", TDialogAnswer::Picked(0));
+  const auto sem_barras = BuscaDescricao({"A", "B"}, {"1", "2"}, 0);
+  EXPECT_EQ(sem_barras.linha, "A");
+  EXPECT_EQ(sem_barras.barra, "");
+  dialogs.Answer("Tfrmdescricoes", TDialogAnswer::Escape());
+  const auto nenhuma = BuscaDescricao({"A", "B"}, {"1", "2"}, 1);
+  EXPECT_EQ(nenhuma.linha, "");
+  EXPECT_EQ(nenhuma.barra, "");
   TDialogAnswer id = TDialogAnswer::Ok();
   id.Values["edtid"] = "mesa 5";
   dialogs.Answer("Tfrmid", id);

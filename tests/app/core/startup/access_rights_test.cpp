@@ -147,19 +147,20 @@ TEST_F(AccessRightsTest, GlobalChecksUseTheProgramsControlAndRefusalText) {
 }
 
 TEST_F(AccessRightsTest, ClearPasswordIsAcceptedOnceAndStoredHashed) {
-  Exec("update usuarios set senha='abc' where codigo=30");
+  // Not hex digits: a hash in hex could hold "abc" by chance.
+  Exec("update usuarios set senha='segredo' where codigo=30");
   for (int vez = 0; vez < 2; ++vez) {
     SCOPED_TRACE(vez);
     login = {};
     TControleAcesso acesso(Data->dbdados, login);
     TScriptedDialogs dialogs;
     TDialogServiceScope scope(dialogs);
-    dialogs.On(kFormSenha, [](const TDialogRequest& r) { return Type(r, "legado", "abc"); });
+    dialogs.On(kFormSenha, [](const TDialogRequest& r) { return Type(r, "legado", "segredo"); });
     acesso.SolicitaAutorizacao(1, true, login);
     EXPECT_TRUE(login.Usuario_principal_logado);
     const std::string senha = Value("select senha from usuarios where codigo=30");
     EXPECT_FALSE(SenhaEmClaro(senha)) << senha;
-    EXPECT_EQ(senha.find("abc"), std::string::npos);
+    EXPECT_EQ(senha.find("segredo"), std::string::npos);
   }
 }
 

@@ -1,13 +1,16 @@
 // The program's start-up on an empty working folder with a new shop, a
 // second start that changes nothing, a second instance, upgrade scripts
-// run once in a transaction and logged, and the counter upkeep.
+// run once in a transaction and logged, the counter upkeep, the checks of
+// every activation and the closing backup.
 #include "app/core/startup/main_form.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/core/dialogs/scripted_dialogs.h"
 #include "app/core/services/operation_log.h"
@@ -40,11 +43,27 @@ void Write(const fs::path& File, const std::string& Text) {
   out << Text;
 }
 
+// What the maker's file server answers for the services list; every other
+// download fails, so no test reaches the network.
+std::string ListaDeServicos = "<servicos><host>192.0.2.7</host></servicos>";
+
+TOpcoesPrograma Opcoes(const std::string& Pasta, bool NovaLoja = false) {
+  return TOpcoesPrograma{.PastaTrabalho = Pasta,
+                         .NovaLoja = NovaLoja,
+                         .Senhas = {},
+                         .HostArquivos = "arquivos.example",
+                         .Baixar = [](const std::string& Url, const std::string& Arquivo) {
+                           if (Url != "https://arquivos.example/servicos.xml" || ListaDeServicos.empty()) return false;
+                           std::ofstream(Arquivo, std::ios::binary) << ListaDeServicos;
+                           return true;
+                         }};
+}
+
 // A start of the program as the main block and the first activation run it.
 struct TStart {
   explicit TStart(const std::string& Pasta, bool NovaLoja = true) : scope(dialogs) {
     dialogs.Answer(kFormSenhaInicial, {.Confirmed = true, .Values = {{"senha", "pr1me1ra"}, {"confirmacao", "pr1me1ra"}}});
-    principal = std::make_unique<TPrincipal>(TOpcoesPrograma{.PastaTrabalho = Pasta, .NovaLoja = NovaLoja, .Senhas = {}});
+    principal = std::make_unique<TPrincipal>(Opcoes(Pasta, NovaLoja));
     principal->FormCreate();
     if (principal->CriarModulos()) principal->FormActivate();
   }
@@ -107,6 +126,31 @@ TEST(MainFormStartup, NewShopThenASecondStartChangesNothing) {
   }
 }
 
+TEST(MainFormStartup, TheLookUpServicesHostComesFromTheServicesList) {
+  test_support::TempFolder root;
+  const std::string pasta = (root / "balcora").string();
+  struct TCaso {
+    std::string Lista;  // empty: the download fails
+    std::string Host;
+  };
+  const std::vector<TCaso> casos = {
+      {"<servicos><host> 192.0.2.7 </host></servicos>", "192.0.2.7"},
+      {"<servicos><host>ws.example.com.br:8080</host></servicos>", "ws.example.com.br:8080"},
+      {"", "127.0.0.1"},                                          // the list cannot be had
+      {"<html>erro</html>", "127.0.0.1"},                         // no host element
+      {"<servicos><host>evil/path?x=1</host></servicos>", "127.0.0.1"},  // not a host name
+  };
+  TStart first(pasta);
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.Lista);
+    ListaDeServicos = c.Lista;
+    first.principal->FormActivate();  // every activation reads it again
+    EXPECT_EQ(first.principal->host_tovra_ws, c.Host);
+    EXPECT_FALSE(fs::exists(fs::path(pasta) / "temp" / "servicos.xml"));
+  }
+  ListaDeServicos = "<servicos><host>192.0.2.7</host></servicos>";
+}
+
 TEST(MainFormStartup, ASecondInstanceOnTheFolderEnds) {
   test_support::TempFolder root;
   const std::string pasta = (root / "balcora").string();
@@ -114,7 +158,7 @@ TEST(MainFormStartup, ASecondInstanceOnTheFolderEnds) {
   ASSERT_FALSE(first.principal->Terminado());
   TScriptedDialogs dialogs;
   TDialogServiceScope scope(dialogs);
-  TPrincipal second(TOpcoesPrograma{.PastaTrabalho = pasta, .NovaLoja = true, .Senhas = {}});
+  TPrincipal second(Opcoes(pasta, true));
   EXPECT_FALSE(second.CriarModulos());
   EXPECT_TRUE(second.Terminado());
   ASSERT_EQ(dialogs.Shown("Tfrmalerta").size(), 1u);
@@ -190,7 +234,7 @@ TEST(MainFormStartup, AnUnreachableDataFolderAsksForTheLocation) {
   TDialogServiceScope scope(dialogs);
   dialogs.Answer(kFormLocalBanco, {.Confirmed = true, .Values = {{"dados", pasta}}});
   {
-    TPrincipal saved(TOpcoesPrograma{.PastaTrabalho = pasta, .Senhas = {}});
+    TPrincipal saved(Opcoes(pasta));
     EXPECT_FALSE(saved.CriarModulos());  // saved: the program ends and starts again
   }
   ASSERT_EQ(dialogs.Shown(kFormLocalBanco).size(), 1u);
@@ -234,7 +278,7 @@ TEST(MainFormStartup, TheOperatorMustLogInWhenTheShopAsksForIt) {
       }
       return TDialogAnswer{.Confirmed = form.Autorizado()};
     });
-    TPrincipal principal(TOpcoesPrograma{.PastaTrabalho = pasta, .Senhas = {}});
+    TPrincipal principal(Opcoes(pasta));
     principal.FormCreate();
     ASSERT_TRUE(principal.CriarModulos());
     TConsulta banco(principal.Dados().dbdados);
@@ -253,6 +297,56 @@ TEST(MainFormStartup, TheOperatorMustLogInWhenTheShopAsksForIt) {
                                           " ADMINISTRADOR");
     }
   }
+}
+
+TEST(MainFormStartup, EveryActivationRepeatsTheChecksButNotTheFirstSteps) {
+  test_support::TempFolder root;
+  const std::string pasta = (root / "balcora").string();
+  TStart start(pasta);
+  auto& principal = *start.principal;
+  ASSERT_FALSE(principal.Terminado());
+  EXPECT_EQ(principal.Terminal_Tipo_de_Movimento, 0);
+  EXPECT_FALSE(principal.Terminal_Taxa_de_Servicos);
+  TConsulta(principal.Dados().dblocal).Executar({"update path set Tipo_de_Movimento_Padrao=5", {}});
+  TConsulta(principal.Dados().dbdados).Executar({"update confignf set tipo_taxa_servico=2", {}});
+  principal.emitir_nfe = true;
+  const std::size_t alertas = start.dialogs.Shown().size();
+  principal.FormActivate();  // back from a modal screen
+  EXPECT_EQ(principal.Ativacoes, 2);
+  EXPECT_EQ(principal.Terminal_Tipo_de_Movimento, 5);
+  EXPECT_TRUE(principal.Terminal_Taxa_de_Servicos);
+  EXPECT_FALSE(principal.emitir_nfe);
+  EXPECT_EQ(start.dialogs.Shown().size(), alertas);  // no offer, no log-in, no shift again
+  const std::string log = TodaysLog(pasta);
+  EXPECT_EQ(log.find(":ENTRA NO SISTEMA:"), log.rfind(":ENTRA NO SISTEMA:"));
+  // The data folder gone: the next activation ends the program.
+  fs::rename(fs::path(pasta) / "dados", fs::path(pasta) / "dados.movida");
+  principal.FormActivate();
+  EXPECT_TRUE(principal.Terminado());
+  EXPECT_EQ(start.dialogs.Shown("Tfrmalerta").back().Text(0), "A pasta do banco de dados no servidor não existe !");
+  fs::rename(fs::path(pasta) / "dados.movida", fs::path(pasta) / "dados");
+}
+
+TEST(MainFormStartup, TheClosingBackupWhenTheWorkstationAsksForIt) {
+  test_support::TempFolder root;
+  const std::string pasta = (root / "balcora").string();
+  const fs::path copias = root / "copias";
+  {
+    TStart start(pasta);
+    start.principal->FormClose();  // backup off: nothing
+    EXPECT_FALSE(fs::exists(copias));
+    TConsulta(start.principal->Dados().dblocal)
+        .Executar({"update path set BACKUP_Automatico=true, BACKUP_Pasta=:p", {{"p", copias.string()}}});
+  }
+  TStart start(pasta);
+  start.principal->FormClose();
+  const auto partes = platform::DecodeDateTime(platform::Now());
+  char dia[32];
+  std::snprintf(dia, sizeof dia, "bk-%04d-%02d-%02d", partes.year, partes.month, partes.day);
+  const fs::path zip = copias / "backup" / dia / "backup_dados.zip";
+  ASSERT_TRUE(fs::exists(zip));
+  EXPECT_GT(fs::file_size(zip), 100u);
+  ASSERT_EQ(start.dialogs.Notices().size(), 1u);
 }
 
 TEST(MainFormStartup, MovementTypeOfTheWorkstation) {

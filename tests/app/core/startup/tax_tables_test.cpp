@@ -1,6 +1,8 @@
 // The approximate-tax table imported from the published file, codes that
-// left it removed, a file that cannot be read leaving the table alone, and
-// the label-field catalogue rebuilt once from "etiq2.txt".
+// left it removed, a file that cannot be read leaving the table alone, the
+// tables downloaded over HTTPS from a local server (a server whose
+// certificate does not verify refused), and the label-field catalogue
+// rebuilt once from "etiq2.txt".
 #include "app/core/startup/tax_tables.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,9 @@
 #include <fstream>
 
 #include "app/core/dialogs/scripted_dialogs.h"
+#include "tests/app/core/files/https_test_server.h"
 #include "tests/app/core/services/services_shop.h"
+#include "tests/support/temp_folder.h"
 
 namespace app {
 namespace {
@@ -73,6 +77,62 @@ TEST_F(TaxTablesTest, FailedDownloadOrUnreadableFileLeavesTheTable) {
 
   const auto lixo = Write("lixo.csv", "<html>Serviço indisponível</html>\n");
   EXPECT_FALSE(ImportarTabelaIBPT(*Data, lixo, {}).IbptImportada);
+  EXPECT_EQ(Value("select count(*) from cf"), "2");
+}
+
+TEST_F(TaxTablesTest, TablesOverHttpsAndFilesThatAreNoTables) {
+  Exec("delete from cest");
+  test_support::TempFolder pasta;
+  balcora_test::TTestPki pki(pasta.Text());
+  testing_support::TTlsContexto confiavel(pki.ServerCertificate("localhost", {"localhost", "127.0.0.1"}));
+  testing_support::THttpsTestServer servidor(confiavel.Get());
+  servidor.Responde("/ibpt/TabelaIBPTax.csv", kTabela);
+  servidor.Responde("/tabela_cest.txt", "01.001.00;2201.10.00;Agua mineral\r\n03.002.00;2202;Refrigerantes\r\n");
+  // One update from a server: what it did and the messages it showed.
+  std::vector<std::string> alertas;
+  const auto atualiza = [&](const std::string& Host) {
+    TScriptedDialogs dialogs;
+    TDialogServiceScope scope(dialogs);
+    const auto feito = Atualizar_Tabelas_IBPT_CEST(
+        *Data, Shop->WorkingFolder,
+        {.Host = Host, .ArquivoCA = pki.CaFile(), .Log = [](const std::string& Linha) { Log->Gravar_log(Linha); }});
+    alertas.clear();
+    for (const auto& r : dialogs.Shown("Tfrmalerta")) alertas.push_back(r.Text(0));
+    return feito;
+  };
+  auto feito = atualiza(servidor.Host());
+  EXPECT_TRUE(feito.IbptImportada);
+  EXPECT_TRUE(feito.CestImportada);
+  EXPECT_EQ(servidor.Pedidos(), (std::vector<std::string>{"/ibpt/TabelaIBPTax.csv", "/tabela_cest.txt"}));
+  EXPECT_EQ(Number("select ibpt_aliq_est from cf where cf='22021000'"), 18.0);
+  EXPECT_EQ(Value("select count(*) from cf"), "2");
+  EXPECT_EQ(Value("select count(*) from cest"), "2");
+  EXPECT_EQ(Value("select ncm from cest where cest='0100100'"), "22011000");
+  EXPECT_EQ(alertas, std::vector<std::string>{"Atualização concluída !"});
+
+  // A table cut short (it would drop every code it failed to list) and an
+  // error page as the CEST list: both old tables stay.
+  servidor.Responde("/ibpt/TabelaIBPTax.csv", std::string(kTabela).substr(0, std::string(kTabela).size() - 40));
+  servidor.Responde("/tabela_cest.txt", "<html><body>Em manutenção</body></html>\n");
+  feito = atualiza(servidor.Host());
+  EXPECT_TRUE(feito.IbptBaixada);
+  EXPECT_FALSE(feito.IbptImportada);
+  EXPECT_FALSE(feito.Recusa.empty());
+  EXPECT_TRUE(feito.CestBaixada);
+  EXPECT_FALSE(feito.CestImportada);
+  EXPECT_EQ(Value("select count(*) from cf"), "2");
+  EXPECT_EQ(Value("select count(*) from cest"), "2");
+  EXPECT_EQ(alertas, (std::vector<std::string>{"Download da tabela falhou. Tente mais tarde !!", "Atualização concluída !"}));
+
+  // A server whose certificate does not verify gets no request.
+  testing_support::TTlsContexto estranho(pki.ServerCertificate("localhost", {"localhost", "127.0.0.1"}, false));
+  testing_support::THttpsTestServer outro(estranho.Get());
+  outro.Responde("/ibpt/TabelaIBPTax.csv", kTabela);
+  feito = atualiza(outro.Host());
+  EXPECT_FALSE(feito.IbptBaixada);
+  EXPECT_FALSE(feito.CestBaixada);
+  EXPECT_TRUE(outro.Pedidos().empty());
+  EXPECT_EQ(outro.HandshakesRecusados(2), 2);
   EXPECT_EQ(Value("select count(*) from cf"), "2");
 }
 

@@ -2,6 +2,11 @@
 // offscreen platform, their pictures saved for a person to look at.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +39,12 @@ class ShellViewsTest : public ::testing::Test {
     Scope = std::make_unique<TDialogServiceScope>(*Dialogs);
     Dialogs->Answer(kFormSenhaInicial, {.Confirmed = true, .Values = {{"senha", "adm1n"}, {"confirmacao", "adm1n"}}});
     Principal = std::make_unique<TPrincipal>(
-        TOpcoesPrograma{.PastaTrabalho = (*Root / "loja").string(), .NovaLoja = true, .Senhas = {}});
+        TOpcoesPrograma{.PastaTrabalho = (*Root / "loja").string(),
+                        .NovaLoja = true,
+                        .Senhas = {},
+                        .HostArquivos = "arquivos.example",
+                        // No download reaches the network.
+                        .Baixar = [](const std::string&, const std::string&) { return false; }});
     Principal->FormCreate();
     ASSERT_TRUE(Principal->CriarModulos());
     Principal->FormActivate();
@@ -52,7 +62,19 @@ class ShellViewsTest : public ::testing::Test {
 };
 
 TEST_F(ShellViewsTest, MainWindowAfterTheFirstActivation) {
+  // The shop's header picture in the working folder.
+  QImage logo(480, 120, QImage::Format_RGB32);
+  logo.fill(QColor("#c03030"));
+  QPainter painter(&logo);
+  painter.setPen(Qt::white);
+  painter.setFont(QFont("DejaVu Sans", 48, QFont::Bold));
+  painter.drawText(logo.rect(), Qt::AlignCenter, "LOJA");
+  painter.end();
+  const auto arquivo = std::filesystem::path(Principal->Opcoes().PastaTrabalho) / "logo_cabecalho.bmp";
+  ASSERT_TRUE(logo.save(QString::fromStdString(arquivo.string()), "BMP"));
   views::Tfrmprinc window(*Principal, QSize(1366, 768));
+  std::filesystem::remove(arquivo);
+  EXPECT_NE(window.findChild<QLabel*>("imagem_cabecalho"), nullptr);
   window.show();
   window.Atualizar();
   ASSERT_FALSE(Principal->Terminado());
@@ -60,6 +82,35 @@ TEST_F(ShellViewsTest, MainWindowAfterTheFirstActivation) {
   EXPECT_TRUE(window.NFCe_Titulo->text().startsWith("PDV NFC-e - Vendas"));
   EXPECT_FALSE(test_support::SavePicture(window, "Tfrmprinc").empty());
   window.close();
+}
+
+// Processes events until the condition holds (two seconds at most).
+template <class F>
+bool Until(F Condition) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!Condition() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return Condition();
+}
+
+TEST_F(ShellViewsTest, EveryActivationOfTheMainWindowRunsTheChecks) {
+  views::Tfrmprinc window(*Principal, QSize(1366, 768));
+  const int before = Principal->Ativacoes;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(Until([&] { return Principal->Ativacoes > before; }));
+  // Another window in front, then the main window again (as after a modal
+  // screen closes).
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(Until([&] { return !window.isActiveWindow(); }));
+  const int again = Principal->Ativacoes;
+  other.close();
+  window.activateWindow();
+  EXPECT_TRUE(Until([&] { return Principal->Ativacoes > again; }));
+  EXPECT_FALSE(Principal->Terminado());
+  window.hide();
 }
 
 TEST_F(ShellViewsTest, LoginDialogKeys) {

@@ -154,12 +154,13 @@ TEST_F(RemoteProcedures, EmptyCallsAndErrorsKeepTheParameters) {
   EXPECT_TRUE(params.ParamByName("Flag").AsBoolean());
 }
 
+// A procedure the server's configuration does not offer is unknown there.
 TEST_F(RemoteProcedures, AServerWithoutProceduresRefusesTheCall) {
   TestServer& server = Server;
   TROVIDASession session;
   Activate(session, server, "Procedures3");
   session.RemoteParams().CreateParam(TFieldType::ftInteger, "Qty").SetAsInteger(1);
-  EXPECT_EQ(ErrorCodeOf([&] { session.CallRemoteProcedure("Anything"); }), rovida::ROVIDA_REMOTEINVREQUEST);
+  EXPECT_EQ(ErrorCodeOf([&] { session.CallRemoteProcedure("Anything"); }), 11300);
   EXPECT_EQ(session.RemoteParams().Count(), 1);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -20,6 +22,45 @@ std::set<std::int32_t> Members(const TRecordsBitmap& b) {
   for (std::int32_t r = 1; r <= b.NumOfBits(); ++r)
     if (b.IsBitSet(r)) out.insert(r);
   return out;
+}
+
+// And, or, xor and not of two sets against the reference sets they hold,
+// and a walk over each set both ways.
+void ExpectCombinesLikeSets(const TRecordsBitmap& a, const TRecordsBitmap& b, const std::set<std::int32_t>& sa,
+                            const std::set<std::int32_t>& sb) {
+  const std::int32_t size = a.NumOfBits();
+  std::set<std::int32_t> both, either, odd, notA;
+  for (std::int32_t r = 1; r <= size; ++r) {
+    const bool ia = sa.count(r), ib = sb.count(r);
+    if (ia && ib) both.insert(r);
+    if (ia || ib) either.insert(r);
+    if (ia != ib) odd.insert(r);
+    if (!ia) notA.insert(r);
+  }
+  TRecordsBitmap x;
+  x.Assign(a);
+  x.AndBits(b);
+  EXPECT_EQ(Members(x), both);
+  x.Assign(a);
+  x.OrBits(b);
+  EXPECT_EQ(Members(x), either);
+  EXPECT_EQ(x.GetTotalBitsSet(), static_cast<std::int32_t>(either.size()));
+  x.Assign(a);
+  x.XorBits(b);
+  EXPECT_EQ(Members(x), odd);
+  x.Assign(a);
+  x.NotBits();
+  EXPECT_EQ(Members(x), notA);
+  EXPECT_EQ(x.GetTotalBitsSet(), static_cast<std::int32_t>(notA.size()));
+
+  // Walking visits every member in order, both ways.
+  for (const auto& [set, members] : {std::pair{&a, &sa}, std::pair{&b, &sb}}) {
+    std::vector<std::int32_t> forward, backward;
+    for (std::int32_t v = 0; set->GetNextBitsSet(v, 1);) forward.push_back(v);
+    for (std::int32_t v = size + 1; set->GetPreviousBitsSet(v, 1);) backward.push_back(v);
+    EXPECT_EQ(forward, std::vector<std::int32_t>(members->begin(), members->end()));
+    EXPECT_EQ(backward, std::vector<std::int32_t>(members->rbegin(), members->rend()));
+  }
 }
 
 TEST(RecordsBitmap, EmptySetHasNoStorage) {
@@ -122,36 +163,55 @@ TEST(RecordsBitmap, CombinesAgainstAReferenceSet) {
       if (gen() % 3 == 0) a.SetBit(r), sa.insert(r);
       if (gen() % 2 == 0) b.SetBit(r), sb.insert(r);
     }
-    std::set<std::int32_t> both, either, odd, notA;
-    for (std::int32_t r = 1; r <= size; ++r) {
-      const bool ia = sa.count(r), ib = sb.count(r);
-      if (ia && ib) both.insert(r);
-      if (ia || ib) either.insert(r);
-      if (ia != ib) odd.insert(r);
-      if (!ia) notA.insert(r);
-    }
-    TRecordsBitmap x;
-    x.Assign(a);
-    x.AndBits(b);
-    EXPECT_EQ(Members(x), both);
-    x.Assign(a);
-    x.OrBits(b);
-    EXPECT_EQ(Members(x), either);
-    EXPECT_EQ(x.GetTotalBitsSet(), static_cast<std::int32_t>(either.size()));
-    x.Assign(a);
-    x.XorBits(b);
-    EXPECT_EQ(Members(x), odd);
-    x.Assign(a);
-    x.NotBits();
-    EXPECT_EQ(Members(x), notA);
-    EXPECT_EQ(x.GetTotalBitsSet(), static_cast<std::int32_t>(notA.size()));
+    ExpectCombinesLikeSets(a, b, sa, sb);
+  }
+}
 
-    // Walking visits every member in order, both ways.
-    std::vector<std::int32_t> forward, backward;
-    for (std::int32_t v = 0; a.GetNextBitsSet(v, 1);) forward.push_back(v);
-    for (std::int32_t v = size + 1; a.GetPreviousBitsSet(v, 1);) backward.push_back(v);
-    EXPECT_EQ(forward, std::vector<std::int32_t>(sa.begin(), sa.end()));
-    EXPECT_EQ(backward, std::vector<std::int32_t>(sa.rbegin(), sa.rend()));
+TEST(RecordsBitmap, FewRecordsOfALargeSetCombineAndWalkLikeAReference) {
+  // Records in a few clusters far apart (set in both orders), the way a
+  // filter of a few rows of a large table fills its set; the sizes shrink
+  // and grow around them.
+  std::mt19937 gen(17);
+  const std::int32_t size = 100000;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    TRecordsBitmap a, b;
+    a.SetNumOfBits(size);
+    b.SetNumOfBits(size);
+    std::set<std::int32_t> sa, sb;
+    for (int cluster = 0; cluster < 3; ++cluster) {
+      const std::int32_t at = static_cast<std::int32_t>(gen() % size) + 1;
+      for (std::int32_t i = 0; i < 40; ++i) {
+        const std::int32_t ra = std::min(size, at + static_cast<std::int32_t>(gen() % 200));
+        const std::int32_t rb = std::max(1, at - static_cast<std::int32_t>(gen() % 200));
+        a.SetBit(ra), sa.insert(ra);
+        b.SetBit(rb), sb.insert(rb);
+      }
+    }
+    if (round % 2) {
+      a.ClearBits();
+      sa.clear();
+      for (std::int32_t r = size; r > size - 300; r -= 7) a.SetBit(r), sa.insert(r);
+    }
+    ExpectCombinesLikeSets(a, b, sa, sb);
+
+    // Steps of several records at once, from outside the stored words too.
+    std::int32_t v = 0;
+    if (sb.size() >= 5) {
+      ASSERT_TRUE(b.GetNextBitsSet(v, 5));
+      EXPECT_EQ(v, *std::next(sb.begin(), 4));
+      v = size + 1;
+      ASSERT_TRUE(b.GetPreviousBitsSet(v, 5));
+      EXPECT_EQ(v, *std::next(sb.rbegin(), 4));
+    }
+
+    // Shrinking below a cluster drops it; growing again finds it clear.
+    const std::int32_t cut = *std::next(sb.begin(), static_cast<std::ptrdiff_t>(sb.size() / 2));
+    b.SetNumOfBits(cut);
+    b.SetNumOfBits(size);
+    sb.erase(sb.upper_bound(cut), sb.end());
+    EXPECT_EQ(Members(b), sb);
+    EXPECT_EQ(b.GetTotalBitsSet(), static_cast<std::int32_t>(sb.size()));
   }
 }
 

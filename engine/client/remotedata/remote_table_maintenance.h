@@ -1,0 +1,106 @@
+// Table maintenance through a remote cursor: each operation is one request
+// that the server runs on its own cursor for the table (alter, verify and
+// repair, upgrade, empty, delete, rename, optimise, copy, import and
+// export of files in the database's folder on the server, streams,
+// indexes), and the header and full-text parameter reports. The server's
+// progress, log and data-lost callbacks reach the handlers given.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/storage/data_header.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/index_definition.h"
+#include "engine/cursor/cursor_options.h"
+
+namespace rovida {
+
+class TRemoteCursor;
+
+struct TRemoteMaintenanceEvents {
+  std::function<void(std::uint16_t PercentDone)> Progress;
+  std::function<void(const std::string& Step, std::uint16_t PercentDone)> SteppedProgress;
+  std::function<void(const std::string& Line)> Log;
+  // Continue answers whether the operation goes on; StopAsking ends the
+  // questions. Without a handler the server is not asked to report losses.
+  std::function<void(std::uint8_t Cause, const std::string& Context, bool& Continue, bool& StopAsking)> DataLost;
+};
+
+// The structure of an altered table: the header values, the full-text
+// parameters (no stop-word list: keep the current words) and the
+// definitions (index positions 0 to IndexCount, the full-text slot last).
+struct TRemoteTableStructure {
+  std::int32_t LocaleID = 0;
+  std::uint16_t UserMajorVersion = 1;
+  std::uint16_t UserMinorVersion = 0;
+  bool Encrypted = false;
+  std::string Password;
+  std::string Description;
+  std::int32_t IndexPageSize = 0;
+  std::int32_t BlobBlockSize = 0;
+  std::int32_t LastAutoIncID = -1;
+  bool KeepStopWords = true;
+  std::vector<std::string> StopWords;
+  std::string SpaceChars;
+  std::string IncludeChars;
+  std::vector<TFieldDefinition> Fields;
+  std::uint8_t IndexCount = 0;
+  std::vector<TIndexDefinition> Indexes;
+  TIndexDefinition TextIndex;
+};
+
+// A delimited text file of the database's folder on the server and the
+// columns it holds (on import a definition with field number 0 skips its
+// column).
+struct TRemoteTransfer {
+  std::string FileName;
+  char Delimiter = ',';
+  std::vector<TFieldDefinition> Fields;
+  std::string DateFormat = "yyyy-mm-dd";
+  std::string TimeFormat = "hh:mm:ss.zzz ampm";
+  char DecimalSeparator = '.';
+  bool Headers = false;
+};
+
+// On a closed cursor, for the table named.
+void RemoteAlterTable(TRemoteCursor& Cursor, const std::string& Table, const TRemoteTableStructure& Structure,
+                      const TAlterOptions& Options, const TRemoteMaintenanceEvents& Events = {});
+bool RemoteRepairTable(TRemoteCursor& Cursor, const std::string& Table, const TRepairOptions& Options,
+                       const TRemoteMaintenanceEvents& Events = {});
+void RemoteUpgradeTable(TRemoteCursor& Cursor, const std::string& Table, const TRemoteMaintenanceEvents& Events = {});
+void RemoteDeleteTable(TRemoteCursor& Cursor, const std::string& Table);
+void RemoteRenameTable(TRemoteCursor& Cursor, const std::string& Table, const std::string& NewName);
+void RemoteOptimizeTable(TRemoteCursor& Cursor, const std::string& Table, const std::string& IndexName,
+                         bool SuppressBackups, const TRemoteMaintenanceEvents& Events = {});
+struct TRemoteDataHeader {
+  TDataHeader Header;
+  std::string Description;
+};
+TRemoteDataHeader RemoteGetDataHeader(TRemoteCursor& Cursor, const std::string& Table);
+
+// On an open cursor.
+void RemoteEmptyTable(TRemoteCursor& Cursor);
+// Database empty: the cursor's own.
+void RemoteCopyTable(TRemoteCursor& Cursor, const std::string& Database, const std::string& Table, bool CopyIndexes,
+                     const TRemoteMaintenanceEvents& Events = {});
+void RemoteImportTable(TRemoteCursor& Cursor, const TRemoteTransfer& Transfer,
+                       const TRemoteMaintenanceEvents& Events = {});
+void RemoteExportTable(TRemoteCursor& Cursor, const TRemoteTransfer& Transfer,
+                       const TRemoteMaintenanceEvents& Events = {});
+std::vector<std::uint8_t> RemoteSaveToStream(TRemoteCursor& Cursor, std::uint8_t Mode);
+void RemoteLoadFromStream(TRemoteCursor& Cursor, const std::vector<std::uint8_t>& Stream, std::uint8_t Mode);
+void RemoteAddIndex(TRemoteCursor& Cursor, const TIndexDefinition& Definition, bool Primary,
+                    const TRemoteMaintenanceEvents& Events = {});
+void RemoteDeleteIndex(TRemoteCursor& Cursor, const std::string& IndexName);
+void RemoteDeleteAllIndexes(TRemoteCursor& Cursor);
+struct TRemoteTextIndexParams {
+  std::vector<std::string> StopWords;
+  std::string SpaceChars;
+  std::string IncludeChars;
+};
+TRemoteTextIndexParams RemoteTextIndexParams(TRemoteCursor& Cursor);
+
+}  // namespace rovida
