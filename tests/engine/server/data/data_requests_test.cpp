@@ -10,6 +10,7 @@
 #include "engine/client/remotedata/remote_cursor.h"
 #include "engine/client/remotedata/remote_database.h"
 #include "engine/client/remotedata/remote_result_copy.h"
+#include "engine/client/remotedata/remote_session_calls.h"
 #include "engine/client/remotedata/remote_statement.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
@@ -398,6 +399,38 @@ TEST_F(DataRequestsTest, StatementResultsCopyToALocalTable) {
   // Errors come back with the engine's code and positions.
   TRemoteStatement broken(*Database);
   EXPECT_EQ(ErrorCodeOf([&] { broken.Prepare("SELECT FROM", 3, 5); }), ROVIDA_SQLPARSE);
+}
+
+// A client's engine session that stands for a server session: its calls
+// go to the server's databases and transactions.
+TEST_F(DataRequestsTest, ARemoteSessionReachesTheServersDatabasesThroughItsCalls) {
+  MakeItems(2);
+  TDataSession client(GetDataEngine());
+  EXPECT_FALSE(client.IsRemote());
+  client.SetRemoteCalls(std::make_unique<TRemoteSessionCalls>(*Channel));
+  ASSERT_TRUE(client.IsRemote());
+  TRemoteCalls& calls = *client.RemoteCalls();
+
+  bool read_only = true;
+  const std::int32_t shop = calls.OpenDatabase("shop", false, read_only);
+  EXPECT_FALSE(read_only);
+  EXPECT_EQ(calls.TableNames(shop), (std::vector<std::string>{"items"}));
+  EXPECT_TRUE(calls.TableExists(shop, "items"));
+  EXPECT_FALSE(calls.TableExists(shop, "orders"));
+  EXPECT_EQ(ErrorCodeOf([&] { calls.OpenDatabase("elsewhere", false, read_only); }), ROVIDA_REMOTENODB);
+
+  calls.StartTransaction(shop, {});
+  Run("INSERT INTO items VALUES (3, 'three', NULL)");
+  calls.RollbackTransaction(shop);
+  calls.StartTransaction(shop, {"items"});
+  Run("INSERT INTO items VALUES (4, 'four', NULL)");
+  calls.CommitTransaction(shop, false);
+  TRemoteCursor cursor(*Database);
+  cursor.Open("items");
+  EXPECT_EQ(Ids(cursor, cursor.ReadFirstBlock(10)), (std::vector<std::int32_t>{1, 2, 4}));
+
+  calls.CloseDatabase(shop);
+  EXPECT_EQ(ErrorCodeOf([&] { calls.TableNames(shop); }), ROVIDA_REMOTEINVREQUEST);
 }
 
 }  // namespace
