@@ -15,7 +15,6 @@
 #include "engine/server/server_configuration.h"
 #include "engine/server/server_thread.h"
 #include "engine/sql/statement/query_statement.h"
-#include "engine/wire/items/wire_items.h"
 #include "engine/wire/wire_frame.h"
 
 namespace rovida::server {
@@ -83,21 +82,11 @@ class TContextScope : public TDataRequestScope {
   void CheckRight(TDataDirectory& Directory, rovida::TDatabaseRight Right) override {
     C.CheckRight(Directory, Right);
   }
-  bool Callback(std::uint16_t Type, const TItemWriter& Items, std::vector<std::uint8_t>* Answer) override {
-    const auto pack = [&Items](wire::TWireFrame& Out) {
-      TItemReader items(Items.Bytes());
-      while (!items.AtEnd()) {
-        const auto item = items.Next();
-        Out.Pack(item.data(), static_cast<std::int32_t>(item.size()));
-      }
-    };
+  bool Callback(std::uint16_t Type, const wire::TWireFrame& Items, wire::TWireFrame* Answer) override {
+    const auto pack = [&Items](wire::TWireFrame& Out) { Out.PackItems(Items.PackedItems()); };
     std::function<void(wire::TWireFrame&)> read;
     if (Answer != nullptr)
-      read = [Answer](wire::TWireFrame& In) {
-        const std::int32_t remaining = In.RemainingSize();
-        const std::uint8_t* at = In.Buffer() + In.TotalSize() - remaining;
-        Answer->assign(at, at + remaining);
-      };
+      read = [Answer](wire::TWireFrame& In) { Answer->LoadItems(0, In.RemainingItems()); };
     return C.Thread().Callback(static_cast<TCallbackType>(Type), pack, read);
   }
   void SetClientLog(TDataDirectory& Directory, bool On) override {
@@ -115,20 +104,8 @@ class TContextScope : public TDataRequestScope {
 };
 
 void Serve(std::uint16_t Code, TRequestContext& Context) {
-  wire::TWireFrame& request = Context.Request();
-  const std::int32_t remaining = request.RemainingSize();
-  TItemReader in(std::span<const std::uint8_t>(request.Buffer() + request.TotalSize() - remaining,
-                                               static_cast<std::size_t>(remaining)));
-  TItemWriter out;
   TContextScope scope(Context);
-  HandleDataRequest(Code, scope, in, out);
-  // The items are already laid out; each goes into the reply as it is.
-  TItemReader items(out.Bytes());
-  wire::TWireFrame& reply = Context.Reply();
-  while (!items.AtEnd()) {
-    const auto item = items.Next();
-    reply.Pack(item.data(), static_cast<std::int32_t>(item.size()));
-  }
+  HandleDataRequest(Code, scope, Context.Request(), Context.Reply());
 }
 
 }  // namespace

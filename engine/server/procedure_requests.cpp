@@ -11,7 +11,6 @@
 #include "engine/server/request_registry.h"
 #include "engine/server/server_configuration.h"
 #include "engine/server/server_thread.h"
-#include "engine/wire/items/wire_items.h"
 #include "engine/wire/parameter_block.h"
 #include "engine/wire/request_codes.h"
 #include "engine/wire/wire_frame.h"
@@ -46,9 +45,10 @@ void HandleProcedure(TRequestContext& C) {
     out.PackInt16(0);
     return;
   }
-  TItemReader items(block_out);
+  wire::TWireFrame items;
+  items.LoadItems(0, block_out);
   while (!items.AtEnd()) {
-    const auto item = items.Next();
+    const auto item = items.UnpackSpan();
     out.Pack(item.data(), static_cast<std::int32_t>(item.size()));
   }
 }

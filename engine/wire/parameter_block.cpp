@@ -25,12 +25,12 @@ std::vector<const TFieldDefinition*> TParameterBlock::DefinitionPointers() const
   return pointers;
 }
 
-void PackParameters(const TItemSink& Sink, std::span<const TFieldDefinition* const> Definitions,
+void PackParameters(TWireFrame& Frame, std::span<const TFieldDefinition* const> Definitions,
                     const std::uint8_t* Values) {
   if (Definitions.size() > kMaxParameters) RaiseError(ROVIDA_REMOTEINVREQUEST);
   std::uint8_t count[2];
   PutLittleEndian<std::uint16_t>(count, static_cast<std::uint16_t>(Definitions.size()));
-  Sink(count, sizeof count);
+  Frame.Pack(count, sizeof count);
   // The descriptions carry the wire's layout: consecutive slots, BLOB
   // values of 8 bytes.
   std::array<std::uint8_t, kFieldDefinitionSize> bytes{};
@@ -41,13 +41,13 @@ void PackParameters(const TItemSink& Sink, std::span<const TFieldDefinition* con
     onWire.Offset = static_cast<std::uint16_t>(offset);
     offset += onWire.DataSize + 1u;
     WriteFieldDefinition(onWire, bytes);
-    Sink(bytes.data(), kFieldDefinitionSize);
+    Frame.Pack(bytes.data(), kFieldDefinitionSize);
   }
   std::vector<std::uint8_t> slot;
   for (const TFieldDefinition* definition : Definitions) {
     const std::uint8_t* local = Values + definition->Offset;
     if (!IsBlob(*definition)) {
-      Sink(local, definition->DataSize + 1u);
+      Frame.Pack(local, definition->DataSize + 1);
       continue;
     }
     // A null BLOB travels with a length of 0 and no bytes.
@@ -61,14 +61,14 @@ void PackParameters(const TItemSink& Sink, std::span<const TFieldDefinition* con
     slot.assign(kWireBlobValueSize + 1u, 0);
     slot[0] = local[0];
     PutLittleEndian<std::int32_t>(slot.data() + 1, length);
-    Sink(slot.data(), slot.size());
-    Sink(data, static_cast<std::size_t>(length));
+    Frame.Pack(slot);
+    Frame.Pack(data, length);
   }
 }
 
-TParameterBlock UnpackParameters(const TItemSource& Source) {
+TParameterBlock UnpackParameters(TWireFrame& Frame) {
   TParameterBlock block;
-  const auto countItem = Source();
+  const auto countItem = Frame.UnpackSpan();
   if (countItem.size() != sizeof(std::uint16_t)) RaiseBadBlock();
   const std::uint16_t count = GetLittleEndian<std::uint16_t>(countItem.data());
   if (count > kMaxParameters) RaiseBadBlock();
@@ -80,7 +80,7 @@ TParameterBlock UnpackParameters(const TItemSource& Source) {
   std::vector<std::uint16_t> wireSizes;
   wireSizes.reserve(count);
   for (std::uint16_t i = 0; i < count; ++i) {
-    const auto item = Source();
+    const auto item = Frame.UnpackSpan();
     if (item.size() != kFieldDefinitionSize) RaiseBadBlock();
     TFieldDefinition definition = ReadFieldDefinition(TFieldDefinitionBytes(item.data(), kFieldDefinitionSize));
     if (definition.Offset != wireOffset) RaiseBadBlock();
@@ -100,14 +100,14 @@ TParameterBlock UnpackParameters(const TItemSource& Source) {
   block.BlobBuffers.reserve(count);
   for (std::uint16_t i = 0; i < count; ++i) {
     const TFieldDefinition& definition = block.Definitions[i];
-    const auto slot = Source();
+    const auto slot = Frame.UnpackSpan();
     if (slot.size() != wireSizes[i] + 1u) RaiseBadBlock();
     if (!IsBlob(definition)) {
       block.Values.insert(block.Values.end(), slot.begin(), slot.end());
       continue;
     }
     const std::int32_t length = GetLittleEndian<std::int32_t>(slot.data() + 1);
-    const auto bytes = Source();
+    const auto bytes = Frame.UnpackSpan();
     if (length < 0 || bytes.size() != static_cast<std::size_t>(length)) RaiseBadBlock();
     std::vector<std::uint8_t>& buffer = block.BlobBuffers.emplace_back(bytes.begin(), bytes.end());
     std::array<std::uint8_t, kLocalBlobValueSize + 1u> local{};
@@ -118,16 +118,6 @@ TParameterBlock UnpackParameters(const TItemSource& Source) {
     block.Values.insert(block.Values.end(), local.begin(), local.end());
   }
   return block;
-}
-
-void PackParameters(TWireFrame& Frame, std::span<const TFieldDefinition* const> Definitions,
-                    const std::uint8_t* Values) {
-  PackParameters([&Frame](const void* Data, std::size_t Size) { Frame.Pack(Data, static_cast<std::int32_t>(Size)); },
-                 Definitions, Values);
-}
-
-TParameterBlock UnpackParameters(TWireFrame& Frame) {
-  return UnpackParameters([&Frame] { return Frame.UnpackSpan(); });
 }
 
 }  // namespace rovida::wire

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -43,21 +42,13 @@ struct TParameterBlock {
   const std::uint8_t* ValueBuffer() const noexcept { return Values.empty() ? nullptr : Values.data(); }
 };
 
-// Where a block's items go to and come from: a frame's items, or the
-// items of a request being built or read (engine/wire/items).
-using TItemSink = std::function<void(const void* Data, std::size_t Size)>;
-using TItemSource = std::function<std::span<const std::uint8_t>()>;
-
 // Appends the block of the parameters Definitions describe, whose slots
 // are in Values. More than kMaxParameters raise 11308.
-void PackParameters(const TItemSink& Sink, std::span<const TFieldDefinition* const> Definitions,
-                    const std::uint8_t* Values);
 void PackParameters(TWireFrame& Frame, std::span<const TFieldDefinition* const> Definitions,
                     const std::uint8_t* Values);
 // Reads a block. More than kMaxParameters, offsets that do not follow one
 // another, slot items of another size than their definition says and BLOB
 // items of another length than their slot says raise 15002.
-TParameterBlock UnpackParameters(const TItemSource& Source);
 TParameterBlock UnpackParameters(TWireFrame& Frame);
 
 }  // namespace rovida::wire

@@ -158,6 +158,24 @@ void TWireFrame::PackText(const std::string& Value) {
   Pack(Value.data(), static_cast<std::int32_t>(std::min<std::size_t>(Value.size(), kMaxText)));
 }
 
+void TWireFrame::PackTextList(const std::vector<std::string>& Values) {
+  PackInt32(static_cast<std::int32_t>(Values.size()));
+  for (const std::string& value : Values) PackText(value);
+}
+
+void TWireFrame::PackItems(std::span<const std::uint8_t> Items) {
+  const std::int32_t size = CheckedSize(Items.size());
+  Grow(static_cast<std::int64_t>(FPackPos) + size);
+  if (size > 0) std::memcpy(FBuffer.data() + FPackPos, Items.data(), Items.size());
+  FPackPos += size;
+  FHeader.ParamSize += size;
+}
+
+std::int32_t TWireFrame::CheckedSize(std::size_t Size) {
+  if (Size > static_cast<std::size_t>(kMaxFrameSize)) RaiseError(ROVIDA_COMPRESS);
+  return static_cast<std::int32_t>(Size);
+}
+
 void TWireFrame::EndPack(const TPackOptions& Options) {
   const std::uint8_t level =
       ChooseCompressionLevel(FHeader.ParamSize, Options.ConfiguredLevel, Options.PeerVersion);
@@ -213,6 +231,21 @@ std::span<const std::uint8_t> TWireFrame::UnpackSpan() {
   return {at, static_cast<std::size_t>(size)};
 }
 
+std::span<const std::uint8_t> TWireFrame::UnpackSpan(std::size_t Size) {
+  const std::int32_t before = FUnpackPos;
+  const auto item = UnpackSpan();
+  if (item.size() != Size) {
+    FUnpackPos = before;
+    RaiseBadFrame();
+  }
+  return item;
+}
+
+void TWireFrame::UnpackExact(void* Data, std::size_t Size) {
+  const auto item = UnpackSpan(Size);
+  if (Size > 0) std::memcpy(Data, item.data(), Size);
+}
+
 std::int32_t TWireFrame::Unpack(void* Data, std::int32_t Capacity) {
   const std::int32_t before = FUnpackPos;
   const auto item = UnpackSpan();
@@ -247,6 +280,29 @@ std::string TWireFrame::UnpackText() {
   const auto item = UnpackSpan();
   if (item.size() > kMaxText) RaiseBadFrame();
   return std::string(reinterpret_cast<const char*>(item.data()), item.size());
+}
+
+std::vector<std::string> TWireFrame::UnpackTextList() {
+  const std::int32_t count = UnpackInt32();
+  // Every text is at least its 4-byte length: a count beyond what the
+  // frame can hold is refused before anything is allocated.
+  if (count < 0 || count > RemainingSize() / 4) RaiseBadFrame();
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) texts.push_back(UnpackText());
+  return texts;
+}
+
+void TWireFrame::LoadItems(std::uint16_t Code, std::span<const std::uint8_t> Items) {
+  const std::int32_t size = CheckedSize(Items.size());
+  Grow(static_cast<std::int64_t>(kFrameHeaderSize) + size);
+  if (size > 0) std::memcpy(FBuffer.data() + kFrameHeaderSize, Items.data(), Items.size());
+  FHeader = TFrameHeader{};
+  FHeader.Code = Code;
+  FHeader.ParamSize = size;
+  FHeader.TotalSize = kFrameHeaderSize + size;
+  FPackPos = FHeader.TotalSize;
+  FUnpackPos = kFrameHeaderSize;
 }
 
 TWireFrame::TSaved TWireFrame::Save() const {

@@ -72,6 +72,7 @@ class TWireFrame {
   void BeginPack(std::uint16_t Code);
   // Appends one item: a 32-bit length and the bytes.
   void Pack(const void* Data, std::int32_t Size);
+  void Pack(std::span<const std::uint8_t> Data) { Pack(Data.data(), CheckedSize(Data.size())); }
   void PackBool(bool Value) { PackInt<std::uint8_t>(Value ? 1 : 0); }
   void PackByte(std::uint8_t Value) { PackInt<std::uint8_t>(Value); }
   void PackInt16(std::uint16_t Value) { PackInt<std::uint16_t>(Value); }
@@ -80,6 +81,15 @@ class TWireFrame {
   void PackDouble(double Value);
   // An engine text: at most 255 bytes travel.
   void PackText(const std::string& Value);
+  // A 32-bit count followed by that many texts.
+  void PackTextList(const std::vector<std::string>& Values);
+  // Appends items already laid out (another frame's PackedItems or
+  // RemainingItems) as they are.
+  void PackItems(std::span<const std::uint8_t> Items);
+  // The items packed since BeginPack, before EndPack.
+  std::span<const std::uint8_t> PackedItems() const noexcept {
+    return {FBuffer.data() + kFrameHeaderSize, static_cast<std::size_t>(FPackPos - kFrameHeaderSize)};
+  }
   // Compresses and enciphers as the options say and fills the header.
   void EndPack(const TPackOptions& Options);
   // Changes the code of a frame that is being packed.
@@ -98,6 +108,10 @@ class TWireFrame {
   std::int32_t Unpack(void* Data, std::int32_t Capacity);
   // The next item in place (valid until the buffer changes).
   std::span<const std::uint8_t> UnpackSpan();
+  // The next item, which must be exactly Size bytes long.
+  std::span<const std::uint8_t> UnpackSpan(std::size_t Size);
+  // Copies the next item, which must be exactly Size bytes long, to Data.
+  void UnpackExact(void* Data, std::size_t Size);
   std::int32_t SkipUnpack() { return static_cast<std::int32_t>(UnpackSpan().size()); }
   bool UnpackBool() { return UnpackInt<std::uint8_t>() != 0; }
   std::uint8_t UnpackByte() { return UnpackInt<std::uint8_t>(); }
@@ -107,6 +121,15 @@ class TWireFrame {
   double UnpackDouble();
   // An engine text of at most 255 bytes; a longer item raises 15002.
   std::string UnpackText();
+  // A 32-bit count followed by that many texts.
+  std::vector<std::string> UnpackTextList();
+  // A frame to read Items from (items laid out as a frame holds them,
+  // already deciphered and decompressed), under Code.
+  void LoadItems(std::uint16_t Code, std::span<const std::uint8_t> Items);
+  // The items after the read position, in place.
+  std::span<const std::uint8_t> RemainingItems() const noexcept {
+    return {FBuffer.data() + FUnpackPos, static_cast<std::size_t>(RemainingSize())};
+  }
   // Bytes of the frame after the read position, to the end of its items.
   std::int32_t RemainingSize() const noexcept { return FHeader.TotalSize - FUnpackPos; }
   bool AtEnd() const noexcept { return FUnpackPos >= FHeader.TotalSize; }
@@ -137,6 +160,7 @@ class TWireFrame {
   void Restore(TSaved Saved);
 
  private:
+  static std::int32_t CheckedSize(std::size_t Size);
   template <class T>
   void PackInt(T Value);
   template <class T>

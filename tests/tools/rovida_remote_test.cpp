@@ -223,6 +223,14 @@ TEST_F(RovidaRemoteTest, RecordLocksConflictAcrossClients) {
   std::vector<std::uint8_t> mine = read(a, true), theirs = read(b, true);
   ASSERT_EQ(a.GetCurrentRecord(mine, true), 0);
   EXPECT_EQ(ErrorCodeOf([&] { b.GetCurrentRecord(theirs, true); }), rovida::ROVIDA_RECLOCKFAILED);
+  // The harness's keyed changes meet the lock too, and leave the record.
+  for (const std::string command : {"update", "delete"}) {
+    const std::string args = command == "update" ? " stock --key 1 --set qty=5" : " stock --key 1";
+    const auto refused = Run(command + " " + RemoteOptions() + args, Environment());
+    EXPECT_EQ(refused.exit_code, 1) << command;
+    EXPECT_NE(refused.err.find("# 10258 "), std::string::npos) << command << ": " << refused.err;
+  }
+  EXPECT_EQ(Run("dump " + RemoteOptions() + " stock", Environment()).out, "1\t10\n2\t20\n");
   // Another record is free; the first comes free when its holder lets go.
   theirs = read(b, false);
   EXPECT_EQ(b.GetCurrentRecord(theirs, true), 0);

@@ -62,22 +62,10 @@ int LoadRemote(const TRemoteOptions& Remote, const std::string& Table, std::istr
   rovida::TRemoteCursor cursor(target.Database());
   cursor.Open(Table);
   long long count = 0;
-  if (Transaction) {
-    target.Database().StartTransaction();
-    try {
-      count = AppendRemoteRows(cursor, Input);
-    } catch (...) {
-      try {
-        target.Database().RollbackTransaction();
-      } catch (...) {
-        // The failure that brought us here is the one to report.
-      }
-      throw;
-    }
-    target.Database().CommitTransaction(true);
-  } else {
+  if (Transaction)
+    InRemoteTransaction(target.Database(), {}, [&] { count = AppendRemoteRows(cursor, Input); });
+  else
     count = AppendRemoteRows(cursor, Input);
-  }
   std::printf("%lld\n", count);
   return 0;
 }

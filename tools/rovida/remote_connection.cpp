@@ -15,12 +15,12 @@ class TConnection : public rovida::TRemoteChannel {
   TConnection() : FSession(std::make_unique<rovida::remote::TRemoteSession>()), FChannel(*FSession) {}
   ~TConnection() override { FSession->Logout(); }
   rovida::remote::TRemoteSession& Session() { return *FSession; }
-  std::vector<std::uint8_t> Exchange(std::uint16_t Code, const rovida::TItemWriter& Request) override {
+  rovida::wire::TWireFrame Exchange(std::uint16_t Code, const rovida::wire::TWireFrame& Request) override {
     FChannel.SetLogSink(LogSink());
     return FChannel.Exchange(Code, Request);
   }
-  std::vector<std::uint8_t> ExchangeServing(std::uint16_t Code, const rovida::TItemWriter& Request,
-                                            const TCallbackServer& Serve) override {
+  rovida::wire::TWireFrame ExchangeServing(std::uint16_t Code, const rovida::wire::TWireFrame& Request,
+                                           const TCallbackServer& Serve) override {
     return FChannel.ExchangeServing(Code, Request, Serve);
   }
 

@@ -54,6 +54,22 @@ TRemoteTarget::~TRemoteTarget() {
   FChannel.reset();
 }
 
+void InRemoteTransaction(rovida::TRemoteDatabase& Database, const std::vector<std::string>& Tables,
+                         const std::function<void()>& Work) {
+  Database.StartTransaction(Tables);
+  try {
+    Work();
+  } catch (...) {
+    try {
+      Database.RollbackTransaction();
+    } catch (...) {
+      // The failure that brought us here is the one to report.
+    }
+    throw;
+  }
+  Database.CommitTransaction(true);
+}
+
 void InitializeLocalEngine() {
   rovida::TDataEngine& engine = rovida::GetDataEngine();
   if (!engine.Initialized()) {

@@ -3,6 +3,7 @@
 // open database they lead to.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,12 @@ class TRemoteTarget {
   std::unique_ptr<rovida::TRemoteChannel> FChannel;
   std::unique_ptr<rovida::TRemoteDatabase> FDatabase;
 };
+
+// Runs Work in a transaction of Database on Tables (every table when
+// empty): committed, with its buffers flushed, when Work returns; rolled
+// back when it throws, the error going on.
+void InRemoteTransaction(rovida::TRemoteDatabase& Database, const std::vector<std::string>& Tables,
+                         const std::function<void()>& Work);
 
 // The engine of this process, for the local tables that hold copies of
 // remote rows.

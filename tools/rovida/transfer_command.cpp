@@ -169,19 +169,10 @@ std::int32_t ImportRemote(const TTransferArgs& Args) {
   rovida::TDataCursor& local = twin.Cursor();
   const std::int32_t read = Import(local, Args);
   std::vector<std::uint8_t> record(local.RecordSize(), 0);
-  target.Database().StartTransaction({cursor.TableName()});
-  try {
+  InRemoteTransaction(target.Database(), {cursor.TableName()}, [&] {
     local.SetToBegin();
     while (local.GetNextRecord(record.data()) == 0) twin.AddToRemote(cursor, record.data());
-  } catch (...) {
-    try {
-      target.Database().RollbackTransaction();
-    } catch (...) {
-      // The failure that brought us here is the one to report.
-    }
-    throw;
-  }
-  target.Database().CommitTransaction(true);
+  });
   return read;
 }
 

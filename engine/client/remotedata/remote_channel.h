@@ -1,6 +1,7 @@
 // The connection a remote database, cursor or statement talks through:
-// one request out, its reply's items back. An error reply raises the
-// engine error it carries; one remote request at a time per connection.
+// one request out (the items packed into a frame), its reply's items back
+// in a frame read from its first item. An error reply raises the engine
+// error it carries; one remote request at a time per connection.
 #pragma once
 
 #include <cstdint>
@@ -8,23 +9,23 @@
 #include <string>
 #include <vector>
 
-namespace rovida {
+#include "engine/wire/wire_frame.h"
 
-class TItemReader;
-class TItemWriter;
+namespace rovida {
 
 class TRemoteChannel {
  public:
   virtual ~TRemoteChannel() = default;
-  virtual std::vector<std::uint8_t> Exchange(std::uint16_t Code, const TItemWriter& Request) = 0;
+  virtual wire::TWireFrame Exchange(std::uint16_t Code, const wire::TWireFrame& Request) = 0;
 
   // The server's callbacks in the middle of a request (progress, log, data
   // lost, filter): their type and items; the answered types (filter, data
   // lost) put their answer items into Answer. A channel that carries no
   // callbacks exchanges as above.
-  using TCallbackServer = std::function<void(std::uint16_t Type, TItemReader& Items, TItemWriter& Answer)>;
-  virtual std::vector<std::uint8_t> ExchangeServing(std::uint16_t Code, const TItemWriter& Request,
-                                                    const TCallbackServer& Serve) {
+  using TCallbackServer =
+      std::function<void(std::uint16_t Type, wire::TWireFrame& Items, wire::TWireFrame& Answer)>;
+  virtual wire::TWireFrame ExchangeServing(std::uint16_t Code, const wire::TWireFrame& Request,
+                                           const TCallbackServer& Serve) {
     (void)Serve;
     return Exchange(Code, Request);
   }

@@ -13,8 +13,9 @@
 
 namespace rovida {
 
-class TItemReader;
-class TItemWriter;
+namespace wire {
+class TWireFrame;
+}  // namespace wire
 class TRemoteChannel;
 class TRemoteDatabase;
 
@@ -24,7 +25,7 @@ class TRemoteCursor {
   explicit TRemoteCursor(TRemoteDatabase& Database);
   // A statement's result, described by the items of the execute reply
   // that follow its handle. The statement frees it.
-  TRemoteCursor(TRemoteChannel& Channel, TItemReader& Result);
+  TRemoteCursor(TRemoteChannel& Channel, wire::TWireFrame& Result);
   ~TRemoteCursor();
   TRemoteCursor(const TRemoteCursor&) = delete;
   TRemoteCursor& operator=(const TRemoteCursor&) = delete;
@@ -110,14 +111,14 @@ class TRemoteCursor {
   // client's position (bookmark, BOF, EOF), and the cursor state a reply
   // carries.
   TRemoteChannel& Channel() const noexcept { return FChannel; }
-  TItemWriter PositionedRequest() const;
-  void ReadState(TItemReader& Reply);
+  wire::TWireFrame PositionedRequest() const;
+  void ReadState(wire::TWireFrame& Reply);
 
  private:
-  std::vector<std::uint8_t> Exchange(std::uint16_t Code, const class TItemWriter& Request);
-  TBlock ReadBlock(std::uint16_t Code, const TItemWriter& Request);
+  wire::TWireFrame Exchange(std::uint16_t Code, const wire::TWireFrame& Request);
+  TBlock ReadBlock(std::uint16_t Code, const wire::TWireFrame& Request);
   TBlock ReadCountedBlock(std::uint16_t Code, std::int32_t Capacity);
-  void WriteFieldValues(TItemWriter& Request, const std::vector<std::uint8_t>& Record, const TBlobValues& Blobs) const;
+  void WriteFieldValues(wire::TWireFrame& Request, const std::vector<std::uint8_t>& Record, const TBlobValues& Blobs) const;
   void WriteAtPosition(std::uint16_t Code, std::vector<std::uint8_t>& Record, const TBlobValues& Blobs, bool Unlock,
                        bool RefreshFilter);
   void FreeAllBlobs();

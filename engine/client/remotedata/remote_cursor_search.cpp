@@ -7,7 +7,7 @@
 #include "engine/client/remotedata/remote_cursor.h"
 #include "engine/core/expr/exp_token.h"
 #include "engine/sql/cursor_expression_services.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 #include "engine/wire/request_codes.h"
 
 namespace rovida {
@@ -16,52 +16,51 @@ namespace {
 
 constexpr std::uint16_t kFilterCallback = 1;
 
-std::vector<std::uint8_t> Send(TRemoteCursor& Cursor, std::uint16_t Code, const TItemWriter& Request) {
+wire::TWireFrame Send(TRemoteCursor& Cursor, std::uint16_t Code, const wire::TWireFrame& Request) {
   return Cursor.Channel().Exchange(Code, Request);
 }
 
-TItemWriter HandleRequest(const TRemoteCursor& Cursor) {
-  TItemWriter request;
-  request.Int32(Cursor.Handle());
+wire::TWireFrame HandleRequest(const TRemoteCursor& Cursor) {
+  wire::TWireFrame request;
+  request.PackInt32(Cursor.Handle());
   return request;
 }
 
 // The found flag, the cursor state and, when asked, the record.
-bool ReadFound(TRemoteCursor& Cursor, const std::vector<std::uint8_t>& Reply, std::vector<std::uint8_t>* Record) {
-  TItemReader in(Reply);
-  const bool found = in.Bool();
+bool ReadFound(TRemoteCursor& Cursor, wire::TWireFrame Reply, std::vector<std::uint8_t>* Record) {
+  wire::TWireFrame& in = Reply;
+  const bool found = in.UnpackBool();
   Cursor.ReadState(in);
   if (Record != nullptr) {
     Record->resize(Cursor.RecordSize());
-    in.Read(Record->data(), Record->size());
+    in.UnpackExact(Record->data(), Record->size());
   }
   return found;
 }
 
 void FilterRequest(TRemoteCursor& Cursor, std::uint16_t Code, std::int32_t Filter, double* Time) {
-  TItemWriter request = Cursor.PositionedRequest();
-  request.Int32(Filter);
-  const auto reply = Send(Cursor, Code, request);
-  TItemReader in(reply);
-  if (Time != nullptr) *Time = in.Double();
+  wire::TWireFrame request = Cursor.PositionedRequest();
+  request.PackInt32(Filter);
+  wire::TWireFrame in = Send(Cursor, Code, request);
+  if (Time != nullptr) *Time = in.UnpackDouble();
   Cursor.ReadState(in);
 }
 
-TItemWriter BlobRequest(const TRemoteCursor& Cursor, std::uint16_t Field, const std::vector<std::uint8_t>& Image) {
-  TItemWriter request = HandleRequest(Cursor);
-  request.Word(Field);
-  request.Add(Image);
+wire::TWireFrame BlobRequest(const TRemoteCursor& Cursor, std::uint16_t Field, const std::vector<std::uint8_t>& Image) {
+  wire::TWireFrame request = HandleRequest(Cursor);
+  request.PackInt16(Field);
+  request.Pack(Image);
   return request;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> TCallbackFilterChannel::Exchange(std::uint16_t Code, const TItemWriter& Request) {
-  return FInner.ExchangeServing(Code, Request, [this](std::uint16_t Type, TItemReader& Items, TItemWriter& Answer) {
+wire::TWireFrame TCallbackFilterChannel::Exchange(std::uint16_t Code, const wire::TWireFrame& Request) {
+  return FInner.ExchangeServing(Code, Request, [this](std::uint16_t Type, wire::TWireFrame& Items, wire::TWireFrame& Answer) {
     if (Type != kFilterCallback) return;
-    const auto record = Items.Next();
-    const std::int32_t number = Items.Int32();
-    Answer.Bool(FFilter && FFilter(record, number));
+    const auto record = Items.UnpackSpan();
+    const std::int32_t number = Items.UnpackInt32();
+    Answer.PackBool(FFilter && FFilter(record, number));
   });
 }
 
@@ -81,27 +80,25 @@ std::int32_t RemoteAddFilter(TRemoteCursor& Cursor, const std::string& Expressio
                                         Options.CaseInsensitive, Options.NoPartialMatch);
   std::vector<std::uint8_t> packed;
   PackExpTokens(tree.get(), packed);
-  TItemWriter request = HandleRequest(Cursor);
-  request.Int32(static_cast<std::int32_t>(packed.size()));
-  request.Add(packed);
-  request.Bool(true);
-  request.Bool(Options.UseExisting);
-  request.Bool(Options.CalculateCosts);
-  const auto reply = Send(Cursor, wire::REQUEST_ADDEXPRFILTER, request);
-  TItemReader in(reply);
-  const std::int32_t handle = in.Int32();
-  const std::uint8_t level = in.Byte();
+  wire::TWireFrame request = HandleRequest(Cursor);
+  request.PackInt32(static_cast<std::int32_t>(packed.size()));
+  request.Pack(packed);
+  request.PackBool(true);
+  request.PackBool(Options.UseExisting);
+  request.PackBool(Options.CalculateCosts);
+  wire::TWireFrame in = Send(Cursor, wire::REQUEST_ADDEXPRFILTER, request);
+  const std::int32_t handle = in.UnpackInt32();
+  const std::uint8_t level = in.UnpackByte();
   if (OptimizeLevel != nullptr) *OptimizeLevel = level;
   return handle;
 }
 
 std::int32_t RemoteAddCallbackFilter(TRemoteCursor& Cursor, const TRemoteFilterOptions& Options) {
-  TItemWriter request = HandleRequest(Cursor);
-  request.Bool(Options.UseExisting);
-  request.Bool(Options.CalculateCosts);
-  const auto reply = Send(Cursor, wire::REQUEST_ADDCALLBACKFILTER, request);
-  TItemReader in(reply);
-  return in.Int32();
+  wire::TWireFrame request = HandleRequest(Cursor);
+  request.PackBool(Options.UseExisting);
+  request.PackBool(Options.CalculateCosts);
+  wire::TWireFrame in = Send(Cursor, wire::REQUEST_ADDCALLBACKFILTER, request);
+  return in.UnpackInt32();
 }
 
 double RemoteActivateFilter(TRemoteCursor& Cursor, std::int32_t Filter) {
@@ -120,95 +117,89 @@ void RemoteDropFilter(TRemoteCursor& Cursor, std::int32_t Filter) {
 
 bool RemoteFind(TRemoteCursor& Cursor, const std::vector<std::uint8_t>& Key, std::int32_t SearchFieldCount,
                 bool SoftSeek, std::uint16_t PartialLength, std::vector<std::uint8_t>* Record) {
-  TItemWriter request = Cursor.PositionedRequest();
-  request.Add(Key);
-  request.Int32(SearchFieldCount);
-  request.Bool(SoftSeek);
-  request.Word(PartialLength);
-  request.Bool(Record != nullptr);
+  wire::TWireFrame request = Cursor.PositionedRequest();
+  request.Pack(Key);
+  request.PackInt32(SearchFieldCount);
+  request.PackBool(SoftSeek);
+  request.PackInt16(PartialLength);
+  request.PackBool(Record != nullptr);
   return ReadFound(Cursor, Send(Cursor, wire::REQUEST_FIND, request), Record);
 }
 
 bool RemoteLocate(TRemoteCursor& Cursor, const TKeyFields& Fields, std::uint16_t Count,
                   const std::vector<std::uint8_t>& Values, bool CaseInsensitive, std::uint16_t LastPartialLength,
                   std::vector<std::uint8_t>* Record) {
-  TItemWriter request = Cursor.PositionedRequest();
-  request.Word(Count);
-  request.Add(Fields.data(), sizeof Fields);
+  wire::TWireFrame request = Cursor.PositionedRequest();
+  request.PackInt16(Count);
+  request.Pack(Fields.data(), sizeof Fields);
   std::vector<std::uint8_t> values = Values;
   values.resize(Cursor.RecordSize());
-  request.Add(values);
-  request.Bool(CaseInsensitive);
-  request.Word(LastPartialLength);
-  request.Bool(Record != nullptr);
+  request.Pack(values);
+  request.PackBool(CaseInsensitive);
+  request.PackInt16(LastPartialLength);
+  request.PackBool(Record != nullptr);
   return ReadFound(Cursor, Send(Cursor, wire::REQUEST_LOCATE, request), Record);
 }
 
 void RemoteSetRange(TRemoteCursor& Cursor, const std::vector<std::uint8_t>& BeginKey, std::int32_t BeginFieldCount,
                     const std::vector<std::uint8_t>& EndKey, std::int32_t EndFieldCount) {
-  TItemWriter request = Cursor.PositionedRequest();
-  request.Add(BeginKey);
-  request.Int32(BeginFieldCount);
-  request.Add(EndKey);
-  request.Int32(EndFieldCount);
-  const auto reply = Send(Cursor, wire::REQUEST_SETRANGE, request);
-  TItemReader in(reply);
+  wire::TWireFrame request = Cursor.PositionedRequest();
+  request.Pack(BeginKey);
+  request.PackInt32(BeginFieldCount);
+  request.Pack(EndKey);
+  request.PackInt32(EndFieldCount);
+  wire::TWireFrame in = Send(Cursor, wire::REQUEST_SETRANGE, request);
   Cursor.ReadState(in);
 }
 
 void RemoteResetRange(TRemoteCursor& Cursor) {
-  const auto reply = Send(Cursor, wire::REQUEST_RESETRANGE, Cursor.PositionedRequest());
-  TItemReader in(reply);
+  wire::TWireFrame in = Send(Cursor, wire::REQUEST_RESETRANGE, Cursor.PositionedRequest());
   Cursor.ReadState(in);
 }
 
 std::string RemoteGetBlob(TRemoteCursor& Cursor, std::uint16_t Field, const std::vector<std::uint8_t>& Image,
                           std::int32_t Offset, std::int32_t Length) {
-  TItemWriter request = BlobRequest(Cursor, Field, Image);
-  request.Int32(Offset);
-  request.Int32(Length);
-  request.Bool(false);
-  const auto reply = Send(Cursor, wire::REQUEST_GETBLOB, request);
-  TItemReader in(reply);
-  const std::int32_t read = in.Int32();
-  const auto bytes = in.Next(static_cast<std::size_t>(std::max(read, 0)));
+  wire::TWireFrame request = BlobRequest(Cursor, Field, Image);
+  request.PackInt32(Offset);
+  request.PackInt32(Length);
+  request.PackBool(false);
+  wire::TWireFrame in = Send(Cursor, wire::REQUEST_GETBLOB, request);
+  const std::int32_t read = in.UnpackInt32();
+  const auto bytes = in.UnpackSpan(static_cast<std::size_t>(std::max(read, 0)));
   return std::string(bytes.begin(), bytes.end());
 }
 
 void RemotePutBlob(TRemoteCursor& Cursor, std::uint16_t Field, std::vector<std::uint8_t>& Image, std::int32_t Offset,
                    const std::string& Bytes) {
-  TItemWriter request = BlobRequest(Cursor, Field, Image);
-  request.Int32(Offset);
-  request.Int32(static_cast<std::int32_t>(Bytes.size()));
-  request.Add(Bytes.data(), Bytes.size());
-  request.Bool(false);
-  const auto reply = Send(Cursor, wire::REQUEST_PUTBLOB, request);
-  TItemReader in(reply);
-  in.Read(Image.data(), Image.size());
+  wire::TWireFrame request = BlobRequest(Cursor, Field, Image);
+  request.PackInt32(Offset);
+  request.PackInt32(static_cast<std::int32_t>(Bytes.size()));
+  request.Pack(Bytes.data(), Bytes.size());
+  request.PackBool(false);
+  wire::TWireFrame in = Send(Cursor, wire::REQUEST_PUTBLOB, request);
+  in.UnpackExact(Image.data(), Image.size());
 }
 
 void RemoteTruncateBlob(TRemoteCursor& Cursor, std::uint16_t Field, std::vector<std::uint8_t>& Image,
                         std::int32_t NewSize) {
-  TItemWriter request = BlobRequest(Cursor, Field, Image);
-  request.Int32(NewSize);
-  request.Bool(false);
-  const auto reply = Send(Cursor, wire::REQUEST_TRUNCATEBLOB, request);
-  TItemReader in(reply);
-  in.Read(Image.data(), Image.size());
+  wire::TWireFrame request = BlobRequest(Cursor, Field, Image);
+  request.PackInt32(NewSize);
+  request.PackBool(false);
+  wire::TWireFrame in = Send(Cursor, wire::REQUEST_TRUNCATEBLOB, request);
+  in.UnpackExact(Image.data(), Image.size());
 }
 
 std::int32_t RemoteGetBlobSize(TRemoteCursor& Cursor, std::uint16_t Field, const std::vector<std::uint8_t>& Image) {
-  TItemWriter request = BlobRequest(Cursor, Field, Image);
-  request.Bool(false);
-  const auto reply = Send(Cursor, wire::REQUEST_GETBLOBSIZE, request);
-  TItemReader in(reply);
-  return in.Int32();
+  wire::TWireFrame request = BlobRequest(Cursor, Field, Image);
+  request.PackBool(false);
+  wire::TWireFrame in = Send(Cursor, wire::REQUEST_GETBLOBSIZE, request);
+  return in.UnpackInt32();
 }
 
 void RemoteFreeBlob(TRemoteCursor& Cursor, std::uint16_t Field, const std::vector<std::uint8_t>& Image) {
-  TItemWriter request = BlobRequest(Cursor, Field, Image);
-  request.Bool(false);
-  request.Bool(false);
+  wire::TWireFrame request = BlobRequest(Cursor, Field, Image);
+  request.PackBool(false);
+  request.PackBool(false);
   Send(Cursor, wire::REQUEST_FREEBLOB, request);
 }
 

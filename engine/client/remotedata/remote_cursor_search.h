@@ -41,7 +41,7 @@ class TCallbackFilterChannel : public TRemoteChannel {
  public:
   explicit TCallbackFilterChannel(TRemoteChannel& Inner) : FInner(Inner) {}
   void SetFilter(TRemoteFilterFunction Filter) { FFilter = std::move(Filter); }
-  std::vector<std::uint8_t> Exchange(std::uint16_t Code, const TItemWriter& Request) override;
+  wire::TWireFrame Exchange(std::uint16_t Code, const wire::TWireFrame& Request) override;
 
  private:
   TRemoteChannel& FInner;

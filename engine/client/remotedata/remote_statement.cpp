@@ -4,7 +4,7 @@
 #include "engine/client/remotedata/remote_database.h"
 #include "engine/wire/parameter_block.h"
 #include "engine/wire/request_codes.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 
 namespace rovida {
 
@@ -18,18 +18,17 @@ constexpr std::uint8_t kStatementCommit = 20;
 }  // namespace
 
 TRemoteStatement::TRemoteStatement(TRemoteDatabase& Database) : FDatabase(Database) {
-  TItemWriter request;
-  request.Int32(Database.Handle());
-  const auto reply = FDatabase.Channel().Exchange(wire::REQUEST_CREATESTMT, request);
-  TItemReader in(reply);
-  FHandle = in.Int32();
+  wire::TWireFrame request;
+  request.PackInt32(Database.Handle());
+  wire::TWireFrame in = FDatabase.Channel().Exchange(wire::REQUEST_CREATESTMT, request);
+  FHandle = in.UnpackInt32();
 }
 
 TRemoteStatement::~TRemoteStatement() {
   FResult.reset();
   try {
-    TItemWriter request;
-    request.Int32(FHandle);
+    wire::TWireFrame request;
+    request.PackInt32(FHandle);
     FDatabase.Channel().Exchange(wire::REQUEST_FREESTMT, request);
   } catch (...) {
     // Freeing a statement of a lost connection never fails.
@@ -37,53 +36,50 @@ TRemoteStatement::~TRemoteStatement() {
 }
 
 void TRemoteStatement::SaveResultToTable(const std::string& Database, const std::string& Table) {
-  TItemWriter request;
-  request.Int32(FHandle);
-  request.Text(Database);
-  request.Text(Table);
-  request.Bool(false);
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  request.PackText(Database);
+  request.PackText(Table);
+  request.PackBool(false);
   FDatabase.Channel().Exchange(wire::REQUEST_SAVERESULT, request);
 }
 
 void TRemoteStatement::Prepare(const std::string& SQLText, std::int32_t LineOffset, std::int32_t ColumnOffset) {
   FResult.reset();
-  TItemWriter request;
-  request.Int32(FHandle);
-  request.Int32(static_cast<std::int32_t>(SQLText.size()));
-  request.Add(SQLText.data(), SQLText.size());
-  request.Bool(FWantLiveResult);
-  request.Int32(FMaxNumOfRows);
-  request.Int32(LineOffset);
-  request.Int32(ColumnOffset);
-  const auto reply = FDatabase.Channel().Exchange(wire::REQUEST_PREPARESTMT, request);
-  TItemReader in(reply);
-  FStatementType = in.Byte();
-  FIsLiveResult = in.Bool();
-  FInPlaceResult = in.Bool();
-  FSelectAllColumns = in.Bool();
-  FParametersCount = in.Int32();
-  FTableName = FStatementType == kStatementSelect ? std::string() : in.Text();
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  request.PackInt32(static_cast<std::int32_t>(SQLText.size()));
+  request.Pack(SQLText.data(), SQLText.size());
+  request.PackBool(FWantLiveResult);
+  request.PackInt32(FMaxNumOfRows);
+  request.PackInt32(LineOffset);
+  request.PackInt32(ColumnOffset);
+  wire::TWireFrame in = FDatabase.Channel().Exchange(wire::REQUEST_PREPARESTMT, request);
+  FStatementType = in.UnpackByte();
+  FIsLiveResult = in.UnpackBool();
+  FInPlaceResult = in.UnpackBool();
+  FSelectAllColumns = in.UnpackBool();
+  FParametersCount = in.UnpackInt32();
+  FTableName = FStatementType == kStatementSelect ? std::string() : in.UnpackText();
 }
 
 void TRemoteStatement::Execute(bool GeneratePlan, std::string& PlanText,
                                std::span<const TFieldDefinition* const> Parameters, const std::uint8_t* Values) {
   FResult.reset();
-  TItemWriter request;
-  request.Int32(FHandle);
-  wire::PackParameters([&request](const void* Data, std::size_t Size) { request.Add(Data, Size); }, Parameters,
-                       Values);
-  request.Bool(GeneratePlan);
-  request.Bool(false);
-  request.Bool(false);
-  request.Bool(false);
-  const auto reply = FDatabase.Channel().Exchange(wire::REQUEST_EXECUTESTMT, request);
-  TItemReader in(reply);
-  FExecutionTime = in.Double();
-  FRowsAffected = in.Int32();
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  wire::PackParameters(request, Parameters, Values);
+  request.PackBool(GeneratePlan);
+  request.PackBool(false);
+  request.PackBool(false);
+  request.PackBool(false);
+  wire::TWireFrame in = FDatabase.Channel().Exchange(wire::REQUEST_EXECUTESTMT, request);
+  FExecutionTime = in.UnpackDouble();
+  FRowsAffected = in.UnpackInt32();
   PlanText.clear();
   if (GeneratePlan) {
-    in.Int32();
-    const auto plan = in.Next();
+    in.UnpackInt32();
+    const auto plan = in.UnpackSpan();
     PlanText.assign(reinterpret_cast<const char*>(plan.data()), plan.size());
   }
   switch (FStatementType) {
@@ -91,7 +87,7 @@ void TRemoteStatement::Execute(bool GeneratePlan, std::string& PlanText,
       if (!in.AtEnd()) FResult = std::make_unique<TRemoteCursor>(FDatabase.Channel(), in);
       break;
     case kStatementStartTransaction:
-      in.TextList();
+      in.UnpackTextList();
       FDatabase.SetInTransaction(true);
       break;
     case kStatementRollback:

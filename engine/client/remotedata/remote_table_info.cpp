@@ -4,26 +4,26 @@
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/storage/blob_header.h"
 #include "engine/core/storage/index_header.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 
 namespace rovida {
 
-void TRemoteTableInfo::Read(TItemReader& In) {
-  ReadOnly = In.Bool();
-  MarkedReadOnly = In.Bool();
-  Header = ReadDataHeader(TDataHeaderBytes(In.Next(kDataHeaderSize).data(), kDataHeaderSize));
-  Description = In.Text();
+void TRemoteTableInfo::Read(wire::TWireFrame& In) {
+  ReadOnly = In.UnpackBool();
+  MarkedReadOnly = In.UnpackBool();
+  Header = ReadDataHeader(TDataHeaderBytes(In.UnpackSpan(kDataHeaderSize).data(), kDataHeaderSize));
+  Description = In.UnpackText();
   if (Header.FieldCount > kMaxFieldCount) GetDataEngine().RaiseError(ROVIDA_UNCOMPRESS);
   Fields.clear();
   for (std::uint16_t i = 0; i < Header.FieldCount; ++i)
-    Fields.push_back(ReadFieldDefinition(TFieldDefinitionBytes(In.Next(kFieldDefinitionSize).data(), kFieldDefinitionSize)));
-  const TIndexHeader index = ReadIndexHeader(TIndexHeaderBytes(In.Next(kIndexHeaderSize).data(), kIndexHeaderSize));
+    Fields.push_back(ReadFieldDefinition(TFieldDefinitionBytes(In.UnpackSpan(kFieldDefinitionSize).data(), kFieldDefinitionSize)));
+  const TIndexHeader index = ReadIndexHeader(TIndexHeaderBytes(In.UnpackSpan(kIndexHeaderSize).data(), kIndexHeaderSize));
   if (index.IndexCount >= kIndexDefinitionSlots) GetDataEngine().RaiseError(ROVIDA_UNCOMPRESS);
   Indexes.clear();
   for (std::uint8_t i = 0; i <= index.IndexCount; ++i)
-    Indexes.push_back(ReadIndexDefinition(TIndexDefinitionBytes(In.Next(kIndexDefinitionSize).data(), kIndexDefinitionSize)));
-  TextIndex = ReadIndexDefinition(TIndexDefinitionBytes(In.Next(kIndexDefinitionSize).data(), kIndexDefinitionSize));
-  In.Next(kBlobHeaderSize);
+    Indexes.push_back(ReadIndexDefinition(TIndexDefinitionBytes(In.UnpackSpan(kIndexDefinitionSize).data(), kIndexDefinitionSize)));
+  TextIndex = ReadIndexDefinition(TIndexDefinitionBytes(In.UnpackSpan(kIndexDefinitionSize).data(), kIndexDefinitionSize));
+  In.UnpackSpan(kBlobHeaderSize);
 }
 
 const TFieldDefinition* TRemoteTableInfo::FieldByPos(std::int32_t Pos) const {
@@ -31,18 +31,18 @@ const TFieldDefinition* TRemoteTableInfo::FieldByPos(std::int32_t Pos) const {
   return &Fields[static_cast<std::size_t>(Pos - 1)];
 }
 
-void TRemoteCursorState::Read(TItemReader& In) {
-  RecordNumber = In.Int32();
-  PhysicalRecordNumber = In.Int32();
-  RecordCount = In.Int32();
-  PhysicalRecordsUsed = In.Int32();
-  LastAutoIncID = In.Int32();
-  LastUpdated = In.Double();
-  TotalRecordCount = In.Int32();
-  const auto bookmark = In.Next();
+void TRemoteCursorState::Read(wire::TWireFrame& In) {
+  RecordNumber = In.UnpackInt32();
+  PhysicalRecordNumber = In.UnpackInt32();
+  RecordCount = In.UnpackInt32();
+  PhysicalRecordsUsed = In.UnpackInt32();
+  LastAutoIncID = In.UnpackInt32();
+  LastUpdated = In.UnpackDouble();
+  TotalRecordCount = In.UnpackInt32();
+  const auto bookmark = In.UnpackSpan();
   Bookmark.assign(bookmark.begin(), bookmark.end());
-  AtBOF = In.Bool();
-  AtEOF = In.Bool();
+  AtBOF = In.UnpackBool();
+  AtEOF = In.UnpackBool();
 }
 
 }  // namespace rovida

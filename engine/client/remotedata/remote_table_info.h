@@ -12,7 +12,9 @@
 
 namespace rovida {
 
-class TItemReader;
+namespace wire {
+class TWireFrame;
+}  // namespace wire
 
 struct TRemoteTableInfo {
   bool ReadOnly = false;
@@ -24,7 +26,7 @@ struct TRemoteTableInfo {
   std::vector<TIndexDefinition> Indexes;
   TIndexDefinition TextIndex;
 
-  void Read(TItemReader& In);
+  void Read(wire::TWireFrame& In);
   std::uint16_t RecordSize() const noexcept { return Header.RecordLength; }
   const TFieldDefinition* FieldByPos(std::int32_t Pos) const;
 };
@@ -41,7 +43,7 @@ struct TRemoteCursorState {
   bool AtBOF = false;
   bool AtEOF = false;
 
-  void Read(TItemReader& In);
+  void Read(wire::TWireFrame& In);
 };
 
 }  // namespace rovida

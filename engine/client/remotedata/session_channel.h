@@ -13,9 +13,9 @@ class TRemoteSession;
 class TSessionChannel : public TRemoteChannel {
  public:
   explicit TSessionChannel(remote::TRemoteSession& Session) : FSession(Session) {}
-  std::vector<std::uint8_t> Exchange(std::uint16_t Code, const TItemWriter& Request) override;
-  std::vector<std::uint8_t> ExchangeServing(std::uint16_t Code, const TItemWriter& Request,
-                                            const TCallbackServer& Serve) override;
+  wire::TWireFrame Exchange(std::uint16_t Code, const wire::TWireFrame& Request) override;
+  wire::TWireFrame ExchangeServing(std::uint16_t Code, const wire::TWireFrame& Request,
+                                   const TCallbackServer& Serve) override;
   remote::TRemoteSession& Session() noexcept { return FSession; }
 
  private:

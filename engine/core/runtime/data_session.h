@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/runtime/data_password.h"
+#include "engine/core/runtime/remote_calls.h"
 
 namespace rovida {
 
@@ -91,8 +92,12 @@ class TDataSession : public TTablePasswords {
   std::string PrivateDirectory() const;
   void SetPrivateDirectory(const std::string& Value);
 
-  // Local sessions only here.
-  bool IsRemote() const noexcept { return false; }
+  // A session on a database server has the calls that reach it; without
+  // them the session works on the files themselves.
+  bool IsRemote() const noexcept { return FRemoteCalls != nullptr; }
+  TRemoteCalls* RemoteCalls() const noexcept { return FRemoteCalls.get(); }
+  // Set before the session opens anything.
+  void SetRemoteCalls(std::unique_ptr<TRemoteCalls> Value) noexcept { FRemoteCalls = std::move(Value); }
   // The engine serves remote clients and the session is not running the
   // application's own code (a trigger or procedure) at the moment.
   bool IsServer() const noexcept;
@@ -185,6 +190,8 @@ class TDataSession : public TTablePasswords {
  private:
   TDataEngine& FOwner;
   std::string FName;
+  // Destroyed after everything the session opened through it.
+  std::unique_ptr<TRemoteCalls> FRemoteCalls;
   std::uint8_t FLockRetries = 15;
   std::uint16_t FLockWait = 100;
   std::uint8_t FLockProtocol = 0;

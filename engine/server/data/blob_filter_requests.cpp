@@ -19,7 +19,7 @@
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
 #include "engine/server/data/request_callbacks.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 #include "engine/wire/request_codes.h"
 
 namespace rovida {
@@ -83,14 +83,14 @@ TFilter* FilterOf(TDataCursor& Cursor, std::int32_t Handle) {
   return filter;
 }
 
-void AddExpressionFilter(TDataRequestScope& Scope, TDataCursor& Cursor, TItemReader& In, TItemWriter& Out) {
-  const std::int32_t size = In.Int32();
+void AddExpressionFilter(TDataRequestScope& Scope, TDataCursor& Cursor, wire::TWireFrame& In, wire::TWireFrame& Out) {
+  const std::int32_t size = In.UnpackInt32();
   if (size <= 0) RaiseInvalid();
-  const auto packed = In.Next(static_cast<std::size_t>(size));
-  In.Bool();  // free tokens: the tree rebuilt here is always the filter's
-  const bool use_existing = In.Bool();
-  if (Scope.ClientVersion() < kVersionFilterFlags) In.Next();
-  const bool calculate_costs = In.Bool();
+  const auto packed = In.UnpackSpan(static_cast<std::size_t>(size));
+  In.UnpackBool();  // free tokens: the tree rebuilt here is always the filter's
+  const bool use_existing = In.UnpackBool();
+  if (Scope.ClientVersion() < kVersionFilterFlags) In.UnpackSpan();
+  const bool calculate_costs = In.UnpackBool();
   TExpTokenPtr tree;
   UnpackExpTokens(packed, tree);
   if (!tree) RaiseInvalid();
@@ -98,17 +98,17 @@ void AddExpressionFilter(TDataRequestScope& Scope, TDataCursor& Cursor, TItemRea
   TFilter* filter = nullptr;
   Cursor.AddFilter(0, {}, tree.get(), true, nullptr, use_existing, calculate_costs, false, false, filter);
   (void)tree.release();
-  Out.Int32(FilterHandles().Add(Cursor, filter));
-  Out.Byte(static_cast<std::uint8_t>(filter->FOptimizeLevel));
+  Out.PackInt32(FilterHandles().Add(Cursor, filter));
+  Out.PackByte(static_cast<std::uint8_t>(filter->FOptimizeLevel));
 }
 
-void AddCallbackFilter(TDataRequestScope& Scope, TDataCursor& Cursor, TItemReader& In, TItemWriter& Out) {
-  const bool use_existing = In.Bool();
-  if (Scope.ClientVersion() < kVersionFilterFlags) In.Next();
-  const bool calculate_costs = In.Bool();
+void AddCallbackFilter(TDataRequestScope& Scope, TDataCursor& Cursor, wire::TWireFrame& In, wire::TWireFrame& Out) {
+  const bool use_existing = In.UnpackBool();
+  if (Scope.ClientVersion() < kVersionFilterFlags) In.UnpackSpan();
+  const bool calculate_costs = In.UnpackBool();
   TFilter* filter = nullptr;
   Cursor.AddFilter(0, {}, nullptr, false, &RelayFilterRecord, use_existing, calculate_costs, false, false, filter);
-  Out.Int32(FilterHandles().Add(Cursor, filter));
+  Out.PackInt32(FilterHandles().Add(Cursor, filter));
 }
 
 // --- BLOBs ------------------------------------------------------------------------
@@ -118,8 +118,8 @@ void AddCallbackFilter(TDataRequestScope& Scope, TDataCursor& Cursor, TItemReade
 struct TBlobItems {
   std::uint16_t Field = 0;
   std::vector<std::uint8_t> Record;
-  TBlobItems(TDataCursor& Cursor, TItemReader& In) : Field(In.Word()), Record(Cursor.RecordSize(), 0) {
-    In.Read(Record.data(), Record.size());
+  TBlobItems(TDataCursor& Cursor, wire::TWireFrame& In) : Field(In.UnpackInt16()), Record(Cursor.RecordSize(), 0) {
+    In.UnpackExact(Record.data(), Record.size());
   }
 };
 
@@ -130,61 +130,61 @@ std::int32_t NonNegative(std::int32_t Value) {
 
 // --- searches ---------------------------------------------------------------------
 
-std::vector<std::uint8_t> KeyItem(TItemReader& In) {
-  const auto key = In.Next();
+std::vector<std::uint8_t> KeyItem(wire::TWireFrame& In) {
+  const auto key = In.UnpackSpan();
   if (key.size() > kMaxSearchKey) RaiseInvalid();
   std::vector<std::uint8_t> buffer(kMaxSearchKey, 0);
   std::memcpy(buffer.data(), key.data(), key.size());
   return buffer;
 }
 
-void Find(TDataCursor& Cursor, TItemReader& In, TItemWriter& Out) {
+void Find(TDataCursor& Cursor, wire::TWireFrame& In, wire::TWireFrame& Out) {
   ApplyPosition(Cursor, In);
   const std::vector<std::uint8_t> key = KeyItem(In);
-  const std::int32_t fields = In.Int32();
-  const bool soft = In.Bool();
-  const std::uint16_t partial = In.Word();
-  const bool want_record = In.Bool();
+  const std::int32_t fields = In.UnpackInt32();
+  const bool soft = In.UnpackBool();
+  const std::uint16_t partial = In.UnpackInt16();
+  const bool want_record = In.UnpackBool();
   std::vector<std::uint8_t> record(Cursor.RecordSize(), 0);
   const bool found = Cursor.Find(true, key.data(), fields, soft, partial, want_record ? record.data() : nullptr);
-  Out.Bool(found);
+  Out.PackBool(found);
   PackCursorState(Cursor, Out);
-  if (want_record) Out.Add(record);
+  if (want_record) Out.Pack(record);
 }
 
-void Locate(TDataCursor& Cursor, TItemReader& In, TItemWriter& Out) {
+void Locate(TDataCursor& Cursor, wire::TWireFrame& In, wire::TWireFrame& Out) {
   ApplyPosition(Cursor, In);
-  const std::uint16_t count = In.Word();
+  const std::uint16_t count = In.UnpackInt16();
   TKeyFields fields{};
-  const auto list = In.Next();
+  const auto list = In.UnpackSpan();
   if (count > fields.size() || list.size() > sizeof fields) RaiseInvalid();
   std::memcpy(fields.data(), list.data(), list.size());
   std::vector<std::uint8_t> values(Cursor.RecordSize(), 0);
-  In.Read(values.data(), values.size());
-  const bool case_insensitive = In.Bool();
-  const std::uint16_t partial = In.Word();
-  const bool want_record = In.Bool();
+  In.UnpackExact(values.data(), values.size());
+  const bool case_insensitive = In.UnpackBool();
+  const std::uint16_t partial = In.UnpackInt16();
+  const bool want_record = In.UnpackBool();
   std::vector<std::uint8_t> record(Cursor.RecordSize(), 0);
   const bool found = Cursor.Locate(count, fields, values.data(), case_insensitive, partial,
                                    want_record ? record.data() : nullptr);
-  Out.Bool(found);
+  Out.PackBool(found);
   PackCursorState(Cursor, Out);
-  if (want_record) Out.Add(record);
+  if (want_record) Out.Pack(record);
 }
 
-void SetRange(TDataCursor& Cursor, TItemReader& In, TItemWriter& Out) {
+void SetRange(TDataCursor& Cursor, wire::TWireFrame& In, wire::TWireFrame& Out) {
   ApplyPosition(Cursor, In);
   const std::vector<std::uint8_t> begin = KeyItem(In);
-  const std::int32_t begin_fields = In.Int32();
+  const std::int32_t begin_fields = In.UnpackInt32();
   const std::vector<std::uint8_t> end = KeyItem(In);
-  const std::int32_t end_fields = In.Int32();
+  const std::int32_t end_fields = In.UnpackInt32();
   Cursor.SetRange(true, begin.data(), begin_fields, end.data(), end_fields);
   PackCursorState(Cursor, Out);
 }
 
 }  // namespace
 
-bool HandleBlobFilterRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
+bool HandleBlobFilterRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
   switch (Code) {
     case wire::REQUEST_GETBLOB: case wire::REQUEST_PUTBLOB: case wire::REQUEST_TRUNCATEBLOB:
     case wire::REQUEST_GETBLOBSIZE: case wire::REQUEST_ADDEXPRFILTER: case wire::REQUEST_ADDCALLBACKFILTER:
@@ -193,13 +193,13 @@ bool HandleBlobFilterRequest(std::uint16_t Code, TDataRequestScope& Scope, TItem
       break;
     default: return false;
   }
-  TDataCursor& cursor = Scope.Cursor(In.Int32());
+  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
   switch (Code) {
     case wire::REQUEST_GETBLOB: {
       TBlobItems blob(cursor, In);
-      const std::int32_t offset = NonNegative(In.Int32());
-      const std::int32_t length = NonNegative(In.Int32());
-      const bool physical = In.Bool();
+      const std::int32_t offset = NonNegative(In.UnpackInt32());
+      const std::int32_t length = NonNegative(In.UnpackInt32());
+      const bool physical = In.UnpackBool();
       // Never more than the value holds from the offset on.
       const std::int32_t size = cursor.GetBlobSize(blob.Field, blob.Record.data(), physical);
       std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(length, std::max(size - offset, 0))));
@@ -207,44 +207,44 @@ bool HandleBlobFilterRequest(std::uint16_t Code, TDataRequestScope& Scope, TItem
       if (!bytes.empty())
         cursor.GetBlob(blob.Field, blob.Record.data(), physical, offset, bytes.data(),
                        static_cast<std::int32_t>(bytes.size()), read);
-      Out.Int32(read);
-      Out.Add(bytes.data(), static_cast<std::size_t>(read));
+      Out.PackInt32(read);
+      Out.Pack(bytes.data(), static_cast<std::size_t>(read));
       return true;
     }
     case wire::REQUEST_PUTBLOB: {
       TBlobItems blob(cursor, In);
-      const std::int32_t offset = NonNegative(In.Int32());
-      const std::int32_t length = NonNegative(In.Int32());
-      const auto bytes = In.Next(static_cast<std::size_t>(length));
-      const bool physical = In.Bool();
+      const std::int32_t offset = NonNegative(In.UnpackInt32());
+      const std::int32_t length = NonNegative(In.UnpackInt32());
+      const auto bytes = In.UnpackSpan(static_cast<std::size_t>(length));
+      const bool physical = In.UnpackBool();
       cursor.PutBlob(blob.Field, blob.Record.data(), physical, offset, bytes.data(), length);
-      Out.Add(blob.Record);
+      Out.Pack(blob.Record);
       return true;
     }
     case wire::REQUEST_TRUNCATEBLOB: {
       TBlobItems blob(cursor, In);
-      const std::int32_t size = NonNegative(In.Int32());
-      cursor.TruncateBlob(blob.Field, blob.Record.data(), In.Bool(), size);
-      Out.Add(blob.Record);
+      const std::int32_t size = NonNegative(In.UnpackInt32());
+      cursor.TruncateBlob(blob.Field, blob.Record.data(), In.UnpackBool(), size);
+      Out.Pack(blob.Record);
       return true;
     }
     case wire::REQUEST_GETBLOBSIZE: {
       TBlobItems blob(cursor, In);
-      Out.Int32(cursor.GetBlobSize(blob.Field, blob.Record.data(), In.Bool()));
+      Out.PackInt32(cursor.GetBlobSize(blob.Field, blob.Record.data(), In.UnpackBool()));
       return true;
     }
     case wire::REQUEST_ADDEXPRFILTER: AddExpressionFilter(Scope, cursor, In, Out); return true;
     case wire::REQUEST_ADDCALLBACKFILTER: AddCallbackFilter(Scope, cursor, In, Out); return true;
     case wire::REQUEST_DROPFILTER: case wire::REQUEST_ACTIVATEFILTER: case wire::REQUEST_DEACTIVATEFILTER: {
       ApplyPosition(cursor, In);
-      const std::int32_t handle = In.Int32();
+      const std::int32_t handle = In.UnpackInt32();
       TFilter* filter = FilterOf(cursor, handle);
       if (Code == wire::REQUEST_DROPFILTER) {
         cursor.DropFilter(filter);
         FilterHandles().Remove(handle);
       } else if (Code == wire::REQUEST_ACTIVATEFILTER) {
         cursor.ActivateFilter(filter);
-        if (Scope.ClientVersion() >= kVersionFilterTime) Out.Double(cursor.FilterExecutionTime());
+        if (Scope.ClientVersion() >= kVersionFilterTime) Out.PackDouble(cursor.FilterExecutionTime());
       } else {
         cursor.DeactivateFilter(filter);
       }

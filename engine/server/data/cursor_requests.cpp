@@ -14,7 +14,7 @@
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
 #include "engine/wire/request_codes.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 
 namespace rovida {
 
@@ -27,8 +27,8 @@ bool MayWrite(TDataDirectory& Directory) {
   return (rights & (RightBit(drInsert) | RightBit(drUpdate) | RightBit(drDelete))) != 0;
 }
 
-void CreateCursor(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
-  TDataDirectory& directory = Scope.Directory(In.Int32());
+void CreateCursor(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
+  TDataDirectory& directory = Scope.Directory(In.UnpackInt32());
   TDataCursor& cursor = TDataCursor::Create(directory);
   std::int32_t handle = 0;
   try {
@@ -37,15 +37,15 @@ void CreateCursor(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
     cursor.Destroy();
     throw;
   }
-  Out.Int32(handle);
+  Out.PackInt32(handle);
 }
 
-void OpenCursor(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
-  TDataCursor& cursor = Scope.Cursor(In.Int32());
+void OpenCursor(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
+  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
   Scope.CheckRight(cursor.DataDirectory(), drRead);
-  cursor.SetTableName(In.Text());
-  cursor.SetExclusive(In.Bool());
-  const bool read_only = In.Bool();
+  cursor.SetTableName(In.UnpackText());
+  cursor.SetExclusive(In.UnpackBool());
+  const bool read_only = In.UnpackBool();
   const bool may_write = MayWrite(cursor.DataDirectory());
   cursor.SetReadOnly(read_only || !may_write);
   cursor.OpenCursor();
@@ -53,7 +53,7 @@ void OpenCursor(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
   // open carries it.
   PackStaticTableInfo(cursor, !may_write, Out);
   PackCursorState(cursor, Out);
-  Out.Byte(cursor.IndexPos());
+  Out.PackByte(cursor.IndexPos());
 }
 
 // Statement results belong to their statement, which closes and frees
@@ -71,15 +71,15 @@ void ReleaseCursor(TDataRequestScope& Scope, std::int32_t Handle, bool Free) {
 // the size and the contents. Each value replaces its buffer's (a size of 0
 // makes the field null). A handle that names no open BLOB of one of the
 // record's BLOB fields is refused.
-void ApplyBlobList(TDataCursor& Cursor, std::uint8_t* Record, TItemReader& In) {
-  const std::int32_t count = In.Int32();
+void ApplyBlobList(TDataCursor& Cursor, std::uint8_t* Record, wire::TWireFrame& In) {
+  const std::int32_t count = In.UnpackInt32();
   if (count < 0 || count > static_cast<std::int32_t>(kMaxOpenBlobs)) RaiseInvalidRequest();
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t handle = In.Int32();
-    In.Bool();  // the client's own allocation
-    const std::int32_t size = In.Int32();
+    const std::int32_t handle = In.UnpackInt32();
+    In.UnpackBool();  // the client's own allocation
+    const std::int32_t size = In.UnpackInt32();
     if (size < 0) RaiseInvalidRequest();
-    const auto contents = size > 0 ? In.Next(static_cast<std::size_t>(size)) : std::span<const std::uint8_t>();
+    const auto contents = size > 0 ? In.UnpackSpan(static_cast<std::size_t>(size)) : std::span<const std::uint8_t>();
     std::uint16_t field = 0;
     for (std::uint16_t f = 1; f <= Cursor.FieldCount() && field == 0; ++f) {
       const TFieldDefinition* definition = Cursor.GetFieldDefinitionByNumber(f);
@@ -94,29 +94,29 @@ void ApplyBlobList(TDataCursor& Cursor, std::uint8_t* Record, TItemReader& In) {
   }
 }
 
-void ReadRecords(TDataCursor& Cursor, TItemReader& In, TItemWriter& Out, bool Forward) {
+void ReadRecords(TDataCursor& Cursor, wire::TWireFrame& In, wire::TWireFrame& Out, bool Forward) {
   ApplyPosition(Cursor, In);
-  const std::int32_t wanted = In.Int32();
+  const std::int32_t wanted = In.UnpackInt32();
   if (wanted > 1) Cursor.SetServerSynched(false);
   std::vector<std::uint8_t> record(Cursor.RecordSize(), 0);
   for (std::int32_t i = 0; i < std::max(wanted, 1); ++i) {
     const std::uint16_t status = Forward ? Cursor.GetNextRecord(record.data()) : Cursor.GetPriorRecord(record.data());
-    Out.Word(status);
+    Out.PackInt16(status);
     PackCursorState(Cursor, Out);
-    Out.Add(record);
+    Out.Pack(record);
     if (status != 0) break;
   }
 }
 
 }  // namespace
 
-bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
-                         TItemWriter& Out) {
+bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                         wire::TWireFrame& Out) {
   switch (Code) {
     case wire::REQUEST_CREATECURSOR: CreateCursor(Scope, In, Out); return true;
     case wire::REQUEST_OPENCURSOR: OpenCursor(Scope, In, Out); return true;
-    case wire::REQUEST_CLOSECURSOR: ReleaseCursor(Scope, In.Int32(), false); return true;
-    case wire::REQUEST_FREECURSOR: ReleaseCursor(Scope, In.Int32(), true); return true;
+    case wire::REQUEST_CLOSECURSOR: ReleaseCursor(Scope, In.UnpackInt32(), false); return true;
+    case wire::REQUEST_FREECURSOR: ReleaseCursor(Scope, In.UnpackInt32(), true); return true;
     case wire::REQUEST_SETINDEXNAME: case wire::REQUEST_SETTOBEGIN: case wire::REQUEST_SETTOEND:
     case wire::REQUEST_SETTORECNO: case wire::REQUEST_GETCURRECORD: case wire::REQUEST_GETNEXTRECORD:
     case wire::REQUEST_GETPRIORRECORD: case wire::REQUEST_APPENDRECORD: case wire::REQUEST_MODIFYRECORD:
@@ -128,12 +128,12 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
       break;
     default: return false;
   }
-  TDataCursor& cursor = Scope.Cursor(In.Int32());
+  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
   switch (Code) {
     case wire::REQUEST_SETINDEXNAME: {
       ApplyPosition(cursor, In);
       // No name: physical order, as a local cursor without an index.
-      const std::string name = In.Text();
+      const std::string name = In.UnpackText();
       if (name.empty())
         cursor.SetIndexPos(kIndexPosPhysical);
       else
@@ -143,16 +143,16 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
     }
     case wire::REQUEST_SETTOBEGIN: cursor.SetToBegin(); PackCursorState(cursor, Out); return true;
     case wire::REQUEST_SETTOEND: cursor.SetToEnd(); PackCursorState(cursor, Out); return true;
-    case wire::REQUEST_SETTORECNO: cursor.SetToRecordNumber(In.Int32()); PackCursorState(cursor, Out); return true;
+    case wire::REQUEST_SETTORECNO: cursor.SetToRecordNumber(In.UnpackInt32()); PackCursorState(cursor, Out); return true;
     case wire::REQUEST_GETCURRECORD: {
       ApplyPosition(cursor, In);
       std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
-      In.Read(record.data(), record.size());
-      const bool lock = In.Bool();
+      In.UnpackExact(record.data(), record.size());
+      const bool lock = In.UnpackBool();
       const std::uint16_t status = cursor.GetCurrentRecord(record.data(), lock);
-      Out.Word(status);
+      Out.PackInt16(status);
       PackCursorState(cursor, Out);
-      Out.Add(record);
+      Out.Pack(record);
       return true;
     }
     case wire::REQUEST_GETNEXTRECORD: ReadRecords(cursor, In, Out, true); return true;
@@ -163,9 +163,9 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
       Scope.CheckRight(cursor.DataDirectory(), append ? drInsert : drUpdate);
       ApplyPosition(cursor, In);
       std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
-      In.Read(record.data(), record.size());
-      const bool unlock = append ? false : In.Bool();
-      const bool refresh = In.Bool();
+      In.UnpackExact(record.data(), record.size());
+      const bool unlock = append ? false : In.UnpackBool();
+      const bool refresh = In.UnpackBool();
       ApplyBlobList(cursor, record.data(), In);
       if (append)
         cursor.AppendRecord(record.data(), refresh);
@@ -178,62 +178,62 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemRead
       Scope.CheckRight(cursor.DataDirectory(), drDelete);
       ApplyPosition(cursor, In);
       std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
-      In.Read(record.data(), record.size());
-      cursor.DeleteRecord(record.data(), In.Bool());
+      In.UnpackExact(record.data(), record.size());
+      cursor.DeleteRecord(record.data(), In.UnpackBool());
       PackCursorState(cursor, Out);
       return true;
     }
     case wire::REQUEST_CANCELRECORD: cursor.CancelRecord(); return true;
     case wire::REQUEST_FLUSHBUFFERS: {
-      const bool force = In.Bool(), adjust = In.Bool(), data = In.Bool(), index = In.Bool(), blob = In.Bool();
+      const bool force = In.UnpackBool(), adjust = In.UnpackBool(), data = In.UnpackBool(), index = In.UnpackBool(), blob = In.UnpackBool();
       cursor.FlushBuffers(force, adjust, data, index, blob);
       return true;
     }
     case wire::REQUEST_FLUSHOSBUFFERS: cursor.FlushOSBuffers(); return true;
     case wire::REQUEST_REFRESH: ApplyPosition(cursor, In); cursor.Refresh(); PackCursorState(cursor, Out); return true;
     case wire::REQUEST_SETTOBOOKMARK: {
-      const auto bookmark = In.Next(cursor.BookmarkSize());
-      const bool near = In.Bool();
-      const bool no_detection = In.Bool();
-      Out.Bool(cursor.SetToBookmark(bookmark.data(), near, no_detection));
+      const auto bookmark = In.UnpackSpan(cursor.BookmarkSize());
+      const bool near = In.UnpackBool();
+      const bool no_detection = In.UnpackBool();
+      Out.PackBool(cursor.SetToBookmark(bookmark.data(), near, no_detection));
       PackCursorState(cursor, Out);
       return true;
     }
     case wire::REQUEST_LOCKTABLE: cursor.LockTable(); PackCursorState(cursor, Out); return true;
     case wire::REQUEST_UNLOCKTABLE: cursor.UnlockTable(); return true;
-    case wire::REQUEST_UNLOCKRECORD: ApplyPosition(cursor, In); cursor.UnlockRecord(In.Int32()); return true;
-    case wire::REQUEST_LOCKSEMAPHORE: Out.Bool(cursor.LockSemaphore(In.Int32())); return true;
-    case wire::REQUEST_UNLOCKSEMAPHORE: Out.Bool(cursor.UnlockSemaphore(In.Int32())); return true;
-    case wire::REQUEST_TABLESIZE: Out.Int64(cursor.TableSize()); return true;
+    case wire::REQUEST_UNLOCKRECORD: ApplyPosition(cursor, In); cursor.UnlockRecord(In.UnpackInt32()); return true;
+    case wire::REQUEST_LOCKSEMAPHORE: Out.PackBool(cursor.LockSemaphore(In.UnpackInt32())); return true;
+    case wire::REQUEST_UNLOCKSEMAPHORE: Out.PackBool(cursor.UnlockSemaphore(In.UnpackInt32())); return true;
+    case wire::REQUEST_TABLESIZE: Out.PackInt64(cursor.TableSize()); return true;
     // BLOB handles in record images are numbers the cursor looks up among
     // its own open BLOBs, so a forged one is refused.
     case wire::REQUEST_OPENBLOB: {
-      const std::uint16_t field = In.Word();
+      const std::uint16_t field = In.UnpackInt16();
       std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
-      In.Read(record.data(), record.size());
-      const std::uint8_t mode = In.Byte();
-      const bool physical = In.Bool();
-      In.Bool();  // always a user BLOB
+      In.UnpackExact(record.data(), record.size());
+      const std::uint8_t mode = In.UnpackByte();
+      const bool physical = In.UnpackBool();
+      In.UnpackBool();  // always a user BLOB
       std::int32_t size = 0;
       cursor.OpenBlob(field, record.data(), mode, physical, false, size);
       std::vector<std::uint8_t> contents(static_cast<std::size_t>(std::max(size, 0)));
       std::int32_t read = 0;
       if (size > 0) cursor.GetBlob(field, record.data(), physical, 0, contents.data(), size, read);
-      Out.Add(record);
-      Out.Int32(size);
-      Out.Add(contents.data(), static_cast<std::size_t>(read));
+      Out.Pack(record);
+      Out.PackInt32(size);
+      Out.Pack(contents.data(), static_cast<std::size_t>(read));
       return true;
     }
     case wire::REQUEST_FREEBLOB: {
-      const std::uint16_t field = In.Word();
+      const std::uint16_t field = In.UnpackInt16();
       std::vector<std::uint8_t> record(cursor.RecordSize(), 0);
-      In.Read(record.data(), record.size());
-      const bool physical = In.Bool();
-      In.Bool();
+      In.UnpackExact(record.data(), record.size());
+      const bool physical = In.UnpackBool();
+      In.UnpackBool();
       cursor.FreeBlob(field, record.data(), physical, false);
       return true;
     }
-    case wire::REQUEST_FREEALLBLOBS: cursor.FreeAllBlobs(false, In.Bool()); return true;
+    case wire::REQUEST_FREEALLBLOBS: cursor.FreeAllBlobs(false, In.UnpackBool()); return true;
     default: return false;
   }
 }

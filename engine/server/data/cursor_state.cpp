@@ -10,29 +10,29 @@
 #include "engine/core/storage/index_header.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/cursor/data_cursor.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 
 namespace rovida {
 
-void PackCursorState(TDataCursor& Cursor, TItemWriter& Out) {
-  Out.Int32(Cursor.RecordNumber());
-  Out.Int32(Cursor.PhysicalRecordNumber());
-  Out.Int32(Cursor.RecordCount());
-  Out.Int32(Cursor.PhysicalRecordsUsed());
-  Out.Int32(Cursor.LastAutoIncID());
-  Out.Double(Cursor.LastUpdated());
-  Out.Int32(Cursor.TotalRecordCount());
+void PackCursorState(TDataCursor& Cursor, wire::TWireFrame& Out) {
+  Out.PackInt32(Cursor.RecordNumber());
+  Out.PackInt32(Cursor.PhysicalRecordNumber());
+  Out.PackInt32(Cursor.RecordCount());
+  Out.PackInt32(Cursor.PhysicalRecordsUsed());
+  Out.PackInt32(Cursor.LastAutoIncID());
+  Out.PackDouble(Cursor.LastUpdated());
+  Out.PackInt32(Cursor.TotalRecordCount());
   std::vector<std::uint8_t> bookmark(Cursor.BookmarkSize(), 0);
   Cursor.GetBookmark(bookmark.data());
-  Out.Add(bookmark);
-  Out.Bool(Cursor.IsBOF());
-  Out.Bool(Cursor.IsEOF());
+  Out.Pack(bookmark);
+  Out.PackBool(Cursor.IsBOF());
+  Out.PackBool(Cursor.IsEOF());
 }
 
-void PackStaticTableInfo(TDataCursor& Cursor, bool ReadOnly, TItemWriter& Out) {
+void PackStaticTableInfo(TDataCursor& Cursor, bool ReadOnly, wire::TWireFrame& Out) {
   const TDataTable& table = *Cursor.DataTable();
-  Out.Bool(ReadOnly || table.ReadOnly());
-  Out.Bool(table.MarkedReadOnly());
+  Out.PackBool(ReadOnly || table.ReadOnly());
+  Out.PackBool(table.MarkedReadOnly());
   std::array<std::uint8_t, kDataHeaderSize> header{};
   TDataHeader data_header;
   table.GetDataHeader(data_header);
@@ -41,23 +41,23 @@ void PackStaticTableInfo(TDataCursor& Cursor, bool ReadOnly, TItemWriter& Out) {
   data_header.FieldCount = Cursor.FieldCount();
   data_header.RecordLength = Cursor.RecordSize();
   WriteDataHeader(data_header, header);
-  Out.Add(header);
-  Out.Text(Cursor.Description());
+  Out.Pack(header);
+  Out.PackText(Cursor.Description());
   std::array<std::uint8_t, kFieldDefinitionSize> definition{};
   for (std::int32_t pos = 1; pos <= Cursor.FieldCount(); ++pos) {
     WriteFieldDefinition(*Cursor.GetFieldDefinitionByPos(pos), definition);
-    Out.Add(definition);
+    Out.Pack(definition);
   }
   std::array<std::uint8_t, kIndexHeaderSize> index_header{};
   TIndexHeader index;
   table.GetIndexHeader(index);
   WriteIndexHeader(index, index_header);
-  Out.Add(index_header);
+  Out.Pack(index_header);
   std::array<std::uint8_t, kIndexDefinitionSize> index_definition{};
   auto add_index = [&](std::uint8_t Pos) {
     const pIndexDefinition found = Cursor.GetIndexDefinition(Pos);
     WriteIndexDefinition(found != nullptr ? *found : TIndexDefinition{}, index_definition);
-    Out.Add(index_definition);
+    Out.Pack(index_definition);
   };
   for (std::uint8_t pos = 0; pos <= table.IndexCount(); ++pos) add_index(pos);
   add_index(kIndexDefinitionSlots - 1);
@@ -65,13 +65,13 @@ void PackStaticTableInfo(TDataCursor& Cursor, bool ReadOnly, TItemWriter& Out) {
   TBlobHeader blob;
   table.GetBlobHeader(blob);
   WriteBlobHeader(blob, blob_header);
-  Out.Add(blob_header);
+  Out.Pack(blob_header);
 }
 
-void ApplyPosition(TDataCursor& Cursor, TItemReader& In) {
-  const auto bookmark = In.Next(Cursor.BookmarkSize());
-  const bool bof = In.Bool();
-  const bool eof = In.Bool();
+void ApplyPosition(TDataCursor& Cursor, wire::TWireFrame& In) {
+  const auto bookmark = In.UnpackSpan(Cursor.BookmarkSize());
+  const bool bof = In.UnpackBool();
+  const bool eof = In.UnpackBool();
   Cursor.VerifyBookmarkPosition(bookmark.data(), bof, eof);
 }
 

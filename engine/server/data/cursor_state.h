@@ -7,21 +7,22 @@
 namespace rovida {
 
 class TDataCursor;
-class TItemReader;
-class TItemWriter;
+namespace wire {
+class TWireFrame;
+}  // namespace wire
 
 // Record number, physical record number, record count, physical records
 // used, last auto-increment value (4 each), last change (8), total record
 // count (4), bookmark, BOF (1), EOF (1).
-void PackCursorState(TDataCursor& Cursor, TItemWriter& Out);
+void PackCursorState(TDataCursor& Cursor, wire::TWireFrame& Out);
 
 // Read-only flag, marked-read-only flag, data header (512), description,
 // the field definitions (768 each), index header (512), index definitions
 // 0 to the index count and slot 31 (768 each), BLOB header (512).
 // ReadOnly is what the client may do, from the user's rights.
-void PackStaticTableInfo(TDataCursor& Cursor, bool ReadOnly, TItemWriter& Out);
+void PackStaticTableInfo(TDataCursor& Cursor, bool ReadOnly, wire::TWireFrame& Out);
 
 // Bookmark, BOF (1), EOF (1), applied with VerifyBookmarkPosition.
-void ApplyPosition(TDataCursor& Cursor, TItemReader& In);
+void ApplyPosition(TDataCursor& Cursor, wire::TWireFrame& In);
 
 }  // namespace rovida

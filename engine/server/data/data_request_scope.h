@@ -16,7 +16,9 @@ class TDataSession;
 class TDataDirectory;
 class TDataCursor;
 class TQueryStatement;
-class TItemWriter;
+namespace wire {
+class TWireFrame;
+}
 
 class TDataRequestScope {
  public:
@@ -55,7 +57,7 @@ class TDataRequestScope {
   // data lost, filter): its type and items; Answer, when given, receives
   // the items of the client's answer. False when no answer came (or no
   // client can be asked): the caller takes its "stop" answer.
-  virtual bool Callback(std::uint16_t Type, const TItemWriter& Items, std::vector<std::uint8_t>* Answer) {
+  virtual bool Callback(std::uint16_t Type, const wire::TWireFrame& Items, wire::TWireFrame* Answer) {
     (void)Type, (void)Items, (void)Answer;
     return false;
   }

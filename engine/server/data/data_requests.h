@@ -11,32 +11,33 @@
 namespace rovida {
 
 class TDataRequestScope;
-class TItemReader;
-class TItemWriter;
+namespace wire {
+class TWireFrame;
+}  // namespace wire
 
 // The codes HandleDataRequest serves.
 std::span<const std::uint16_t> DataRequestCodes();
 
 // Serves Code; false when the code is not one of these requests.
-bool HandleDataRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
-                       TItemWriter& Out);
+bool HandleDataRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                       wire::TWireFrame& Out);
 
 // The families, for the dispatch above.
-bool HandleDatabaseRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
-                           TItemWriter& Out);
-bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
-                         TItemWriter& Out);
-bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
-                              TItemWriter& Out);
-bool HandleTableRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
-                        TItemWriter& Out);
+bool HandleDatabaseRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                           wire::TWireFrame& Out);
+bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                         wire::TWireFrame& Out);
+bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                              wire::TWireFrame& Out);
+bool HandleTableRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                        wire::TWireFrame& Out);
 // Table maintenance, header and full-text parameter reports.
-bool HandleMaintenanceRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
-                              TItemWriter& Out);
+bool HandleMaintenanceRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                              wire::TWireFrame& Out);
 // BLOB chunks, filters, searches and ranges.
-bool HandleBlobFilterRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
-                             TItemWriter& Out);
-bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
-                            TItemWriter& Out);
+bool HandleBlobFilterRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                             wire::TWireFrame& Out);
+bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                            wire::TWireFrame& Out);
 
 }  // namespace rovida

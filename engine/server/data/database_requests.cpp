@@ -10,15 +10,15 @@
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
 #include "engine/wire/request_codes.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 
 namespace rovida {
 
 namespace {
 
-void OpenDatabase(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
-  const std::string name = In.Text();
-  const bool keep_open = Scope.ClientVersion() >= 41700 ? In.Bool() : false;
+void OpenDatabase(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
+  const std::string name = In.UnpackText();
+  const bool keep_open = Scope.ClientVersion() >= 41700 ? In.UnpackBool() : false;
   const bool memory = IsInMemoryDirectory(name);
   const std::string folder = memory ? std::string() : Scope.DatabaseFolder(name);
   const std::int32_t rights = memory ? kAllDatabaseRights : Scope.DatabaseRights(name);
@@ -31,27 +31,27 @@ void OpenDatabase(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
     Scope.Session().CloseDataDirectory(directory);
     throw;
   }
-  Out.Int32(handle);
-  Out.Bool(directory.ReadOnly());
+  Out.PackInt32(handle);
+  Out.PackBool(directory.ReadOnly());
 }
 
-void CloseDatabase(TDataRequestScope& Scope, TItemReader& In) {
-  const std::int32_t handle = In.Int32();
+void CloseDatabase(TDataRequestScope& Scope, wire::TWireFrame& In) {
+  const std::int32_t handle = In.UnpackInt32();
   Scope.Directory(handle);
   Scope.RemoveDirectory(handle);
 }
 
-void StartTransaction(TDataRequestScope& Scope, TItemReader& In) {
-  TDataDirectory& directory = Scope.Directory(In.Int32());
+void StartTransaction(TDataRequestScope& Scope, wire::TWireFrame& In) {
+  TDataDirectory& directory = Scope.Directory(In.UnpackInt32());
   std::vector<std::string> tables;
-  if (Scope.ClientVersion() >= 40600) tables = In.TextList();
+  if (Scope.ClientVersion() >= 40600) tables = In.UnpackTextList();
   directory.StartTransaction(false, tables);
 }
 
-void CommitTransaction(TDataRequestScope& Scope, TItemReader& In) {
-  TDataDirectory& directory = Scope.Directory(In.Int32());
-  In.Bool();  // release locks: the transaction always ends and frees its locks
-  const bool force_flush = In.Bool();
+void CommitTransaction(TDataRequestScope& Scope, wire::TWireFrame& In) {
+  TDataDirectory& directory = Scope.Directory(In.UnpackInt32());
+  In.UnpackBool();  // release locks: the transaction always ends and frees its locks
+  const bool force_flush = In.UnpackBool();
   directory.CommitTransaction(force_flush, true, false);
 }
 
@@ -75,70 +75,70 @@ class TClientLog {
   bool FWanted;
 };
 
-void Backup(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
-  TDataDirectory& directory = Scope.Directory(In.Int32());
+void Backup(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
+  TDataDirectory& directory = Scope.Directory(In.UnpackInt32());
   Scope.CheckRight(directory, drBackup);
-  const std::string file = ConfinedClientPath(directory, In.Text());
-  const std::string description = In.Text();
-  const std::uint8_t compression = In.Byte();
-  const std::vector<std::string> tables = In.TextList();
-  In.Bool();  // stepped progress stays on the server
-  TClientLog log(Scope, directory, In.Bool());
-  Out.Bool(directory.Backup(file, description, compression, tables));
+  const std::string file = ConfinedClientPath(directory, In.UnpackText());
+  const std::string description = In.UnpackText();
+  const std::uint8_t compression = In.UnpackByte();
+  const std::vector<std::string> tables = In.UnpackTextList();
+  In.UnpackBool();  // stepped progress stays on the server
+  TClientLog log(Scope, directory, In.UnpackBool());
+  Out.PackBool(directory.Backup(file, description, compression, tables));
 }
 
-void BackupInfo(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
-  TDataDirectory& directory = Scope.Directory(In.Int32());
+void BackupInfo(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
+  TDataDirectory& directory = Scope.Directory(In.UnpackInt32());
   Scope.CheckRight(directory, drRestore);
-  const std::string file = ConfinedClientPath(directory, In.Text());
+  const std::string file = ConfinedClientPath(directory, In.UnpackText());
   std::string description;
   double stamp = 0;
   std::vector<std::string> tables;
   const bool done = TDataDirectory::BackupInfo(file, description, stamp, tables);
-  Out.Bool(done);
-  Out.Text(description);
-  Out.Double(stamp);
-  Out.TextList(tables);
+  Out.PackBool(done);
+  Out.PackText(description);
+  Out.PackDouble(stamp);
+  Out.PackTextList(tables);
 }
 
-void Restore(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
-  TDataDirectory& directory = Scope.Directory(In.Int32());
+void Restore(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
+  TDataDirectory& directory = Scope.Directory(In.UnpackInt32());
   Scope.CheckRight(directory, drRestore);
-  const std::string file = ConfinedClientPath(directory, In.Text());
-  const std::vector<std::string> tables = In.TextList();
-  In.Bool();  // stepped progress stays on the server
-  TClientLog log(Scope, directory, In.Bool());
-  Out.Bool(directory.Restore(file, tables));
+  const std::string file = ConfinedClientPath(directory, In.UnpackText());
+  const std::vector<std::string> tables = In.UnpackTextList();
+  In.UnpackBool();  // stepped progress stays on the server
+  TClientLog log(Scope, directory, In.UnpackBool());
+  Out.PackBool(directory.Restore(file, tables));
 }
 
 }  // namespace
 
-bool HandleDatabaseRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
-                           TItemWriter& Out) {
+bool HandleDatabaseRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                           wire::TWireFrame& Out) {
   switch (Code) {
     case wire::REQUEST_GETTABLENAMES: {
       std::vector<std::string> names;
-      Scope.Directory(In.Int32()).ListTableNames(names, false);
-      Out.TextList(names);
+      Scope.Directory(In.UnpackInt32()).ListTableNames(names, false);
+      Out.PackTextList(names);
       return true;
     }
     case wire::REQUEST_OPENDATADIR: OpenDatabase(Scope, In, Out); return true;
     case wire::REQUEST_CLOSEDATADIR: CloseDatabase(Scope, In); return true;
-    case wire::REQUEST_ADDPASSWORD: Scope.Session().AddPassword(In.Text()); return true;
-    case wire::REQUEST_DELPASSWORD: Scope.Session().DeletePassword(In.Text()); return true;
+    case wire::REQUEST_ADDPASSWORD: Scope.Session().AddPassword(In.UnpackText()); return true;
+    case wire::REQUEST_DELPASSWORD: Scope.Session().DeletePassword(In.UnpackText()); return true;
     case wire::REQUEST_DELALLPASSWORDS: Scope.Session().DeleteAllPasswords(); return true;
     case wire::REQUEST_STARTTRANS: StartTransaction(Scope, In); return true;
     case wire::REQUEST_COMMITTRANS: CommitTransaction(Scope, In); return true;
-    case wire::REQUEST_ROLLBACKTRANS: Scope.Directory(In.Int32()).RollbackTransaction(false); return true;
+    case wire::REQUEST_ROLLBACKTRANS: Scope.Directory(In.UnpackInt32()).RollbackTransaction(false); return true;
     case wire::REQUEST_BACKUP: Backup(Scope, In, Out); return true;
     case wire::REQUEST_BACKUPINFO: BackupInfo(Scope, In, Out); return true;
     case wire::REQUEST_RESTORE: Restore(Scope, In, Out); return true;
     case wire::REQUEST_TABLEEXISTS: {
-      TDataDirectory& directory = Scope.Directory(In.Int32());
-      Out.Bool(directory.DataTableExists(In.Text(), false, false));
+      TDataDirectory& directory = Scope.Directory(In.UnpackInt32());
+      Out.PackBool(directory.DataTableExists(In.UnpackText(), false, false));
       return true;
     }
-    case wire::REQUEST_GETDBNAMES: Out.TextList(Scope.DatabaseNames()); return true;
+    case wire::REQUEST_GETDBNAMES: Out.PackTextList(Scope.DatabaseNames()); return true;
     default: return false;
   }
 }

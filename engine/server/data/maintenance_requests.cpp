@@ -23,7 +23,7 @@
 #include "engine/server/data/request_callbacks.h"
 #include "engine/server/data/table_structure.h"
 #include "engine/sql/statement/query_statement.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 #include "engine/wire/request_codes.h"
 
 namespace rovida {
@@ -39,8 +39,8 @@ constexpr const char* kMemoryDatabaseName = "Memory";
 [[noreturn]] void RaiseInvalid() { GetDataEngine().RaiseError(ROVIDA_REMOTEINVREQUEST); }
 
 // A table name a client sends names a table of the database, never a path.
-std::string TableNameItem(TItemReader& In) {
-  std::string name = In.Text();
+std::string TableNameItem(wire::TWireFrame& In) {
+  std::string name = In.UnpackText();
   if (name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos) RaiseInvalid();
   return name;
 }
@@ -65,11 +65,11 @@ bool IsTableFile(const std::string& Path) {
 }
 
 // A 2-byte character item: the character in its low byte.
-char CharItem(TItemReader& In) { return static_cast<char>(In.Word() & 0xFF); }
+char CharItem(wire::TWireFrame& In) { return static_cast<char>(In.UnpackInt16() & 0xFF); }
 
 // The cursor of the request's handle, its right checked.
-TDataCursor& RightfulCursor(TDataRequestScope& Scope, TItemReader& In, TDatabaseRight Right) {
-  TDataCursor& cursor = Scope.Cursor(In.Int32());
+TDataCursor& RightfulCursor(TDataRequestScope& Scope, wire::TWireFrame& In, TDatabaseRight Right) {
+  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
   Scope.CheckRight(cursor.DataDirectory(), Right);
   return cursor;
 }
@@ -81,15 +81,15 @@ void TakeTable(TDataCursor& Cursor, const std::string& Table) {
   Cursor.SetReadOnly(false);
 }
 
-void AlterTable(TDataRequestScope& Scope, TItemReader& In) {
+void AlterTable(TDataRequestScope& Scope, wire::TWireFrame& In) {
   TDataCursor& cursor = RightfulCursor(Scope, In, drAlter);
   const std::string table = TableNameItem(In);
   TTableStructure structure;
   structure.ReadHeader(In);
   TAlterOptions options;
-  options.SuppressBackups = In.Bool();
-  options.SendProgress = In.Bool();
-  options.SendDataLost = In.Bool();
+  options.SuppressBackups = In.UnpackBool();
+  options.SendProgress = In.UnpackBool();
+  options.SendDataLost = In.UnpackBool();
   structure.ReadDefinitions(In);
   TakeTable(cursor, table);
   RelayCallbacks(cursor, {.Progress = options.SendProgress, .DataLost = options.SendDataLost});
@@ -100,36 +100,36 @@ void AlterTable(TDataRequestScope& Scope, TItemReader& In) {
                     structure.IndexCount, structure.Indexes);
 }
 
-void RepairTable(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
+void RepairTable(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
   TDataCursor& cursor = RightfulCursor(Scope, In, drMaintain);
   const std::string table = TableNameItem(In);
   TRepairOptions options;
-  options.VerifyOnly = In.Bool();
-  options.FixBlobSignatures = In.Bool();
-  options.SendProgress = In.Bool();
-  options.SendLog = In.Bool();
-  options.ForceIndexRebuild = In.Bool();
+  options.VerifyOnly = In.UnpackBool();
+  options.FixBlobSignatures = In.UnpackBool();
+  options.SendProgress = In.UnpackBool();
+  options.SendLog = In.UnpackBool();
+  options.ForceIndexRebuild = In.UnpackBool();
   TakeTable(cursor, table);
   RelayCallbacks(cursor, {.SteppedProgress = options.SendProgress, .Log = options.SendLog});
-  Out.Bool(cursor.RepairTable(options));
+  Out.PackBool(cursor.RepairTable(options));
 }
 
-void UpgradeTable(TDataRequestScope& Scope, TItemReader& In) {
+void UpgradeTable(TDataRequestScope& Scope, wire::TWireFrame& In) {
   TDataCursor& cursor = RightfulCursor(Scope, In, drMaintain);
   const std::string table = TableNameItem(In);
-  const bool progress = In.Bool();
-  const bool log = In.Bool();
+  const bool progress = In.UnpackBool();
+  const bool log = In.UnpackBool();
   TakeTable(cursor, table);
   RelayCallbacks(cursor, {.SteppedProgress = progress, .Log = log});
   cursor.UpgradeTable(progress, log);
 }
 
-void OptimizeTable(TDataRequestScope& Scope, TItemReader& In) {
+void OptimizeTable(TDataRequestScope& Scope, wire::TWireFrame& In) {
   TDataCursor& cursor = RightfulCursor(Scope, In, drMaintain);
   const std::string table = TableNameItem(In);
-  const std::string index = In.Text();
-  const bool suppress_backups = In.Bool();
-  const bool progress = In.Bool();
+  const std::string index = In.UnpackText();
+  const bool suppress_backups = In.UnpackBool();
+  const bool progress = In.UnpackBool();
   TakeTable(cursor, table);
   RelayCallbacks(cursor, {.Progress = progress});
   cursor.OptimizeTable(index, suppress_backups, progress);
@@ -146,12 +146,12 @@ std::string TargetFolder(TDataRequestScope& Scope, TDataDirectory& Source, const
   return folder;
 }
 
-void CopyTable(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
+void CopyTable(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
   TDataCursor& cursor = RightfulCursor(Scope, In, drCreate);
-  const std::string database = In.Text();
+  const std::string database = In.UnpackText();
   const std::string table = TableNameItem(In);
-  const bool copy_indexes = In.Bool();
-  const bool progress = In.Bool();
+  const bool copy_indexes = In.UnpackBool();
+  const bool progress = In.UnpackBool();
   const std::string folder = TargetFolder(Scope, cursor.DataDirectory(), database);
   RelayCallbacks(cursor, {.Progress = progress});
   cursor.CopyTable(folder, table, copy_indexes, progress);
@@ -161,26 +161,26 @@ void CopyTable(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
 // Import and export: the file lies inside the database's folder; the
 // columns come as field definitions (on import one with field number 0
 // skips its column).
-void TransferTable(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out, bool Import) {
-  TDataCursor& cursor = Scope.Cursor(In.Int32());
+void TransferTable(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out, bool Import) {
+  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
   if (Import) Scope.CheckRight(cursor.DataDirectory(), drInsert);
   ApplyPosition(cursor, In);
-  const std::string file = ConfinedClientPath(cursor.DataDirectory(), In.Text());
+  const std::string file = ConfinedClientPath(cursor.DataDirectory(), In.UnpackText());
   if (!Import && IsTableFile(file)) RaiseInvalid();
   const char delimiter = CharItem(In);
-  const std::uint16_t count = In.Word();
+  const std::uint16_t count = In.UnpackInt16();
   if (count > TDataCursor::kMaxTransferFields) RaiseInvalid();
   std::vector<TFieldDefinition> fields;
   fields.reserve(count);
   for (std::uint16_t i = 0; i < count; ++i)
-    fields.push_back(ReadFieldDefinition(TFieldDefinitionBytes(In.Next(kFieldDefinitionSize).data(), kFieldDefinitionSize)));
+    fields.push_back(ReadFieldDefinition(TFieldDefinitionBytes(In.UnpackSpan(kFieldDefinitionSize).data(), kFieldDefinitionSize)));
   std::vector<const TFieldDefinition*> slots;
   for (const TFieldDefinition& field : fields) slots.push_back(Import && field.FieldNum == 0 ? nullptr : &field);
-  const std::string date_format = In.Text();
-  const std::string time_format = In.Text();
+  const std::string date_format = In.UnpackText();
+  const std::string time_format = In.UnpackText();
   const char separator = CharItem(In);
-  const bool headers = In.Bool();
-  const bool progress = In.Bool();
+  const bool headers = In.UnpackBool();
+  const bool progress = In.UnpackBool();
   RelayCallbacks(cursor, {.Progress = progress});
   if (Import)
     cursor.ImportTable(file, delimiter, count, slots, date_format, time_format, separator, headers, progress);
@@ -189,44 +189,44 @@ void TransferTable(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out, 
   PackCursorState(cursor, Out);
 }
 
-void LoadFromStream(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
+void LoadFromStream(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
   TDataCursor& cursor = RightfulCursor(Scope, In, drInsert);
   ApplyPosition(cursor, In);
-  const std::int32_t size = In.Int32();
+  const std::int32_t size = In.UnpackInt32();
   if (size < 0) RaiseInvalid();
-  const auto stream = In.Next(static_cast<std::size_t>(size));
+  const auto stream = In.UnpackSpan(static_cast<std::size_t>(size));
   const bool modes = Scope.ClientVersion() >= kVersionStreamModes;
-  const std::uint8_t mode = modes ? In.Byte() : 0;
-  const bool progress = In.Bool();
+  const std::uint8_t mode = modes ? In.UnpackByte() : 0;
+  const bool progress = In.UnpackBool();
   // Errors of applied cached updates are not relayed: the load fails on
   // the first one.
-  if (modes) In.Bool();
+  if (modes) In.UnpackBool();
   RelayCallbacks(cursor, {.Progress = progress});
   cursor.LoadFromStream(stream, mode, progress, false);
   PackCursorState(cursor, Out);
 }
 
-void SaveToStream(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
-  TDataCursor& cursor = Scope.Cursor(In.Int32());
+void SaveToStream(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
+  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
   ApplyPosition(cursor, In);
-  const std::uint8_t mode = Scope.ClientVersion() >= kVersionStreamModes ? In.Byte() : 0;
-  const bool progress = In.Bool();
+  const std::uint8_t mode = Scope.ClientVersion() >= kVersionStreamModes ? In.UnpackByte() : 0;
+  const bool progress = In.UnpackBool();
   RelayCallbacks(cursor, {.Progress = progress});
   std::vector<std::uint8_t> stream;
   cursor.SaveToStream(stream, mode, progress);
-  Out.Int32(static_cast<std::int32_t>(stream.size()));
-  Out.Add(stream);
+  Out.PackInt32(static_cast<std::int32_t>(stream.size()));
+  Out.Pack(stream);
   PackCursorState(cursor, Out);
 }
 
-void AddIndex(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out, bool Primary) {
+void AddIndex(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out, bool Primary) {
   TDataCursor& cursor = RightfulCursor(Scope, In, drCreate);
   ApplyPosition(cursor, In);
   const TIndexDefinition definition =
-      ReadIndexDefinition(TIndexDefinitionBytes(In.Next(kIndexDefinitionSize).data(), kIndexDefinitionSize));
+      ReadIndexDefinition(TIndexDefinitionBytes(In.UnpackSpan(kIndexDefinitionSize).data(), kIndexDefinitionSize));
   TIndexBuildOptions options;
-  options.SendProgress = In.Bool();
-  options.SendDataLost = Scope.ClientVersion() >= kVersionIndexDataLost && In.Bool();
+  options.SendProgress = In.UnpackBool();
+  options.SendDataLost = Scope.ClientVersion() >= kVersionIndexDataLost && In.UnpackBool();
   RelayCallbacks(cursor, {.Progress = options.SendProgress, .DataLost = options.SendDataLost});
   if (Primary)
     cursor.AddPrimaryIndex(definition, options);
@@ -236,18 +236,18 @@ void AddIndex(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out, bool 
 }
 
 // A statement's result saved as a table; its progress is not relayed.
-void SaveResult(TDataRequestScope& Scope, TItemReader& In) {
-  TQueryStatement& statement = Scope.Statement(In.Int32());
+void SaveResult(TDataRequestScope& Scope, wire::TWireFrame& In) {
+  TQueryStatement& statement = Scope.Statement(In.UnpackInt32());
   Scope.CheckRight(statement.DataDirectory(), drCreate);
-  const std::string database = In.Text();
+  const std::string database = In.UnpackText();
   const std::string table = TableNameItem(In);
-  In.Bool();
+  In.UnpackBool();
   const std::string folder = TargetFolder(Scope, statement.DataDirectory(), database);
   statement.SaveResultToTable(folder, table, false);
 }
 
-void DataHeader(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
-  TDataCursor& cursor = Scope.Cursor(In.Int32());
+void DataHeader(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
+  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
   Scope.CheckRight(cursor.DataDirectory(), drRead);
   const std::string table = TableNameItem(In);
   if (!cursor.IsOpen()) cursor.SetTableName(table);
@@ -256,22 +256,22 @@ void DataHeader(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
   cursor.GetDataHeader(header, password);
   std::array<std::uint8_t, kDataHeaderSize> bytes{};
   WriteDataHeader(header, bytes);
-  Out.Add(bytes);
-  Out.Text(header.Description);
+  Out.Pack(bytes);
+  Out.PackText(header.Description);
 }
 
-void TextIndexParams(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
-  TDataCursor& cursor = Scope.Cursor(In.Int32());
+void TextIndexParams(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
+  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
   const TLocaleStringList& words = cursor.TextStopWords();
-  Out.Int32(words.Count());
-  for (int i = 0; i < words.Count(); ++i) Out.Text(words.Strings(i));
-  Out.Text(CharSetToStr(cursor.TextSpaceChars()));
-  Out.Text(CharSetToStr(cursor.TextIncludeChars()));
+  Out.PackInt32(words.Count());
+  for (int i = 0; i < words.Count(); ++i) Out.PackText(words.Strings(i));
+  Out.PackText(CharSetToStr(cursor.TextSpaceChars()));
+  Out.PackText(CharSetToStr(cursor.TextIncludeChars()));
 }
 
 }  // namespace
 
-bool HandleMaintenanceRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
+bool HandleMaintenanceRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
   switch (Code) {
     case wire::REQUEST_ALTERTABLE: AlterTable(Scope, In); return true;
     case wire::REQUEST_REPAIRTABLE: RepairTable(Scope, In, Out); return true;
@@ -307,7 +307,7 @@ bool HandleMaintenanceRequest(std::uint16_t Code, TDataRequestScope& Scope, TIte
     case wire::REQUEST_DELETEINDEX: {
       TDataCursor& cursor = RightfulCursor(Scope, In, drDrop);
       ApplyPosition(cursor, In);
-      cursor.DeleteIndex(In.Text());
+      cursor.DeleteIndex(In.UnpackText());
       PackCursorState(cursor, Out);
       return true;
     }

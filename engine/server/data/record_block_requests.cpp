@@ -13,7 +13,7 @@
 #include "engine/server/data/data_requests.h"
 #include "engine/server/data/record_blocks.h"
 #include "engine/wire/request_codes.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 
 namespace rovida {
 
@@ -22,24 +22,24 @@ namespace {
 // The largest block a client may ask for in one request.
 constexpr std::int32_t kMaxBlockEntries = 1 << 16;
 
-std::int32_t BlockCount(TItemReader& In) {
-  const std::int32_t count = In.Int32();
+std::int32_t BlockCount(wire::TWireFrame& In) {
+  const std::int32_t count = In.UnpackInt32();
   if (count < 0 || count > kMaxBlockEntries) GetDataEngine().RaiseError(ROVIDA_REMOTEINVREQUEST);
   return count;
 }
 
-void PackBlock(TDataCursor& Cursor, std::uint16_t Result, const TRecordBlock& Block, TItemWriter& Out) {
-  Out.Word(Result);
+void PackBlock(TDataCursor& Cursor, std::uint16_t Result, const TRecordBlock& Block, wire::TWireFrame& Out) {
+  Out.PackInt16(Result);
   PackCursorState(Cursor, Out);
-  Out.Int32(Block.Count);
-  Out.Add(Block.Records.data(), static_cast<std::size_t>(Block.Count) * Cursor.RecordSize());
-  Out.Add(Block.Bookmarks.data(), static_cast<std::size_t>(Block.Count) * Cursor.BookmarkSize());
+  Out.PackInt32(Block.Count);
+  Out.Pack(Block.Records.data(), static_cast<std::size_t>(Block.Count) * Cursor.RecordSize());
+  Out.Pack(Block.Bookmarks.data(), static_cast<std::size_t>(Block.Count) * Cursor.BookmarkSize());
 }
 
-void ReadEntries(TDataCursor& Cursor, TItemReader& In, TRecordBlock& Block) {
+void ReadEntries(TDataCursor& Cursor, wire::TWireFrame& In, TRecordBlock& Block) {
   Block.Count = BlockCount(In);
-  const auto records = In.Next(static_cast<std::size_t>(Block.Count) * Cursor.RecordSize());
-  const auto bookmarks = In.Next(static_cast<std::size_t>(Block.Count) * Cursor.BookmarkSize());
+  const auto records = In.UnpackSpan(static_cast<std::size_t>(Block.Count) * Cursor.RecordSize());
+  const auto bookmarks = In.UnpackSpan(static_cast<std::size_t>(Block.Count) * Cursor.BookmarkSize());
   Block.Records.assign(records.begin(), records.end());
   Block.Bookmarks.assign(bookmarks.begin(), bookmarks.end());
 }
@@ -47,20 +47,20 @@ void ReadEntries(TDataCursor& Cursor, TItemReader& In, TRecordBlock& Block) {
 // One item per field in field order: a BLOB field a 9-byte item (flag,
 // size, 4 bytes without meaning) followed by its bytes, any other field
 // its flag and DataSize bytes.
-std::vector<TBlockFieldValue> ReadFieldValues(TDataCursor& Cursor, TItemReader& In) {
+std::vector<TBlockFieldValue> ReadFieldValues(TDataCursor& Cursor, wire::TWireFrame& In) {
   std::vector<TBlockFieldValue> values(Cursor.FieldCount());
   for (std::int32_t pos = 1; pos <= Cursor.FieldCount(); ++pos) {
     const TFieldDefinition& field = *Cursor.GetFieldDefinitionByPos(pos);
     TBlockFieldValue& value = values[static_cast<std::size_t>(pos - 1)];
     if (field.DataType == kDataTypeBlob) {
-      const auto descriptor = In.Next(9);
+      const auto descriptor = In.UnpackSpan(9);
       std::uint32_t size = 0;
       std::memcpy(&size, descriptor.data() + 1, 4);
-      const auto bytes = In.Next(size);
+      const auto bytes = In.UnpackSpan(size);
       value.Present = descriptor[0] != 0;
       value.Blob.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     } else {
-      const auto item = In.Next(field.DataSize + 1u);
+      const auto item = In.UnpackSpan(field.DataSize + 1u);
       value.Present = item[0] != 0;
       value.Value.assign(item.begin() + 1, item.end());
     }
@@ -68,26 +68,26 @@ std::vector<TBlockFieldValue> ReadFieldValues(TDataCursor& Cursor, TItemReader& 
   return values;
 }
 
-void WriteOne(TDataRequestScope& Scope, TDataCursor& Cursor, TItemReader& In, TItemWriter& Out, bool Add) {
+void WriteOne(TDataRequestScope& Scope, TDataCursor& Cursor, wire::TWireFrame& In, wire::TWireFrame& Out, bool Add) {
   std::vector<std::uint8_t> record(Cursor.RecordSize(), 0), bookmark(Cursor.BookmarkSize(), 0);
-  In.Read(record.data(), record.size());
-  In.Read(bookmark.data(), bookmark.size());
+  In.UnpackExact(record.data(), record.size());
+  In.UnpackExact(bookmark.data(), bookmark.size());
   const std::vector<TBlockFieldValue> values = ReadFieldValues(Cursor, In);
   const std::int32_t written = Add ? AddRecordBlock(Cursor, record.data(), bookmark.data(), values)
                                    : UpdateRecordBlock(Cursor, record.data(), bookmark.data(), values);
   (void)Scope;
   PackCursorState(Cursor, Out);
-  Out.Int32(written);
-  Out.Add(record);
-  Out.Add(bookmark);
+  Out.PackInt32(written);
+  Out.Pack(record);
+  Out.Pack(bookmark);
 }
 
 }  // namespace
 
-bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
-                              TItemWriter& Out) {
+bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                              wire::TWireFrame& Out) {
   if (Code < wire::REQUEST_READNEXTRECORDBLOCK || Code > wire::REQUEST_DELETERECORDBLOCK || Code % 10 != 0) return false;
-  TDataCursor& cursor = Scope.Cursor(In.Int32());
+  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
   TRecordBlock block;
   switch (Code) {
     case wire::REQUEST_READFIRSTRECORDBLOCK:
@@ -104,16 +104,16 @@ bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, TIte
       return true;
     }
     case wire::REQUEST_READABSOLUTERECORDBLOCK: {
-      const std::int32_t offset = In.Int32();
+      const std::int32_t offset = In.UnpackInt32();
       block.Count = BlockCount(In);
       PackBlock(cursor, ReadAbsoluteRecordBlock(cursor, offset, block), block, Out);
       return true;
     }
     case wire::REQUEST_READBOOKMARKRECORDBLOCK: {
-      const std::int32_t offset = In.Int32();
-      const auto bookmark = In.Next(cursor.BookmarkSize());
+      const std::int32_t offset = In.UnpackInt32();
+      const auto bookmark = In.UnpackSpan(cursor.BookmarkSize());
       const std::vector<std::uint8_t> kept(bookmark.begin(), bookmark.end());
-      const bool reset = In.Bool();
+      const bool reset = In.UnpackBool();
       block.Count = BlockCount(In);
       PackBlock(cursor, ReadBookmarkRecordBlock(cursor, offset, kept.data(), reset, block), block, Out);
       return true;
@@ -122,8 +122,8 @@ bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, TIte
       ReadEntries(cursor, In, block);
       RefreshRecordBlock(cursor, block);
       PackCursorState(cursor, Out);
-      Out.Add(block.Records);
-      Out.Add(block.Bookmarks);
+      Out.Pack(block.Records);
+      Out.Pack(block.Bookmarks);
       return true;
     }
     // The block writes need the same rights as their single-record
@@ -141,8 +141,8 @@ bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, TIte
       ReadEntries(cursor, In, block);
       const std::int32_t deleted = DeleteRecordBlock(cursor, block);
       PackCursorState(cursor, Out);
-      Out.Int32(deleted);
-      Out.Add(block.Records);
+      Out.PackInt32(deleted);
+      Out.Pack(block.Records);
       return true;
     }
     default: return false;

@@ -4,7 +4,7 @@
 
 #include "engine/cursor/data_cursor.h"
 #include "engine/server/data/data_request_scope.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 
 namespace rovida {
 
@@ -21,24 +21,24 @@ thread_local TDataRequestScope* GScope = nullptr;
 
 bool RelayProgress(std::int32_t, std::uint16_t PercentDone) {
   if (GScope == nullptr) return true;
-  TItemWriter items;
-  items.Word(PercentDone);
+  wire::TWireFrame items;
+  items.PackInt16(PercentDone);
   GScope->Callback(kProgressCallback, items, nullptr);
   return true;
 }
 
 void RelaySteppedProgress(std::int32_t, const std::string& Step, std::uint16_t PercentDone) {
   if (GScope == nullptr) return;
-  TItemWriter items;
-  items.Text(Step.substr(0, 255));
-  items.Word(PercentDone);
+  wire::TWireFrame items;
+  items.PackText(Step.substr(0, 255));
+  items.PackInt16(PercentDone);
   GScope->Callback(kSteppedProgressCallback, items, nullptr);
 }
 
 void RelayLog(std::int32_t, const std::string& Text) {
   if (GScope == nullptr) return;
-  TItemWriter items;
-  items.Text(Text.substr(0, 255));
+  wire::TWireFrame items;
+  items.PackText(Text.substr(0, 255));
   GScope->Callback(kLogCallback, items, nullptr);
 }
 
@@ -47,17 +47,16 @@ bool RelayDataLost(std::int32_t, std::uint8_t Cause, std::string& ContextInfo, b
                    bool& StopAsking) {
   Continue = false;
   if (GScope == nullptr) return true;
-  TItemWriter items;
-  items.Byte(Cause);
-  items.Text(ContextInfo.substr(0, 255));
-  items.Bool(Continue);
-  items.Bool(StopAsking);
-  std::vector<std::uint8_t> answer;
+  wire::TWireFrame items;
+  items.PackByte(Cause);
+  items.PackText(ContextInfo.substr(0, 255));
+  items.PackBool(Continue);
+  items.PackBool(StopAsking);
+  wire::TWireFrame answer;
   if (!GScope->Callback(kDataLostCallback, items, &answer)) return true;
   try {
-    TItemReader in(answer);
-    Continue = in.Bool();
-    StopAsking = in.Bool();
+    Continue = answer.UnpackBool();
+    StopAsking = answer.UnpackBool();
   } catch (...) {
     Continue = false;
   }
@@ -80,14 +79,13 @@ void RelayCallbacks(TDataCursor& Cursor, const TRelayedCallbacks& Which) {
 bool RelayFilterRecord(std::int32_t, std::int32_t RecordSize, void* RecordBuffer, std::int32_t RecordNum) {
   // A record no client can judge does not pass.
   if (GScope == nullptr || RecordSize < 0) return false;
-  TItemWriter items;
-  items.Add(RecordBuffer, static_cast<std::size_t>(RecordSize));
-  items.Int32(RecordNum);
-  std::vector<std::uint8_t> answer;
+  wire::TWireFrame items;
+  items.Pack(RecordBuffer, RecordSize);
+  items.PackInt32(RecordNum);
+  wire::TWireFrame answer;
   if (!GScope->Callback(kFilterCallback, items, &answer)) return false;
   try {
-    TItemReader in(answer);
-    return in.Bool();
+    return answer.UnpackBool();
   } catch (...) {
     return false;
   }

@@ -15,7 +15,7 @@
 #include "engine/server/data/request_callbacks.h"
 #include "engine/wire/parameter_block.h"
 #include "engine/wire/request_codes.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 #include "engine/sql/statement/query_statement.h"
 
 namespace rovida {
@@ -37,65 +37,65 @@ void ForgetResult(TDataRequestScope& Scope, TQueryStatement& Statement) {
   result->SetRemoteID(0);
 }
 
-void Prepare(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
-  TQueryStatement& statement = Scope.Statement(In.Int32());
+void Prepare(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
+  TQueryStatement& statement = Scope.Statement(In.UnpackInt32());
   ForgetResult(Scope, statement);
-  const std::int32_t length = In.Int32();
-  const auto text = In.Next();
+  const std::int32_t length = In.UnpackInt32();
+  const auto text = In.UnpackSpan();
   if (length < 0 || text.size() != static_cast<std::size_t>(length)) RaiseInvalid();
-  statement.SetWantLiveResult(In.Bool());
-  statement.SetMaxNumOfRows(In.Int32());
+  statement.SetWantLiveResult(In.UnpackBool());
+  statement.SetMaxNumOfRows(In.UnpackInt32());
   std::int32_t line = 1, column = 1;
   if (Scope.ClientVersion() >= 40900) {
-    line = In.Int32();
-    column = In.Int32();
+    line = In.UnpackInt32();
+    column = In.UnpackInt32();
   }
   statement.PrepareStatement(std::string(reinterpret_cast<const char*>(text.data()), text.size()), line, column);
-  Out.Byte(statement.StatementType());
-  Out.Bool(statement.IsLiveResult());
-  Out.Bool(statement.InPlaceResult());
-  Out.Bool(statement.SelectAllColumns());
-  if (Scope.ClientVersion() > 40300) Out.Int32(statement.ParametersCount());
-  if (statement.StatementType() != kStatementSelect) Out.Text(statement.TableName());
+  Out.PackByte(statement.StatementType());
+  Out.PackBool(statement.IsLiveResult());
+  Out.PackBool(statement.InPlaceResult());
+  Out.PackBool(statement.SelectAllColumns());
+  if (Scope.ClientVersion() > 40300) Out.PackInt32(statement.ParametersCount());
+  if (statement.StatementType() != kStatementSelect) Out.PackText(statement.TableName());
 }
 
 // The result cursor: its handle, table name, exclusive, temporary,
 // result-set and source-table flags, then the table's description, the
 // cursor state and the active index.
-void PackResult(TDataRequestScope& Scope, TDataCursor& Result, TItemWriter& Out) {
+void PackResult(TDataRequestScope& Scope, TDataCursor& Result, wire::TWireFrame& Out) {
   Result.DataDirectory().SetServerRights(kAllDatabaseRights);
   const std::int32_t handle = Scope.AddCursor(Result, false);
   Result.SetRemoteID(handle);
-  Out.Int32(handle);
-  Out.Text(Result.TableName());
-  Out.Bool(Result.Exclusive());
-  Out.Bool(Result.Temporary());
-  Out.Bool(Result.ResultSet());
-  Out.Bool(Result.SourceTable());
+  Out.PackInt32(handle);
+  Out.PackText(Result.TableName());
+  Out.PackBool(Result.Exclusive());
+  Out.PackBool(Result.Temporary());
+  Out.PackBool(Result.ResultSet());
+  Out.PackBool(Result.SourceTable());
   PackStaticTableInfo(Result, true, Out);
   PackCursorState(Result, Out);
-  Out.Byte(Result.IndexPos());
+  Out.PackByte(Result.IndexPos());
 }
 
-void Execute(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
-  TQueryStatement& statement = Scope.Statement(In.Int32());
+void Execute(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
+  TQueryStatement& statement = Scope.Statement(In.UnpackInt32());
   ForgetResult(Scope, statement);
   // The values are laid out for this process (a BLOB slot points at its
   // bytes here), whatever the client's layout.
-  const wire::TParameterBlock parameters = wire::UnpackParameters([&In] { return In.Next(); });
+  const wire::TParameterBlock parameters = wire::UnpackParameters(In);
   const std::vector<const TFieldDefinition*> definitions = parameters.DefinitionPointers();
-  const bool plan = Scope.ClientVersion() >= 41100 ? In.Bool() : false;
-  In.Bool();  // progress, data loss and log stay on the server
-  In.Bool();
-  In.Bool();
+  const bool plan = Scope.ClientVersion() >= 41100 ? In.UnpackBool() : false;
+  In.UnpackBool();  // progress, data loss and log stay on the server
+  In.UnpackBool();
+  In.UnpackBool();
   TDataCursor* result = nullptr;
   std::string plan_text;
   statement.ExecuteStatement(result, parameters.Count(), definitions, parameters.ValueBuffer(), plan, plan_text);
-  Out.Double(statement.ExecutionTime());
-  Out.Int32(statement.RowsAffected());
+  Out.PackDouble(statement.ExecutionTime());
+  Out.PackInt32(statement.RowsAffected());
   if (plan && Scope.ClientVersion() >= 41100) {
-    Out.Int32(static_cast<std::int32_t>(plan_text.size()));
-    Out.Add(plan_text.data(), plan_text.size());
+    Out.PackInt32(static_cast<std::int32_t>(plan_text.size()));
+    Out.Pack(plan_text.data(), plan_text.size());
   }
   if (statement.StatementType() == kStatementSelect && result != nullptr) {
     PackResult(Scope, *result, Out);
@@ -104,17 +104,17 @@ void Execute(TDataRequestScope& Scope, TItemReader& In, TItemWriter& Out) {
     if (statement.DataDirectory().RestrictedTransaction())
       for (const TDataTable* table : statement.DataDirectory().TransactionDataTableList())
         tables.push_back(table->ProperTableName());
-    Out.TextList(tables);
+    Out.PackTextList(tables);
   }
 }
 
 }  // namespace
 
-bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
-                            TItemWriter& Out) {
+bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                            wire::TWireFrame& Out) {
   switch (Code) {
     case wire::REQUEST_CREATESTMT: {
-      TDataDirectory& directory = Scope.Directory(In.Int32());
+      TDataDirectory& directory = Scope.Directory(In.UnpackInt32());
       TQueryStatement& statement = TQueryStatement::Create(directory);
       std::int32_t handle = 0;
       try {
@@ -123,13 +123,13 @@ bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemR
         statement.Destroy();
         throw;
       }
-      Out.Int32(handle);
+      Out.PackInt32(handle);
       return true;
     }
     case wire::REQUEST_PREPARESTMT: Prepare(Scope, In, Out); return true;
     case wire::REQUEST_EXECUTESTMT: Execute(Scope, In, Out); return true;
     case wire::REQUEST_FREESTMT: {
-      const std::int32_t handle = In.Int32();
+      const std::int32_t handle = In.UnpackInt32();
       TQueryStatement& statement = Scope.Statement(handle);
       ForgetResult(Scope, statement);
       Scope.RemoveStatement(handle);
@@ -139,8 +139,8 @@ bool HandleStatementRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemR
   }
 }
 
-bool HandleDataRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In,
-                       TItemWriter& Out) {
+bool HandleDataRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
+                       wire::TWireFrame& Out) {
   // The engine's callbacks during the request reach its client.
   TCallbackScope callbacks(Scope);
   return HandleDatabaseRequest(Code, Scope, In, Out) || HandleRecordBlockRequest(Code, Scope, In, Out) ||

@@ -7,20 +7,20 @@
 #include "engine/server/data/data_requests.h"
 #include "engine/server/data/table_structure.h"
 #include "engine/wire/request_codes.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 
 namespace rovida {
 
 namespace {
 
-void CreateTable(TDataRequestScope& Scope, TItemReader& In) {
-  TDataCursor& cursor = Scope.Cursor(In.Int32());
+void CreateTable(TDataRequestScope& Scope, wire::TWireFrame& In) {
+  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
   Scope.CheckRight(cursor.DataDirectory(), drCreate);
-  cursor.SetTableName(In.Text());
-  cursor.SetTemporary(In.Bool());
+  cursor.SetTableName(In.UnpackText());
+  cursor.SetTemporary(In.UnpackBool());
   TTableStructure structure;
   structure.ReadHeader(In);
-  const bool overwrite = In.Bool();
+  const bool overwrite = In.UnpackBool();
   structure.ReadDefinitions(In);
   cursor.SetExclusive(true);
   cursor.SetReadOnly(false);
@@ -33,7 +33,7 @@ void CreateTable(TDataRequestScope& Scope, TItemReader& In) {
 
 }  // namespace
 
-bool HandleTableRequest(std::uint16_t Code, TDataRequestScope& Scope, TItemReader& In, TItemWriter&) {
+bool HandleTableRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame&) {
   if (Code != wire::REQUEST_CREATETABLE) return false;
   CreateTable(Scope, In);
   return true;

@@ -17,7 +17,9 @@
 
 namespace rovida {
 
-class TItemReader;
+namespace wire {
+class TWireFrame;
+}
 
 struct TTableStructure {
   std::int32_t LocaleID = 0;
@@ -38,9 +40,9 @@ struct TTableStructure {
   std::array<TIndexDefinition, kIndexDefinitionSlots> Indexes{};
 
   // Locale to full-text parameters.
-  void ReadHeader(TItemReader& In);
+  void ReadHeader(wire::TWireFrame& In);
   // Field count and definitions, index count and definitions.
-  void ReadDefinitions(TItemReader& In);
+  void ReadDefinitions(wire::TWireFrame& In);
   const TLocaleStringList* StopWordList() const noexcept { return StopWords ? &*StopWords : nullptr; }
 };
 

@@ -18,7 +18,7 @@
 #include "engine/client/remotedata/session_channel.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 #include "engine/wire/request_codes.h"
 #include "tests/support/database_server.h"
 #include "tests/support/engine_error_code.h"
@@ -61,15 +61,15 @@ class RemoteRequestFaultsTest : public ::testing::Test {
 
   // The error code of a request of Code whose items Pack adds after the
   // cursor's handle (0: answered).
-  std::uint16_t Send(std::uint16_t Code, const std::function<void(TItemWriter&)>& Pack, bool Positioned = false) {
-    TItemWriter request = Positioned ? Cursor->PositionedRequest() : TItemWriter();
-    if (!Positioned) request.Int32(Cursor->Handle());
+  std::uint16_t Send(std::uint16_t Code, const std::function<void(wire::TWireFrame&)>& Pack, bool Positioned = false) {
+    wire::TWireFrame request = Positioned ? Cursor->PositionedRequest() : wire::TWireFrame();
+    if (!Positioned) request.PackInt32(Cursor->Handle());
     Pack(request);
     // Callbacks a request's flags may ask for are answered "stop".
     return ErrorCodeOf([&] {
-      Channel->ExchangeServing(Code, request, [](std::uint16_t Type, TItemReader&, TItemWriter& Answer) {
-        if (Type == 1 || Type == 6) Answer.Bool(false);
-        if (Type == 6) Answer.Bool(true);
+      Channel->ExchangeServing(Code, request, [](std::uint16_t Type, wire::TWireFrame&, wire::TWireFrame& Answer) {
+        if (Type == 1 || Type == 6) Answer.PackBool(false);
+        if (Type == 6) Answer.PackBool(true);
       });
     });
   }
@@ -87,72 +87,72 @@ TEST_F(RemoteRequestFaultsTest, MalformedItemsGetTheirErrors) {
     const char* Name;
     std::uint16_t Code;
     bool Positioned;
-    std::function<void(TItemWriter&)> Pack;
+    std::function<void(wire::TWireFrame&)> Pack;
     std::uint16_t Expected;
   };
   const std::string field(kFieldDefinitionSize, '\0');
-  const auto header = [](TItemWriter& W) {
-    W.Int32(0), W.Word(1), W.Word(0), W.Bool(false), W.Text(""), W.Text(""), W.Int32(4096), W.Int32(512), W.Int32(0);
-    W.Int32(-1), W.Text(""), W.Text("");
+  const auto header = [](wire::TWireFrame& W) {
+    W.PackInt32(0), W.PackInt16(1), W.PackInt16(0), W.PackBool(false), W.PackText(""), W.PackText(""), W.PackInt32(4096), W.PackInt32(512), W.PackInt32(0);
+    W.PackInt32(-1), W.PackText(""), W.PackText("");
   };
   const TCase cases[] = {
       {"alter announcing 2000 fields", wire::REQUEST_ALTERTABLE, false,
-       [&](TItemWriter& W) { W.Text("items"), header(W), W.Bool(true), W.Bool(false), W.Bool(false), W.Word(2000); },
+       [&](wire::TWireFrame& W) { W.PackText("items"), header(W), W.PackBool(true), W.PackBool(false), W.PackBool(false), W.PackInt16(2000); },
        ROVIDA_REMOTEINVREQUEST},
       {"alter with an index count past the slots", wire::REQUEST_ALTERTABLE, false,
-       [&](TItemWriter& W) {
-         W.Text("items"), header(W), W.Bool(true), W.Bool(false), W.Bool(false), W.Word(1);
-         W.Add(field.data(), field.size());
-         W.Byte(40);
+       [&](wire::TWireFrame& W) {
+         W.PackText("items"), header(W), W.PackBool(true), W.PackBool(false), W.PackBool(false), W.PackInt16(1);
+         W.Pack(field.data(), field.size());
+         W.PackByte(40);
        },
        ROVIDA_REMOTEINVREQUEST},
       {"a stop-word count below -1", wire::REQUEST_ALTERTABLE, false,
-       [&](TItemWriter& W) {
-         W.Text("items"), W.Int32(0), W.Word(1), W.Word(0), W.Bool(false), W.Text(""), W.Text(""), W.Int32(4096);
-         W.Int32(512), W.Int32(0), W.Int32(-7);
+       [&](wire::TWireFrame& W) {
+         W.PackText("items"), W.PackInt32(0), W.PackInt16(1), W.PackInt16(0), W.PackBool(false), W.PackText(""), W.PackText(""), W.PackInt32(4096);
+         W.PackInt32(512), W.PackInt32(0), W.PackInt32(-7);
        },
        ROVIDA_REMOTEINVREQUEST},
-      {"a repair missing its flags", wire::REQUEST_REPAIRTABLE, false, [](TItemWriter& W) { W.Text("items"); },
+      {"a repair missing its flags", wire::REQUEST_REPAIRTABLE, false, [](wire::TWireFrame& W) { W.PackText("items"); },
        ROVIDA_UNCOMPRESS},
       {"rename out of the folder", wire::REQUEST_RENAMETABLE, false,
-       [](TItemWriter& W) { W.Text("items"), W.Text("../stolen"); }, ROVIDA_REMOTEINVREQUEST},
+       [](wire::TWireFrame& W) { W.PackText("items"), W.PackText("../stolen"); }, ROVIDA_REMOTEINVREQUEST},
       {"copy into an unknown database", wire::REQUEST_COPYTABLE, false,
-       [](TItemWriter& W) { W.Text("nowhere"), W.Text("copy"), W.Bool(true), W.Bool(false); }, ROVIDA_REMOTENODB},
+       [](wire::TWireFrame& W) { W.PackText("nowhere"), W.PackText("copy"), W.PackBool(true), W.PackBool(false); }, ROVIDA_REMOTENODB},
       {"export to an absolute path", wire::REQUEST_EXPORTTABLE, true,
-       [&](TItemWriter& W) {
-         W.Text("/tmp/items.txt"), W.Word(','), W.Word(0), W.Text(""), W.Text(""), W.Word('.'), W.Bool(false);
-         W.Bool(false);
+       [&](wire::TWireFrame& W) {
+         W.PackText("/tmp/items.txt"), W.PackInt16(','), W.PackInt16(0), W.PackText(""), W.PackText(""), W.PackInt16('.'), W.PackBool(false);
+         W.PackBool(false);
        },
        ROVIDA_REMOTEINVREQUEST},
       {"export over a table's own data file", wire::REQUEST_EXPORTTABLE, true,
-       [&](TItemWriter& W) {
-         W.Text("items.DAT"), W.Word(','), W.Word(0), W.Text(""), W.Text(""), W.Word('.'), W.Bool(false);
-         W.Bool(false);
+       [&](wire::TWireFrame& W) {
+         W.PackText("items.DAT"), W.PackInt16(','), W.PackInt16(0), W.PackText(""), W.PackText(""), W.PackInt16('.'), W.PackBool(false);
+         W.PackBool(false);
        },
        ROVIDA_REMOTEINVREQUEST},
       {"a stream shorter than announced", wire::REQUEST_LOADFROMSTREAM, true,
-       [](TItemWriter& W) { W.Int32(100), W.Add("abc", 3); }, ROVIDA_UNCOMPRESS},
+       [](wire::TWireFrame& W) { W.PackInt32(100), W.Pack("abc", 3); }, ROVIDA_UNCOMPRESS},
       {"a packed filter of negative size", wire::REQUEST_ADDEXPRFILTER, false,
-       [](TItemWriter& W) { W.Int32(-5), W.Add("x", 1), W.Bool(true), W.Bool(false), W.Bool(false); },
+       [](wire::TWireFrame& W) { W.PackInt32(-5), W.Pack("x", 1), W.PackBool(true), W.PackBool(false), W.PackBool(false); },
        ROVIDA_REMOTEINVREQUEST},
       {"a damaged packed filter", wire::REQUEST_ADDEXPRFILTER, false,
-       [](TItemWriter& W) {
+       [](wire::TWireFrame& W) {
          const std::string junk(40, '\x7f');
-         W.Int32(40), W.Add(junk.data(), junk.size()), W.Bool(true), W.Bool(false), W.Bool(false);
+         W.PackInt32(40), W.Pack(junk.data(), junk.size()), W.PackBool(true), W.PackBool(false), W.PackBool(false);
        },
        ROVIDA_INVALIDFILTER},
-      {"a forged filter handle", wire::REQUEST_ACTIVATEFILTER, true, [](TItemWriter& W) { W.Int32(12345); },
+      {"a forged filter handle", wire::REQUEST_ACTIVATEFILTER, true, [](wire::TWireFrame& W) { W.PackInt32(12345); },
        ROVIDA_NOSUCHFILTER},
       {"a BLOB read at a negative offset", wire::REQUEST_GETBLOB, false,
-       [&](TItemWriter& W) {
-         W.Word(2), W.Add(std::vector<std::uint8_t>(Cursor->RecordSize(), 0)), W.Int32(-1), W.Int32(10);
-         W.Bool(false);
+       [&](wire::TWireFrame& W) {
+         W.PackInt16(2), W.Pack(std::vector<std::uint8_t>(Cursor->RecordSize(), 0)), W.PackInt32(-1), W.PackInt32(10);
+         W.PackBool(false);
        },
        ROVIDA_REMOTEINVREQUEST},
       {"a locate field list longer than its 256 bytes", wire::REQUEST_LOCATE, true,
-       [&](TItemWriter& W) { W.Word(1), W.Add(std::vector<std::uint8_t>(300, 0)); }, ROVIDA_REMOTEINVREQUEST},
+       [&](wire::TWireFrame& W) { W.PackInt16(1), W.Pack(std::vector<std::uint8_t>(300, 0)); }, ROVIDA_REMOTEINVREQUEST},
       {"a search key past any index's key", wire::REQUEST_FIND, true,
-       [](TItemWriter& W) { W.Add(std::vector<std::uint8_t>(5000, 0)); }, ROVIDA_REMOTEINVREQUEST},
+       [](wire::TWireFrame& W) { W.Pack(std::vector<std::uint8_t>(5000, 0)); }, ROVIDA_REMOTEINVREQUEST},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -181,12 +181,12 @@ TEST_F(RemoteRequestFaultsTest, RandomItemsNeverStopTheServer) {
   int sent = 0;
   while (std::chrono::steady_clock::now() < stop) {
     const std::uint16_t code = codes[random() % std::size(codes)];
-    Send(code, [&](TItemWriter& W) {
+    Send(code, [&](wire::TWireFrame& W) {
       const int items = static_cast<int>(random() % 8);
       for (int i = 0; i < items; ++i) {
         std::vector<std::uint8_t> item(random() % 40);
         for (auto& b : item) b = static_cast<std::uint8_t>(random());
-        W.Add(item);
+        W.Pack(item);
       }
     });
     ++sent;

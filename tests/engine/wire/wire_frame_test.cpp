@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/base/little_endian.h"
@@ -169,6 +170,42 @@ TEST(WireFrame, ItemsOutOfBoundsAreRefused) {
     EXPECT_EQ(ErrorCodeOf([&] { got.UnpackInt64(); }), 15002);
     EXPECT_EQ(got.UnpackInt32(), 7);
   }
+}
+
+TEST(WireFrame, ItemsMoveBetweenFramesAsTheyAreAndListsAreBounded) {
+  TWireFrame built;
+  built.BeginPack(200);
+  built.PackTextList({"a", "", "third"});
+  built.PackInt32(9);
+  // The count, then each text as a length and its bytes.
+  const std::vector<std::uint8_t> expected = {4, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 'a', 0, 0, 0, 0,
+                                              5, 0, 0, 0, 't', 'h', 'i', 'r', 'd', 4, 0, 0, 0, 9, 0, 0, 0};
+  ASSERT_EQ(std::vector<std::uint8_t>(built.PackedItems().begin(), built.PackedItems().end()), expected);
+
+  TWireFrame copy;
+  copy.BeginPack(200);
+  copy.PackItems(built.PackedItems());
+  TWireFrame read;
+  read.LoadItems(200, copy.PackedItems());
+  EXPECT_EQ(read.Code(), 200);
+  EXPECT_EQ(read.UnpackTextList(), (std::vector<std::string>{"a", "", "third"}));
+  EXPECT_EQ(std::vector<std::uint8_t>(read.RemainingItems().begin(), read.RemainingItems().end()),
+            std::vector<std::uint8_t>(expected.end() - 8, expected.end()));
+  // An item of another length than asked is refused and left to read.
+  EXPECT_EQ(ErrorCodeOf([&] { read.UnpackSpan(2); }), 15002);
+  std::int32_t nine = 0;
+  read.UnpackExact(&nine, sizeof nine);
+  EXPECT_EQ(nine, 9);
+  EXPECT_TRUE(read.AtEnd());
+
+  // A count of texts the frame cannot hold is refused before anything is
+  // allocated.
+  TWireFrame huge;
+  huge.PackInt32(1 << 30);
+  huge.PackText("x");
+  TWireFrame list;
+  list.LoadItems(200, huge.PackedItems());
+  EXPECT_EQ(ErrorCodeOf([&] { list.UnpackTextList(); }), 15002);
 }
 
 TEST(WireFrame, AReceivedFrameHoldsOnlyTheMemoryOfTheBytesThatCame) {

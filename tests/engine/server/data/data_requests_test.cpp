@@ -10,6 +10,7 @@
 #include "engine/client/remotedata/remote_cursor.h"
 #include "engine/client/remotedata/remote_database.h"
 #include "engine/client/remotedata/remote_result_copy.h"
+#include "engine/client/remotedata/remote_session_calls.h"
 #include "engine/client/remotedata/remote_statement.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
@@ -18,7 +19,7 @@
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/wire/parameter_block.h"
 #include "engine/wire/request_codes.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 #include "tests/engine/server/data/loopback_server.h"
 #include "tests/support/engine_error_code.h"
 #include "tests/support/temp_folder.h"
@@ -130,10 +131,11 @@ TEST_F(DataRequestsTest, ReadFirstBlockRepliesInTheFixedItemLayout) {
   std::vector<std::uint8_t> request = {4, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 10, 0, 0, 0};
   const std::int32_t handle = cursor.Handle();
   std::memcpy(request.data() + 4, &handle, 4);
-  TItemReader in(request);
-  TItemWriter out;
+  wire::TWireFrame in, out;
+  in.LoadItems(wire::REQUEST_READFIRSTRECORDBLOCK, request);
+  out.BeginPack(0);
   ASSERT_TRUE(HandleDataRequest(wire::REQUEST_READFIRSTRECORDBLOCK, *Scope, in, out));
-  const std::vector<std::uint8_t>& reply = out.Bytes();
+  const std::vector<std::uint8_t> reply(out.PackedItems().begin(), out.PackedItems().end());
   // The result 8706 (end of table) first, then the record number.
   ASSERT_GE(reply.size(), 14u);
   EXPECT_EQ(std::vector<std::uint8_t>(reply.begin(), reply.begin() + 10),
@@ -242,8 +244,8 @@ TEST_F(DataRequestsTest, DatabasesTransactionsAndHandles) {
     TRemoteCursor other(*Database);
     freed = other.Handle();
   }
-  TItemWriter request;
-  request.Int32(freed);
+  wire::TWireFrame request;
+  request.PackInt32(freed);
   EXPECT_EQ(ErrorCodeOf([&] { Channel->Exchange(wire::REQUEST_SETTOBEGIN, request); }), ROVIDA_REMOTEINVREQUEST);
 }
 
@@ -281,18 +283,18 @@ TEST_F(DataRequestsTest, SingleRecordWritesCarryTheirBlobs) {
   const std::int32_t eleven = 11;
   forged[id.Offset] = 1;
   std::memcpy(forged.data() + id.Offset + 1, &eleven, sizeof eleven);
-  TItemWriter request;
-  request.Int32(cursor.Handle());
-  request.Add(cursor.State().Bookmark);
-  request.Bool(false);
-  request.Bool(false);
-  request.Add(forged);
-  request.Bool(false);
-  request.Int32(1);
-  request.Int32(-7);
-  request.Bool(false);
-  request.Int32(3);
-  request.Add("abc", 3);
+  wire::TWireFrame request;
+  request.PackInt32(cursor.Handle());
+  request.Pack(cursor.State().Bookmark);
+  request.PackBool(false);
+  request.PackBool(false);
+  request.Pack(forged);
+  request.PackBool(false);
+  request.PackInt32(1);
+  request.PackInt32(-7);
+  request.PackBool(false);
+  request.PackInt32(3);
+  request.Pack("abc", 3);
   EXPECT_EQ(ErrorCodeOf([&] { Channel->Exchange(wire::REQUEST_APPENDRECORD, request); }), ROVIDA_REMOTEINVREQUEST);
   TRemoteCursor counter(*Database);
   counter.Open("items");
@@ -397,6 +399,38 @@ TEST_F(DataRequestsTest, StatementResultsCopyToALocalTable) {
   // Errors come back with the engine's code and positions.
   TRemoteStatement broken(*Database);
   EXPECT_EQ(ErrorCodeOf([&] { broken.Prepare("SELECT FROM", 3, 5); }), ROVIDA_SQLPARSE);
+}
+
+// A client's engine session that stands for a server session: its calls
+// go to the server's databases and transactions.
+TEST_F(DataRequestsTest, ARemoteSessionReachesTheServersDatabasesThroughItsCalls) {
+  MakeItems(2);
+  TDataSession client(GetDataEngine());
+  EXPECT_FALSE(client.IsRemote());
+  client.SetRemoteCalls(std::make_unique<TRemoteSessionCalls>(*Channel));
+  ASSERT_TRUE(client.IsRemote());
+  TRemoteCalls& calls = *client.RemoteCalls();
+
+  bool read_only = true;
+  const std::int32_t shop = calls.OpenDatabase("shop", false, read_only);
+  EXPECT_FALSE(read_only);
+  EXPECT_EQ(calls.TableNames(shop), (std::vector<std::string>{"items"}));
+  EXPECT_TRUE(calls.TableExists(shop, "items"));
+  EXPECT_FALSE(calls.TableExists(shop, "orders"));
+  EXPECT_EQ(ErrorCodeOf([&] { calls.OpenDatabase("elsewhere", false, read_only); }), ROVIDA_REMOTENODB);
+
+  calls.StartTransaction(shop, {});
+  Run("INSERT INTO items VALUES (3, 'three', NULL)");
+  calls.RollbackTransaction(shop);
+  calls.StartTransaction(shop, {"items"});
+  Run("INSERT INTO items VALUES (4, 'four', NULL)");
+  calls.CommitTransaction(shop, false);
+  TRemoteCursor cursor(*Database);
+  cursor.Open("items");
+  EXPECT_EQ(Ids(cursor, cursor.ReadFirstBlock(10)), (std::vector<std::int32_t>{1, 2, 4}));
+
+  calls.CloseDatabase(shop);
+  EXPECT_EQ(ErrorCodeOf([&] { calls.TableNames(shop); }), ROVIDA_REMOTEINVREQUEST);
 }
 
 }  // namespace

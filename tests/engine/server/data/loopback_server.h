@@ -18,7 +18,7 @@
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
 #include "engine/sql/statement/query_statement.h"
-#include "engine/wire/items/wire_items.h"
+#include "engine/wire/wire_frame.h"
 
 namespace rovida::testing_support {
 
@@ -114,11 +114,15 @@ class TLoopbackScope : public TDataRequestScope {
 class TLoopbackChannel : public TRemoteChannel {
  public:
   explicit TLoopbackChannel(TDataRequestScope& Scope) : FScope(Scope) {}
-  std::vector<std::uint8_t> Exchange(std::uint16_t Code, const TItemWriter& Request) override {
-    TItemReader in(Request.Bytes());
-    TItemWriter out;
+  wire::TWireFrame Exchange(std::uint16_t Code, const wire::TWireFrame& Request) override {
+    wire::TWireFrame in;
+    in.LoadItems(Code, Request.PackedItems());
+    wire::TWireFrame out;
+    out.BeginPack(0);
     if (!HandleDataRequest(Code, FScope, in, out)) GetDataEngine().RaiseError(ROVIDA_REMOTEINVREQUEST);
-    return out.Bytes();
+    wire::TWireFrame reply;
+    reply.LoadItems(0, out.PackedItems());
+    return reply;
   }
 
  private:
