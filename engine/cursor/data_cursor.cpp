@@ -1,6 +1,7 @@
 // TDataCursor: construction, destruction, open and close.
 #include "engine/cursor/data_cursor.h"
 
+#include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/storage/index_page.h"
 
@@ -54,6 +55,9 @@ TDataCursor::~TDataCursor() {
 void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
   (void)NoRemoteCall;
   if (FIsOpen) return;
+  // A remote session's cursors are not opened on the server yet: refused
+  // rather than opened on files the session does not have.
+  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);
   for (auto& slot : FFieldDefinitions) slot.reset();
   FIndexPos = kIndexPosNotChosen;
   if (!InitializeOnly) {

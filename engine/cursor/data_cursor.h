@@ -40,6 +40,7 @@ namespace rovida {
 
 class TBlobBuffer;
 class TDataCursor;
+class TRemoteCursorCalls;
 class TFilter;
 
 // Cursor callbacks: a routine and the 32-bit client data it gets first.
@@ -378,6 +379,14 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // The record buffers follow the record size when expression fields
   // lengthen it.
   void FitRecordBuffers();
+  // A cursor of a remote session lives on the server (RemoteID is its
+  // handle there) and is reached through these calls; the cursor mirrors
+  // the position, counts and bookmark each call leaves. A session whose
+  // calls serve no cursors refuses to open one with 11308.
+  TRemoteCursorCalls& RemoteCursor() const;
+  void OpenRemoteCursor();
+  void CloseRemoteCursor() noexcept;
+  void TakeRemoteState();
   static std::string StripTableName(const std::string& Value);
 
   TDataDirectory& FDataDirectory;

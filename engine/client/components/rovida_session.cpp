@@ -10,6 +10,8 @@
 #include "engine/client/params/client_registry.h"
 #include "engine/client/params/client_text.h"
 #include "engine/client/params/component_messages.h"
+#include "engine/client/remotedata/remote_session_calls.h"
+#include "engine/client/remotedata/session_channel.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/text/path_names.h"
 #include "platform/dataset/database_error.h"
@@ -181,6 +183,9 @@ void TROVIDASession::ActivateRemote() {
   try {
     r.Login();
     SendRemoteSessionParams();
+    // The session's databases, tables and queries now live on the server.
+    FRemoteChannel = std::make_unique<TSessionChannel>(r);
+    FHandle->SetRemoteCalls(std::make_unique<TRemoteSessionCalls>(*FRemoteChannel));
   } catch (...) {
     r.OnLogin = nullptr;
     throw;
@@ -233,12 +238,14 @@ void TROVIDASession::Deactivate() {
     if (FAcquiredHandle) {
       FAcquiredHandle = false;
     } else {
+      FHandle->SetPasswordCallback(0, nullptr);
+      // The session's databases close on the server before the logout.
+      GetEngine().Handle().CloseDataSession(FHandle);
       if (FRemote) {
         FRemote->Logout();
+        FRemoteChannel.reset();
         FRemote.reset();
       }
-      FHandle->SetPasswordCallback(0, nullptr);
-      GetEngine().Handle().CloseDataSession(FHandle);
     }
   }
   FHandle = nullptr;

@@ -22,6 +22,7 @@
 namespace rovida {
 
 class TROVIDADatabase;
+class TSessionChannel;
 
 enum class TSessionType : std::uint8_t { stLocal, stRemote };
 enum class TLockProtocol : std::uint8_t { lpPessimistic = 0, lpOptimistic = 1 };
@@ -264,6 +265,8 @@ class TROVIDASession : public platform::TComponent {
 
   TDataSession* FHandle = nullptr;
   std::unique_ptr<remote::TRemoteSession> FRemote;
+  // The engine session's remote calls go through it; it goes before FRemote.
+  std::unique_ptr<TSessionChannel> FRemoteChannel;
   bool FAcquiredHandle = false;
   std::vector<TROVIDADatabase*> FDatabases;
   std::vector<std::unique_ptr<TROVIDADatabase>> FTemporaryDatabases;

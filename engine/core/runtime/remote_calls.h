@@ -11,6 +11,11 @@
 
 namespace rovida {
 
+// The calls of cursors and statements on the server take the types of the
+// layers that hold cursors and statements: they are declared there.
+class TRemoteCursorCalls;
+class TRemoteStatementCalls;
+
 class TRemoteCalls {
  public:
   virtual ~TRemoteCalls() = default;
@@ -28,6 +33,12 @@ class TRemoteCalls {
   virtual void StartTransaction(std::int32_t Database, const std::vector<std::string>& Tables) = 0;
   virtual void CommitTransaction(std::int32_t Database, bool ForceFlush) = 0;
   virtual void RollbackTransaction(std::int32_t Database) = 0;
+
+  // --- cursors and statements --------------------------------------------------
+  // nullptr: the calls do not serve them (a cursor or statement of the
+  // session then refuses to open).
+  virtual TRemoteCursorCalls* CursorCalls() { return nullptr; }
+  virtual TRemoteStatementCalls* StatementCalls() { return nullptr; }
 };
 
 }  // namespace rovida

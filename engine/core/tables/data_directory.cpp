@@ -41,6 +41,7 @@ TDataDirectory::TDataDirectory(TDataSession& Owner, const std::string& NewName,
                                const std::string& NewDirectory)
     : FDataSession(Owner), FName(NewName.substr(0, kMaxDatabaseNameLength)),
       FDirectory(NewDirectory) {
+  if (IsRemote()) return;
   FLocks = std::make_unique<TDataDirectoryLocks>(*this);
   FLocks->Open();
   FReadOnly = FLocks->ReadOnly();
@@ -60,13 +61,14 @@ TDataDirectory::~TDataDirectory() {
   FTransactionDataTableList.clear();
   while (!FDataTableList.empty()) FDataTableList.pop_back();
   FLocks.reset();
+  CloseRemote();
   FCallbackDatabaseObject.reset();
 }
 
 bool TDataDirectory::InMemory() const { return IsInMemoryDirectory(FName); }
 
 std::string TDataDirectory::ProperDataDirectoryName() const {
-  if (GetDataEngine().IsServer()) return FName;
+  if (GetDataEngine().IsServer() || IsRemote()) return FName;
   return StripTrailingPathDelimiter(FDirectory);
 }
 
@@ -183,6 +185,10 @@ void TDataDirectory::FreeDataTable(TDataTable& Table) { TakeDataTable(Table).res
 void TDataDirectory::ListTableNames(std::vector<std::string>& TableNameList,
                                     bool PartialDirectory) {
   TableNameList.clear();
+  if (IsRemote()) {
+    TableNameList = Remote().TableNames(FRemoteID);
+    return;
+  }
   const std::string& extension = GetDataEngine().DataExtension();
   const std::string mask =
       PartialDirectory
@@ -198,6 +204,7 @@ TDataTable& TDataDirectory::CreateDataTable(
     const std::string& NewDescription, const std::string& NewPassword, bool NewEncrypted,
     std::span<const TFieldDefinition> NewFieldDefinitions, std::int32_t NewIndexCount,
     std::span<const TIndexDefinition, kIndexDefinitionSlots> NewIndexDefinitions) {
+  CheckLocal(NewTableName);
   CheckNotReadOnly(NewTableName);
   const std::string key = TableKey(NewTableName, IsTemporary);
   auto create = [&](TDataTable& Table) {
@@ -229,6 +236,7 @@ TDataTable& TDataDirectory::OpenDataTable(const std::string& ExistingTableName,
                                           bool IsExclusive, bool IsTemporary, bool IsResultSet,
                                           bool IsSourceTable, bool IsSystemOpen,
                                           bool DoHeaderChecks) {
+  CheckLocal(ExistingTableName);
   const std::string key = TableKey(ExistingTableName, IsTemporary);
   const bool client_use = CountsClientUse(IsResultSet, IsSourceTable);
   auto join_transaction = [&](TDataTable& Table) {
@@ -313,6 +321,7 @@ TDataTable* TDataDirectory::PrepareIdleTable(const std::string& ExistingTableNam
 void TDataDirectory::RenameDataTable(const std::string& ExistingTableName,
                                      TDataDirectory& NewDataDirectory,
                                      const std::string& NewTableName, bool BackupExtensions) {
+  CheckLocal(ExistingTableName);
   CheckNotReadOnly(ExistingTableName);
   const std::string key = TableKey(ExistingTableName, false);
   const std::string new_key = NewDataDirectory.TableKey(NewTableName, false);
@@ -332,6 +341,7 @@ void TDataDirectory::RenameDataTable(const std::string& ExistingTableName,
 }
 
 void TDataDirectory::DeleteDataTable(const std::string& ExistingTableName) {
+  CheckLocal(ExistingTableName);
   CheckNotReadOnly(ExistingTableName);
   const std::string key = TableKey(ExistingTableName, false);
   TDataTable* table = PrepareIdleTable(ExistingTableName);
@@ -347,6 +357,7 @@ void TDataDirectory::DeleteDataTable(const std::string& ExistingTableName) {
 bool TDataDirectory::DataTableExists(const std::string& SearchTableName, bool OpenOnly,
                                      bool IsTemporary) {
   const std::string key = TableKey(SearchTableName, IsTemporary);
+  if (IsRemote()) return !OpenOnly && !IsTemporary && Remote().TableExists(FRemoteID, key);
   std::size_t index = 0;
   if (FindOpenDataTable(key, index)) return true;
   if (OpenOnly) return false;

@@ -16,13 +16,13 @@
 
 #include "engine/core/tables/data_directory_locks.h"
 #include "engine/core/runtime/data_password.h"
+#include "engine/core/runtime/data_session.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/core/tables/query_statement.h"
 #include "engine/core/runtime/safe_object.h"
 
 namespace rovida {
 
-class TDataSession;
 
 // Backup and restore report through these.
 using pSteppedProgressCallback = void (*)(std::int32_t ClientData, const std::string& Step,
@@ -54,7 +54,10 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   std::int32_t ServerRights() const noexcept { return FServerRights; }
   void SetServerRights(std::int32_t Value) noexcept { FServerRights = Value; }
 
-  bool IsRemote() const noexcept { return false; }
+  // A directory of a remote session is a database opened on the server:
+  // its tables, names and transactions are the server's (RemoteID is its
+  // handle there), and it holds no lock file or table of its own.
+  bool IsRemote() const noexcept { return FDataSession.IsRemote(); }
   bool IsEncrypted() const noexcept { return false; }
   bool Connected() const noexcept { return true; }
   bool HasOpenTables() const noexcept { return !FDataTableList.empty(); }
@@ -167,6 +170,11 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   // Rolls back what writers stopped half-way left in the folder's journals.
   void RecoverJournals();
 
+  // --- remote databases -----------------------------------------------------
+
+  // Opens the database of the directory's name on the session's server.
+  void OpenRemote();
+
   // --- backup and restore ---------------------------------------------------
 
   // The listed tables (names without path) into one backup file. Failures
@@ -193,11 +201,19 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   void RollbackTables(std::span<TDataTable* const> Tables) noexcept;
   void CommitTables(std::span<TDataTable* const> Tables, bool ForceFlush, bool ReleaseLocks);
   [[noreturn]] void RaiseDirectoryError(std::uint16_t Code, const std::string& TableName) const;
+  // The remote branches of the table names, transactions and closing.
+  TRemoteCalls& Remote() const;
+  // Tables of a remote directory are the server's: opening, creating,
+  // renaming or deleting them, and backups, go through the server's
+  // cursors and requests, never through files here (11308 meanwhile).
+  void CheckLocal(const std::string& TableName) const;
+  void CloseRemote() noexcept;
 
   TDataSession& FDataSession;
   std::int32_t FRemoteID = 0;
   std::string FName;
   std::string FDirectory;
+  bool FRemoteOpen = false;
   bool FReadOnly = false;
   bool FKeepTablesOpen = false;
   std::unique_ptr<TDataDirectoryLocks> FLocks;

@@ -7,6 +7,7 @@ namespace rovida {
 
 bool TDataDirectory::Backup(const std::string& BackupName, const std::string& BackupDescription,
                             std::uint8_t Compression, const std::vector<std::string>& BackupTables) {
+  CheckLocal({});
   TDirectoryBackup adapter(*this);
   return RunBackup(adapter, BackupName, BackupDescription, Compression, BackupTables);
 }
@@ -17,6 +18,7 @@ bool TDataDirectory::BackupInfo(const std::string& BackupName, std::string& Back
 }
 
 bool TDataDirectory::Restore(const std::string& BackupName, const std::vector<std::string>& BackupTables) {
+  CheckLocal({});
   TDirectoryBackup adapter(*this);
   return RunRestore(adapter, BackupName, BackupTables);
 }

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "engine/core/runtime/data_session.h"
+#include "engine/core/runtime/remote_calls.h"
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/tables/data_table_locks.h"
 #include "engine/core/text/os_collation.h"
@@ -40,9 +41,14 @@ class TJournalLink {
 
 }  // namespace
 
-void TDataDirectory::StartTransaction(bool /*NoRemoteCall*/,
+void TDataDirectory::StartTransaction(bool NoRemoteCall,
                                       const std::vector<std::string>& TablesList) {
   if (FReadOnly || FInTransaction) return;
+  if (IsRemote()) {
+    if (!NoRemoteCall) Remote().StartTransaction(FRemoteID, TablesList);
+    FInTransaction = true;
+    return;
+  }
   if (!TablesList.empty()) {
     FRestrictedTransaction = true;
     std::vector<std::string> keys;
@@ -181,8 +187,13 @@ void TDataDirectory::CommitTables(std::span<TDataTable* const> Tables, bool Forc
 }
 
 void TDataDirectory::CommitTransaction(bool ForceFlush, bool ReleaseLocks,
-                                       bool /*NoRemoteCall*/) {
+                                       bool NoRemoteCall) {
   if (FReadOnly || !FInTransaction) return;
+  if (IsRemote()) {
+    if (!NoRemoteCall) Remote().CommitTransaction(FRemoteID, ForceFlush);
+    if (ReleaseLocks) FInTransaction = false;
+    return;
+  }
   if (FRestrictedTransaction) {
     const std::vector<TDataTable*> tables = FTransactionDataTableList;
     CommitTables(tables, ForceFlush, ReleaseLocks);
@@ -213,8 +224,15 @@ void TDataDirectory::CommitTransaction(bool ForceFlush, bool ReleaseLocks,
   CloseUnusedTables();
 }
 
-void TDataDirectory::RollbackTransaction(bool /*NoRemoteCall*/) {
+void TDataDirectory::RollbackTransaction(bool NoRemoteCall) {
   if (FReadOnly || !FInTransaction) return;
+  if (IsRemote()) {
+    // Ended here even when the server cannot be told: a lost connection
+    // rolls the transaction back there.
+    FInTransaction = false;
+    if (!NoRemoteCall) Remote().RollbackTransaction(FRemoteID);
+    return;
+  }
   std::exception_ptr failure;
   if (FRestrictedTransaction) {
     const std::vector<TDataTable*> tables = FTransactionDataTableList;

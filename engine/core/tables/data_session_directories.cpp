@@ -78,16 +78,18 @@ TDataDirectory& TDataSession::DataDirectory(std::size_t Index) const {
 
 TDataDirectory& TDataSession::OpenDataDirectory(const std::string& DataDirectoryName,
                                                 const std::string& DataDirectoryPath,
-                                                bool KeepSharedTablesOpen, bool /*NoRemoteCall*/,
+                                                bool KeepSharedTablesOpen, bool NoRemoteCall,
                                                 bool CompareNames) {
-  const std::string folder = FolderOf(DataDirectoryName, DataDirectoryPath);
+  // A remote session's databases are the server's, known by name only.
+  const std::string folder = IsRemote() ? std::string() : FolderOf(DataDirectoryName, DataDirectoryPath);
   if (!FDataDirectories) FDataDirectories = std::make_unique<TDataDirectoryList>();
   auto& list = ListOf(FDataDirectories)->Items;
   for (const auto& directory : list) {
     const std::string existing =
         directory->Directory().empty() ? std::string() : AddTrailingPathDelimiter(directory->Directory());
     if (CompareShortText(existing, folder) != 0) continue;
-    if (CompareNames && CompareShortText(Trimmed(directory->Name()), Trimmed(DataDirectoryName)) != 0)
+    if ((CompareNames || IsRemote()) &&
+        CompareShortText(Trimmed(directory->Name()), Trimmed(DataDirectoryName)) != 0)
       continue;
     directory->IncUseCount();
     return *directory;
@@ -96,6 +98,7 @@ TDataDirectory& TDataSession::OpenDataDirectory(const std::string& DataDirectory
   directory->SetPasswords(this);
   directory->IncUseCount();
   directory->SetKeepTablesOpen(KeepSharedTablesOpen);
+  if (IsRemote() && !NoRemoteCall) directory->OpenRemote();
   list.push_back(std::move(directory));
   return *list.back();
 }
