@@ -55,9 +55,10 @@ TDataCursor::~TDataCursor() {
 void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
   (void)NoRemoteCall;
   if (FIsOpen) return;
-  // A remote session's cursors are not opened on the server yet: refused
-  // rather than opened on files the session does not have.
-  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);
+  if (IsRemote()) {
+    OpenRemoteCursor();
+    return;
+  }
   for (auto& slot : FFieldDefinitions) slot.reset();
   FIndexPos = kIndexPosNotChosen;
   if (!InitializeOnly) {
@@ -121,6 +122,7 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
       if (!failure) failure = std::current_exception();
     }
   };
+  if (IsRemote()) CloseRemoteCursor();
   FCacheDataCursor = nullptr;
   attempt([&] { FCacheDataDirectory.reset(); });
   attempt([&] { FCacheDataSession.reset(); });

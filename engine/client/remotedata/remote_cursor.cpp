@@ -221,6 +221,35 @@ std::uint16_t TRemoteCursor::GetCurrentRecord(std::vector<std::uint8_t>& Record,
   return status;
 }
 
+std::uint16_t TRemoteCursor::StepRecord(std::uint16_t Code, std::vector<std::uint8_t>& Record) {
+  Record.assign(RecordSize(), 0);
+  wire::TWireFrame request = PositionedRequest();
+  request.PackInt32(1);
+  wire::TWireFrame in = Exchange(Code, request);
+  const std::uint16_t status = in.UnpackInt16();
+  FState.Read(in);
+  in.UnpackExact(Record.data(), Record.size());
+  return status;
+}
+
+std::uint16_t TRemoteCursor::GetNextRecord(std::vector<std::uint8_t>& Record) {
+  return StepRecord(wire::REQUEST_GETNEXTRECORD, Record);
+}
+
+std::uint16_t TRemoteCursor::GetPriorRecord(std::vector<std::uint8_t>& Record) {
+  return StepRecord(wire::REQUEST_GETPRIORRECORD, Record);
+}
+
+void TRemoteCursor::DeleteRecord(const std::vector<std::uint8_t>& Record, bool RefreshFilter) {
+  std::vector<std::uint8_t> image = Record;
+  image.resize(RecordSize());
+  wire::TWireFrame request = PositionedRequest();
+  request.Pack(image);
+  request.PackBool(RefreshFilter);
+  wire::TWireFrame in = Exchange(wire::REQUEST_DELETERECORD, request);
+  FState.Read(in);
+}
+
 void TRemoteCursor::UnlockRecord(std::int32_t RecordNumber) {
   wire::TWireFrame request = PositionedRequest();
   request.PackInt32(RecordNumber);

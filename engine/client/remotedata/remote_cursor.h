@@ -76,6 +76,12 @@ class TRemoteCursor {
   // The current record at the client's position, locked when asked; the
   // answer is the engine's read status.
   std::uint16_t GetCurrentRecord(std::vector<std::uint8_t>& Record, bool Lock);
+  // The record after (before) the client's position, which moves there;
+  // the engine's read status, Record cleared at an end.
+  std::uint16_t GetNextRecord(std::vector<std::uint8_t>& Record);
+  std::uint16_t GetPriorRecord(std::vector<std::uint8_t>& Record);
+  // Deletes the record at the client's position (Record as read).
+  void DeleteRecord(const std::vector<std::uint8_t>& Record, bool RefreshFilter = false);
   void UnlockRecord(std::int32_t RecordNumber);
 
   // BLOB values of an add or update, by field number.
@@ -118,6 +124,7 @@ class TRemoteCursor {
   wire::TWireFrame Exchange(std::uint16_t Code, const wire::TWireFrame& Request);
   TBlock ReadBlock(std::uint16_t Code, const wire::TWireFrame& Request);
   TBlock ReadCountedBlock(std::uint16_t Code, std::int32_t Capacity);
+  std::uint16_t StepRecord(std::uint16_t Code, std::vector<std::uint8_t>& Record);
   void WriteFieldValues(wire::TWireFrame& Request, const std::vector<std::uint8_t>& Record, const TBlobValues& Blobs) const;
   void WriteAtPosition(std::uint16_t Code, std::vector<std::uint8_t>& Record, const TBlobValues& Blobs, bool Unlock,
                        bool RefreshFilter);

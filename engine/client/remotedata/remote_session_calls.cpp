@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "engine/client/remotedata/remote_cursor.h"
 #include "engine/client/remotedata/remote_database.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
@@ -11,7 +12,9 @@ namespace rovida {
 TRemoteSessionCalls::TRemoteSessionCalls(TRemoteChannel& Channel) : FChannel(Channel) {}
 
 TRemoteSessionCalls::~TRemoteSessionCalls() {
-  // Newest first, as the server frees them.
+  // Cursors before the databases they were opened on, newest first, as
+  // the server frees them.
+  while (!FCursors.empty()) FCursors.erase(std::prev(FCursors.end()));
   while (!FDatabases.empty()) FDatabases.erase(std::prev(FDatabases.end()));
 }
 

@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "engine/core/runtime/remote_calls.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
 class TRemoteChannel;
+class TRemoteCursor;
 class TRemoteDatabase;
 
-class TRemoteSessionCalls : public TRemoteCalls {
+class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
  public:
   explicit TRemoteSessionCalls(TRemoteChannel& Channel);
   ~TRemoteSessionCalls() override;
@@ -32,12 +34,40 @@ class TRemoteSessionCalls : public TRemoteCalls {
   void CommitTransaction(std::int32_t Database, bool ForceFlush) override;
   void RollbackTransaction(std::int32_t Database) override;
 
+  TRemoteCursorCalls* CursorCalls() override { return this; }
+
+  // --- cursors (remote_session_cursors.cpp) --------------------------------------
+  std::int32_t OpenCursor(std::int32_t Database, const std::string& Table, bool Exclusive, bool ReadOnly,
+                          TRemoteTableDescription& Description) override;
+  void FreeCursor(std::int32_t Cursor) override;
+  TRemoteTableDescription& Description(std::int32_t Cursor) override;
+  TRemotePosition Position(std::int32_t Cursor) override;
+  void SetToBegin(std::int32_t Cursor) override;
+  void SetToEnd(std::int32_t Cursor) override;
+  void SetIndexName(std::int32_t Cursor, const std::string& IndexName) override;
+  bool SetToBookmark(std::int32_t Cursor, const std::vector<std::uint8_t>& Bookmark) override;
+  std::uint16_t GetNextRecord(std::int32_t Cursor, std::uint8_t* Record) override;
+  std::uint16_t GetPriorRecord(std::int32_t Cursor, std::uint8_t* Record) override;
+  std::uint16_t GetCurrentRecord(std::int32_t Cursor, std::uint8_t* Record, bool Lock) override;
+  void AppendRecord(std::int32_t Cursor, std::uint8_t* Record, bool RefreshFilters) override;
+  void ModifyRecord(std::int32_t Cursor, std::uint8_t* Record, bool Unlock, bool RefreshFilters) override;
+  void DeleteRecord(std::int32_t Cursor, const std::uint8_t* Record, bool RefreshFilters) override;
+  void UnlockRecord(std::int32_t Cursor, std::int32_t RecordNumber) override;
+
  private:
   // An unknown handle raises 11308, as the server does for one.
   TRemoteDatabase& Database(std::int32_t Handle) const;
+  TRemoteCursor& Cursor(std::int32_t Handle) const;
+
+  struct TOpenCursor {
+    std::unique_ptr<TRemoteCursor> Cursor;
+    TRemoteTableDescription Description;
+  };
 
   TRemoteChannel& FChannel;
   std::map<std::int32_t, std::unique_ptr<TRemoteDatabase>> FDatabases;
+  // Freed before the databases they were opened on.
+  std::map<std::int32_t, TOpenCursor> FCursors;
 };
 
 }  // namespace rovida

@@ -5,6 +5,7 @@
 
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
 
 namespace rovida {
@@ -123,6 +124,7 @@ std::int32_t TDataCursor::PhysicalRecordNumber() {
 }
 
 std::int32_t TDataCursor::TotalRecordCount() const {
+  if (IsRemote() && FIsOpen) return RemoteCursor().Position(FRemoteID).TotalRecordCount;
   return FDataTable ? FDataTable->RecordCount() : 0;
 }
 

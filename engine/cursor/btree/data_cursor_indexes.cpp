@@ -12,6 +12,7 @@
 #include "engine/core/text/nls_locale_table.h"
 #include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/btree/data_cursor_index_hold.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/key_field_value.h"
@@ -81,7 +82,11 @@ void TDataCursor::CheckCallbacks(std::int32_t NewClientData) {
 
 // --- the index file's definitions -------------------------------------------------
 
-std::uint8_t TDataCursor::IndexCount() const { return OpenTable().IndexCount(); }
+std::uint8_t TDataCursor::IndexCount() const {
+  if (IsRemote() && FIsOpen)
+    return static_cast<std::uint8_t>(RemoteCursor().Description(FRemoteID).Indexes.size() - 1);
+  return OpenTable().IndexCount();
+}
 
 void TDataCursor::SetIndexCount(std::uint8_t Value) { OpenTable().SetIndexCount(Value); }
 
@@ -101,7 +106,9 @@ void TDataCursor::UpdateIndexDefinition(std::uint8_t CurIndexPos, const TIndexDe
 
 void TDataCursor::LoadIndexDefinition() {
   FKeyFieldDefinitions.fill(nullptr);
-  if (FIndexPos >= kIndexDefinitionSlots || FDataTable == nullptr) {
+  const bool remote = IsRemote() && FIsOpen;
+  if (FIndexPos >= kIndexDefinitionSlots || (FDataTable == nullptr && !remote) ||
+      (remote && FIndexPos > IndexCount())) {
     FIndexName.clear();
     FKeySize = 0;
     FKeyFieldCount = 0;
@@ -114,7 +121,8 @@ void TDataCursor::LoadIndexDefinition() {
     FNoKeyStatistics = false;
     return;
   }
-  const TIndexDefinition& definition = *FDataTable->GetIndexDefinition(FIndexPos);
+  const TIndexDefinition& definition =
+      remote ? *GetIndexDefinition(FIndexPos) : *FDataTable->GetIndexDefinition(FIndexPos);
   FIndexName = definition.IndexName;
   FKeySize = definition.KeySize;
   FKeyFieldCount = definition.KeyFieldCount;
@@ -128,7 +136,8 @@ void TDataCursor::LoadIndexDefinition() {
   const std::size_t count = std::min<std::size_t>(FKeyFieldCount, kMaxKeyFields);
   for (std::size_t i = 0; i < count; ++i)
     FKeyFieldDefinitions[i] =
-        FDataTable->GetFieldDefinitionByNumber(static_cast<std::int16_t>(FKeyFields[i]));
+        remote ? GetFieldDefinitionByNumber(FKeyFields[i])
+               : FDataTable->GetFieldDefinitionByNumber(static_cast<std::int16_t>(FKeyFields[i]));
 }
 
 // --- choosing the active index ----------------------------------------------------
@@ -177,8 +186,14 @@ void TDataCursor::SetIndexName(const std::string& Value) {
   const std::uint8_t count = IndexCount();
   std::int32_t found = -1;
   for (std::int32_t pos = 0; pos <= count && found < 0; ++pos)
-    if (SameIndexName(Value, FDataTable->GetIndexDefinition(pos)->IndexName)) found = pos;
+    if (SameIndexName(Value, GetIndexDefinition(static_cast<std::uint8_t>(pos))->IndexName)) found = pos;
   if (found < 0) RaiseIndexError(ROVIDA_INVALIDINDEXNAME, Value);
+  if (IsRemote()) {
+    RemoteCursor().SetIndexName(FRemoteID, Value);
+    SelectIndex(static_cast<std::uint8_t>(found));
+    TakeRemoteState();
+    return;
+  }
   ReadLockTable();
   try {
     ClearRange();

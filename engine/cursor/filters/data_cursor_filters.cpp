@@ -145,6 +145,7 @@ void TDataCursor::AddFilter(std::int32_t ClientData, const std::string& FilterEx
                             TExpToken* NextToken, bool FreeTokens, pFilterFunction FilterCallBack,
                             bool UseExisting, bool CalculateCosts, bool CaseInsensitive,
                             bool NoPartialMatch, TFilter*& FilterHandle) {
+  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   FilterHandle = nullptr;
   const auto raise = [this](std::uint16_t Code, std::string Message) {
     ErrorContext context;
@@ -215,6 +216,7 @@ void TDataCursor::DropFilter(TFilter* FilterHandle, bool /*NoRemoteCall*/) {
 }
 
 void TDataCursor::ActivateFilter(TFilter* FilterHandle) {
+  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   if (FilterHandle == nullptr) {
     for (const TFilterPtr& filter : FFilters) filter->Activate();
     ApplyFilterChange(nullptr, kBuildAll, kNoRebuild);

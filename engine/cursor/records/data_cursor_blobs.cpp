@@ -13,6 +13,7 @@
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/storage/data_record.h"
 #include "engine/cursor/records/blob_buffer.h"
+#include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_block_hold.h"
 
@@ -101,6 +102,7 @@ std::int32_t TDataCursor::CalcBlobBlockCount(std::int32_t Total, std::int32_t Do
 void TDataCursor::OpenBlob(std::uint16_t FieldNum, std::uint8_t* RecordBuffer,
                            std::uint8_t OpenMode, bool UsePhysicalFields, bool EngineAllocated,
                            std::int32_t& BlobSize, bool /*NoRemoteCall*/) {
+  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   BlobSize = 0;
   CheckForChangesOrReadLock();
   try {
@@ -426,6 +428,7 @@ void TDataCursor::DeleteAllBlobs(std::uint8_t* RecordBuffer) {
 }
 
 void TDataCursor::CancelAllBlobs(std::uint8_t* RecordBuffer) {
+  if (IsRemote()) return;  // nothing of the kind is held on a remote session
   for (std::int32_t Pos = 1; Pos <= FFieldCount; ++Pos) {
     const TFieldDefinition* Definition = GetFieldDefinitionByPos(Pos);
     if (Definition == nullptr || Definition->DataType != kDataTypeBlob) continue;

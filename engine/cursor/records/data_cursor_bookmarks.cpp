@@ -4,6 +4,7 @@
 
 #include "engine/core/base/little_endian.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -45,6 +46,12 @@ std::int32_t TDataCursor::CompareBookmarks(const void* FirstBuffer, const void* 
 
 bool TDataCursor::SetToBookmark(const void* BookmarkBuffer, bool NearSet,
                                 bool SuppressChangeDetection) {
+  if (IsRemote()) {
+    const auto* bookmark = static_cast<const std::uint8_t*>(BookmarkBuffer);
+    const bool found = RemoteCursor().SetToBookmark(FRemoteID, std::vector<std::uint8_t>(bookmark, bookmark + BookmarkSize()));
+    TakeRemoteState();
+    return found || NearSet;
+  }
   if (!SuppressChangeDetection) CheckForChangesOrReadLock();
   try {
     if (IsPhysicalNavigation()) {

@@ -5,6 +5,7 @@
 #include "engine/core/text/nls_locale_table.h"
 #include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -32,13 +33,16 @@ void TDataCursor::CopyFieldDefinitions() {
   FHasDefaultValues = false;
   FHasExpressionFields = false;
   FHasAutoIncFields = false;
-  TDataTable& table = *FDataTable;
-  const std::int32_t count = std::min(table.FieldCount(), kMaxCursorFields);
+  // A remote table's fields come with the server's description of it.
+  const std::vector<TFieldDefinition>* remote = IsRemote() ? &RemoteCursor().Description(FRemoteID).Fields : nullptr;
+  const std::int32_t count =
+      std::min(remote ? static_cast<std::int32_t>(remote->size()) : FDataTable->FieldCount(), kMaxCursorFields);
   const bool from_server = DataSession().Engine().IsServer();
   const std::string database_origin =
       (from_server ? FDataDirectory.Name() : FDataDirectory.Directory()).substr(0, kMaxOriginLength);
   for (std::int32_t pos = 1; pos <= count; ++pos) {
-    auto definition = std::make_unique<TFieldDefinition>(*table.GetFieldDefinitionByPos(pos));
+    auto definition = std::make_unique<TFieldDefinition>(remote ? (*remote)[static_cast<std::size_t>(pos - 1)]
+                                                                : *FDataTable->GetFieldDefinitionByPos(pos));
     if (definition->DataType == kDataTypeInteger && definition->SubType == kSubTypeAutoInc)
       FHasAutoIncFields = true;
     if (definition->Required || !definition->Minimum.empty() || !definition->Maximum.empty())
@@ -156,6 +160,12 @@ bool TDataCursor::FieldExists(const std::string& NameOfField) {
 }
 
 TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionByPos(std::int32_t FieldIndex) {
+  if (IsRemote() && FIsOpen) {
+    auto& fields = RemoteCursor().Description(FRemoteID).Fields;
+    if (FieldIndex < 1 || FieldIndex > static_cast<std::int32_t>(fields.size()))
+      RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(FieldIndex));
+    return &fields[static_cast<std::size_t>(FieldIndex - 1)];
+  }
   TFieldDefinition* definition =
       FDataTable != nullptr ? FDataTable->GetFieldDefinitionByPos(FieldIndex) : nullptr;
   if (definition == nullptr) RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(FieldIndex));
@@ -200,6 +210,11 @@ void TDataCursor::UpdatePhysicalFieldDefinitionByPos(std::int32_t FieldIndex,
 }
 
 pIndexDefinition TDataCursor::GetIndexDefinition(std::uint8_t CurIndexPos) {
+  if (IsRemote() && FIsOpen) {
+    auto& indexes = RemoteCursor().Description(FRemoteID).Indexes;
+    if (CurIndexPos >= indexes.size()) RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(CurIndexPos));
+    return &indexes[CurIndexPos];
+  }
   if (FDataTable == nullptr || CurIndexPos >= kIndexDefinitionSlots)
     RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(CurIndexPos));
   return FDataTable->GetIndexDefinition(CurIndexPos);

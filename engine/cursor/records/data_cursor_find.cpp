@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
 
@@ -61,6 +62,7 @@ void TDataCursor::CopyCurrentRecord(std::uint8_t* RecordBuffer) const {
 bool TDataCursor::Find(bool KeyProvided, const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
                        bool IsSoftSeek, std::uint16_t PartialLength,
                        std::uint8_t* NewRecordBuffer) {
+  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   if (Buffer == nullptr || FIndexPos == kIndexPosPhysical) return false;
   TCursorReadBracket bracket(*this);
   TKeyBuffer key{};

@@ -7,6 +7,7 @@
 
 #include "engine/core/base/engine_error.h"
 #include "engine/core/expr/exp_value_access.h"
+#include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
 
@@ -120,6 +121,7 @@ bool TDataCursor::IndexAvailableForFields(std::uint8_t NumberOfFields, const TKe
 bool TDataCursor::Locate(std::uint16_t NumberOfFields, const TKeyFields& Fields,
                          const std::uint8_t* RecordBuffer, bool IsCaseInsensitive,
                          std::uint16_t LastPartialLength, std::uint8_t* NewRecordBuffer) {
+  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   if (RecordBuffer == nullptr || NumberOfFields == 0 || NumberOfFields > kMaxKeyFields)
     return false;
   TCursorReadBracket bracket(*this);

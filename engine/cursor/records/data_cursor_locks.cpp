@@ -1,7 +1,9 @@
 // TDataCursor: record, table and semaphore locks, buffer flushing and file
 // sizes. An exclusive or marked read-only cursor takes no locks: nobody
 // else can change its table.
+#include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -15,6 +17,7 @@ bool TDataCursor::RecordIsLocked() {
 bool TDataCursor::TableIsLocked() { return OpenTable().TableIsLocked(); }
 
 void TDataCursor::LockRecord(std::int32_t RecordToLock) {
+  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   if (TakesNoLocks()) return;
   TDataTable& table = OpenTable();
   if (RecordToLock == 0 && FCurrentRecord) RecordToLock = GetRecordNo(FCurrentRecord->Buffer());
@@ -29,12 +32,17 @@ void TDataCursor::LockRecord(std::int32_t RecordToLock) {
 }
 
 void TDataCursor::UnlockRecord(std::int32_t RecordToUnlock, bool NoRemoteCall) {
+  if (IsRemote()) {
+    if (!NoRemoteCall) RemoteCursor().UnlockRecord(FRemoteID, RecordToUnlock);
+    return;
+  }
   (void)NoRemoteCall;
   if (TakesNoLocks()) return;
   OpenTable().UnlockRecord(RecordToUnlock);
 }
 
 void TDataCursor::LockTable() {
+  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   if (TakesNoLocks()) return;
   if (OpenTable().LockTable() || PerformChangeDetection()) Resynchronize();
 }

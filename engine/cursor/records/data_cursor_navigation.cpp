@@ -12,7 +12,9 @@
 #include "engine/core/storage/index_page.h"
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/records/blob_buffer.h"
+#include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -674,6 +676,11 @@ void TDataCursor::VerifyCurrentRecord(std::uint8_t Direction) {
 }
 
 void TDataCursor::SetToBegin() {
+  if (IsRemote()) {
+    RemoteCursor().SetToBegin(FRemoteID);
+    TakeRemoteState();
+    return;
+  }
   CheckForChangesOrReadLock();
   try {
     SetToFirstRecord();
@@ -692,6 +699,11 @@ void TDataCursor::SetToBegin() {
 }
 
 void TDataCursor::SetToEnd() {
+  if (IsRemote()) {
+    RemoteCursor().SetToEnd(FRemoteID);
+    TakeRemoteState();
+    return;
+  }
   CheckForChangesOrReadLock();
   try {
     SetToLastRecord();
@@ -710,6 +722,7 @@ void TDataCursor::SetToEnd() {
 }
 
 bool TDataCursor::SetToRecordNumber(std::int32_t Value) {
+  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   CheckForChangesOrReadLock();
   try {
     SetToSequenceNumber(Value);
@@ -770,6 +783,11 @@ std::int32_t TDataCursor::ReadAheadRecords(std::int32_t MaxCount, int Direction)
 // --- reading records -------------------------------------------------------
 
 std::uint16_t TDataCursor::GetCurrentRecord(std::uint8_t* RecordBuffer, bool Lock) {
+  if (IsRemote()) {
+    const std::uint16_t status = RemoteCursor().GetCurrentRecord(FRemoteID, RecordBuffer, Lock);
+    TakeRemoteState();
+    return status;
+  }
   CheckForChangesOrReadLock();
   std::uint16_t Result = 0;
   try {
@@ -813,6 +831,7 @@ std::uint16_t TDataCursor::GetCurrentRecord(std::uint8_t* RecordBuffer, bool Loc
 }
 
 std::uint16_t TDataCursor::CloneCurrentRecord(std::uint8_t* RecordBuffer) {
+  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   CheckForChangesOrReadLock();
   std::uint16_t Result = 0;
   try {
@@ -856,6 +875,13 @@ std::uint16_t TDataCursor::CloneCurrentRecord(std::uint8_t* RecordBuffer) {
 }
 
 std::uint16_t TDataCursor::GetNextRecord(std::uint8_t* RecordBuffer) {
+  if (IsRemote()) {
+    std::vector<std::uint8_t> scratch(RecordBuffer == nullptr ? FRecordSize : 0);
+    const std::uint16_t status =
+        RemoteCursor().GetNextRecord(FRemoteID, RecordBuffer != nullptr ? RecordBuffer : scratch.data());
+    TakeRemoteState();
+    return status;
+  }
   CheckForChangesOrReadLock();
   std::uint16_t Result = 0;
   try {
@@ -880,6 +906,13 @@ std::uint16_t TDataCursor::GetNextRecord(std::uint8_t* RecordBuffer) {
 }
 
 std::uint16_t TDataCursor::GetPriorRecord(std::uint8_t* RecordBuffer) {
+  if (IsRemote()) {
+    std::vector<std::uint8_t> scratch(RecordBuffer == nullptr ? FRecordSize : 0);
+    const std::uint16_t status =
+        RemoteCursor().GetPriorRecord(FRemoteID, RecordBuffer != nullptr ? RecordBuffer : scratch.data());
+    TakeRemoteState();
+    return status;
+  }
   CheckForChangesOrReadLock();
   std::uint16_t Result = 0;
   try {

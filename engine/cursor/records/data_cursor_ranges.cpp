@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/base/engine_error.h"
+#include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
 
@@ -31,6 +32,7 @@ void TDataCursor::BuildRangeKey(bool KeyProvided, const std::uint8_t* Buffer,
 void TDataCursor::SetRange(bool KeysProvided, const std::uint8_t* BeginBuffer,
                            std::int32_t BeginFieldCount, const std::uint8_t* EndBuffer,
                            std::int32_t EndFieldCount) {
+  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   // Physical order has no keys to limit.
   if (FIndexPos == kIndexPosPhysical) RaiseIndexError(ROVIDA_INVALIDINDEXNAME, FIndexName);
   TCursorReadBracket bracket(*this);
@@ -47,6 +49,7 @@ void TDataCursor::SetRange(bool KeysProvided, const std::uint8_t* BeginBuffer,
 }
 
 void TDataCursor::ResetRange() {
+  if (IsRemote()) return;  // nothing of the kind is held on a remote session
   TCursorReadBracket bracket(*this);
   ClearRange();
   RefreshRangeAndFilters();

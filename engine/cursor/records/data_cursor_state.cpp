@@ -4,6 +4,7 @@
 #include "engine/core/text/nls_locale_table.h"
 #include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -52,20 +53,27 @@ void TDataCursor::Resynchronize() {
 }
 
 void TDataCursor::CheckForChanges() {
+  if (IsRemote()) return;
   if (FNoCursorChangeDetection || !PerformChangeDetection()) return;
   Resynchronize();
 }
 
 void TDataCursor::CheckForChangesOrReadLock() {
+  // The server's cursor detects other users' changes itself.
+  if (IsRemote()) return;
   if (DataSession().StrictChangeDetection())
     ReadLockTable();
   else
     CheckForChanges();
 }
 
-void TDataCursor::ForceRefresh() { Resynchronize(); }
+void TDataCursor::ForceRefresh() {
+  if (IsRemote()) return;
+  Resynchronize();
+}
 
 void TDataCursor::Refresh() {
+  if (IsRemote()) return;
   ReadLockTable();
   ReadUnlockTable();
 }
@@ -132,6 +140,7 @@ void TDataCursor::SetLastRecordID(std::int32_t Value) { OpenTable().SetLastRecor
 std::int32_t TDataCursor::NextRecordID() { return OpenTable().GetNextRecordID(); }
 
 std::int32_t TDataCursor::LastAutoIncID() {
+  if (IsRemote() && FIsOpen) return RemoteCursor().Position(FRemoteID).LastAutoIncID;
   if (FIsOpen) return OpenTable().GetLastAutoIncID();
   return ReadClosedDataHeader().LastAutoIncID;
 }

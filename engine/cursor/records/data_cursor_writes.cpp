@@ -13,6 +13,7 @@
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/btree/data_cursor_index_hold.h"
 #include "engine/cursor/records/write_abort.h"
 
@@ -94,6 +95,12 @@ void TDataCursor::TableWriteUnlock(bool Locked) {
 void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash,
                                bool SkipKeyChecks, bool KeepAutoInc, bool KeepOriginalNumber) {
   CheckNotReadOnly();
+  // The server's cursor runs the checks and triggers of the write.
+  if (IsRemote()) {
+    RemoteCursor().AppendRecord(FRemoteID, RecordBuffer, RefreshFilters);
+    TakeRemoteState();
+    return;
+  }
   while (true) {
     try {
       InternalAppendRecord(RecordBuffer, RefreshFilters, ComputeHash, SkipKeyChecks, KeepAutoInc,
@@ -250,6 +257,11 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
 void TDataCursor::ModifyRecord(std::uint8_t* RecordBuffer, bool Unlock, bool RefreshFilters,
                                bool SkipKeyChecks) {
   CheckNotReadOnly();
+  if (IsRemote()) {
+    RemoteCursor().ModifyRecord(FRemoteID, RecordBuffer, Unlock, RefreshFilters);
+    TakeRemoteState();
+    return;
+  }
   while (true) {
     try {
       InternalModifyRecord(RecordBuffer, Unlock, RefreshFilters, SkipKeyChecks);
@@ -418,6 +430,11 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
 
 void TDataCursor::DeleteRecord(std::uint8_t* RecordBuffer, bool RefreshFilters) {
   CheckNotReadOnly();
+  if (IsRemote()) {
+    RemoteCursor().DeleteRecord(FRemoteID, RecordBuffer, RefreshFilters);
+    TakeRemoteState();
+    return;
+  }
   while (true) {
     try {
       InternalDeleteRecord(RecordBuffer, RefreshFilters);
@@ -545,6 +562,11 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
 }
 
 void TDataCursor::CancelRecord() {
+  if (IsRemote()) {
+    if (DataSession().LockProtocol() == kLockPessimistic && !(FBOF && FEOF) && FCurRecordNumber > 0)
+      RemoteCursor().UnlockRecord(FRemoteID, FCurRecordNumber);
+    return;
+  }
   // In index order the record number comes from the current key, so ask
   // for it rather than test FCurRecordNumber (physical order only).
   if (DataSession().LockProtocol() == kLockPessimistic && !(FBOF && FEOF)) {

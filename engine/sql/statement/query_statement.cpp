@@ -7,6 +7,7 @@
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/runtime/data_session.h"
 #include "engine/core/base/engine_error.h"
+#include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/cursor_expression_services.h"
 #include "engine/sql/statement/data_query.h"
@@ -24,6 +25,13 @@ TQueryStatement::~TQueryStatement() {
 }
 
 TQueryStatement& TQueryStatement::Create(TDataDirectory& Owner) {
+  // A remote session's statements are not run on the server yet: refused
+  // rather than run against databases the session does not have here.
+  if (Owner.IsRemote()) {
+    ErrorContext context;
+    context.database = Owner.ProperDataDirectoryName();
+    RaiseError(ROVIDA_REMOTEINVREQUEST, context);
+  }
   // Statements hand their conditions to cursors as filter expressions.
   static std::once_flag installed;
   std::call_once(installed, &InstallCursorExpressionServices);

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "engine/client/components/rovida_database.h"
+#include "engine/client/components/rovida_engine.h"
+#include "engine/client/components/rovida_query.h"
 #include "engine/client/components/rovida_session.h"
 #include "engine/client/components/rovida_table.h"
 #include "engine/client/remotedata/remote_cursor.h"
 #include "engine/client/remotedata/remote_database.h"
 #include "engine/client/remotedata/remote_statement.h"
 #include "engine/client/remotedata/session_channel.h"
+#include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/tables/data_directory.h"
 #include "tests/engine/client/remote/remote_fixture.h"
@@ -105,15 +108,11 @@ TEST_F(RemoteDatasetTest, TheDatabaseOfARemoteSessionIsTheServers) {
   Session.GetTableNames("ShopData", names);
   EXPECT_EQ(names, (std::vector<std::string>{"items", "orders"}));
 
-  // Tables do not open on files of the workstation: until the server
-  // opens them, a table component of the session is refused.
   TROVIDATable table;
   table.SetSessionName("RemoteData");
   table.SetDatabaseName("ShopData");
   table.SetTableName("items");
   EXPECT_TRUE(table.Exists());
-  EXPECT_EQ(ErrorCodeOf([&] { table.Open(); }), ROVIDA_REMOTEINVREQUEST);
-  EXPECT_FALSE(table.Active());
 
   // Closed, the database's handle on the server goes: another handle of
   // the session still works.
@@ -149,6 +148,149 @@ TEST_F(RemoteDatasetTest, AnUnknownDatabaseIsRefusedWithTheServersCode) {
   EXPECT_EQ(ErrorCodeOf([&] { Database.Open(); }), ROVIDA_REMOTENODB);
   EXPECT_EQ(Database.Handle(), nullptr);
   EXPECT_EQ(Session.Handle().DataDirectoryCount(), 0u);
+}
+
+// --- one table of component operations, locally and through the server ------
+
+// What a table component shows and does, as lines: each operation and what
+// came of it (values read, or the engine code of the error it raised).
+std::vector<std::string> TableOperations(const std::string& SessionName, TROVIDADatabase& Database) {
+  const std::string& DatabaseName = Database.DatabaseName();
+  std::vector<std::string> log;
+  TROVIDATable table;
+  table.SetSessionName(SessionName);
+  table.SetDatabaseName(DatabaseName);
+  table.SetTableName("items");
+  auto note = [&](const std::string& Step, auto&& Action) {
+    try {
+      log.push_back(Step + ": " + Action());
+    } catch (const EROVIDAEngineError& E) {
+      log.push_back(Step + ": error " + std::to_string(E.ErrorCode()));
+    }
+  };
+  auto names = [&] {
+    std::string all;
+    table.First();
+    while (!table.Eof()) {
+      all += std::to_string(table.FieldByName("ID").AsInteger()) + "=" + table.FieldByName("Name").AsString() + " ";
+      table.Next();
+    }
+    return all + "(" + std::to_string(table.RecordCount()) + ")";
+  };
+  note("open", [&] {
+    table.Open();
+    return std::to_string(table.FieldCount()) + " fields";
+  });
+  note("read", names);
+  note("backwards", [&] {
+    std::string all;
+    table.Last();
+    while (!table.Bof()) {
+      all += table.FieldByName("Name").AsString() + " ";
+      table.Prior();
+    }
+    return all;
+  });
+  note("append", [&] {
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(4);
+    table.FieldByName("Name").SetAsString("four");
+    table.Post();
+    return names();
+  });
+  note("edit", [&] {
+    table.First();
+    table.Next();
+    table.Edit();
+    table.FieldByName("Name").SetAsString("TWO");
+    table.Post();
+    return names();
+  });
+  note("delete", [&] {
+    table.First();
+    table.Delete();
+    return names();
+  });
+  note("duplicate key", [&] {
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(3);
+    table.Post();
+    return std::string("stored");
+  });
+  if (table.State() != platform::TDataSetState::dsBrowse) table.Cancel();
+  note("bookmark", [&] {
+    table.Last();
+    const auto mark = table.GetBookmark();
+    table.First();
+    table.GotoBookmark(mark);
+    return table.FieldByName("Name").AsString();
+  });
+  note("rolled back", [&] {
+    Database.StartTransaction();
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(9);
+    table.FieldByName("Name").SetAsString("nine");
+    table.Post();
+    Database.Rollback();
+    table.Refresh();
+    return names();
+  });
+  table.Close();
+  return log;
+}
+
+TEST_F(RemoteDatasetTest, ATableComponentWorksOnTheServerAsOnLocalFiles) {
+  const std::string create = "CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))";
+  const std::vector<std::string> rows = {"INSERT INTO items VALUES (1, 'one')", "INSERT INTO items VALUES (2, 'two')",
+                                         "INSERT INTO items VALUES (3, 'three')"};
+  test_support::TempFolder local_folder;
+  TROVIDADatabase local;
+  local.SetDatabaseName("LocalShop");
+  local.SetDirectory(local_folder.Text());
+  local.Open();
+  local.Execute(create);
+  for (const std::string& row : rows) local.Execute(row);
+  Run(create);
+  for (const std::string& row : rows) Run(row);
+  Database.Open();
+
+  const std::vector<std::string> here = TableOperations(GetDefaultSession().SessionName(), local);
+  const std::vector<std::string> there = TableOperations("RemoteData", Database);
+  EXPECT_EQ(there, here);
+  EXPECT_EQ(here.at(1), "read: 1=one 2=two 3=three (3)");
+  EXPECT_EQ(here.at(6), "duplicate key: error " + std::to_string(ROVIDA_KEYVIOL));
+  EXPECT_EQ(here.back(), "rolled back: 2=TWO 3=three 4=four (3)");
+  EXPECT_EQ(Ids("items"), (std::vector<std::int32_t>{2, 3, 4}));
+}
+
+// What the server does not serve yet to a table component (key searches,
+// locates, ranges, queries) is refused with 11308 and leaves the table as it was.
+TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
+  Run("CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))");
+  Run("INSERT INTO items VALUES (1, 'one')");
+  Run("INSERT INTO items VALUES (2, 'two')");
+  Database.Open();
+  TROVIDATable table;
+  table.SetSessionName("RemoteData");
+  table.SetDatabaseName("ShopData");
+  table.SetTableName("items");
+  table.Open();
+  table.Last();
+  EXPECT_EQ(ErrorCodeOf([&] { table.FindKey({platform::TVariant(1)}); }), ROVIDA_REMOTEINVREQUEST);
+  EXPECT_EQ(ErrorCodeOf([&] { table.Locate("ID", platform::TVariant(1), 0); }), ROVIDA_REMOTEINVREQUEST);
+  EXPECT_EQ(ErrorCodeOf([&] { table.SetRange({platform::TVariant(1)}, {platform::TVariant(1)}); }),
+            ROVIDA_REMOTEINVREQUEST);
+  EXPECT_TRUE(table.Active());
+  EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
+  table.First();
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "one");
+
+  // Nor do queries run there yet.
+  TROVIDAQuery query;
+  query.SetSessionName("RemoteData");
+  query.SetDatabaseName("ShopData");
+  query.SetSQLText("SELECT * FROM items");
+  EXPECT_EQ(ErrorCodeOf([&] { query.Open(); }), ROVIDA_REMOTEINVREQUEST);
 }
 
 }  // namespace

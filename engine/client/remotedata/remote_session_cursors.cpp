@@ -1,0 +1,135 @@
+// The cursor calls of a remote engine session: each engine cursor of the
+// session stands for one remote cursor kept here by its server handle.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "engine/client/remotedata/remote_cursor.h"
+#include "engine/client/remotedata/remote_session_calls.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/runtime/data_engine.h"
+
+namespace rovida {
+
+namespace {
+
+// A record image of the cursor's size from Record, and back.
+std::vector<std::uint8_t> ImageOf(const TRemoteCursor& Cursor, const std::uint8_t* Record) {
+  return std::vector<std::uint8_t>(Record, Record + Cursor.RecordSize());
+}
+
+void CopyBack(const std::vector<std::uint8_t>& Image, std::uint8_t* Record) {
+  std::copy(Image.begin(), Image.end(), Record);
+}
+
+}  // namespace
+
+TRemoteCursor& TRemoteSessionCalls::Cursor(std::int32_t Handle) const {
+  const auto found = FCursors.find(Handle);
+  if (found == FCursors.end()) GetDataEngine().RaiseError(ROVIDA_REMOTEINVREQUEST);
+  return *found->second.Cursor;
+}
+
+std::int32_t TRemoteSessionCalls::OpenCursor(std::int32_t DatabaseHandle, const std::string& Table, bool Exclusive,
+                                             bool ReadOnly, TRemoteTableDescription& Description) {
+  auto cursor = std::make_unique<TRemoteCursor>(Database(DatabaseHandle));
+  cursor->Open(Table, Exclusive, ReadOnly);
+  const TRemoteTableInfo& info = cursor->Info();
+  Description.ReadOnly = info.ReadOnly;
+  Description.MarkedReadOnly = info.MarkedReadOnly;
+  Description.Header = info.Header;
+  Description.Description = info.Description;
+  Description.Fields = info.Fields;
+  Description.Indexes = info.Indexes;
+  Description.IndexPos = cursor->IndexPos();
+  const std::int32_t handle = cursor->Handle();
+  TOpenCursor& entry = FCursors[handle];
+  entry.Cursor = std::move(cursor);
+  entry.Description = Description;
+  return handle;
+}
+
+void TRemoteSessionCalls::FreeCursor(std::int32_t Handle) {
+  Cursor(Handle);
+  FCursors.erase(Handle);
+}
+
+TRemoteTableDescription& TRemoteSessionCalls::Description(std::int32_t Handle) {
+  Cursor(Handle);
+  return FCursors[Handle].Description;
+}
+
+TRemotePosition TRemoteSessionCalls::Position(std::int32_t Handle) {
+  const TRemoteCursorState& state = Cursor(Handle).State();
+  TRemotePosition position;
+  position.RecordNumber = state.RecordNumber;
+  position.PhysicalRecordNumber = state.PhysicalRecordNumber;
+  position.RecordCount = state.RecordCount;
+  position.TotalRecordCount = state.TotalRecordCount;
+  position.LastAutoIncID = state.LastAutoIncID;
+  position.Bookmark = state.Bookmark;
+  position.AtBOF = state.AtBOF;
+  position.AtEOF = state.AtEOF;
+  return position;
+}
+
+void TRemoteSessionCalls::SetToBegin(std::int32_t Handle) { Cursor(Handle).SetToBegin(); }
+
+void TRemoteSessionCalls::SetToEnd(std::int32_t Handle) { Cursor(Handle).SetToEnd(); }
+
+void TRemoteSessionCalls::SetIndexName(std::int32_t Handle, const std::string& IndexName) {
+  Cursor(Handle).SetIndexName(IndexName);
+}
+
+bool TRemoteSessionCalls::SetToBookmark(std::int32_t Handle, const std::vector<std::uint8_t>& Bookmark) {
+  return Cursor(Handle).SetToBookmark(Bookmark);
+}
+
+std::uint16_t TRemoteSessionCalls::GetNextRecord(std::int32_t Handle, std::uint8_t* Record) {
+  TRemoteCursor& cursor = Cursor(Handle);
+  std::vector<std::uint8_t> image;
+  const std::uint16_t status = cursor.GetNextRecord(image);
+  CopyBack(image, Record);
+  return status;
+}
+
+std::uint16_t TRemoteSessionCalls::GetPriorRecord(std::int32_t Handle, std::uint8_t* Record) {
+  TRemoteCursor& cursor = Cursor(Handle);
+  std::vector<std::uint8_t> image;
+  const std::uint16_t status = cursor.GetPriorRecord(image);
+  CopyBack(image, Record);
+  return status;
+}
+
+std::uint16_t TRemoteSessionCalls::GetCurrentRecord(std::int32_t Handle, std::uint8_t* Record, bool Lock) {
+  TRemoteCursor& cursor = Cursor(Handle);
+  std::vector<std::uint8_t> image = ImageOf(cursor, Record);
+  const std::uint16_t status = cursor.GetCurrentRecord(image, Lock);
+  CopyBack(image, Record);
+  return status;
+}
+
+void TRemoteSessionCalls::AppendRecord(std::int32_t Handle, std::uint8_t* Record, bool RefreshFilters) {
+  TRemoteCursor& cursor = Cursor(Handle);
+  std::vector<std::uint8_t> image = ImageOf(cursor, Record);
+  cursor.AppendRecord(image, {}, RefreshFilters);
+  CopyBack(image, Record);
+}
+
+void TRemoteSessionCalls::ModifyRecord(std::int32_t Handle, std::uint8_t* Record, bool Unlock, bool RefreshFilters) {
+  TRemoteCursor& cursor = Cursor(Handle);
+  std::vector<std::uint8_t> image = ImageOf(cursor, Record);
+  cursor.ModifyRecord(image, {}, Unlock, RefreshFilters);
+  CopyBack(image, Record);
+}
+
+void TRemoteSessionCalls::DeleteRecord(std::int32_t Handle, const std::uint8_t* Record, bool RefreshFilters) {
+  TRemoteCursor& cursor = Cursor(Handle);
+  cursor.DeleteRecord(ImageOf(cursor, Record), RefreshFilters);
+}
+
+void TRemoteSessionCalls::UnlockRecord(std::int32_t Handle, std::int32_t RecordNumber) {
+  Cursor(Handle).UnlockRecord(RecordNumber);
+}
+
+}  // namespace rovida
