@@ -283,8 +283,8 @@ TEST_F(RemoteMaintenanceTest, EveryOperationGivesTheSameResultThroughTheServer) 
            TRemoteCursor cursor(*t.Database);
            cursor.Open("items");
            for (const TFieldDefinition& f : cursor.Info().Fields) if (f.FieldName != "Qty") structure.Fields.push_back(f);
-           structure.Indexes = cursor.Info().Indexes;
-           structure.IndexCount = static_cast<std::uint8_t>(structure.Indexes.size() - 1);
+           std::copy(cursor.Info().Indexes.begin(), cursor.Info().Indexes.end(), structure.Indexes.begin());
+           structure.IndexCount = static_cast<std::uint8_t>(cursor.Info().Indexes.size() - 1);
          }
          structure.Description = "altered";
          structure.IndexPageSize = 4096;
