@@ -149,24 +149,33 @@ std::vector<std::vector<std::int32_t>> Select(TClient& Client, const std::string
 // rows (parts 0 and 1 of its sequence number) and adds 2 to the client's
 // total; reads and filters check what the client itself committed. The
 // log has "try N" before a commit and "done N" after it returns. Lost
-// connections (the server killed) are taken up again until the deadline.
-// Exit code: 0, or 1 when a read disagreed with what was committed.
+// connections (the server killed) are taken up again until the deadline;
+// when losses are expected, a client goes on past the deadline until it
+// has lost its connection and committed again (at most a minute more: a
+// slow machine starts and restarts the server slowly). Exit code: 0, or 1 when a read disagreed with what was
+// committed.
 int ClientLoad(int Client, std::int32_t Port, const std::filesystem::path& Log, Clock::time_point Deadline,
                bool ExpectLosses) {
   std::ofstream log(Log, std::ios::app);
   std::srand(static_cast<unsigned>(Client) * 7919u + 17u);
   int seq = 0, committed = 0, uncertain = 0, failures = 0;
   const std::string mine = "Client = " + std::to_string(Client);
-  while (Clock::now() < Deadline) {
+  const auto hardDeadline = Deadline + 60s;
+  bool lostOnce = false, settled = !ExpectLosses;
+  const auto going = [&] {
+    const auto now = Clock::now();
+    return now < Deadline || (!settled && now < hardDeadline);
+  };
+  while (going()) {
     std::unique_ptr<TClient> c;
     try {
-      c = Connect(Port, Deadline + 10s);
+      c = Connect(Port, ExpectLosses ? hardDeadline : Deadline + 10s);
     } catch (const std::exception&) {
       log << "lost connect" << std::endl;
       return ExpectLosses ? 0 : 1;
     }
     try {
-      while (Clock::now() < Deadline) {
+      while (going()) {
         const int pick = std::rand() % 10;
         if (pick < 6) {
           bool asked = false;
@@ -180,6 +189,7 @@ int ClientLoad(int Client, std::int32_t Port, const std::filesystem::path& Log, 
             asked = true;
             c->Database->CommitTransaction();
             log << "done " << seq << std::endl;
+            if (lostOnce) settled = true;
             ++seq;
             ++committed;
           } catch (const rovida::EROVIDAEngineError& e) {
@@ -222,6 +232,7 @@ int ClientLoad(int Client, std::int32_t Port, const std::filesystem::path& Log, 
       log << "lost " << e.what() << std::endl;
       if (!ExpectLosses) return 1;
       c.release();  // its connection is gone with the server; nothing to free there
+      lostOnce = true;
       ++seq;        // the transaction in flight, if any, is "try" without "done"
     }
   }
@@ -363,6 +374,17 @@ class ServerLoad : public ::testing::Test {
     Rows = at == std::string::npos ? 0 : std::stoul(text.substr(at + 5));
   }
 
+  bool EveryClientCommitted() const {
+    for (int i = 0; i < kClients; ++i) {
+      std::ifstream in(LogOf(i));
+      std::string line;
+      bool done = false;
+      while (!done && std::getline(in, line)) done = line.rfind("done", 0) == 0;
+      if (!done) return false;
+    }
+    return true;
+  }
+
   std::string ClientLogs() const {
     std::string text;
     for (int i = 0; i < kClients; ++i) {
@@ -401,6 +423,11 @@ TEST_F(ServerLoad, ServerKilledMidLoadKeepsWholeTransactions) {
   const auto deadline = Clock::now() + std::chrono::seconds(seconds);
   const auto clients = StartClients(deadline, true);
   std::this_thread::sleep_for(std::chrono::seconds(seconds / 3));
+  // Every client has committed at least once before the kill (a slow
+  // machine takes longer to get them going), so each of them loses its
+  // connection in the middle of its work.
+  const auto startLimit = Clock::now() + 60s;
+  while (!EveryClientCommitted() && Clock::now() < startLimit) std::this_thread::sleep_for(100ms);
   server->Kill(SIGKILL);
   server = std::make_unique<TServerProcess>(Root(), DataPort, AdminPort);
   int failed = 0;
