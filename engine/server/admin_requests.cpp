@@ -156,57 +156,6 @@ void GetDatabase(TRequestContext& C) {
   C.Reply().PackText(path);
 }
 
-void CheckDatabase(TRequestContext& C, const std::string& Name) {
-  std::string description, path;
-  if (!C.Configuration().GetDatabase(Name, description, path)) Raise(C, ROVIDA_REMOTENODB, DatabaseNamed(Name));
-}
-
-void GetDatabaseUserNames(TRequestContext& C) {
-  const std::string name = C.Request().UnpackText();
-  TStringList list;
-  if (!C.Configuration().GetDatabaseUserList(name, list)) Raise(C, ROVIDA_REMOTENODB, DatabaseNamed(name));
-  wire::PackNameList(C.Reply(), list);
-}
-
-void AddDatabaseUser(TRequestContext& C) {
-  wire::TWireFrame& in = C.Request();
-  const std::string database = in.UnpackText();
-  const std::string user = in.UnpackText();
-  if (user.empty()) Raise(C, ROVIDA_REMOTEINVDBUSER, UserNamed(user, database));
-  const std::int32_t rights = in.UnpackInt32();
-  CheckDatabase(C, database);
-  if (!C.Configuration().AddDatabaseUser(database, user, rights))
-    Raise(C, ROVIDA_REMOTEDUPDBUSER, UserNamed(user, database));
-}
-
-void ModifyDatabaseUser(TRequestContext& C) {
-  wire::TWireFrame& in = C.Request();
-  const std::string database = in.UnpackText();
-  const std::string user = in.UnpackText();
-  const std::int32_t rights = in.UnpackInt32();
-  CheckDatabase(C, database);
-  if (!C.Configuration().ModifyDatabaseUser(database, user, rights))
-    Raise(C, ROVIDA_REMOTENODBUSER, UserNamed(user, database));
-}
-
-void DeleteDatabaseUser(TRequestContext& C) {
-  const std::string database = C.Request().UnpackText();
-  const std::string user = C.Request().UnpackText();
-  CheckDatabase(C, database);
-  if (!C.Configuration().DeleteDatabaseUser(database, user))
-    Raise(C, ROVIDA_REMOTENODBUSER, UserNamed(user, database));
-}
-
-void GetDatabaseUser(TRequestContext& C) {
-  const std::string database = C.Request().UnpackText();
-  const std::string user = C.Request().UnpackText();
-  CheckDatabase(C, database);
-  std::int32_t rights = 0;
-  if (!C.Configuration().GetDatabaseUser(database, user, rights))
-    Raise(C, ROVIDA_REMOTENODBUSER, UserNamed(user, database));
-  C.Reply().PackInt32(rights);
-}
-
 // --- procedures ----------------------------------------------------------------------------
 
 void GetProcedureNames(TRequestContext& C) {
@@ -240,55 +189,112 @@ void GetProcedure(TRequestContext& C) {
   C.Reply().PackText(description);
 }
 
-void CheckProcedure(TRequestContext& C, const std::string& Name) {
-  std::string description;
-  if (!C.Configuration().GetProcedure(Name, description)) Raise(C, kProcedureMissing, ProcedureNamed(Name));
+// --- users' rights on databases and procedures ---------------------------------------------
+
+// The users' rights on one kind of published object: the same requests for
+// databases and server procedures, with each kind's own error codes.
+struct TGrants {
+  std::uint16_t Missing;      // no object of that name
+  std::uint16_t UserInvalid;  // no user name
+  std::uint16_t UserExists;
+  std::uint16_t UserMissing;
+  TNames (*Named)(const std::string& Object, const std::string& User);
+  bool (*Exists)(TServerConfiguration& Configuration, const std::string& Object);
+  bool (TServerConfiguration::*List)(const std::string&, TStringList&);
+  bool (TServerConfiguration::*Get)(const std::string&, const std::string&, std::int32_t&);
+  bool (TServerConfiguration::*Add)(const std::string&, const std::string&, std::int32_t);
+  bool (TServerConfiguration::*Modify)(const std::string&, const std::string&, std::int32_t);
+  bool (TServerConfiguration::*Delete)(const std::string&, const std::string&);
+};
+
+const TGrants kDatabaseGrants = {
+    ROVIDA_REMOTENODB,
+    ROVIDA_REMOTEINVDBUSER,
+    ROVIDA_REMOTEDUPDBUSER,
+    ROVIDA_REMOTENODBUSER,
+    [](const std::string& Object, const std::string& User) { return UserNamed(User, Object); },
+    [](TServerConfiguration& Configuration, const std::string& Object) {
+      std::string description, path;
+      return Configuration.GetDatabase(Object, description, path);
+    },
+    &TServerConfiguration::GetDatabaseUserList,
+    &TServerConfiguration::GetDatabaseUser,
+    &TServerConfiguration::AddDatabaseUser,
+    &TServerConfiguration::ModifyDatabaseUser,
+    &TServerConfiguration::DeleteDatabaseUser,
+};
+
+const TGrants kProcedureGrants = {
+    kProcedureMissing,
+    kProcedureUserInvalid,
+    kProcedureUserExists,
+    kProcedureUserMissing,
+    [](const std::string& Object, const std::string& User) { return ProcedureNamed(Object, User); },
+    [](TServerConfiguration& Configuration, const std::string& Object) {
+      std::string description;
+      return Configuration.GetProcedure(Object, description);
+    },
+    &TServerConfiguration::GetProcedureUserList,
+    &TServerConfiguration::GetProcedureUser,
+    &TServerConfiguration::AddProcedureUser,
+    &TServerConfiguration::ModifyProcedureUser,
+    &TServerConfiguration::DeleteProcedureUser,
+};
+
+void CheckObject(TRequestContext& C, const TGrants& G, const std::string& Object) {
+  if (!G.Exists(C.Configuration(), Object)) Raise(C, G.Missing, G.Named(Object, {}));
 }
 
-void GetProcedureUserNames(TRequestContext& C) {
-  const std::string name = C.Request().UnpackText();
+void GetGranteeNames(TRequestContext& C, const TGrants& G) {
+  const std::string object = C.Request().UnpackText();
   TStringList list;
-  if (!C.Configuration().GetProcedureUserList(name, list)) Raise(C, kProcedureMissing, ProcedureNamed(name));
+  if (!(C.Configuration().*G.List)(object, list)) Raise(C, G.Missing, G.Named(object, {}));
   wire::PackNameList(C.Reply(), list);
 }
 
-void AddProcedureUser(TRequestContext& C) {
+void AddGrantee(TRequestContext& C, const TGrants& G) {
   wire::TWireFrame& in = C.Request();
-  const std::string procedure = in.UnpackText();
+  const std::string object = in.UnpackText();
   const std::string user = in.UnpackText();
-  if (user.empty()) Raise(C, kProcedureUserInvalid, ProcedureNamed(procedure, user));
+  if (user.empty()) Raise(C, G.UserInvalid, G.Named(object, user));
   const std::int32_t rights = in.UnpackInt32();
-  CheckProcedure(C, procedure);
-  if (!C.Configuration().AddProcedureUser(procedure, user, rights))
-    Raise(C, kProcedureUserExists, ProcedureNamed(procedure, user));
+  CheckObject(C, G, object);
+  if (!(C.Configuration().*G.Add)(object, user, rights)) Raise(C, G.UserExists, G.Named(object, user));
 }
 
-void ModifyProcedureUser(TRequestContext& C) {
+void ModifyGrantee(TRequestContext& C, const TGrants& G) {
   wire::TWireFrame& in = C.Request();
-  const std::string procedure = in.UnpackText();
+  const std::string object = in.UnpackText();
   const std::string user = in.UnpackText();
   const std::int32_t rights = in.UnpackInt32();
-  CheckProcedure(C, procedure);
-  if (!C.Configuration().ModifyProcedureUser(procedure, user, rights))
-    Raise(C, kProcedureUserMissing, ProcedureNamed(procedure, user));
+  CheckObject(C, G, object);
+  if (!(C.Configuration().*G.Modify)(object, user, rights)) Raise(C, G.UserMissing, G.Named(object, user));
 }
 
-void DeleteProcedureUser(TRequestContext& C) {
-  const std::string procedure = C.Request().UnpackText();
+void DeleteGrantee(TRequestContext& C, const TGrants& G) {
+  const std::string object = C.Request().UnpackText();
   const std::string user = C.Request().UnpackText();
-  CheckProcedure(C, procedure);
-  if (!C.Configuration().DeleteProcedureUser(procedure, user))
-    Raise(C, kProcedureUserMissing, ProcedureNamed(procedure, user));
+  CheckObject(C, G, object);
+  if (!(C.Configuration().*G.Delete)(object, user)) Raise(C, G.UserMissing, G.Named(object, user));
 }
 
-void GetProcedureUser(TRequestContext& C) {
-  const std::string procedure = C.Request().UnpackText();
+void GetGrantee(TRequestContext& C, const TGrants& G) {
+  const std::string object = C.Request().UnpackText();
   const std::string user = C.Request().UnpackText();
-  CheckProcedure(C, procedure);
+  CheckObject(C, G, object);
   std::int32_t rights = 0;
-  if (!C.Configuration().GetProcedureUser(procedure, user, rights))
-    Raise(C, kProcedureUserMissing, ProcedureNamed(procedure, user));
+  if (!(C.Configuration().*G.Get)(object, user, rights)) Raise(C, G.UserMissing, G.Named(object, user));
   C.Reply().PackInt32(rights);
+}
+
+// The five requests of one kind.
+void RegisterGrants(TRequestRegistry& R, const TGrants& G, std::uint16_t Names, std::uint16_t Add,
+                    std::uint16_t Modify, std::uint16_t Delete, std::uint16_t Get) {
+  R.Register(Names, [&G](TRequestContext& C) { GetGranteeNames(C, G); });
+  R.Register(Add, [&G](TRequestContext& C) { AddGrantee(C, G); });
+  R.Register(Modify, [&G](TRequestContext& C) { ModifyGrantee(C, G); });
+  R.Register(Delete, [&G](TRequestContext& C) { DeleteGrantee(C, G); });
+  R.Register(Get, [&G](TRequestContext& C) { GetGrantee(C, G); });
 }
 
 // --- scheduled events -----------------------------------------------------------------------
@@ -406,20 +412,14 @@ void RegisterAdminRequests(TRequestRegistry& R) {
   R.Register(REQUEST_MODIFYDB, ModifyDatabase);
   R.Register(REQUEST_DELETEDB, DeleteDatabase);
   R.Register(REQUEST_GETDB, GetDatabase);
-  R.Register(REQUEST_GETDBUSERNAMES, GetDatabaseUserNames);
-  R.Register(REQUEST_ADDDBUSER, AddDatabaseUser);
-  R.Register(REQUEST_MODIFYDBUSER, ModifyDatabaseUser);
-  R.Register(REQUEST_DELETEDBUSER, DeleteDatabaseUser);
-  R.Register(REQUEST_GETDBUSER, GetDatabaseUser);
+  RegisterGrants(R, kDatabaseGrants, REQUEST_GETDBUSERNAMES, REQUEST_ADDDBUSER, REQUEST_MODIFYDBUSER,
+                 REQUEST_DELETEDBUSER, REQUEST_GETDBUSER);
   R.Register(REQUEST_ADDPROC, AddProcedure);
   R.Register(REQUEST_MODIFYPROC, ModifyProcedure);
   R.Register(REQUEST_DELETEPROC, DeleteProcedure);
   R.Register(REQUEST_GETPROC, GetProcedure);
-  R.Register(REQUEST_GETPROCUSERNAMES, GetProcedureUserNames);
-  R.Register(REQUEST_ADDPROCUSER, AddProcedureUser);
-  R.Register(REQUEST_MODIFYPROCUSER, ModifyProcedureUser);
-  R.Register(REQUEST_DELETEPROCUSER, DeleteProcedureUser);
-  R.Register(REQUEST_GETPROCUSER, GetProcedureUser);
+  RegisterGrants(R, kProcedureGrants, REQUEST_GETPROCUSERNAMES, REQUEST_ADDPROCUSER, REQUEST_MODIFYPROCUSER,
+                 REQUEST_DELETEPROCUSER, REQUEST_GETPROCUSER);
   R.Register(REQUEST_GETEVENTNAMES, GetEventNames);
   R.Register(REQUEST_ADDEVENT, AddEvent);
   R.Register(REQUEST_MODIFYEVENT, ModifyEvent);

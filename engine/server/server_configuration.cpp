@@ -21,8 +21,50 @@ void Names(const Map& M, TStringList& List) {
   for (const auto& [name, value] : M) List.Add(name);
 }
 
+using TAuthorizedUsers = std::map<std::string, std::int32_t, TNameLess>;
+
+// The users' rights on the named database or procedure; nullptr when there
+// is none of that name.
+template <class Map>
+TAuthorizedUsers* UsersOf(Map& M, const std::string& Name) {
+  const auto it = M.find(Name);
+  return it == M.end() ? nullptr : &it->second.AuthorizedUsers;
+}
+
+bool ListGrantees(const TAuthorizedUsers* Users, TStringList& List) {
+  if (Users == nullptr) return false;
+  for (const auto& [mask, rights] : *Users) List.Add(mask);
+  return true;
+}
+
+bool GetGrantee(const TAuthorizedUsers* Users, const std::string& User, std::int32_t& Rights) {
+  if (Users == nullptr) return false;
+  const auto it = Users->find(User);
+  if (it == Users->end()) return false;
+  Rights = it->second;
+  return true;
+}
+
+bool AddGrantee(TAuthorizedUsers* Users, const std::string& User, std::int32_t Rights) {
+  if (Users == nullptr || User.empty() || Users->count(User) != 0) return false;
+  (*Users)[Short(User)] = Rights;
+  return true;
+}
+
+bool ModifyGrantee(TAuthorizedUsers* Users, const std::string& User, std::int32_t Rights) {
+  if (Users == nullptr) return false;
+  const auto it = Users->find(User);
+  if (it == Users->end()) return false;
+  it->second = Rights;
+  return true;
+}
+
+bool DeleteGrantee(TAuthorizedUsers* Users, const std::string& User) {
+  return Users != nullptr && Users->erase(User) != 0;
+}
+
 // The rights of the first entry, in name order, whose mask matches.
-std::int32_t Authorize(const std::map<std::string, std::int32_t, TNameLess>& Users, const std::string& UserName) {
+std::int32_t Authorize(const TAuthorizedUsers& Users, const std::string& UserName) {
   for (const auto& [mask, rights] : Users)
     if (MatchNameMask(UserName, mask)) return rights;
   return 0;
@@ -310,30 +352,19 @@ bool TServerConfiguration::DeleteDatabase(const std::string& DatabaseName) {
 
 bool TServerConfiguration::GetDatabaseUserList(const std::string& DatabaseName, TStringList& List) {
   TLock lock(FSection);
-  const auto it = FDatabases.find(DatabaseName);
-  if (it == FDatabases.end()) return false;
-  for (const auto& [mask, rights] : it->second.AuthorizedUsers) List.Add(mask);
-  return true;
+  return ListGrantees(UsersOf(FDatabases, DatabaseName), List);
 }
 
 bool TServerConfiguration::GetDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
                                            std::int32_t& UserRights) {
   TLock lock(FSection);
-  const auto it = FDatabases.find(DatabaseName);
-  if (it == FDatabases.end()) return false;
-  const auto user = it->second.AuthorizedUsers.find(AuthorizedUser);
-  if (user == it->second.AuthorizedUsers.end()) return false;
-  UserRights = user->second;
-  return true;
+  return GetGrantee(UsersOf(FDatabases, DatabaseName), AuthorizedUser, UserRights);
 }
 
 bool TServerConfiguration::AddDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
                                            std::int32_t RightsToAssign) {
   TLock lock(FSection);
-  const auto it = FDatabases.find(DatabaseName);
-  if (it == FDatabases.end() || AuthorizedUser.empty() || it->second.AuthorizedUsers.count(AuthorizedUser) != 0)
-    return false;
-  it->second.AuthorizedUsers[Short(AuthorizedUser)] = RightsToAssign;
+  if (!AddGrantee(UsersOf(FDatabases, DatabaseName), AuthorizedUser, RightsToAssign)) return false;
   Changed();
   return true;
 }
@@ -341,19 +372,14 @@ bool TServerConfiguration::AddDatabaseUser(const std::string& DatabaseName, cons
 bool TServerConfiguration::ModifyDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser,
                                               std::int32_t RightsToAssign) {
   TLock lock(FSection);
-  const auto it = FDatabases.find(DatabaseName);
-  if (it == FDatabases.end()) return false;
-  const auto user = it->second.AuthorizedUsers.find(AuthorizedUser);
-  if (user == it->second.AuthorizedUsers.end()) return false;
-  user->second = RightsToAssign;
+  if (!ModifyGrantee(UsersOf(FDatabases, DatabaseName), AuthorizedUser, RightsToAssign)) return false;
   Changed();
   return true;
 }
 
 bool TServerConfiguration::DeleteDatabaseUser(const std::string& DatabaseName, const std::string& AuthorizedUser) {
   TLock lock(FSection);
-  const auto it = FDatabases.find(DatabaseName);
-  if (it == FDatabases.end() || it->second.AuthorizedUsers.erase(AuthorizedUser) == 0) return false;
+  if (!DeleteGrantee(UsersOf(FDatabases, DatabaseName), AuthorizedUser)) return false;
   Changed();
   return true;
 }
@@ -400,30 +426,19 @@ bool TServerConfiguration::DeleteProcedure(const std::string& ProcedureName) {
 
 bool TServerConfiguration::GetProcedureUserList(const std::string& ProcedureName, TStringList& List) {
   TLock lock(FSection);
-  const auto it = FProcedures.find(ProcedureName);
-  if (it == FProcedures.end()) return false;
-  for (const auto& [mask, rights] : it->second.AuthorizedUsers) List.Add(mask);
-  return true;
+  return ListGrantees(UsersOf(FProcedures, ProcedureName), List);
 }
 
 bool TServerConfiguration::GetProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
                                             std::int32_t& UserRights) {
   TLock lock(FSection);
-  const auto it = FProcedures.find(ProcedureName);
-  if (it == FProcedures.end()) return false;
-  const auto user = it->second.AuthorizedUsers.find(AuthorizedUser);
-  if (user == it->second.AuthorizedUsers.end()) return false;
-  UserRights = user->second;
-  return true;
+  return GetGrantee(UsersOf(FProcedures, ProcedureName), AuthorizedUser, UserRights);
 }
 
 bool TServerConfiguration::AddProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
                                             std::int32_t RightsToAssign) {
   TLock lock(FSection);
-  const auto it = FProcedures.find(ProcedureName);
-  if (it == FProcedures.end() || AuthorizedUser.empty() || it->second.AuthorizedUsers.count(AuthorizedUser) != 0)
-    return false;
-  it->second.AuthorizedUsers[Short(AuthorizedUser)] = RightsToAssign;
+  if (!AddGrantee(UsersOf(FProcedures, ProcedureName), AuthorizedUser, RightsToAssign)) return false;
   Changed();
   return true;
 }
@@ -431,19 +446,14 @@ bool TServerConfiguration::AddProcedureUser(const std::string& ProcedureName, co
 bool TServerConfiguration::ModifyProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser,
                                                std::int32_t RightsToAssign) {
   TLock lock(FSection);
-  const auto it = FProcedures.find(ProcedureName);
-  if (it == FProcedures.end()) return false;
-  const auto user = it->second.AuthorizedUsers.find(AuthorizedUser);
-  if (user == it->second.AuthorizedUsers.end()) return false;
-  user->second = RightsToAssign;
+  if (!ModifyGrantee(UsersOf(FProcedures, ProcedureName), AuthorizedUser, RightsToAssign)) return false;
   Changed();
   return true;
 }
 
 bool TServerConfiguration::DeleteProcedureUser(const std::string& ProcedureName, const std::string& AuthorizedUser) {
   TLock lock(FSection);
-  const auto it = FProcedures.find(ProcedureName);
-  if (it == FProcedures.end() || it->second.AuthorizedUsers.erase(AuthorizedUser) == 0) return false;
+  if (!DeleteGrantee(UsersOf(FProcedures, ProcedureName), AuthorizedUser)) return false;
   Changed();
   return true;
 }

@@ -5,16 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 #include <string>
 
-#include "rovida_folder_fixture.h"
-#include "tests/support/database_server.h"
+#include "rovida_remote_fixture.h"
 
 namespace balcora_test {
 namespace {
-
-std::string Quote(const std::string& Text) { return "'" + Text + "'"; }
 
 // Digits stand for the times the log lines carry.
 std::string WithoutDigits(std::string Text) {
@@ -22,26 +18,12 @@ std::string WithoutDigits(std::string Text) {
   return Text;
 }
 
-class RovidaRemoteMaintenanceTest : public RovidaFolderTest {
+class RovidaRemoteMaintenanceTest : public RovidaRemoteFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(RovidaFolderTest::SetUp());
-    Server.emplace("shop", Served.Text());
-  }
-  void TearDown() override {
-    Server.reset();
-    RovidaFolderTest::TearDown();
-  }
-
-  std::string RemoteOptions() const {
-    return "--remote 127.0.0.1:" + std::to_string(Server->Port()) + " --database shop --user Admin --password " +
-           Quote(test_support::kAdminPassword);
-  }
   SplitToolResult Run(const std::string& Command, const std::string& Target, const std::string& Args) {
     const std::string err = PathOf("stderr.txt");
     const ToolResult result =
-        RunCommand("ROVIDA_ENCRYPTION_PASSWORD=" + Quote(test_support::kServerPassPhrase) + " " + BALCORA_TOOLS_DIR +
-                   "/rovida/rovida " + Command + " " + Target + " " + Args + " 2>" + err);
+        RunCommand(Environment() + Program() + " " + Command + " " + Target + " " + Args + " 2>" + err);
     return {result.exit_code, result.out, test_support::ReadFileText(err)};
   }
   // The command on the local folder and through the server.
@@ -53,9 +35,6 @@ class RovidaRemoteMaintenanceTest : public RovidaFolderTest {
     EXPECT_EQ(WithoutDigits(remote.out), WithoutDigits(local.out));
     EXPECT_FALSE(local.out.empty());
   }
-
-  test_support::TempFolder Served;
-  std::optional<test_support::TestServer> Server;
 };
 
 TEST_F(RovidaRemoteMaintenanceTest, VerifyRepairAndOptimizeRunOnTheServerAlike) {

@@ -22,8 +22,7 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_server.h"
 #include "engine/cursor/data_cursor.h"
-#include "rovida_folder_fixture.h"
-#include "tests/support/database_server.h"
+#include "rovida_remote_fixture.h"
 #include "tests/support/engine_error_code.h"
 
 extern char** environ;
@@ -33,29 +32,8 @@ namespace {
 
 using rovida::testing_support::ErrorCodeOf;
 
-std::string Quote(const std::string& Text) { return "'" + Text + "'"; }
-
-class RovidaRemoteTest : public RovidaFolderTest {
+class RovidaRemoteTest : public RovidaRemoteFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(RovidaFolderTest::SetUp());
-    Server.emplace("shop", Served.Text());
-  }
-  void TearDown() override {
-    Server.reset();
-    RovidaFolderTest::TearDown();
-  }
-
-  std::string Environment() const {
-    return "ROVIDA_ENCRYPTION_PASSWORD=" + Quote(test_support::kServerPassPhrase) + " ";
-  }
-  std::string RemoteOptions(const std::string& User = "Admin",
-                            const std::string& Password = test_support::kAdminPassword) const {
-    return "--remote 127.0.0.1:" + std::to_string(Server->Port()) + " --database shop --user " + User +
-           " --password " + Quote(Password);
-  }
-  std::string Program() const { return std::string(BALCORA_TOOLS_DIR) + "/rovida/rovida"; }
-
   SplitToolResult Run(const std::string& Args, const std::string& Env = {}) {
     const std::string err = PathOf("stderr.txt");
     const ToolResult result = RunCommand(Env + Program() + " " + Args + " 2>" + err);
@@ -68,9 +46,6 @@ class RovidaRemoteTest : public RovidaFolderTest {
                             const std::string& Password = test_support::kAdminPassword) {
     return Run("sql " + RemoteOptions(User, Password) + " " + WriteFile("script.sql", Script), Environment());
   }
-
-  test_support::TempFolder Served;
-  std::optional<test_support::TestServer> Server;
 };
 
 // The local folder's messages name the folder where the server names the

@@ -20,7 +20,6 @@
 #include "app/core/dialogs/dialog_service.h"
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/files/closing_backup.h"
-#include "app/core/files/downloads.h"
 #include "app/core/services/automation_module.h"
 #include "app/core/services/document_counters.h"
 #include "app/core/services/operation_log.h"
@@ -242,10 +241,7 @@ std::string TPrincipal::HostDosServicos() {
   const fs::path lista = fs::path(FOpcoes.PastaTrabalho) / "temp" / "servicos.xml";
   std::error_code erro;
   fs::create_directories(lista.parent_path(), erro);
-  const TBaixarArquivo baixar =
-      FOpcoes.Baixar ? FOpcoes.Baixar : TBaixarArquivo([this](const std::string& Url, const std::string& Arquivo) {
-        return BaixaArquivo(Url, Arquivo, {.ArquivoCA = FOpcoes.ArquivoCA});
-      });
+  const TBaixarArquivo baixar = BaixarOuHTTPS(FOpcoes.Baixar, FOpcoes.ArquivoCA);
   std::string host;
   try {
     if (baixar("https://" + host_quorvantis + "/servicos.xml", lista.string())) {

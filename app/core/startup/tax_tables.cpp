@@ -101,12 +101,16 @@ TTabelasAtualizadas ImportarTabelaIBPT(Tdm& Dados, const std::string& Arquivo, c
   return feito;
 }
 
+TBaixarArquivo BaixarOuHTTPS(TBaixarArquivo Baixar, const std::string& ArquivoCA) {
+  if (Baixar) return Baixar;
+  return [ArquivoCA](const std::string& Url, const std::string& Arquivo) {
+    return BaixaArquivo(Url, Arquivo, {.ArquivoCA = ArquivoCA});
+  };
+}
+
 TTabelasAtualizadas Atualizar_Tabelas_IBPT_CEST(Tdm& Dados, const std::string& PastaTrabalho,
                                                 const TFontesTabelas& Fontes) {
-  const TBaixarArquivo baixar =
-      Fontes.Baixar ? Fontes.Baixar : TBaixarArquivo([&Fontes](const std::string& Url, const std::string& Arquivo) {
-        return BaixaArquivo(Url, Arquivo, {.ArquivoCA = Fontes.ArquivoCA});
-      });
+  const TBaixarArquivo baixar = BaixarOuHTTPS(Fontes.Baixar, Fontes.ArquivoCA);
   const auto registrar = [&Fontes](const std::string& Linha) {
     if (Fontes.Log) Fontes.Log(Linha);
     else Gravar_log(Linha);

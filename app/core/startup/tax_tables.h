@@ -15,6 +15,9 @@ namespace app {
 
 // Saves the file at Url as Arquivo; false when it could not.
 using TBaixarArquivo = std::function<bool(const std::string& Url, const std::string& Arquivo)>;
+// Baixar when given; else a download over HTTPS with verification that
+// also trusts the authorities of ArquivoCA.
+TBaixarArquivo BaixarOuHTTPS(TBaixarArquivo Baixar, const std::string& ArquivoCA);
 // The title of the main screen and its progress bar (Maximo 0 hides it).
 using TProgressoTabelas = std::function<void(const std::string& Titulo, int Posicao, int Maximo)>;
 

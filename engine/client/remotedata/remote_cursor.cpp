@@ -1,10 +1,11 @@
 #include "engine/client/remotedata/remote_cursor.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
 
 #include "engine/client/remotedata/remote_channel.h"
 #include "engine/client/remotedata/remote_database.h"
+#include "engine/client/remotedata/table_structure_items.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/wire/request_codes.h"
@@ -80,37 +81,22 @@ void TRemoteCursor::Open(const std::string& Table, bool Exclusive, bool ReadOnly
 void TRemoteCursor::CreateTable(const std::string& Table, const std::vector<TFieldDefinition>& Fields,
                                 std::uint8_t IndexCount, const std::vector<TIndexDefinition>& Indexes,
                                 std::int32_t IndexPageSize, std::int32_t BlobBlockSize) {
+  // Version 1.0, the default locale and full-text parameters.
+  TTableStructure structure;
+  structure.UserMajorVersion = 1;
+  structure.IndexPageSize = IndexPageSize;
+  structure.BlobBlockSize = BlobBlockSize;
+  structure.Fields = Fields;
+  structure.IndexCount = IndexCount;
+  std::copy_n(Indexes.begin(), std::min<std::size_t>(Indexes.size(), kTextIndexPos), structure.Indexes.begin());
+  if (Indexes.size() == kIndexDefinitionSlots) structure.Indexes[kTextIndexPos] = Indexes.back();
   wire::TWireFrame request;
   request.PackInt32(FHandle);
   request.PackText(Table);
   request.PackBool(false);  // temporary
-  request.PackInt32(0);     // locale
-  request.PackInt16(1);      // user version 1.0
-  request.PackInt16(0);
-  request.PackBool(false);  // encrypted
-  request.PackText("");     // password
-  request.PackText("");     // description
-  request.PackInt32(IndexPageSize);
-  request.PackInt32(BlobBlockSize);
-  request.PackInt32(0);     // last auto-increment value
-  request.PackInt32(-1);    // the default stop words and characters
-  request.PackText("");
-  request.PackText("");
+  PackTableHeader(request, structure);
   request.PackBool(false);  // overwrite
-  request.PackInt16(static_cast<std::uint16_t>(Fields.size()));
-  std::array<std::uint8_t, kFieldDefinitionSize> field{};
-  for (const TFieldDefinition& definition : Fields) {
-    WriteFieldDefinition(definition, field);
-    request.Pack(field);
-  }
-  request.PackByte(IndexCount);
-  std::array<std::uint8_t, kIndexDefinitionSize> index{};
-  for (std::size_t i = 0; i <= IndexCount; ++i) {
-    WriteIndexDefinition(i < Indexes.size() ? Indexes[i] : TIndexDefinition{}, index);
-    request.Pack(index);
-  }
-  WriteIndexDefinition(Indexes.size() == kIndexDefinitionSlots ? Indexes.back() : TIndexDefinition{}, index);
-  request.Pack(index);
+  PackTableDefinitions(request, structure);
   Exchange(wire::REQUEST_CREATETABLE, request);
 }
 

@@ -1,9 +1,8 @@
 #include "engine/client/remotedata/remote_table_maintenance.h"
 
-#include <array>
-
 #include "engine/client/remotedata/remote_channel.h"
 #include "engine/client/remotedata/remote_cursor.h"
+#include "engine/client/remotedata/table_structure_items.h"
 #include "engine/wire/wire_frame.h"
 #include "engine/wire/request_codes.h"
 
@@ -69,25 +68,13 @@ void SendForState(TRemoteCursor& Cursor, std::uint16_t Code, const wire::TWireFr
   Cursor.ReadState(in);
 }
 
-void AddField(wire::TWireFrame& Request, const TFieldDefinition& Definition) {
-  std::array<std::uint8_t, kFieldDefinitionSize> bytes{};
-  WriteFieldDefinition(Definition, bytes);
-  Request.Pack(bytes);
-}
-
-void AddIndexDefinition(wire::TWireFrame& Request, const TIndexDefinition& Definition) {
-  std::array<std::uint8_t, kIndexDefinitionSize> bytes{};
-  WriteIndexDefinition(Definition, bytes);
-  Request.Pack(bytes);
-}
-
 void Transfer(TRemoteCursor& Cursor, std::uint16_t Code, const TRemoteTransfer& Transfer,
               const TRemoteMaintenanceEvents& Events) {
   wire::TWireFrame request = Cursor.PositionedRequest();
   request.PackText(Transfer.FileName);
   request.PackInt16(static_cast<std::uint8_t>(Transfer.Delimiter));
   request.PackInt16(static_cast<std::uint16_t>(Transfer.Fields.size()));
-  for (const TFieldDefinition& field : Transfer.Fields) AddField(request, field);
+  for (const TFieldDefinition& field : Transfer.Fields) PackFieldDefinition(request, field);
   request.PackText(Transfer.DateFormat);
   request.PackText(Transfer.TimeFormat);
   request.PackInt16(static_cast<std::uint8_t>(Transfer.DecimalSeparator));
@@ -102,32 +89,11 @@ void RemoteAlterTable(TRemoteCursor& Cursor, const std::string& Table, const TRe
                       const TAlterOptions& Options, const TRemoteMaintenanceEvents& Events) {
   wire::TWireFrame request = HandleRequest(Cursor);
   request.PackText(Table);
-  request.PackInt32(Structure.LocaleID);
-  request.PackInt16(Structure.UserMajorVersion);
-  request.PackInt16(Structure.UserMinorVersion);
-  request.PackBool(Structure.Encrypted);
-  request.PackText(Structure.Password);
-  request.PackText(Structure.Description);
-  request.PackInt32(Structure.IndexPageSize);
-  request.PackInt32(Structure.BlobBlockSize);
-  request.PackInt32(Structure.LastAutoIncID);
-  if (Structure.KeepStopWords) {
-    request.PackInt32(-1);
-  } else {
-    request.PackInt32(static_cast<std::int32_t>(Structure.StopWords.size()));
-    for (const std::string& word : Structure.StopWords) request.PackText(word);
-  }
-  request.PackText(Structure.SpaceChars);
-  request.PackText(Structure.IncludeChars);
+  PackTableHeader(request, Structure);
   request.PackBool(Options.SuppressBackups);
   request.PackBool(static_cast<bool>(Events.Progress));
   request.PackBool(static_cast<bool>(Events.DataLost));
-  request.PackInt16(static_cast<std::uint16_t>(Structure.Fields.size()));
-  for (const TFieldDefinition& field : Structure.Fields) AddField(request, field);
-  request.PackByte(Structure.IndexCount);
-  for (std::size_t i = 0; i <= Structure.IndexCount; ++i)
-    AddIndexDefinition(request, i < Structure.Indexes.size() ? Structure.Indexes[i] : TIndexDefinition{});
-  AddIndexDefinition(request, Structure.TextIndex);
+  PackTableDefinitions(request, Structure);
   Send(Cursor, wire::REQUEST_ALTERTABLE, request, Events);
 }
 
@@ -229,7 +195,7 @@ void RemoteLoadFromStream(TRemoteCursor& Cursor, const std::vector<std::uint8_t>
 void RemoteAddIndex(TRemoteCursor& Cursor, const TIndexDefinition& Definition, bool Primary,
                     const TRemoteMaintenanceEvents& Events) {
   wire::TWireFrame request = Cursor.PositionedRequest();
-  AddIndexDefinition(request, Definition);
+  PackIndexDefinition(request, Definition);
   request.PackBool(static_cast<bool>(Events.Progress));
   request.PackBool(static_cast<bool>(Events.DataLost));
   SendForState(Cursor, Primary ? wire::REQUEST_ADDPRIMARYINDEX : wire::REQUEST_ADDSECONDARYINDEX, request, Events);

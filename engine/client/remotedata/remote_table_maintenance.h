@@ -15,6 +15,7 @@
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/storage/index_definition.h"
 #include "engine/cursor/cursor_options.h"
+#include "engine/cursor/table_structure.h"
 
 namespace rovida {
 
@@ -29,27 +30,14 @@ struct TRemoteMaintenanceEvents {
   std::function<void(std::uint8_t Cause, const std::string& Context, bool& Continue, bool& StopAsking)> DataLost;
 };
 
-// The structure of an altered table: the header values, the full-text
-// parameters (no stop-word list: keep the current words) and the
-// definitions (index positions 0 to IndexCount, the full-text slot last).
-struct TRemoteTableStructure {
-  std::int32_t LocaleID = 0;
-  std::uint16_t UserMajorVersion = 1;
-  std::uint16_t UserMinorVersion = 0;
-  bool Encrypted = false;
-  std::string Password;
-  std::string Description;
-  std::int32_t IndexPageSize = 0;
-  std::int32_t BlobBlockSize = 0;
-  std::int32_t LastAutoIncID = -1;
-  bool KeepStopWords = true;
-  std::vector<std::string> StopWords;
-  std::string SpaceChars;
-  std::string IncludeChars;
-  std::vector<TFieldDefinition> Fields;
-  std::uint8_t IndexCount = 0;
-  std::vector<TIndexDefinition> Indexes;
-  TIndexDefinition TextIndex;
+// The structure of an altered table (engine/cursor/table_structure.h). A
+// remote alteration starts from version 1.0 and keeps the table's last
+// auto-increment value and its stop words unless they are set.
+struct TRemoteTableStructure : TTableStructure {
+  TRemoteTableStructure() {
+    UserMajorVersion = 1;
+    LastAutoIncID = -1;
+  }
 };
 
 // A delimited text file of the database's folder on the server and the

@@ -110,9 +110,10 @@ void TDataCursor::AlterTable(std::int32_t NewLocaleID, std::uint16_t NewUserMajo
   CheckNotReadOnly();
   SetIndexPos(kIndexPosPhysical);
 
-  request.StopWords.SetLocaleID(request.LocaleID);
+  request.StopWords.emplace();
+  request.StopWords->SetLocaleID(request.LocaleID);
   const TLocaleStringList& words = StopWords != nullptr ? *StopWords : TextStopWords();
-  for (int i = 0; i < words.Count(); ++i) request.StopWords.Add(words.Strings(i));
+  for (int i = 0; i < words.Count(); ++i) request.StopWords->Add(words.Strings(i));
   const TCharSet none{};
   request.SpaceChars = SpaceChars == none ? TextSpaceChars() : SpaceChars;
   request.IncludeChars = IncludeChars == none ? TextIncludeChars() : IncludeChars;
@@ -162,7 +163,7 @@ bool TDataCursor::AlterNeedsRestructure(const TAlterRequest& Request) {
 bool TDataCursor::AlterIndexesChanged(TAlterRequest& Request) {
   TDataTable& table = OpenTable();
   Request.TextParamsChanged =
-      !LocaleStringListsEqual(Request.LocaleID, &TextStopWords(), &Request.StopWords) ||
+      !LocaleStringListsEqual(Request.LocaleID, &TextStopWords(), Request.StopWordList()) ||
       !(Request.SpaceChars == TextSpaceChars()) || !(Request.IncludeChars == TextIncludeChars());
   if (Request.IndexCount != table.IndexCount() || Request.TextParamsChanged) return true;
   for (std::int32_t pos = 0; pos <= table.IndexCount(); ++pos)

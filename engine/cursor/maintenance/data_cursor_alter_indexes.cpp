@@ -63,7 +63,7 @@ void TDataCursor::AlterIndexes(TAlterRequest& Request, TDataDirectory& WorkDirec
     if (std::find(Request.IndexChanged.begin(), Request.IndexChanged.end(), true) !=
         Request.IndexChanged.end()) {
       if (Request.IndexChanged[kTextIndexPos])
-        SetTextIndexParams(&Request.StopWords, Request.SpaceChars, Request.IncludeChars);
+        SetTextIndexParams(Request.StopWordList(), Request.SpaceChars, Request.IncludeChars);
       RebuildAlteredIndexes(Request, dropped);
     }
     if (Request.Continue) {

@@ -141,7 +141,7 @@ void TDataCursor::AlterRestructure(TAlterRequest& Request, TDataDirectory& WorkD
     target.CreateTable(Request.LocaleID, Request.UserMajorVersion, Request.UserMinorVersion,
                        Request.Encrypted, Request.Password, Request.Description,
                        Request.IndexPageSize, Request.BlobBlockSize, Request.LastAutoIncID,
-                       &Request.StopWords, Request.SpaceChars, Request.IncludeChars, true,
+                       Request.StopWordList(), Request.SpaceChars, Request.IncludeChars, true,
                        Request.FieldCount(), Request.Fields, Request.IndexCount, Request.Indexes,
                        true);
     target.SetSuppressRecordIDs(true);

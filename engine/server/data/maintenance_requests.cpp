@@ -21,7 +21,7 @@
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
 #include "engine/server/data/request_callbacks.h"
-#include "engine/server/data/table_structure.h"
+#include "engine/server/data/table_structure_items.h"
 #include "engine/sql/statement/query_statement.h"
 #include "engine/wire/wire_frame.h"
 #include "engine/wire/request_codes.h"
@@ -85,18 +85,18 @@ void AlterTable(TDataRequestScope& Scope, wire::TWireFrame& In) {
   TDataCursor& cursor = RightfulCursor(Scope, In, drAlter);
   const std::string table = TableNameItem(In);
   TTableStructure structure;
-  structure.ReadHeader(In);
+  ReadTableHeader(In, structure);
   TAlterOptions options;
   options.SuppressBackups = In.UnpackBool();
   options.SendProgress = In.UnpackBool();
   options.SendDataLost = In.UnpackBool();
-  structure.ReadDefinitions(In);
+  ReadTableDefinitions(In, structure);
   TakeTable(cursor, table);
   RelayCallbacks(cursor, {.Progress = options.SendProgress, .DataLost = options.SendDataLost});
   cursor.AlterTable(structure.LocaleID, structure.UserMajorVersion, structure.UserMinorVersion, structure.Encrypted,
                     structure.Password, structure.Description, structure.IndexPageSize, structure.BlobBlockSize,
                     structure.LastAutoIncID, structure.StopWordList(), structure.SpaceChars, structure.IncludeChars,
-                    options, static_cast<std::uint16_t>(structure.Fields.size()), structure.Fields,
+                    options, structure.FieldCount(), structure.Fields,
                     structure.IndexCount, structure.Indexes);
 }
 

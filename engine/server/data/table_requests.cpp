@@ -5,7 +5,7 @@
 #include "engine/cursor/data_cursor.h"
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
-#include "engine/server/data/table_structure.h"
+#include "engine/server/data/table_structure_items.h"
 #include "engine/wire/request_codes.h"
 #include "engine/wire/wire_frame.h"
 
@@ -19,15 +19,15 @@ void CreateTable(TDataRequestScope& Scope, wire::TWireFrame& In) {
   cursor.SetTableName(In.UnpackText());
   cursor.SetTemporary(In.UnpackBool());
   TTableStructure structure;
-  structure.ReadHeader(In);
+  ReadTableHeader(In, structure);
   const bool overwrite = In.UnpackBool();
-  structure.ReadDefinitions(In);
+  ReadTableDefinitions(In, structure);
   cursor.SetExclusive(true);
   cursor.SetReadOnly(false);
   cursor.CreateTable(structure.LocaleID, structure.UserMajorVersion, structure.UserMinorVersion, structure.Encrypted,
                      structure.Password, structure.Description, structure.IndexPageSize, structure.BlobBlockSize,
                      structure.LastAutoIncID, structure.StopWordList(), structure.SpaceChars, structure.IncludeChars,
-                     overwrite, static_cast<std::uint16_t>(structure.Fields.size()), structure.Fields,
+                     overwrite, structure.FieldCount(), structure.Fields,
                      structure.IndexCount, structure.Indexes, false);
 }
 

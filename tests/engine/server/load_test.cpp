@@ -36,6 +36,7 @@
 #include "engine/client/remotedata/remote_table_maintenance.h"
 #include "engine/client/remotedata/session_channel.h"
 #include "engine/core/base/engine_error.h"
+#include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -53,59 +54,19 @@ int LoadSeconds() {
   return seconds > 0 ? seconds : 20;
 }
 
-std::int32_t FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(s);
-  return ntohs(address.sin_port);
-}
+using test_support::FreePort;
 
-// rovida-server publishing "shop" on a folder; killed if left running.
-class TServerProcess {
+// rovida-server publishing "shop" on a folder, its output added to the
+// folder's "output.txt" run after run.
+class TServerProcess : public test_support::ServerProcess {
  public:
-  TServerProcess(const std::filesystem::path& Folder, std::int32_t DataPort, std::int32_t AdminPort) {
-    std::vector<std::string> args{std::string(BALCORA_TOOLS_DIR) + "/rovida-server/rovida-server",
-                                  "--config",
-                                  (Folder / "server.scf").string(),
-                                  "--data-port",
-                                  std::to_string(DataPort),
-                                  "--admin-port",
-                                  std::to_string(AdminPort),
-                                  "--database",
-                                  "shop=" + (Folder / "shop").string(),
-                                  "--foreground"};
-    std::vector<std::string> environment{std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase,
-                                         std::string("ROVIDA_ADMIN_PASSWORD=") + kAdminPassword};
-    const std::string output = (Folder / "output.txt").string();
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    FPid = ::fork();
-    if (FPid == 0) {
-      const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-  }
-  ~TServerProcess() { Kill(SIGKILL); }
-  void Kill(int Signal) {
-    if (FPid <= 0) return;
-    ::kill(FPid, Signal);
-    ::waitpid(FPid, nullptr, 0);
-    FPid = -1;
-  }
-
- private:
-  pid_t FPid = -1;
+  TServerProcess(const std::filesystem::path& Folder, std::int32_t DataPort, std::int32_t AdminPort)
+      : ServerProcess({"--config", (Folder / "server.scf").string(), "--data-port", std::to_string(DataPort),
+                       "--admin-port", std::to_string(AdminPort), "--database", "shop=" + (Folder / "shop").string(),
+                       "--foreground"},
+                      {std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase,
+                       std::string("ROVIDA_ADMIN_PASSWORD=") + kAdminPassword},
+                      Folder / "output.txt", true) {}
 };
 
 // One logged-in client: its session, channel and the shop database.

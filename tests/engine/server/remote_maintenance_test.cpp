@@ -26,7 +26,7 @@
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/sql/cursor_expression_services.h"
 #include "engine/sql/statement/query_statement.h"
-#include "tests/support/database_server.h"
+#include "tests/support/served_database_test.h"
 #include "tests/support/engine_error_code.h"
 #include "engine/wire/parameter_block.h"
 #include "engine/wire/request_codes.h"
@@ -63,30 +63,19 @@ std::string RowText(const std::vector<TFieldDefinition>& Fields, const std::uint
 }
 
 // Public: the cases reach both sides through the fixture.
-class RemoteMaintenanceTest : public ::testing::Test {
+class RemoteMaintenanceTest : public test_support::ServedDatabaseTest {
  public:
   void SetUp() override {
-    TDataEngine& engine = GetDataEngine();
-    if (!engine.Initialized()) {
-      engine.PopulateLocales();
-      engine.Initialize("rovida.lck");
-    }
     InstallCursorExpressionServices();
-    Server = std::make_unique<test_support::TestServer>("shop", Served.Text());
-    Client = Server->Connect();
-    Channel = std::make_unique<TSessionChannel>(*Client);
-    Database = std::make_unique<TRemoteDatabase>(*Channel, "shop");
+    ServedDatabaseTest::SetUp();
     // The engine serves in this process; the local side is the engine's
     // own session, as in a process without a server.
-    Session = std::make_unique<TDataSession>(engine);
+    Session = std::make_unique<TDataSession>(GetDataEngine());
     Session->SetInsideEngine(true);
     Directory = &Session->OpenDataDirectory("", Local.Text(), false, false, false);
   }
   void TearDown() override {
-    Database.reset();
-    Channel.reset();
-    Client.reset();
-    Server.reset();
+    ServedDatabaseTest::TearDown();
     Session.reset();
   }
 
@@ -199,11 +188,6 @@ class RemoteMaintenanceTest : public ::testing::Test {
   }
 
   test_support::TempFolder Local;
-  test_support::TempFolder Served;
-  std::unique_ptr<test_support::TestServer> Server;
-  std::unique_ptr<remote::TRemoteSession> Client;
-  std::unique_ptr<TSessionChannel> Channel;
-  std::unique_ptr<TRemoteDatabase> Database;
   std::unique_ptr<TDataSession> Session;
   TDataDirectory* Directory = nullptr;
 };
@@ -283,8 +267,8 @@ TEST_F(RemoteMaintenanceTest, EveryOperationGivesTheSameResultThroughTheServer) 
            TRemoteCursor cursor(*t.Database);
            cursor.Open("items");
            for (const TFieldDefinition& f : cursor.Info().Fields) if (f.FieldName != "Qty") structure.Fields.push_back(f);
-           structure.Indexes = cursor.Info().Indexes;
-           structure.IndexCount = static_cast<std::uint8_t>(structure.Indexes.size() - 1);
+           std::copy(cursor.Info().Indexes.begin(), cursor.Info().Indexes.end(), structure.Indexes.begin());
+           structure.IndexCount = static_cast<std::uint8_t>(cursor.Info().Indexes.size() - 1);
          }
          structure.Description = "altered";
          structure.IndexPageSize = 4096;

@@ -20,27 +20,18 @@
 #include "engine/core/runtime/data_engine.h"
 #include "engine/wire/wire_frame.h"
 #include "engine/wire/request_codes.h"
-#include "tests/support/database_server.h"
+#include "tests/support/served_database_test.h"
 #include "tests/support/engine_error_code.h"
-#include "tests/support/temp_folder.h"
 
 namespace rovida {
 namespace {
 
 using testing_support::ErrorCodeOf;
 
-class RemoteRequestFaultsTest : public ::testing::Test {
+class RemoteRequestFaultsTest : public test_support::ServedDatabaseTest {
  protected:
   void SetUp() override {
-    TDataEngine& engine = GetDataEngine();
-    if (!engine.Initialized()) {
-      engine.PopulateLocales();
-      engine.Initialize("rovida.lck");
-    }
-    Server = std::make_unique<test_support::TestServer>("shop", Served.Text());
-    Client = Server->Connect();
-    Channel = std::make_unique<TSessionChannel>(*Client);
-    Database = std::make_unique<TRemoteDatabase>(*Channel, "shop");
+    ServedDatabaseTest::SetUp();
     TRemoteStatement create(*Database);
     create.Prepare("CREATE TABLE items (ID INTEGER, Note MEMO, PRIMARY KEY (ID))");
     std::string plan;
@@ -53,10 +44,7 @@ class RemoteRequestFaultsTest : public ::testing::Test {
   }
   void TearDown() override {
     Cursor.reset();
-    Database.reset();
-    Channel.reset();
-    Client.reset();
-    Server.reset();
+    ServedDatabaseTest::TearDown();
   }
 
   // The error code of a request of Code whose items Pack adds after the
@@ -74,11 +62,6 @@ class RemoteRequestFaultsTest : public ::testing::Test {
     });
   }
 
-  test_support::TempFolder Served;
-  std::unique_ptr<test_support::TestServer> Server;
-  std::unique_ptr<remote::TRemoteSession> Client;
-  std::unique_ptr<TSessionChannel> Channel;
-  std::unique_ptr<TRemoteDatabase> Database;
   std::unique_ptr<TRemoteCursor> Cursor;
 };
 

@@ -22,6 +22,7 @@
 
 #include "engine/client/remote/remote_session.h"
 #include "tests/support/engine_error_code.h"
+#include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -39,69 +40,8 @@ std::string ReadText(const std::filesystem::path& File) {
   return text.str();
 }
 
-// A port nobody listens on right now.
-std::int32_t FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(s);
-  return ntohs(address.sin_port);
-}
-
-// The program running with the given arguments and environment, its
-// standard output and error in Output; killed if the test leaves it running.
-class TServerProcess {
- public:
-  TServerProcess(const std::vector<std::string>& Args, const std::vector<std::string>& Environment,
-                 const std::filesystem::path& Output) {
-    std::vector<std::string> args{std::string(BALCORA_TOOLS_DIR) + "/rovida-server/rovida-server"};
-    args.insert(args.end(), Args.begin(), Args.end());
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = Environment;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    FPid = ::fork();
-    if (FPid == 0) {
-      const int fd = ::open(Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-  }
-  ~TServerProcess() {
-    if (FPid > 0) {
-      ::kill(FPid, SIGKILL);
-      ::waitpid(FPid, nullptr, 0);
-    }
-  }
-  // The exit code once the program ends within ten seconds, else -1.
-  int Wait() {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(FPid, &status, WNOHANG) == FPid) {
-        FPid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return -1;
-  }
-  int Stop(int Signal) {
-    ::kill(FPid, Signal);
-    return Wait();
-  }
-
- private:
-  pid_t FPid = -1;
-};
+using test_support::FreePort;
+using TServerProcess = test_support::ServerProcess;
 
 std::unique_ptr<rovida::remote::TRemoteSession> Client(std::int32_t Port, const std::string& Password) {
   auto session = std::make_unique<rovida::remote::TRemoteSession>();

@@ -10,6 +10,7 @@
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/runtime/data_session.h"
+#include "tests/support/data_engine_start.h"
 #include "tests/support/temp_folder.h"
 
 namespace rovida::testing_support {
@@ -17,11 +18,7 @@ namespace rovida::testing_support {
 class SqlSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TDataEngine& engine = GetDataEngine();
-    if (!engine.Initialized()) {
-      engine.PopulateLocales();
-      engine.Initialize("rovida.lck");
-    }
+    TDataEngine& engine = test_support::StartedDataEngine();
     Session = std::make_unique<TDataSession>(engine);
     Directory = &Session->OpenDataDirectory("", Folder, false, false, false);
   }

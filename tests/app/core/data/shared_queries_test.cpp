@@ -15,28 +15,14 @@
 #include "app/core/data/shared_queries.h"
 #include "app/core/data/shop_setup.h"
 #include "tests/app/core/data/declared_types.h"
-#include "tests/support/temp_folder.h"
+#include "tests/app/core/data/new_shop_test.h"
 
 namespace app {
 namespace {
 
 using platform::TFieldType;
 
-class SharedQueriesTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    Root = std::make_unique<test_support::TempFolder>();
-    Shop = std::make_unique<TShopSetup>(CreateShop(Root->Text(), {}));
-  }
-  static void TearDownTestSuite() {
-    Shop.reset();
-    Root.reset();
-  }
-  static std::unique_ptr<test_support::TempFolder> Root;
-  static std::unique_ptr<TShopSetup> Shop;
-};
-std::unique_ptr<test_support::TempFolder> SharedQueriesTest::Root;
-std::unique_ptr<TShopSetup> SharedQueriesTest::Shop;
+class SharedQueriesTest : public testing_support::NewShopTest {};
 
 // Texts that screens always replace before opening: they name what the
 // shop's tables do not hold (a table or a computed column of another

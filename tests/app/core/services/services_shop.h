@@ -10,26 +10,10 @@
 #include <string>
 
 #include "app/core/data/data_module.h"
-#include "app/core/data/shop_setup.h"
 #include "app/core/services/operation_log.h"
-#include "tests/support/temp_folder.h"
+#include "tests/app/core/data/new_shop_test.h"
 
 namespace app::testing_support {
-
-// A new shop for the test program, and no data module open on it.
-class NewShopTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    Root = std::make_unique<test_support::TempFolder>();
-    Shop = std::make_unique<TShopSetup>(CreateShop(Root->Text(), {}));
-  }
-  static void TearDownTestSuite() {
-    Shop.reset();
-    Root.reset();
-  }
-  static inline std::unique_ptr<test_support::TempFolder> Root;
-  static inline std::unique_ptr<TShopSetup> Shop;
-};
 
 class ServicesShopTest : public NewShopTest {
  protected:

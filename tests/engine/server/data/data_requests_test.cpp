@@ -21,6 +21,7 @@
 #include "engine/wire/request_codes.h"
 #include "engine/wire/wire_frame.h"
 #include "tests/engine/server/data/loopback_server.h"
+#include "tests/support/data_engine_start.h"
 #include "tests/support/engine_error_code.h"
 #include "tests/support/temp_folder.h"
 
@@ -32,11 +33,7 @@ using testing_support::ErrorCodeOf;
 class DataRequestsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TDataEngine& engine = GetDataEngine();
-    if (!engine.Initialized()) {
-      engine.PopulateLocales();
-      engine.Initialize("rovida.lck");
-    }
+    TDataEngine& engine = test_support::StartedDataEngine();
     Session = std::make_unique<TDataSession>(engine);
     Scope = std::make_unique<testing_support::TLoopbackScope>(*Session);
     Scope->Folders["shop"] = Temp.Text();

@@ -1,7 +1,7 @@
-// The table structure items of create and alter requests: the header
-// values, the full-text parameters, and the field and index definitions.
-// Counts beyond the engine's slots (1024 fields, 32 index positions) are
-// refused with 11308 before any definition is read.
+// The structure of a table as creating or altering it takes it: the header
+// values, the full-text parameters and the field and index definitions.
+// The local alteration, the server's create and alter requests and the
+// client's remote alteration all hold it; each sets its own defaults.
 #pragma once
 
 #include <array>
@@ -17,10 +17,6 @@
 
 namespace rovida {
 
-namespace wire {
-class TWireFrame;
-}
-
 struct TTableStructure {
   std::int32_t LocaleID = 0;
   std::uint16_t UserMajorVersion = 0;
@@ -31,18 +27,19 @@ struct TTableStructure {
   std::int32_t IndexPageSize = 0;
   std::int32_t BlobBlockSize = 0;
   std::int32_t LastAutoIncID = 0;
-  // None: the engine's default stop words.
+  // None: the engine's default stop words on a create, the table's own on
+  // an alteration.
   std::optional<TLocaleStringList> StopWords;
+  // Empty: the default characters, likewise.
   TCharSet SpaceChars{};
   TCharSet IncludeChars{};
   std::vector<TFieldDefinition> Fields;
+  // Index positions 0 to IndexCount are used; the full-text index is the
+  // last slot (kTextIndexPos).
   std::uint8_t IndexCount = 0;
   std::array<TIndexDefinition, kIndexDefinitionSlots> Indexes{};
 
-  // Locale to full-text parameters.
-  void ReadHeader(wire::TWireFrame& In);
-  // Field count and definitions, index count and definitions.
-  void ReadDefinitions(wire::TWireFrame& In);
+  std::uint16_t FieldCount() const noexcept { return static_cast<std::uint16_t>(Fields.size()); }
   const TLocaleStringList* StopWordList() const noexcept { return StopWords ? &*StopWords : nullptr; }
 };
 
