@@ -15,11 +15,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -188,24 +190,26 @@ std::vector<std::vector<std::int32_t>> Select(TClient& Client, const std::string
 // rows (parts 0 and 1 of its sequence number) and adds 2 to the client's
 // total; reads and filters check what the client itself committed. The
 // log has "try N" before a commit and "done N" after it returns. Lost
-// connections (the server killed) are taken up again until the deadline.
+// connections (the server killed) are taken up again until the deadline,
+// or until the file Stop appears.
 // Exit code: 0, or 1 when a read disagreed with what was committed.
 int ClientLoad(int Client, std::int32_t Port, const std::filesystem::path& Log, Clock::time_point Deadline,
-               bool ExpectLosses) {
+               const std::filesystem::path& Stop, bool ExpectLosses) {
   std::ofstream log(Log, std::ios::app);
   std::srand(static_cast<unsigned>(Client) * 7919u + 17u);
   int seq = 0, committed = 0, uncertain = 0, failures = 0;
   const std::string mine = "Client = " + std::to_string(Client);
-  while (Clock::now() < Deadline) {
+  const auto running = [&] { return Clock::now() < Deadline && !std::filesystem::exists(Stop); };
+  while (running()) {
     std::unique_ptr<TClient> c;
     try {
-      c = Connect(Port, Deadline + 10s);
+      c = Connect(Port, std::min(Deadline + 10s, Clock::now() + 60s));
     } catch (const std::exception&) {
       log << "lost connect" << std::endl;
       return ExpectLosses ? 0 : 1;
     }
     try {
-      while (Clock::now() < Deadline) {
+      while (running()) {
         const int pick = std::rand() % 10;
         if (pick < 6) {
           bool asked = false;
@@ -329,14 +333,38 @@ class ServerLoad : public ::testing::Test {
               0);
   }
 
+  std::filesystem::path StopFile() const { return Root() / "stop"; }
+
   std::vector<pid_t> StartClients(Clock::time_point Deadline, bool ExpectLosses) {
     std::vector<pid_t> clients;
     for (int i = 0; i < kClients; ++i) {
-      const std::filesystem::path log = LogOf(i);
+      const std::filesystem::path log = LogOf(i), stop = StopFile();
       const std::int32_t port = DataPort;
-      clients.push_back(Spawn([=] { return ClientLoad(i, port, log, Deadline, ExpectLosses); }));
+      clients.push_back(Spawn([=] { return ClientLoad(i, port, log, Deadline, stop, ExpectLosses); }));
     }
     return clients;
+  }
+
+  // Whether every client's log has a "done" line (after a "lost" line when
+  // AfterLoss).
+  bool EveryClientCommitted(bool AfterLoss) const {
+    for (int i = 0; i < kClients; ++i) {
+      std::ifstream in(LogOf(i));
+      std::string line;
+      bool lost = !AfterLoss, done = false;
+      while (!done && std::getline(in, line)) {
+        if (line.rfind("lost", 0) == 0) lost = true;
+        if (lost && line.rfind("done", 0) == 0) done = true;
+      }
+      if (!done) return false;
+    }
+    return true;
+  }
+  // Waits at least Least, then until Condition holds, at most Most.
+  static void WaitFor(Clock::duration Least, Clock::duration Most, const std::function<bool()>& Condition) {
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(Least);
+    while (!Condition() && Clock::now() - start < Most) std::this_thread::sleep_for(100ms);
   }
 
   // Every ledger row once; each client's rows are whole transactions:
@@ -436,28 +464,23 @@ TEST_F(ServerLoad, EightClientsMixingWorkKeepEveryCommittedRow) {
 TEST_F(ServerLoad, ServerKilledMidLoadKeepsWholeTransactions) {
   auto server = std::make_unique<TServerProcess>(Root(), DataPort, AdminPort);
   MakeTables();
+  // The kill comes once every client is committing, and the load goes on
+  // until each has committed again on the restarted server: a slow build
+  // (the sanitizers) takes longer, never less.
   const int seconds = std::max(6, LoadSeconds() / 2);
-  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-  const auto clients = StartClients(deadline, true);
-  std::this_thread::sleep_for(std::chrono::seconds(seconds / 3));
+  const auto clients = StartClients(Clock::now() + 10min, true);
+  WaitFor(std::chrono::seconds(seconds / 3), 5min, [&] { return EveryClientCommitted(false); });
   server->Kill(SIGKILL);
   server = std::make_unique<TServerProcess>(Root(), DataPort, AdminPort);
+  WaitFor(std::chrono::seconds(seconds - seconds / 3), 5min, [&] { return EveryClientCommitted(true); });
+  std::ofstream(StopFile()).put('\n');
   int failed = 0;
   for (pid_t client : clients)
     if (Join(client) != 0) ++failed;
   EXPECT_EQ(failed, 0) << ClientLogs();
   // Every client lost its connection in the middle and committed again
   // on the restarted server.
-  for (int i = 0; i < kClients; ++i) {
-    std::ifstream in(LogOf(i));
-    std::string line;
-    bool lost = false, again = false;
-    while (std::getline(in, line)) {
-      if (line.rfind("lost", 0) == 0) lost = true;
-      if (lost && line.rfind("done", 0) == 0) again = true;
-    }
-    EXPECT_TRUE(again) << "client " << i << "\n" << ClientLogs();
-  }
+  EXPECT_TRUE(EveryClientCommitted(true)) << ClientLogs();
   std::size_t rows = 0;
   CheckTables(rows);
   EXPECT_GT(rows, 0u);
