@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/wire/wire_frame.h"
@@ -81,12 +82,26 @@ TEST(ListenerFaults, MalformedFramesOnBothPortsLeaveTheServerServing) {
     }
   }
   EXPECT_GT(rounds, 0);
-  // Both ports still serve, old sessions and new ones alike.
+  // Both ports still serve, old sessions and new ones alike. The threads of
+  // the broken connections end in their own time (on a busy machine, after
+  // the loop); until then a port at its thread cap closes new sockets, so a
+  // new session may take a few tries.
+  const auto connect = [](const auto& Open) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (true) {
+      try {
+        return Open();
+      } catch (const std::exception&) {
+        if (std::chrono::steady_clock::now() > deadline) throw;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+  };
   const std::string name = before->GetRemoteServerName();
   EXPECT_FALSE(name.empty());
-  EXPECT_EQ(server.Connect()->GetRemoteServerName(), name);
+  EXPECT_EQ(connect([&] { return server.Connect()->GetRemoteServerName(); }), name);
   EXPECT_EQ(adminBefore->GetRemoteAdminPort(), server.AdminPort());
-  EXPECT_EQ(server.ConnectAdmin()->GetRemoteAdminPort(), server.AdminPort());
+  EXPECT_EQ(connect([&] { return server.ConnectAdmin()->GetRemoteAdminPort(); }), server.AdminPort());
 }
 
 }  // namespace
