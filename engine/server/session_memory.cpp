@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/os/os_paths.h"
-#include "engine/core/runtime/data_engine.h"
 #include "engine/core/runtime/file_registry.h"
+#include "engine/server/data/table_file_extensions.h"
 
 namespace rovida::server {
 
@@ -32,13 +32,7 @@ std::string SessionMemoryFolder(const std::string& Process, std::uint32_t Sessio
 }
 
 void RemoveMemoryTables(const std::string& Folder) {
-  TDataEngine& engine = GetDataEngine();
-  const std::string extensions[] = {
-      engine.DataExtension(),         engine.DataTempExtension(),    engine.DataUpgradeExtension(),
-      engine.DataBackupExtension(),   engine.IndexExtension(),       engine.IndexTempExtension(),
-      engine.IndexUpgradeExtension(), engine.IndexBackupExtension(), engine.BlobExtension(),
-      engine.BlobTempExtension(),     engine.BlobUpgradeExtension(), engine.BlobBackupExtension()};
-  for (const std::string& extension : extensions) DeleteMatching(Folder, "*" + extension);
+  for (const std::string& extension : TableFileExtensions()) DeleteMatching(Folder, "*" + extension);
 }
 
 void RemoveMemoryFolder(const std::string& Folder) { DeleteMatching(Folder, "*"); }
