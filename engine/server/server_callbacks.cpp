@@ -55,7 +55,7 @@ void GetPathCallback(std::int32_t ClientData, const std::string& DatabaseName, s
   TEntry e{};
   if (!Find(ClientData, e)) return;
   if (IsMemory(DatabaseName)) {
-    Path = e.Session->UserProcess().substr(0, 255);
+    Path = e.Session->MemoryFolder();
     return;
   }
   if (!e.Host->ServerConfiguration().CheckForDatabase(e.Session->UserName(), DatabaseName, Path)) {

@@ -133,16 +133,24 @@ bool TServerConfiguration::CheckIPAddress(const std::string& RemoteIPAddress) {
 }
 
 bool TServerConfiguration::LoginUser(const std::string& UserName, const std::string& Password) {
-  TLock lock(FSection);
-  const auto it = FUsers.find(UserName);
-  if (it == FUsers.end()) {
+  // The hash is checked outside the lock: its deliberate slowness would
+  // hold up every connection that asks the configuration meanwhile.
+  std::string stored;
+  bool known = false;
+  {
+    TLock lock(FSection);
+    const auto it = FUsers.find(UserName);
+    known = it != FUsers.end();
+    if (known) stored = it->second.PasswordHash;
+  }
+  if (!known) {
     // Spend the same time as for a known user, so that a timing does not
     // tell which user names exist.
     VerifyPassword(Password, "pbkdf2-sha256$100000$00000000000000000000000000000000$"
                              "0000000000000000000000000000000000000000000000000000000000000000");
     return false;
   }
-  return VerifyPassword(Password, it->second.PasswordHash);
+  return VerifyPassword(Password, stored);
 }
 
 bool TServerConfiguration::CheckForAdministrator(const std::string& UserName) {
@@ -237,10 +245,12 @@ bool TServerConfiguration::GetUser(const std::string& UserName, TServerUserInfo&
 
 bool TServerConfiguration::AddUser(const std::string& UserName, const std::string& UserPassword,
                                    const std::string& UserDescription, bool IsAdministrator, std::int32_t MaxConnect) {
+  // Hashed before the lock is taken, as in LoginUser.
+  const std::string hash = HashPassword(UserPassword);
   TLock lock(FSection);
   if (UserName.empty() || FUsers.count(UserName) != 0) return false;
   TConfigUser user;
-  user.PasswordHash = HashPassword(UserPassword);
+  user.PasswordHash = hash;
   user.Description = Short(UserDescription);
   user.Administrator = IsAdministrator;
   user.MaxConnections = static_cast<std::uint16_t>(std::clamp(MaxConnect, 0, 65535));
@@ -252,10 +262,11 @@ bool TServerConfiguration::AddUser(const std::string& UserName, const std::strin
 bool TServerConfiguration::ModifyUser(const std::string& UserName, const std::string& UserPassword,
                                       const std::string& UserDescription, bool IsAdministrator,
                                       std::int32_t MaxConnect) {
+  const std::string hash = UserPassword.empty() ? std::string() : HashPassword(UserPassword);
   TLock lock(FSection);
   const auto it = FUsers.find(UserName);
   if (it == FUsers.end()) return false;
-  if (!UserPassword.empty()) it->second.PasswordHash = HashPassword(UserPassword);
+  if (!hash.empty()) it->second.PasswordHash = hash;
   it->second.Description = Short(UserDescription);
   it->second.Administrator = IsAdministrator;
   it->second.MaxConnections = static_cast<std::uint16_t>(std::clamp(MaxConnect, 0, 65535));
@@ -264,10 +275,11 @@ bool TServerConfiguration::ModifyUser(const std::string& UserName, const std::st
 }
 
 bool TServerConfiguration::ModifyUserPassword(const std::string& UserName, const std::string& UserPassword) {
+  const std::string hash = HashPassword(UserPassword);
   TLock lock(FSection);
   const auto it = FUsers.find(UserName);
   if (it == FUsers.end()) return false;
-  it->second.PasswordHash = HashPassword(UserPassword);
+  it->second.PasswordHash = hash;
   Changed();
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/runtime/data_engine.h"
 #include "engine/server/server_callbacks.h"
+#include "engine/server/session_memory.h"
 #include "engine/server/server_thread.h"
 
 namespace rovida::server {
@@ -42,6 +43,11 @@ TServerSession::~TServerSession() {
   } catch (...) {
   }
   GetDataEngine().CloseDataSession(FDataSession);
+  // Closed with the engine session, its in-memory tables can go.
+  try {
+    if (!FMemoryFolder.empty()) RemoveMemoryFolder(FMemoryFolder);
+  } catch (...) {
+  }
 }
 
 void TServerSession::Bind(TServerThread& Thread) {
@@ -49,6 +55,7 @@ void TServerSession::Bind(TServerThread& Thread) {
   FUserAddress = Thread.ClientAddress();
   FLastAddress = FUserAddress;
   FUserProcess = Thread.ClientProcess();
+  if (FMemoryFolder.empty()) FMemoryFolder = SessionMemoryFolder(FUserProcess, FSessionID);
   FUserThread = Thread.ClientThread();
   FIsEncrypted = Thread.ClientEncrypted();
   FLastConnected = NowAsDateTime();

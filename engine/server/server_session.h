@@ -47,6 +47,9 @@ class TServerSession {
   const std::string& UserProcess() const noexcept { return FUserProcess; }
   std::int32_t UserThread() const noexcept { return FUserThread; }
   bool IsEncrypted() const noexcept { return FIsEncrypted; }
+  // The folder of the session's in-memory database, fixed at its first
+  // binding; its files go with the session.
+  const std::string& MemoryFolder() const noexcept { return FMemoryFolder; }
 
   // The thread serving the session; nullptr while disconnected. Changed
   // only under the host's sessions lock.
@@ -72,6 +75,7 @@ class TServerSession {
   std::string FUserAddress;
   std::string FLastAddress;
   std::string FUserProcess;
+  std::string FMemoryFolder;
   std::int32_t FUserThread = 0;
   bool FIsEncrypted = false;
   TServerThread* FThread = nullptr;

@@ -12,12 +12,11 @@
 
 #include "engine/core/base/engine_error.h"
 #include "engine/core/runtime/data_engine.h"
-#include "engine/core/runtime/file_registry.h"
-#include "engine/core/os/os_paths.h"
 #include "engine/server/data_server_host.h"
 #include "engine/server/request_registry.h"
 #include "engine/server/server_session.h"
 #include "engine/server/server_thread.h"
+#include "engine/server/session_memory.h"
 #include "engine/wire/connection_cipher.h"
 #include "engine/wire/request_codes.h"
 
@@ -120,26 +119,12 @@ void HandleSessionParams(TRequestContext& C) {
 }
 
 // The client names its computer, but only the asking session's own
-// in-memory database is emptied: the directory named after its process
-// text. Another computer's or another session's tables are never touched.
+// in-memory database is emptied. Another computer's or another session's
+// tables are never touched.
 void HandleDeleteAllMemoryTables(TRequestContext& C) {
   C.Request().UnpackText();
-  const std::string process = C.Session().UserProcess().substr(0, 255);
-  // Wildcards in the process text the client gave would reach further.
-  if (process.empty() || process.find_first_of("*?") != std::string::npos) return;
-  TDataEngine& engine = GetDataEngine();
-  const std::string mask = process + GetPathDelimiter();
-  const std::string extensions[] = {
-      engine.DataExtension(),         engine.DataTempExtension(),  engine.DataUpgradeExtension(),
-      engine.DataBackupExtension(),   engine.IndexExtension(),     engine.IndexTempExtension(),
-      engine.IndexUpgradeExtension(), engine.IndexBackupExtension(), engine.BlobExtension(),
-      engine.BlobTempExtension(),     engine.BlobUpgradeExtension(), engine.BlobBackupExtension()};
-  for (const std::string& extension : extensions) {
-    std::vector<std::string> names;
-    GetFileRegistry().GetFileNames(true, mask + "*" + extension, true, names);
-    // The list holds the names without their folder.
-    for (const std::string& name : names) GetFileRegistry().DeleteFile(mask + name, true);
-  }
+  const std::string& folder = C.Session().MemoryFolder();
+  if (!folder.empty()) RemoveMemoryTables(folder);
 }
 
 // A user's password changes with the old one, or by an administrator (who

@@ -127,9 +127,13 @@ void TDataCursor::CopyTable(const std::string& NewDataDirectoryName,
   TDataDirectory* target_directory = &FDataDirectory;
   const std::string folder = StripTrailingPathDelimiters(TrimBlanks(NewDataDirectoryName));
   if (IsInMemoryDirectory(folder)) {
-    if (!FDataDirectory.InMemory())
-      opened =
-          std::make_unique<TDataDirectory>(DataSession(), kMemoryDatabaseName, kMemoryDatabaseName);
+    // The in-memory database's folder is the session's to name (none in a
+    // program, the client session's own on a server), as when it opens.
+    if (!FDataDirectory.InMemory()) {
+      std::string path;
+      DataSession().DoGetPath(kMemoryDatabaseName, path);
+      opened = std::make_unique<TDataDirectory>(DataSession(), kMemoryDatabaseName, path);
+    }
   } else if (!folder.empty() &&
              (FDataDirectory.InMemory() || !SameFolder(folder, FDataDirectory.Directory()))) {
     opened = std::make_unique<TDataDirectory>(DataSession(), folder, folder);

@@ -20,7 +20,13 @@ void OpenDatabase(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFra
   const std::string name = In.UnpackText();
   const bool keep_open = Scope.ClientVersion() >= 41700 ? In.UnpackBool() : false;
   const bool memory = IsInMemoryDirectory(name);
-  const std::string folder = memory ? std::string() : Scope.DatabaseFolder(name);
+  // "Memory" is the session's own in-memory database; the server's
+  // session names its folder.
+  std::string folder;
+  if (memory)
+    Scope.Session().DoGetPath(name, folder);
+  else
+    folder = Scope.DatabaseFolder(name);
   const std::int32_t rights = memory ? kAllDatabaseRights : Scope.DatabaseRights(name);
   TDataDirectory& directory = Scope.Session().OpenDataDirectory(name, folder, keep_open, false, true);
   std::int32_t handle = 0;

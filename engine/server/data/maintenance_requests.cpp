@@ -20,6 +20,7 @@
 #include "engine/server/data/cursor_state.h"
 #include "engine/server/data/data_request_scope.h"
 #include "engine/server/data/data_requests.h"
+#include "engine/server/data/table_file_extensions.h"
 #include "engine/server/data/request_callbacks.h"
 #include "engine/server/data/table_structure_items.h"
 #include "engine/sql/statement/query_statement.h"
@@ -48,18 +49,12 @@ std::string TableNameItem(wire::TWireFrame& In) {
 // An export never writes over a file of the engine's tables (their data,
 // index and BLOB files and the backup, temporary and upgrade copies).
 bool IsTableFile(const std::string& Path) {
-  TDataEngine& engine = GetDataEngine();
-  const std::string extensions[] = {
-      engine.DataExtension(),         engine.DataTempExtension(),  engine.DataUpgradeExtension(),
-      engine.DataBackupExtension(),   engine.IndexExtension(),     engine.IndexTempExtension(),
-      engine.IndexUpgradeExtension(), engine.IndexBackupExtension(), engine.BlobExtension(),
-      engine.BlobTempExtension(),     engine.BlobUpgradeExtension(), engine.BlobBackupExtension()};
   const auto lower = [](std::string Text) {
     for (char& c : Text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return Text;
   };
   const std::string path = lower(Path);
-  for (const std::string& extension : extensions)
+  for (const std::string& extension : TableFileExtensions())
     if (!extension.empty() && path.ends_with(lower(extension))) return true;
   return false;
 }

@@ -15,11 +15,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -149,33 +151,26 @@ std::vector<std::vector<std::int32_t>> Select(TClient& Client, const std::string
 // rows (parts 0 and 1 of its sequence number) and adds 2 to the client's
 // total; reads and filters check what the client itself committed. The
 // log has "try N" before a commit and "done N" after it returns. Lost
-// connections (the server killed) are taken up again until the deadline;
-// when losses are expected, a client goes on past the deadline until it
-// has lost its connection and committed again (at most a minute more: a
-// slow machine starts and restarts the server slowly). Exit code: 0, or 1 when a read disagreed with what was
-// committed.
+// connections (the server killed) are taken up again until the deadline,
+// or until the file Stop appears.
+// Exit code: 0, or 1 when a read disagreed with what was committed.
 int ClientLoad(int Client, std::int32_t Port, const std::filesystem::path& Log, Clock::time_point Deadline,
-               bool ExpectLosses) {
+               const std::filesystem::path& Stop, bool ExpectLosses) {
   std::ofstream log(Log, std::ios::app);
   std::srand(static_cast<unsigned>(Client) * 7919u + 17u);
   int seq = 0, committed = 0, uncertain = 0, failures = 0;
   const std::string mine = "Client = " + std::to_string(Client);
-  const auto hardDeadline = Deadline + 60s;
-  bool lostOnce = false, settled = !ExpectLosses;
-  const auto going = [&] {
-    const auto now = Clock::now();
-    return now < Deadline || (!settled && now < hardDeadline);
-  };
-  while (going()) {
+  const auto running = [&] { return Clock::now() < Deadline && !std::filesystem::exists(Stop); };
+  while (running()) {
     std::unique_ptr<TClient> c;
     try {
-      c = Connect(Port, ExpectLosses ? hardDeadline : Deadline + 10s);
+      c = Connect(Port, std::min(Deadline + 10s, Clock::now() + 60s));
     } catch (const std::exception&) {
       log << "lost connect" << std::endl;
       return ExpectLosses ? 0 : 1;
     }
     try {
-      while (going()) {
+      while (running()) {
         const int pick = std::rand() % 10;
         if (pick < 6) {
           bool asked = false;
@@ -189,7 +184,6 @@ int ClientLoad(int Client, std::int32_t Port, const std::filesystem::path& Log, 
             asked = true;
             c->Database->CommitTransaction();
             log << "done " << seq << std::endl;
-            if (lostOnce) settled = true;
             ++seq;
             ++committed;
           } catch (const rovida::EROVIDAEngineError& e) {
@@ -232,7 +226,6 @@ int ClientLoad(int Client, std::int32_t Port, const std::filesystem::path& Log, 
       log << "lost " << e.what() << std::endl;
       if (!ExpectLosses) return 1;
       c.release();  // its connection is gone with the server; nothing to free there
-      lostOnce = true;
       ++seq;        // the transaction in flight, if any, is "try" without "done"
     }
   }
@@ -301,14 +294,38 @@ class ServerLoad : public ::testing::Test {
               0);
   }
 
+  std::filesystem::path StopFile() const { return Root() / "stop"; }
+
   std::vector<pid_t> StartClients(Clock::time_point Deadline, bool ExpectLosses) {
     std::vector<pid_t> clients;
     for (int i = 0; i < kClients; ++i) {
-      const std::filesystem::path log = LogOf(i);
+      const std::filesystem::path log = LogOf(i), stop = StopFile();
       const std::int32_t port = DataPort;
-      clients.push_back(Spawn([=] { return ClientLoad(i, port, log, Deadline, ExpectLosses); }));
+      clients.push_back(Spawn([=] { return ClientLoad(i, port, log, Deadline, stop, ExpectLosses); }));
     }
     return clients;
+  }
+
+  // Whether every client's log has a "done" line (after a "lost" line when
+  // AfterLoss).
+  bool EveryClientCommitted(bool AfterLoss) const {
+    for (int i = 0; i < kClients; ++i) {
+      std::ifstream in(LogOf(i));
+      std::string line;
+      bool lost = !AfterLoss, done = false;
+      while (!done && std::getline(in, line)) {
+        if (line.rfind("lost", 0) == 0) lost = true;
+        if (lost && line.rfind("done", 0) == 0) done = true;
+      }
+      if (!done) return false;
+    }
+    return true;
+  }
+  // Waits at least Least, then until Condition holds, at most Most.
+  static void WaitFor(Clock::duration Least, Clock::duration Most, const std::function<bool()>& Condition) {
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(Least);
+    while (!Condition() && Clock::now() - start < Most) std::this_thread::sleep_for(100ms);
   }
 
   // Every ledger row once; each client's rows are whole transactions:
@@ -374,17 +391,6 @@ class ServerLoad : public ::testing::Test {
     Rows = at == std::string::npos ? 0 : std::stoul(text.substr(at + 5));
   }
 
-  bool EveryClientCommitted() const {
-    for (int i = 0; i < kClients; ++i) {
-      std::ifstream in(LogOf(i));
-      std::string line;
-      bool done = false;
-      while (!done && std::getline(in, line)) done = line.rfind("done", 0) == 0;
-      if (!done) return false;
-    }
-    return true;
-  }
-
   std::string ClientLogs() const {
     std::string text;
     for (int i = 0; i < kClients; ++i) {
@@ -419,33 +425,23 @@ TEST_F(ServerLoad, EightClientsMixingWorkKeepEveryCommittedRow) {
 TEST_F(ServerLoad, ServerKilledMidLoadKeepsWholeTransactions) {
   auto server = std::make_unique<TServerProcess>(Root(), DataPort, AdminPort);
   MakeTables();
+  // The kill comes once every client is committing, and the load goes on
+  // until each has committed again on the restarted server: a slow build
+  // (the sanitizers) takes longer, never less.
   const int seconds = std::max(6, LoadSeconds() / 2);
-  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-  const auto clients = StartClients(deadline, true);
-  std::this_thread::sleep_for(std::chrono::seconds(seconds / 3));
-  // Every client has committed at least once before the kill (a slow
-  // machine takes longer to get them going), so each of them loses its
-  // connection in the middle of its work.
-  const auto startLimit = Clock::now() + 60s;
-  while (!EveryClientCommitted() && Clock::now() < startLimit) std::this_thread::sleep_for(100ms);
+  const auto clients = StartClients(Clock::now() + 10min, true);
+  WaitFor(std::chrono::seconds(seconds / 3), 5min, [&] { return EveryClientCommitted(false); });
   server->Kill(SIGKILL);
   server = std::make_unique<TServerProcess>(Root(), DataPort, AdminPort);
+  WaitFor(std::chrono::seconds(seconds - seconds / 3), 5min, [&] { return EveryClientCommitted(true); });
+  std::ofstream(StopFile()).put('\n');
   int failed = 0;
   for (pid_t client : clients)
     if (Join(client) != 0) ++failed;
   EXPECT_EQ(failed, 0) << ClientLogs();
   // Every client lost its connection in the middle and committed again
   // on the restarted server.
-  for (int i = 0; i < kClients; ++i) {
-    std::ifstream in(LogOf(i));
-    std::string line;
-    bool lost = false, again = false;
-    while (std::getline(in, line)) {
-      if (line.rfind("lost", 0) == 0) lost = true;
-      if (lost && line.rfind("done", 0) == 0) again = true;
-    }
-    EXPECT_TRUE(again) << "client " << i << "\n" << ClientLogs();
-  }
+  EXPECT_TRUE(EveryClientCommitted(true)) << ClientLogs();
   std::size_t rows = 0;
   CheckTables(rows);
   EXPECT_GT(rows, 0u);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <algorithm>
 #include <functional>
 #include <span>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/client/remotedata/remote_cursor.h"
@@ -21,6 +23,7 @@
 #include "engine/client/remotedata/session_channel.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/runtime/data_session.h"
+#include "engine/core/runtime/file_registry.h"
 #include "engine/core/tables/data_directory.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/blob_buffer.h"
@@ -343,6 +346,36 @@ TEST_F(RemoteMaintenanceTest, EveryOperationGivesTheSameResultThroughTheServer) 
          { TRemoteCursor cursor(*t.Database); RemoteDeleteTable(cursor, "items"); }
          return std::to_string(t.Database->TableExists("items")) + "\n" + t.RemoteRows("goods", "ByName");
        }},
+      {"copy into the session's in-memory database",
+       [](T& t) {
+         { TLocalCursor c{t.LocalCursor("items")}; c.Cursor.CopyTable("Memory", "itemsmem", true, false); }
+         TDataDirectory& memory = t.Session->OpenDataDirectory("Memory", "", false, false, false);
+         std::string rows;
+         {
+           TLocalCursor c{TDataCursor::Create(memory)};
+           c.Cursor.SetTableName("itemsmem");
+           c.Cursor.OpenCursor();
+           rows = Rows(c.Cursor);
+         }
+         TLocalCursor c{TDataCursor::Create(memory)};
+         c.Cursor.SetTableName("itemsmem");
+         c.Cursor.SetExclusive(true);
+         c.Cursor.DeleteTable();
+         return rows;
+       },
+       [](T& t) {
+         { TRemoteCursor cursor(*t.Database); cursor.Open("items"); RemoteCopyTable(cursor, "Memory", "itemsmem", true); }
+         TRemoteDatabase memory(*t.Channel, "Memory");
+         std::string rows;
+         {
+           TRemoteCursor cursor(memory);
+           cursor.Open("itemsmem");
+           rows = Rows(cursor);
+         }
+         TRemoteCursor cursor(memory);
+         RemoteDeleteTable(cursor, "itemsmem");
+         return rows;
+       }},
       {"export, empty, import",
        [](T& t) {
          TLocalCursor c{t.LocalCursor("items", true, true)};
@@ -634,23 +667,101 @@ TEST_F(RemoteMaintenanceTest, ProceduresRunForTheUsersTheConfigurationAllows) {
   GetDataEngine().SetServerProcedureCallback(0, nullptr);
 }
 
-// The request to empty a computer's in-memory tables never reaches the
-// tables of another session, whatever computer name it gives.
-TEST_F(RemoteMaintenanceTest, EmptyingMemoryTablesLeavesOtherSessionsTables) {
-  TRemoteDatabase memory(*Channel, "Memory");
-  {
-    TRemoteStatement create(memory);
-    create.Prepare("CREATE TABLE theirs (ID INTEGER)");
+// One client's session with its in-memory database open.
+struct TMemoryClient {
+  explicit TMemoryClient(std::unique_ptr<remote::TRemoteSession> Connected)
+      : Session(std::move(Connected)),
+        Channel(std::make_unique<TSessionChannel>(*Session)),
+        Memory(std::make_unique<TRemoteDatabase>(*Channel, "Memory")) {}
+  void Sql(const std::string& SQL) {
+    TRemoteStatement statement(*Memory);
+    statement.Prepare(SQL);
     std::string plan;
-    create.Execute(false, plan);
+    statement.Execute(false, plan);
   }
-  auto other = Server->Connect();
-  for (const std::string& computer : std::vector<std::string>{"", "*", Client->ProcessText(), Client->ProcessText().substr(0, 2)}) {
-    remote::TRemoteRequest request(*other, wire::REQUEST_DELALLMEMTABLES);
+  std::string Selected() {
+    TRemoteStatement statement(*Memory);
+    statement.Prepare("SELECT ID FROM scratch ORDER BY ID");
+    std::string plan;
+    statement.Execute(false, plan);
+    return RemoteMaintenanceTest::Rows(*statement.Result());
+  }
+  // Closes what the client opened, so that only the session is left.
+  void CloseObjects() {
+    Memory.reset();
+    Channel.reset();
+  }
+  std::unique_ptr<remote::TRemoteSession> Session;
+  std::unique_ptr<TSessionChannel> Channel;
+  std::unique_ptr<TRemoteDatabase> Memory;
+};
+
+// The in-memory table files named Table in any folder of the process.
+std::size_t MemoryTableFiles(const std::string& Table) {
+  std::vector<std::string> names;
+  GetFileRegistry().GetFileNames(true, "*" + Table + GetDataEngine().DataExtension(), true, names);
+  return names.size();
+}
+
+// Waits a bounded time for Done.
+bool Eventually(const std::function<bool()>& Done) {
+  for (int i = 0; i < 500; ++i) {
+    if (Done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return Done();
+}
+
+// Every session has an in-memory database of its own, even two sessions of
+// one client process: a table of one name holds each session's own rows;
+// the request to empty a computer's in-memory tables empties only the
+// asking session's, whatever computer name it gives; and a session's
+// tables go when it ends, by logout or removed as a dead session.
+TEST_F(RemoteMaintenanceTest, EachSessionHasItsOwnMemoryTables) {
+  TMemoryClient mine(Server->Connect());
+  TMemoryClient emptier(Server->Connect());
+  TMemoryClient leaving(Server->Connect());
+  TMemoryClient dropped(Server->Connect());
+  TMemoryClient* clients[] = {&mine, &emptier, &leaving, &dropped};
+  for (int i = 0; i < 4; ++i) {
+    clients[i]->Sql("CREATE TABLE scratch (ID INTEGER)");
+    clients[i]->Sql("INSERT INTO scratch VALUES (" + std::to_string(i + 1) + ")");
+  }
+  emptier.Sql("INSERT INTO scratch VALUES (20)");
+  EXPECT_EQ(mine.Selected(), "1\n");
+  EXPECT_EQ(emptier.Selected(), "2\n20\n");
+  EXPECT_EQ(leaving.Selected(), "3\n");
+  EXPECT_EQ(MemoryTableFiles("scratch"), 4u);
+
+  emptier.Session->RemoveAllRemoteMemoryTables();
+  for (const std::string& computer : {std::string(), std::string("*"), mine.Session->ProcessText()}) {
+    remote::TRemoteRequest request(*emptier.Session, wire::REQUEST_DELALLMEMTABLES);
     request.Out().PackText(computer);
     request.SendReceive();
   }
-  EXPECT_TRUE(memory.TableExists("theirs"));
+  EXPECT_FALSE(emptier.Memory->TableExists("scratch"));
+  EXPECT_EQ(mine.Selected(), "1\n");
+  EXPECT_EQ(leaving.Selected(), "3\n");
+  EXPECT_EQ(MemoryTableFiles("scratch"), 3u);
+  // The emptied database takes a new table of the same name.
+  emptier.Sql("CREATE TABLE scratch (ID INTEGER)");
+  EXPECT_EQ(emptier.Selected(), "");
+
+  leaving.CloseObjects();
+  leaving.Session->Logout();
+  EXPECT_TRUE(Eventually([] { return MemoryTableFiles("scratch") == 3u; }));
+
+  dropped.CloseObjects();
+  dropped.Session->Disconnect();
+  TServerConfigInfo settings;
+  Server->Configuration().GetServer(settings);
+  settings.MaxDeadSessions = 0;
+  Server->Configuration().ModifyServer(settings);
+  EXPECT_TRUE(Eventually([&] {
+    Server->Host().RemoveDeadSessions();
+    return MemoryTableFiles("scratch") == 2u;
+  }));
+  EXPECT_EQ(mine.Selected(), "1\n");
 }
 
 }  // namespace
