@@ -3,7 +3,6 @@
 // and the commit rules inside and outside an application transaction.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "engine/core/base/error_codes.h"
@@ -36,14 +35,7 @@ class ChangeStatementsTest : public SqlFolderTest {
   }
   // One more execution of a prepared statement with one integer parameter.
   static std::int32_t RowsAffected(TQueryStatement& Statement, std::int32_t Value) {
-    TFieldDefinition definition;
-    definition.DataType = kDataTypeInteger;
-    definition.DataSize = 4;
-    std::uint8_t data[5] = {1};
-    std::memcpy(data + 1, &Value, 4);
-    TDataCursor* result = nullptr;
-    std::string plan;
-    Statement.ExecuteStatement(result, 1, {&definition}, data, false, plan);
+    ExecuteWith(Statement, Value);
     return Statement.RowsAffected();
   }
 };
