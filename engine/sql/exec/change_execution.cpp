@@ -172,8 +172,13 @@ void PrepareChangeExecution(TDataQuery& Q) {
 // What UPDATE and DELETE do before walking the target: conditions and
 // values typed again for new parameters, the conditions applied, and the
 // target set to physical order, in which a record whose key changes cannot
-// come round again.
+// come round again. The filters are dropped and applied in index order:
+// in physical order a cursor left without filters reads every record to
+// know the live ones, which would make each execution cost the whole table.
 TSourceTable& StartTargetWalk(TDataQuery& Q, bool Assignments) {
+  TSourceTable& target = *Q.MasterSourceTable();
+  TDataCursor& cursor = *target.FDataCursor;
+  if (cursor.IndexPos() == kIndexPosPhysical) cursor.SetIndexPos(0);
   ResetSourceFilters(Q);
   if (Q.QueryStatement().ParametersCount() > 0) {
     if (Assignments) VerifyAssignmentValues(Q, true);
@@ -182,11 +187,16 @@ TSourceTable& StartTargetWalk(TDataQuery& Q, bool Assignments) {
     VerifySourceJoins(Q, true);
   }
   PrepareChangeExecution(Q);
-  TSourceTable& target = *Q.MasterSourceTable();
-  target.FDataCursor->SetIndexPos(kIndexPosPhysical);
   WriteChangePlan(Q);
+  cursor.SetIndexPos(kIndexPosPhysical);
   return target;
 }
+
+// The walk keeps its place by itself (physical order, every record once),
+// so a changed record needs no new answer from the target's filters, nor a
+// new position; the next execution builds the filters afresh, so the
+// statement's own changes need no catching up either.
+void EndTargetWalk(TSourceTable& Target) { Target.FDataCursor->SynchLastUpdateStamps(); }
 
 }  // namespace
 
@@ -279,7 +289,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
           EvaluateAgainstSourceRow(Q, *value.FExpressionTokens);
           StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value);
         }
-        cursor.ModifyRecord(record);
+        cursor.ModifyRecord(record, true, false);
       } catch (...) {
         cursor.CancelRecord();
         FreeRecordBlobs(cursor);
@@ -291,6 +301,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
     }
     ReleaseSourceBlobs(Q);
   } while (NextJoinedRow(Q));
+  EndTargetWalk(target);
   transaction.Finish(count);
   progress.Finish();
   return true;
@@ -311,16 +322,19 @@ bool ExecuteDelete(TDataQuery& Q) {
       return false;
     }
     if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q)) {
-      cursor.DeleteRecord(target.CurRecordBuffer());
+      // Alone, the target steps from the deleted record's place to the
+      // next; joined, its other joined rows go with it, so the cursor is
+      // brought to the record after it.
+      cursor.DeleteRecord(target.CurRecordBuffer(), Q.FJoinedResult);
       transaction.RowChanged(++count);
       ReleaseSourceBlobs(Q);
-      // The deleted record's place now leads to the one after it.
-      more = RefreshJoinedRow(Q);
+      more = Q.FJoinedResult ? RefreshJoinedRow(Q) : NextJoinedRow(Q);
       continue;
     }
     ReleaseSourceBlobs(Q);
     more = NextJoinedRow(Q);
   }
+  EndTargetWalk(target);
   transaction.Finish(count);
   progress.Finish();
   return true;

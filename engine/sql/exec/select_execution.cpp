@@ -99,6 +99,30 @@ void AppendRow(TDataQuery& Q, std::uint8_t* Record) {
   Q.FResultTable->AppendRecord(Record);
 }
 
+// A plain result is only written while it fills: in index order, without
+// a range or filters, a row needs no new position after it goes in (the
+// result is settled once, at the end), and a key that ends in the row's
+// own new record ID cannot be there yet.
+bool QuietAppends(TDataCursor& Result) {
+  return Result.IndexPos() != kIndexPosPhysical && !Result.RangeInEffect() && Result.Filters().empty();
+}
+
+void AppendRowQuietly(TDataQuery& Q, std::uint8_t* Record) {
+  WriteRowBlobs(Q, Record, Q.FRowBlobValues);
+  TDataCursor& result = *Q.FResultTable;
+  const TIndexDefinition* primary = result.GetIndexDefinition(0);
+  const bool fresh_keys = !result.SuppressRecordIDs() && result.IndexCount() == 0 && primary != nullptr &&
+                          primary->KeyFieldCount > 0 &&
+                          primary->KeyFields[primary->KeyFieldCount - 1] == kKeyFieldRecordID;
+  result.AppendRecord(Record, false, true, fresh_keys);
+}
+
+// The count and position the last append would have left.
+void SettleResult(TDataCursor& Result) {
+  Result.RefreshRangeAndFilters();
+  Result.RepositionCurrentRecord();
+}
+
 // Keeps the first TOP rows of the ORDER BY order while reading: a row that
 // sorts after all of them goes again at once.
 void KeepTopRows(TDataQuery& Q, std::uint8_t* Record) {
@@ -138,6 +162,13 @@ bool StorePlain(TDataQuery& Q, std::uint8_t* Record) {
   if (Q.FResultTable->SuppressRecordIDs())
     TDataCursor::PutRecordID(Record, TDataCursor::GetRecordID(Q.MasterSourceTable()->CurRecordBuffer()));
   StoreTopOrAppend(Q, Record);
+  return true;
+}
+
+bool StorePlainQuietly(TDataQuery& Q, std::uint8_t* Record) {
+  if (Q.FResultTable->SuppressRecordIDs())
+    TDataCursor::PutRecordID(Record, TDataCursor::GetRecordID(Q.MasterSourceTable()->CurRecordBuffer()));
+  AppendRowQuietly(Q, Record);
   return true;
 }
 
@@ -355,12 +386,21 @@ bool ExecutePlainSelect(TDataQuery& Q) {
   const bool keep_record_ids = primary != nullptr && primary->KeyFieldCount == 1 &&
                                primary->KeyFields[0] == kKeyFieldRecordID && Q.FSourceTables.size() == 1;
   result.SetSuppressRecordIDs(keep_record_ids);
+  const bool appends_only = Q.FTopRows == -1 || !Q.FMergeQueries.empty() || Q.FOrderByExistingIndex;
+  const bool quiet = appends_only && QuietAppends(result);
   try {
-    const bool completed = RunRows(Q, &StorePlain);
+    const bool completed = RunRows(Q, quiet ? &StorePlainQuietly : &StorePlain);
     result.SetSuppressRecordIDs(false);
+    if (quiet) SettleResult(result);
     return completed;
   } catch (...) {
     result.SetSuppressRecordIDs(false);
+    if (quiet) {
+      try {
+        SettleResult(result);
+      } catch (...) {
+      }
+    }
     throw;
   }
 }

@@ -33,7 +33,29 @@ class ChangeStatementsTest : public SqlFolderTest {
     statement.Destroy();
     return rows;
   }
+  // One more execution of a prepared statement with one integer parameter.
+  static std::int32_t RowsAffected(TQueryStatement& Statement, std::int32_t Value) {
+    ExecuteWith(Statement, Value);
+    return Statement.RowsAffected();
+  }
 };
+
+TEST_F(ChangeStatementsTest, APreparedChangeRunsAgainWithNewValues) {
+  MakeTable(300);
+  TQueryStatement& update = Prepare("UPDATE t SET v = v + 1000 WHERE k <= ?");
+  EXPECT_EQ(RowsAffected(update, 10), 10);
+  EXPECT_EQ(RowsAffected(update, 20), 20);
+  EXPECT_EQ(RowsAffected(update, 0), 0);
+  update.Destroy();
+  EXPECT_EQ(Run("SELECT COUNT(*), SUM(v) FROM t WHERE v > 1000"), "20\t30210\n");
+  TQueryStatement& remove = Prepare("DELETE FROM t WHERE k <= ?");
+  EXPECT_EQ(RowsAffected(remove, 5), 5);
+  EXPECT_EQ(RowsAffected(remove, 15), 10);
+  EXPECT_EQ(RowsAffected(remove, 15), 0);
+  EXPECT_EQ(RowsAffected(remove, 300), 285);
+  remove.Destroy();
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM t"), "0\n");
+}
 
 TEST_F(ChangeStatementsTest, AChangedKeyIsChangedOnceWhateverIndexIsWalked) {
   MakeTable(600);

@@ -37,14 +37,7 @@ class JoinedStatementsTest : public SqlFolderTest {
 
   // One execution of a prepared statement with one integer parameter.
   static std::string Execute(TQueryStatement& Statement, std::int32_t Value) {
-    TFieldDefinition definition;
-    definition.DataType = kDataTypeInteger;
-    definition.DataSize = 4;
-    std::uint8_t data[5] = {1};
-    std::memcpy(data + 1, &Value, 4);
-    TDataCursor* result = nullptr;
-    std::string plan;
-    Statement.ExecuteStatement(result, 1, {&definition}, data, false, plan);
+    TDataCursor* result = ExecuteWith(Statement, Value);
     return result == nullptr ? std::string() : Rows(*result);
   }
 };

@@ -37,6 +37,20 @@ class SqlFolderTest : public SqlSessionTest {
     return rows;
   }
 
+  // One more execution of a prepared statement with one integer parameter;
+  // its result, or nullptr when it has none.
+  static TDataCursor* ExecuteWith(TQueryStatement& Statement, std::int32_t Value) {
+    TFieldDefinition definition;
+    definition.DataType = kDataTypeInteger;
+    definition.DataSize = 4;
+    std::uint8_t data[5] = {1};
+    std::memcpy(data + 1, &Value, 4);
+    TDataCursor* result = nullptr;
+    std::string plan;
+    Statement.ExecuteStatement(result, 1, {&definition}, data, false, plan);
+    return result;
+  }
+
   static std::string Cell(TDataCursor& Cursor, const TFieldDefinition& Field, std::uint8_t* Record) {
     bool blank = false;
     std::vector<std::uint8_t> value(Field.DataSize + 1u, 0);
