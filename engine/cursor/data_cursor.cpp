@@ -15,6 +15,7 @@ TDataCursor::TDataCursor(TCreateKey, TDataDirectory& Owner, bool NoRemoteCall)
   SetCursorReadAhead([](TDataCursor* Cursor, std::int32_t MaxCount, int Direction) {
     return Cursor->ReadAheadRecords(MaxCount, Direction);
   });
+  SetCursorReadAheadSelection([](TDataCursor* Cursor) { return Cursor->ReadAheadSelection(); });
   FTextStopWords = std::make_unique<TLocaleStringList>();
   FRecordsToRead = 1;
   FFilterBitmap = std::make_unique<TRecordsBitmap>();

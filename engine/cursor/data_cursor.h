@@ -710,6 +710,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void SetToEnd();
   bool SetToRecordNumber(std::int32_t Value);
   std::int32_t ReadAheadRecords(std::int32_t MaxCount, int Direction);
+  const TRecordsBitmap* ReadAheadSelection() const noexcept { return FReadAheadSelection; }
   // A record-by-record scan reading slot RecordNumber, which goes on over
   // the set bits of Visits (nullptr: every slot); 0 ends it and navigation
   // decides the read-ahead again.
@@ -1188,9 +1189,23 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // every slot) reads the run of slots it visits next in one go.
   bool ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::uint8_t>& Buffer,
                         const TRecordsBitmap* Visits = nullptr);
+  // Slots First .. First + Count - 1 read in one go past the cache into
+  // Run; False when the table changed under the cache (read again).
+  bool ReadFilterRun(std::int32_t First, std::int32_t Count, std::vector<std::uint8_t>& Run);
+  // The last slot of the run a scan reads from First on (First when
+  // single reads serve it better), the candidates being the set bits of
+  // Visits or every slot.
+  std::int32_t FilterRunEnd(std::int32_t First, std::int32_t Last, const TRecordsBitmap* Visits) const;
   std::vector<TFilterPtr> FFilters;
   std::int32_t FScanRecord = 0;
   const TRecordsBitmap* FScanVisits = nullptr;
+  // The records the last read-ahead count will visit (nullptr: all).
+  const TRecordsBitmap* FReadAheadSelection = nullptr;
+  // The last record of a read-ahead over the visited records from First
+  // on, in ascending order of the record numbers Next yields (0 when none
+  // is left): it stops where the next one lies too far on.
+  template <class TNext>
+  std::int32_t LastVisitedInReach(std::int32_t First, std::int32_t MaxCount, TNext Next) const;
   // Set while a read lock refreshes the callback filters.
   bool FRefreshingCallbackFilters = false;
 

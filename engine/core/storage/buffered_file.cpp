@@ -221,13 +221,15 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
     return false;
 
   std::int32_t count = 1;
+  const TRecordsBitmap* selection = nullptr;
   if (ReadAhead && Direction != kReadDirectionNone) {
     count = std::min(GetReadAheadCount(DataCursor, Direction), IOBlocksUsed() - BufferNum + 1);
     // A backward read never reaches before block 1.
     if (Direction == kReadDirectionBackward) count = std::min(count, BufferNum);
     count = std::max(count, 1);
+    if (count > 1) selection = GetReadAheadSelection(DataCursor);
   }
-  ReadBlocks(DefinitionPos, BufferNum, count, Direction, BufferToGet);
+  ReadBlocks(DefinitionPos, BufferNum, count, Direction, selection, BufferToGet);
   if (!BufferToGet || BufferToGet->Number() != BufferNum) RaiseBuffersCorrupt();
   BufferToGet->IncUseCount();
   return true;
@@ -239,8 +241,49 @@ void TBufferedFile::PutBuffer(TBuffer* BufferToRelease) noexcept {
   if (BufferToRelease->UseCount() == 0 && !BufferToRelease->IsDirty()) FNoVictim = false;
 }
 
+bool TBufferedFile::ReadBlocksPast(TDataCursor* DataCursor, std::int32_t First, std::int32_t Count,
+                                   std::uint8_t* Target) {
+  const std::int32_t block_size = IOBlockSize();
+  if (First <= 0 || Count <= 0 || Count > IOBlocksUsed() - First + 1 || block_size <= 0 ||
+      static_cast<std::int64_t>(Count) * block_size > std::numeric_limits<std::int32_t>::max())
+    RaiseBuffersCorrupt();
+  const auto slice = [&](std::int32_t Number) {
+    return Target + static_cast<std::size_t>(Number - First) * static_cast<std::size_t>(block_size);
+  };
+  bool all_cached = true;
+  for (std::int32_t number = First; number < First + Count && all_cached; ++number)
+    all_cached = FindBuffer(number) != nullptr;
+  if (!all_cached) {
+    if (!FDataTable.StrictChangeDetection() && FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
+    const std::int32_t bytes = Count * block_size;
+    const std::int64_t position = BlockPosition(First);
+    const bool allow_short = (Exclusive() || FDataTable.InTransaction()) && FDataTable.WrittenTo();
+    std::int32_t got = 0;
+    {
+      TFileStep step(*this);
+      ++FSeeks;
+      if (Seek(position, 0) != position) RaiseFileError(ROVIDA_READERR);
+      got = Read(Target, bytes, allow_short);
+    }
+    if (got < bytes) std::memset(Target + got, 0, static_cast<std::size_t>(bytes - got));
+    ++FReads;
+    FTotalReads += got;
+  }
+  for (std::int32_t number = First; number < First + Count; ++number) {
+    if (const TBuffer* cached = FindBuffer(number)) {
+      const std::int32_t size = std::min(cached->Size(), block_size);
+      std::memcpy(slice(number), cached->Buffer(), static_cast<std::size_t>(std::max(size, 0)));
+      if (size < block_size) std::memset(slice(number) + size, 0, static_cast<std::size_t>(block_size - size));
+    } else {
+      DecodeBlock(slice(number));
+    }
+  }
+  return true;
+}
+
 void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum,
-                               std::int32_t Count, int Direction, TBuffer*& BufferToGet) {
+                               std::int32_t Count, int Direction, const TRecordsBitmap* Selection,
+                               TBuffer*& BufferToGet) {
   ++FCacheMisses;
   const std::int32_t block_size = IOBlockSize();
   const std::int32_t first =
@@ -282,6 +325,10 @@ void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
     const std::int32_t number = backward ? first + i : first + Count - 1 - i;
     const std::uint8_t* slice =
         FReadBuffer.get() + static_cast<std::size_t>(number - first) * static_cast<std::size_t>(block_size);
+    // Blocks not selected were only read past on the way to those wanted.
+    if (number != BufferNum && Selection != nullptr &&
+        (number > Selection->NumOfBits() || !Selection->IsBitSet(number)))
+      continue;
     TBuffer* buffer = FindBuffer(number);
     if (buffer) {
       // Unsaved or held contents win over the disk.

@@ -18,6 +18,7 @@
 #include "engine/core/storage/buffer.h"
 #include "engine/core/storage/buffer_slots.h"
 #include "engine/core/storage/buffered_file_owner.h"
+#include "engine/core/storage/records_bitmap.h"
 #include "engine/core/runtime/engine_file.h"
 #include "engine/core/base/engine_memory.h"
 
@@ -77,6 +78,9 @@ class TBufferedFile : public TEngineFile {
   virtual void IncEndingNumber() = 0;
   virtual std::int32_t GetMaxBufferCount() = 0;
   virtual std::int32_t GetReadAheadBufferCount() = 0;
+  // Turns a block read from the file into the form held in memory, as the
+  // kind's buffer does on reading (an encrypted table deciphers it).
+  virtual void DecodeBlock(std::uint8_t* /*Block*/) {}
   // Bytes of a block on disk and in memory.
   virtual std::int32_t IOBlockSize() const = 0;
   virtual std::int32_t BufferSize() const = 0;
@@ -88,6 +92,9 @@ class TBufferedFile : public TEngineFile {
   virtual std::int32_t BufferExpand() const = 0;
   // Blocks to read at once for a cursor moving in Direction.
   virtual std::int32_t GetReadAheadCount(TDataCursor* DataCursor, int Direction);
+  // Of the blocks just counted, those worth a buffer (the others are read
+  // past): nullptr for all of them.
+  virtual const TRecordsBitmap* GetReadAheadSelection(TDataCursor* /*DataCursor*/) { return nullptr; }
   // Clears the statistics and sets the limits.
   virtual void InitializeBuffers();
 
@@ -111,6 +118,14 @@ class TBufferedFile : public TEngineFile {
   // by another process: the caller starts again from fresh headers.
   bool GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPos, std::int32_t BufferNum,
                  bool ReadAhead, int Direction, TBuffer*& BufferToGet);
+  // Count blocks from First on, as this process sees them, into Target
+  // (Count x IOBlockSize bytes, in the form held in memory): a cached block
+  // wins over the file, and the others come in one read without entering
+  // the cache, so that a scan of a table larger than the cache neither
+  // pays for a buffer per block nor pushes out what others use. False
+  // (as GetBuffer) when the table changed under the cache.
+  bool ReadBlocksPast(TDataCursor* DataCursor, std::int32_t First, std::int32_t Count,
+                      std::uint8_t* Target);
   void PutBuffer(TBuffer* BufferToRelease) noexcept;
   // The numbers of the cached dirty blocks, ascending; the work is in
   // proportion to the blocks changed since the last write-back.
@@ -149,8 +164,10 @@ class TBufferedFile : public TEngineFile {
   // The least recently used buffer that is clean and unheld, or nullptr.
   TBuffer* FindReplaceable() const;
   std::unique_ptr<TBuffer> TakeFromList(TBuffer* Buffer);
+  // Blocks outside Selection (when given) other than BufferNum are read
+  // past without a buffer.
   void ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum, std::int32_t Count,
-                  int Direction, TBuffer*& BufferToGet);
+                  int Direction, const TRecordsBitmap* Selection, TBuffer*& BufferToGet);
   void WriteRun(std::int32_t First, std::int32_t Count);
 
   void LinkAtHead(TBuffer* Buffer) noexcept;

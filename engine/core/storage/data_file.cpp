@@ -290,6 +290,10 @@ void TDataFile::UnpackVariableTableInfo(std::int32_t RecordsInFile, std::int32_t
 
 std::unique_ptr<TBuffer> TDataFile::CreateBuffer() { return std::make_unique<TRecord>(*this); }
 
+void TDataFile::DecodeBlock(std::uint8_t* Block) {
+  if (Encrypted() && IOBlockSize() > 0) FTable.Decrypt(Block, IOBlockSize());
+}
+
 void TDataFile::CheckFileLimits() {
   const TDataEngine& engine = GetDataEngine();
   if (IOBlocksUsed() >= engine.MaximumNumRecords() || FileSize() > engine.MaximumFileSize())
@@ -315,6 +319,10 @@ std::int32_t TDataFile::HeaderSize() const {
 
 std::int32_t TDataFile::GetReadAheadCount(TDataCursor* DataCursor, int Direction) {
   return FTable.ReadAheadRecords(DataCursor, Direction);
+}
+
+const TRecordsBitmap* TDataFile::GetReadAheadSelection(TDataCursor* DataCursor) {
+  return FTable.ReadAheadSelection(DataCursor);
 }
 
 }  // namespace rovida

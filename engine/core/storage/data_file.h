@@ -150,6 +150,7 @@ class TDataFile : public TBufferedFile {
   void IncEndingNumber() override;
   std::int32_t GetMaxBufferCount() override;
   std::int32_t GetReadAheadBufferCount() override;
+  void DecodeBlock(std::uint8_t* Block) override;
   std::int32_t IOBlockSize() const override { return FHeader.RecordLength; }
   std::int32_t BufferSize() const override { return FHeader.RecordLength; }
   std::int32_t HeaderSize() const override;
@@ -158,6 +159,7 @@ class TDataFile : public TBufferedFile {
   std::int32_t MRUBuffers() const override { return 4; }
   std::int32_t BufferExpand() const override { return 64; }
   std::int32_t GetReadAheadCount(TDataCursor* DataCursor, int Direction) override;
+  const TRecordsBitmap* GetReadAheadSelection(TDataCursor* DataCursor) override;
 
  private:
   [[noreturn]] void RaiseTableError(std::uint16_t Code) const;

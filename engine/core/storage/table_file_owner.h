@@ -12,6 +12,8 @@
 
 namespace rovida {
 
+class TRecordsBitmap;
+
 class TTableFileOwner : public TBufferedFileOwner {
  public:
   // BlobBlockSize of the data file header.
@@ -27,6 +29,9 @@ class TTableFileOwner : public TBufferedFileOwner {
   virtual void VerifyDigest(const std::array<std::uint8_t, 16>& Digest) = 0;
   // Records to read at once for the cursor moving in Direction.
   virtual std::int32_t ReadAheadRecords(TDataCursor* DataCursor, int Direction) = 0;
+  // Of the records just counted for a read-ahead, those the cursor will
+  // visit (the others are read past, not cached); nullptr: all of them.
+  virtual const TRecordsBitmap* ReadAheadSelection(TDataCursor* /*DataCursor*/) { return nullptr; }
   // The cursor's read-ahead block count, at most Limit.
   virtual std::int32_t LimitReadAhead(TDataCursor* DataCursor, std::int32_t Limit) = 0;
   // One line of a header check or repair, through the cursor's log.

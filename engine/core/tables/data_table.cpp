@@ -106,9 +106,18 @@ void TDataTable::Decrypt(void* Buffer, std::int32_t BufferSize) const {
 
 namespace {
 std::atomic<pCursorReadAhead> GCursorReadAhead{nullptr};
+std::atomic<pCursorReadAheadSelection> GCursorReadAheadSelection{nullptr};
 }  // namespace
 
 void SetCursorReadAhead(pCursorReadAhead Hook) noexcept { GCursorReadAhead.store(Hook); }
+void SetCursorReadAheadSelection(pCursorReadAheadSelection Hook) noexcept {
+  GCursorReadAheadSelection.store(Hook);
+}
+
+const TRecordsBitmap* TDataTable::ReadAheadSelection(TDataCursor* DataCursor) {
+  const pCursorReadAheadSelection hook = GCursorReadAheadSelection.load();
+  return hook == nullptr || DataCursor == nullptr ? nullptr : hook(DataCursor);
+}
 
 std::int32_t TDataTable::ReadAheadRecords(TDataCursor* DataCursor, int Direction) {
   // Without a cursor to ask, one record at a time.

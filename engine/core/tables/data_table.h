@@ -32,6 +32,9 @@ class TDataSession;
 using pCursorReadAhead = std::int32_t (*)(TDataCursor* DataCursor, std::int32_t MaxCount,
                                           int Direction);
 void SetCursorReadAhead(pCursorReadAhead Hook) noexcept;
+// The records of that count the cursor will visit (nullptr: all).
+using pCursorReadAheadSelection = const TRecordsBitmap* (*)(TDataCursor* DataCursor);
+void SetCursorReadAheadSelection(pCursorReadAheadSelection Hook) noexcept;
 
 class TDataTableLocks;
 class TTableJournal;
@@ -111,6 +114,7 @@ class TDataTable final : public TTableFileOwner,
   void Decrypt(void* Buffer, std::int32_t BufferSize) const override;
   void VerifyDigest(const std::array<std::uint8_t, 16>& Value) override;
   std::int32_t ReadAheadRecords(TDataCursor* DataCursor, int Direction) override;
+  const TRecordsBitmap* ReadAheadSelection(TDataCursor* DataCursor) override;
   std::int32_t LimitReadAhead(TDataCursor* DataCursor, std::int32_t Limit) override;
   void DoLog(TDataCursor* DataCursor, const std::string& Line) override;
   // A header check logs to the cursor that runs it: that cursor hands its
@@ -209,6 +213,13 @@ class TDataTable final : public TTableFileOwner,
   bool GetRecord(TDataCursor* DataCursor, std::int32_t RecordNum, bool ReadAhead, int Direction,
                  TBuffer*& RecordToGet);
   void PutRecord(TBuffer* RecordToRelease) noexcept { FDataFile->PutBuffer(RecordToRelease); }
+  // Count records from First on into Target (Count x RecordLength bytes)
+  // without entering them into the cache (TBufferedFile::ReadBlocksPast).
+  bool ReadRecordsPast(TDataCursor* DataCursor, std::int32_t First, std::int32_t Count,
+                       std::uint8_t* Target) {
+    return FDataFile->ReadBlocksPast(DataCursor, First, Count, Target);
+  }
+  std::int32_t RecordLength() const { return FDataFile->RecordLength(); }
   bool GetPage(TDataCursor* DataCursor, std::int32_t DefinitionPos, std::int32_t PageNum,
                TBuffer*& PageToGet);
   void PutPage(TBuffer* PageToRelease) noexcept { FIndexFile->PutBuffer(PageToRelease); }

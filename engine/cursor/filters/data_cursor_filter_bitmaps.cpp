@@ -231,6 +231,39 @@ bool TDataCursor::ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::u
   return true;
 }
 
+bool TDataCursor::ReadFilterRun(std::int32_t First, std::int32_t Count, std::vector<std::uint8_t>& Run) {
+  const std::int32_t length = FDataTable->RecordLength();
+  Run.resize(static_cast<std::size_t>(Count) * static_cast<std::size_t>(length));
+  if (FDataTable->ReadRecordsPast(this, First, Count, Run.data())) return true;
+  // Read again from the fresh headers, unless the table shrank meanwhile
+  // (the records are then read one by one).
+  return First + Count - 1 <= PhysicalRecordsUsed() &&
+         FDataTable->ReadRecordsPast(this, First, Count, Run.data());
+}
+
+std::int32_t TDataCursor::FilterRunEnd(std::int32_t First, std::int32_t Last,
+                                       const TRecordsBitmap* Visits) const {
+  const std::int32_t length = FDataTable != nullptr ? FDataTable->RecordLength() : 0;
+  if (length <= 0 || IsRemote()) return First;
+  // A run of about 256 KB: one read of it costs about as much as a few
+  // single reads of cached-out records, and needs no buffer per record.
+  constexpr std::int32_t kRunBytes = 256 * 1024;
+  const std::int32_t span = std::max<std::int32_t>(1, kRunBytes / length);
+  const std::int32_t last = std::min(Last, First + span - 1);
+  if (last <= First) return First;
+  if (Visits == nullptr) return last;
+  // Worth it only when the candidates lie close: at least one in 16 slots
+  // (then the run stops at the last of them).
+  std::int32_t number = First;
+  std::int32_t found = 1;
+  std::int32_t end = First;
+  while (Visits->GetNextBitsSet(number, 1) && number <= last) {
+    ++found;
+    end = number;
+  }
+  return found * 16 >= end - First + 1 ? end : First;
+}
+
 void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* Tree,
                                             pFilterFunction Callback, std::int32_t ClientData,
                                             TExpOperator UpperOperator) {
@@ -241,26 +274,54 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
   if (!candidates_only) Bitmap.SetBits();
   const std::int32_t batch =
       ReadLockBatch(candidates_only ? Bitmap.GetTotalBitsSet() : Bitmap.NumOfBits());
+  const TRecordsBitmap* visits = candidates_only ? &Bitmap : nullptr;
   std::vector<std::uint8_t> record;
+  std::vector<std::uint8_t> run;
   std::int32_t visited = 0;
   std::int32_t number = 0;
+  // Records of a run read past the cache: slots run_first .. run_last.
+  std::int32_t run_first = 0;
+  std::int32_t run_last = -1;
+  const auto evaluate = [&](std::int32_t Number, bool Read) {
+    if (!Read || GetRecordStatus(record.data()) == kRecordFree) {
+      Bitmap.ClearBit(Number);
+      return;
+    }
+    try {
+      EvaluateFilterRecord(record.data(), Number, Callback, ClientData, Tree, Bitmap);
+    } catch (const EROVIDAEngineError& e) {
+      // A record another process took away meanwhile is left out.
+      if (e.ErrorCode() != ROVIDA_KEYORRECDELETED) throw;
+      Bitmap.ClearBit(Number);
+    }
+  };
   for (;;) {
     if (candidates_only) {
       if (!Bitmap.GetNextBitsSet(number, 1)) break;
     } else if (++number > Bitmap.NumOfBits()) {
       break;
     }
-    if (!ReadFilterRecord(number, record, candidates_only ? &Bitmap : nullptr) ||
-        GetRecordStatus(record.data()) == kRecordFree) {
-      Bitmap.ClearBit(number);
-    } else {
-      try {
-        EvaluateFilterRecord(record.data(), number, Callback, ClientData, Tree, Bitmap);
-      } catch (const EROVIDAEngineError& e) {
-        // A record another process took away meanwhile is left out.
-        if (e.ErrorCode() != ROVIDA_KEYORRECDELETED) throw;
-        Bitmap.ClearBit(number);
+    if (number > run_last) {
+      const std::int32_t end =
+          FilterRunEnd(number, std::min(Bitmap.NumOfBits(), PhysicalRecordsUsed()), visits);
+      if (end > number) {
+        if (ReadFilterRun(number, end - number + 1, run)) {
+          run_first = number;
+          run_last = end;
+        }
       }
+    }
+    if (number >= run_first && number <= run_last) {
+      const std::int32_t length = FDataTable->RecordLength();
+      record.assign(FRecordSize, 0);
+      std::memcpy(record.data(),
+                  run.data() + static_cast<std::size_t>(number - run_first) * static_cast<std::size_t>(length),
+                  static_cast<std::size_t>(std::min<std::int32_t>(length, FRecordSize)));
+      PutRecordNo(record.data(), number);
+      if (GetRecordStatus(record.data()) != kRecordFree) CalculateExpressionFields(record.data());
+      evaluate(number, true);
+    } else {
+      evaluate(number, ReadFilterRecord(number, record, visits));
     }
     if (++visited % batch == 0) ReadUnlockTable();
   }

@@ -758,9 +758,35 @@ std::int32_t TDataCursor::CountPhysicalReadAhead(std::int32_t Count, int Directi
   return Result;
 }
 
+template <class TNext>
+std::int32_t TDataCursor::LastVisitedInReach(std::int32_t First, std::int32_t MaxCount, TNext Next) const {
+  // A read call costs about as much as copying a few KB: records skipped
+  // on the way are worth reading past while the gap stays under about
+  // 2 KB, and the run under 64 KB.
+  const std::int32_t length = std::max<std::int32_t>(1, FRecordSize);
+  const std::int32_t gap = std::max<std::int32_t>(1, 2048 / length);
+  const std::int32_t span = std::min(MaxCount, std::max<std::int32_t>(1, 65536 / length));
+  std::int32_t last = First;
+  for (std::int32_t number = Next(); number > 0; number = Next()) {
+    if (number <= last || number - last > gap || number - First >= span) break;
+    last = number;
+  }
+  return last;
+}
+
 std::int32_t TDataCursor::ReadAheadRecords(std::int32_t MaxCount, int Direction) {
   std::int32_t Result = 0;
-  if (FScanRecord > 0) {
+  FReadAheadSelection = nullptr;
+  if (FScanRecord > 0 && FScanVisits != nullptr && Direction == 1) {
+    // The visited slots ahead, read in one go with the gaps between them.
+    const std::int32_t used = PhysicalRecordsUsed();
+    std::int32_t number = FScanRecord;
+    const std::int32_t last = LastVisitedInReach(FScanRecord, MaxCount, [&] {
+      return FScanVisits->GetNextBitsSet(number, 1) && number <= used ? number : 0;
+    });
+    Result = last - FScanRecord + 1;
+    FReadAheadSelection = FScanVisits;
+  } else if (FScanRecord > 0) {
     // The run of slots the scan visits next, read in one go.
     constexpr std::int32_t kScanReadAheadLimit = 64;
     const std::int32_t last =
@@ -771,9 +797,30 @@ std::int32_t TDataCursor::ReadAheadRecords(std::int32_t MaxCount, int Direction)
       ++Result;
   } else if (FIndexPos == kIndexPosPhysical) {
     Result = CountPhysicalReadAhead(MaxCount, Direction);
+    FReadAheadSelection = FFilterBitmap.get();
   } else if (FCurrentPage && FCurKeyCounter > 0) {
-    Result = CountConsecutiveRecords(CurrentPageOf(FCurrentPage), MaxCount, FCurKeyCounter,
-                                     Direction == 1);
+    TPage* page = CurrentPageOf(FCurrentPage);
+    Result = CountConsecutiveRecords(page, MaxCount, FCurKeyCounter, Direction == 1);
+    // Under a filter the records the next keys of the leaf visit, when they
+    // lie close together in the file (an index in the order of the file).
+    if (Result == 1 && Direction == 1 && FFiltersInEffect && FFilterBitmap &&
+        FCurKeyCounter <= page->NumberOfKeys()) {
+      const TRecordsBitmap& visits = *FFilterBitmap;
+      const std::int32_t first = page->GetRecordNumber(FCurKeyCounter);
+      const std::int32_t keys = page->NumberOfKeys();
+      std::int32_t counter = FCurKeyCounter;
+      const std::int32_t last = LastVisitedInReach(first, MaxCount, [&]() -> std::int32_t {
+        while (++counter <= keys) {
+          const std::int32_t number = page->GetRecordNumber(counter);
+          if (number >= 1 && number <= visits.NumOfBits() && visits.IsBitSet(number)) return number;
+        }
+        return 0;
+      });
+      if (last > first && last <= PhysicalRecordsUsed()) {
+        Result = last - first + 1;
+        FReadAheadSelection = FFilterBitmap.get();
+      }
+    }
   }
   ++FTotalReadAheads;
   FTotalSizeReadAheads += Result;

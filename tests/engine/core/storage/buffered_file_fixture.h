@@ -69,6 +69,7 @@ class TBlockFile : public TBufferedFile {
   std::int32_t MRUBuffers() const override { return 2; }
   std::int32_t BufferExpand() const override { return 4; }
   std::int32_t GetReadAheadCount(TDataCursor*, int) override { return ReadAhead; }
+  const TRecordsBitmap* GetReadAheadSelection(TDataCursor*) override { return Selection; }
 
   void ReadHeader() override {
     std::uint8_t bytes[kHeaderSize] = {};
@@ -118,6 +119,7 @@ class TBlockFile : public TBufferedFile {
   bool HeaderDirty = false;
   std::int32_t MaxBuffers = 8;
   std::int32_t ReadAhead = 1;
+  const TRecordsBitmap* Selection = nullptr;
 };
 
 }  // namespace rovida::testing_support

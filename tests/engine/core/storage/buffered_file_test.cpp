@@ -182,6 +182,59 @@ TEST_F(BufferCache, ReadAheadStopsAtTheLastBlock) {
   file_->PutBuffer(two);
 }
 
+TEST_F(BufferCache, ReadAheadGivesBuffersOnlyToTheSelectedBlocks) {
+  file_->ReadAhead = 6;
+  Fill(8);
+  TRecordsBitmap wanted;
+  wanted.SetNumOfBits(8);
+  wanted.SetBit(4);
+  wanted.SetBit(6);
+  file_->Selection = &wanted;
+  // Block 1 is asked for, 4 and 6 are wanted next: one read of 1 to 6.
+  file_->PutBuffer(Get(1, true, kReadDirectionForward));
+  EXPECT_EQ(file_->Reads(), 1);
+  EXPECT_EQ(file_->TotalReads(), 6 * TBlockFile::kBlockSize);
+  EXPECT_EQ(file_->BufferCount(), 3);
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{1, 4, 6}));
+  for (const std::int32_t number : {4, 6}) {
+    TBuffer* buffer = Get(number);
+    EXPECT_TRUE(buffer->IsEqualToBuffer(Filled(static_cast<std::uint8_t>(number)).data())) << number;
+    file_->PutBuffer(buffer);
+  }
+  EXPECT_EQ(file_->Reads(), 1);
+  Touch(2);  // read past, not kept
+  EXPECT_EQ(file_->Reads(), 2);
+}
+
+TEST_F(BufferCache, ReadingPastTheCacheTakesCachedBlocksAndKeepsNothing) {
+  Fill(6);
+  Dirty(3, 0xAA);
+  Touch(5);
+  WriteOnDisk(5, 0x55);  // the cached copy stands for this process
+  std::vector<std::uint8_t> run(6 * TBlockFile::kBlockSize);
+  ASSERT_TRUE(file_->ReadBlocksPast(nullptr, 1, 6, run.data()));
+  const std::uint8_t expected[] = {1, 2, 0xAA, 4, 5, 6};
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(std::vector<std::uint8_t>(run.begin() + static_cast<std::ptrdiff_t>(i * TBlockFile::kBlockSize),
+                                        run.begin() + static_cast<std::ptrdiff_t>((i + 1) * TBlockFile::kBlockSize)),
+              Filled(expected[i]))
+        << "block " << i + 1;
+  EXPECT_EQ(file_->BufferCount(), 2);
+  EXPECT_EQ(file_->Reads(), 3);
+  EXPECT_EQ(table_.MissChecks, 3);
+
+  // Blocks all cached need no read and no check; a table changed under
+  // the cache is reported as a miss is.
+  ASSERT_TRUE(file_->ReadBlocksPast(nullptr, 3, 1, run.data()));
+  EXPECT_EQ(file_->Reads(), 3);
+  table_.OnMiss = [] { return true; };
+  EXPECT_FALSE(file_->ReadBlocksPast(nullptr, 1, 2, run.data()));
+  for (const auto& [first, count] : {std::pair{0, 1}, std::pair{6, 2}, std::pair{1, 0}})
+    EXPECT_EQ(ErrorCodeOf([&] { file_->ReadBlocksPast(nullptr, first, count, run.data()); }),
+              ROVIDA_FILECORRUPT)
+        << first << "+" << count;
+}
+
 TEST_F(BufferCache, ReadAheadKeepsUnsavedBlocksAndRefreshesCleanOnes) {
   file_->ReadAhead = 4;
   Fill(4);

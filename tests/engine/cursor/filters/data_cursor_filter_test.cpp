@@ -370,6 +370,34 @@ TEST_F(CursorFilterTest, StaysExactWhileThisCursorWrites) {
   }
 }
 
+// Scans read runs of records past the cache: the rows a transaction changed
+// and has not written yet must still be the ones judged.
+TEST_F(CursorFilterTest, InsideATransactionTheUnwrittenRowsAreJudged) {
+  Seed(400);
+  const std::vector<TRow> committed = Model;
+  Directory->StartTransaction(false);
+  for (std::int32_t code = 3; code <= 400; code += 37) Modify(*Cursor, code, {code, "abz", 8, "Natal", {}});
+  for (std::int32_t code = 11; code <= 400; code += 53) Delete(*Cursor, code);
+  for (std::int32_t code = 401; code <= 420; ++code) Append(*Cursor, {code, "new", 9, "Natal", {}});
+  const TCondition conditions[] = {
+      {"City = 'Natal'", [](const TRow& r) { return r.City == "Natal"; }},
+      {"City = 'Natal' AND Qty > 7", [](const TRow& r) { return r.City == "Natal" && r.Qty && *r.Qty > 7; }},
+      {"Qty >= 1 AND City <> 'Rio'", [](const TRow& r) { return r.Qty && *r.Qty >= 1 && r.City != "Rio"; }},
+  };
+  for (const TCondition& c : conditions) {
+    TFilter* filter = AddActive(c.Text);
+    ExpectView(c.Accepts, std::string("in the transaction: ") + c.Text);
+    Cursor->DropFilter(filter);
+  }
+  Directory->RollbackTransaction(false);
+  Model = committed;
+  for (const TCondition& c : conditions) {
+    TFilter* filter = AddActive(c.Text);
+    ExpectView(c.Accepts, std::string("rolled back: ") + c.Text);
+    Cursor->DropFilter(filter);
+  }
+}
+
 TEST_F(CursorFilterTest, PicksUpWhatAnotherCursorWrote) {
   Seed(30);
   TDataCursor& other = OpenOther();
