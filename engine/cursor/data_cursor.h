@@ -387,6 +387,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void OpenRemoteCursor();
   void CloseRemoteCursor() noexcept;
   void TakeRemoteState();
+  // BLOB values of a remote cursor are held here, opened and freed on the
+  // server, and travel whole with the record writes.
+  void OpenRemoteBlob(const TFieldDefinition& Definition, std::uint16_t FieldNum, std::uint8_t* RecordBuffer,
+                      std::uint8_t OpenMode, bool UsePhysicalFields, bool EngineAllocated, std::int32_t& BlobSize);
+  void FreeRemoteBlob(TBlobBuffer& Buffer, std::uint16_t FieldNum, std::uint8_t* RecordBuffer,
+                      bool UsePhysicalFields, bool EngineAllocated);
+  void WriteRemoteRecord(bool Modify, std::uint8_t* RecordBuffer, bool Unlock, bool RefreshFilters);
   static std::string StripTableName(const std::string& Value);
 
   TDataDirectory& FDataDirectory;

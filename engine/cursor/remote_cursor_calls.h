@@ -41,6 +41,16 @@ struct TRemotePosition {
   bool AtEOF = false;
 };
 
+// A BLOB value an append or modify stores: the server's handle as the
+// record image sent holds it, and the whole value.
+struct TRemoteBlobValue {
+  std::int32_t Handle = 0;
+  bool EngineAllocated = false;
+  const std::uint8_t* Data = nullptr;
+  std::int32_t Size = 0;
+};
+using TRemoteBlobValues = std::vector<TRemoteBlobValue>;
+
 class TRemoteCursorCalls {
  public:
   virtual ~TRemoteCursorCalls() = default;
@@ -70,10 +80,42 @@ class TRemoteCursorCalls {
 
   // Writes at the cursor's position, as the engine's own (RefreshFilters:
   // the range and filters take the change in at once).
-  virtual void AppendRecord(std::int32_t Cursor, std::uint8_t* Record, bool RefreshFilters) = 0;
-  virtual void ModifyRecord(std::int32_t Cursor, std::uint8_t* Record, bool Unlock, bool RefreshFilters) = 0;
+  virtual void AppendRecord(std::int32_t Cursor, std::uint8_t* Record, bool RefreshFilters,
+                            const TRemoteBlobValues& Blobs) = 0;
+  virtual void ModifyRecord(std::int32_t Cursor, std::uint8_t* Record, bool Unlock, bool RefreshFilters,
+                            const TRemoteBlobValues& Blobs) = 0;
   virtual void DeleteRecord(std::int32_t Cursor, const std::uint8_t* Record, bool RefreshFilters) = 0;
   virtual void UnlockRecord(std::int32_t Cursor, std::int32_t RecordNumber) = 0;
+
+  // Opens the BLOB of a field of Record on the server: Record comes back
+  // holding the server's handle in the field; the answer is the value.
+  virtual std::vector<std::uint8_t> OpenBlob(std::int32_t Cursor, std::uint16_t FieldNum, std::uint8_t* Record,
+                                             std::uint8_t OpenMode, bool UsePhysicalFields,
+                                             bool EngineAllocated) = 0;
+  // Record holds the server's handle in the field.
+  virtual void FreeBlob(std::int32_t Cursor, std::uint16_t FieldNum, const std::uint8_t* Record,
+                        bool UsePhysicalFields, bool EngineAllocated) = 0;
+  virtual void FreeAllBlobs(std::int32_t Cursor, bool Force) = 0;
+
+  // Searches on the server's active index; Key has KeySize bytes. Record,
+  // when given, gets the record the cursor stands on.
+  virtual bool Find(std::int32_t Cursor, const std::uint8_t* Key, std::uint16_t KeySize,
+                    std::int32_t SearchFieldCount, bool SoftSeek, std::uint16_t PartialLength,
+                    std::uint8_t* Record) = 0;
+  virtual bool Locate(std::int32_t Cursor, std::uint16_t Count, const TKeyFields& Fields, const std::uint8_t* Values,
+                      bool CaseInsensitive, std::uint16_t LastPartialLength, std::uint8_t* Record) = 0;
+  virtual void SetRange(std::int32_t Cursor, const std::uint8_t* BeginKey, std::int32_t BeginFieldCount,
+                        const std::uint8_t* EndKey, std::int32_t EndFieldCount, std::uint16_t KeySize) = 0;
+  virtual void ResetRange(std::int32_t Cursor) = 0;
+
+  // Filters live on the server: an expression travels as a packed tree;
+  // the answer is the filter's handle there (and its optimisation level).
+  virtual std::int32_t AddExpressionFilter(std::int32_t Cursor, const std::vector<std::uint8_t>& PackedTree,
+                                           bool UseExisting, bool CalculateCosts, std::uint8_t& OptimizeLevel) = 0;
+  // The execution time of the filter's evaluation.
+  virtual double ActivateFilter(std::int32_t Cursor, std::int32_t Filter) = 0;
+  virtual void DeactivateFilter(std::int32_t Cursor, std::int32_t Filter) = 0;
+  virtual void DropFilter(std::int32_t Cursor, std::int32_t Filter) = 0;
 };
 
 }  // namespace rovida

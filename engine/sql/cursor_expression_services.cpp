@@ -98,7 +98,10 @@ class TCursorExpressionServices final : public TFilterExpressionServices {
   TExpTokenPtr PrepareFilterText(TDataCursor& Cursor, const std::string& Text, bool CaseInsensitive,
                                  bool NoPartialMatch) override {
     const TFilterFieldLookup fields = [&Cursor](const std::string& Name) -> const TFieldDefinition* {
+      // A remote cursor has no table here, only the definitions it was sent.
       TDataTable* table = Cursor.DataTable();
+      if (table == nullptr && Cursor.IsRemote())
+        return Cursor.FieldExists(Name) ? Cursor.GetFieldDefinitionByName(Name) : nullptr;
       return table != nullptr ? table->GetFieldDefinitionByName(Name) : nullptr;
     };
     TExpTokenPtr parsed = ParseFilterText(fields, Cursor.ProperDataDirectoryName(), Cursor.ProperTableName(), Text);

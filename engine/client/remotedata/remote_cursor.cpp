@@ -296,44 +296,68 @@ void TRemoteCursor::WriteAtPosition(std::uint16_t Code, std::vector<std::uint8_t
   Record.resize(RecordSize());
   // Each BLOB field gets a buffer opened for writing; its handle comes
   // back in the field's slot of the record image.
-  for (const auto& [field, value] : Blobs) {
-    const TFieldDefinition* definition = FInfo.FieldByPos(field);
-    if (definition == nullptr || definition->DataType != kDataTypeBlob)
-      GetDataEngine().RaiseError(ROVIDA_REMOTEINVREQUEST);
-    OpenBlob(field, Record, kBlobOpenWrite);
+  TRemoteBlobValues values;
+  try {
+    for (const auto& [field, value] : Blobs) {
+      const TFieldDefinition* definition = FInfo.FieldByPos(field);
+      if (definition == nullptr || definition->DataType != kDataTypeBlob)
+        GetDataEngine().RaiseError(ROVIDA_REMOTEINVREQUEST);
+      OpenBlob(field, Record, kBlobOpenWrite);
+      TRemoteBlobValue entry;
+      std::memcpy(&entry.Handle, Record.data() + definition->Offset + 1, sizeof entry.Handle);
+      entry.Data = reinterpret_cast<const std::uint8_t*>(value.data());
+      entry.Size = static_cast<std::int32_t>(value.size());
+      values.push_back(entry);
+    }
+    SendAtPosition(Code, Record, values, Unlock, RefreshFilter);
+  } catch (...) {
+    if (!Blobs.empty()) FreeAllQuietly();
+    throw;
   }
+  if (!Blobs.empty()) FreeAllQuietly();
+}
+
+void TRemoteCursor::SendAtPosition(std::uint16_t Code, std::vector<std::uint8_t>& Record,
+                                   const TRemoteBlobValues& Blobs, bool Unlock, bool RefreshFilter) {
+  Record.resize(RecordSize());
   wire::TWireFrame request = PositionedRequest();
   request.Pack(Record);
   if (Code == wire::REQUEST_MODIFYRECORD) request.PackBool(Unlock);
   request.PackBool(RefreshFilter);
   request.PackInt32(static_cast<std::int32_t>(Blobs.size()));
-  for (const auto& [field, value] : Blobs) {
-    std::int32_t handle = 0;
-    std::memcpy(&handle, Record.data() + FInfo.FieldByPos(field)->Offset + 1, sizeof handle);
-    request.PackInt32(handle);
-    request.PackBool(false);
-    request.PackInt32(static_cast<std::int32_t>(value.size()));
-    if (!value.empty()) request.Pack(value.data(), value.size());
+  for (const TRemoteBlobValue& blob : Blobs) {
+    request.PackInt32(blob.Handle);
+    request.PackBool(blob.EngineAllocated);
+    request.PackInt32(blob.Size);
+    if (blob.Size > 0) request.Pack(blob.Data, static_cast<std::size_t>(blob.Size));
   }
-  try {
-    wire::TWireFrame in = Exchange(Code, request);
-    FState.Read(in);
-  } catch (...) {
-    if (!Blobs.empty()) FreeAllBlobs();
-    throw;
-  }
-  if (!Blobs.empty()) FreeAllBlobs();
+  wire::TWireFrame in = Exchange(Code, request);
+  FState.Read(in);
 }
 
-void TRemoteCursor::FreeAllBlobs() {
+void TRemoteCursor::FreeAllQuietly() {
   try {
-    wire::TWireFrame request;
-    request.PackInt32(FHandle);
-    request.PackBool(true);
-    Exchange(wire::REQUEST_FREEALLBLOBS, request);
+    FreeAllBlobs(true);
   } catch (...) {
     // The server frees them with the cursor.
   }
+}
+
+void TRemoteCursor::FreeAllBlobs(bool Force) {
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  request.PackBool(Force);
+  Exchange(wire::REQUEST_FREEALLBLOBS, request);
+}
+
+void TRemoteCursor::AppendRecord(std::vector<std::uint8_t>& Record, const TRemoteBlobValues& Blobs,
+                                 bool RefreshFilter) {
+  SendAtPosition(wire::REQUEST_APPENDRECORD, Record, Blobs, false, RefreshFilter);
+}
+
+void TRemoteCursor::ModifyRecord(std::vector<std::uint8_t>& Record, const TRemoteBlobValues& Blobs, bool Unlock,
+                                 bool RefreshFilter) {
+  SendAtPosition(wire::REQUEST_MODIFYRECORD, Record, Blobs, Unlock, RefreshFilter);
 }
 
 void TRemoteCursor::AppendRecord(std::vector<std::uint8_t>& Record, const TBlobValues& Blobs, bool RefreshFilter) {
@@ -357,14 +381,16 @@ std::int32_t TRemoteCursor::DeleteRecords(const std::vector<std::uint8_t>& Recor
   return in.UnpackInt32();
 }
 
-std::string TRemoteCursor::OpenBlob(std::uint16_t FieldNum, std::vector<std::uint8_t>& Image, std::uint8_t Mode) {
+std::string TRemoteCursor::OpenBlob(std::uint16_t FieldNum, std::vector<std::uint8_t>& Image, std::uint8_t Mode,
+                                   bool UsePhysicalFields, bool EngineAllocated) {
+  Image.resize(RecordSize());
   wire::TWireFrame request;
   request.PackInt32(FHandle);
   request.PackInt16(FieldNum);
   request.Pack(Image);
   request.PackByte(Mode);
-  request.PackBool(false);
-  request.PackBool(false);
+  request.PackBool(UsePhysicalFields);
+  request.PackBool(EngineAllocated);
   wire::TWireFrame in = Exchange(wire::REQUEST_OPENBLOB, request);
   in.UnpackExact(Image.data(), Image.size());
   in.UnpackInt32();
@@ -375,14 +401,21 @@ std::string TRemoteCursor::OpenBlob(std::uint16_t FieldNum, std::vector<std::uin
 std::string TRemoteCursor::ReadBlob(std::uint16_t FieldNum, const std::uint8_t* Record) {
   std::vector<std::uint8_t> image(Record, Record + RecordSize());
   std::string value = OpenBlob(FieldNum, image, kBlobOpenRead);
-  wire::TWireFrame release;
-  release.PackInt32(FHandle);
-  release.PackInt16(FieldNum);
-  release.Pack(image);
-  release.PackBool(false);
-  release.PackBool(false);
-  Exchange(wire::REQUEST_FREEBLOB, release);
+  FreeBlob(FieldNum, image);
   return value;
+}
+
+void TRemoteCursor::FreeBlob(std::uint16_t FieldNum, const std::vector<std::uint8_t>& Image, bool UsePhysicalFields,
+                             bool EngineAllocated) {
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  request.PackInt16(FieldNum);
+  std::vector<std::uint8_t> image = Image;
+  image.resize(RecordSize());
+  request.Pack(image);
+  request.PackBool(UsePhysicalFields);
+  request.PackBool(EngineAllocated);
+  Exchange(wire::REQUEST_FREEBLOB, request);
 }
 
 }  // namespace rovida

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/client/remotedata/remote_table_info.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -103,6 +104,11 @@ class TRemoteCursor {
   void AppendRecord(std::vector<std::uint8_t>& Record, const TBlobValues& Blobs = {}, bool RefreshFilter = false);
   void ModifyRecord(std::vector<std::uint8_t>& Record, const TBlobValues& Blobs = {}, bool Unlock = true,
                     bool RefreshFilter = false);
+  // The same writes with BLOBs already open on the server: each value
+  // names the handle its field holds in Record.
+  void AppendRecord(std::vector<std::uint8_t>& Record, const TRemoteBlobValues& Blobs, bool RefreshFilter);
+  void ModifyRecord(std::vector<std::uint8_t>& Record, const TRemoteBlobValues& Blobs, bool Unlock,
+                    bool RefreshFilter);
   // The last bookmark an add or update answered.
   const std::vector<std::uint8_t>& WrittenBookmark() const noexcept { return FWrittenBookmark; }
 
@@ -110,7 +116,12 @@ class TRemoteCursor {
   std::string ReadBlob(std::uint16_t FieldNum, const std::uint8_t* Record);
   // Opens the BLOB of a field of Image (which comes back holding its
   // handle) and answers its contents.
-  std::string OpenBlob(std::uint16_t FieldNum, std::vector<std::uint8_t>& Image, std::uint8_t Mode);
+  std::string OpenBlob(std::uint16_t FieldNum, std::vector<std::uint8_t>& Image, std::uint8_t Mode,
+                       bool UsePhysicalFields = false, bool EngineAllocated = false);
+  // Image holds the server's handle in the field.
+  void FreeBlob(std::uint16_t FieldNum, const std::vector<std::uint8_t>& Image, bool UsePhysicalFields = false,
+                bool EngineAllocated = false);
+  void FreeAllBlobs(bool Force);
 
   // For the requests of other files (maintenance, filters, searches): the
   // channel, a request that starts with the cursor's handle and the
@@ -128,7 +139,9 @@ class TRemoteCursor {
   void WriteFieldValues(wire::TWireFrame& Request, const std::vector<std::uint8_t>& Record, const TBlobValues& Blobs) const;
   void WriteAtPosition(std::uint16_t Code, std::vector<std::uint8_t>& Record, const TBlobValues& Blobs, bool Unlock,
                        bool RefreshFilter);
-  void FreeAllBlobs();
+  void SendAtPosition(std::uint16_t Code, std::vector<std::uint8_t>& Record, const TRemoteBlobValues& Blobs,
+                      bool Unlock, bool RefreshFilter);
+  void FreeAllQuietly();
   bool WriteRecord(std::uint16_t Code, const std::vector<std::uint8_t>& Bookmark, std::vector<std::uint8_t>& Record,
                    const TBlobValues& Blobs);
 

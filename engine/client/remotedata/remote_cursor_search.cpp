@@ -80,9 +80,14 @@ std::int32_t RemoteAddFilter(TRemoteCursor& Cursor, const std::string& Expressio
                                         Options.CaseInsensitive, Options.NoPartialMatch);
   std::vector<std::uint8_t> packed;
   PackExpTokens(tree.get(), packed);
+  return RemoteAddPackedFilter(Cursor, packed, Options, OptimizeLevel);
+}
+
+std::int32_t RemoteAddPackedFilter(TRemoteCursor& Cursor, const std::vector<std::uint8_t>& PackedTree,
+                                   const TRemoteFilterOptions& Options, std::uint8_t* OptimizeLevel) {
   wire::TWireFrame request = HandleRequest(Cursor);
-  request.PackInt32(static_cast<std::int32_t>(packed.size()));
-  request.Pack(packed);
+  request.PackInt32(static_cast<std::int32_t>(PackedTree.size()));
+  request.Pack(PackedTree);
   request.PackBool(true);
   request.PackBool(Options.UseExisting);
   request.PackBool(Options.CalculateCosts);

@@ -27,6 +27,9 @@ struct TRemoteFilterOptions {
 // gets the server's optimisation level (0 none, 1 partial, 2 full).
 std::int32_t RemoteAddFilter(TRemoteCursor& Cursor, const std::string& Expression,
                              const TRemoteFilterOptions& Options = {}, std::uint8_t* OptimizeLevel = nullptr);
+// The same with an expression already parsed and packed (PackExpTokens).
+std::int32_t RemoteAddPackedFilter(TRemoteCursor& Cursor, const std::vector<std::uint8_t>& PackedTree,
+                                   const TRemoteFilterOptions& Options = {}, std::uint8_t* OptimizeLevel = nullptr);
 std::int32_t RemoteAddCallbackFilter(TRemoteCursor& Cursor, const TRemoteFilterOptions& Options = {});
 // The execution time of the filter's last evaluation.
 double RemoteActivateFilter(TRemoteCursor& Cursor, std::int32_t Filter);

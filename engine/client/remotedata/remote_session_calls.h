@@ -49,10 +49,31 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
   std::uint16_t GetNextRecord(std::int32_t Cursor, std::uint8_t* Record) override;
   std::uint16_t GetPriorRecord(std::int32_t Cursor, std::uint8_t* Record) override;
   std::uint16_t GetCurrentRecord(std::int32_t Cursor, std::uint8_t* Record, bool Lock) override;
-  void AppendRecord(std::int32_t Cursor, std::uint8_t* Record, bool RefreshFilters) override;
-  void ModifyRecord(std::int32_t Cursor, std::uint8_t* Record, bool Unlock, bool RefreshFilters) override;
+  void AppendRecord(std::int32_t Cursor, std::uint8_t* Record, bool RefreshFilters,
+                    const TRemoteBlobValues& Blobs) override;
+  void ModifyRecord(std::int32_t Cursor, std::uint8_t* Record, bool Unlock, bool RefreshFilters,
+                    const TRemoteBlobValues& Blobs) override;
   void DeleteRecord(std::int32_t Cursor, const std::uint8_t* Record, bool RefreshFilters) override;
   void UnlockRecord(std::int32_t Cursor, std::int32_t RecordNumber) override;
+  std::vector<std::uint8_t> OpenBlob(std::int32_t Cursor, std::uint16_t FieldNum, std::uint8_t* Record,
+                                     std::uint8_t OpenMode, bool UsePhysicalFields, bool EngineAllocated) override;
+  void FreeBlob(std::int32_t Cursor, std::uint16_t FieldNum, const std::uint8_t* Record, bool UsePhysicalFields,
+                bool EngineAllocated) override;
+  void FreeAllBlobs(std::int32_t Cursor, bool Force) override;
+
+  // --- searches and filters (remote_session_searches.cpp) ---------------------------
+  bool Find(std::int32_t Cursor, const std::uint8_t* Key, std::uint16_t KeySize, std::int32_t SearchFieldCount,
+            bool SoftSeek, std::uint16_t PartialLength, std::uint8_t* Record) override;
+  bool Locate(std::int32_t Cursor, std::uint16_t Count, const TKeyFields& Fields, const std::uint8_t* Values,
+              bool CaseInsensitive, std::uint16_t LastPartialLength, std::uint8_t* Record) override;
+  void SetRange(std::int32_t Cursor, const std::uint8_t* BeginKey, std::int32_t BeginFieldCount,
+                const std::uint8_t* EndKey, std::int32_t EndFieldCount, std::uint16_t KeySize) override;
+  void ResetRange(std::int32_t Cursor) override;
+  std::int32_t AddExpressionFilter(std::int32_t Cursor, const std::vector<std::uint8_t>& PackedTree, bool UseExisting,
+                                   bool CalculateCosts, std::uint8_t& OptimizeLevel) override;
+  double ActivateFilter(std::int32_t Cursor, std::int32_t Filter) override;
+  void DeactivateFilter(std::int32_t Cursor, std::int32_t Filter) override;
+  void DropFilter(std::int32_t Cursor, std::int32_t Filter) override;
 
  private:
   // An unknown handle raises 11308, as the server does for one.

@@ -109,17 +109,19 @@ std::uint16_t TRemoteSessionCalls::GetCurrentRecord(std::int32_t Handle, std::ui
   return status;
 }
 
-void TRemoteSessionCalls::AppendRecord(std::int32_t Handle, std::uint8_t* Record, bool RefreshFilters) {
+void TRemoteSessionCalls::AppendRecord(std::int32_t Handle, std::uint8_t* Record, bool RefreshFilters,
+                                       const TRemoteBlobValues& Blobs) {
   TRemoteCursor& cursor = Cursor(Handle);
   std::vector<std::uint8_t> image = ImageOf(cursor, Record);
-  cursor.AppendRecord(image, {}, RefreshFilters);
+  cursor.AppendRecord(image, Blobs, RefreshFilters);
   CopyBack(image, Record);
 }
 
-void TRemoteSessionCalls::ModifyRecord(std::int32_t Handle, std::uint8_t* Record, bool Unlock, bool RefreshFilters) {
+void TRemoteSessionCalls::ModifyRecord(std::int32_t Handle, std::uint8_t* Record, bool Unlock, bool RefreshFilters,
+                                       const TRemoteBlobValues& Blobs) {
   TRemoteCursor& cursor = Cursor(Handle);
   std::vector<std::uint8_t> image = ImageOf(cursor, Record);
-  cursor.ModifyRecord(image, {}, Unlock, RefreshFilters);
+  cursor.ModifyRecord(image, Blobs, Unlock, RefreshFilters);
   CopyBack(image, Record);
 }
 
@@ -131,5 +133,23 @@ void TRemoteSessionCalls::DeleteRecord(std::int32_t Handle, const std::uint8_t* 
 void TRemoteSessionCalls::UnlockRecord(std::int32_t Handle, std::int32_t RecordNumber) {
   Cursor(Handle).UnlockRecord(RecordNumber);
 }
+
+std::vector<std::uint8_t> TRemoteSessionCalls::OpenBlob(std::int32_t Handle, std::uint16_t FieldNum,
+                                                        std::uint8_t* Record, std::uint8_t OpenMode,
+                                                        bool UsePhysicalFields, bool EngineAllocated) {
+  TRemoteCursor& cursor = Cursor(Handle);
+  std::vector<std::uint8_t> image = ImageOf(cursor, Record);
+  const std::string value = cursor.OpenBlob(FieldNum, image, OpenMode, UsePhysicalFields, EngineAllocated);
+  CopyBack(image, Record);
+  return std::vector<std::uint8_t>(value.begin(), value.end());
+}
+
+void TRemoteSessionCalls::FreeBlob(std::int32_t Handle, std::uint16_t FieldNum, const std::uint8_t* Record,
+                                   bool UsePhysicalFields, bool EngineAllocated) {
+  TRemoteCursor& cursor = Cursor(Handle);
+  cursor.FreeBlob(FieldNum, ImageOf(cursor, Record), UsePhysicalFields, EngineAllocated);
+}
+
+void TRemoteSessionCalls::FreeAllBlobs(std::int32_t Handle, bool Force) { Cursor(Handle).FreeAllBlobs(Force); }
 
 }  // namespace rovida

@@ -190,6 +190,8 @@ void TDataCursor::SetIndexName(const std::string& Value) {
   if (found < 0) RaiseIndexError(ROVIDA_INVALIDINDEXNAME, Value);
   if (IsRemote()) {
     RemoteCursor().SetIndexName(FRemoteID, Value);
+    // The server's cursor drops its range with the index.
+    FRangeInEffect = false;
     SelectIndex(static_cast<std::uint8_t>(found));
     TakeRemoteState();
     return;

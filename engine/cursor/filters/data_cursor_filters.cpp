@@ -10,6 +10,7 @@
 #include "engine/cursor/records/data_cursor_read_bracket.h"
 #include "engine/cursor/filters/data_filter.h"
 #include "engine/cursor/filters/filter_expression_services.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -145,8 +146,10 @@ void TDataCursor::AddFilter(std::int32_t ClientData, const std::string& FilterEx
                             TExpToken* NextToken, bool FreeTokens, pFilterFunction FilterCallBack,
                             bool UseExisting, bool CalculateCosts, bool CaseInsensitive,
                             bool NoPartialMatch, TFilter*& FilterHandle) {
-  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   FilterHandle = nullptr;
+  // A callback filter would have the server ask this client record by
+  // record; a remote cursor takes expression filters only.
+  if (IsRemote() && NextToken == nullptr && FilterExpr.empty()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);
   const auto raise = [this](std::uint16_t Code, std::string Message) {
     ErrorContext context;
     context.database = ProperDataDirectoryName();
@@ -180,6 +183,13 @@ void TDataCursor::AddFilter(std::int32_t ClientData, const std::string& FilterEx
                              ClientData, FilterCallBack));
   }
   if (free_tokens) (void)prepared.release();
+  if (IsRemote() && FIsOpen) {
+    std::vector<std::uint8_t> packed;
+    PackExpTokens(tree, packed);
+    std::uint8_t level = 0;
+    filter->FRemoteID = RemoteCursor().AddExpressionFilter(FRemoteID, packed, UseExisting, CalculateCosts, level);
+    filter->FOptimizeLevel = static_cast<TOptimizeLevel>(level);
+  }
   FilterHandle = filter.get();
   InsertFilter(std::move(filter));
 }
@@ -203,20 +213,39 @@ std::size_t TDataCursor::FilterIndexOf(const TFilter* FilterHandle) const {
   RaiseError(ROVIDA_NOSUCHFILTER, context);
 }
 
-void TDataCursor::DropFilter(TFilter* FilterHandle, bool /*NoRemoteCall*/) {
+void TDataCursor::DropFilter(TFilter* FilterHandle, bool NoRemoteCall) {
+  const bool remote = IsRemote() && FIsOpen && !NoRemoteCall;
   if (FilterHandle == nullptr) {
+    if (remote)
+      for (const TFilterPtr& filter : FFilters)
+        if (filter->FRemoteID != 0) RemoteCursor().DropFilter(FRemoteID, filter->FRemoteID);
     FFilters.clear();
+    if (remote) TakeRemoteState();
     ApplyFilterChange(nullptr, kBuildNone, kNoRebuild);
     return;
   }
   const std::size_t at = FilterIndexOf(FilterHandle);
   const bool was_active = FFilters[at]->FIsActive;
+  if (remote && FFilters[at]->FRemoteID != 0) {
+    RemoteCursor().DropFilter(FRemoteID, FFilters[at]->FRemoteID);
+    TakeRemoteState();
+  }
   FFilters.erase(FFilters.begin() + static_cast<std::ptrdiff_t>(at));
   ApplyFilterChange(nullptr, kBuildNone, was_active ? at : kNoRebuild);
 }
 
 void TDataCursor::ActivateFilter(TFilter* FilterHandle) {
-  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
+  if (IsRemote() && FIsOpen) {
+    if (FilterHandle != nullptr) FilterIndexOf(FilterHandle);
+    for (const TFilterPtr& filter : FFilters) {
+      if (FilterHandle != nullptr && filter.get() != FilterHandle) continue;
+      FFilterExecutionTime = RemoteCursor().ActivateFilter(FRemoteID, filter->FRemoteID);
+      filter->Activate();
+    }
+    UpdateFiltersInEffect();
+    TakeRemoteState();
+    return;
+  }
   if (FilterHandle == nullptr) {
     for (const TFilterPtr& filter : FFilters) filter->Activate();
     ApplyFilterChange(nullptr, kBuildAll, kNoRebuild);
@@ -228,6 +257,17 @@ void TDataCursor::ActivateFilter(TFilter* FilterHandle) {
 }
 
 void TDataCursor::DeactivateFilter(TFilter* FilterHandle) {
+  if (IsRemote() && FIsOpen) {
+    if (FilterHandle != nullptr) FilterIndexOf(FilterHandle);
+    for (const TFilterPtr& filter : FFilters) {
+      if (FilterHandle != nullptr && filter.get() != FilterHandle) continue;
+      RemoteCursor().DeactivateFilter(FRemoteID, filter->FRemoteID);
+      filter->Deactivate();
+    }
+    UpdateFiltersInEffect();
+    TakeRemoteState();
+    return;
+  }
   if (FilterHandle == nullptr) {
     for (const TFilterPtr& filter : FFilters) filter->Deactivate();
     ApplyFilterChange(nullptr, kBuildNone, kNoRebuild);

@@ -3,6 +3,7 @@
 // back into their block chains.
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <utility>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_block_hold.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -39,6 +41,30 @@ std::int32_t LoadInt(const std::uint8_t* At) {
 }
 
 void StoreInt(std::uint8_t* At, std::int32_t Value) { std::memcpy(At, &Value, sizeof(Value)); }
+
+// One more open of a buffer already open: a caller's write open takes over
+// an engine-allocated buffer. Answers the value's size.
+std::int32_t OpenAgain(TBlobBuffer& Open, std::uint8_t OpenMode, bool EngineAllocated) {
+  if (OpenMode == kBlobOpenWrite && Open.EngineAllocated() && !EngineAllocated)
+    Open.SetEngineAllocated(false);
+  else
+    Open.IncUseCount();
+  return Open.Size();
+}
+
+// A new buffer for the field's value Value (a first-block number) of the
+// record in RecordBuffer.
+TBlobBufferPtr NewBlobBuffer(TDataCursor& Cursor, const TFieldDefinition& Definition, const std::uint8_t* RecordBuffer,
+                             std::uint8_t OpenMode, bool EngineAllocated) {
+  TBlobBufferPtr Buffer(std::make_unique<TBlobBuffer>(Cursor).release());
+  Buffer->SetFieldDefinition(Definition);
+  Buffer->SetBlockNumber(LoadInt(RecordBuffer + Definition.Offset + 1));
+  Buffer->SetRecordNumber(TDataCursor::GetRecordNo(RecordBuffer));
+  Buffer->SetOpenMode(OpenMode);
+  Buffer->SetEngineAllocated(EngineAllocated);
+  Buffer->SetSignature(LoadInt(RecordBuffer + Definition.Offset + kBlobSignatureOffset));
+  return Buffer;
+}
 
 }  // namespace
 
@@ -102,7 +128,12 @@ std::int32_t TDataCursor::CalcBlobBlockCount(std::int32_t Total, std::int32_t Do
 void TDataCursor::OpenBlob(std::uint16_t FieldNum, std::uint8_t* RecordBuffer,
                            std::uint8_t OpenMode, bool UsePhysicalFields, bool EngineAllocated,
                            std::int32_t& BlobSize, bool /*NoRemoteCall*/) {
-  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
+  // A remote cursor always asks the server, which holds the value.
+  if (IsRemote()) {
+    OpenRemoteBlob(BlobFieldDefinition(FieldNum, UsePhysicalFields), FieldNum, RecordBuffer, OpenMode,
+                   UsePhysicalFields, EngineAllocated, BlobSize);
+    return;
+  }
   BlobSize = 0;
   CheckForChangesOrReadLock();
   try {
@@ -110,11 +141,7 @@ void TDataCursor::OpenBlob(std::uint16_t FieldNum, std::uint8_t* RecordBuffer,
     std::uint8_t* Slot = RecordBuffer + Definition.Offset;
     const std::int32_t Value = LoadInt(Slot + 1);
     if (TBlobBuffer* Open = FindBlobBuffer(Value)) {
-      if (OpenMode == kBlobOpenWrite && Open->EngineAllocated() && !EngineAllocated)
-        Open->SetEngineAllocated(false);
-      else
-        Open->IncUseCount();
-      BlobSize = Open->Size();
+      BlobSize = OpenAgain(*Open, OpenMode, EngineAllocated);
       ReadUnlockTable();
       return;
     }
@@ -122,13 +149,7 @@ void TDataCursor::OpenBlob(std::uint16_t FieldNum, std::uint8_t* RecordBuffer,
     if (Value < 0) RaiseError(ROVIDA_INVALIDBLOBOFFSET, Context);
     if (FBlobBuffers.size() >= kMaxOpenBlobs) RaiseError(ROVIDA_OPENBLOBLIMIT, Context);
 
-    TBlobBufferPtr Buffer(std::make_unique<TBlobBuffer>(*this).release());
-    Buffer->SetFieldDefinition(Definition);
-    Buffer->SetBlockNumber(Value);
-    Buffer->SetRecordNumber(GetRecordNo(RecordBuffer));
-    Buffer->SetOpenMode(OpenMode);
-    Buffer->SetEngineAllocated(EngineAllocated);
-    Buffer->SetSignature(LoadInt(Slot + kBlobSignatureOffset));
+    TBlobBufferPtr Buffer = NewBlobBuffer(*this, Definition, RecordBuffer, OpenMode, EngineAllocated);
     if (!ReadBlobBlocks(*Buffer)) {
       // Another process rewrote the value: follow the stored record.
       TRecord* Stored = nullptr;
@@ -392,11 +413,15 @@ std::int32_t TDataCursor::GetBlobSize(std::uint16_t FieldNum, const std::uint8_t
 }
 
 void TDataCursor::FreeBlob(std::uint16_t FieldNum, std::uint8_t* RecordBuffer,
-                           bool UsePhysicalFields, bool /*EngineAllocated*/) {
+                           bool UsePhysicalFields, bool EngineAllocated) {
   const TFieldDefinition& Definition = BlobFieldDefinition(FieldNum, UsePhysicalFields);
   TBlobBuffer& Buffer = CheckBlobHandle(Definition, RecordBuffer);
   Buffer.DecUseCount();
   if (Buffer.UseCount() > 0) return;
+  if (IsRemote()) {
+    FreeRemoteBlob(Buffer, FieldNum, RecordBuffer, UsePhysicalFields, EngineAllocated);
+    return;
+  }
   StoreInt(RecordBuffer + Definition.Offset + 1, Buffer.BlockNumber());
   RemoveBlobBuffer(Buffer);
 }
@@ -428,7 +453,6 @@ void TDataCursor::DeleteAllBlobs(std::uint8_t* RecordBuffer) {
 }
 
 void TDataCursor::CancelAllBlobs(std::uint8_t* RecordBuffer) {
-  if (IsRemote()) return;  // nothing of the kind is held on a remote session
   for (std::int32_t Pos = 1; Pos <= FFieldCount; ++Pos) {
     const TFieldDefinition* Definition = GetFieldDefinitionByPos(Pos);
     if (Definition == nullptr || Definition->DataType != kDataTypeBlob) continue;
@@ -438,7 +462,8 @@ void TDataCursor::CancelAllBlobs(std::uint8_t* RecordBuffer) {
   }
 }
 
-void TDataCursor::FreeAllBlobs(bool /*NoRemoteCall*/, bool Force) {
+void TDataCursor::FreeAllBlobs(bool NoRemoteCall, bool Force) {
+  if (IsRemote() && !NoRemoteCall && FRemoteID != 0) RemoteCursor().FreeAllBlobs(FRemoteID, Force);
   for (std::size_t i = FBlobBuffers.size(); i-- > 0;)
     if (Force || FBlobBuffers[i]->EngineAllocated())
       FBlobBuffers.erase(FBlobBuffers.begin() + static_cast<std::ptrdiff_t>(i));
@@ -452,6 +477,85 @@ void TDataCursor::CreateBlobCopies(std::uint8_t* RecordBuffer, bool UsePhysicalF
     OpenBlob(static_cast<std::uint16_t>(UsePhysicalFields ? Definition->FieldNum : Pos),
              RecordBuffer, kBlobOpenCopy, UsePhysicalFields, false, Size, true);
   }
+}
+
+// --- remote cursors -----------------------------------------------------------
+
+void TDataCursor::OpenRemoteBlob(const TFieldDefinition& Definition, std::uint16_t FieldNum,
+                                 std::uint8_t* RecordBuffer, std::uint8_t OpenMode, bool UsePhysicalFields,
+                                 bool EngineAllocated, std::int32_t& BlobSize) {
+  BlobSize = 0;
+  std::uint8_t* Slot = RecordBuffer + Definition.Offset;
+  const std::int32_t Value = LoadInt(Slot + 1);
+  if (TBlobBuffer* Open = FindBlobBuffer(Value)) {
+    BlobSize = OpenAgain(*Open, OpenMode, EngineAllocated);
+    return;
+  }
+  const ErrorContext Context = Names(ProperDataDirectoryName(), ProperTableName(), Definition.FieldName);
+  if (Value < 0) RaiseError(ROVIDA_INVALIDBLOBOFFSET, Context);
+  if (FBlobBuffers.size() >= kMaxOpenBlobs) RaiseError(ROVIDA_OPENBLOBLIMIT, Context);
+  // The server's image comes back with its own handle in the field.
+  std::vector<std::uint8_t> Image(RecordBuffer, RecordBuffer + FRecordSize);
+  const std::vector<std::uint8_t> Contents =
+      RemoteCursor().OpenBlob(FRemoteID, FieldNum, Image.data(), OpenMode, UsePhysicalFields, EngineAllocated);
+  TBlobBufferPtr Buffer = NewBlobBuffer(*this, Definition, RecordBuffer, OpenMode, EngineAllocated);
+  Buffer->SetRemoteID(-LoadInt(Image.data() + Definition.Offset + 1));
+  Buffer->Assign(Contents.data(), static_cast<std::int32_t>(Contents.size()));
+  Buffer->SetIsDirty(false);
+  Buffer->IncUseCount();
+  BlobSize = Buffer->Size();
+  const std::int32_t Handle = Buffer->FieldHandle();
+  FBlobBuffers.push_back(std::move(Buffer));
+  StoreInt(Slot + 1, Handle);
+  Slot[0] = BlobSize != 0 ? 1 : 0;
+}
+
+void TDataCursor::FreeRemoteBlob(TBlobBuffer& Buffer, std::uint16_t FieldNum, std::uint8_t* RecordBuffer,
+                                 bool UsePhysicalFields, bool EngineAllocated) {
+  const std::uint16_t Offset = Buffer.FieldDefinition().Offset;
+  std::vector<std::uint8_t> Image(RecordBuffer, RecordBuffer + FRecordSize);
+  StoreInt(Image.data() + Offset + 1, -Buffer.RemoteID());
+  // The buffer goes here whatever the server answers.
+  std::exception_ptr Failure;
+  try {
+    RemoteCursor().FreeBlob(FRemoteID, FieldNum, Image.data(), UsePhysicalFields, EngineAllocated);
+  } catch (...) {
+    Failure = std::current_exception();
+  }
+  StoreInt(RecordBuffer + Offset + 1, Buffer.BlockNumber());
+  RemoveBlobBuffer(Buffer);
+  if (Failure) std::rethrow_exception(Failure);
+}
+
+void TDataCursor::WriteRemoteRecord(bool Modify, std::uint8_t* RecordBuffer, bool Unlock, bool RefreshFilters) {
+  // The image sent names the server's handles; the dirty values travel
+  // whole with it.
+  std::vector<std::uint8_t> Image(RecordBuffer, RecordBuffer + FRecordSize);
+  TRemoteBlobValues Blobs;
+  const TBlobBuffer* First = nullptr;
+  // A value still open on another image (an edit cancelled before) is not
+  // this record's: the server could not place it.
+  for (const TBlobBufferPtr& Buffer : FBlobBuffers) {
+    if (Buffer->OpenMode() == kBlobOpenCopy) continue;
+    std::uint8_t* Value = Image.data() + Buffer->FieldDefinition().Offset + 1;
+    if (LoadInt(Value) != Buffer->FieldHandle()) continue;
+    StoreInt(Value, -Buffer->RemoteID());
+    if (!Buffer->IsDirty()) continue;
+    if (First == nullptr) First = Buffer.get();
+    if (Buffer->RecordNumber() != First->RecordNumber())
+      RaiseError(ROVIDA_MEMOCORRUPT, Names(ProperDataDirectoryName(), ProperTableName()));
+    Blobs.push_back({-Buffer->RemoteID(), Buffer->EngineAllocated(), Buffer->Buffer(), Buffer->Size()});
+  }
+  if (Modify)
+    RemoteCursor().ModifyRecord(FRemoteID, Image.data(), Unlock, RefreshFilters, Blobs);
+  else
+    RemoteCursor().AppendRecord(FRemoteID, Image.data(), RefreshFilters, Blobs);
+  for (const TBlobBufferPtr& Buffer : FBlobBuffers)
+    if (Buffer->OpenMode() != kBlobOpenCopy && LoadInt(RecordBuffer + Buffer->FieldDefinition().Offset + 1) ==
+                                                   Buffer->FieldHandle())
+      Buffer->SetIsDirty(false);
+  if (!FBlobBuffers.empty()) FreeAllBlobs(true, false);
+  TakeRemoteState();
 }
 
 // --- table information ------------------------------------------------------

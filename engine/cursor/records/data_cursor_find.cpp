@@ -6,6 +6,7 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -62,10 +63,19 @@ void TDataCursor::CopyCurrentRecord(std::uint8_t* RecordBuffer) const {
 bool TDataCursor::Find(bool KeyProvided, const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
                        bool IsSoftSeek, std::uint16_t PartialLength,
                        std::uint8_t* NewRecordBuffer) {
-  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   if (Buffer == nullptr || FIndexPos == kIndexPosPhysical) return false;
-  TCursorReadBracket bracket(*this);
   TKeyBuffer key{};
+  if (IsRemote()) {
+    if (KeyProvided)
+      std::memcpy(key.data(), Buffer, FKeySize);
+    else
+      GetKeyValues(Buffer, key.data());
+    const bool found = RemoteCursor().Find(FRemoteID, key.data(), FKeySize, SearchFieldCount, IsSoftSeek,
+                                           PartialLength, NewRecordBuffer);
+    TakeRemoteState();
+    return found;
+  }
+  TCursorReadBracket bracket(*this);
   if (KeyProvided)
     std::memcpy(key.data(), Buffer, FKeySize);
   else

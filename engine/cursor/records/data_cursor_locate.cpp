@@ -10,6 +10,7 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -121,9 +122,14 @@ bool TDataCursor::IndexAvailableForFields(std::uint8_t NumberOfFields, const TKe
 bool TDataCursor::Locate(std::uint16_t NumberOfFields, const TKeyFields& Fields,
                          const std::uint8_t* RecordBuffer, bool IsCaseInsensitive,
                          std::uint16_t LastPartialLength, std::uint8_t* NewRecordBuffer) {
-  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   if (RecordBuffer == nullptr || NumberOfFields == 0 || NumberOfFields > kMaxKeyFields)
     return false;
+  if (IsRemote()) {
+    const bool found = RemoteCursor().Locate(FRemoteID, NumberOfFields, Fields, RecordBuffer, IsCaseInsensitive,
+                                             LastPartialLength, NewRecordBuffer);
+    TakeRemoteState();
+    return found;
+  }
   TCursorReadBracket bracket(*this);
   std::uint8_t index_pos = 0;
   bool result = false;

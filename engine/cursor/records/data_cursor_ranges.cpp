@@ -8,6 +8,7 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -32,12 +33,21 @@ void TDataCursor::BuildRangeKey(bool KeyProvided, const std::uint8_t* Buffer,
 void TDataCursor::SetRange(bool KeysProvided, const std::uint8_t* BeginBuffer,
                            std::int32_t BeginFieldCount, const std::uint8_t* EndBuffer,
                            std::int32_t EndFieldCount) {
-  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
   // Physical order has no keys to limit.
   if (FIndexPos == kIndexPosPhysical) RaiseIndexError(ROVIDA_INVALIDINDEXNAME, FIndexName);
-  TCursorReadBracket bracket(*this);
   TKeyBuffer begin{};
   TKeyBuffer end{};
+  if (IsRemote()) {
+    // The keys go filled as here, so that an absent end is open there too
+    // (the server's filling of a partial key leaves a filled one as it is).
+    BuildRangeKey(KeysProvided, BeginBuffer, BeginFieldCount, false, begin);
+    BuildRangeKey(KeysProvided, EndBuffer, EndFieldCount, true, end);
+    RemoteCursor().SetRange(FRemoteID, begin.data(), BeginFieldCount, end.data(), EndFieldCount, FKeySize);
+    FRangeInEffect = true;
+    TakeRemoteState();
+    return;
+  }
+  TCursorReadBracket bracket(*this);
   BuildRangeKey(KeysProvided, BeginBuffer, BeginFieldCount, false, begin);
   BuildRangeKey(KeysProvided, EndBuffer, EndFieldCount, true, end);
   FBeginBuffer = begin;
@@ -49,7 +59,14 @@ void TDataCursor::SetRange(bool KeysProvided, const std::uint8_t* BeginBuffer,
 }
 
 void TDataCursor::ResetRange() {
-  if (IsRemote()) return;  // nothing of the kind is held on a remote session
+  if (IsRemote()) {
+    if (FIsOpen && FRemoteID != 0) {
+      RemoteCursor().ResetRange(FRemoteID);
+      TakeRemoteState();
+    }
+    FRangeInEffect = false;
+    return;
+  }
   TCursorReadBracket bracket(*this);
   ClearRange();
   RefreshRangeAndFilters();

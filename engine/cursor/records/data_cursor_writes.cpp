@@ -97,8 +97,7 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
   CheckNotReadOnly();
   // The server's cursor runs the checks and triggers of the write.
   if (IsRemote()) {
-    RemoteCursor().AppendRecord(FRemoteID, RecordBuffer, RefreshFilters);
-    TakeRemoteState();
+    WriteRemoteRecord(false, RecordBuffer, false, RefreshFilters);
     return;
   }
   while (true) {
@@ -258,8 +257,7 @@ void TDataCursor::ModifyRecord(std::uint8_t* RecordBuffer, bool Unlock, bool Ref
                                bool SkipKeyChecks) {
   CheckNotReadOnly();
   if (IsRemote()) {
-    RemoteCursor().ModifyRecord(FRemoteID, RecordBuffer, Unlock, RefreshFilters);
-    TakeRemoteState();
+    WriteRemoteRecord(true, RecordBuffer, Unlock, RefreshFilters);
     return;
   }
   while (true) {

@@ -20,6 +20,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/tables/data_directory.h"
+#include "engine/cursor/filters/data_filter.h"
 #include "tests/engine/client/remote/remote_fixture.h"
 #include "tests/support/engine_error_code.h"
 #include "tests/support/temp_folder.h"
@@ -165,7 +166,7 @@ std::vector<std::string> TableOperations(const std::string& SessionName, TROVIDA
     try {
       log.push_back(Step + ": " + Action());
     } catch (const EROVIDAEngineError& E) {
-      log.push_back(Step + ": error " + std::to_string(E.ErrorCode()));
+      log.push_back(Step + ": error " + std::to_string(E.ErrorCode()) + ": " + E.what());
     }
   };
   auto names = [&] {
@@ -225,6 +226,97 @@ std::vector<std::string> TableOperations(const std::string& SessionName, TROVIDA
     table.GotoBookmark(mark);
     return table.FieldByName("Name").AsString();
   });
+  // Searches, ranges and filters: the server's cursor moves and limits,
+  // the component follows.
+  auto here = [&] { return table.FieldByName("ID").AsString() + " " + table.FieldByName("Name").AsString(); };
+  auto found = [&](bool Found) { return std::string(Found ? "found " : "missing ") + here(); };
+  note("find key", [&] { return found(table.FindKey({platform::TVariant(3)})); });
+  note("find missing key", [&] { return found(table.FindKey({platform::TVariant(5)})); });
+  note("find nearest", [&] {
+    table.FindNearest({platform::TVariant(1)});
+    return here();
+  });
+  note("locate", [&] { return found(table.Locate("Name", platform::TVariant("four"), 0)); });
+  note("locate partial, any case", [&] {
+    return found(table.Locate("Name", platform::TVariant("TH"), static_cast<platform::TLocateOptions>(platform::loCaseInsensitive | platform::loPartialKey)));
+  });
+  note("locate two fields", [&] {
+    return found(table.Locate("ID;Name", platform::TVariant::FromArray({platform::TVariant(2), platform::TVariant("TWO")}), 0));
+  });
+  note("locate missing", [&] { return found(table.Locate("Name", platform::TVariant("none"), 0)); });
+  note("range", [&] {
+    table.SetRange({platform::TVariant(3)}, {platform::TVariant(4)});
+    return names();
+  });
+  note("range from 3", [&] {
+    table.SetRange({platform::TVariant(3)}, {});
+    return names();
+  });
+  note("range cancelled", [&] {
+    table.CancelRange();
+    return names();
+  });
+  note("filter", [&] {
+    table.SetFilterText("ID >= 3 AND Name <> 'four'");
+    table.SetFiltered(true);
+    return names();
+  });
+  note("filter off", [&] {
+    table.SetFiltered(false);
+    return names();
+  });
+  note("bad filter", [&] {
+    table.SetFilterText("Nope = 1");
+    table.SetFiltered(true);
+    return names();
+  });
+  table.SetFiltered(false);
+  table.SetFilterText("");
+  // Memo values: read whole, written with the record, and dropped with a
+  // cancelled edit.
+  auto memo = [&] { return table.FieldByName("Notes").AsString(); };
+  note("memo read", [&] {
+    table.FindKey({platform::TVariant(3)});
+    return memo() + "|" + (table.FieldByName("Notes").IsNull() ? "null" : "set");
+  });
+  note("memo empty", [&] {
+    table.FindKey({platform::TVariant(4)});
+    return memo() + "|" + (table.FieldByName("Notes").IsNull() ? "null" : "set");
+  });
+  const std::string long_note(7000, 'n');
+  note("memo edit", [&] {
+    table.FindKey({platform::TVariant(4)});
+    table.Edit();
+    table.FieldByName("Notes").SetAsString(long_note + "!");
+    table.Post();
+    table.First();
+    table.FindKey({platform::TVariant(4)});
+    return std::to_string(memo().size()) + " " + memo().substr(6990);
+  });
+  note("memo append", [&] {
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(7);
+    table.FieldByName("Name").SetAsString("seven");
+    table.FieldByName("Notes").SetAsString("Açaí, sete");
+    table.Post();
+    table.First();
+    table.FindKey({platform::TVariant(7)});
+    return memo();
+  });
+  note("memo cancelled", [&] {
+    table.Edit();
+    table.FieldByName("Notes").SetAsString("not kept");
+    table.Cancel();
+    return memo();
+  });
+  note("memo cleared", [&] {
+    table.Edit();
+    table.FieldByName("Notes").Clear();
+    table.Post();
+    table.Refresh();
+    table.FindKey({platform::TVariant(7)});
+    return memo() + "|" + (table.FieldByName("Notes").IsNull() ? "null" : "set");
+  });
   note("rolled back", [&] {
     Database.StartTransaction();
     table.Append();
@@ -240,9 +332,10 @@ std::vector<std::string> TableOperations(const std::string& SessionName, TROVIDA
 }
 
 TEST_F(RemoteDatasetTest, ATableComponentWorksOnTheServerAsOnLocalFiles) {
-  const std::string create = "CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))";
-  const std::vector<std::string> rows = {"INSERT INTO items VALUES (1, 'one')", "INSERT INTO items VALUES (2, 'two')",
-                                         "INSERT INTO items VALUES (3, 'three')"};
+  const std::string create = "CREATE TABLE items (ID INTEGER, Name VARCHAR(20), Notes MEMO, PRIMARY KEY (ID))";
+  const std::vector<std::string> rows = {"INSERT INTO items VALUES (1, 'one', 'first')",
+                                         "INSERT INTO items VALUES (2, 'two', NULL)",
+                                         "INSERT INTO items VALUES (3, 'three', 'third one')"};
   test_support::TempFolder local_folder;
   TROVIDADatabase local;
   local.SetDatabaseName("LocalShop");
@@ -258,13 +351,24 @@ TEST_F(RemoteDatasetTest, ATableComponentWorksOnTheServerAsOnLocalFiles) {
   const std::vector<std::string> there = TableOperations("RemoteData", Database);
   EXPECT_EQ(there, here);
   EXPECT_EQ(here.at(1), "read: 1=one 2=two 3=three (3)");
-  EXPECT_EQ(here.at(6), "duplicate key: error " + std::to_string(ROVIDA_KEYVIOL));
-  EXPECT_EQ(here.back(), "rolled back: 2=TWO 3=three 4=four (3)");
-  EXPECT_EQ(Ids("items"), (std::vector<std::int32_t>{2, 3, 4}));
+  EXPECT_EQ(here.at(6).rfind("duplicate key: error " + std::to_string(ROVIDA_KEYVIOL) + ": ", 0), 0u);
+  const auto line = [&](const std::string& Step) {
+    for (const std::string& entry : here)
+      if (entry.rfind(Step + ": ", 0) == 0) return entry;
+    return std::string();
+  };
+  EXPECT_EQ(line("locate partial, any case"), "locate partial, any case: found 3 three");
+  EXPECT_EQ(line("range"), "range: 3=three 4=four (2)");
+  EXPECT_EQ(line("filter"), "filter: 3=three (1)");
+  EXPECT_EQ(line("memo edit"), "memo edit: 7001 nnnnnnnnnn!");
+  EXPECT_EQ(line("memo cleared"), "memo cleared: |null");
+  EXPECT_EQ(here.back(), "rolled back: 2=TWO 3=three 4=four 7=seven (4)");
+  EXPECT_EQ(Ids("items"), (std::vector<std::int32_t>{2, 3, 4, 7}));
 }
 
-// What the server does not serve yet to a table component (key searches,
-// locates, ranges, queries) is refused with 11308 and leaves the table as it was.
+// What the server does not serve yet to a table component (queries,
+// filters answered by the client record by record) is refused with 11308
+// and leaves the table as it was.
 TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   Run("CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))");
   Run("INSERT INTO items VALUES (1, 'one')");
@@ -276,9 +380,12 @@ TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   table.SetTableName("items");
   table.Open();
   table.Last();
-  EXPECT_EQ(ErrorCodeOf([&] { table.FindKey({platform::TVariant(1)}); }), ROVIDA_REMOTEINVREQUEST);
-  EXPECT_EQ(ErrorCodeOf([&] { table.Locate("ID", platform::TVariant(1), 0); }), ROVIDA_REMOTEINVREQUEST);
-  EXPECT_EQ(ErrorCodeOf([&] { table.SetRange({platform::TVariant(1)}, {platform::TVariant(1)}); }),
+  ASSERT_NE(table.Handle(), nullptr);
+  TFilter* filter = nullptr;
+  EXPECT_EQ(ErrorCodeOf([&] {
+              table.Handle()->AddFilter(0, "", nullptr, false, [](std::int32_t, std::int32_t, void*, std::int32_t) { return true; },
+                                        false, false, false, false, filter);
+            }),
             ROVIDA_REMOTEINVREQUEST);
   EXPECT_TRUE(table.Active());
   EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
