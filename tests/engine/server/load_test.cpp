@@ -4,7 +4,7 @@
 // row is there exactly once, every transaction is whole or absent, and the
 // tables verify clean. The second test kills the server with SIGKILL in
 // the middle of the load and starts it again on the same folder.
-// BALCORA_LOAD_SECONDS sets how long the load runs (default 20).
+// BALCORA_LOAD_SECONDS sets how long the load runs (default 60).
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -53,7 +53,7 @@ constexpr int kClients = 8;
 int LoadSeconds() {
   const char* text = std::getenv("BALCORA_LOAD_SECONDS");
   const int seconds = text ? std::atoi(text) : 0;
-  return seconds > 0 ? seconds : 20;
+  return seconds > 0 ? seconds : 60;
 }
 
 using test_support::FreePort;
