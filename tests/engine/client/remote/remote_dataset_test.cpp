@@ -34,17 +34,36 @@ using testing_support::ErrorCodeOf;
 class RemoteDatasetTest : public ::testing::Test {
  protected:
   RemoteDatasetTest() : Server("shop", Folder.Text()) {
-    Session.SetSessionName("RemoteData");
-    Session.SetSessionType(TSessionType::stRemote);
-    Session.SetRemoteAddress("127.0.0.1");
-    Session.SetRemotePort(Server.Port());
-    Session.SetRemoteEncryptionPassword(test_support::kServerPassPhrase);
-    Session.SetRemoteUser("Admin");
-    Session.SetRemotePassword(test_support::kAdminPassword);
-    Session.SetActive(true);
+    Connect(Session, "RemoteData");
     Database.SetSessionName("RemoteData");
     Database.SetDatabaseName("ShopData");
     Database.SetRemoteDatabase("shop");
+  }
+
+  // A remote session of that name on the test's server, as Admin.
+  void Connect(TROVIDASession& Remote, const std::string& Name) {
+    Remote.SetSessionName(Name);
+    Remote.SetSessionType(TSessionType::stRemote);
+    Remote.SetRemoteAddress("127.0.0.1");
+    Remote.SetRemotePort(Server.Port());
+    Remote.SetRemoteEncryptionPassword(test_support::kServerPassPhrase);
+    Remote.SetRemoteUser("Admin");
+    Remote.SetRemotePassword(test_support::kAdminPassword);
+    Remote.SetActive(true);
+  }
+
+  // The same statements on a local database "LocalShop" (in LocalFolder)
+  // and on the server's.
+  void RunOnBothSides(const std::vector<std::string>& Statements) {
+    if (Local.Handle() == nullptr) {
+      Local.SetDatabaseName("LocalShop");
+      Local.SetDirectory(LocalFolder.Text());
+      Local.Open();
+    }
+    for (const std::string& statement : Statements) {
+      Local.Execute(statement);
+      Run(statement);
+    }
   }
 
   // Statements and reads of the test's own, through the session's
@@ -82,12 +101,15 @@ class RemoteDatasetTest : public ::testing::Test {
   test_support::TestServer Server;
   TROVIDASession Session;
   TROVIDADatabase Database;
+  test_support::TempFolder LocalFolder;
+  TROVIDADatabase Local;
   std::unique_ptr<TSessionChannel> SideChannel;
   std::unique_ptr<TRemoteDatabase> SideDatabase;
 
   void TearDown() override {
     SideDatabase.reset();
     SideChannel.reset();
+    Local.Close();
     Database.Close();
     Session.SetActive(false);
   }
@@ -421,21 +443,11 @@ std::vector<std::string> TableOperations(const std::string& SessionName, TROVIDA
 
 TEST_F(RemoteDatasetTest, ATableComponentWorksOnTheServerAsOnLocalFiles) {
   const std::string create = "CREATE TABLE items (ID INTEGER, Name VARCHAR(20), Notes MEMO, PRIMARY KEY (ID))";
-  const std::vector<std::string> rows = {"INSERT INTO items VALUES (1, 'one', 'first')",
-                                         "INSERT INTO items VALUES (2, 'two', NULL)",
-                                         "INSERT INTO items VALUES (3, 'three', 'third one')"};
-  test_support::TempFolder local_folder;
-  TROVIDADatabase local;
-  local.SetDatabaseName("LocalShop");
-  local.SetDirectory(local_folder.Text());
-  local.Open();
-  local.Execute(create);
-  for (const std::string& row : rows) local.Execute(row);
-  Run(create);
-  for (const std::string& row : rows) Run(row);
+  RunOnBothSides({create, "INSERT INTO items VALUES (1, 'one', 'first')", "INSERT INTO items VALUES (2, 'two', NULL)",
+                  "INSERT INTO items VALUES (3, 'three', 'third one')"});
   Database.Open();
 
-  const std::vector<std::string> here = TableOperations(GetDefaultSession().SessionName(), local);
+  const std::vector<std::string> here = TableOperations(GetDefaultSession().SessionName(), Local);
   const std::vector<std::string> there = TableOperations("RemoteData", Database);
   EXPECT_EQ(there, here);
   EXPECT_EQ(here.at(1), "read: 1=one 2=two 3=three (3)");
@@ -495,29 +507,14 @@ std::string EditWhileLocked(TROVIDATable& Holder, TROVIDATable& Other) {
 }
 
 TEST_F(RemoteDatasetTest, ALockOfOneSessionStopsAnotherSessionsEdit) {
-  const std::string create = "CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))";
-  test_support::TempFolder local_folder;
-  TROVIDADatabase local;
-  local.SetDatabaseName("LocalShop");
-  local.SetDirectory(local_folder.Text());
-  local.Open();
-  local.Execute(create);
-  local.Execute("INSERT INTO items VALUES (1, 'one')");
-  Run(create);
-  Run("INSERT INTO items VALUES (1, 'one')");
+  RunOnBothSides({"CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))",
+                  "INSERT INTO items VALUES (1, 'one')"});
   Database.Open();
   TROVIDASession second_local;
   second_local.SetSessionName("SecondLocal");
   second_local.SetActive(true);
   TROVIDASession second_remote;
-  second_remote.SetSessionName("SecondRemote");
-  second_remote.SetSessionType(TSessionType::stRemote);
-  second_remote.SetRemoteAddress("127.0.0.1");
-  second_remote.SetRemotePort(Server.Port());
-  second_remote.SetRemoteEncryptionPassword(test_support::kServerPassPhrase);
-  second_remote.SetRemoteUser("Admin");
-  second_remote.SetRemotePassword(test_support::kAdminPassword);
-  second_remote.SetActive(true);
+  Connect(second_remote, "SecondRemote");
   auto table = [](const std::string& Session, const std::string& DatabaseName) {
     auto made = std::make_unique<TROVIDATable>();
     made->SetSessionName(Session);
@@ -526,7 +523,7 @@ TEST_F(RemoteDatasetTest, ALockOfOneSessionStopsAnotherSessionsEdit) {
     return made;
   };
   auto local_holder = table(GetDefaultSession().SessionName(), "LocalShop");
-  auto local_other = table("SecondLocal", local_folder.Text());
+  auto local_other = table("SecondLocal", LocalFolder.Text());
   const std::string here = EditWhileLocked(*local_holder, *local_other);
   TROVIDADatabase other_database;
   other_database.SetSessionName("SecondRemote");
@@ -583,19 +580,10 @@ std::string MemoScan(const std::string& SessionName, const std::string& Database
 }
 
 TEST_F(RemoteDatasetTest, ALongScanOfMemosLeavesNoBlobOpen) {
-  const std::string create = "CREATE TABLE notes (ID INTEGER, Notes MEMO, PRIMARY KEY (ID))";
-  test_support::TempFolder local_folder;
-  TROVIDADatabase local;
-  local.SetDatabaseName("LocalShop");
-  local.SetDirectory(local_folder.Text());
-  local.Open();
-  local.Execute(create);
-  Run(create);
-  for (int id = 1; id <= 300; ++id) {
-    const std::string row = "INSERT INTO notes VALUES (" + std::to_string(id) + ", 'note " + std::to_string(id) + "')";
-    local.Execute(row);
-    Run(row);
-  }
+  std::vector<std::string> statements = {"CREATE TABLE notes (ID INTEGER, Notes MEMO, PRIMARY KEY (ID))"};
+  for (int id = 1; id <= 300; ++id)
+    statements.push_back("INSERT INTO notes VALUES (" + std::to_string(id) + ", 'note " + std::to_string(id) + "')");
+  RunOnBothSides(statements);
   Database.Open();
   const std::string here = MemoScan(GetDefaultSession().SessionName(), "LocalShop");
   EXPECT_EQ(MemoScan("RemoteData", "ShopData"), here);
