@@ -144,6 +144,10 @@ class TRemoteCursorCalls {
   virtual void FlushBuffers(std::int32_t Cursor, bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
                             bool ForceIndexHeader, bool ForceBlobHeader) = 0;
   virtual void FlushOSBuffers(std::int32_t Cursor) = 0;
+  // The table's full-text parameters; the character sets as the text of
+  // their members.
+  virtual void TextIndexParams(std::int32_t Cursor, std::vector<std::string>& StopWords, std::string& SpaceChars,
+                               std::string& IncludeChars) = 0;
 
   // Filters live on the server: an expression travels as a packed tree;
   // the answer is the filter's handle there (and its optimisation level).

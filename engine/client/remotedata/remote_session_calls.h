@@ -73,6 +73,8 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
   void FlushBuffers(std::int32_t Cursor, bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
                     bool ForceIndexHeader, bool ForceBlobHeader) override;
   void FlushOSBuffers(std::int32_t Cursor) override;
+  void TextIndexParams(std::int32_t Cursor, std::vector<std::string>& StopWords, std::string& SpaceChars,
+                       std::string& IncludeChars) override;
 
   // --- searches and filters (remote_session_searches.cpp) ---------------------------
   bool Find(std::int32_t Cursor, const std::uint8_t* Key, std::uint16_t KeySize, std::int32_t SearchFieldCount,

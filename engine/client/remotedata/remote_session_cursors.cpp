@@ -6,6 +6,7 @@
 
 #include "engine/client/remotedata/remote_cursor.h"
 #include "engine/client/remotedata/remote_session_calls.h"
+#include "engine/client/remotedata/remote_table_maintenance.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
 
@@ -183,5 +184,13 @@ void TRemoteSessionCalls::FlushBuffers(std::int32_t Handle, bool ForceFlush, boo
 }
 
 void TRemoteSessionCalls::FlushOSBuffers(std::int32_t Handle) { Cursor(Handle).FlushOSBuffers(); }
+
+void TRemoteSessionCalls::TextIndexParams(std::int32_t Handle, std::vector<std::string>& StopWords,
+                                          std::string& SpaceChars, std::string& IncludeChars) {
+  TRemoteTextIndexParams params = RemoteTextIndexParams(Cursor(Handle));
+  StopWords = std::move(params.StopWords);
+  SpaceChars = std::move(params.SpaceChars);
+  IncludeChars = std::move(params.IncludeChars);
+}
 
 }  // namespace rovida

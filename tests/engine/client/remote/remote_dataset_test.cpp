@@ -409,6 +409,10 @@ std::vector<std::string> TableOperations(const std::string& SessionName, TROVIDA
     return id.FieldName + " at " + std::to_string(id.Offset) + ", " + hash.FieldName + " at " +
            std::to_string(hash.Offset) + " (" + std::to_string(hash.DataSize) + ")";
   });
+  note("full-text parameters", [&] {
+    return std::to_string(table.TextIndexStopWords().size()) + " stop words, spaces \"" +
+           table.TextIndexSpaceChars().substr(0, 8) + "\"";
+  });
   // A filter the program answers record by record, alone and beside an
   // expression.
   const auto even = [](platform::TDataSet& Set, bool& Accept) { Accept = Set.FieldByName("ID").AsInteger() % 2 == 0; };
@@ -620,8 +624,8 @@ TEST_F(RemoteDatasetTest, BlobsTheEngineOpensForItselfAreFreedOnTheServer) {
 }
 
 // What the server does not serve yet to a table component (queries, a
-// lock on a record other than the current one) is refused with 11308 and
-// leaves the table as it was.
+// lock on a record other than the current one, a change of the table's
+// structure) is refused with 11308 and leaves the table as it was.
 TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   Run("CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))");
   Run("INSERT INTO items VALUES (1, 'one')");
@@ -639,6 +643,11 @@ TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   EXPECT_EQ(ErrorCodeOf([&] { cursor.LockRecord(cursor.PhysicalRecordNumber() == 1 ? 2 : 1); }),
             ROVIDA_REMOTEINVREQUEST);
   EXPECT_FALSE(table.RecordIsLocked());
+  // Nor is the table restructured from here.
+  table.Close();
+  EXPECT_EQ(ErrorCodeOf([&] { table.AlterTable(); }), ROVIDA_REMOTEINVREQUEST);
+  table.Open();
+  table.Last();
   EXPECT_TRUE(table.Active());
   EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
   table.First();
