@@ -144,6 +144,9 @@ class TRemoteCursorCalls {
   virtual void FlushBuffers(std::int32_t Cursor, bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
                             bool ForceIndexHeader, bool ForceBlobHeader) = 0;
   virtual void FlushOSBuffers(std::int32_t Cursor) = 0;
+  // The data header of Table in the database of that handle, as its file
+  // holds it, with the table's description.
+  virtual TDataHeader DataHeader(std::int32_t Database, const std::string& Table) = 0;
   // The table's full-text parameters; the character sets as the text of
   // their members.
   virtual void TextIndexParams(std::int32_t Cursor, std::vector<std::string>& StopWords, std::string& SpaceChars,

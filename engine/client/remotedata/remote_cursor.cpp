@@ -281,6 +281,16 @@ void TRemoteCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool Force
   Exchange(wire::REQUEST_FLUSHBUFFERS, request);
 }
 
+TDataHeader TRemoteCursor::DataHeader(const std::string& Table) {
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  request.PackText(Table);
+  wire::TWireFrame in = Exchange(wire::REQUEST_GETDATAHEADER, request);
+  TDataHeader header = ReadDataHeader(TDataHeaderBytes(in.UnpackSpan(kDataHeaderSize).data(), kDataHeaderSize));
+  header.Description = in.UnpackText();
+  return header;
+}
+
 void TRemoteCursor::FlushOSBuffers() {
   wire::TWireFrame request;
   request.PackInt32(FHandle);

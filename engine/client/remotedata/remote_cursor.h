@@ -103,6 +103,8 @@ class TRemoteCursor {
   void FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader, bool ForceIndexHeader,
                     bool ForceBlobHeader);
   void FlushOSBuffers();
+  // The data header of Table's file, with its description.
+  TDataHeader DataHeader(const std::string& Table);
 
   // BLOB values of an add or update, by field number.
   using TBlobValues = std::map<std::uint16_t, std::string>;

@@ -73,6 +73,7 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
   void FlushBuffers(std::int32_t Cursor, bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
                     bool ForceIndexHeader, bool ForceBlobHeader) override;
   void FlushOSBuffers(std::int32_t Cursor) override;
+  TDataHeader DataHeader(std::int32_t Database, const std::string& Table) override;
   void TextIndexParams(std::int32_t Cursor, std::vector<std::string>& StopWords, std::string& SpaceChars,
                        std::string& IncludeChars) override;
 

@@ -193,4 +193,10 @@ void TRemoteSessionCalls::TextIndexParams(std::int32_t Handle, std::vector<std::
   IncludeChars = std::move(params.IncludeChars);
 }
 
+TDataHeader TRemoteSessionCalls::DataHeader(std::int32_t DatabaseHandle, const std::string& Table) {
+  // A cursor of its own, freed again: the header needs no open table.
+  TRemoteCursor cursor(Database(DatabaseHandle), FChannel);
+  return cursor.DataHeader(Table);
+}
+
 }  // namespace rovida

@@ -409,6 +409,12 @@ std::vector<std::string> TableOperations(const std::string& SessionName, TROVIDA
     return id.FieldName + " at " + std::to_string(id.Offset) + ", " + hash.FieldName + " at " +
            std::to_string(hash.Offset) + " (" + std::to_string(hash.DataSize) + ")";
   });
+  note("header", [&] {
+    return table.VersionNum() + ", version " + std::to_string(table.UserMajorVersion()) + "." +
+           std::to_string(table.UserMinorVersion()) + ", pages " + std::to_string(table.IndexPageSize()) +
+           ", blocks " + std::to_string(table.BlobBlockSize()) + ", " + (table.Encrypted() ? "encrypted" : "plain") +
+           ", \"" + table.Description() + "\"";
+  });
   note("full-text parameters", [&] {
     return std::to_string(table.TextIndexStopWords().size()) + " stop words, spaces \"" +
            table.TextIndexSpaceChars().substr(0, 8) + "\"";
@@ -473,6 +479,9 @@ TEST_F(RemoteDatasetTest, ATableComponentWorksOnTheServerAsOnLocalFiles) {
   EXPECT_EQ(line("copy on insert"), "copy on insert: 8 four, 7001 bytes of notes");
   EXPECT_EQ(line("hidden fields"), "hidden fields: RecordID at 5, RecordHash at 9 (16)");
   EXPECT_EQ(line("callback filter"), "callback filter: 2=TWO 4=four (2)");
+  for (const char* step : {"header", "full-text parameters", "table size", "flush", "semaphore"})
+    EXPECT_EQ(line(step).find("error"), std::string::npos) << line(step);
+  EXPECT_NE(line("header").find(", version 1.0, pages "), std::string::npos) << line("header");
   EXPECT_EQ(line("callback and expression"), "callback and expression: 4=four (1)");
   EXPECT_EQ(here.back(), "rolled back: 2=TWO 3=three 4=four 7=seven (4)");
   EXPECT_EQ(Ids("items"), (std::vector<std::int32_t>{2, 3, 4, 7}));
