@@ -25,8 +25,9 @@ struct TRemoteTableDefinition {
   TDataHeader Header;
   std::string Description;
   std::vector<TFieldDefinition> Fields;
-  // Index positions 0 to the index count.
+  // Index positions 0 to the index count, and the full-text index.
   std::vector<TIndexDefinition> Indexes;
+  TIndexDefinition TextIndex;
 };
 
 // The table a cursor opened on the server.

@@ -16,8 +16,6 @@ class TWireFrame;
 }  // namespace wire
 
 struct TRemoteTableInfo : TRemoteTableDefinition {
-  // The full-text index, after index positions 0 to the index count.
-  TIndexDefinition TextIndex;
 
   void Read(wire::TWireFrame& In);
   std::uint16_t RecordSize() const noexcept { return Header.RecordLength; }

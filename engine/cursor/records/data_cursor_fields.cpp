@@ -214,7 +214,9 @@ void TDataCursor::UpdatePhysicalFieldDefinitionByPos(std::int32_t FieldIndex,
 
 pIndexDefinition TDataCursor::GetIndexDefinition(std::uint8_t CurIndexPos) {
   if (IsRemote() && FIsOpen) {
-    auto& indexes = RemoteCursor().Description(FRemoteID).Indexes;
+    TRemoteTableDescription& table = RemoteCursor().Description(FRemoteID);
+    if (CurIndexPos == kTextIndexPos) return &table.TextIndex;
+    auto& indexes = table.Indexes;
     if (CurIndexPos >= indexes.size()) RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(CurIndexPos));
     return &indexes[CurIndexPos];
   }

@@ -416,7 +416,8 @@ std::vector<std::string> TableOperations(const std::string& SessionName, TROVIDA
            ", \"" + table.Description() + "\"";
   });
   note("full-text parameters", [&] {
-    return std::to_string(table.TextIndexStopWords().size()) + " stop words, spaces \"" +
+    return "fields \"" + table.TextIndexFields() + "\", " + std::to_string(table.TextIndexStopWords().size()) +
+           " stop words, spaces \"" +
            table.TextIndexSpaceChars().substr(0, 8) + "\"";
   });
   // A filter the program answers record by record, alone and beside an
