@@ -8,10 +8,37 @@
 
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/record_header.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
+
+TFieldDefinition* RemoteHiddenFieldDefinition(std::int16_t FieldNum) {
+  static TFieldDefinition record_id = [] {
+    TFieldDefinition d;
+    d.FieldNum = -1;
+    d.FieldName = "RecordID";
+    d.DataType = kDataTypeInteger;
+    d.DataSize = 4;
+    d.Offset = kRecordIDAt;
+    return d;
+  }();
+  static TFieldDefinition record_hash = [] {
+    TFieldDefinition d;
+    d.FieldNum = -2;
+    d.FieldName = "RecordHash";
+    d.DataType = kDataTypeBytes;
+    d.SubType = kSubTypeRecordHash;
+    d.Length = kRecordHashSize;
+    d.DataSize = kRecordHashSize;
+    d.Offset = kRecordHashAt;
+    return d;
+  }();
+  if (FieldNum == -1) return &record_id;
+  if (FieldNum == -2) return &record_hash;
+  return nullptr;
+}
 
 TRemoteCursorCalls& TDataCursor::RemoteCursor() const {
   TRemoteCursorCalls* calls = DataSession().RemoteCalls()->CursorCalls();
@@ -19,10 +46,15 @@ TRemoteCursorCalls& TDataCursor::RemoteCursor() const {
   return *calls;
 }
 
-void TDataCursor::OpenRemoteCursor() {
+void TDataCursor::OpenRemoteCursor(bool NoRemoteCall) {
   TRemoteCursorCalls& calls = RemoteCursor();
   TRemoteTableDescription table;
-  FRemoteID = calls.OpenCursor(FDataDirectory.RemoteID(), FTableName, FExclusive, FReadOnly, table);
+  // Without a call the server already holds the cursor (a statement's
+  // result): the handle was set, and the description is the one it sent.
+  if (NoRemoteCall && FRemoteID != 0)
+    table = calls.Description(FRemoteID);
+  else
+    FRemoteID = calls.OpenCursor(FDataDirectory.RemoteID(), FTableName, FExclusive, FReadOnly, table);
   FIsOpen = true;
   try {
     if (table.ReadOnly) FReadOnly = true;

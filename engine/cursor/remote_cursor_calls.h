@@ -51,6 +51,11 @@ struct TRemoteBlobValue {
 };
 using TRemoteBlobValues = std::vector<TRemoteBlobValue>;
 
+// The hidden fields of every table (-1 the record's ID, -2 its hash), as
+// the server's index definitions name them; nullptr for other numbers. A
+// remote cursor has no table file to take them from.
+TFieldDefinition* RemoteHiddenFieldDefinition(std::int16_t FieldNum);
+
 class TRemoteCursorCalls {
  public:
   virtual ~TRemoteCursorCalls() = default;

@@ -11,14 +11,16 @@
 
 #include "engine/core/runtime/remote_calls.h"
 #include "engine/cursor/remote_cursor_calls.h"
+#include "engine/sql/statement/remote_statement_calls.h"
 
 namespace rovida {
 
 class TRemoteChannel;
 class TRemoteCursor;
 class TRemoteDatabase;
+class TRemoteStatement;
 
-class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
+class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls, public TRemoteStatementCalls {
  public:
   explicit TRemoteSessionCalls(TRemoteChannel& Channel);
   ~TRemoteSessionCalls() override;
@@ -35,6 +37,7 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
   void RollbackTransaction(std::int32_t Database) override;
 
   TRemoteCursorCalls* CursorCalls() override { return this; }
+  TRemoteStatementCalls* StatementCalls() override { return this; }
 
   // --- cursors (remote_session_cursors.cpp) --------------------------------------
   std::int32_t OpenCursor(std::int32_t Database, const std::string& Table, bool Exclusive, bool ReadOnly,
@@ -75,10 +78,25 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
   void DeactivateFilter(std::int32_t Cursor, std::int32_t Filter) override;
   void DropFilter(std::int32_t Cursor, std::int32_t Filter) override;
 
+  // --- statements (remote_session_statements.cpp) ----------------------------------
+  std::int32_t CreateStatement(std::int32_t Database) override;
+  void FreeStatement(std::int32_t Statement) override;
+  TRemotePreparedStatement PrepareStatement(std::int32_t Statement, const std::string& SQLText, bool WantLiveResult,
+                                            std::int32_t MaxNumOfRows, std::int32_t LineOffset,
+                                            std::int32_t ColumnOffset) override;
+  TRemoteExecutedStatement ExecuteStatement(std::int32_t Statement,
+                                            const std::vector<const TFieldDefinition*>& Parameters,
+                                            const std::uint8_t* Values, bool GeneratePlan) override;
+  void SaveResultToTable(std::int32_t Statement, const std::string& Database, const std::string& Table) override;
+
  private:
   // An unknown handle raises 11308, as the server does for one.
   TRemoteDatabase& Database(std::int32_t Handle) const;
   TRemoteCursor& Cursor(std::int32_t Handle) const;
+  TRemoteStatement& Statement(std::int32_t Handle) const;
+  // Keeps an open cursor under its handle, described by what the server
+  // sent of its table.
+  TRemoteTableDescription& AddCursor(std::unique_ptr<TRemoteCursor> Cursor);
 
   struct TOpenCursor {
     std::unique_ptr<TRemoteCursor> Cursor;
@@ -89,6 +107,8 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
   std::map<std::int32_t, std::unique_ptr<TRemoteDatabase>> FDatabases;
   // Freed before the databases they were opened on.
   std::map<std::int32_t, TOpenCursor> FCursors;
+  // Freed first: their results are among the cursors.
+  std::map<std::int32_t, std::unique_ptr<TRemoteStatement>> FStatements;
 };
 
 }  // namespace rovida

@@ -34,19 +34,23 @@ std::int32_t TRemoteSessionCalls::OpenCursor(std::int32_t DatabaseHandle, const 
                                              bool ReadOnly, TRemoteTableDescription& Description) {
   auto cursor = std::make_unique<TRemoteCursor>(Database(DatabaseHandle));
   cursor->Open(Table, Exclusive, ReadOnly);
-  const TRemoteTableInfo& info = cursor->Info();
-  Description.ReadOnly = info.ReadOnly;
-  Description.MarkedReadOnly = info.MarkedReadOnly;
-  Description.Header = info.Header;
-  Description.Description = info.Description;
-  Description.Fields = info.Fields;
-  Description.Indexes = info.Indexes;
-  Description.IndexPos = cursor->IndexPos();
   const std::int32_t handle = cursor->Handle();
-  TOpenCursor& entry = FCursors[handle];
-  entry.Cursor = std::move(cursor);
-  entry.Description = Description;
+  Description = AddCursor(std::move(cursor));
   return handle;
+}
+
+TRemoteTableDescription& TRemoteSessionCalls::AddCursor(std::unique_ptr<TRemoteCursor> Cursor) {
+  const TRemoteTableInfo& info = Cursor->Info();
+  TOpenCursor& entry = FCursors[Cursor->Handle()];
+  entry.Description.ReadOnly = info.ReadOnly;
+  entry.Description.MarkedReadOnly = info.MarkedReadOnly;
+  entry.Description.Header = info.Header;
+  entry.Description.Description = info.Description;
+  entry.Description.Fields = info.Fields;
+  entry.Description.Indexes = info.Indexes;
+  entry.Description.IndexPos = Cursor->IndexPos();
+  entry.Cursor = std::move(Cursor);
+  return entry.Description;
 }
 
 void TRemoteSessionCalls::FreeCursor(std::int32_t Handle) {

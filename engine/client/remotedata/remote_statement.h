@@ -39,13 +39,19 @@ class TRemoteStatement {
   // (empty: the statement's own).
   void SaveResultToTable(const std::string& Database, const std::string& Table);
 
+  std::int32_t Handle() const noexcept { return FHandle; }
   std::uint8_t StatementType() const noexcept { return FStatementType; }
   bool IsLiveResult() const noexcept { return FIsLiveResult; }
+  bool InPlaceResult() const noexcept { return FInPlaceResult; }
+  bool SelectAllColumns() const noexcept { return FSelectAllColumns; }
   std::int32_t ParametersCount() const noexcept { return FParametersCount; }
   const std::string& TableName() const noexcept { return FTableName; }
   double ExecutionTime() const noexcept { return FExecutionTime; }
   std::int32_t RowsAffected() const noexcept { return FRowsAffected; }
   TRemoteCursor* Result() const noexcept { return FResult.get(); }
+  // Hands the result over to the caller, who then keeps it (it is still
+  // the server's until the statement runs again or goes).
+  std::unique_ptr<TRemoteCursor> TakeResult() noexcept { return std::move(FResult); }
 
  private:
   TRemoteDatabase& FDatabase;

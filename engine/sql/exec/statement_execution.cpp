@@ -15,6 +15,7 @@ namespace rovida {
 
 void TQueryStatement::PrepareStatement(const std::string& SQLText, std::int32_t SQLLineOffset,
                                        std::int32_t SQLColumnOffset) {
+  if (IsRemote()) return PrepareRemote(SQLText, SQLLineOffset, SQLColumnOffset);
   try {
     ParseStatement(SQLText, SQLLineOffset, SQLColumnOffset);
     FDataQuery->PrepareQuery();
@@ -43,6 +44,11 @@ void TQueryStatement::ExecuteStatement(TDataCursor*& ResultSet, std::uint16_t Pa
                                        bool /*SendProgress*/, bool /*SendDataLost*/, bool /*SendLog*/) {
   ResultSet = nullptr;
   PlanText.clear();
+  if (IsRemote()) {
+    std::vector<const TFieldDefinition*> parameters(ParamDefinitions);
+    parameters.resize(std::min<std::size_t>(parameters.size(), ParamCount));
+    return ExecuteRemote(ResultSet, parameters, ParamData, GeneratePlan, PlanText);
+  }
   FGeneratePlan = GeneratePlan;
   FPlan.clear();
   if (ParamCount > 0) SetStatementParameters(ParamCount, ParamDefinitions, ParamData);
@@ -93,6 +99,7 @@ void TQueryStatement::SetStatementParameters(std::uint16_t ParamCount,
 
 void TQueryStatement::SaveResultToTable(const std::string& NewDataDirectoryName, const std::string& NewTableName,
                                         bool /*SendProgress*/) {
+  if (IsRemote()) return SaveRemoteResult(NewDataDirectoryName, NewTableName);
   FDataQuery->SaveResultToTable(NewDataDirectoryName, NewTableName, false);
 }
 

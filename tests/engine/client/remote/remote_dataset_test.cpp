@@ -366,9 +366,9 @@ TEST_F(RemoteDatasetTest, ATableComponentWorksOnTheServerAsOnLocalFiles) {
   EXPECT_EQ(Ids("items"), (std::vector<std::int32_t>{2, 3, 4, 7}));
 }
 
-// What the server does not serve yet to a table component (queries,
-// filters answered by the client record by record) is refused with 11308
-// and leaves the table as it was.
+// What the server does not serve yet to a table component (filters
+// answered by the client record by record) is refused with 11308 and
+// leaves the table as it was.
 TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   Run("CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))");
   Run("INSERT INTO items VALUES (1, 'one')");
@@ -391,13 +391,6 @@ TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
   table.First();
   EXPECT_EQ(table.FieldByName("Name").AsString(), "one");
-
-  // Nor do queries run there yet.
-  TROVIDAQuery query;
-  query.SetSessionName("RemoteData");
-  query.SetDatabaseName("ShopData");
-  query.SetSQLText("SELECT * FROM items");
-  EXPECT_EQ(ErrorCodeOf([&] { query.Open(); }), ROVIDA_REMOTEINVREQUEST);
 }
 
 }  // namespace
