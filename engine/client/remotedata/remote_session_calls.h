@@ -86,7 +86,8 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls, publ
                                             std::int32_t ColumnOffset) override;
   TRemoteExecutedStatement ExecuteStatement(std::int32_t Statement,
                                             const std::vector<const TFieldDefinition*>& Parameters,
-                                            const std::uint8_t* Values, bool GeneratePlan) override;
+                                            const std::uint8_t* Values, bool GeneratePlan,
+                                            const TRemoteStatementEvents& Events) override;
   void SaveResultToTable(std::int32_t Statement, const std::string& Database, const std::string& Table) override;
 
  private:

@@ -50,10 +50,11 @@ TRemotePreparedStatement TRemoteSessionCalls::PrepareStatement(std::int32_t Hand
 
 TRemoteExecutedStatement TRemoteSessionCalls::ExecuteStatement(std::int32_t Handle,
                                                                const std::vector<const TFieldDefinition*>& Parameters,
-                                                               const std::uint8_t* Values, bool GeneratePlan) {
+                                                               const std::uint8_t* Values, bool GeneratePlan,
+                                                               const TRemoteStatementEvents& Events) {
   TRemoteStatement& statement = Statement(Handle);
   TRemoteExecutedStatement executed;
-  statement.Execute(GeneratePlan, executed.PlanText, Parameters, Values);
+  statement.Execute(GeneratePlan, executed.PlanText, Parameters, Values, &Events);
   executed.ExecutionTime = statement.ExecutionTime();
   executed.RowsAffected = statement.RowsAffected();
   if (std::unique_ptr<TRemoteCursor> result = statement.TakeResult()) {

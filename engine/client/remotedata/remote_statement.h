@@ -10,6 +10,7 @@
 
 #include "engine/client/remotedata/remote_cursor.h"
 #include "engine/core/storage/field_definition.h"
+#include "engine/sql/statement/remote_statement_calls.h"
 
 namespace rovida {
 
@@ -32,8 +33,10 @@ class TRemoteStatement {
   // their slots in Values (laid out as for a local statement). A SELECT's
   // result is Result() until the next execution; PlanText is filled when
   // asked.
+  // Events, when given, asks for the server's callbacks it wants and
+  // answers them.
   void Execute(bool GeneratePlan, std::string& PlanText, std::span<const TFieldDefinition* const> Parameters = {},
-               const std::uint8_t* Values = nullptr);
+               const std::uint8_t* Values = nullptr, const TRemoteStatementEvents* Events = nullptr);
 
   // Saves the last SELECT's result as Table of the published Database
   // (empty: the statement's own).

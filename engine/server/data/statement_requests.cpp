@@ -95,9 +95,10 @@ void Execute(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& O
   const wire::TParameterBlock parameters = wire::UnpackParameters(In);
   const std::vector<const TFieldDefinition*> definitions = parameters.DefinitionPointers();
   const bool plan = Scope.ClientVersion() >= 41100 ? In.UnpackBool() : false;
-  In.UnpackBool();  // progress, data loss and log stay on the server
-  In.UnpackBool();
-  In.UnpackBool();
+  const bool progress = In.UnpackBool();
+  const bool data_lost = In.UnpackBool();
+  const bool log = In.UnpackBool();
+  RelayStatementCallbacks(statement, progress, data_lost, log);
   TDataCursor* result = nullptr;
   std::string plan_text;
   statement.ExecuteStatement(result, parameters.Count(), definitions, parameters.ValueBuffer(), plan, plan_text);

@@ -41,13 +41,14 @@ void TQueryStatement::PrepareStatement(const std::string& SQLText, std::int32_t 
 void TQueryStatement::ExecuteStatement(TDataCursor*& ResultSet, std::uint16_t ParamCount,
                                        const std::vector<const TFieldDefinition*>& ParamDefinitions,
                                        const std::uint8_t* ParamData, bool GeneratePlan, std::string& PlanText,
-                                       bool /*SendProgress*/, bool /*SendDataLost*/, bool /*SendLog*/) {
+                                       bool SendProgress, bool SendDataLost, bool SendLog) {
   ResultSet = nullptr;
   PlanText.clear();
   if (IsRemote()) {
     std::vector<const TFieldDefinition*> parameters(ParamDefinitions);
     parameters.resize(std::min<std::size_t>(parameters.size(), ParamCount));
-    return ExecuteRemote(ResultSet, parameters, ParamData, GeneratePlan, PlanText);
+    return ExecuteRemote(ResultSet, parameters, ParamData, GeneratePlan, PlanText, SendProgress, SendDataLost,
+                         SendLog);
   }
   FGeneratePlan = GeneratePlan;
   FPlan.clear();

@@ -161,7 +161,8 @@ class TQueryStatement final : public TSafeObject,
   void FreeRemote() noexcept;
   void PrepareRemote(const std::string& SQLText, std::int32_t SQLLineOffset, std::int32_t SQLColumnOffset);
   void ExecuteRemote(TDataCursor*& ResultSet, const std::vector<const TFieldDefinition*>& ParamDefinitions,
-                     const std::uint8_t* ParamData, bool GeneratePlan, std::string& PlanText);
+                     const std::uint8_t* ParamData, bool GeneratePlan, std::string& PlanText, bool SendProgress,
+                     bool SendDataLost, bool SendLog);
   void SaveRemoteResult(const std::string& NewDataDirectoryName, const std::string& NewTableName);
   void CloseRemoteResult() noexcept;
 

@@ -75,13 +75,30 @@ void TQueryStatement::PrepareRemote(const std::string& SQLText, std::int32_t SQL
 
 void TQueryStatement::ExecuteRemote(TDataCursor*& ResultSet,
                                     const std::vector<const TFieldDefinition*>& ParamDefinitions,
-                                    const std::uint8_t* ParamData, bool GeneratePlan, std::string& PlanText) {
+                                    const std::uint8_t* ParamData, bool GeneratePlan, std::string& PlanText,
+                                    bool SendProgress, bool SendDataLost, bool SendLog) {
   // The server replaces its result with the new one: the cursor that
   // stood for the old one goes first.
   CloseRemoteResult();
   FGeneratePlan = GeneratePlan;
+  // The server's callbacks reach this statement's own.
+  TRemoteStatementEvents events;
+  events.SendProgress = SendProgress;
+  events.SendDataLost = SendDataLost;
+  events.SendLog = SendLog;
+  events.AbortProgress = [this](std::uint16_t PercentDone, bool& Abort) {
+    if (FAbortProgressCallback != nullptr) FAbortProgressCallback(FAbortProgressClientData, PercentDone, Abort);
+  };
+  events.Progress = [this](std::uint16_t PercentDone) { DoProgress(PercentDone); };
+  events.SteppedProgress = [this](const std::string& Step, std::uint16_t PercentDone) {
+    DoSteppedProgress(Step, PercentDone);
+  };
+  events.DataLost = [this](std::uint8_t Cause, const std::string& Context, bool& Continue, bool& StopAsking) {
+    DoDataLost(Cause, Context, Continue, StopAsking);
+  };
+  events.Log = [this](const std::string& Message) { DoLog(Message); };
   const TRemoteExecutedStatement executed =
-      RemoteStatement().ExecuteStatement(FRemoteID, ParamDefinitions, ParamData, GeneratePlan);
+      RemoteStatement().ExecuteStatement(FRemoteID, ParamDefinitions, ParamData, GeneratePlan, events);
   FExecutionTime = executed.ExecutionTime;
   FRowsAffected = executed.RowsAffected;
   PlanText = executed.PlanText;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,20 @@ struct TRemoteExecutedStatement {
   bool ResultSourceTable = false;
 };
 
+// What the statement's owner hears of a long execution: the server calls
+// back only for the events asked for (progress: the abortable one, the
+// plain or the stepped one by statement kind; data lost; log lines).
+struct TRemoteStatementEvents {
+  bool SendProgress = false;
+  bool SendDataLost = false;
+  bool SendLog = false;
+  std::function<void(std::uint16_t PercentDone, bool& Abort)> AbortProgress;
+  std::function<void(std::uint16_t PercentDone)> Progress;
+  std::function<void(const std::string& Step, std::uint16_t PercentDone)> SteppedProgress;
+  std::function<void(std::uint8_t Cause, const std::string& Context, bool& Continue, bool& StopAsking)> DataLost;
+  std::function<void(const std::string& Message)> Log;
+};
+
 class TRemoteStatementCalls {
  public:
   virtual ~TRemoteStatementCalls() = default;
@@ -53,7 +68,8 @@ class TRemoteStatementCalls {
   // definition's Offset in Values (a BLOB's slot a length and a pointer).
   virtual TRemoteExecutedStatement ExecuteStatement(std::int32_t Statement,
                                                     const std::vector<const TFieldDefinition*>& Parameters,
-                                                    const std::uint8_t* Values, bool GeneratePlan) = 0;
+                                                    const std::uint8_t* Values, bool GeneratePlan,
+                                                    const TRemoteStatementEvents& Events) = 0;
   virtual void SaveResultToTable(std::int32_t Statement, const std::string& Database, const std::string& Table) = 0;
 };
 

@@ -40,14 +40,7 @@ class RemoteQueryTest : public ::testing::Test {
   RemoteQueryTest() : Server("shop", Folder.Text()) {
     static test_support::TempFolder private_folder;
     GetDefaultSession().SetPrivateDir(private_folder.Text());
-    Session.SetSessionName("RemoteQuery");
-    Session.SetSessionType(TSessionType::stRemote);
-    Session.SetRemoteAddress("127.0.0.1");
-    Session.SetRemotePort(Server.Port());
-    Session.SetRemoteEncryptionPassword(test_support::kServerPassPhrase);
-    Session.SetRemoteUser("Admin");
-    Session.SetRemotePassword(test_support::kAdminPassword);
-    Session.SetActive(true);
+    test_support::ActivateRemoteSession(Session, Server, "RemoteQuery");
     Database.SetSessionName("RemoteQuery");
     Database.SetDatabaseName("ShopData");
     Database.SetRemoteDatabase("shop");
@@ -183,6 +176,78 @@ std::vector<std::string> QueryScripts(const std::string& SessionName, TROVIDADat
   note("drop", "DROP TABLE groups");
   note("dropped", "SELECT * FROM groups");
   return log;
+}
+
+// What the events of long statements show through the query component:
+// progress that can stop a query, the progress and lost-data question of
+// a restructure, the steps and log lines of a check.
+std::vector<std::string> QueryEvents(const std::string& SessionName, TROVIDADatabase& Database) {
+  std::vector<std::string> log;
+  auto note = [&](const std::string& Step, const std::string& SQL, const std::function<void(TROVIDAQuery&)>& Wire) {
+    TROVIDAQuery query;
+    query.SetSessionName(SessionName);
+    query.SetDatabaseName(Database.DatabaseName());
+    query.SetSQLText(SQL);
+    std::string events;
+    query.OnQueryProgress = [&](TROVIDAQuery&, std::uint16_t Percent, bool& Abort) {
+      events += "progress " + std::to_string(Percent) + (Abort ? " (stop) " : " ");
+    };
+    query.OnAlterProgress = [&](platform::TDataSet&, std::uint16_t Percent) {
+      events += "altering " + std::to_string(Percent) + " ";
+    };
+    query.OnVerifyProgress = [&](platform::TDataSet&, const std::string& Step, std::uint16_t Percent) {
+      events += Step + " " + std::to_string(Percent) + " ";
+    };
+    // Log lines without the time they carry.
+    query.OnVerifyLog = [&](platform::TDataSet&, const std::string& Line) {
+      events += "[" + Line.substr(0, Line.find(" at ")) + "] ";
+    };
+    query.OnDataLost = [&](platform::TDataSet&, TDataLossCause Cause, const std::string& Context, bool& Continue,
+                           bool&) {
+      events += "lost " + std::to_string(static_cast<int>(Cause)) + " " + Context + " ";
+      Continue = false;
+    };
+    if (Wire) Wire(query);
+    try {
+      query.ExecSQL();
+      log.push_back(Step + ": " + events + "/ " + Shown(query));
+    } catch (const EROVIDAEngineError& E) {
+      log.push_back(Step + ": " + events + "/ error " + std::to_string(E.ErrorCode()));
+    }
+  };
+  note("create", "CREATE TABLE t (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))", {});
+  std::string inserts;
+  for (int i = 1; i <= 40; ++i)
+    inserts += "INSERT INTO t VALUES (" + std::to_string(i) + ", 'n" + std::to_string(i) + "');\n";
+  note("insert", inserts, {});
+  note("select", "SELECT ID, Name FROM t WHERE Name <> 'n3' AND ID < 6 ORDER BY Name DESC", {});
+  note("update", "UPDATE t SET Name = 'm' WHERE ID > 30", {});
+  note("stopped", "UPDATE t SET Name = 'k' WHERE ID > 20", [&](TROVIDAQuery& Q) {
+    Q.OnQueryProgress = [&](TROVIDAQuery&, std::uint16_t Percent, bool& Abort) {
+      log.push_back("stopping at " + std::to_string(Percent));
+      Abort = true;
+    };
+  });
+  note("after stop", "SELECT COUNT(*) AS n FROM t WHERE Name = 'k'", {});
+  note("alter", "ALTER TABLE t ADD COLUMN Extra INTEGER", {});
+  note("lose a column", "ALTER TABLE t DROP COLUMN Name", {});
+  note("verify", "VERIFY TABLE t", {});
+  return log;
+}
+
+TEST_F(RemoteQueryTest, EventsOfLongStatementsComeFromTheServer) {
+  Local.Open();
+  Database.Open();
+  const std::vector<std::string> here = QueryEvents(GetDefaultSession().SessionName(), Local);
+  const std::vector<std::string> there = QueryEvents("RemoteQuery", Database);
+  EXPECT_EQ(there, here);
+  ASSERT_EQ(here.size(), 10u);
+  EXPECT_EQ(here[3].rfind("update: progress 10 progress 20 ", 0), 0u);
+  EXPECT_EQ(here[4], "stopping at 5");
+  EXPECT_EQ(here[5], "stopped: / 0 rows affected");
+  EXPECT_EQ(here[6], "after stop: / 0; (1, canned)");
+  EXPECT_EQ(here[8].rfind("lose a column: lost 3 Name ", 0), 0u);
+  EXPECT_EQ(here[9].rfind("verify: [Verification of table t started] Verifying headers 0 ", 0), 0u);
 }
 
 TEST_F(RemoteQueryTest, AQueryComponentWorksOnTheServerAsOnLocalFiles) {
