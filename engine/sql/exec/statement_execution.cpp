@@ -6,12 +6,19 @@
 #include "engine/core/expr/exp_value_access.h"
 #include "engine/core/expr/text_build_budget.h"
 #include "engine/core/storage/field_definition.h"
+#include "engine/core/tables/data_directory.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/statement/query_statement.h"
 #include "engine/sql/statement/source_table.h"
 
 namespace rovida {
+
+namespace {
+
+constexpr const char* kMemoryDatabaseName = "Memory";
+
+}  // namespace
 
 void TQueryStatement::PrepareStatement(const std::string& SQLText, std::int32_t SQLLineOffset,
                                        std::int32_t SQLColumnOffset) {
@@ -101,7 +108,13 @@ void TQueryStatement::SetStatementParameters(std::uint16_t ParamCount,
 void TQueryStatement::SaveResultToTable(const std::string& NewDataDirectoryName, const std::string& NewTableName,
                                         bool /*SendProgress*/) {
   if (IsRemote()) return SaveRemoteResult(NewDataDirectoryName, NewTableName);
-  FDataQuery->SaveResultToTable(NewDataDirectoryName, NewTableName, false);
+  // No target names the query's own database, as on a server: a canned
+  // result sits in the session's private folder, where a saved table would
+  // be out of the database's reach.
+  std::string target = NewDataDirectoryName;
+  if (target.find_first_not_of(' ') == std::string::npos)
+    target = FDataDirectory.InMemory() ? std::string(kMemoryDatabaseName) : FDataDirectory.Directory();
+  FDataQuery->SaveResultToTable(target, NewTableName, false);
 }
 
 void TDataQuery::SaveResultToTable(const std::string& NewDataDirectoryName, const std::string& NewTableName,

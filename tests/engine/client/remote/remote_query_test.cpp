@@ -173,6 +173,16 @@ std::vector<std::string> QueryScripts(const std::string& SessionName, TROVIDADat
     Q.Edit();
     return std::string("edited");
   });
+  note("saved", "SELECT ID, Name FROM items WHERE GroupID = 2", {}, [](TROVIDAQuery& Q) {
+    Q.SaveToTable("", "cheap");
+    return std::string("saved");
+  });
+  note("saved copy", "SELECT * FROM cheap ORDER BY ID");
+  note("saved onto itself", "SELECT * FROM items", [](TROVIDAQuery& Q) { Q.SetRequestLive(true); },
+       [](TROVIDAQuery& Q) {
+         Q.SaveToTable("", "items");
+         return std::string("saved");
+       });
   note("drop", "DROP TABLE groups");
   note("dropped", "SELECT * FROM groups");
   return log;
@@ -269,6 +279,8 @@ TEST_F(RemoteQueryTest, AQueryComponentWorksOnTheServerAsOnLocalFiles) {
   EXPECT_EQ(line("parameters"), "parameters: 1|Arroz; 2|Feijão; (2, canned)");
   EXPECT_EQ(line("key violation").rfind("key violation: error " + std::to_string(ROVIDA_KEYVIOL), 0), 0u);
   EXPECT_EQ(line("parse error").rfind("parse error: error " + std::to_string(ROVIDA_SQLPARSE), 0), 0u);
+  EXPECT_EQ(line("saved copy"), "saved copy: 3|Café especial; 5|Chá; (2, canned)");
+  EXPECT_NE(line("saved onto itself").find("error " + std::to_string(ROVIDA_OSEACCES)), std::string::npos);
 }
 
 // --- handles and parameters a client sends ---------------------------------
