@@ -1,5 +1,6 @@
 #include "engine/client/remotedata/remote_statement.h"
 
+#include "engine/client/remotedata/remote_callbacks.h"
 #include "engine/client/remotedata/remote_channel.h"
 #include "engine/client/remotedata/remote_database.h"
 #include "engine/wire/parameter_block.h"
@@ -14,55 +15,6 @@ constexpr std::uint8_t kStatementSelect = 1;
 constexpr std::uint8_t kStatementStartTransaction = 18;
 constexpr std::uint8_t kStatementRollback = 19;
 constexpr std::uint8_t kStatementCommit = 20;
-
-// Callback types of a statement's execution.
-constexpr std::uint16_t kProgressCallback = 2;
-constexpr std::uint16_t kAbortProgressCallback = 3;
-constexpr std::uint16_t kSteppedProgressCallback = 4;
-constexpr std::uint16_t kLogCallback = 5;
-constexpr std::uint16_t kDataLostCallback = 6;
-
-// An event without a handler answers with the values the server sent.
-void ServeStatementCallback(const TRemoteStatementEvents& Events, std::uint16_t Type, wire::TWireFrame& Items,
-                            wire::TWireFrame& Answer) {
-  switch (Type) {
-    case kProgressCallback: {
-      const std::uint16_t percent = Items.UnpackInt16();
-      if (Events.Progress) Events.Progress(percent);
-      break;
-    }
-    case kAbortProgressCallback: {
-      const std::uint16_t percent = Items.UnpackInt16();
-      bool abort = Items.UnpackBool();
-      if (Events.AbortProgress) Events.AbortProgress(percent, abort);
-      Answer.PackBool(abort);
-      break;
-    }
-    case kSteppedProgressCallback: {
-      const std::string step = Items.UnpackText();
-      const std::uint16_t percent = Items.UnpackInt16();
-      if (Events.SteppedProgress) Events.SteppedProgress(step, percent);
-      break;
-    }
-    case kLogCallback: {
-      const std::string line = Items.UnpackText();
-      if (Events.Log) Events.Log(line);
-      break;
-    }
-    case kDataLostCallback: {
-      const std::uint8_t cause = Items.UnpackByte();
-      const std::string context = Items.UnpackText();
-      bool go_on = Items.UnpackBool();
-      bool stop_asking = Items.UnpackBool();
-      if (Events.DataLost) Events.DataLost(cause, context, go_on, stop_asking);
-      Answer.PackBool(go_on);
-      Answer.PackBool(stop_asking);
-      break;
-    }
-    default:
-      break;
-  }
-}
 
 }  // namespace
 
@@ -123,14 +75,17 @@ void TRemoteStatement::Execute(bool GeneratePlan, std::string& PlanText,
   request.PackBool(Events != nullptr && Events->SendProgress);
   request.PackBool(Events != nullptr && Events->SendDataLost);
   request.PackBool(Events != nullptr && Events->SendLog);
-  wire::TWireFrame in =
-      Events != nullptr
-          ? FDatabase.Channel().ExchangeServing(wire::REQUEST_EXECUTESTMT, request,
-                                                [Events](std::uint16_t Type, wire::TWireFrame& Items,
-                                                         wire::TWireFrame& Answer) {
-                                                  ServeStatementCallback(*Events, Type, Items, Answer);
-                                                })
-          : FDatabase.Channel().Exchange(wire::REQUEST_EXECUTESTMT, request);
+  wire::TWireFrame in;
+  if (Events != nullptr) {
+    const TRemoteMaintenanceEvents serving{.Progress = Events->Progress,
+                                           .AbortProgress = Events->AbortProgress,
+                                           .SteppedProgress = Events->SteppedProgress,
+                                           .Log = Events->Log,
+                                           .DataLost = Events->DataLost};
+    in = FDatabase.Channel().ExchangeServing(wire::REQUEST_EXECUTESTMT, request, ServingCallbacks(serving));
+  } else {
+    in = FDatabase.Channel().Exchange(wire::REQUEST_EXECUTESTMT, request);
+  }
   FExecutionTime = in.UnpackDouble();
   FRowsAffected = in.UnpackInt32();
   PlanText.clear();
