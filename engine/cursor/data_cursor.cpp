@@ -54,10 +54,9 @@ TDataCursor::~TDataCursor() {
 }
 
 void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
-  (void)NoRemoteCall;
   if (FIsOpen) return;
   if (IsRemote()) {
-    OpenRemoteCursor();
+    OpenRemoteCursor(NoRemoteCall);
     return;
   }
   for (auto& slot : FFieldDefinitions) slot.reset();

@@ -384,7 +384,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // the position, counts and bookmark each call leaves. A session whose
   // calls serve no cursors refuses to open one with 11308.
   TRemoteCursorCalls& RemoteCursor() const;
-  void OpenRemoteCursor();
+  void OpenRemoteCursor(bool NoRemoteCall);
   void CloseRemoteCursor() noexcept;
   void TakeRemoteState();
   // BLOB values of a remote cursor are held here, opened and freed on the

@@ -8,7 +8,6 @@
 
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
-#include "engine/core/storage/hidden_fields.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
 
@@ -20,11 +19,15 @@ TRemoteCursorCalls& TDataCursor::RemoteCursor() const {
   return *calls;
 }
 
-void TDataCursor::OpenRemoteCursor() {
+void TDataCursor::OpenRemoteCursor(bool NoRemoteCall) {
   TRemoteCursorCalls& calls = RemoteCursor();
   TRemoteTableDescription table;
-  table.HiddenFields = {HiddenFieldDefinition(-1), HiddenFieldDefinition(-2)};
-  FRemoteID = calls.OpenCursor(FDataDirectory.RemoteID(), FTableName, FExclusive, FReadOnly, table);
+  // Without a call the server already holds the cursor (a statement's
+  // result): the handle was set, and the description is the one it sent.
+  if (NoRemoteCall && FRemoteID != 0)
+    table = calls.Description(FRemoteID);
+  else
+    FRemoteID = calls.OpenCursor(FDataDirectory.RemoteID(), FTableName, FExclusive, FReadOnly, table);
   FIsOpen = true;
   try {
     if (table.ReadOnly) FReadOnly = true;

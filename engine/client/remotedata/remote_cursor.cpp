@@ -41,9 +41,9 @@ TRemoteCursor::TRemoteCursor(TRemoteChannel& Channel, wire::TWireFrame& Result) 
   FHandle = Result.UnpackInt32();
   FTableName = Result.UnpackText();
   Result.UnpackBool();  // exclusive
-  Result.UnpackBool();  // temporary
-  Result.UnpackBool();  // result set
-  Result.UnpackBool();  // source table
+  FTemporary = Result.UnpackBool();
+  FResultSet = Result.UnpackBool();
+  FSourceTable = Result.UnpackBool();
   FInfo.Read(Result);
   FState.Read(Result);
   FIndexPos = Result.UnpackByte();

@@ -51,6 +51,10 @@ class TRemoteCursor {
   std::uint16_t RecordSize() const noexcept { return FInfo.RecordSize(); }
   std::uint16_t BookmarkSize() const noexcept { return static_cast<std::uint16_t>(FState.Bookmark.size()); }
   std::uint8_t IndexPos() const noexcept { return FIndexPos; }
+  // What a statement's result is on the server.
+  bool Temporary() const noexcept { return FTemporary; }
+  bool ResultSet() const noexcept { return FResultSet; }
+  bool SourceTable() const noexcept { return FSourceTable; }
   // A zeroed record image of the cursor's size.
   std::vector<std::uint8_t> NewRecord() const { return std::vector<std::uint8_t>(RecordSize(), 0); }
 
@@ -173,6 +177,9 @@ class TRemoteCursor {
   TRemoteTableInfo FInfo;
   TRemoteCursorState FState;
   std::uint8_t FIndexPos = 0;
+  bool FTemporary = false;
+  bool FResultSet = false;
+  bool FSourceTable = false;
   std::vector<std::uint8_t> FWrittenBookmark;
   // The locks this cursor's requests took on the server.
   std::set<std::int32_t> FRecordLocks;

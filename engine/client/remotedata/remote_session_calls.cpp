@@ -4,6 +4,7 @@
 
 #include "engine/client/remotedata/remote_cursor.h"
 #include "engine/client/remotedata/remote_database.h"
+#include "engine/client/remotedata/remote_statement.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
 
@@ -12,8 +13,9 @@ namespace rovida {
 TRemoteSessionCalls::TRemoteSessionCalls(TRemoteChannel& Channel) : FChannel(Channel) {}
 
 TRemoteSessionCalls::~TRemoteSessionCalls() {
-  // Cursors before the databases they were opened on, newest first, as
-  // the server frees them.
+  // Statements, then cursors before the databases they were opened on,
+  // newest first, as the server frees them.
+  while (!FStatements.empty()) FStatements.erase(std::prev(FStatements.end()));
   while (!FCursors.empty()) FCursors.erase(std::prev(FCursors.end()));
   while (!FDatabases.empty()) FDatabases.erase(std::prev(FDatabases.end()));
 }

@@ -12,14 +12,16 @@
 #include "engine/client/remotedata/remote_cursor_search.h"
 #include "engine/core/runtime/remote_calls.h"
 #include "engine/cursor/remote_cursor_calls.h"
+#include "engine/sql/statement/remote_statement_calls.h"
 
 namespace rovida {
 
 class TRemoteChannel;
 class TRemoteCursor;
 class TRemoteDatabase;
+class TRemoteStatement;
 
-class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
+class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls, public TRemoteStatementCalls {
  public:
   explicit TRemoteSessionCalls(TRemoteChannel& Channel);
   ~TRemoteSessionCalls() override;
@@ -36,6 +38,7 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
   void RollbackTransaction(std::int32_t Database) override;
 
   TRemoteCursorCalls* CursorCalls() override { return this; }
+  TRemoteStatementCalls* StatementCalls() override { return this; }
 
   // --- cursors (remote_session_cursors.cpp) --------------------------------------
   std::int32_t OpenCursor(std::int32_t Database, const std::string& Table, bool Exclusive, bool ReadOnly,
@@ -93,10 +96,27 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
   std::int32_t AddCallbackFilter(std::int32_t Cursor, bool UseExisting, bool CalculateCosts,
                                  TFilterCallback Callback) override;
 
+  // --- statements (remote_session_statements.cpp) ----------------------------------
+  std::int32_t CreateStatement(std::int32_t Database) override;
+  void FreeStatement(std::int32_t Statement) override;
+  TRemotePreparedStatement PrepareStatement(std::int32_t Statement, const std::string& SQLText, bool WantLiveResult,
+                                            std::int32_t MaxNumOfRows, std::int32_t LineOffset,
+                                            std::int32_t ColumnOffset) override;
+  TRemoteExecutedStatement ExecuteStatement(std::int32_t Statement,
+                                            const std::vector<const TFieldDefinition*>& Parameters,
+                                            const std::uint8_t* Values, bool GeneratePlan,
+                                            const TRemoteStatementEvents& Events) override;
+  void SaveResultToTable(std::int32_t Statement, const std::string& Database, const std::string& Table) override;
+
  private:
   // An unknown handle raises 11308, as the server does for one.
   TRemoteDatabase& Database(std::int32_t Handle) const;
   TRemoteCursor& Cursor(std::int32_t Handle) const;
+  TRemoteStatement& Statement(std::int32_t Handle) const;
+  // Keeps an open cursor under its handle, described by what the server
+  // sent of its table.
+  TRemoteTableDescription& AddCursor(std::unique_ptr<TRemoteCursor> Cursor,
+                                     std::unique_ptr<TCallbackFilterChannel> Channel = nullptr);
 
   struct TOpenCursor {
     // Every request of the cursor answers the server's filter questions;
@@ -110,6 +130,8 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
   std::map<std::int32_t, std::unique_ptr<TRemoteDatabase>> FDatabases;
   // Freed before the databases they were opened on.
   std::map<std::int32_t, TOpenCursor> FCursors;
+  // Freed first: their results are among the cursors.
+  std::map<std::int32_t, std::unique_ptr<TRemoteStatement>> FStatements;
 };
 
 }  // namespace rovida

@@ -9,6 +9,7 @@
 #include "engine/client/remotedata/remote_table_maintenance.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/hidden_fields.h"
 
 namespace rovida {
 
@@ -36,14 +37,21 @@ std::int32_t TRemoteSessionCalls::OpenCursor(std::int32_t DatabaseHandle, const 
   auto channel = std::make_unique<TCallbackFilterChannel>(FChannel);
   auto cursor = std::make_unique<TRemoteCursor>(Database(DatabaseHandle), *channel);
   cursor->Open(Table, Exclusive, ReadOnly);
-  static_cast<TRemoteTableDefinition&>(Description) = cursor->Info();
-  Description.IndexPos = cursor->IndexPos();
   const std::int32_t handle = cursor->Handle();
-  TOpenCursor& entry = FCursors[handle];
-  entry.Channel = std::move(channel);
-  entry.Cursor = std::move(cursor);
-  entry.Description = Description;
+  Description = AddCursor(std::move(cursor), std::move(channel));
   return handle;
+}
+
+TRemoteTableDescription& TRemoteSessionCalls::AddCursor(std::unique_ptr<TRemoteCursor> Cursor,
+                                                       std::unique_ptr<TCallbackFilterChannel> Channel) {
+  TOpenCursor& entry = FCursors[Cursor->Handle()];
+  static_cast<TRemoteTableDefinition&>(entry.Description) = Cursor->Info();
+  entry.Description.IndexPos = Cursor->IndexPos();
+  // The server's description lists the stored fields only.
+  entry.Description.HiddenFields = {HiddenFieldDefinition(-1), HiddenFieldDefinition(-2)};
+  entry.Channel = std::move(Channel);
+  entry.Cursor = std::move(Cursor);
+  return entry.Description;
 }
 
 void TRemoteSessionCalls::FreeCursor(std::int32_t Handle) {

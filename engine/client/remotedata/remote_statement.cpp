@@ -1,5 +1,6 @@
 #include "engine/client/remotedata/remote_statement.h"
 
+#include "engine/client/remotedata/remote_callbacks.h"
 #include "engine/client/remotedata/remote_channel.h"
 #include "engine/client/remotedata/remote_database.h"
 #include "engine/wire/parameter_block.h"
@@ -64,16 +65,27 @@ void TRemoteStatement::Prepare(const std::string& SQLText, std::int32_t LineOffs
 }
 
 void TRemoteStatement::Execute(bool GeneratePlan, std::string& PlanText,
-                               std::span<const TFieldDefinition* const> Parameters, const std::uint8_t* Values) {
+                               std::span<const TFieldDefinition* const> Parameters, const std::uint8_t* Values,
+                               const TRemoteStatementEvents* Events) {
   FResult.reset();
   wire::TWireFrame request;
   request.PackInt32(FHandle);
   wire::PackParameters(request, Parameters, Values);
   request.PackBool(GeneratePlan);
-  request.PackBool(false);
-  request.PackBool(false);
-  request.PackBool(false);
-  wire::TWireFrame in = FDatabase.Channel().Exchange(wire::REQUEST_EXECUTESTMT, request);
+  request.PackBool(Events != nullptr && Events->SendProgress);
+  request.PackBool(Events != nullptr && Events->SendDataLost);
+  request.PackBool(Events != nullptr && Events->SendLog);
+  wire::TWireFrame in;
+  if (Events != nullptr) {
+    const TRemoteMaintenanceEvents serving{.Progress = Events->Progress,
+                                           .AbortProgress = Events->AbortProgress,
+                                           .SteppedProgress = Events->SteppedProgress,
+                                           .Log = Events->Log,
+                                           .DataLost = Events->DataLost};
+    in = FDatabase.Channel().ExchangeServing(wire::REQUEST_EXECUTESTMT, request, ServingCallbacks(serving));
+  } else {
+    in = FDatabase.Channel().Exchange(wire::REQUEST_EXECUTESTMT, request);
+  }
   FExecutionTime = in.UnpackDouble();
   FRowsAffected = in.UnpackInt32();
   PlanText.clear();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/client/remotedata/remote_callbacks.h"
 #include "engine/core/storage/data_header.h"
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/storage/index_definition.h"
@@ -20,15 +21,6 @@
 namespace rovida {
 
 class TRemoteCursor;
-
-struct TRemoteMaintenanceEvents {
-  std::function<void(std::uint16_t PercentDone)> Progress;
-  std::function<void(const std::string& Step, std::uint16_t PercentDone)> SteppedProgress;
-  std::function<void(const std::string& Line)> Log;
-  // Continue answers whether the operation goes on; StopAsking ends the
-  // questions. Without a handler the server is not asked to report losses.
-  std::function<void(std::uint8_t Cause, const std::string& Context, bool& Continue, bool& StopAsking)> DataLost;
-};
 
 // The structure of an altered table (engine/cursor/table_structure.h). A
 // remote alteration starts from version 1.0 and keeps the table's last

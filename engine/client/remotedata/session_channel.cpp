@@ -8,7 +8,7 @@ namespace rovida {
 namespace {
 
 // Callback types the server waits for an answer to.
-bool Answered(std::uint16_t Type) { return Type == 1 || Type == 6 || Type == 8; }
+bool Answered(std::uint16_t Type) { return Type == 1 || Type == 3 || Type == 6 || Type == 8; }
 
 constexpr std::uint16_t kLogCallback = 5;
 

@@ -134,10 +134,14 @@ void TDataCursor::LoadIndexDefinition() {
   FKeyCompressionType = definition.KeyCompressionType;
   FNoKeyStatistics = definition.NoKeyStatistics;
   const std::size_t count = std::min<std::size_t>(FKeyFieldCount, kMaxKeyFields);
-  for (std::size_t i = 0; i < count; ++i)
-    FKeyFieldDefinitions[i] =
-        remote ? GetFieldDefinitionByNumber(FKeyFields[i])
-               : FDataTable->GetFieldDefinitionByNumber(static_cast<std::int16_t>(FKeyFields[i]));
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto number = static_cast<std::int16_t>(FKeyFields[i]);
+    TFieldDefinition* hidden =
+        remote && (number == -1 || number == -2) ? GetPhysicalFieldDefinitionByPos(number) : nullptr;
+    FKeyFieldDefinitions[i] = hidden != nullptr ? hidden
+                              : remote          ? GetFieldDefinitionByNumber(FKeyFields[i])
+                                                : FDataTable->GetFieldDefinitionByNumber(number);
+  }
 }
 
 // --- choosing the active index ----------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include "engine/cursor/data_cursor.h"
 #include "engine/server/data/data_request_scope.h"
+#include "engine/sql/statement/query_statement.h"
+#include "engine/sql/statement/sql_kinds.h"
 #include "engine/wire/wire_frame.h"
 
 namespace rovida {
@@ -13,6 +15,7 @@ namespace {
 // Callback types of the wire protocol.
 constexpr std::uint16_t kFilterCallback = 1;
 constexpr std::uint16_t kProgressCallback = 2;
+constexpr std::uint16_t kAbortProgressCallback = 3;
 constexpr std::uint16_t kSteppedProgressCallback = 4;
 constexpr std::uint16_t kLogCallback = 5;
 constexpr std::uint16_t kDataLostCallback = 6;
@@ -63,7 +66,49 @@ bool RelayDataLost(std::int32_t, std::uint8_t Cause, std::string& ContextInfo, b
   return true;
 }
 
+// A statement's callbacks: the client may stop a SELECT, INSERT, UPDATE
+// or DELETE; no answer stops it.
+void RelayAbortProgress(std::int32_t, std::uint16_t PercentDone, bool& Abort) {
+  if (GScope == nullptr) return;
+  wire::TWireFrame items;
+  items.PackInt16(PercentDone);
+  items.PackBool(Abort);
+  wire::TWireFrame answer;
+  if (!GScope->Callback(kAbortProgressCallback, items, &answer)) {
+    Abort = true;
+    return;
+  }
+  try {
+    Abort = answer.UnpackBool();
+  } catch (...) {
+    Abort = true;
+  }
+}
+
+void RelayStatementProgress(std::int32_t ClientData, std::uint16_t PercentDone) {
+  RelayProgress(ClientData, PercentDone);
+}
+
+void RelayStatementDataLost(std::int32_t ClientData, std::uint8_t Cause, const std::string& Context, bool& Continue,
+                            bool& StopAsking) {
+  std::string context = Context;
+  RelayDataLost(ClientData, Cause, context, Continue, StopAsking);
+}
+
 }  // namespace
+
+void RelayStatementCallbacks(TQueryStatement& Statement, bool Progress, bool DataLost, bool Log) {
+  const std::uint8_t kind = Statement.StatementType();
+  const bool changes = kind >= query_kind::kSelect && kind <= query_kind::kDelete;
+  const bool alters = kind == query_kind::kAlterTable || kind == query_kind::kCreateIndex;
+  const bool copies = kind >= query_kind::kOptimizeTable && kind <= query_kind::kImportTable;
+  const bool checks = kind >= query_kind::kVerifyTable && kind <= query_kind::kUpgradeTable;
+  Statement.SetAbortProgressCallback(0, Progress && changes ? &RelayAbortProgress : nullptr);
+  Statement.SetProgressCallback(0, Progress && (alters || copies) ? &RelayStatementProgress : nullptr);
+  Statement.SetSteppedProgressCallback(0, Progress && checks ? &RelaySteppedProgress : nullptr);
+  Statement.SetDataLostCallback(0, DataLost && alters ? &RelayStatementDataLost : nullptr);
+  Statement.SetLogCallback(0, Log && checks ? &RelayLog : nullptr);
+}
 
 TCallbackScope::TCallbackScope(TDataRequestScope& Scope) noexcept : FOuter(GScope) { GScope = &Scope; }
 

@@ -13,6 +13,7 @@ namespace rovida {
 
 class TDataCursor;
 class TDataRequestScope;
+class TQueryStatement;
 
 // Makes Scope the one this thread's callbacks go to while it lives; a
 // nested request (served inside a callback) puts back the outer one.
@@ -36,6 +37,13 @@ struct TRelayedCallbacks {
   bool DataLost = false;
 };
 void RelayCallbacks(TDataCursor& Cursor, const TRelayedCallbacks& Which);
+
+// The callbacks an execution asked for, installed on Statement by its kind
+// (all others cleared): Progress the abortable progress of SELECT, INSERT,
+// UPDATE and DELETE, the progress of table maintenance and the stepped
+// progress of verify, repair and upgrade; DataLost for ALTER TABLE and
+// CREATE INDEX; Log for verify, repair and upgrade.
+void RelayStatementCallbacks(TQueryStatement& Statement, bool Progress, bool DataLost, bool Log);
 
 // The routine of a callback filter: one round trip per record.
 bool RelayFilterRecord(std::int32_t ClientData, std::int32_t RecordSize, void* RecordBuffer,

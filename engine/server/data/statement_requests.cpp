@@ -6,6 +6,7 @@
 
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/database_right.h"
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/tables/data_directory.h"
 #include "engine/cursor/data_cursor.h"
@@ -62,8 +63,17 @@ void Prepare(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& O
 // The result cursor: its handle, table name, exclusive, temporary,
 // result-set and source-table flags, then the table's description, the
 // cursor state and the active index.
-void PackResult(TDataRequestScope& Scope, TDataCursor& Result, wire::TWireFrame& Out) {
-  Result.DataDirectory().SetServerRights(kAllDatabaseRights);
+void PackResult(TDataRequestScope& Scope, const TQueryStatement& Statement, TDataCursor& Result,
+                wire::TWireFrame& Out) {
+  // A canned result is the session's own copy; a live one is the user's
+  // table itself, written through the result with the user's rights there.
+  TDataDirectory& directory = Result.DataDirectory();
+  const bool live = Statement.IsLiveResult();
+  directory.SetServerRights(live && !directory.InMemory() ? Scope.DatabaseRights(directory.Name())
+                                                          : kAllDatabaseRights);
+  const std::int32_t rights = directory.ServerRights();
+  const bool may_write =
+      live && (HasRight(rights, drInsert) || HasRight(rights, drUpdate) || HasRight(rights, drDelete));
   const std::int32_t handle = Scope.AddCursor(Result, false);
   Result.SetRemoteID(handle);
   Out.PackInt32(handle);
@@ -72,7 +82,7 @@ void PackResult(TDataRequestScope& Scope, TDataCursor& Result, wire::TWireFrame&
   Out.PackBool(Result.Temporary());
   Out.PackBool(Result.ResultSet());
   Out.PackBool(Result.SourceTable());
-  PackStaticTableInfo(Result, true, Out);
+  PackStaticTableInfo(Result, !may_write, Out);
   PackCursorState(Result, Out);
   Out.PackByte(Result.IndexPos());
 }
@@ -85,9 +95,10 @@ void Execute(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& O
   const wire::TParameterBlock parameters = wire::UnpackParameters(In);
   const std::vector<const TFieldDefinition*> definitions = parameters.DefinitionPointers();
   const bool plan = Scope.ClientVersion() >= 41100 ? In.UnpackBool() : false;
-  In.UnpackBool();  // progress, data loss and log stay on the server
-  In.UnpackBool();
-  In.UnpackBool();
+  const bool progress = In.UnpackBool();
+  const bool data_lost = In.UnpackBool();
+  const bool log = In.UnpackBool();
+  RelayStatementCallbacks(statement, progress, data_lost, log);
   TDataCursor* result = nullptr;
   std::string plan_text;
   statement.ExecuteStatement(result, parameters.Count(), definitions, parameters.ValueBuffer(), plan, plan_text);
@@ -98,7 +109,7 @@ void Execute(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& O
     Out.Pack(plan_text.data(), plan_text.size());
   }
   if (statement.StatementType() == kStatementSelect && result != nullptr) {
-    PackResult(Scope, *result, Out);
+    PackResult(Scope, statement, *result, Out);
   } else if (statement.StatementType() == kStatementStartTransaction && Scope.ClientVersion() >= 40600) {
     std::vector<std::string> tables;
     if (statement.DataDirectory().RestrictedTransaction())

@@ -6,6 +6,7 @@
 #include "engine/core/expr/exp_value_access.h"
 #include "engine/core/expr/text_build_budget.h"
 #include "engine/core/storage/field_definition.h"
+#include "engine/core/tables/data_directory.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/statement/query_statement.h"
@@ -13,8 +14,15 @@
 
 namespace rovida {
 
+namespace {
+
+constexpr const char* kMemoryDatabaseName = "Memory";
+
+}  // namespace
+
 void TQueryStatement::PrepareStatement(const std::string& SQLText, std::int32_t SQLLineOffset,
                                        std::int32_t SQLColumnOffset) {
+  if (IsRemote()) return PrepareRemote(SQLText, SQLLineOffset, SQLColumnOffset);
   try {
     ParseStatement(SQLText, SQLLineOffset, SQLColumnOffset);
     FDataQuery->PrepareQuery();
@@ -40,9 +48,15 @@ void TQueryStatement::PrepareStatement(const std::string& SQLText, std::int32_t 
 void TQueryStatement::ExecuteStatement(TDataCursor*& ResultSet, std::uint16_t ParamCount,
                                        const std::vector<const TFieldDefinition*>& ParamDefinitions,
                                        const std::uint8_t* ParamData, bool GeneratePlan, std::string& PlanText,
-                                       bool /*SendProgress*/, bool /*SendDataLost*/, bool /*SendLog*/) {
+                                       bool SendProgress, bool SendDataLost, bool SendLog) {
   ResultSet = nullptr;
   PlanText.clear();
+  if (IsRemote()) {
+    std::vector<const TFieldDefinition*> parameters(ParamDefinitions);
+    parameters.resize(std::min<std::size_t>(parameters.size(), ParamCount));
+    return ExecuteRemote(ResultSet, parameters, ParamData, GeneratePlan, PlanText, SendProgress, SendDataLost,
+                         SendLog);
+  }
   FGeneratePlan = GeneratePlan;
   FPlan.clear();
   if (ParamCount > 0) SetStatementParameters(ParamCount, ParamDefinitions, ParamData);
@@ -93,7 +107,14 @@ void TQueryStatement::SetStatementParameters(std::uint16_t ParamCount,
 
 void TQueryStatement::SaveResultToTable(const std::string& NewDataDirectoryName, const std::string& NewTableName,
                                         bool /*SendProgress*/) {
-  FDataQuery->SaveResultToTable(NewDataDirectoryName, NewTableName, false);
+  if (IsRemote()) return SaveRemoteResult(NewDataDirectoryName, NewTableName);
+  // No target names the query's own database, as on a server: a canned
+  // result sits in the session's private folder, where a saved table would
+  // be out of the database's reach.
+  std::string target = NewDataDirectoryName;
+  if (target.find_first_not_of(' ') == std::string::npos)
+    target = FDataDirectory.InMemory() ? std::string(kMemoryDatabaseName) : FDataDirectory.Directory();
+  FDataQuery->SaveResultToTable(target, NewTableName, false);
 }
 
 void TDataQuery::SaveResultToTable(const std::string& NewDataDirectoryName, const std::string& NewTableName,

@@ -20,22 +20,17 @@ TQueryStatement::TQueryStatement(TCreateKey, TDataDirectory& Owner)
 }
 
 TQueryStatement::~TQueryStatement() {
+  FreeRemote();
   FConstantParameters.clear();
   FDataQuery.reset();
 }
 
 TQueryStatement& TQueryStatement::Create(TDataDirectory& Owner) {
-  // A remote session's statements are not run on the server yet: refused
-  // rather than run against databases the session does not have here.
-  if (Owner.IsRemote()) {
-    ErrorContext context;
-    context.database = Owner.ProperDataDirectoryName();
-    RaiseError(ROVIDA_REMOTEINVREQUEST, context);
-  }
   // Statements hand their conditions to cursors as filter expressions.
   static std::once_flag installed;
   std::call_once(installed, &InstallCursorExpressionServices);
   auto statement = std::make_unique<TQueryStatement>(TCreateKey{}, Owner);
+  if (statement->IsRemote()) statement->CreateRemote();
   TQueryStatement& result = *statement;
   Owner.AddQueryStatement(std::move(statement));
   return result;
@@ -59,7 +54,12 @@ void TQueryStatement::SetMaxNumOfRows(std::int32_t Value) {
   if (FDataQuery) FDataQuery->FMaxNumOfRows = Value;
 }
 
-TDataCursor* TQueryStatement::ResultTable() const { return FDataQuery ? FDataQuery->FResultTable : nullptr; }
+bool TQueryStatement::IsRemote() const noexcept { return FDataDirectory.IsRemote(); }
+
+TDataCursor* TQueryStatement::ResultTable() const {
+  if (IsRemote()) return FRemoteResultTable;
+  return FDataQuery ? FDataQuery->FResultTable : nullptr;
+}
 
 void TQueryStatement::ExecuteError(const std::string& ErrorMessage) const {
   ErrorContext context;

@@ -26,6 +26,7 @@ class TDataCursor;
 class TDataDirectory;
 class TDataQuery;
 class TDataSession;
+class TRemoteStatementCalls;
 
 // Statement callbacks: a routine and the 32-bit client data it gets first.
 using pStatementProgressCallback = void (*)(std::int32_t ClientData, std::uint16_t PercentDone);
@@ -49,7 +50,8 @@ class TQueryStatement final : public TSafeObject,
   TQueryStatement(TCreateKey, TDataDirectory& Owner);
   ~TQueryStatement() override;
 
-  // A new statement registered with (and owned by) Owner.
+  // A new statement registered with (and owned by) Owner; on a remote
+  // session also created on the server.
   static TQueryStatement& Create(TDataDirectory& Owner);
   // Unregisters and frees the statement; it must not be used after.
   void Destroy();
@@ -109,7 +111,8 @@ class TQueryStatement final : public TSafeObject,
   void ClearPlan() noexcept { FPlan.clear(); }
   void AddPlanEntry(std::string Entry) { FPlan.push_back(std::move(Entry)); }
   TDataCursor* ResultTable() const;
-  bool IsRemote() const noexcept { return false; }
+  bool IsRemote() const noexcept;
+  std::int32_t RemoteID() const noexcept { return FRemoteID; }
   std::int16_t ProgressPercent() const;
 
   // --- callbacks ------------------------------------------------------------------------
@@ -150,8 +153,22 @@ class TQueryStatement final : public TSafeObject,
   void ParseSubSelect(TExpressionParser& Parser, TExpToken& Holder) override;
 
  private:
+  // A remote session's statement runs on the server: its twin there does
+  // the parsing and execution, and a SELECT's result is a cursor of this
+  // session standing for the server's result (query_statement_remote.cpp).
+  TRemoteStatementCalls& RemoteStatement() const;
+  void CreateRemote();
+  void FreeRemote() noexcept;
+  void PrepareRemote(const std::string& SQLText, std::int32_t SQLLineOffset, std::int32_t SQLColumnOffset);
+  void ExecuteRemote(TDataCursor*& ResultSet, const std::vector<const TFieldDefinition*>& ParamDefinitions,
+                     const std::uint8_t* ParamData, bool GeneratePlan, std::string& PlanText, bool SendProgress,
+                     bool SendDataLost, bool SendLog);
+  void SaveRemoteResult(const std::string& NewDataDirectoryName, const std::string& NewTableName);
+  void CloseRemoteResult() noexcept;
+
   TDataDirectory& FDataDirectory;
   std::int32_t FRemoteID = 0;
+  TDataCursor* FRemoteResultTable = nullptr;
   TExpressionParser FExpressionParser;
   TExpressionVerifier FExpressionVerifier;
   std::unique_ptr<TDataQuery> FDataQuery;

@@ -560,7 +560,7 @@ TEST_F(RemoteMaintenanceTest, EveryOperationGivesTheSameResultThroughTheServer) 
          TDataCursor* result = nullptr;
          std::string plan;
          statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
-         statement.SaveResultToTable(t.Local.Text(), "picked", false);
+         statement.SaveResultToTable("", "picked", false);
          statement.Destroy();
          return t.LocalRows("picked");
        },

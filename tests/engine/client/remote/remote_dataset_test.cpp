@@ -633,9 +633,9 @@ TEST_F(RemoteDatasetTest, BlobsTheEngineOpensForItselfAreFreedOnTheServer) {
   EXPECT_EQ(table.FieldByName("Notes").AsString(), "round 199");
 }
 
-// What the server does not serve yet to a table component (queries, a
-// lock on a record other than the current one, a change of the table's
-// structure) is refused with 11308 and leaves the table as it was.
+// What the server does not serve yet to a table component (a lock on a
+// record other than the current one, a change of the table's structure)
+// is refused with 11308 and leaves the table as it was.
 TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   Run("CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))");
   Run("INSERT INTO items VALUES (1, 'one')");
@@ -662,13 +662,6 @@ TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
   table.First();
   EXPECT_EQ(table.FieldByName("Name").AsString(), "one");
-
-  // Nor do queries run there yet.
-  TROVIDAQuery query;
-  query.SetSessionName("RemoteData");
-  query.SetDatabaseName("ShopData");
-  query.SetSQLText("SELECT * FROM items");
-  EXPECT_EQ(ErrorCodeOf([&] { query.Open(); }), ROVIDA_REMOTEINVREQUEST);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "engine/client/components/rovida_engine.h"
+#include "engine/client/components/rovida_session.h"
 #include "tests/support/database_server.h"
 
 namespace test_support {
@@ -23,6 +25,19 @@ bool Eventually(F&& Condition) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+// Session (named Name) connects to Server as "Admin", through the test
+// pass phrase.
+inline void ActivateRemoteSession(rovida::TROVIDASession& Session, const TestServer& Server, const std::string& Name) {
+  Session.SetSessionName(Name);
+  Session.SetSessionType(rovida::TSessionType::stRemote);
+  Session.SetRemoteAddress("127.0.0.1");
+  Session.SetRemotePort(Server.Port());
+  Session.SetRemoteEncryptionPassword(kServerPassPhrase);
+  Session.SetRemoteUser("Admin");
+  Session.SetRemotePassword(kAdminPassword);
+  Session.SetActive(true);
 }
 
 struct TWorkstationEngine {

@@ -65,23 +65,12 @@ void RegisterEcho(TestServer& Server, TSeen& Seen) {
   });
 }
 
-void Activate(TROVIDASession& Session, const TestServer& Server, const std::string& Name) {
-  Session.SetSessionName(Name);
-  Session.SetSessionType(rovida::TSessionType::stRemote);
-  Session.SetRemoteAddress("127.0.0.1");
-  Session.SetRemotePort(Server.Port());
-  Session.SetRemoteEncryptionPassword(test_support::kServerPassPhrase);
-  Session.SetRemoteUser("Admin");
-  Session.SetRemotePassword(test_support::kAdminPassword);
-  Session.SetActive(true);
-}
-
 TEST_F(RemoteProcedures, ParametersTravelBothWaysAndProgressCanAbort) {
   TestServer& server = Server;
   TSeen seen;
   RegisterEcho(server, seen);
   TROVIDASession session;
-  Activate(session, server, "Procedures1");
+  test_support::ActivateRemoteSession(session, server, "Procedures1");
   std::string status;
   int percent = -1;
   session.OnRemoteProcedureProgress = [&](TROVIDASession&, const std::string& Status, std::uint16_t Percent,
@@ -121,7 +110,7 @@ TEST_F(RemoteProcedures, EmptyCallsAndErrorsKeepTheParameters) {
   TSeen seen;
   RegisterEcho(server, seen);
   TROVIDASession session;
-  Activate(session, server, "Procedures2");
+  test_support::ActivateRemoteSession(session, server, "Procedures2");
   rovida::TROVIDAParams& params = session.RemoteParams();
 
   // No parameters: a count of 0 out, none back.
@@ -158,7 +147,7 @@ TEST_F(RemoteProcedures, EmptyCallsAndErrorsKeepTheParameters) {
 TEST_F(RemoteProcedures, AServerWithoutProceduresRefusesTheCall) {
   TestServer& server = Server;
   TROVIDASession session;
-  Activate(session, server, "Procedures3");
+  test_support::ActivateRemoteSession(session, server, "Procedures3");
   session.RemoteParams().CreateParam(TFieldType::ftInteger, "Qty").SetAsInteger(1);
   EXPECT_EQ(ErrorCodeOf([&] { session.CallRemoteProcedure("Anything"); }), 11300);
   EXPECT_EQ(session.RemoteParams().Count(), 1);
