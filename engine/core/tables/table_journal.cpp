@@ -155,7 +155,14 @@ void TTableJournal::AddTable(TDataTable& Table) {
 }
 
 std::vector<std::uint8_t> TTableJournal::Body() const {
+  // Sized once: a commit of many blocks would otherwise grow it step by step.
+  std::size_t size = 4;
+  for (const TFileImage& file : FFiles) {
+    size += 2 + file.Name.size() + 8 + 4;
+    for (const TRegion& region : file.Regions) size += 8 + 4 + region.Bytes.size();
+  }
   std::vector<std::uint8_t> body;
+  body.reserve(size);
   Put<std::uint32_t>(body, static_cast<std::uint32_t>(FFiles.size()));
   for (const TFileImage& file : FFiles) {
     Put<std::uint16_t>(body, static_cast<std::uint16_t>(file.Name.size()));
