@@ -10,6 +10,7 @@
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/storage/data_file.h"
 #include "engine/core/runtime/file_registry.h"
+#include "tests/support/data_engine_start.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ std::vector<TFieldDefinition> Fields() {
 }
 
 void BM_AppendAndReadRecords(benchmark::State& state) {
-  if (!GetDataEngine().Initialized()) GetDataEngine().Initialize("rovida.lck");
+  test_support::StartedDataEngine({.Locales = false});
   TBenchTable table;
   const std::string name = "bench_records.dat";
   std::int64_t total = 0;

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "engine/core/runtime/data_engine.h"
+#include "tests/support/data_engine_start.h"
 
 namespace bench_support {
 
@@ -65,14 +66,7 @@ inline std::filesystem::path MakeScratchFolder(const std::string& Prefix) {
 
 // The engine with CacheBytes of buffers, half for data and half for indexes.
 inline void StartEngine(std::int64_t CacheBytes) {
-  rovida::TDataEngine& engine = rovida::GetDataEngine();
-  if (engine.Initialized()) return;
-  engine.SetMaxDataBufferSize(static_cast<std::int32_t>(CacheBytes / 2));
-  engine.SetMaxDataBufferCount(1 << 20);
-  engine.SetMaxIndexBufferSize(static_cast<std::int32_t>(CacheBytes / 2));
-  engine.SetMaxIndexBufferCount(1 << 20);
-  engine.PopulateLocales();
-  engine.Initialize("rovida.lck");
+  test_support::StartedDataEngine({.CacheBytes = CacheBytes});
 }
 
 inline void SqliteExec(sqlite3* Db, const std::string& Sql) {

@@ -35,6 +35,7 @@
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/core/runtime/safe_object.h"
 #include "engine/cursor/cursor_options.h"
+#include "engine/cursor/records/write_keys.h"
 
 namespace rovida {
 
@@ -95,8 +96,6 @@ inline constexpr std::uint16_t kFieldNumRecordHash = 0xFFFE;
 // A BLOB field's signature sits after its flag byte and first-block number.
 inline constexpr std::int32_t kBlobSignatureOffset = 5;
 
-// Room for the longest key and the RecordID suffix of a non-unique index.
-using TKeyBuffer = std::array<std::uint8_t, kMaxKeyLength + kRecordIDSuffixSize>;
 
 class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDataSource {
   struct TCreateKey {
@@ -421,6 +420,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::unique_ptr<TBuffer> FLastRecord;
   std::unique_ptr<TBuffer> FScratchRecord;
   std::unique_ptr<TBuffer> FHashRecord;
+  // Lent to one record write at a time.
+  TWriteKeyStore FWriteKeys;
   pSteppedProgressCallback FSteppedProgressCallback = nullptr;
   std::int32_t FSteppedProgressClientData = 0;
   pLogCallback FLogCallback = nullptr;

@@ -88,6 +88,7 @@ TFileHandle OpenShared(const std::string& name, int flags, bool exclusive) {
     if (moved == -1) return FailHandle(errno);
     fd = moved;
   }
+  if (exclusive) NoteExclusivePhysicalFile(fd);
   return fd;
 }
 

@@ -3,13 +3,12 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <iterator>
 #include <limits>
-#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
 
+#include "engine/core/os/held_locks.h"
 #include "engine/core/os/os_errors.h"
 
 namespace rovida {
@@ -20,9 +19,17 @@ namespace {
 // process, yet let one descriptor lock over its own ranges and unlock what
 // it never locked. The ranges each handle holds are kept here, so that the
 // same handle is refused too and an unlock must name a held lock.
+struct THandleLocks {
+  THeldLocks Ranges;
+  // The handle holds its file's share mode exclusively: no other handle,
+  // of this process or another, can open the file to look at its bytes,
+  // so its locks are kept here alone, without a system call each.
+  bool Exclusive = false;
+};
+
 struct HeldLocks {
   std::mutex mutex;
-  std::unordered_map<TFileHandle, std::map<std::int64_t, std::int64_t>> by_handle;
+  std::unordered_map<TFileHandle, THandleLocks> by_handle;
 };
 
 HeldLocks& Held() {
@@ -38,16 +45,6 @@ bool Fail(int error) {
 bool ValidRange(std::int64_t offset, std::int64_t length) {
   return offset >= 0 && length > 0 &&
          length - 1 <= std::numeric_limits<std::int64_t>::max() - offset;
-}
-
-bool Overlaps(const std::map<std::int64_t, std::int64_t>& ranges, std::int64_t offset,
-              std::int64_t length) {
-  const std::int64_t last = offset + (length - 1);
-  auto next = ranges.upper_bound(offset);
-  if (next != ranges.end() && next->first <= last) return true;
-  if (next == ranges.begin()) return false;
-  const auto before = std::prev(next);
-  return before->first + (before->second - 1) >= offset;
 }
 
 int SetRangeLock(TFileHandle handle, short type, std::int64_t offset, std::int64_t length) {
@@ -71,9 +68,10 @@ bool LockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t leng
   HeldLocks& held = Held();
   std::lock_guard guard(held.mutex);
   auto found = held.by_handle.find(handle);
-  if (found != held.by_handle.end() && Overlaps(found->second, offset, length))
+  if (found != held.by_handle.end() && found->second.Ranges.Overlaps(offset, length))
     return Fail(EWOULDBLOCK);
-  if (SetRangeLock(handle, F_WRLCK, offset, length) == -1) {
+  const bool exclusive = found != held.by_handle.end() && found->second.Exclusive;
+  if (!exclusive && SetRangeLock(handle, F_WRLCK, offset, length) == -1) {
     int error = errno;
     if (error == EBADF) {
       const int mode = ::fcntl(handle, F_GETFL);
@@ -85,54 +83,51 @@ bool LockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t leng
     if (error == EAGAIN || error == EACCES) return Fail(EWOULDBLOCK);
     if (error != 0) return Fail(error);
   }
-  held.by_handle[handle].emplace(offset, length);
+  // The handle's entry stays until it closes, so that taking and releasing
+  // one lock at a time allocates nothing.
+  held.by_handle[handle].Ranges.Add(offset, length);
   return true;
 }
 
 namespace {
 
-using THeldRanges = std::map<std::int64_t, std::int64_t>;
-
-// Releases the handle's held ranges Select picks (an empty pick is refused),
-// which together cover offset..offset + length - 1, in one call.
-template <typename Select>
-bool ReleaseHeld(TFileHandle handle, std::int64_t offset, std::int64_t length, Select select) {
+// Releases the handle's held locks that Holds finds (none found is
+// refused), which together cover offset..offset + length - 1, in one call;
+// Forget then drops them from the table.
+template <typename HoldsThem, typename Forget>
+bool ReleaseHeld(TFileHandle handle, std::int64_t offset, std::int64_t length, HoldsThem holds,
+                 Forget forget) {
   if (handle < 0) return Fail(EBADF);
   HeldLocks& held = Held();
   std::lock_guard guard(held.mutex);
   auto found = held.by_handle.find(handle);
-  if (found == held.by_handle.end()) return Fail(ENOLCK);
-  THeldRanges& ranges = found->second;
-  const auto [first, last] = select(ranges);
-  if (first == last) return Fail(ENOLCK);
-  if (SetRangeLock(handle, F_UNLCK, offset, length) == -1) return Fail(errno);
-  ranges.erase(first, last);
-  if (ranges.empty()) held.by_handle.erase(found);
+  if (found == held.by_handle.end() || !holds(found->second.Ranges)) return Fail(ENOLCK);
+  if (!found->second.Exclusive && SetRangeLock(handle, F_UNLCK, offset, length) == -1)
+    return Fail(errno);
+  forget(found->second.Ranges);
   return true;
 }
 
 }  // namespace
 
 bool UnlockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t length) {
-  return ReleaseHeld(handle, offset, length, [&](THeldRanges& ranges) {
-    const auto range = ranges.find(offset);
-    if (range == ranges.end() || range->second != length) return std::pair{ranges.end(), ranges.end()};
-    return std::pair{range, std::next(range)};
-  });
+  return ReleaseHeld(
+      handle, offset, length, [&](const THeldLocks& ranges) { return ranges.Holds(offset, length); },
+      [&](THeldLocks& ranges) { ranges.Remove(offset, length); });
 }
 
 bool UnlockPhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64_t count) {
   if (handle >= 0 && !ValidRange(offset, count)) return Fail(EINVAL);
-  return ReleaseHeld(handle, offset, count, [&](THeldRanges& ranges) {
-    // Every byte is a lock of its own, so the held ranges from offset on
-    // are offset, offset + 1, ... exactly.
-    const auto first = ranges.find(offset);
-    auto last = first;
-    for (std::int64_t i = 0; i < count; ++i, ++last)
-      if (last == ranges.end() || last->first != offset + i || last->second != 1)
-        return std::pair{ranges.end(), ranges.end()};
-    return std::pair{first, last};
-  });
+  // Every byte is a lock of its own.
+  return ReleaseHeld(
+      handle, offset, count, [&](const THeldLocks& ranges) { return ranges.HoldsBytes(offset, count); },
+      [&](THeldLocks& ranges) { ranges.RemoveBytes(offset, count); });
+}
+
+void NoteExclusivePhysicalFile(TFileHandle handle) {
+  HeldLocks& held = Held();
+  std::lock_guard guard(held.mutex);
+  held.by_handle[handle].Exclusive = true;
 }
 
 void ForgetPhysicalFileLocks(TFileHandle handle) {

@@ -24,6 +24,12 @@ bool UnlockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t le
 // call to the system; false, releasing none, when any of them is not held.
 bool UnlockPhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64_t count);
 
+// Marks a handle that holds its file's share mode exclusively (no other
+// handle can open the file while it is open): its locks are kept by this
+// process alone, with the same conflicts and the same refusals for the
+// handle itself, and no system call each. Undone by the handle's close.
+void NoteExclusivePhysicalFile(TFileHandle handle);
+
 // Forgets the locks recorded for a handle that is being closed; the system
 // drops the locks themselves with the handle.
 void ForgetPhysicalFileLocks(TFileHandle handle);

@@ -118,13 +118,20 @@ void TTableJournal::AddFile(TEngineFile& File, std::int64_t HeaderSize,
   };
   keep(0, HeaderSize);
   // Neighbouring blocks (the offsets come in order) are kept as one region,
-  // read in one call: restoring it puts back the same bytes.
+  // read in one call: restoring it puts back the same bytes. So are blocks
+  // a short gap apart (every other record of a table that lost half its
+  // rows): the gap's bytes are not written by this commit, so restoring
+  // them puts back what is there, and one read replaces many.
   constexpr std::int64_t kMaxRegion = 1 << 20;
+  const std::int64_t max_gap = std::max<std::int64_t>(BlockSize, 256);
   for (std::size_t i = 0; i < BlockOffsets.size();) {
     const std::int64_t start = BlockOffsets[i];
     std::int64_t length = BlockSize;
-    for (++i; i < BlockOffsets.size() && BlockOffsets[i] == start + length && length + BlockSize <= kMaxRegion; ++i)
-      length += BlockSize;
+    for (++i; i < BlockOffsets.size() && BlockOffsets[i] >= start + length &&
+              BlockOffsets[i] - (start + length) <= max_gap &&
+              BlockOffsets[i] + BlockSize - start <= kMaxRegion;
+         ++i)
+      length = BlockOffsets[i] + BlockSize - start;
     keep(start, length);
   }
   FFiles.push_back(std::move(image));
@@ -148,7 +155,14 @@ void TTableJournal::AddTable(TDataTable& Table) {
 }
 
 std::vector<std::uint8_t> TTableJournal::Body() const {
+  // Sized once: a commit of many blocks would otherwise grow it step by step.
+  std::size_t size = 4;
+  for (const TFileImage& file : FFiles) {
+    size += 2 + file.Name.size() + 8 + 4;
+    for (const TRegion& region : file.Regions) size += 8 + 4 + region.Bytes.size();
+  }
   std::vector<std::uint8_t> body;
+  body.reserve(size);
   Put<std::uint32_t>(body, static_cast<std::uint32_t>(FFiles.size()));
   for (const TFileImage& file : FFiles) {
     Put<std::uint16_t>(body, static_cast<std::uint16_t>(file.Name.size()));

@@ -1,8 +1,10 @@
 // Record writes: append, modify, delete and cancel. Every check runs before
 // the first change, and a step that fails after it undoes the steps already
 // done, so a failed write leaves the table as it was.
+#include <array>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,19 +46,6 @@ std::int32_t LoadInt(const std::uint8_t* At) {
 }
 
 void StoreInt(std::uint8_t* At, std::int32_t Value) { std::memcpy(At, &Value, sizeof(Value)); }
-
-// GetKeyValues writes every byte of a key that is ever read, so the key
-// buffers (4 KB each) are left unfilled.
-struct TKeyChange {
-  TKeyChange() {}
-  std::uint8_t IndexPos = 0;
-  TKeyBuffer OldKey;
-  TKeyBuffer NewKey;
-};
-
-std::unique_ptr<TKeyBuffer[]> UnfilledKeys(std::int32_t IndexCount) {
-  return std::make_unique_for_overwrite<TKeyBuffer[]>(static_cast<std::size_t>(IndexCount) + 1);
-}
 
 }  // namespace
 
@@ -152,7 +141,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
         PutRecordHash(Scratch, Digest);
       }
       const std::int32_t IndexCount = FDataTable->IndexCount();
-      const auto Keys = UnfilledKeys(IndexCount);
+      TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1);
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         SelectIndex(static_cast<std::uint8_t>(Pos));
         GetKeyValues(Scratch, Keys[static_cast<std::size_t>(Pos)].data());
@@ -331,20 +320,32 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         CalcRecordHash(Scratch, Digest);
         PutRecordHash(Scratch, Digest);
       }
-      std::vector<TKeyChange> Changes;
+      // The old and new key of each changed index, in the order of the
+      // indexes.
+      struct TKeyChange {
+        std::uint8_t IndexPos;
+        TKeyBuffer* OldKey;
+        TKeyBuffer* NewKey;
+      };
+      std::array<TKeyChange, kIndexDefinitionSlots + 1> ChangeList;
+      std::size_t ChangeCount = 0;
       const std::int32_t IndexCount = FDataTable->IndexCount();
+      if (IndexCount < 0 || static_cast<std::size_t>(IndexCount) >= ChangeList.size())
+        RaiseError(ROVIDA_INDEXCORRUPT, Context);
+      TWriteKeys Keys(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1));
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         SelectIndex(static_cast<std::uint8_t>(Pos));
-        TKeyChange Change;
-        Change.IndexPos = static_cast<std::uint8_t>(Pos);
-        GetKeyValues(Stored.data(), Change.OldKey.data());
-        GetKeyValues(Scratch, Change.NewKey.data());
-        if (std::memcmp(Change.OldKey.data(), Change.NewKey.data(), FKeySize) == 0) continue;
-        if (!SkipKeyChecks && FKeyUnique && IndexKeyExists(Change.NewKey.data()))
+        TKeyChange Change{static_cast<std::uint8_t>(Pos), &Keys[2 * static_cast<std::size_t>(Pos)],
+                          &Keys[2 * static_cast<std::size_t>(Pos) + 1]};
+        GetKeyValues(Stored.data(), Change.OldKey->data());
+        GetKeyValues(Scratch, Change.NewKey->data());
+        if (std::memcmp(Change.OldKey->data(), Change.NewKey->data(), FKeySize) == 0) continue;
+        if (!SkipKeyChecks && FKeyUnique && IndexKeyExists(Change.NewKey->data()))
           RaiseKeyViolation();
-        if (!IndexKeyExists(Change.OldKey.data())) RaiseError(ROVIDA_INDEXCORRUPT, Context);
-        Changes.push_back(Change);
+        if (!IndexKeyExists(Change.OldKey->data())) RaiseError(ROVIDA_INDEXCORRUPT, Context);
+        ChangeList[ChangeCount++] = Change;
       }
+      const std::span<const TKeyChange> Changes(ChangeList.data(), ChangeCount);
 
       TRecord* Slot = nullptr;
       if (!GetRecordForCursor(Number, false, 1, Slot, true)) GetRecordForCursor(Number, false, 1, Slot, true);
@@ -359,8 +360,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         for (const TKeyChange& Change : Changes) {
           SelectIndex(Change.IndexPos);
           // Found above: the removal needs no second search.
-          RemoveKeyFromTree(Change.OldKey.data());
-          InsertIndexKey(Change.NewKey.data(), Number);
+          RemoveKeyFromTree(Change.OldKey->data());
+          InsertIndexKey(Change.NewKey->data(), Number);
           ++Replaced;
           KeysChanged = true;
         }
@@ -386,8 +387,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         for (std::size_t i = Replaced; i-- > 0;) {
           try {
             SelectIndex(Changes[i].IndexPos);
-            RemoveIndexKey(Changes[i].NewKey.data());
-            InsertIndexKey(Changes[i].OldKey.data(), Number);
+            RemoveIndexKey(Changes[i].NewKey->data());
+            InsertIndexKey(Changes[i].OldKey->data(), Number);
           } catch (...) {
           }
         }
@@ -479,7 +480,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
       {
         TIndexPositionHold Keeper(*this);
         const std::int32_t IndexCount = FDataTable->IndexCount();
-        const auto Keys = UnfilledKeys(IndexCount);
+        TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1);
         for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
           SelectIndex(static_cast<std::uint8_t>(Pos));
           GetKeyValues(Stored.data(), Keys[static_cast<std::size_t>(Pos)].data());

@@ -20,6 +20,7 @@
 #include "tests/support/engine_error_code.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/data_engine_start.h"
 
 namespace rovida::testing_support {
 
@@ -62,12 +63,7 @@ inline TIndexDefinition MakeIndex(const std::string& Name, std::uint16_t Field, 
 class CursorFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // As the engine component does at start: the locale list (with each
-    // locale's character map) comes first.
-    if (!GetDataEngine().Initialized()) {
-      GetDataEngine().PopulateLocales();
-      GetDataEngine().Initialize("rovida.lck");
-    }
+    test_support::StartedDataEngine();
     Temp.emplace();
     Folder = Temp->Text();
     Session = std::make_unique<TDataSession>(GetDataEngine());

@@ -178,6 +178,37 @@ TEST_F(OSLocks, LocksConflictBetweenProcesses) {
   EXPECT_TRUE(LockPhysicalFile(a_, kRecordLockByte - 2, 2));
 }
 
+// A handle that holds the file exclusively is the only one that can lock
+// its bytes: it is refused and must name its locks as any other handle.
+TEST_F(OSLocks, AnExclusiveHandleKeepsItsLocksToItself) {
+  ClosePhysicalFile(a_);
+  ClosePhysicalFile(b_);
+  a_ = b_ = -1;
+  const TFileHandle only = OpenPhysicalFile(name_, false, true, false, false);
+  ASSERT_GT(only, 0);
+  EXPECT_EQ(Open(), kInvalidFileHandle) << "nobody else opens the file";
+  EXPECT_TRUE(InChild([this] { return Open() == kInvalidFileHandle; }));
+  for (std::int64_t record = 1; record <= 3; ++record)
+    ASSERT_TRUE(LockPhysicalFile(only, kRecordLockByte - record, 1));
+  EXPECT_FALSE(LockPhysicalFile(only, kRecordLockByte - 2, 1));
+  EXPECT_FALSE(LockPhysicalFile(only, kRecordLockByte - kRecordLockRange, kRecordLockRange));
+  EXPECT_FALSE(UnlockPhysicalFile(only, kRecordLockByte - 4, 1));
+  EXPECT_FALSE(UnlockPhysicalFileBytes(only, kRecordLockByte - 4, 4));
+  EXPECT_TRUE(UnlockPhysicalFileBytes(only, kRecordLockByte - 3, 3));
+  EXPECT_TRUE(LockPhysicalFile(only, kRecordLockByte - kRecordLockRange, kRecordLockRange));
+  EXPECT_FALSE(LockPhysicalFile(only, kRecordLockByte - 2, 1));
+  EXPECT_TRUE(UnlockPhysicalFile(only, kRecordLockByte - kRecordLockRange, kRecordLockRange));
+  ASSERT_TRUE(ClosePhysicalFile(only));
+  // A shared handle that gets the old number locks through the system again.
+  a_ = Open();
+  ASSERT_GT(a_, 0);
+  ASSERT_TRUE(LockPhysicalFile(a_, kRecordLockByte - 1, 1));
+  EXPECT_TRUE(InChild([this] {
+    const TFileHandle h = Open();
+    return h > 0 && !LockPhysicalFile(h, kRecordLockByte - 1, 1);
+  }));
+}
+
 TEST_F(OSLocks, ReadOnlyHandleLocksExcludeWritersAndThemselves) {
   const TFileHandle reader = Open(true);
   ASSERT_GT(reader, 0);

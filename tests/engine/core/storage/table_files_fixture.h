@@ -15,6 +15,7 @@
 #include "engine/core/base/engine_memory.h"
 #include "engine/core/storage/table_file_owner.h"
 #include "tests/support/engine_error_code.h"
+#include "tests/support/data_engine_start.h"
 
 namespace rovida::testing_support {
 
@@ -22,7 +23,7 @@ class TStubTableFiles : public TTableFileOwner {
  public:
   TStubTableFiles() {
     // The lock layout and size limits come from Initialize.
-    if (!GetDataEngine().Initialized()) GetDataEngine().Initialize("rovida.lck");
+    test_support::StartedDataEngine({.Locales = false});
   }
 
   std::string TableName() const override { return "customers"; }

@@ -22,13 +22,13 @@
 #include "engine/core/storage/field_definition.h"
 #include "tests/engine/core/storage/index_file_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/data_engine_start.h"
 #include "tests/support/temp_folder.h"
 
 namespace rovida::testing_support {
 
 inline TDataSession& TestSession() {
-  TDataEngine& engine = GetDataEngine();
-  if (!engine.Initialized()) engine.Initialize("rovida.lck");
+  TDataEngine& engine = test_support::StartedDataEngine({.Locales = false});
   static TDataSession& session = engine.StartDataSession();
   return session;
 }

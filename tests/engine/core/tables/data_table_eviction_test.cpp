@@ -105,7 +105,26 @@ int WriteManyBlocks(const std::string& Path) {
   return 0;
 }
 
-TEST(DataTableEviction, AWriteLargerThanTheCacheIsStoppedAnywhereAsBeforeOrAfter) {
+// Changes records 1 and 3 of the three on disk, leaving record 2 between
+// them as it was, then flushes. Exit code 0: written whole.
+int WriteEveryOtherRecord(const std::string& Path) {
+  TDataDirectory directory(TestSession(), "Shop", Path);
+  TDataTable& table = OpenShared(directory, "clientes");
+  for (const std::int32_t number : {1, 3}) {
+    TBuffer* record = nullptr;
+    table.GetRecord(nullptr, number, false, 0, record);
+    static_cast<TRecord*>(record)->SetID(600 + number);
+    record->SetIsDirty(true);
+    table.PutRecord(record);
+  }
+  table.FlushBuffers(true, false, false, false, false);
+  directory.CloseDataTable(table, false, false, false, false);
+  return 0;
+}
+
+// Runs Write on a table of three records, stopping it after each of its
+// writes in turn: the next opener finds the table as before or as after.
+void ExpectStoppedAnywhereAsBeforeOrAfter(int (*Write)(const std::string&)) {
   TTestFolder folder;
   {
     TDataDirectory setup(TestSession(), "Shop", folder.Path);
@@ -126,7 +145,7 @@ TEST(DataTableEviction, AWriteLargerThanTheCacheIsStoppedAnywhereAsBeforeOrAfter
   // The whole write, counting its writes to the table files and journal.
   const int total = RunInChild([&] {
     SetTableWriteHook(CountWrites);
-    const int code = WriteManyBlocks(folder.Path);
+    const int code = Write(folder.Path);
     return code != 0 ? 200 + code : WritesSeen;
   });
   ASSERT_GT(total, 3);
@@ -142,7 +161,7 @@ TEST(DataTableEviction, AWriteLargerThanTheCacheIsStoppedAnywhereAsBeforeOrAfter
     const int code = RunInChild([&] {
       WritesLeft = limit;
       SetTableWriteHook(StopAfterWrites);
-      return WriteManyBlocks(folder.Path);
+      return Write(folder.Path);
     });
     EXPECT_TRUE(code == 7 || (code == 0 && limit == total)) << code;
     // The next opener rolls a half-done write back; the table checks clean.
@@ -166,6 +185,16 @@ TEST(DataTableEviction, AWriteLargerThanTheCacheIsStoppedAnywhereAsBeforeOrAfter
   }
   EXPECT_GT(rolled_back, 0);
   EXPECT_GT(written, 0);
+}
+
+TEST(DataTableEviction, AWriteLargerThanTheCacheIsStoppedAnywhereAsBeforeOrAfter) {
+  ExpectStoppedAnywhereAsBeforeOrAfter(WriteManyBlocks);
+}
+
+// The journal keeps records 1 to 3 as one region, record 2 unchanged
+// inside it.
+TEST(DataTableEviction, AWriteOfScatteredRecordsIsStoppedAnywhereAsBeforeOrAfter) {
+  ExpectStoppedAnywhereAsBeforeOrAfter(WriteEveryOtherRecord);
 }
 
 class DataTableExclusiveCache : public ::testing::Test {

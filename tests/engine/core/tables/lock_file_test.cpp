@@ -17,6 +17,7 @@
 #include "engine/core/tables/lock_file_regions.h"
 #include "tests/engine/core/tables/lock_folder_fixture.h"
 #include "tests/engine/core/storage/table_files_fixture.h"
+#include "tests/support/data_engine_start.h"
 
 namespace rovida {
 namespace {
@@ -423,8 +424,7 @@ TEST_F(LockFolder, AFolderThatCannotHoldALockFileIsReadOnly) {
 }
 
 TEST(MemoryLockFile, DirectoryObjectsOfOneProcessExcludeEachOther) {
-  TDataEngine& engine = GetDataEngine();
-  if (!engine.Initialized()) engine.Initialize("rovida.lck");
+  test_support::StartedDataEngine({.Locales = false});
   TShortLockWaits short_waits(2);
   TStubDirectory directory("Memory", true);
   TDataDirectoryLocks first(directory);

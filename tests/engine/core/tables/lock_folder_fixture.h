@@ -25,6 +25,7 @@
 #include "engine/core/os/os_locks.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/data_engine_start.h"
 
 namespace rovida::testing_support {
 
@@ -134,7 +135,7 @@ class TLockHolder {
 class LockFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!GetDataEngine().Initialized()) GetDataEngine().Initialize("rovida.lck");
+    test_support::StartedDataEngine({.Locales = false});
     Temp.emplace();
     Folder = Temp->Text();
     LockName = Folder + "/rovida.lck";

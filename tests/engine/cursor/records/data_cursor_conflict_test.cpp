@@ -24,6 +24,7 @@
 #include "engine/core/storage/table_write_hook.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/records/write_abort.h"
+#include "tests/support/data_engine_start.h"
 
 extern char** environ;
 
@@ -550,7 +551,7 @@ TEST(CursorConflictChild, PlaysTheRoleItIsGiven) {
   const char* role = ::getenv(kRoleVariable);
   const char* folder = ::getenv(kFolderVariable);
   if (role == nullptr || folder == nullptr) GTEST_SKIP() << "started by the two-process tests";
-  if (!GetDataEngine().Initialized()) GetDataEngine().Initialize("rovida.lck");
+  test_support::StartedDataEngine({.Locales = false});
   std::int32_t result = -1;
   {
     TDataSession session(GetDataEngine());

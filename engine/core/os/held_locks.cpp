@@ -1,0 +1,131 @@
+#include "engine/core/os/held_locks.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace rovida {
+
+namespace {
+
+constexpr std::size_t kFirstByteSlots = 64;
+// A table emptied of more slots than this gives its memory back: a large
+// transaction's locks do not stay allocated for the life of the handle.
+constexpr std::size_t kKeptByteSlots = 4096;
+
+}  // namespace
+
+std::size_t THeldLocks::SlotOf(std::int64_t Offset) const noexcept {
+  // Record bytes are consecutive offsets: the multiply spreads them.
+  std::uint64_t hash = static_cast<std::uint64_t>(Offset) * 0x9E3779B97F4A7C15ull;
+  hash ^= hash >> 29;
+  return static_cast<std::size_t>(hash) & (FBytes.size() - 1);
+}
+
+bool THeldLocks::HoldsByte(std::int64_t Offset) const noexcept {
+  if (FByteCount == 0) return false;
+  const std::size_t mask = FBytes.size() - 1;
+  for (std::size_t slot = SlotOf(Offset);; slot = (slot + 1) & mask) {
+    if (FBytes[slot] == Offset) return true;
+    if (FBytes[slot] == kEmpty) return false;
+  }
+}
+
+void THeldLocks::Grow() {
+  std::vector<std::int64_t> old(FBytes.empty() ? kFirstByteSlots : FBytes.size() * 2, kEmpty);
+  old.swap(FBytes);
+  const std::size_t mask = FBytes.size() - 1;
+  for (const std::int64_t offset : old) {
+    if (offset == kEmpty) continue;
+    std::size_t slot = SlotOf(offset);
+    while (FBytes[slot] != kEmpty) slot = (slot + 1) & mask;
+    FBytes[slot] = offset;
+  }
+}
+
+void THeldLocks::AddByte(std::int64_t Offset) {
+  // At most half full, so that a probe ends within a slot or two.
+  if ((FByteCount + 1) * 2 > FBytes.size()) Grow();
+  const std::size_t mask = FBytes.size() - 1;
+  std::size_t slot = SlotOf(Offset);
+  while (FBytes[slot] != kEmpty) slot = (slot + 1) & mask;
+  FBytes[slot] = Offset;
+  ++FByteCount;
+}
+
+void THeldLocks::RemoveByte(std::int64_t Offset) noexcept {
+  const std::size_t mask = FBytes.size() - 1;
+  std::size_t hole = SlotOf(Offset);
+  while (FBytes[hole] != Offset) {
+    if (FBytes[hole] == kEmpty) return;
+    hole = (hole + 1) & mask;
+  }
+  // Later entries of the same probe run move back into the hole, so that
+  // no probe stops short of them.
+  for (std::size_t next = (hole + 1) & mask; FBytes[next] != kEmpty; next = (next + 1) & mask) {
+    const std::size_t home = SlotOf(FBytes[next]);
+    const bool stays = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+    if (stays) continue;
+    FBytes[hole] = FBytes[next];
+    hole = next;
+  }
+  FBytes[hole] = kEmpty;
+  --FByteCount;
+}
+
+bool THeldLocks::Overlaps(std::int64_t Offset, std::int64_t Length) const {
+  const std::int64_t last = Offset + (Length - 1);
+  auto next = FRanges.upper_bound(Offset);
+  if (next != FRanges.end() && next->first <= last) return true;
+  if (next != FRanges.begin()) {
+    const auto before = std::prev(next);
+    if (before->first + (before->second - 1) >= Offset) return true;
+  }
+  if (FByteCount == 0) return false;
+  // A short range is probed byte by byte, a long one (a table lock)
+  // against every held byte.
+  if (static_cast<std::uint64_t>(Length) <= FBytes.size()) {
+    for (std::int64_t byte = Offset; byte <= last; ++byte)
+      if (HoldsByte(byte)) return true;
+    return false;
+  }
+  for (const std::int64_t byte : FBytes)
+    if (byte != kEmpty && byte >= Offset && byte <= last) return true;
+  return false;
+}
+
+void THeldLocks::Add(std::int64_t Offset, std::int64_t Length) {
+  if (Length == 1) AddByte(Offset);
+  else FRanges.emplace(Offset, Length);
+}
+
+bool THeldLocks::Holds(std::int64_t Offset, std::int64_t Length) const {
+  if (Length == 1) return HoldsByte(Offset);
+  const auto range = FRanges.find(Offset);
+  return range != FRanges.end() && range->second == Length;
+}
+
+bool THeldLocks::HoldsBytes(std::int64_t Offset, std::int64_t Count) const {
+  if (Count <= 0 || static_cast<std::uint64_t>(Count) > FByteCount) return false;
+  for (std::int64_t i = 0; i < Count; ++i)
+    if (!HoldsByte(Offset + i)) return false;
+  return true;
+}
+
+void THeldLocks::Remove(std::int64_t Offset, std::int64_t Length) {
+  if (Length == 1) RemoveBytes(Offset, 1);
+  else FRanges.erase(Offset);
+}
+
+void THeldLocks::RemoveBytes(std::int64_t Offset, std::int64_t Count) {
+  if (static_cast<std::uint64_t>(Count) >= FByteCount) {
+    // Every held byte goes (a transaction's whole run at its end).
+    FByteCount = 0;
+    if (FBytes.size() > kKeptByteSlots) std::vector<std::int64_t>().swap(FBytes);
+    else std::fill(FBytes.begin(), FBytes.end(), kEmpty);
+    return;
+  }
+  for (std::int64_t i = 0; i < Count; ++i) RemoveByte(Offset + i);
+  if (FByteCount == 0 && FBytes.size() > kKeptByteSlots) std::vector<std::int64_t>().swap(FBytes);
+}
+
+}  // namespace rovida

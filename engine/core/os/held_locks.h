@@ -1,0 +1,50 @@
+// THeldLocks: the byte ranges one file handle holds locked, as the lock
+// calls keep them to refuse the handle's own overlapping locks and unlocks
+// of ranges it never locked. Most are single bytes (a record's, a
+// semaphore's), taken and released by the thousand inside a transaction:
+// those sit in an open-addressing set, so that taking one costs no
+// allocation and finding one a probe or two, whatever their number. The
+// longer ranges (a table's, a directory region's) are few and sit in an
+// ordered map.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace rovida {
+
+class THeldLocks {
+ public:
+  bool Empty() const noexcept { return FByteCount == 0 && FRanges.empty(); }
+  // Whether any held byte lies in offset .. offset + length - 1 (a valid,
+  // non-empty range).
+  bool Overlaps(std::int64_t Offset, std::int64_t Length) const;
+  // A range that overlaps nothing held.
+  void Add(std::int64_t Offset, std::int64_t Length);
+  // Whether exactly this lock is held (same offset and length).
+  bool Holds(std::int64_t Offset, std::int64_t Length) const;
+  // Whether Count single-byte locks at Offset, Offset + 1, ... are held.
+  bool HoldsBytes(std::int64_t Offset, std::int64_t Count) const;
+  // Forgets a lock Holds found.
+  void Remove(std::int64_t Offset, std::int64_t Length);
+  // Forgets the byte locks HoldsBytes found.
+  void RemoveBytes(std::int64_t Offset, std::int64_t Count);
+
+ private:
+  // An empty slot: held offsets are never negative.
+  static constexpr std::int64_t kEmpty = -1;
+
+  std::size_t SlotOf(std::int64_t Offset) const noexcept;
+  bool HoldsByte(std::int64_t Offset) const noexcept;
+  void AddByte(std::int64_t Offset);
+  void RemoveByte(std::int64_t Offset) noexcept;
+  void Grow();
+
+  std::vector<std::int64_t> FBytes;
+  std::size_t FByteCount = 0;
+  // First byte -> length, for ranges of two bytes or more.
+  std::map<std::int64_t, std::int64_t> FRanges;
+};
+
+}  // namespace rovida
