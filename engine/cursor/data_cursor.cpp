@@ -4,6 +4,7 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/storage/index_page.h"
+#include "engine/cursor/records/cursor_opening.h"
 
 namespace rovida {
 
@@ -104,7 +105,7 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
     if (FRepairing) return;
     SelectIndex(FSourceTable ? kIndexPosPhysical : 0);
     RefreshRangeAndFilters();
-    SetToBegin();
+    SetOpenedCursorToBegin(*this);
   } catch (...) {
     CloseCursor(true);
     throw;
@@ -128,10 +129,9 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   attempt([&] { FCacheDataDirectory.reset(); });
   attempt([&] { FCacheDataSession.reset(); });
   attempt([&] { FreeAllBlobs(true, true); });
-  // A cursor opened again starts without the filters of its last table.
-  attempt([&] {
-    if (!FFilters.empty()) DropFilter(nullptr, true);
-  });
+  // A cursor opened again starts without the filters of its last table;
+  // a closing cursor has no bitmaps to rebuild.
+  attempt([&] { FFilters.clear(); });
   FFiltersInEffect = false;
   FFilterKeys.clear();
   FRangeInEffect = false;
