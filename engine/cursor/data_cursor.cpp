@@ -4,7 +4,6 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/storage/index_page.h"
-#include "engine/cursor/records/cursor_opening.h"
 
 namespace rovida {
 
@@ -105,7 +104,7 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
     if (FRepairing) return;
     SelectIndex(FSourceTable ? kIndexPosPhysical : 0);
     RefreshRangeAndFilters();
-    SetOpenedCursorToBegin(*this);
+    SetToBegin();
   } catch (...) {
     CloseCursor(true);
     throw;

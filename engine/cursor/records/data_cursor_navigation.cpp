@@ -14,7 +14,6 @@
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
-#include "engine/cursor/records/cursor_opening.h"
 #include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
@@ -35,20 +34,6 @@ constexpr std::uint8_t kLockPessimistic = 0;
 constexpr std::uint8_t kForward = 1;
 constexpr std::uint8_t kBackward = 2;
 }  // namespace
-
-// The cursor whose first position is being set as it opens.
-static thread_local const TDataCursor* GOpeningCursor = nullptr;
-
-void SetOpenedCursorToBegin(TDataCursor& Cursor) {
-  GOpeningCursor = &Cursor;
-  try {
-    Cursor.SetToBegin();
-  } catch (...) {
-    GOpeningCursor = nullptr;
-    throw;
-  }
-  GOpeningCursor = nullptr;
-}
 
 static TPage* CurrentPageOf(const std::unique_ptr<TBuffer>& Page) {
   return static_cast<TPage*>(Page.get());
@@ -792,9 +777,7 @@ std::int32_t TDataCursor::LastVisitedInReach(std::int32_t First, std::int32_t Ma
 std::int32_t TDataCursor::ReadAheadRecords(std::int32_t MaxCount, int Direction) {
   std::int32_t Result = 0;
   FReadAheadSelection = nullptr;
-  if (GOpeningCursor == this) {
-    Result = 1;
-  } else if (FScanRecord > 0 && FScanVisits != nullptr && Direction == 1) {
+  if (FScanRecord > 0 && FScanVisits != nullptr && Direction == 1) {
     // The visited slots ahead, read in one go with the gaps between them.
     const std::int32_t used = PhysicalRecordsUsed();
     std::int32_t number = FScanRecord;
