@@ -8,6 +8,7 @@
 
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/hidden_fields.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
 
@@ -22,6 +23,7 @@ TRemoteCursorCalls& TDataCursor::RemoteCursor() const {
 void TDataCursor::OpenRemoteCursor() {
   TRemoteCursorCalls& calls = RemoteCursor();
   TRemoteTableDescription table;
+  table.HiddenFields = {HiddenFieldDefinition(-1), HiddenFieldDefinition(-2)};
   FRemoteID = calls.OpenCursor(FDataDirectory.RemoteID(), FTableName, FExclusive, FReadOnly, table);
   FIsOpen = true;
   try {

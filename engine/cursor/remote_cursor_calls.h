@@ -6,7 +6,9 @@
 // has them.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,17 +18,25 @@
 
 namespace rovida {
 
-// The table a cursor opened on the server.
-struct TRemoteTableDescription {
+// What the server tells of a table a cursor opens there.
+struct TRemoteTableDefinition {
   bool ReadOnly = false;
   bool MarkedReadOnly = false;
   TDataHeader Header;
   std::string Description;
   std::vector<TFieldDefinition> Fields;
-  // Index positions 0 to the index count.
+  // Index positions 0 to the index count, and the full-text index.
   std::vector<TIndexDefinition> Indexes;
+  TIndexDefinition TextIndex;
+};
+
+// The table a cursor opened on the server.
+struct TRemoteTableDescription : TRemoteTableDefinition {
   // The index the cursor stands on after opening.
   std::uint8_t IndexPos = 0;
+  // The hidden fields every record carries (record ID, record hash), at
+  // the negative field positions -1 and -2; the cursor sets them.
+  std::array<TFieldDefinition, 2> HiddenFields;
 };
 
 // Where a call left the cursor on the server.
@@ -107,6 +117,41 @@ class TRemoteCursorCalls {
   virtual void SetRange(std::int32_t Cursor, const std::uint8_t* BeginKey, std::int32_t BeginFieldCount,
                         const std::uint8_t* EndKey, std::int32_t EndFieldCount, std::uint16_t KeySize) = 0;
   virtual void ResetRange(std::int32_t Cursor) = 0;
+
+  // The answer of a callback filter for a record the server evaluates.
+  using TFilterCallback = std::function<bool(const std::uint8_t* Record, std::int32_t RecordNumber)>;
+  // A filter answered by this program record by record: every request of
+  // the cursor serves the server's questions with Callback (set once per
+  // cursor; a later one replaces it). Answers the filter's handle.
+  virtual std::int32_t AddCallbackFilter(std::int32_t Cursor, bool UseExisting, bool CalculateCosts,
+                                         TFilterCallback Callback) = 0;
+
+  // Locks on the server. A record lock is the server's read of the current
+  // record with its lock flag; the calls keep which locks they took, for
+  // the cursor's "is locked" answers.
+  virtual void LockRecord(std::int32_t Cursor) = 0;
+  virtual bool RecordIsLocked(std::int32_t Cursor, std::int32_t RecordNumber) = 0;
+  virtual void LockTable(std::int32_t Cursor) = 0;
+  virtual void UnlockTable(std::int32_t Cursor) = 0;
+  virtual bool TableIsLocked(std::int32_t Cursor) = 0;
+  virtual bool LockSemaphore(std::int32_t Cursor, std::int32_t Semaphore) = 0;
+  virtual bool UnlockSemaphore(std::int32_t Cursor, std::int32_t Semaphore) = 0;
+
+  // The record of that logical number (as the server counts through its
+  // index, range and filters).
+  virtual void SetToRecordNumber(std::int32_t Cursor, std::int32_t RecordNumber) = 0;
+  // The bytes of the table's files on the server.
+  virtual std::int64_t TableSize(std::int32_t Cursor) = 0;
+  virtual void FlushBuffers(std::int32_t Cursor, bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
+                            bool ForceIndexHeader, bool ForceBlobHeader) = 0;
+  virtual void FlushOSBuffers(std::int32_t Cursor) = 0;
+  // The data header of Table in the database of that handle, as its file
+  // holds it, with the table's description.
+  virtual TDataHeader DataHeader(std::int32_t Database, const std::string& Table) = 0;
+  // The table's full-text parameters; the character sets as the text of
+  // their members.
+  virtual void TextIndexParams(std::int32_t Cursor, std::vector<std::string>& StopWords, std::string& SpaceChars,
+                               std::string& IncludeChars) = 0;
 
   // Filters live on the server: an expression travels as a packed tree;
   // the answer is the filter's handle there (and its optimisation level).

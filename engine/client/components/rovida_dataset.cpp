@@ -13,6 +13,7 @@
 #include "engine/client/params/client_text.h"
 #include "engine/client/params/component_messages.h"
 #include "engine/core/crypto/md5.h"
+#include "engine/cursor/records/blob_buffer.h"
 #include "platform/dataset/database_error.h"
 
 namespace rovida {
@@ -392,6 +393,23 @@ void TROVIDADataSet::InternalGotoBookmark(const std::uint8_t* Bookmark) {
 
 void TROVIDADataSet::InternalSetToRecord(TRecordBuffer Buffer) { InternalGotoBookmark(Buffer + FBookmarkOfs); }
 
+namespace {
+
+// Every BLOB the record buffer still holds open, written or not, let go:
+// a record posted or cancelled keeps none (an edit left dirty by a cancel
+// would stay open until the cursor closes, up to the cursor's limit).
+void ReleaseBlobs(TDataCursor& Cursor, TRecordBuffer Buffer) {
+  Cursor.CancelAllBlobs(Buffer);
+  for (std::uint16_t pos = 1; pos <= Cursor.FieldCount(); ++pos) {
+    const TFieldDefinition* definition = Cursor.GetFieldDefinitionByPos(pos);
+    if (definition == nullptr || definition->DataType != kDataTypeBlob) continue;
+    for (std::size_t uses = 0; uses < kMaxOpenBlobs && Cursor.ValidBlobHandle(pos, Buffer, false); ++uses)
+      Cursor.FreeBlob(pos, Buffer, false, false);
+  }
+}
+
+}  // namespace
+
 void TROVIDADataSet::InternalEdit() {
   TRecordBuffer buffer = ActiveBuffer();
   const std::uint16_t code = FHandle->GetCurrentRecord(buffer, true);
@@ -405,6 +423,7 @@ void TROVIDADataSet::InternalPost() {
     FHandle->ModifyRecord(ActiveBuffer(), true, true, false);
   else
     FHandle->AppendRecord(ActiveBuffer(), true, true, false, false, false);
+  ReleaseBlobs(*FHandle, ActiveBuffer());
 }
 
 void TROVIDADataSet::InternalAddRecord(TRecordBuffer Buffer, bool /*Append*/) {
@@ -413,7 +432,7 @@ void TROVIDADataSet::InternalAddRecord(TRecordBuffer Buffer, bool /*Append*/) {
 
 void TROVIDADataSet::InternalCancel() {
   if (State() == TDataSetState::dsEdit) FHandle->CancelRecord();
-  FHandle->CancelAllBlobs(ActiveBuffer());
+  ReleaseBlobs(*FHandle, ActiveBuffer());
 }
 
 void TROVIDADataSet::DoBeforeDelete() {

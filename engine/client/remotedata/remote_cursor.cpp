@@ -8,6 +8,7 @@
 #include "engine/client/remotedata/table_structure_items.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/record_header.h"
 #include "engine/wire/request_codes.h"
 #include "engine/wire/wire_frame.h"
 
@@ -18,9 +19,18 @@ namespace {
 constexpr std::uint8_t kBlobOpenRead = 1;
 constexpr std::uint8_t kBlobOpenWrite = 2;
 
+// The physical record number in a record image's header.
+std::int32_t RecordNumberOf(const std::vector<std::uint8_t>& Image) {
+  std::int32_t number = 0;
+  if (Image.size() >= kRecordNumberAt + sizeof number) std::memcpy(&number, Image.data() + kRecordNumberAt, sizeof number);
+  return number;
+}
+
 }  // namespace
 
-TRemoteCursor::TRemoteCursor(TRemoteDatabase& Database) : FChannel(Database.Channel()) {
+TRemoteCursor::TRemoteCursor(TRemoteDatabase& Database) : TRemoteCursor(Database, Database.Channel()) {}
+
+TRemoteCursor::TRemoteCursor(TRemoteDatabase& Database, TRemoteChannel& Channel) : FChannel(Channel) {
   wire::TWireFrame request;
   request.PackInt32(Database.Handle());
   wire::TWireFrame in = FChannel.Exchange(wire::REQUEST_CREATECURSOR, request);
@@ -204,7 +214,87 @@ std::uint16_t TRemoteCursor::GetCurrentRecord(std::vector<std::uint8_t>& Record,
   const std::uint16_t status = in.UnpackInt16();
   FState.Read(in);
   in.UnpackExact(Record.data(), Record.size());
+  if (Lock && status == 0 && !FTableLocked) FRecordLocks.insert(FState.PhysicalRecordNumber);
   return status;
+}
+
+std::uint16_t TRemoteCursor::LockRecord() {
+  // The server checks the image against the stored record: read it first.
+  std::vector<std::uint8_t> image;
+  const std::uint16_t status = GetCurrentRecord(image, false);
+  if (status != 0) return status;
+  return GetCurrentRecord(image, true);
+}
+
+void TRemoteCursor::LockTable() {
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  wire::TWireFrame in = Exchange(wire::REQUEST_LOCKTABLE, request);
+  FState.Read(in);
+  FTableLocked = true;
+}
+
+void TRemoteCursor::UnlockTable() {
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  Exchange(wire::REQUEST_UNLOCKTABLE, request);
+  FTableLocked = false;
+}
+
+bool TRemoteCursor::LockSemaphore(std::int32_t Semaphore) {
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  request.PackInt32(Semaphore);
+  return Exchange(wire::REQUEST_LOCKSEMAPHORE, request).UnpackBool();
+}
+
+bool TRemoteCursor::UnlockSemaphore(std::int32_t Semaphore) {
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  request.PackInt32(Semaphore);
+  return Exchange(wire::REQUEST_UNLOCKSEMAPHORE, request).UnpackBool();
+}
+
+void TRemoteCursor::SetToRecordNumber(std::int32_t RecordNumber) {
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  request.PackInt32(RecordNumber);
+  wire::TWireFrame in = Exchange(wire::REQUEST_SETTORECNO, request);
+  FState.Read(in);
+}
+
+std::int64_t TRemoteCursor::TableSize() {
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  return Exchange(wire::REQUEST_TABLESIZE, request).UnpackInt64();
+}
+
+void TRemoteCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader, bool ForceIndexHeader,
+                                 bool ForceBlobHeader) {
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  request.PackBool(ForceFlush);
+  request.PackBool(AdjustBuffers);
+  request.PackBool(ForceDataHeader);
+  request.PackBool(ForceIndexHeader);
+  request.PackBool(ForceBlobHeader);
+  Exchange(wire::REQUEST_FLUSHBUFFERS, request);
+}
+
+TDataHeader TRemoteCursor::DataHeader(const std::string& Table) {
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  request.PackText(Table);
+  wire::TWireFrame in = Exchange(wire::REQUEST_GETDATAHEADER, request);
+  TDataHeader header = ReadDataHeader(TDataHeaderBytes(in.UnpackSpan(kDataHeaderSize).data(), kDataHeaderSize));
+  header.Description = in.UnpackText();
+  return header;
+}
+
+void TRemoteCursor::FlushOSBuffers() {
+  wire::TWireFrame request;
+  request.PackInt32(FHandle);
+  Exchange(wire::REQUEST_FLUSHOSBUFFERS, request);
 }
 
 std::uint16_t TRemoteCursor::StepRecord(std::uint16_t Code, std::vector<std::uint8_t>& Record) {
@@ -234,12 +324,14 @@ void TRemoteCursor::DeleteRecord(const std::vector<std::uint8_t>& Record, bool R
   request.PackBool(RefreshFilter);
   wire::TWireFrame in = Exchange(wire::REQUEST_DELETERECORD, request);
   FState.Read(in);
+  FRecordLocks.erase(RecordNumberOf(image));
 }
 
 void TRemoteCursor::UnlockRecord(std::int32_t RecordNumber) {
   wire::TWireFrame request = PositionedRequest();
   request.PackInt32(RecordNumber);
   Exchange(wire::REQUEST_UNLOCKRECORD, request);
+  FRecordLocks.erase(RecordNumber);
 }
 
 void TRemoteCursor::WriteFieldValues(wire::TWireFrame& Request, const std::vector<std::uint8_t>& Record,
@@ -333,6 +425,7 @@ void TRemoteCursor::SendAtPosition(std::uint16_t Code, std::vector<std::uint8_t>
   }
   wire::TWireFrame in = Exchange(Code, request);
   FState.Read(in);
+  if (Code == wire::REQUEST_MODIFYRECORD && Unlock) FRecordLocks.erase(RecordNumberOf(Record));
 }
 
 void TRemoteCursor::FreeAllQuietly() {

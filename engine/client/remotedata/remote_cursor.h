@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ class TRemoteCursor {
  public:
   // A new cursor on the database, not open yet.
   explicit TRemoteCursor(TRemoteDatabase& Database);
+  // The same, talking through Channel (one that serves the server's
+  // callbacks for this cursor, say).
+  TRemoteCursor(TRemoteDatabase& Database, TRemoteChannel& Channel);
   // A statement's result, described by the items of the execute reply
   // that follow its handle. The statement frees it.
   TRemoteCursor(TRemoteChannel& Channel, wire::TWireFrame& Result);
@@ -84,6 +88,23 @@ class TRemoteCursor {
   // Deletes the record at the client's position (Record as read).
   void DeleteRecord(const std::vector<std::uint8_t>& Record, bool RefreshFilter = false);
   void UnlockRecord(std::int32_t RecordNumber);
+  // Locks the current record at the client's position (the server reads
+  // it with its lock flag); the engine's read status.
+  std::uint16_t LockRecord();
+  // Whether this cursor's requests locked the record and still hold it.
+  bool RecordIsLocked(std::int32_t RecordNumber) const { return FRecordLocks.count(RecordNumber) != 0; }
+  void LockTable();
+  void UnlockTable();
+  bool TableIsLocked() const noexcept { return FTableLocked; }
+  bool LockSemaphore(std::int32_t Semaphore);
+  bool UnlockSemaphore(std::int32_t Semaphore);
+  void SetToRecordNumber(std::int32_t RecordNumber);
+  std::int64_t TableSize();
+  void FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader, bool ForceIndexHeader,
+                    bool ForceBlobHeader);
+  void FlushOSBuffers();
+  // The data header of Table's file, with its description.
+  TDataHeader DataHeader(const std::string& Table);
 
   // BLOB values of an add or update, by field number.
   using TBlobValues = std::map<std::uint16_t, std::string>;
@@ -153,6 +174,9 @@ class TRemoteCursor {
   TRemoteCursorState FState;
   std::uint8_t FIndexPos = 0;
   std::vector<std::uint8_t> FWrittenBookmark;
+  // The locks this cursor's requests took on the server.
+  std::set<std::int32_t> FRecordLocks;
+  bool FTableLocked = false;
 };
 
 }  // namespace rovida

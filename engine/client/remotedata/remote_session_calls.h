@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/client/remotedata/remote_cursor_search.h"
 #include "engine/core/runtime/remote_calls.h"
 #include "engine/cursor/remote_cursor_calls.h"
 
@@ -60,6 +61,21 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
   void FreeBlob(std::int32_t Cursor, std::uint16_t FieldNum, const std::uint8_t* Record, bool UsePhysicalFields,
                 bool EngineAllocated) override;
   void FreeAllBlobs(std::int32_t Cursor, bool Force) override;
+  void LockRecord(std::int32_t Cursor) override;
+  bool RecordIsLocked(std::int32_t Cursor, std::int32_t RecordNumber) override;
+  void LockTable(std::int32_t Cursor) override;
+  void UnlockTable(std::int32_t Cursor) override;
+  bool TableIsLocked(std::int32_t Cursor) override;
+  bool LockSemaphore(std::int32_t Cursor, std::int32_t Semaphore) override;
+  bool UnlockSemaphore(std::int32_t Cursor, std::int32_t Semaphore) override;
+  void SetToRecordNumber(std::int32_t Cursor, std::int32_t RecordNumber) override;
+  std::int64_t TableSize(std::int32_t Cursor) override;
+  void FlushBuffers(std::int32_t Cursor, bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
+                    bool ForceIndexHeader, bool ForceBlobHeader) override;
+  void FlushOSBuffers(std::int32_t Cursor) override;
+  TDataHeader DataHeader(std::int32_t Database, const std::string& Table) override;
+  void TextIndexParams(std::int32_t Cursor, std::vector<std::string>& StopWords, std::string& SpaceChars,
+                       std::string& IncludeChars) override;
 
   // --- searches and filters (remote_session_searches.cpp) ---------------------------
   bool Find(std::int32_t Cursor, const std::uint8_t* Key, std::uint16_t KeySize, std::int32_t SearchFieldCount,
@@ -74,6 +90,8 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
   double ActivateFilter(std::int32_t Cursor, std::int32_t Filter) override;
   void DeactivateFilter(std::int32_t Cursor, std::int32_t Filter) override;
   void DropFilter(std::int32_t Cursor, std::int32_t Filter) override;
+  std::int32_t AddCallbackFilter(std::int32_t Cursor, bool UseExisting, bool CalculateCosts,
+                                 TFilterCallback Callback) override;
 
  private:
   // An unknown handle raises 11308, as the server does for one.
@@ -81,6 +99,9 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls {
   TRemoteCursor& Cursor(std::int32_t Handle) const;
 
   struct TOpenCursor {
+    // Every request of the cursor answers the server's filter questions;
+    // it outlives the cursor.
+    std::unique_ptr<TCallbackFilterChannel> Channel;
     std::unique_ptr<TRemoteCursor> Cursor;
     TRemoteTableDescription Description;
   };

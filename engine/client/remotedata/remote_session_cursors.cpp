@@ -6,6 +6,7 @@
 
 #include "engine/client/remotedata/remote_cursor.h"
 #include "engine/client/remotedata/remote_session_calls.h"
+#include "engine/client/remotedata/remote_table_maintenance.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
 
@@ -32,18 +33,14 @@ TRemoteCursor& TRemoteSessionCalls::Cursor(std::int32_t Handle) const {
 
 std::int32_t TRemoteSessionCalls::OpenCursor(std::int32_t DatabaseHandle, const std::string& Table, bool Exclusive,
                                              bool ReadOnly, TRemoteTableDescription& Description) {
-  auto cursor = std::make_unique<TRemoteCursor>(Database(DatabaseHandle));
+  auto channel = std::make_unique<TCallbackFilterChannel>(FChannel);
+  auto cursor = std::make_unique<TRemoteCursor>(Database(DatabaseHandle), *channel);
   cursor->Open(Table, Exclusive, ReadOnly);
-  const TRemoteTableInfo& info = cursor->Info();
-  Description.ReadOnly = info.ReadOnly;
-  Description.MarkedReadOnly = info.MarkedReadOnly;
-  Description.Header = info.Header;
-  Description.Description = info.Description;
-  Description.Fields = info.Fields;
-  Description.Indexes = info.Indexes;
+  static_cast<TRemoteTableDefinition&>(Description) = cursor->Info();
   Description.IndexPos = cursor->IndexPos();
   const std::int32_t handle = cursor->Handle();
   TOpenCursor& entry = FCursors[handle];
+  entry.Channel = std::move(channel);
   entry.Cursor = std::move(cursor);
   entry.Description = Description;
   return handle;
@@ -151,5 +148,55 @@ void TRemoteSessionCalls::FreeBlob(std::int32_t Handle, std::uint16_t FieldNum, 
 }
 
 void TRemoteSessionCalls::FreeAllBlobs(std::int32_t Handle, bool Force) { Cursor(Handle).FreeAllBlobs(Force); }
+
+void TRemoteSessionCalls::LockRecord(std::int32_t Handle) {
+  // Nothing to lock is the engine's failed record lock.
+  if (Cursor(Handle).LockRecord() != 0) GetDataEngine().RaiseError(ROVIDA_RECLOCKFAILED);
+}
+
+bool TRemoteSessionCalls::RecordIsLocked(std::int32_t Handle, std::int32_t RecordNumber) {
+  return Cursor(Handle).RecordIsLocked(RecordNumber);
+}
+
+void TRemoteSessionCalls::LockTable(std::int32_t Handle) { Cursor(Handle).LockTable(); }
+
+void TRemoteSessionCalls::UnlockTable(std::int32_t Handle) { Cursor(Handle).UnlockTable(); }
+
+bool TRemoteSessionCalls::TableIsLocked(std::int32_t Handle) { return Cursor(Handle).TableIsLocked(); }
+
+bool TRemoteSessionCalls::LockSemaphore(std::int32_t Handle, std::int32_t Semaphore) {
+  return Cursor(Handle).LockSemaphore(Semaphore);
+}
+
+bool TRemoteSessionCalls::UnlockSemaphore(std::int32_t Handle, std::int32_t Semaphore) {
+  return Cursor(Handle).UnlockSemaphore(Semaphore);
+}
+
+void TRemoteSessionCalls::SetToRecordNumber(std::int32_t Handle, std::int32_t RecordNumber) {
+  Cursor(Handle).SetToRecordNumber(RecordNumber);
+}
+
+std::int64_t TRemoteSessionCalls::TableSize(std::int32_t Handle) { return Cursor(Handle).TableSize(); }
+
+void TRemoteSessionCalls::FlushBuffers(std::int32_t Handle, bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
+                                       bool ForceIndexHeader, bool ForceBlobHeader) {
+  Cursor(Handle).FlushBuffers(ForceFlush, AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader);
+}
+
+void TRemoteSessionCalls::FlushOSBuffers(std::int32_t Handle) { Cursor(Handle).FlushOSBuffers(); }
+
+void TRemoteSessionCalls::TextIndexParams(std::int32_t Handle, std::vector<std::string>& StopWords,
+                                          std::string& SpaceChars, std::string& IncludeChars) {
+  TRemoteTextIndexParams params = RemoteTextIndexParams(Cursor(Handle));
+  StopWords = std::move(params.StopWords);
+  SpaceChars = std::move(params.SpaceChars);
+  IncludeChars = std::move(params.IncludeChars);
+}
+
+TDataHeader TRemoteSessionCalls::DataHeader(std::int32_t DatabaseHandle, const std::string& Table) {
+  // A cursor of its own, freed again: the header needs no open table.
+  TRemoteCursor cursor(Database(DatabaseHandle), FChannel);
+  return cursor.DataHeader(Table);
+}
 
 }  // namespace rovida

@@ -68,4 +68,18 @@ void TRemoteSessionCalls::DropFilter(std::int32_t Handle, std::int32_t Filter) {
   RemoteDropFilter(Cursor(Handle), Filter);
 }
 
+std::int32_t TRemoteSessionCalls::AddCallbackFilter(std::int32_t Handle, bool UseExisting, bool CalculateCosts,
+                                                    TFilterCallback Callback) {
+  TRemoteCursor& cursor = Cursor(Handle);
+  // The record the server asks about, in an image of the cursor's size.
+  FCursors[Handle].Channel->SetFilter(
+      [Callback = std::move(Callback), Size = cursor.RecordSize()](std::span<const std::uint8_t> Record,
+                                                                   std::int32_t RecordNumber) {
+        std::vector<std::uint8_t> image(Record.begin(), Record.end());
+        image.resize(Size);
+        return Callback(image.data(), RecordNumber);
+      });
+  return RemoteAddCallbackFilter(cursor, {.UseExisting = UseExisting, .CalculateCosts = CalculateCosts});
+}
+
 }  // namespace rovida

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/storage/data_header.h"
-#include "engine/core/storage/field_definition.h"
 #include "engine/core/storage/index_definition.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -16,15 +15,7 @@ namespace wire {
 class TWireFrame;
 }  // namespace wire
 
-struct TRemoteTableInfo {
-  bool ReadOnly = false;
-  bool MarkedReadOnly = false;
-  TDataHeader Header;
-  std::string Description;
-  std::vector<TFieldDefinition> Fields;
-  // Index positions 0 to the index count, then the full-text index.
-  std::vector<TIndexDefinition> Indexes;
-  TIndexDefinition TextIndex;
+struct TRemoteTableInfo : TRemoteTableDefinition {
 
   void Read(wire::TWireFrame& In);
   std::uint16_t RecordSize() const noexcept { return Header.RecordLength; }

@@ -10,34 +10,15 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/file_section.h"
 #include "engine/core/text/key_bytes.h"
+#include "engine/core/storage/hidden_fields.h"
 
 namespace rovida {
-
-namespace {
-
-std::unique_ptr<TFieldDefinition> HiddenDefinition(std::int16_t FieldNum, const char* Name,
-                                                   std::uint8_t DataType, std::uint8_t SubType,
-                                                   std::uint16_t Length, std::uint16_t DataSize,
-                                                   std::uint16_t Offset) {
-  auto d = std::make_unique<TFieldDefinition>();
-  d->FieldNum = FieldNum;
-  d->FieldName = Name;
-  d->DataType = DataType;
-  d->SubType = SubType;
-  d->Length = Length;
-  d->DataSize = DataSize;
-  d->Offset = Offset;
-  return d;
-}
-
-}  // namespace
 
 TDataFile::TDataFile(TTableFileOwner& Owner)
     : TBufferedFile(Owner),
       FTable(Owner),
-      FRecordIDField(HiddenDefinition(-1, "RecordID", kDataTypeInteger, 0, 0, 4, kRecordIDAt)),
-      FRecordHashField(HiddenDefinition(-2, "RecordHash", kDataTypeBytes, kSubTypeRecordHash,
-                                        kRecordHashSize, kRecordHashSize, kRecordHashAt)) {}
+      FRecordIDField(std::make_unique<TFieldDefinition>(HiddenFieldDefinition(kRecordIDFieldPos))),
+      FRecordHashField(std::make_unique<TFieldDefinition>(HiddenFieldDefinition(kRecordHashFieldPos))) {}
 
 TDataFile::~TDataFile() {
   // The cache holds TRecord buffers that call back into this object.

@@ -13,6 +13,7 @@
 #include "engine/core/base/little_endian.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -25,8 +26,23 @@ constexpr std::int32_t kMaxStopWordLength = 255;
 
 void TDataCursor::GetTextIndexParams() {
   if (FTextParamsRead) return;
-  // Remote cursors ask the server (REQUEST_TEXTINDEXPARAMS) once the wire
-  // layer exists; a local table reads its page chain.
+  // A remote cursor asks the server; a local table reads its page chain.
+  if (IsRemote()) {
+    if (!FIsOpen) RaiseCursorError(ROVIDA_OSEBADF);
+    std::vector<std::string> words;
+    std::string space, include;
+    RemoteCursor().TextIndexParams(FRemoteID, words, space, include);
+    FSearchWords.reset();
+    if (!FTextStopWords) FTextStopWords = std::make_unique<TLocaleStringList>();
+    FTextStopWords->SetLocaleID(FLocaleID);
+    FTextStopWords->Clear();
+    for (std::string& word : words) FTextStopWords->Add(std::move(word));
+    FTextSpaceChars = StrToCharSet(space);
+    FTextIncludeChars = StrToCharSet(include);
+    FTextParamsDirty = false;
+    FTextParamsRead = true;
+    return;
+  }
   ReadTextIndexParams();
   FTextParamsRead = true;
 }

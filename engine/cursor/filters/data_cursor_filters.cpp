@@ -147,9 +147,6 @@ void TDataCursor::AddFilter(std::int32_t ClientData, const std::string& FilterEx
                             bool UseExisting, bool CalculateCosts, bool CaseInsensitive,
                             bool NoPartialMatch, TFilter*& FilterHandle) {
   FilterHandle = nullptr;
-  // A callback filter would have the server ask this client record by
-  // record; a remote cursor takes expression filters only.
-  if (IsRemote() && NextToken == nullptr && FilterExpr.empty()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);
   const auto raise = [this](std::uint16_t Code, std::string Message) {
     ErrorContext context;
     context.database = ProperDataDirectoryName();
@@ -183,7 +180,20 @@ void TDataCursor::AddFilter(std::int32_t ClientData, const std::string& FilterEx
                              ClientData, FilterCallBack));
   }
   if (free_tokens) (void)prepared.release();
-  if (IsRemote() && FIsOpen) {
+  if (IsRemote() && FIsOpen && tree == nullptr) {
+    // The server asks this program record by record while it evaluates.
+    // The question goes to the first callback filter of the list; none
+    // lets no record pass.
+    const auto answer = [this](const std::uint8_t* Record, std::int32_t RecordNumber) {
+      for (const TFilterPtr& candidate : FFilters) {
+        if (!candidate->FIsCallbackFilter || candidate->FCallbackFunction == nullptr) continue;
+        std::vector<std::uint8_t> image(Record, Record + FRecordSize);
+        return candidate->FCallbackFunction(candidate->FClientData, FRecordSize, image.data(), RecordNumber);
+      }
+      return false;
+    };
+    filter->FRemoteID = RemoteCursor().AddCallbackFilter(FRemoteID, UseExisting, CalculateCosts, answer);
+  } else if (IsRemote() && FIsOpen) {
     std::vector<std::uint8_t> packed;
     PackExpTokens(tree, packed);
     std::uint8_t level = 0;
@@ -311,7 +321,25 @@ void TDataCursor::RebuildFollowingFilters(std::size_t First) {
 void TDataCursor::ResetFilter(TFilter* FilterHandle, std::uint8_t* RecordBuffer, void* ClientData,
                               pEvaluateFieldCallback FieldCallback, std::int32_t LocaleID) {
   TFilter& filter = *FFilters[FilterIndexOf(FilterHandle)];
-  if (!FIsOpen || IsRemote()) return;
+  if (!FIsOpen) return;
+  if (IsRemote()) {
+    // The server's filter holds the constants it was sent with: it gets
+    // the expression again with the new values, in place of the old one.
+    if (filter.FFilterTokens == nullptr || filter.FRemoteID == 0) return;
+    filter.ResetFilterExpression(RecordBuffer, ClientData, FieldCallback, LocaleID);
+    std::vector<std::uint8_t> packed;
+    PackExpTokens(filter.FFilterTokens, packed);
+    std::uint8_t level = 0;
+    const std::int32_t sent =
+        RemoteCursor().AddExpressionFilter(FRemoteID, packed, filter.FUseExistingBitmaps, false, level);
+    const std::int32_t old = filter.FRemoteID;
+    filter.FRemoteID = sent;
+    filter.FOptimizeLevel = static_cast<TOptimizeLevel>(level);
+    RemoteCursor().DropFilter(FRemoteID, old);
+    if (filter.FIsActive) FFilterExecutionTime = RemoteCursor().ActivateFilter(FRemoteID, sent);
+    TakeRemoteState();
+    return;
+  }
   TCursorReadBracket bracket(*this);
   filter.ResetFilterExpression(RecordBuffer, ClientData, FieldCallback, LocaleID);
   UpdateFilter(filter);

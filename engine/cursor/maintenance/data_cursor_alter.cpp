@@ -77,7 +77,9 @@ void TDataCursor::AlterTable(std::int32_t NewLocaleID, std::uint16_t NewUserMajo
                              TFieldDefinitions FieldDefinitions,
                              std::uint8_t NewIndexCount, TIndexDefinitions IndexDefinitions) {
   // SendProgress and SendDataLost only ask a server to relay its callbacks;
-  // a local cursor reports through its own.
+  // a local cursor reports through its own. A remote table is not
+  // restructured from here yet: its files are the server's.
+  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);
   CheckTransaction();
   CheckNotOpen();
   CheckExclusive();

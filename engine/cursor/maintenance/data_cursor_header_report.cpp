@@ -15,6 +15,7 @@
 #include "engine/core/storage/old_table_formats.h"
 #include "engine/core/text/path_names.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
 
 namespace rovida {
@@ -94,6 +95,12 @@ TDataHeader CurrentDataHeader(const TOldDataHeader& Old) {
 
 void TDataCursor::GetDataHeader(TDataHeader& Header, std::string& Password) {
   Password.clear();
+  // A remote table's header is the server's (its password stays there).
+  if (IsRemote()) {
+    Header = FIsOpen ? RemoteCursor().Description(FRemoteID).Header
+                     : RemoteCursor().DataHeader(FDataDirectory.RemoteID(), FTableName);
+    return;
+  }
   if (!FIsOpen) {
     ReadDataHeaderFromFile(Header, Password);
     return;

@@ -14,6 +14,7 @@
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/storage/data_record.h"
 #include "engine/cursor/records/blob_buffer.h"
+#include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_block_hold.h"
@@ -554,6 +555,20 @@ void TDataCursor::WriteRemoteRecord(bool Modify, std::uint8_t* RecordBuffer, boo
     if (Buffer->OpenMode() != kBlobOpenCopy && LoadInt(RecordBuffer + Buffer->FieldDefinition().Offset + 1) ==
                                                    Buffer->FieldHandle())
       Buffer->SetIsDirty(false);
+  // The server opens every BLOB as a caller's, so the ones the engine
+  // opened for itself, freed here after the write, are freed there one by
+  // one; a free that fails leaves the BLOB to the cursor's close.
+  for (const TBlobBufferPtr& Buffer : FBlobBuffers) {
+    if (!Buffer->EngineAllocated() || Buffer->OpenMode() == kBlobOpenCopy || Buffer->FieldDefinition().FieldNum < 1)
+      continue;
+    std::vector<std::uint8_t> Held(FRecordSize, 0);
+    StoreInt(Held.data() + Buffer->FieldDefinition().Offset + 1, -Buffer->RemoteID());
+    try {
+      RemoteCursor().FreeBlob(FRemoteID, static_cast<std::uint16_t>(Buffer->FieldDefinition().FieldNum), Held.data(),
+                              true, true);
+    } catch (const EROVIDAEngineError&) {
+    }
+  }
   if (!FBlobBuffers.empty()) FreeAllBlobs(true, false);
   TakeRemoteState();
 }

@@ -161,7 +161,10 @@ bool TDataCursor::FieldExists(const std::string& NameOfField) {
 
 TFieldDefinition* TDataCursor::GetPhysicalFieldDefinitionByPos(std::int32_t FieldIndex) {
   if (IsRemote() && FIsOpen) {
-    auto& fields = RemoteCursor().Description(FRemoteID).Fields;
+    TRemoteTableDescription& table = RemoteCursor().Description(FRemoteID);
+    // The server's description lists the stored fields only.
+    if (FieldIndex == -1 || FieldIndex == -2) return &table.HiddenFields[static_cast<std::size_t>(-FieldIndex - 1)];
+    auto& fields = table.Fields;
     if (FieldIndex < 1 || FieldIndex > static_cast<std::int32_t>(fields.size()))
       RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(FieldIndex));
     return &fields[static_cast<std::size_t>(FieldIndex - 1)];
@@ -211,7 +214,9 @@ void TDataCursor::UpdatePhysicalFieldDefinitionByPos(std::int32_t FieldIndex,
 
 pIndexDefinition TDataCursor::GetIndexDefinition(std::uint8_t CurIndexPos) {
   if (IsRemote() && FIsOpen) {
-    auto& indexes = RemoteCursor().Description(FRemoteID).Indexes;
+    TRemoteTableDescription& table = RemoteCursor().Description(FRemoteID);
+    if (CurIndexPos == kTextIndexPos) return &table.TextIndex;
+    auto& indexes = table.Indexes;
     if (CurIndexPos >= indexes.size()) RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(CurIndexPos));
     return &indexes[CurIndexPos];
   }

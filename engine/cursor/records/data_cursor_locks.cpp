@@ -8,16 +8,27 @@
 namespace rovida {
 
 bool TDataCursor::RecordIsLocked() {
+  if (IsRemote()) return FIsOpen && RemoteCursor().RecordIsLocked(FRemoteID, FCurRecordNumber);
   const TDataTable& table = OpenTable();
-  const std::int32_t record =
-      IsRemote() ? FCurRecordNumber : (FCurrentRecord ? GetRecordNo(FCurrentRecord->Buffer()) : 0);
-  return table.RecordIsLocked(record);
+  return table.RecordIsLocked(FCurrentRecord ? GetRecordNo(FCurrentRecord->Buffer()) : 0);
 }
 
-bool TDataCursor::TableIsLocked() { return OpenTable().TableIsLocked(); }
+bool TDataCursor::TableIsLocked() {
+  if (IsRemote()) return FIsOpen && RemoteCursor().TableIsLocked(FRemoteID);
+  return OpenTable().TableIsLocked();
+}
 
 void TDataCursor::LockRecord(std::int32_t RecordToLock) {
-  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
+  if (IsRemote()) {
+    // The server locks the record its cursor reads, so only the current
+    // record can be locked from here.
+    if (!FIsOpen) RaiseCursorError(ROVIDA_OSEBADF);
+    if (TakesNoLocks()) return;
+    if (RecordToLock != 0 && RecordToLock != FCurRecordNumber) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);
+    RemoteCursor().LockRecord(FRemoteID);
+    TakeRemoteState();
+    return;
+  }
   if (TakesNoLocks()) return;
   TDataTable& table = OpenTable();
   if (RecordToLock == 0 && FCurrentRecord) RecordToLock = GetRecordNo(FCurrentRecord->Buffer());
@@ -42,13 +53,24 @@ void TDataCursor::UnlockRecord(std::int32_t RecordToUnlock, bool NoRemoteCall) {
 }
 
 void TDataCursor::LockTable() {
-  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
+  if (IsRemote()) {
+    if (!FIsOpen) RaiseCursorError(ROVIDA_OSEBADF);
+    if (TakesNoLocks()) return;
+    RemoteCursor().LockTable(FRemoteID);
+    TakeRemoteState();
+    return;
+  }
   if (TakesNoLocks()) return;
   if (OpenTable().LockTable() || PerformChangeDetection()) Resynchronize();
 }
 
 void TDataCursor::UnlockTable() {
   if (TakesNoLocks()) return;
+  if (IsRemote()) {
+    if (!FIsOpen) RaiseCursorError(ROVIDA_OSEBADF);
+    RemoteCursor().UnlockTable(FRemoteID);
+    return;
+  }
   OpenTable().UnlockTable();
 }
 
@@ -111,15 +133,23 @@ void TDataCursor::ReadUnlockTable() {
 }
 
 bool TDataCursor::LockSemaphore(std::int32_t SemaphoreToLock) {
+  if (IsRemote() && FIsOpen) return RemoteCursor().LockSemaphore(FRemoteID, SemaphoreToLock);
   return OpenTable().LockSemaphore(SemaphoreToLock);
 }
 
 bool TDataCursor::UnlockSemaphore(std::int32_t SemaphoreToUnlock) {
+  if (IsRemote() && FIsOpen) return RemoteCursor().UnlockSemaphore(FRemoteID, SemaphoreToUnlock);
   return OpenTable().UnlockSemaphore(SemaphoreToUnlock);
 }
 
 void TDataCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
                                bool ForceIndexHeader, bool ForceBlobHeader) {
+  if (IsRemote()) {
+    if (!FIsOpen) RaiseCursorError(ROVIDA_OSEBADF);
+    RemoteCursor().FlushBuffers(FRemoteID, ForceFlush, AdjustBuffers, ForceDataHeader, ForceIndexHeader,
+                                ForceBlobHeader);
+    return;
+  }
   TDataTable& table = OpenTable();
   if (!FExclusive || ForceFlush)
     table.FlushBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, false);
@@ -129,12 +159,22 @@ void TDataCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDa
 }
 
 void TDataCursor::FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes) {
+  // The server keeps the buffers of a remote cursor's table.
+  if (IsRemote()) return;
   OpenTable().FreeBuffers(AdjustBuffers, ReadHeaders, ReadIndexes);
 }
 
-void TDataCursor::FlushOSBuffers() { OpenTable().FlushOSBuffers(); }
+void TDataCursor::FlushOSBuffers() {
+  if (IsRemote()) {
+    if (!FIsOpen) RaiseCursorError(ROVIDA_OSEBADF);
+    RemoteCursor().FlushOSBuffers(FRemoteID);
+    return;
+  }
+  OpenTable().FlushOSBuffers();
+}
 
 std::int64_t TDataCursor::TableSize() {
+  if (IsRemote()) return FIsOpen ? RemoteCursor().TableSize(FRemoteID) : 0;
   if (!FIsOpen || FDataTable == nullptr) return 0;
   return DataFileSize() + IndexFileSize() + BlobFileSize();
 }

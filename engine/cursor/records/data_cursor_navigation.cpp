@@ -722,7 +722,11 @@ void TDataCursor::SetToEnd() {
 }
 
 bool TDataCursor::SetToRecordNumber(std::int32_t Value) {
-  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
+  if (IsRemote()) {
+    RemoteCursor().SetToRecordNumber(FRemoteID, Value);
+    TakeRemoteState();
+    return RecordNumber() == Value;
+  }
   CheckForChangesOrReadLock();
   try {
     SetToSequenceNumber(Value);
@@ -878,17 +882,40 @@ std::uint16_t TDataCursor::GetCurrentRecord(std::uint8_t* RecordBuffer, bool Loc
 }
 
 std::uint16_t TDataCursor::CloneCurrentRecord(std::uint8_t* RecordBuffer) {
-  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);  // not served on a remote session yet
-  CheckForChangesOrReadLock();
+  // A remote cursor reads the current record from the server; its BLOB
+  // values travel through BLOBs opened there.
+  std::vector<std::uint8_t> Remote;
+  if (IsRemote()) {
+    Remote.assign(FRecordSize, 0);
+    TRemoteCursorCalls& Calls = RemoteCursor();
+    std::uint16_t Status = Calls.GetCurrentRecord(FRemoteID, Remote.data(), false);
+    // Past an end, a local cursor copies the record at that end.
+    if (Status == ROVIDA_EOF) {
+      Status = Calls.GetPriorRecord(FRemoteID, Remote.data());
+      Calls.SetToEnd(FRemoteID);
+    } else if (Status == ROVIDA_BOF) {
+      Status = Calls.GetNextRecord(FRemoteID, Remote.data());
+      Calls.SetToBegin(FRemoteID);
+    }
+    TakeRemoteState();
+    if (Status != 0) {
+      if (RecordBuffer != nullptr) ClearRecord(RecordBuffer);
+      return Status;
+    }
+  } else {
+    CheckForChangesOrReadLock();
+  }
   std::uint16_t Result = 0;
   try {
-    ReadCurrentRecord(0);
-    VerifyCurrentRecord(0);
+    if (!IsRemote()) {
+      ReadCurrentRecord(0);
+      VerifyCurrentRecord(0);
+    }
     if (FBOF && FEOF) {
       Result = ROVIDA_NOCURRREC;
     } else if (RecordBuffer != nullptr) {
       ClearRecord(RecordBuffer);
-      std::uint8_t* Source = FCurrentRecord->Buffer();
+      std::uint8_t* Source = IsRemote() ? Remote.data() : FCurrentRecord->Buffer();
       for (std::int32_t Pos = 1; Pos <= FFieldCount; ++Pos) {
         const TFieldDefinition* Definition = GetFieldDefinitionByPos(Pos);
         if (Definition == nullptr || Definition->ExpressionField ||

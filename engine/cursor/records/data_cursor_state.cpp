@@ -156,12 +156,12 @@ void TDataCursor::SetNextFreeRecordNumber(std::int32_t Value) {
 }
 
 std::int32_t TDataCursor::BlobBlockSize() {
-  if (FIsOpen) return OpenTable().BlobBlockSize();
+  if (FIsOpen && !IsRemote()) return OpenTable().BlobBlockSize();
   return ReadClosedDataHeader().BlobBlockSize;
 }
 
 std::int32_t TDataCursor::IndexPageSize() {
-  if (FIsOpen) return OpenTable().IndexPageSize();
+  if (FIsOpen && !IsRemote()) return OpenTable().IndexPageSize();
   return ReadClosedDataHeader().IndexPageSize;
 }
 
@@ -171,17 +171,17 @@ std::int32_t TDataCursor::LocaleID() {
 }
 
 std::uint16_t TDataCursor::UserMajorVersion() {
-  if (FIsOpen) return OpenTable().UserMajorVersion();
+  if (FIsOpen && !IsRemote()) return OpenTable().UserMajorVersion();
   return ReadClosedDataHeader().UserMajorVersion;
 }
 
 std::uint16_t TDataCursor::UserMinorVersion() {
-  if (FIsOpen) return OpenTable().UserMinorVersion();
+  if (FIsOpen && !IsRemote()) return OpenTable().UserMinorVersion();
   return ReadClosedDataHeader().UserMinorVersion;
 }
 
 std::string TDataCursor::VersionNum() {
-  const std::uint8_t version = FIsOpen ? OpenTable().VersionNum() : ReadClosedDataHeader().VersionNum;
+  const std::uint8_t version = FIsOpen && !IsRemote() ? OpenTable().VersionNum() : ReadClosedDataHeader().VersionNum;
   return TEngineCrypto::VersionToStr(version);
 }
 

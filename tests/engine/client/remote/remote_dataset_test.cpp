@@ -20,7 +20,8 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/tables/data_directory.h"
-#include "engine/cursor/filters/data_filter.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/cursor/records/blob_buffer.h"
 #include "tests/engine/client/remote/remote_fixture.h"
 #include "tests/support/engine_error_code.h"
 #include "tests/support/temp_folder.h"
@@ -33,17 +34,36 @@ using testing_support::ErrorCodeOf;
 class RemoteDatasetTest : public ::testing::Test {
  protected:
   RemoteDatasetTest() : Server("shop", Folder.Text()) {
-    Session.SetSessionName("RemoteData");
-    Session.SetSessionType(TSessionType::stRemote);
-    Session.SetRemoteAddress("127.0.0.1");
-    Session.SetRemotePort(Server.Port());
-    Session.SetRemoteEncryptionPassword(test_support::kServerPassPhrase);
-    Session.SetRemoteUser("Admin");
-    Session.SetRemotePassword(test_support::kAdminPassword);
-    Session.SetActive(true);
+    Connect(Session, "RemoteData");
     Database.SetSessionName("RemoteData");
     Database.SetDatabaseName("ShopData");
     Database.SetRemoteDatabase("shop");
+  }
+
+  // A remote session of that name on the test's server, as Admin.
+  void Connect(TROVIDASession& Remote, const std::string& Name) {
+    Remote.SetSessionName(Name);
+    Remote.SetSessionType(TSessionType::stRemote);
+    Remote.SetRemoteAddress("127.0.0.1");
+    Remote.SetRemotePort(Server.Port());
+    Remote.SetRemoteEncryptionPassword(test_support::kServerPassPhrase);
+    Remote.SetRemoteUser("Admin");
+    Remote.SetRemotePassword(test_support::kAdminPassword);
+    Remote.SetActive(true);
+  }
+
+  // The same statements on a local database "LocalShop" (in LocalFolder)
+  // and on the server's.
+  void RunOnBothSides(const std::vector<std::string>& Statements) {
+    if (Local.Handle() == nullptr) {
+      Local.SetDatabaseName("LocalShop");
+      Local.SetDirectory(LocalFolder.Text());
+      Local.Open();
+    }
+    for (const std::string& statement : Statements) {
+      Local.Execute(statement);
+      Run(statement);
+    }
   }
 
   // Statements and reads of the test's own, through the session's
@@ -81,12 +101,15 @@ class RemoteDatasetTest : public ::testing::Test {
   test_support::TestServer Server;
   TROVIDASession Session;
   TROVIDADatabase Database;
+  test_support::TempFolder LocalFolder;
+  TROVIDADatabase Local;
   std::unique_ptr<TSessionChannel> SideChannel;
   std::unique_ptr<TRemoteDatabase> SideDatabase;
 
   void TearDown() override {
     SideDatabase.reset();
     SideChannel.reset();
+    Local.Close();
     Database.Close();
     Session.SetActive(false);
   }
@@ -317,6 +340,104 @@ std::vector<std::string> TableOperations(const std::string& SessionName, TROVIDA
     table.FindKey({platform::TVariant(7)});
     return memo() + "|" + (table.FieldByName("Notes").IsNull() ? "null" : "set");
   });
+  // Locks, record numbers, copies, sizes and the hidden fields: the
+  // server's cursor does them.
+  note("lock table", [&] {
+    table.LockTable();
+    const bool locked = table.TableIsLocked();
+    table.UnlockTable();
+    return std::string(locked ? "locked" : "free") + (table.TableIsLocked() ? ", still locked" : ", then free");
+  });
+  note("lock table twice", [&] {
+    table.LockTable();
+    try {
+      table.LockTable();
+    } catch (...) {
+      table.UnlockTable();
+      throw;
+    }
+    return std::string("locked twice");
+  });
+  note("edit locks the record", [&] {
+    table.FindKey({platform::TVariant(3)});
+    table.Edit();
+    const bool locked = table.RecordIsLocked();
+    table.Cancel();
+    return std::string(locked ? "locked" : "free") + (table.RecordIsLocked() ? ", still locked" : ", then free");
+  });
+  note("lock record", [&] {
+    table.FindKey({platform::TVariant(2)});
+    TDataCursor& cursor = *table.Handle();
+    cursor.LockRecord(0);
+    const bool locked = table.RecordIsLocked();
+    cursor.UnlockRecord(cursor.PhysicalRecordNumber());
+    return std::string(locked ? "locked" : "free") + (table.RecordIsLocked() ? ", still locked" : ", then free");
+  });
+  note("unlock a free record", [&] {
+    table.Handle()->UnlockRecord(table.Handle()->PhysicalRecordNumber());
+    return std::string("unlocked");
+  });
+  note("semaphore", [&] {
+    const bool locked = table.LockSemaphore(5);
+    return std::string(locked ? "locked" : "refused") + (table.UnlockSemaphore(5) ? ", unlocked" : ", kept");
+  });
+  note("record number", [&] {
+    table.SetRecNo(3);
+    return here() + " at " + std::to_string(table.RecNo());
+  });
+  note("copy on insert", [&] {
+    table.FindKey({platform::TVariant(4)});
+    table.SetCopyOnAppend(true);
+    table.Insert();
+    table.FieldByName("ID").SetAsInteger(8);
+    table.Post();
+    table.SetCopyOnAppend(false);
+    table.FindKey({platform::TVariant(8)});
+    const std::string copy = here() + ", " + std::to_string(memo().size()) + " bytes of notes";
+    table.Delete();
+    return copy;
+  });
+  note("table size", [&] { return std::string(table.TableSize() > 0 ? "some bytes" : "none"); });
+  note("flush", [&] {
+    table.FlushBuffers();
+    return std::string("flushed");
+  });
+  note("hidden fields", [&] {
+    TDataCursor& cursor = *table.Handle();
+    const TFieldDefinition& id = *cursor.GetPhysicalFieldDefinitionByPos(-1);
+    const TFieldDefinition& hash = *cursor.GetPhysicalFieldDefinitionByPos(-2);
+    return id.FieldName + " at " + std::to_string(id.Offset) + ", " + hash.FieldName + " at " +
+           std::to_string(hash.Offset) + " (" + std::to_string(hash.DataSize) + ")";
+  });
+  note("header", [&] {
+    return table.VersionNum() + ", version " + std::to_string(table.UserMajorVersion()) + "." +
+           std::to_string(table.UserMinorVersion()) + ", pages " + std::to_string(table.IndexPageSize()) +
+           ", blocks " + std::to_string(table.BlobBlockSize()) + ", " + (table.Encrypted() ? "encrypted" : "plain") +
+           ", \"" + table.Description() + "\"";
+  });
+  note("full-text parameters", [&] {
+    return "fields \"" + table.TextIndexFields() + "\", " + std::to_string(table.TextIndexStopWords().size()) +
+           " stop words, spaces \"" +
+           table.TextIndexSpaceChars().substr(0, 8) + "\"";
+  });
+  // A filter the program answers record by record, alone and beside an
+  // expression.
+  const auto even = [](platform::TDataSet& Set, bool& Accept) { Accept = Set.FieldByName("ID").AsInteger() % 2 == 0; };
+  note("callback filter", [&] {
+    table.SetOnFilterRecord(even);
+    table.SetFiltered(true);
+    return names();
+  });
+  note("callback and expression", [&] {
+    table.SetFilterText("ID > 2");
+    return names();
+  });
+  note("callback filter off", [&] {
+    table.SetFiltered(false);
+    table.SetFilterText("");
+    table.SetOnFilterRecord(nullptr);
+    return names();
+  });
   note("rolled back", [&] {
     Database.StartTransaction();
     table.Append();
@@ -333,21 +454,11 @@ std::vector<std::string> TableOperations(const std::string& SessionName, TROVIDA
 
 TEST_F(RemoteDatasetTest, ATableComponentWorksOnTheServerAsOnLocalFiles) {
   const std::string create = "CREATE TABLE items (ID INTEGER, Name VARCHAR(20), Notes MEMO, PRIMARY KEY (ID))";
-  const std::vector<std::string> rows = {"INSERT INTO items VALUES (1, 'one', 'first')",
-                                         "INSERT INTO items VALUES (2, 'two', NULL)",
-                                         "INSERT INTO items VALUES (3, 'three', 'third one')"};
-  test_support::TempFolder local_folder;
-  TROVIDADatabase local;
-  local.SetDatabaseName("LocalShop");
-  local.SetDirectory(local_folder.Text());
-  local.Open();
-  local.Execute(create);
-  for (const std::string& row : rows) local.Execute(row);
-  Run(create);
-  for (const std::string& row : rows) Run(row);
+  RunOnBothSides({create, "INSERT INTO items VALUES (1, 'one', 'first')", "INSERT INTO items VALUES (2, 'two', NULL)",
+                  "INSERT INTO items VALUES (3, 'three', 'third one')"});
   Database.Open();
 
-  const std::vector<std::string> here = TableOperations(GetDefaultSession().SessionName(), local);
+  const std::vector<std::string> here = TableOperations(GetDefaultSession().SessionName(), Local);
   const std::vector<std::string> there = TableOperations("RemoteData", Database);
   EXPECT_EQ(there, here);
   EXPECT_EQ(here.at(1), "read: 1=one 2=two 3=three (3)");
@@ -362,13 +473,169 @@ TEST_F(RemoteDatasetTest, ATableComponentWorksOnTheServerAsOnLocalFiles) {
   EXPECT_EQ(line("filter"), "filter: 3=three (1)");
   EXPECT_EQ(line("memo edit"), "memo edit: 7001 nnnnnnnnnn!");
   EXPECT_EQ(line("memo cleared"), "memo cleared: |null");
+  EXPECT_EQ(line("lock table twice").rfind("lock table twice: error " + std::to_string(ROVIDA_LOCKED) + ": ", 0), 0u);
+  EXPECT_EQ(line("edit locks the record"), "edit locks the record: locked, then free");
+  EXPECT_EQ(line("lock record"), "lock record: locked, then free");
+  EXPECT_EQ(line("record number"), "record number: 4 four at 3");
+  EXPECT_EQ(line("copy on insert"), "copy on insert: 8 four, 7001 bytes of notes");
+  EXPECT_EQ(line("hidden fields"), "hidden fields: RecordID at 5, RecordHash at 9 (16)");
+  EXPECT_EQ(line("callback filter"), "callback filter: 2=TWO 4=four (2)");
+  for (const char* step : {"header", "full-text parameters", "table size", "flush", "semaphore"})
+    EXPECT_EQ(line(step).find("error"), std::string::npos) << line(step);
+  EXPECT_NE(line("header").find(", version 1.0, pages "), std::string::npos) << line("header");
+  EXPECT_EQ(line("callback and expression"), "callback and expression: 4=four (1)");
   EXPECT_EQ(here.back(), "rolled back: 2=TWO 3=three 4=four 7=seven (4)");
   EXPECT_EQ(Ids("items"), (std::vector<std::int32_t>{2, 3, 4, 7}));
 }
 
-// What the server does not serve yet to a table component (queries,
-// filters answered by the client record by record) is refused with 11308
-// and leaves the table as it was.
+// Locks one session holds stop another session's edit with the engine's
+// lock error, through the server as on local files, until released.
+std::string EditWhileLocked(TROVIDATable& Holder, TROVIDATable& Other) {
+  std::string log;
+  auto edit_other = [&](const std::string& Step) {
+    try {
+      Other.First();
+      Other.Edit();
+      Other.FieldByName("Name").SetAsString(Step);
+      Other.Post();
+      log += Step + ": " + Other.FieldByName("Name").AsString() + "\n";
+    } catch (const EROVIDAEngineError& E) {
+      log += Step + ": error " + std::to_string(E.ErrorCode()) + ": " + E.what() + "\n";
+      if (Other.State() != platform::TDataSetState::dsBrowse) Other.Cancel();
+    }
+  };
+  Holder.Open();
+  Other.Open();
+  Holder.First();
+  Holder.Edit();
+  edit_other("record held");
+  Holder.Cancel();
+  edit_other("record released");
+  Holder.LockTable();
+  edit_other("table held");
+  Holder.UnlockTable();
+  edit_other("table released");
+  Other.Close();
+  Holder.Close();
+  return log;
+}
+
+TEST_F(RemoteDatasetTest, ALockOfOneSessionStopsAnotherSessionsEdit) {
+  RunOnBothSides({"CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))",
+                  "INSERT INTO items VALUES (1, 'one')"});
+  Database.Open();
+  TROVIDASession second_local;
+  second_local.SetSessionName("SecondLocal");
+  second_local.SetActive(true);
+  TROVIDASession second_remote;
+  Connect(second_remote, "SecondRemote");
+  auto table = [](const std::string& Session, const std::string& DatabaseName) {
+    auto made = std::make_unique<TROVIDATable>();
+    made->SetSessionName(Session);
+    made->SetDatabaseName(DatabaseName);
+    made->SetTableName("items");
+    return made;
+  };
+  auto local_holder = table(GetDefaultSession().SessionName(), "LocalShop");
+  auto local_other = table("SecondLocal", LocalFolder.Text());
+  const std::string here = EditWhileLocked(*local_holder, *local_other);
+  TROVIDADatabase other_database;
+  other_database.SetSessionName("SecondRemote");
+  other_database.SetDatabaseName("OtherShop");
+  other_database.SetRemoteDatabase("shop");
+  other_database.Open();
+  auto remote_holder = table("RemoteData", "ShopData");
+  auto remote_other = table("SecondRemote", "OtherShop");
+  EXPECT_EQ(EditWhileLocked(*remote_holder, *remote_other), here);
+  EXPECT_EQ(here.rfind("record held: error " + std::to_string(ROVIDA_RECLOCKFAILED) + ": ", 0), 0u) << here;
+  EXPECT_NE(here.find("record released: record released\ntable held: error "), std::string::npos) << here;
+  EXPECT_NE(here.find("table released: table released\n"), std::string::npos) << here;
+  other_database.Close();
+  second_remote.SetActive(false);
+}
+
+// Every memo of a table longer than the server's limit of open BLOBs per
+// cursor, read and rewritten through one table component: each value
+// opened on the server is let go again.
+std::string MemoScan(const std::string& SessionName, const std::string& DatabaseName) {
+  TROVIDATable table;
+  table.SetSessionName(SessionName);
+  table.SetDatabaseName(DatabaseName);
+  table.SetTableName("notes");
+  table.Open();
+  std::string log;
+  std::string step;
+  try {
+    step = "read";
+    for (table.First(); !table.Eof(); table.Next()) log += table.FieldByName("Notes").AsString() + " ";
+    step = "edit";
+    for (table.First(); !table.Eof(); table.Next()) {
+      table.Edit();
+      table.FieldByName("Notes").SetAsString(table.FieldByName("Notes").AsString() + "+");
+      table.Post();
+    }
+    step = "read back";
+    for (table.Last(); !table.Bof(); table.Prior()) {
+      const std::string value = table.FieldByName("Notes").AsString();
+      if (value.empty() || value.back() != '+') log += "unchanged " + table.FieldByName("ID").AsString() + " ";
+    }
+    step = "cancel";
+    for (table.First(); !table.Eof(); table.Next()) {
+      table.Edit();
+      table.FieldByName("Notes").SetAsString("x");
+      table.Cancel();
+    }
+  } catch (const EROVIDAEngineError& E) {
+    log += "| " + step + " at " + table.FieldByName("ID").AsString() + ": error " + std::to_string(E.ErrorCode()) + " ";
+  }
+  log += "| open BLOBs " + std::to_string(table.Handle()->OpenBlobCount());
+  table.Close();
+  return log;
+}
+
+TEST_F(RemoteDatasetTest, ALongScanOfMemosLeavesNoBlobOpen) {
+  std::vector<std::string> statements = {"CREATE TABLE notes (ID INTEGER, Notes MEMO, PRIMARY KEY (ID))"};
+  for (int id = 1; id <= 300; ++id)
+    statements.push_back("INSERT INTO notes VALUES (" + std::to_string(id) + ", 'note " + std::to_string(id) + "')");
+  RunOnBothSides(statements);
+  Database.Open();
+  const std::string here = MemoScan(GetDefaultSession().SessionName(), "LocalShop");
+  EXPECT_EQ(MemoScan("RemoteData", "ShopData"), here);
+  EXPECT_EQ(here.substr(0, 14), "note 1 note 2 ");
+  EXPECT_NE(here.find("note 300 | open BLOBs 0"), std::string::npos) << here.substr(here.size() - 60);
+}
+
+// BLOBs the engine opens for itself (freed by every record write) go on
+// the server too, although the server opens every BLOB as a caller's.
+TEST_F(RemoteDatasetTest, BlobsTheEngineOpensForItselfAreFreedOnTheServer) {
+  Run("CREATE TABLE notes (ID INTEGER, Notes MEMO, PRIMARY KEY (ID))");
+  Run("INSERT INTO notes VALUES (1, 'start')");
+  Database.Open();
+  TROVIDATable table;
+  table.SetSessionName("RemoteData");
+  table.SetDatabaseName("ShopData");
+  table.SetTableName("notes");
+  table.Open();
+  TDataCursor& cursor = *table.Handle();
+  std::vector<std::uint8_t> record(cursor.RecordSize());
+  cursor.SetToBegin();
+  ASSERT_EQ(cursor.GetNextRecord(record.data()), 0);
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(cursor.GetCurrentRecord(record.data(), true), 0);
+    std::int32_t size = 0;
+    cursor.OpenBlob(2, record.data(), kBlobOpenWrite, false, true, size);
+    const std::string value = "round " + std::to_string(i);
+    cursor.PutBlob(2, record.data(), false, 0, value.data(), static_cast<std::int32_t>(value.size()));
+    ASSERT_NO_THROW(cursor.ModifyRecord(record.data(), true, false, false)) << i;
+  }
+  EXPECT_EQ(cursor.OpenBlobCount(), 0u);
+  table.Refresh();
+  EXPECT_EQ(table.FieldByName("Notes").AsString(), "round 199");
+}
+
+// What the server does not serve yet to a table component (queries, a
+// lock on a record other than the current one, a change of the table's
+// structure) is refused with 11308 and leaves the table as it was.
 TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   Run("CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))");
   Run("INSERT INTO items VALUES (1, 'one')");
@@ -381,12 +648,16 @@ TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   table.Open();
   table.Last();
   ASSERT_NE(table.Handle(), nullptr);
-  TFilter* filter = nullptr;
-  EXPECT_EQ(ErrorCodeOf([&] {
-              table.Handle()->AddFilter(0, "", nullptr, false, [](std::int32_t, std::int32_t, void*, std::int32_t) { return true; },
-                                        false, false, false, false, filter);
-            }),
+  // The server locks the record its cursor stands on, and no other.
+  TDataCursor& cursor = *table.Handle();
+  EXPECT_EQ(ErrorCodeOf([&] { cursor.LockRecord(cursor.PhysicalRecordNumber() == 1 ? 2 : 1); }),
             ROVIDA_REMOTEINVREQUEST);
+  EXPECT_FALSE(table.RecordIsLocked());
+  // Nor is the table restructured from here.
+  table.Close();
+  EXPECT_EQ(ErrorCodeOf([&] { table.AlterTable(); }), ROVIDA_REMOTEINVREQUEST);
+  table.Open();
+  table.Last();
   EXPECT_TRUE(table.Active());
   EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
   table.First();
