@@ -127,10 +127,9 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   attempt([&] { FCacheDataDirectory.reset(); });
   attempt([&] { FCacheDataSession.reset(); });
   attempt([&] { FreeAllBlobs(true, true); });
-  // A cursor opened again starts without the filters of its last table.
-  attempt([&] {
-    if (!FFilters.empty()) DropFilter(nullptr, true);
-  });
+  // A cursor opened again starts without the filters of its last table;
+  // a closing cursor has no bitmaps to rebuild.
+  attempt([&] { FFilters.clear(); });
   FFiltersInEffect = false;
   FFilterKeys.clear();
   FRangeInEffect = false;

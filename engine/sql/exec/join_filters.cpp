@@ -2,6 +2,8 @@
 // join condition with every value of an already positioned table turned
 // into a constant that remembers its expression, so that the filter is
 // re-evaluated, not rebuilt, when those tables move on.
+#include <cstring>
+
 #include "engine/core/expr/exp_tree_predicates.h"
 #include "engine/core/expr/exp_tree_rewriting.h"
 #include "engine/cursor/data_cursor.h"
@@ -186,7 +188,26 @@ void TJoin::SeekTarget() {
   bool blank = true;
   if (!source_table.FCurRecordBuffer.empty())
     source_table.FDataCursor->GetPhysicalField(source.FFieldNumber, source_table.CurRecordBuffer(), value, blank);
-  if (blank) {
+  // Without filters on the target a search of the key positions it at
+  // once (one descent), where a range costs several per source row.
+  if (cursor.Filters().empty()) {
+    // A backward read before may have left the range on.
+    if (cursor.RangeInEffect()) cursor.ResetRange();
+    FSeekBlank = blank;
+    if (!blank) cursor.PutPhysicalField(target.FFieldNumber, FSeekBegin.data(), value);
+    FTargetTable->FSeekingJoin = this;
+    return;
+  }
+  FTargetTable->FSeekingJoin = nullptr;
+  FSeekBlank = blank;
+  if (!blank) cursor.PutPhysicalField(target.FFieldNumber, FSeekBegin.data(), value);
+  SetTargetRange();
+}
+
+void TJoin::SetTargetRange() {
+  TExpToken& target = *FJoinTokens->RightExpToken();
+  TDataCursor& cursor = *FTargetTable->FDataCursor;
+  if (FSeekBlank) {
     // NULL equals nothing: a range whose end lies before its beginning.
     const std::uint8_t one[8] = {1};
     const std::uint8_t zero[8] = {};
@@ -195,8 +216,20 @@ void TJoin::SeekTarget() {
     cursor.SetRange(false, FSeekBegin.data(), 1, FSeekEnd.data(), 1);
     return;
   }
-  cursor.PutPhysicalField(target.FFieldNumber, FSeekBegin.data(), value);
   cursor.SetRange(false, FSeekBegin.data(), 1, FSeekBegin.data(), 1);
+}
+
+bool TJoin::SeekMatches(const std::uint8_t* Record) const {
+  if (FSeekBlank) return false;
+  const std::uint16_t field = FJoinTokens->RightExpToken()->FFieldNumber;
+  TDataCursor& cursor = *FTargetTable->FDataCursor;
+  std::uint8_t sought[8] = {};
+  std::uint8_t found[8] = {};
+  bool sought_blank = true;
+  bool found_blank = true;
+  cursor.GetPhysicalField(field, FSeekBegin.data(), sought, sought_blank);
+  cursor.GetPhysicalField(field, Record, found, found_blank);
+  return !found_blank && !sought_blank && std::memcmp(sought, found, sizeof sought) == 0;
 }
 
 void TJoin::BuildJoinFilter() {

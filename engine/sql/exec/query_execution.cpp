@@ -136,6 +136,7 @@ void TRowProgress::Finish() {
 void ResetSourceFilters(TDataQuery& Query) {
   const bool select = Query.FQueryType == query_kind::kSelect;
   for (const auto& table : Query.FSourceTables) {
+    table->FSeekingJoin = nullptr;
     for (const auto& join : table->FJoins) {
       join->FScanTokensGenerated = false;
       join->FJoinFilterHandle = nullptr;

@@ -226,16 +226,22 @@ void MapLiveResultFields(TDataQuery& Q) {
 }
 
 void WriteTablesInvolved(TDataQuery& Q) {
-  const bool plan = Q.GeneratePlan();
-  if (plan) AddPlanSection(Q, "Tables Involved");
+  // Every read of a SELECT's source cursor takes the table's read lock and
+  // catches up with other sessions' changes first: there the refresh only
+  // brings the row counts of the plan up to date.
+  if (!Q.GeneratePlan()) {
+    if (Q.FQueryType != query_kind::kSelect)
+      for (const auto& table : Q.FSourceTables) table->FDataCursor->Refresh();
+    return;
+  }
+  AddPlanSection(Q, "Tables Involved");
   for (const auto& table : Q.FSourceTables) {
     table->FDataCursor->Refresh();
-    if (!plan) continue;
     Q.AddPlanLine(table->FTableName + " (" + table->FAliasName + ") table opened " +
                   (table->FDataCursor->Exclusive() ? "exclusive" : "shared") + ", has " +
                   std::to_string(table->FDataCursor->TotalRecordCount()) + " rows");
   }
-  if (plan) Q.AddPlanLine("");
+  Q.AddPlanLine("");
 }
 
 void RefreshExtraTables(TDataQuery& Q) {

@@ -61,6 +61,13 @@ bool TSourceTable::CurrentRecordQualifies() {
   return NodeTruth(*FJoinScanTokens);
 }
 
+// Past the records of a sought key the table reads as at its end.
+bool TSourceTable::SeekPassed() {
+  if (FSeekingJoin == nullptr || FSeekingJoin->SeekMatches(FCurRecordBuffer.data())) return false;
+  FDataCursor->ClearRecord(FCurRecordBuffer.data());
+  return true;
+}
+
 void TSourceTable::NextRecord() {
   FEndOfTable = false;
   for (;;) {
@@ -68,6 +75,8 @@ void TSourceTable::NextRecord() {
     FEndOfTable = code == ROVIDA_EOF;
     if (FEndOfTable) return;
     FDataCursor->CheckError(code, {});
+    FEndOfTable = SeekPassed();
+    if (FEndOfTable) return;
     if (CurrentRecordQualifies()) return;
   }
 }
@@ -79,16 +88,39 @@ void TSourceTable::PriorRecord() {
     FBeginOfTable = code == ROVIDA_BOF;
     if (FBeginOfTable) return;
     FDataCursor->CheckError(code, {});
+    FBeginOfTable = SeekPassed();
+    if (FBeginOfTable) return;
     if (CurrentRecordQualifies()) return;
   }
 }
 
 void TSourceTable::FirstRecord() {
-  FDataCursor->SetToBegin();
+  if (FSeekingJoin == nullptr) {
+    FDataCursor->SetToBegin();
+    NextRecord();
+    return;
+  }
+  // The first key with the sought value, or the nearest above it.
+  FEndOfTable = false;
+  const bool blank = FSeekingJoin->FSeekBlank;
+  if (!blank) FDataCursor->Find(false, FSeekingJoin->FSeekBegin.data(), 1, true, 0, FCurRecordBuffer.data());
+  FEndOfTable = blank || FDataCursor->IsEOF() || FDataCursor->IsBOF();
+  if (FEndOfTable) {
+    FDataCursor->ClearRecord(FCurRecordBuffer.data());
+    return;
+  }
+  FEndOfTable = SeekPassed();
+  if (FEndOfTable || CurrentRecordQualifies()) return;
   NextRecord();
 }
 
 void TSourceTable::LastRecord() {
+  // Backwards a seek reads through the key range of the sought value.
+  if (FSeekingJoin != nullptr) {
+    TJoin* join = FSeekingJoin;
+    FSeekingJoin = nullptr;
+    join->SetTargetRange();
+  }
   FDataCursor->SetToEnd();
   PriorRecord();
 }
@@ -104,7 +136,8 @@ void TSourceTable::RefreshRecord() {
     return;
   }
   FDataCursor->CheckError(code, {});
-  if (!CurrentRecordQualifies()) NextRecord();
+  FEndOfTable = SeekPassed();
+  if (!FEndOfTable && !CurrentRecordQualifies()) NextRecord();
 }
 
 // --- joined reads: the driver record by record, every join positioning its

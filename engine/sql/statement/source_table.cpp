@@ -16,6 +16,7 @@ TJoin::TJoin(TSourceTable& Owner, TJoinType JoinType, TExpTokenPtr NextJoinToken
     : FSourceTable(&Owner), FJoinType(JoinType), FTargetTable(&TargetTable), FJoinTokens(std::move(NextJoinToken)) {}
 
 TJoin::~TJoin() {
+  if (FTargetTable->FSeekingJoin == this) FTargetTable->FSeekingJoin = nullptr;
   if (FJoinFilterHandle == nullptr || FTargetTable->FDataCursor == nullptr) return;
   try {
     FTargetTable->FDataCursor->DropFilter(FJoinFilterHandle);

@@ -46,6 +46,8 @@ class TJoin {
   std::int8_t FSeekState = 0;
   std::vector<std::uint8_t> FSeekBegin;
   std::vector<std::uint8_t> FSeekEnd;
+  // The source value of the current seek is NULL (nothing matches).
+  bool FSeekBlank = false;
 
   // --- building (preparation) -----------------------------------------------------
 
@@ -69,9 +71,14 @@ class TJoin {
   void BuildJoinFilter();
   // An equality between an integer column that leads the target's active
   // index and a column of the same type of a positioned table: such a join
-  // positions its target by a key range on that index.
+  // positions its target by a search of that index's key (by a key range
+  // when the target has filters).
   bool CanSeekTarget();
   void SeekTarget();
+  // The key range of the seek on the target (reads backwards need it).
+  void SetTargetRange();
+  // The target's record in Record has the value the join seeks.
+  bool SeekMatches(const std::uint8_t* Record) const;
   TExpTokenPtr BuildNextJoinFilter(TExpToken& NextToken, void* ClientData, pEvaluateFieldCallback FieldCallback,
                                    std::int32_t LocaleID);
   // Positions the target on its first match; a left outer join succeeds
@@ -103,6 +110,10 @@ class TSourceTable final : public TExpDataSource {
   bool FBeginOfTable = false;
   bool FEndOfTable = false;
   TExpTokenPtr FJoinScanTokens;
+  // The join that seeks this table by a search of its key (else none):
+  // reads go from the first key with the sought value and stop at the
+  // first record without it.
+  TJoin* FSeekingJoin = nullptr;
   std::int32_t FLine = 0;
   std::int32_t FColumn = 0;
 
@@ -148,6 +159,9 @@ class TSourceTable final : public TExpDataSource {
 
   void FirstRecord();
   void LastRecord();
+  // Under a seek: the record read lies past the sought value (the buffer
+  // is then cleared).
+  bool SeekPassed();
   void NextRecord();
   void PriorRecord();
   void RefreshRecord();

@@ -90,7 +90,8 @@ TEST_F(JoinedStatementsTest, EmptyTablesOnEitherSide) {
 }
 
 // A join on the column that leads the target's index seeks its target by a
-// key range; with a plan asked for it filters instead. Both give the same
+// search of the key (a key range under a filter on the target); with a plan
+// asked for it filters instead. Both give the same
 // rows in the same order: several matches, none, a NULL key, first and last
 // keys, and an inner join under an outer one (a head without lines drops
 // out with them).
@@ -122,6 +123,12 @@ TEST_F(JoinedStatementsTest, ASeekingJoinGivesTheRowsOfTheFilteringOne) {
                  "h.id = l.head NOJOINOPTIMIZE"),
             "b\t2\t1\nb\t2\t2\na\t2\t1\na\t2\t2\nc\t\\N\t\\N\nz\t0\t1\nz\t0\t2\nf\t1\t1\nn\t\\N\t\\N\n");
   EXPECT_EQ(both("SELECT COUNT(*) FROM head h JOIN line l ON h.id = l.head WHERE h.day = 1"), "13\n");
+  // A condition of the target beside the key is judged on each sought
+  // record; a filter on the target (from WHERE) makes the seek a key range.
+  EXPECT_EQ(both("SELECT t.word, l.n FROM note t LEFT JOIN line l ON t.head = l.head AND l.n > 1 NOJOINOPTIMIZE"),
+            "b\t2\na\t2\nc\t\\N\nz\t2\nf\t\\N\nn\t\\N\n");
+  EXPECT_EQ(both("SELECT t.word, l.n FROM note t JOIN line l ON t.head = l.head WHERE l.n = 2 NOJOINOPTIMIZE"),
+            "b\t2\na\t2\nz\t2\n");
 }
 
 TEST_F(JoinedStatementsTest, SetOperationsRemoveAndKeepRowsThroughTheWholeResult) {
