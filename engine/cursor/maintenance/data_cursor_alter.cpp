@@ -10,6 +10,7 @@
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/maintenance/data_cursor_alter_request.h"
 
 namespace rovida {
@@ -77,13 +78,37 @@ void TDataCursor::AlterTable(std::int32_t NewLocaleID, std::uint16_t NewUserMajo
                              TFieldDefinitions FieldDefinitions,
                              std::uint8_t NewIndexCount, TIndexDefinitions IndexDefinitions) {
   // SendProgress and SendDataLost only ask a server to relay its callbacks;
-  // a local cursor reports through its own. A remote table is not
-  // restructured from here yet: its files are the server's.
-  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);
+  // a local cursor reports through its own.
   CheckTransaction();
   CheckNotOpen();
   CheckExclusive();
   CheckNotReadOnly();
+  if (IsRemote()) {
+    // The server keeps the table's last auto-increment value (-1), its
+    // stop words (none given) and characters (empty) as a local
+    // alteration does.
+    TTableStructure structure;
+    structure.LocaleID = NewLocaleID;
+    structure.UserMajorVersion = NewUserMajorVersion;
+    structure.UserMinorVersion = NewUserMinorVersion;
+    structure.Encrypted = NewEncrypted;
+    structure.Password = NewPassword;
+    structure.Description = NewDescription;
+    structure.IndexPageSize = NewIndexPageSize;
+    structure.BlobBlockSize = NewBlobBlockSize;
+    structure.LastAutoIncID = NewLastAutoIncID;
+    if (StopWords != nullptr) structure.StopWords = *StopWords;
+    structure.SpaceChars = SpaceChars;
+    structure.IncludeChars = IncludeChars;
+    structure.Fields.assign(FieldDefinitions.begin(),
+                            FieldDefinitions.begin() +
+                                static_cast<std::ptrdiff_t>(std::min<std::size_t>(NewFieldCount, FieldDefinitions.size())));
+    structure.IndexCount = NewIndexCount;
+    std::copy(IndexDefinitions.begin(), IndexDefinitions.end(), structure.Indexes.begin());
+    RemoteCursor().AlterTable(FDataDirectory.RemoteID(), FTableName, structure, Options,
+                              RemoteEvents(Options.SendProgress, false, false, Options.SendDataLost));
+    return;
+  }
 
   TAlterRequest request;
   request.LocaleID = NewLocaleID;

@@ -15,6 +15,7 @@
 #include "engine/core/text/text_index_defaults.h"
 #include "engine/core/storage/index_header.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/btree/key_field_value.h"
 
 namespace rovida {
@@ -141,6 +142,27 @@ void TDataCursor::CreateTable(std::int32_t NewLocaleID, std::uint16_t NewUserMaj
   CheckNotReadOnly();
   // An open cursor would lose its table to the new one.
   CheckNotOpen();
+  if (IsRemote()) {
+    TTableStructure structure;
+    structure.LocaleID = NewLocaleID;
+    structure.UserMajorVersion = NewUserMajorVersion;
+    structure.UserMinorVersion = NewUserMinorVersion;
+    structure.Encrypted = NewEncrypted;
+    structure.Password = NewPassword;
+    structure.Description = NewDescription;
+    structure.IndexPageSize = NewIndexPageSize;
+    structure.BlobBlockSize = NewBlobBlockSize;
+    structure.LastAutoIncID = NewLastAutoIncID;
+    if (StopWords != nullptr) structure.StopWords = *StopWords;
+    structure.SpaceChars = SpaceChars;
+    structure.IncludeChars = IncludeChars;
+    structure.Fields.assign(FieldDefinitions.begin(), FieldDefinitions.begin() + std::min<std::size_t>(NewFieldCount, FieldDefinitions.size()));
+    structure.IndexCount = NewIndexCount;
+    std::copy(IndexDefinitions.begin(), IndexDefinitions.end(), structure.Indexes.begin());
+    RemoteCursor().CreateTable(FDataDirectory.RemoteID(), FTableName, structure, Overwrite);
+    if (LeaveOpen) OpenCursor(false, false);
+    return;
+  }
   NewIndexPageSize = RoundUpTo8(NewIndexPageSize);
   NewBlobBlockSize = RoundUpTo8(NewBlobBlockSize);
   ValidateTableDefinitions(NewLocaleID, NewEncrypted, NewPassword, NewIndexPageSize,
