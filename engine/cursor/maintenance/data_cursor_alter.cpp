@@ -10,6 +10,7 @@
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/maintenance/remote_table_structure.h"
 #include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/maintenance/data_cursor_alter_request.h"
 
@@ -87,24 +88,10 @@ void TDataCursor::AlterTable(std::int32_t NewLocaleID, std::uint16_t NewUserMajo
     // The server keeps the table's last auto-increment value (-1), its
     // stop words (none given) and characters (empty) as a local
     // alteration does.
-    TTableStructure structure;
-    structure.LocaleID = NewLocaleID;
-    structure.UserMajorVersion = NewUserMajorVersion;
-    structure.UserMinorVersion = NewUserMinorVersion;
-    structure.Encrypted = NewEncrypted;
-    structure.Password = NewPassword;
-    structure.Description = NewDescription;
-    structure.IndexPageSize = NewIndexPageSize;
-    structure.BlobBlockSize = NewBlobBlockSize;
-    structure.LastAutoIncID = NewLastAutoIncID;
-    if (StopWords != nullptr) structure.StopWords = *StopWords;
-    structure.SpaceChars = SpaceChars;
-    structure.IncludeChars = IncludeChars;
-    structure.Fields.assign(FieldDefinitions.begin(),
-                            FieldDefinitions.begin() +
-                                static_cast<std::ptrdiff_t>(std::min<std::size_t>(NewFieldCount, FieldDefinitions.size())));
-    structure.IndexCount = NewIndexCount;
-    std::copy(IndexDefinitions.begin(), IndexDefinitions.end(), structure.Indexes.begin());
+    const TTableStructure structure = RemoteTableStructure(
+        {NewLocaleID, NewUserMajorVersion, NewUserMinorVersion, NewEncrypted, NewPassword, NewDescription,
+         NewIndexPageSize, NewBlobBlockSize, NewLastAutoIncID, StopWords, SpaceChars, IncludeChars},
+        NewFieldCount, FieldDefinitions, NewIndexCount, IndexDefinitions);
     RemoteCursor().AlterTable(FDataDirectory.RemoteID(), FTableName, structure, Options,
                               RemoteEvents(Options.SendProgress, false, false, Options.SendDataLost));
     return;

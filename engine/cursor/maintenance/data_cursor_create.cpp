@@ -15,6 +15,7 @@
 #include "engine/core/text/text_index_defaults.h"
 #include "engine/core/storage/index_header.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/maintenance/remote_table_structure.h"
 #include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/btree/key_field_value.h"
 
@@ -143,22 +144,10 @@ void TDataCursor::CreateTable(std::int32_t NewLocaleID, std::uint16_t NewUserMaj
   // An open cursor would lose its table to the new one.
   CheckNotOpen();
   if (IsRemote()) {
-    TTableStructure structure;
-    structure.LocaleID = NewLocaleID;
-    structure.UserMajorVersion = NewUserMajorVersion;
-    structure.UserMinorVersion = NewUserMinorVersion;
-    structure.Encrypted = NewEncrypted;
-    structure.Password = NewPassword;
-    structure.Description = NewDescription;
-    structure.IndexPageSize = NewIndexPageSize;
-    structure.BlobBlockSize = NewBlobBlockSize;
-    structure.LastAutoIncID = NewLastAutoIncID;
-    if (StopWords != nullptr) structure.StopWords = *StopWords;
-    structure.SpaceChars = SpaceChars;
-    structure.IncludeChars = IncludeChars;
-    structure.Fields.assign(FieldDefinitions.begin(), FieldDefinitions.begin() + std::min<std::size_t>(NewFieldCount, FieldDefinitions.size()));
-    structure.IndexCount = NewIndexCount;
-    std::copy(IndexDefinitions.begin(), IndexDefinitions.end(), structure.Indexes.begin());
+    const TTableStructure structure = RemoteTableStructure(
+        {NewLocaleID, NewUserMajorVersion, NewUserMinorVersion, NewEncrypted, NewPassword, NewDescription,
+         NewIndexPageSize, NewBlobBlockSize, NewLastAutoIncID, StopWords, SpaceChars, IncludeChars},
+        NewFieldCount, FieldDefinitions, NewIndexCount, IndexDefinitions);
     RemoteCursor().CreateTable(FDataDirectory.RemoteID(), FTableName, structure, Overwrite);
     if (LeaveOpen) OpenCursor(false, false);
     return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -891,6 +892,48 @@ TEST_F(RemoteDatasetTest, BlobsTheEngineOpensForItselfAreFreedOnTheServer) {
   EXPECT_EQ(cursor.OpenBlobCount(), 0u);
   table.Refresh();
   EXPECT_EQ(table.FieldByName("Notes").AsString(), "round 199");
+}
+
+// Cached changes of which the table refuses one (a key another session
+// took meanwhile): none of them stays, and the table keeps the other
+// session's row.
+std::string ApplyRefused(const std::string& SessionName, const std::string& DatabaseName,
+                         const std::function<void()>& InsertElsewhere) {
+  TROVIDATable table;
+  table.SetSessionName(SessionName);
+  table.SetDatabaseName(DatabaseName);
+  table.SetTableName("items");
+  table.Open();
+  table.BeginCachedUpdates();
+  table.First();
+  table.Edit();
+  table.FieldByName("Name").SetAsString("uno");
+  table.Post();
+  table.AppendRecord({platform::TVariant(3), platform::TVariant("mine")});
+  InsertElsewhere();
+  std::string log;
+  try {
+    table.ApplyCachedUpdates();
+    log = "applied";
+  } catch (const EROVIDAEngineError& E) {
+    log = "error " + std::to_string(E.ErrorCode());
+  }
+  log += std::string(table.CachingUpdates() ? ", still cached:" : ", not cached:");
+  for (table.First(); !table.Eof(); table.Next())
+    log += " " + table.FieldByName("ID").AsString() + "=" + table.FieldByName("Name").AsString();
+  table.Close();
+  return log;
+}
+
+TEST_F(RemoteDatasetTest, CachedChangesTheServerRefusesGoTogether) {
+  RunOnBothSides({"CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))",
+                  "INSERT INTO items VALUES (1, 'one')", "INSERT INTO items VALUES (2, 'two')"});
+  Database.Open();
+  const std::string other = "INSERT INTO items VALUES (3, 'other')";
+  const std::string here =
+      ApplyRefused(GetDefaultSession().SessionName(), "LocalShop", [&] { Local.Execute(other); });
+  EXPECT_EQ(ApplyRefused("RemoteData", "ShopData", [&] { Run(other); }), here);
+  EXPECT_EQ(here, "error " + std::to_string(ROVIDA_KEYVIOL) + ", not cached: 1=one 2=two 3=other");
 }
 
 // What the server does not serve yet to a table component (a lock on a
