@@ -185,6 +185,20 @@ void TDataCursor::SetIndexPos(std::uint8_t Value) {
   ReadUnlockTable();
 }
 
+namespace {
+
+// The server's cursor takes a change of its table's indexes by opening
+// the table again, which its filters and range do not survive: an index
+// change of a remote cursor with either is refused (11308), not half done.
+void CheckRemoteIndexChange(const TDataCursor& Cursor) {
+  if (Cursor.Filters().empty() && !Cursor.RangeInEffect()) return;
+  ErrorContext context;
+  context.table = Cursor.TableName();
+  RaiseError(ROVIDA_REMOTEINVREQUEST, context);
+}
+
+}  // namespace
+
 void TDataCursor::TakeRemoteIndexes() {
   const std::string name = FIndexName;
   const std::uint8_t count = IndexCount();
@@ -285,6 +299,7 @@ void TDataCursor::AddIndex(const TIndexDefinition& NewIndexDefinition, bool Prim
   CheckExclusive();
   CheckNotReadOnly();
   if (IsRemote()) {
+    CheckRemoteIndexChange(*this);
     RemoteCursor().AddIndex(FRemoteID, NewIndexDefinition, Primary,
                             RemoteEvents(Options.SendProgress, false, false, Options.SendDataLost));
     TakeRemoteIndexes();
@@ -494,6 +509,7 @@ void TDataCursor::DeleteIndex(const std::string& DeleteIndexName) {
   CheckExclusive();
   CheckNotReadOnly();
   if (IsRemote()) {
+    CheckRemoteIndexChange(*this);
     RemoteCursor().DeleteIndex(FRemoteID, DeleteIndexName);
     TakeRemoteIndexes();
     return;
@@ -551,6 +567,7 @@ void TDataCursor::DeleteAllIndexes() {
   CheckExclusive();
   CheckNotReadOnly();
   if (IsRemote()) {
+    CheckRemoteIndexChange(*this);
     RemoteCursor().DeleteAllIndexes(FRemoteID);
     FRangeInEffect = false;
     TakeRemoteIndexes();

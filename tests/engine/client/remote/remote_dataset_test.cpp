@@ -936,9 +936,39 @@ TEST_F(RemoteDatasetTest, CachedChangesTheServerRefusesGoTogether) {
   EXPECT_EQ(here, "error " + std::to_string(ROVIDA_KEYVIOL) + ", not cached: 1=one 2=two 3=other");
 }
 
+// An enciphered table's changes wait in a copy enciphered with a password
+// of the workstation's own: the table's password stays on the server.
+TEST_F(RemoteDatasetTest, AnEncipheredTablesCachedChangesReachTheServer) {
+  Session.AddPassword("segredo");
+  Database.Open();
+  TROVIDATable table;
+  table.SetSessionName("RemoteData");
+  table.SetDatabaseName("ShopData");
+  table.SetTableName("vault");
+  table.FieldDefs().Add("ID", platform::TFieldType::ftInteger, 0, true);
+  table.FieldDefs().Add("Name", platform::TFieldType::ftString, 20);
+  table.IndexDefs().Add("", "ID", platform::ixPrimary | platform::ixUnique);
+  table.CreateTable(0, 1, 0, true, "segredo");
+  table.Open();
+  table.AppendRecord({platform::TVariant(1), platform::TVariant("one")});
+  table.BeginCachedUpdates();
+  table.AppendRecord({platform::TVariant(2), platform::TVariant("two")});
+  table.First();
+  table.Edit();
+  table.FieldByName("Name").SetAsString("uno");
+  table.Post();
+  table.ApplyCachedUpdates();
+  std::string rows;
+  for (table.First(); !table.Eof(); table.Next())
+    rows += table.FieldByName("ID").AsString() + "=" + table.FieldByName("Name").AsString() + " ";
+  EXPECT_EQ(rows, "1=uno 2=two ");
+  EXPECT_TRUE(table.Encrypted());
+  table.Close();
+}
+
 // What the server does not serve yet to a table component (a lock on a
-// record other than the current one) is refused with 11308 and leaves the
-// table as it was.
+// record other than the current one, an index change under filters or a
+// range) is refused with 11308 and leaves the table as it was.
 TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   Run("CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))");
   Run("INSERT INTO items VALUES (1, 'one')");
@@ -956,6 +986,21 @@ TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   EXPECT_EQ(ErrorCodeOf([&] { cursor.LockRecord(cursor.PhysicalRecordNumber() == 1 ? 2 : 1); }),
             ROVIDA_REMOTEINVREQUEST);
   EXPECT_FALSE(table.RecordIsLocked());
+  // Nor does an index change keep the server's filters yet.
+  table.Close();
+  table.SetExclusive(true);
+  table.Open();
+  table.SetFilterText("ID > 1");
+  table.SetFiltered(true);
+  EXPECT_EQ(ErrorCodeOf([&] { table.AddIndex("by_name", "Name", 0); }), ROVIDA_REMOTEINVREQUEST);
+  table.SetFiltered(false);
+  table.SetFilterText("");
+  table.SetRange({platform::TVariant(2)}, {platform::TVariant(2)});
+  EXPECT_EQ(ErrorCodeOf([&] { table.AddIndex("by_name", "Name", 0); }), ROVIDA_REMOTEINVREQUEST);
+  table.CancelRange();
+  table.IndexDefs().Update();
+  EXPECT_EQ(table.IndexDefs().FindDef("by_name"), nullptr);
+  table.Last();
   EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
   table.First();
   EXPECT_EQ(table.FieldByName("Name").AsString(), "one");
