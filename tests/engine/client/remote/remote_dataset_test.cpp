@@ -983,11 +983,12 @@ TEST_F(RemoteDatasetTest, BlobsTheEngineOpensForItselfAreFreedOnTheServer) {
   EXPECT_EQ(table.FieldByName("Notes").AsString(), "round 199");
 }
 
-// Cached changes of which the table refuses one (a key another session
-// took meanwhile): none of them stays, and the table keeps the other
-// session's row.
-std::string ApplyRefused(const std::string& SessionName, const std::string& DatabaseName,
-                         const std::function<void()>& InsertElsewhere) {
+// Cached changes (the first row renamed, a row of that ID appended)
+// applied between Before and After, as a line: how the apply ended, what
+// After tells, whether the cache stays, and the table's rows.
+std::string ApplyCached(const std::string& SessionName, const std::string& DatabaseName, const std::string& Name,
+                        std::int32_t ID, const std::function<void()>& Before,
+                        const std::function<std::string()>& After = {}) {
   TROVIDATable table;
   table.SetSessionName(SessionName);
   table.SetDatabaseName(DatabaseName);
@@ -996,10 +997,10 @@ std::string ApplyRefused(const std::string& SessionName, const std::string& Data
   table.BeginCachedUpdates();
   table.First();
   table.Edit();
-  table.FieldByName("Name").SetAsString("uno");
+  table.FieldByName("Name").SetAsString(Name);
   table.Post();
-  table.AppendRecord({platform::TVariant(3), platform::TVariant("mine")});
-  InsertElsewhere();
+  table.AppendRecord({platform::TVariant(ID), platform::TVariant("mine")});
+  Before();
   std::string log;
   try {
     table.ApplyCachedUpdates();
@@ -1007,52 +1008,7 @@ std::string ApplyRefused(const std::string& SessionName, const std::string& Data
   } catch (const EROVIDAEngineError& E) {
     log = "error " + std::to_string(E.ErrorCode());
   }
-  log += std::string(table.CachingUpdates() ? ", still cached:" : ", not cached:");
-  for (table.First(); !table.Eof(); table.Next())
-    log += " " + table.FieldByName("ID").AsString() + "=" + table.FieldByName("Name").AsString();
-  table.Close();
-  return log;
-}
-
-TEST_F(RemoteDatasetTest, CachedChangesTheServerRefusesGoTogether) {
-  RunOnBothSides({"CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))",
-                  "INSERT INTO items VALUES (1, 'one')", "INSERT INTO items VALUES (2, 'two')"});
-  Database.Open();
-  const std::string other = "INSERT INTO items VALUES (3, 'other')";
-  const std::string here =
-      ApplyRefused(GetDefaultSession().SessionName(), "LocalShop", [&] { Local.Execute(other); });
-  EXPECT_EQ(ApplyRefused("RemoteData", "ShopData", [&] { Run(other); }), here);
-  EXPECT_EQ(here, "error " + std::to_string(ROVIDA_KEYVIOL) + ", not cached: 1=one 2=two 3=other");
-}
-
-// Cached changes applied inside the program's own transaction: they stay
-// when it commits and go when it rolls back; the cache is emptied either
-// way.
-std::string ApplyInsideTransaction(const std::string& SessionName, TROVIDADatabase& Database, bool Commit) {
-  TROVIDATable table;
-  table.SetSessionName(SessionName);
-  table.SetDatabaseName(Database.DatabaseName());
-  table.SetTableName("items");
-  table.Open();
-  table.BeginCachedUpdates();
-  table.First();
-  table.Edit();
-  table.FieldByName("Name").SetAsString(Commit ? "uno" : "um");
-  table.Post();
-  table.AppendRecord({platform::TVariant(Commit ? 5 : 6), platform::TVariant("cached")});
-  Database.StartTransaction();
-  std::string log;
-  try {
-    table.ApplyCachedUpdates();
-    log = "applied, ";
-  } catch (const EROVIDAEngineError& E) {
-    log = "error " + std::to_string(E.ErrorCode()) + ", ";
-  }
-  log += std::string(Database.InTransaction() ? "in transaction" : "no transaction");
-  if (Commit)
-    Database.Commit();
-  else
-    Database.Rollback();
+  if (After) log += ", " + After();
   table.Refresh();
   log += std::string(table.CachingUpdates() ? ", still cached:" : ", not cached:");
   for (table.First(); !table.Eof(); table.Next())
@@ -1061,14 +1017,45 @@ std::string ApplyInsideTransaction(const std::string& SessionName, TROVIDADataba
   return log;
 }
 
+// Cached changes of which the table refuses one (a key another session
+// took meanwhile): none of them stays, and the table keeps the other
+// session's row.
+TEST_F(RemoteDatasetTest, CachedChangesTheServerRefusesGoTogether) {
+  RunOnBothSides({"CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))",
+                  "INSERT INTO items VALUES (1, 'one')", "INSERT INTO items VALUES (2, 'two')"});
+  Database.Open();
+  const std::string other = "INSERT INTO items VALUES (3, 'other')";
+  const std::string here =
+      ApplyCached(GetDefaultSession().SessionName(), "LocalShop", "uno", 3, [&] { Local.Execute(other); });
+  EXPECT_EQ(ApplyCached("RemoteData", "ShopData", "uno", 3, [&] { Run(other); }), here);
+  EXPECT_EQ(here, "error " + std::to_string(ROVIDA_KEYVIOL) + ", not cached: 1=one 2=two 3=other");
+}
+
+// Cached changes applied inside the program's own transaction: they stay
+// when it commits and go when it rolls back; the cache is emptied either
+// way.
 TEST_F(RemoteDatasetTest, CachedChangesAppliedInTheProgramsTransactionFollowIt) {
   RunOnBothSides({"CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))",
                   "INSERT INTO items VALUES (1, 'one')", "INSERT INTO items VALUES (2, 'two')"});
   Database.Open();
   const std::string local_session = GetDefaultSession().SessionName();
   for (const bool commit : {true, false}) {
-    const std::string here = ApplyInsideTransaction(local_session, Local, commit);
-    EXPECT_EQ(ApplyInsideTransaction("RemoteData", Database, commit), here) << commit;
+    const auto apply = [&](const std::string& Session, TROVIDADatabase& Target) {
+      return ApplyCached(Session, Target.DatabaseName(), commit ? "uno" : "um", commit ? 5 : 6,
+                         [&] { Target.StartTransaction(); },
+                         [&] {
+                           const std::string state = Target.InTransaction() ? "in transaction" : "no transaction";
+                           if (commit)
+                             Target.Commit();
+                           else
+                             Target.Rollback();
+                           return state;
+                         });
+    };
+    const std::string here = apply(local_session, Local);
+    EXPECT_EQ(apply("RemoteData", Database), here) << commit;
+    // The rolled-back pass leaves the committed one's rows.
+    EXPECT_EQ(here, "applied, in transaction, not cached: 1=uno 2=two 5=mine") << commit;
   }
   EXPECT_EQ(Ids("items"), (std::vector<std::int32_t>{1, 2, 5}));
   const auto rows = [&](const std::string& Session, TROVIDADatabase& Database) {
@@ -1081,8 +1068,8 @@ TEST_F(RemoteDatasetTest, CachedChangesAppliedInTheProgramsTransactionFollowIt) 
     for (table.First(); !table.Eof(); table.Next()) all += table.FieldByName("Name").AsString() + " ";
     return all;
   };
-  EXPECT_EQ(rows(local_session, Local), "uno two cached ");
-  EXPECT_EQ(rows("RemoteData", Database), "uno two cached ");
+  EXPECT_EQ(rows(local_session, Local), "uno two mine ");
+  EXPECT_EQ(rows("RemoteData", Database), "uno two mine ");
 }
 
 // An enciphered table's changes wait in a copy enciphered with a password
