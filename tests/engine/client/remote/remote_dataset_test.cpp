@@ -98,6 +98,20 @@ class RemoteDatasetTest : public ::testing::Test {
     return ids;
   }
 
+  // A table "items" of two rows made on the server, open in Table through
+  // the remote session.
+  void OpenTwoItems(TROVIDATable& Table, bool Exclusive) {
+    Run("CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))");
+    Run("INSERT INTO items VALUES (1, 'one')");
+    Run("INSERT INTO items VALUES (2, 'two')");
+    Database.Open();
+    Table.SetSessionName("RemoteData");
+    Table.SetDatabaseName("ShopData");
+    Table.SetTableName("items");
+    Table.SetExclusive(Exclusive);
+    Table.Open();
+  }
+
   test_support::TWorkstationEngine Engine;
   test_support::TempFolder Folder;
   test_support::TestServer Server;
@@ -1106,15 +1120,8 @@ TEST_F(RemoteDatasetTest, AnEncipheredTablesCachedChangesReachTheServer) {
 // other than the current one) is refused with 11308 and leaves the table
 // as it was.
 TEST_F(RemoteDatasetTest, ALockOfAnotherRecordIsRefused) {
-  Run("CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))");
-  Run("INSERT INTO items VALUES (1, 'one')");
-  Run("INSERT INTO items VALUES (2, 'two')");
-  Database.Open();
   TROVIDATable table;
-  table.SetSessionName("RemoteData");
-  table.SetDatabaseName("ShopData");
-  table.SetTableName("items");
-  table.Open();
+  OpenTwoItems(table, false);
   table.Last();
   ASSERT_NE(table.Handle(), nullptr);
   // The server locks the record its cursor stands on, and no other.
@@ -1129,16 +1136,8 @@ TEST_F(RemoteDatasetTest, ALockOfAnotherRecordIsRefused) {
 // An index change of an open table whose range is set on a table the
 // server made with a key of its own: the range ends, the index stays.
 TEST_F(RemoteDatasetTest, AnIndexAddedUnderARangeEndsTheRange) {
-  Run("CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))");
-  Run("INSERT INTO items VALUES (1, 'one')");
-  Run("INSERT INTO items VALUES (2, 'two')");
-  Database.Open();
   TROVIDATable table;
-  table.SetSessionName("RemoteData");
-  table.SetDatabaseName("ShopData");
-  table.SetTableName("items");
-  table.SetExclusive(true);
-  table.Open();
+  OpenTwoItems(table, true);
   table.SetFilterText("ID > 0");
   table.SetFiltered(true);
   table.SetFiltered(false);
