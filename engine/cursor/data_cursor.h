@@ -91,6 +91,9 @@ inline constexpr std::int32_t kMaxIndexLevels = 64;
 inline constexpr std::uint8_t kIndexPosNotChosen = 128;
 // FIndexPos of physical order.
 inline constexpr std::uint8_t kIndexPosPhysical = 255;
+// A remote cursor asks for physical order with no index name, so an
+// unnamed primary index travels under this name.
+inline constexpr const char* kRemotePrimaryIndexAlias = "Primary";
 // Hidden fields: RecordID and RecordHash.
 inline constexpr std::uint16_t kFieldNumRecordID = 0xFFFF;
 inline constexpr std::uint16_t kFieldNumRecordHash = 0xFFFE;
@@ -387,9 +390,19 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void OpenRemoteCursor(bool NoRemoteCall);
   void CloseRemoteCursor() noexcept;
   void TakeRemoteState();
-  // After a change of the remote table's indexes: the cursor stays on the
-  // index of its name, or the primary one when that went.
-  void TakeRemoteIndexes();
+  // After a change of the remote table's indexes (which the server's
+  // cursor takes by opening its table again), as on local files: the range
+  // ends, the filters stay (sent again, active as they were), the cursor
+  // stands before the first record of the index of its name (KeepIndex,
+  // after an index is added), or of the primary one (after a deletion).
+  void TakeRemoteIndexes(bool KeepIndex);
+  // A filter sent to the server's cursor (an expression as its packed
+  // tree); its handle there is kept in the filter.
+  void SendRemoteFilter(TFilter& Filter, bool CalculateCosts);
+  // The name the server's cursor knows an index position by (none:
+  // physical order).
+  std::string RemoteIndexName(std::uint8_t Pos);
+  void ResendRemoteFilters();
   // The server's reports of a long request, to this cursor's callbacks;
   // only the kinds asked for are sent.
   TRemoteMaintenanceEvents RemoteEvents(bool Progress, bool SteppedProgress, bool Log, bool DataLost);

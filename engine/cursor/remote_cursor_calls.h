@@ -97,6 +97,9 @@ class TRemoteCursorCalls {
   // No name: physical order.
   virtual void SetIndexName(std::int32_t Cursor, const std::string& IndexName) = 0;
   virtual bool SetToBookmark(std::int32_t Cursor, const std::vector<std::uint8_t>& Bookmark) = 0;
+  // The record current in Source, another cursor of this session on the
+  // same table, found by the server's cursor in its own order.
+  virtual void SetToCursor(std::int32_t Cursor, std::int32_t Source) = 0;
 
   // Reads into Record; the answer is the engine's read status (0,
   // ROVIDA_BOF, ROVIDA_EOF, ROVIDA_NOCURRREC), Record cleared without one.
@@ -206,8 +209,10 @@ class TRemoteCursorCalls {
   // The cursor's records in the engine's stream format (Mode: a copy, a
   // cache's filling or its changes to apply), and such a stream loaded
   // into the cursor's table; the server's cursor does both.
-  virtual std::vector<std::uint8_t> SaveToStream(std::int32_t Cursor, std::uint8_t Mode) = 0;
-  virtual void LoadFromStream(std::int32_t Cursor, const std::vector<std::uint8_t>& Stream, std::uint8_t Mode) = 0;
+  virtual std::vector<std::uint8_t> SaveToStream(std::int32_t Cursor, std::uint8_t Mode,
+                                                 const TRemoteMaintenanceEvents& Events) = 0;
+  virtual void LoadFromStream(std::int32_t Cursor, const std::vector<std::uint8_t>& Stream, std::uint8_t Mode,
+                              const TRemoteMaintenanceEvents& Events) = 0;
 };
 
 }  // namespace rovida

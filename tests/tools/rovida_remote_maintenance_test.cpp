@@ -54,8 +54,8 @@ TEST_F(RovidaRemoteMaintenanceTest, VerifyRepairAndOptimizeRunOnTheServerAlike) 
   const SplitToolResult remote = Run("verify", RemoteOptions(), "missing");
   EXPECT_EQ(remote.exit_code, local.exit_code);
   EXPECT_NE(remote.err.find("missing"), std::string::npos) << remote.err;
-  // Still refused with --remote: the header report.
-  EXPECT_EQ(Run("header", RemoteOptions(), "items").exit_code, 2);
+  // The header report of the table the server changed.
+  EXPECT_EQ(Run("header", RemoteOptions(), "items").exit_code, 0);
 }
 
 }  // namespace

@@ -401,9 +401,20 @@ TEST_F(RovidaRemoteTest, KeyedAndTransferCommandsGiveTheSameOutputBothWays) {
   EXPECT_FALSE(outside.err.empty());
 }
 
+TEST_F(RovidaRemoteTest, HeadersComeFromTheServerAsFromItsFolder) {
+  const std::string fields = "items --field code:INTEGER --field name:VARCHAR:20 --field note:MEMO --primary code --index ByName:name";
+  ASSERT_EQ(Run("create " + RemoteOptions() + " " + fields, Environment()).exit_code, 0);
+  const std::string rows = WriteFile("rows.txt", "2\tpear\t\\N\n1\tapple\tred\n");
+  EXPECT_EQ(Run("load " + RemoteOptions() + " items " + rows, Environment()).out, "2\n");
+  const auto remote = Run("header " + RemoteOptions() + " items", Environment());
+  EXPECT_EQ(remote.exit_code, 0) << remote.err;
+  EXPECT_EQ(remote.out, Run("header " + Served.Text() + " items").out);
+  EXPECT_NE(remote.out.find("Index.1.Name: ByName\n"), std::string::npos) << remote.out;
+}
+
 TEST_F(RovidaRemoteTest, CommandsWithoutRemoteTablesSaySo) {
-  for (const std::string command : {"header"}) {
-    const SplitToolResult result = Run(command + " " + RemoteOptions() + " sales", Environment());
+  for (const std::string command : {"eval"}) {
+    const SplitToolResult result = Run(command + " " + RemoteOptions() + " 1+1", Environment());
     EXPECT_EQ(result.exit_code, 2) << command;
     EXPECT_EQ(result.err, "rovida " + command +
                               ": not available for a database on a server (--remote); run it on the server's folder\n")

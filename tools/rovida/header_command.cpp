@@ -1,15 +1,20 @@
 // rovida header DIR TABLE: the data, index and BLOB file headers and the
-// field and index definitions, one "name: value" a line.
+// field and index definitions, one "name: value" a line (of a server's
+// table with --remote in place of DIR).
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/client/remotedata/remote_cursor.h"
 #include "engine/core/storage/blob_header.h"
 #include "engine/core/storage/data_header.h"
 #include "engine/core/storage/index_header.h"
 #include "engine/core/crypto/md5.h"
 #include "tools/rovida/commands.h"
 #include "tools/rovida/open_table.h"
+#include "tools/rovida/remote_target.h"
 
 namespace rovida_tool {
 
@@ -104,13 +109,32 @@ void IndexLines(std::size_t Pos, const rovida::TIndexDefinition& d) {
   Line(p + "KeyFields", fields);
 }
 
+// The server's description of the table, as its cursor opened it.
+int HeaderRemote(const TRemoteOptions& Remote, const std::string& Table) {
+  TRemoteTarget target(Remote);
+  rovida::TRemoteCursor cursor(target.Database());
+  cursor.Open(Table);
+  const rovida::TRemoteTableInfo& info = cursor.Info();
+  DataHeaderLines(info.Header);
+  IndexHeaderLines(info.IndexHeader);
+  BlobHeaderLines(info.BlobHeader);
+  for (const rovida::TFieldDefinition& field : info.Fields) FieldLines(field);
+  for (std::size_t pos = 0; pos < info.Indexes.size(); ++pos) IndexLines(pos, info.Indexes[pos]);
+  return 0;
+}
+
 }  // namespace
 
-int RunHeader(TCommandArgs args) {
-  if (args.size() != 2) {
+int RunHeader(TCommandArgs all_args) {
+  std::optional<TRemoteOptions> remote;
+  std::vector<char*> rest;
+  const bool remote_valid = TakeRemoteOptions(all_args, remote, rest);
+  const TCommandArgs args(rest.data(), rest.size());
+  if (!remote_valid || args.size() != 2) {
     std::fprintf(stderr, "usage: rovida header DIR TABLE\n");
     return 2;
   }
+  if (remote) return HeaderRemote(*remote, args[1]);
   TOpenTable table(args[0], args[1], false);
   rovida::TDataCursor& cursor = table.Cursor();
   rovida::TDataTable& data = *cursor.DataTable();

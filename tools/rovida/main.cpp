@@ -18,7 +18,7 @@ constexpr rovida_tool::TCommand kCommands[] = {
     {"dump", "print the rows of a table", rovida_tool::RunDump, true},
     {"delete", "delete the record of a primary key", rovida_tool::RunDelete, true},
     {"update", "change fields of the record of a primary key", rovida_tool::RunUpdate, true},
-    {"header", "file headers and definitions of a table", rovida_tool::RunHeader},
+    {"header", "file headers and definitions of a table", rovida_tool::RunHeader, true},
     {"eval", "value and type of a constant expression", rovida_tool::RunEval},
     {"verify", "check a table and print the log", rovida_tool::RunVerify, true},
     {"repair", "repair a table and print the log", rovida_tool::RunRepair, true},

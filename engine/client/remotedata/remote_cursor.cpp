@@ -90,7 +90,7 @@ void TRemoteCursor::Open(const std::string& Table, bool Exclusive, bool ReadOnly
   FReadOnly = ReadOnly;
 }
 
-void TRemoteCursor::Reopen() {
+void TRemoteCursor::Reopen(bool KeepIndex) {
   const std::string index_name =
       FIndexPos < FInfo.Indexes.size() ? FInfo.Indexes[FIndexPos].IndexName : std::string();
   const std::vector<std::uint8_t> bookmark = FState.Bookmark;
@@ -99,17 +99,19 @@ void TRemoteCursor::Reopen() {
   Close();
   Open(FTableName, FExclusive, FReadOnly);
   // An index that went leaves the cursor on the one the open chose.
-  for (std::size_t pos = 0; pos + 1 < FInfo.Indexes.size(); ++pos) {
-    if (pos == FIndexPos || FInfo.Indexes[pos].IndexName != index_name) continue;
+  bool same_index = FIndexPos < FInfo.Indexes.size() && FInfo.Indexes[FIndexPos].IndexName == index_name;
+  for (std::size_t pos = 0; KeepIndex && !same_index && pos + 1 < FInfo.Indexes.size(); ++pos) {
+    if (FInfo.Indexes[pos].IndexName != index_name) continue;
     SetIndexName(index_name);
     FIndexPos = static_cast<std::uint8_t>(pos);
-    break;
+    same_index = true;
   }
-  if (at_bof)
-    SetToBegin();
-  else if (at_eof)
+  // A bookmark is a key of its own index: on another it means nothing.
+  if (at_eof)
     SetToEnd();
-  else if (!bookmark.empty())
+  else if (at_bof || !same_index || bookmark.empty())
+    SetToBegin();
+  else
     SetToBookmark(bookmark);
 }
 
@@ -176,6 +178,16 @@ bool TRemoteCursor::SetToBookmark(const std::vector<std::uint8_t>& Bookmark) {
   const bool found = in.UnpackBool();
   FState.Read(in);
   return found;
+}
+
+void TRemoteCursor::SetToCursor(const TRemoteCursor& Source) {
+  wire::TWireFrame request = PositionedRequest();
+  request.PackInt32(Source.FHandle);
+  request.Pack(Source.FState.Bookmark);
+  request.PackBool(Source.FState.AtBOF);
+  request.PackBool(Source.FState.AtEOF);
+  wire::TWireFrame in = Exchange(wire::REQUEST_SETTOCURSOR, request);
+  FState.Read(in);
 }
 
 TRemoteCursor::TBlock TRemoteCursor::ReadBlock(std::uint16_t Code, const wire::TWireFrame& Request) {

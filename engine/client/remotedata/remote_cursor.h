@@ -47,8 +47,9 @@ class TRemoteCursor {
   // Overwrite replaces a table of that name.
   void CreateTable(const std::string& Table, const TTableStructure& Structure, bool Overwrite);
   // Closes and opens the table again as it was opened, at the same index
-  // and record: the description follows a change of the table's indexes.
-  void Reopen();
+  // (KeepIndex; else the one the open chooses) and record: the description
+  // follows a change of the table's indexes.
+  void Reopen(bool KeepIndex = true);
   void Close();
 
   std::int32_t Handle() const noexcept { return FHandle; }
@@ -69,6 +70,10 @@ class TRemoteCursor {
   void SetToEnd();
   void SetIndexName(const std::string& IndexName);
   bool SetToBookmark(const std::vector<std::uint8_t>& Bookmark);
+  // The record current in Source (a cursor of the same connection on the
+  // same table, at its client's position); 8710 when this cursor's order,
+  // range or filters do not hold it.
+  void SetToCursor(const TRemoteCursor& Source);
 
   // Record blocks: Count entries (capacity on the way in), the records and
   // their bookmarks back to back; Result 0, ROVIDA_BOF or ROVIDA_EOF.

@@ -50,6 +50,7 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls, publ
   void SetToEnd(std::int32_t Cursor) override;
   void SetIndexName(std::int32_t Cursor, const std::string& IndexName) override;
   bool SetToBookmark(std::int32_t Cursor, const std::vector<std::uint8_t>& Bookmark) override;
+  void SetToCursor(std::int32_t Cursor, std::int32_t Source) override;
   std::uint16_t GetNextRecord(std::int32_t Cursor, std::uint8_t* Record) override;
   std::uint16_t GetPriorRecord(std::int32_t Cursor, std::uint8_t* Record) override;
   std::uint16_t GetCurrentRecord(std::int32_t Cursor, std::uint8_t* Record, bool Lock) override;
@@ -115,8 +116,10 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls, publ
                 const TRemoteMaintenanceEvents& Events) override;
   void DeleteIndex(std::int32_t Cursor, const std::string& IndexName) override;
   void DeleteAllIndexes(std::int32_t Cursor) override;
-  std::vector<std::uint8_t> SaveToStream(std::int32_t Cursor, std::uint8_t Mode) override;
-  void LoadFromStream(std::int32_t Cursor, const std::vector<std::uint8_t>& Stream, std::uint8_t Mode) override;
+  std::vector<std::uint8_t> SaveToStream(std::int32_t Cursor, std::uint8_t Mode,
+                                         const TRemoteMaintenanceEvents& Events) override;
+  void LoadFromStream(std::int32_t Cursor, const std::vector<std::uint8_t>& Stream, std::uint8_t Mode,
+                      const TRemoteMaintenanceEvents& Events) override;
 
   // --- statements (remote_session_statements.cpp) ----------------------------------
   std::int32_t CreateStatement(std::int32_t Database) override;
@@ -139,8 +142,9 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls, publ
   // sent of its table.
   TRemoteTableDescription& AddCursor(std::unique_ptr<TRemoteCursor> Cursor,
                                      std::unique_ptr<TCallbackFilterChannel> Channel = nullptr);
-  // The description of an open cursor after a change of its indexes.
-  void Redescribe(std::int32_t Cursor);
+  // The description of an open cursor after a change of its indexes; it
+  // stays on its index (KeepIndex, while that exists) or the primary one.
+  void Redescribe(std::int32_t Cursor, bool KeepIndex);
 
   struct TOpenCursor {
     // Every request of the cursor answers the server's filter questions;

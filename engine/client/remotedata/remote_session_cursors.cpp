@@ -54,9 +54,9 @@ TRemoteTableDescription& TRemoteSessionCalls::AddCursor(std::unique_ptr<TRemoteC
   return entry.Description;
 }
 
-void TRemoteSessionCalls::Redescribe(std::int32_t Handle) {
+void TRemoteSessionCalls::Redescribe(std::int32_t Handle, bool KeepIndex) {
   TRemoteCursor& cursor = Cursor(Handle);
-  cursor.Reopen();
+  cursor.Reopen(KeepIndex);
   TRemoteTableDescription& description = FCursors[Handle].Description;
   static_cast<TRemoteTableDefinition&>(description) = cursor.Info();
   description.IndexPos = cursor.IndexPos();
@@ -96,6 +96,10 @@ void TRemoteSessionCalls::SetIndexName(std::int32_t Handle, const std::string& I
 
 bool TRemoteSessionCalls::SetToBookmark(std::int32_t Handle, const std::vector<std::uint8_t>& Bookmark) {
   return Cursor(Handle).SetToBookmark(Bookmark);
+}
+
+void TRemoteSessionCalls::SetToCursor(std::int32_t Handle, std::int32_t Source) {
+  Cursor(Handle).SetToCursor(Cursor(Source));
 }
 
 std::uint16_t TRemoteSessionCalls::GetNextRecord(std::int32_t Handle, std::uint8_t* Record) {

@@ -71,26 +71,27 @@ void TRemoteSessionCalls::CopyTable(std::int32_t Handle, const std::string& Data
 void TRemoteSessionCalls::AddIndex(std::int32_t Handle, const TIndexDefinition& Definition, bool Primary,
                                    const TRemoteMaintenanceEvents& Events) {
   RemoteAddIndex(Cursor(Handle), Definition, Primary, Events);
-  Redescribe(Handle);
+  Redescribe(Handle, true);
 }
 
 void TRemoteSessionCalls::DeleteIndex(std::int32_t Handle, const std::string& IndexName) {
   RemoteDeleteIndex(Cursor(Handle), IndexName);
-  Redescribe(Handle);
+  Redescribe(Handle, false);
 }
 
 void TRemoteSessionCalls::DeleteAllIndexes(std::int32_t Handle) {
   RemoteDeleteAllIndexes(Cursor(Handle));
-  Redescribe(Handle);
+  Redescribe(Handle, false);
 }
 
-std::vector<std::uint8_t> TRemoteSessionCalls::SaveToStream(std::int32_t Handle, std::uint8_t Mode) {
-  return RemoteSaveToStream(Cursor(Handle), Mode);
+std::vector<std::uint8_t> TRemoteSessionCalls::SaveToStream(std::int32_t Handle, std::uint8_t Mode,
+                                                            const TRemoteMaintenanceEvents& Events) {
+  return RemoteSaveToStream(Cursor(Handle), Mode, Events);
 }
 
 void TRemoteSessionCalls::LoadFromStream(std::int32_t Handle, const std::vector<std::uint8_t>& Stream,
-                                         std::uint8_t Mode) {
-  RemoteLoadFromStream(Cursor(Handle), Stream, Mode);
+                                         std::uint8_t Mode, const TRemoteMaintenanceEvents& Events) {
+  RemoteLoadFromStream(Cursor(Handle), Stream, Mode, Events);
 }
 
 }  // namespace rovida

@@ -17,13 +17,13 @@ void TRemoteTableInfo::Read(wire::TWireFrame& In) {
   Fields.clear();
   for (std::uint16_t i = 0; i < Header.FieldCount; ++i)
     Fields.push_back(ReadFieldDefinition(TFieldDefinitionBytes(In.UnpackSpan(kFieldDefinitionSize).data(), kFieldDefinitionSize)));
-  const TIndexHeader index = ReadIndexHeader(TIndexHeaderBytes(In.UnpackSpan(kIndexHeaderSize).data(), kIndexHeaderSize));
-  if (index.IndexCount >= kIndexDefinitionSlots) GetDataEngine().RaiseError(ROVIDA_UNCOMPRESS);
+  IndexHeader = ReadIndexHeader(TIndexHeaderBytes(In.UnpackSpan(kIndexHeaderSize).data(), kIndexHeaderSize));
+  if (IndexHeader.IndexCount >= kIndexDefinitionSlots) GetDataEngine().RaiseError(ROVIDA_UNCOMPRESS);
   Indexes.clear();
-  for (std::uint8_t i = 0; i <= index.IndexCount; ++i)
+  for (std::uint8_t i = 0; i <= IndexHeader.IndexCount; ++i)
     Indexes.push_back(ReadIndexDefinition(TIndexDefinitionBytes(In.UnpackSpan(kIndexDefinitionSize).data(), kIndexDefinitionSize)));
   TextIndex = ReadIndexDefinition(TIndexDefinitionBytes(In.UnpackSpan(kIndexDefinitionSize).data(), kIndexDefinitionSize));
-  In.UnpackSpan(kBlobHeaderSize);
+  BlobHeader = ReadBlobHeader(TBlobHeaderBytes(In.UnpackSpan(kBlobHeaderSize).data(), kBlobHeaderSize));
 }
 
 const TFieldDefinition* TRemoteTableInfo::FieldByPos(std::int32_t Pos) const {

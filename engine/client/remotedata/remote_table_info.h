@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/storage/blob_header.h"
 #include "engine/core/storage/index_definition.h"
+#include "engine/core/storage/index_header.h"
 #include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
@@ -16,6 +18,9 @@ class TWireFrame;
 }  // namespace wire
 
 struct TRemoteTableInfo : TRemoteTableDefinition {
+  // The index and BLOB file headers as the open left them.
+  TIndexHeader IndexHeader;
+  TBlobHeader BlobHeader;
 
   void Read(wire::TWireFrame& In);
   std::uint16_t RecordSize() const noexcept { return Header.RecordLength; }

@@ -132,25 +132,27 @@ void RemoteExportTable(TRemoteCursor& Cursor, const TRemoteTransfer& Transfer, c
   rovida::Transfer(Cursor, wire::REQUEST_EXPORTTABLE, Transfer, Events);
 }
 
-std::vector<std::uint8_t> RemoteSaveToStream(TRemoteCursor& Cursor, std::uint8_t Mode) {
+std::vector<std::uint8_t> RemoteSaveToStream(TRemoteCursor& Cursor, std::uint8_t Mode,
+                                             const TRemoteMaintenanceEvents& Events) {
   wire::TWireFrame request = Cursor.PositionedRequest();
   request.PackByte(Mode);
-  request.PackBool(false);
-  wire::TWireFrame in = Send(Cursor, wire::REQUEST_SAVETOSTREAM, request);
+  request.PackBool(static_cast<bool>(Events.Progress));
+  wire::TWireFrame in = Send(Cursor, wire::REQUEST_SAVETOSTREAM, request, Events);
   const std::int32_t size = in.UnpackInt32();
   const auto bytes = in.UnpackSpan(static_cast<std::size_t>(std::max(size, 0)));
   Cursor.ReadState(in);
   return {bytes.begin(), bytes.end()};
 }
 
-void RemoteLoadFromStream(TRemoteCursor& Cursor, const std::vector<std::uint8_t>& Stream, std::uint8_t Mode) {
+void RemoteLoadFromStream(TRemoteCursor& Cursor, const std::vector<std::uint8_t>& Stream, std::uint8_t Mode,
+                          const TRemoteMaintenanceEvents& Events) {
   wire::TWireFrame request = Cursor.PositionedRequest();
   request.PackInt32(static_cast<std::int32_t>(Stream.size()));
   request.Pack(Stream);
   request.PackByte(Mode);
+  request.PackBool(static_cast<bool>(Events.Progress));
   request.PackBool(false);
-  request.PackBool(false);
-  SendForState(Cursor, wire::REQUEST_LOADFROMSTREAM, request);
+  SendForState(Cursor, wire::REQUEST_LOADFROMSTREAM, request, Events);
 }
 
 void RemoteAddIndex(TRemoteCursor& Cursor, const TIndexDefinition& Definition, bool Primary,

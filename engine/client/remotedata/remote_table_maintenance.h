@@ -70,8 +70,10 @@ void RemoteImportTable(TRemoteCursor& Cursor, const TRemoteTransfer& Transfer,
                        const TRemoteMaintenanceEvents& Events = {});
 void RemoteExportTable(TRemoteCursor& Cursor, const TRemoteTransfer& Transfer,
                        const TRemoteMaintenanceEvents& Events = {});
-std::vector<std::uint8_t> RemoteSaveToStream(TRemoteCursor& Cursor, std::uint8_t Mode);
-void RemoteLoadFromStream(TRemoteCursor& Cursor, const std::vector<std::uint8_t>& Stream, std::uint8_t Mode);
+std::vector<std::uint8_t> RemoteSaveToStream(TRemoteCursor& Cursor, std::uint8_t Mode,
+                                             const TRemoteMaintenanceEvents& Events = {});
+void RemoteLoadFromStream(TRemoteCursor& Cursor, const std::vector<std::uint8_t>& Stream, std::uint8_t Mode,
+                          const TRemoteMaintenanceEvents& Events = {});
 void RemoteAddIndex(TRemoteCursor& Cursor, const TIndexDefinition& Definition, bool Primary,
                     const TRemoteMaintenanceEvents& Events = {});
 void RemoteDeleteIndex(TRemoteCursor& Cursor, const std::string& IndexName);

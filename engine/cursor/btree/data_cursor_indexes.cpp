@@ -167,10 +167,26 @@ void TDataCursor::CheckIndexPosition(std::uint8_t Value) const {
     RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(Value));
 }
 
+std::string TDataCursor::RemoteIndexName(std::uint8_t Pos) {
+  if (Pos == kIndexPosPhysical) return {};
+  const std::string& name = GetIndexDefinition(Pos)->IndexName;
+  return Pos == 0 && name.empty() ? std::string(kRemotePrimaryIndexAlias) : name;
+}
+
 void TDataCursor::SetIndexPos(std::uint8_t Value) {
   if (Value == FIndexPos) return;
   // Only the positions of existing indexes, full-text and physical order.
   if (Value != kIndexPosPhysical) CheckIndexPosition(Value);
+  if (IsRemote()) {
+    // The server's cursor drops its range with the index, and stays on its
+    // record.
+    RemoteCursor().SetIndexName(FRemoteID, RemoteIndexName(Value));
+    FRangeInEffect = false;
+    SelectIndex(Value);
+    UpdateFiltersInEffect();
+    TakeRemoteState();
+    return;
+  }
   ReadLockTable();
   try {
     ClearRange();
@@ -185,26 +201,15 @@ void TDataCursor::SetIndexPos(std::uint8_t Value) {
   ReadUnlockTable();
 }
 
-namespace {
-
-// The server's cursor takes a change of its table's indexes by opening
-// the table again, which its filters and range do not survive: an index
-// change of a remote cursor with either is refused (11308), not half done.
-void CheckRemoteIndexChange(const TDataCursor& Cursor) {
-  if (Cursor.Filters().empty() && !Cursor.RangeInEffect()) return;
-  ErrorContext context;
-  context.table = Cursor.TableName();
-  RaiseError(ROVIDA_REMOTEINVREQUEST, context);
-}
-
-}  // namespace
-
-void TDataCursor::TakeRemoteIndexes() {
+void TDataCursor::TakeRemoteIndexes(bool KeepIndex) {
   const std::string name = FIndexName;
   const std::uint8_t count = IndexCount();
   std::uint8_t found = 0;
-  for (std::uint8_t pos = 0; pos <= count; ++pos)
+  for (std::uint8_t pos = 0; KeepIndex && pos <= count; ++pos)
     if (found == 0 && SameIndexName(name, GetIndexDefinition(pos)->IndexName)) found = pos;
+  FRangeInEffect = false;
+  ResendRemoteFilters();
+  RemoteCursor().SetToBegin(FRemoteID);
   FIndexPos = kIndexPosNotChosen;
   SelectIndex(found);
   TakeRemoteState();
@@ -218,7 +223,7 @@ void TDataCursor::SetIndexName(const std::string& Value) {
     if (SameIndexName(Value, GetIndexDefinition(static_cast<std::uint8_t>(pos))->IndexName)) found = pos;
   if (found < 0) RaiseIndexError(ROVIDA_INVALIDINDEXNAME, Value);
   if (IsRemote()) {
-    RemoteCursor().SetIndexName(FRemoteID, Value);
+    RemoteCursor().SetIndexName(FRemoteID, RemoteIndexName(static_cast<std::uint8_t>(found)));
     // The server's cursor drops its range with the index.
     FRangeInEffect = false;
     SelectIndex(static_cast<std::uint8_t>(found));
@@ -299,10 +304,9 @@ void TDataCursor::AddIndex(const TIndexDefinition& NewIndexDefinition, bool Prim
   CheckExclusive();
   CheckNotReadOnly();
   if (IsRemote()) {
-    CheckRemoteIndexChange(*this);
     RemoteCursor().AddIndex(FRemoteID, NewIndexDefinition, Primary,
                             RemoteEvents(Options.SendProgress, false, false, Options.SendDataLost));
-    TakeRemoteIndexes();
+    TakeRemoteIndexes(true);
     return;
   }
   TDataTable& table = OpenTable();
@@ -509,9 +513,8 @@ void TDataCursor::DeleteIndex(const std::string& DeleteIndexName) {
   CheckExclusive();
   CheckNotReadOnly();
   if (IsRemote()) {
-    CheckRemoteIndexChange(*this);
     RemoteCursor().DeleteIndex(FRemoteID, DeleteIndexName);
-    TakeRemoteIndexes();
+    TakeRemoteIndexes(false);
     return;
   }
   TDataTable& table = OpenTable();
@@ -567,10 +570,8 @@ void TDataCursor::DeleteAllIndexes() {
   CheckExclusive();
   CheckNotReadOnly();
   if (IsRemote()) {
-    CheckRemoteIndexChange(*this);
     RemoteCursor().DeleteAllIndexes(FRemoteID);
-    FRangeInEffect = false;
-    TakeRemoteIndexes();
+    TakeRemoteIndexes(false);
     return;
   }
   ClearRange();

@@ -180,7 +180,13 @@ void TDataCursor::AddFilter(std::int32_t ClientData, const std::string& FilterEx
                              ClientData, FilterCallBack));
   }
   if (free_tokens) (void)prepared.release();
-  if (IsRemote() && FIsOpen && tree == nullptr) {
+  if (IsRemote() && FIsOpen) SendRemoteFilter(*filter, CalculateCosts);
+  FilterHandle = filter.get();
+  InsertFilter(std::move(filter));
+}
+
+void TDataCursor::SendRemoteFilter(TFilter& Filter, bool CalculateCosts) {
+  if (Filter.FFilterTokens == nullptr) {
     // The server asks this program record by record while it evaluates.
     // The question goes to the first callback filter of the list; none
     // lets no record pass.
@@ -192,16 +198,24 @@ void TDataCursor::AddFilter(std::int32_t ClientData, const std::string& FilterEx
       }
       return false;
     };
-    filter->FRemoteID = RemoteCursor().AddCallbackFilter(FRemoteID, UseExisting, CalculateCosts, answer);
-  } else if (IsRemote() && FIsOpen) {
-    std::vector<std::uint8_t> packed;
-    PackExpTokens(tree, packed);
-    std::uint8_t level = 0;
-    filter->FRemoteID = RemoteCursor().AddExpressionFilter(FRemoteID, packed, UseExisting, CalculateCosts, level);
-    filter->FOptimizeLevel = static_cast<TOptimizeLevel>(level);
+    Filter.FRemoteID = RemoteCursor().AddCallbackFilter(FRemoteID, Filter.FUseExistingBitmaps, CalculateCosts, answer);
+    return;
   }
-  FilterHandle = filter.get();
-  InsertFilter(std::move(filter));
+  std::vector<std::uint8_t> packed;
+  PackExpTokens(Filter.FFilterTokens, packed);
+  std::uint8_t level = 0;
+  Filter.FRemoteID =
+      RemoteCursor().AddExpressionFilter(FRemoteID, packed, Filter.FUseExistingBitmaps, CalculateCosts, level);
+  Filter.FOptimizeLevel = static_cast<TOptimizeLevel>(level);
+}
+
+void TDataCursor::ResendRemoteFilters() {
+  for (const TFilterPtr& filter : FFilters) {
+    filter->FRemoteID = 0;
+    SendRemoteFilter(*filter, false);
+    if (filter->FIsActive) FFilterExecutionTime = RemoteCursor().ActivateFilter(FRemoteID, filter->FRemoteID);
+  }
+  UpdateFiltersInEffect();
 }
 
 void TDataCursor::InsertFilter(TFilterPtr Filter) {

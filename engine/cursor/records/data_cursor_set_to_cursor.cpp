@@ -5,13 +5,22 @@
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
 void TDataCursor::SetToDataCursor(TDataCursor& SourceDataCursor) {
   if (IsRemote()) {
-    // The server's cursor searches its index for the source's record as
-    // the server has it now; physical order has no key to search.
+    // A source on the same session's server: the server's cursor takes the
+    // source's record itself, by key or, in physical order, by number.
+    if (SourceDataCursor.IsRemote() && SourceDataCursor.IsOpen() &&
+        &SourceDataCursor.DataSession() == &DataSession()) {
+      RemoteCursor().SetToCursor(FRemoteID, SourceDataCursor.RemoteID());
+      TakeRemoteState();
+      return;
+    }
+    // Another session's cursor: its record, as its server has it now, is
+    // searched on this cursor's index; physical order has no key to search.
     bool found = false;
     if (SourceDataCursor.IsOpen() && !IsPhysicalNavigation()) {
       std::vector<std::uint8_t> record(SourceDataCursor.RecordSize());

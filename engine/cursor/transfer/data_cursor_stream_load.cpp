@@ -460,7 +460,7 @@ class TStreamLoader {
 }  // namespace
 
 void TDataCursor::LoadFromStream(std::span<const std::uint8_t> SourceBuffer, std::uint8_t Mode,
-                                 bool /*SendProgress*/, bool /*SendErrors*/) {
+                                 bool SendProgress, bool /*SendErrors*/) {
   if (SourceBuffer.empty()) {
     DoProgress(100);
     return;
@@ -468,7 +468,8 @@ void TDataCursor::LoadFromStream(std::span<const std::uint8_t> SourceBuffer, std
   if (IsRemote()) {
     // The server's cursor loads it, with its checks; an applied change
     // that fails there fails the whole load.
-    RemoteCursor().LoadFromStream(FRemoteID, {SourceBuffer.begin(), SourceBuffer.end()}, Mode);
+    RemoteCursor().LoadFromStream(FRemoteID, {SourceBuffer.begin(), SourceBuffer.end()}, Mode,
+                                  RemoteEvents(SendProgress, false, false, false));
     TakeRemoteState();
     return;
   }

@@ -116,7 +116,7 @@ class TPhysicalOrderHold {
 }  // namespace
 
 void TDataCursor::SaveToStream(std::vector<std::uint8_t>& DestBuffer, std::uint8_t Mode,
-                               bool /*SendProgress*/) {
+                               bool SendProgress) {
   DestBuffer.clear();
   if (Mode > kStreamModeApply) {
     ErrorContext context;
@@ -126,8 +126,9 @@ void TDataCursor::SaveToStream(std::vector<std::uint8_t>& DestBuffer, std::uint8
     RaiseError(ROVIDA_SAVESTREAMERROR, context);
   }
   if (IsRemote()) {
-    // The server's cursor writes the stream of its records.
-    DestBuffer = RemoteCursor().SaveToStream(FRemoteID, Mode);
+    // The server's cursor writes the stream of its records, and reports
+    // its progress when asked.
+    DestBuffer = RemoteCursor().SaveToStream(FRemoteID, Mode, RemoteEvents(SendProgress, false, false, false));
     TakeRemoteState();
     return;
   }

@@ -1,6 +1,8 @@
 // Remote cursors: created on an open database, opened on a table, moved,
 // read and written, and closed and freed. Requests that carry the client's
 // position bring the server's cursor there first.
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -108,6 +110,31 @@ void ReadRecords(TDataCursor& Cursor, wire::TWireFrame& In, wire::TWireFrame& Ou
   }
 }
 
+// The alias of the primary index when it has no name of its own and no
+// other index has the alias for a name.
+bool NamesUnnamedPrimary(TDataCursor& Cursor, const std::string& Name) {
+  const auto same = [](const std::string& A, const std::string& B) {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+             return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
+           });
+  };
+  if (!same(Name, kRemotePrimaryIndexAlias) || !Cursor.GetIndexDefinition(0)->IndexName.empty()) return false;
+  for (std::uint8_t pos = 1; pos <= Cursor.IndexCount(); ++pos)
+    if (same(Cursor.GetIndexDefinition(pos)->IndexName, Name)) return false;
+  return true;
+}
+
+// Both cursors take the client's positions; the source must be an open
+// cursor of this connection on the same table, as the search reads its
+// record with this cursor's field layout.
+void SetToCursor(TDataRequestScope& Scope, TDataCursor& Cursor, wire::TWireFrame& In) {
+  ApplyPosition(Cursor, In);
+  TDataCursor& source = Scope.Cursor(In.UnpackInt32());
+  if (!Cursor.IsOpen() || !source.IsOpen() || source.DataTable() != Cursor.DataTable()) RaiseInvalidRequest();
+  ApplyPosition(source, In);
+  Cursor.SetToDataCursor(source);
+}
+
 }  // namespace
 
 bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
@@ -118,7 +145,8 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWi
     case wire::REQUEST_CLOSECURSOR: ReleaseCursor(Scope, In.UnpackInt32(), false); return true;
     case wire::REQUEST_FREECURSOR: ReleaseCursor(Scope, In.UnpackInt32(), true); return true;
     case wire::REQUEST_SETINDEXNAME: case wire::REQUEST_SETTOBEGIN: case wire::REQUEST_SETTOEND:
-    case wire::REQUEST_SETTORECNO: case wire::REQUEST_GETCURRECORD: case wire::REQUEST_GETNEXTRECORD:
+    case wire::REQUEST_SETTORECNO: case wire::REQUEST_SETTOCURSOR: case wire::REQUEST_GETCURRECORD:
+    case wire::REQUEST_GETNEXTRECORD:
     case wire::REQUEST_GETPRIORRECORD: case wire::REQUEST_APPENDRECORD: case wire::REQUEST_MODIFYRECORD:
     case wire::REQUEST_DELETERECORD: case wire::REQUEST_CANCELRECORD: case wire::REQUEST_FLUSHBUFFERS:
     case wire::REQUEST_FLUSHOSBUFFERS: case wire::REQUEST_REFRESH: case wire::REQUEST_SETTOBOOKMARK:
@@ -132,10 +160,13 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWi
   switch (Code) {
     case wire::REQUEST_SETINDEXNAME: {
       ApplyPosition(cursor, In);
-      // No name: physical order, as a local cursor without an index.
+      // No name: physical order, as a local cursor without an index; an
+      // unnamed primary index goes by its alias.
       const std::string name = In.UnpackText();
       if (name.empty())
         cursor.SetIndexPos(kIndexPosPhysical);
+      else if (NamesUnnamedPrimary(cursor, name))
+        cursor.SetIndexPos(0);
       else
         cursor.SetIndexName(name);
       PackCursorState(cursor, Out);
@@ -144,6 +175,7 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWi
     case wire::REQUEST_SETTOBEGIN: cursor.SetToBegin(); PackCursorState(cursor, Out); return true;
     case wire::REQUEST_SETTOEND: cursor.SetToEnd(); PackCursorState(cursor, Out); return true;
     case wire::REQUEST_SETTORECNO: cursor.SetToRecordNumber(In.UnpackInt32()); PackCursorState(cursor, Out); return true;
+    case wire::REQUEST_SETTOCURSOR: SetToCursor(Scope, cursor, In); PackCursorState(cursor, Out); return true;
     case wire::REQUEST_GETCURRECORD: {
       ApplyPosition(cursor, In);
       std::vector<std::uint8_t> record(cursor.RecordSize(), 0);

@@ -3,9 +3,16 @@
 // client that stops in the middle of a frame.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/wire/connection_cipher.h"
 #include "engine/wire/request_codes.h"
 #include "engine/wire/wire_frame.h"
 #include "tests/support/database_server.h"
@@ -78,12 +85,27 @@ TEST(Reconnect, AnotherSessionsIdIsRefused) {
   TestServer server;
   auto victim = server.Connect();
   auto intruder = server.Connect();
+  // The credentials as a client sends them: user and password, each after
+  // its length, enciphered with the pass phrase.
+  const auto credentials = [](const std::string& User, const std::string& Password) {
+    std::vector<std::uint8_t> block((User.size() + Password.size() + 2 + 7) / 8 * 8, 0);
+    block[0] = static_cast<std::uint8_t>(User.size());
+    std::memcpy(block.data() + 1, User.data(), User.size());
+    block[1 + User.size()] = static_cast<std::uint8_t>(Password.size());
+    std::memcpy(block.data() + 2 + User.size(), Password.data(), Password.size());
+    rovida::wire::TConnectionCipher(test_support::kServerPassPhrase)
+        .Encrypt(block.data(), static_cast<std::int32_t>(block.size()));
+    return block;
+  };
+  const std::vector<std::uint8_t> valid = credentials("Admin", test_support::kAdminPassword);
   struct Case {
     const char* Name;
-    bool RightKey;
     bool SameProcess;
-    std::uint16_t Code;
-  } cases[] = {{"guessed key", false, true, 11280}, {"other process", true, false, 11280}};
+    std::vector<std::uint8_t> Credentials;
+  } cases[] = {{"guessed key, a user's credentials", true, valid},
+               {"guessed key, other process", false, valid},
+               {"no credentials", true, {}},
+               {"wrong password", true, credentials("Admin", "guess")}};
   for (const Case& c : cases) {
     rovida::wire::TWireSocket socket;
     ASSERT_TRUE(socket.Connect("127.0.0.1", server.Port(), 5000));
@@ -93,12 +115,12 @@ TEST(Reconnect, AnotherSessionsIdIsRefused) {
     frame.PackInt32(static_cast<std::int32_t>(victim->RemoteID()));
     frame.PackBool(false);
     frame.PackText(c.SameProcess ? victim->ProcessText() : std::string("elsewhere1"));
-    frame.PackInt32(0);
+    frame.PackInt32(static_cast<std::int32_t>(::syscall(SYS_gettid)));
     std::uint8_t key[16] = {};
     frame.Pack(key, 16);
-    frame.PackInt32(0);
-    frame.Pack(nullptr, 0);
-    EXPECT_EQ(RawExchange(socket, frame), c.Code) << c.Name;
+    frame.PackInt32(static_cast<std::int32_t>(c.Credentials.size()));
+    frame.Pack(c.Credentials.data(), static_cast<std::int32_t>(c.Credentials.size()));
+    EXPECT_EQ(RawExchange(socket, frame), 11280) << c.Name;
   }
   // The victim's session is untouched.
   victim->SetSessionParams({});

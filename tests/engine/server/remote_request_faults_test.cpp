@@ -78,7 +78,26 @@ TEST_F(RemoteRequestFaultsTest, MalformedItemsGetTheirErrors) {
     W.PackInt32(0), W.PackInt16(1), W.PackInt16(0), W.PackBool(false), W.PackText(""), W.PackText(""), W.PackInt32(4096), W.PackInt32(512), W.PackInt32(0);
     W.PackInt32(-1), W.PackText(""), W.PackText("");
   };
+  // Cursors a client may name as the record to go to: one on another
+  // table (whose records are shorter), and one never opened.
+  TRemoteStatement create(*Database);
+  create.Prepare("CREATE TABLE other (Code SMALLINT, PRIMARY KEY (Code))");
+  std::string plan;
+  create.Execute(false, plan);
+  TRemoteCursor other(*Database);
+  other.Open("other");
+  TRemoteCursor unopened(*Database);
+  const auto source = [](const TRemoteCursor& Source) {
+    return [&Source](wire::TWireFrame& W) {
+      W.PackInt32(Source.Handle()), W.Pack(Source.State().Bookmark), W.PackBool(false), W.PackBool(false);
+    };
+  };
   const TCase cases[] = {
+      {"going to a cursor of another table", wire::REQUEST_SETTOCURSOR, true, source(other), ROVIDA_REMOTEINVREQUEST},
+      {"going to a cursor never opened", wire::REQUEST_SETTOCURSOR, true, source(unopened), ROVIDA_REMOTEINVREQUEST},
+      {"going to a forged cursor", wire::REQUEST_SETTOCURSOR, true,
+       [](wire::TWireFrame& W) { W.PackInt32(987654), W.Pack(std::vector<std::uint8_t>(8, 0)), W.PackBool(false), W.PackBool(false); },
+       ROVIDA_REMOTEINVREQUEST},
       {"alter announcing 2000 fields", wire::REQUEST_ALTERTABLE, false,
        [&](wire::TWireFrame& W) { W.PackText("items"), header(W), W.PackBool(true), W.PackBool(false), W.PackBool(false), W.PackInt16(2000); },
        ROVIDA_REMOTEINVREQUEST},

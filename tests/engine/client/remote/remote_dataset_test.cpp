@@ -23,6 +23,7 @@
 #include "engine/core/tables/data_directory.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/blob_buffer.h"
+#include "platform/dataset/stream.h"
 #include "tests/engine/client/remote/remote_fixture.h"
 #include "tests/support/engine_error_code.h"
 #include "tests/support/temp_folder.h"
@@ -95,6 +96,20 @@ class RemoteDatasetTest : public ::testing::Test {
       ids.push_back(value);
     }
     return ids;
+  }
+
+  // A table "items" of two rows made on the server, open in Table through
+  // the remote session.
+  void OpenTwoItems(TROVIDATable& Table, bool Exclusive) {
+    Run("CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))");
+    Run("INSERT INTO items VALUES (1, 'one')");
+    Run("INSERT INTO items VALUES (2, 'two')");
+    Database.Open();
+    Table.SetSessionName("RemoteData");
+    Table.SetDatabaseName("ShopData");
+    Table.SetTableName("items");
+    Table.SetExclusive(Exclusive);
+    Table.Open();
   }
 
   test_support::TWorkstationEngine Engine;
@@ -629,6 +644,56 @@ std::vector<std::string> TableMaintenance(const std::string& SessionName, const 
     table->DeleteIndex("nowhere");
     return std::string("deleted");
   });
+  // Index changes of the open table keep its filters (an expression and
+  // one the program answers), active or not, and end its range.
+  const auto in_recife = [](platform::TDataSet& Set, bool& Accept) {
+    Accept = Set.FieldByName("city").AsString() == "Recife";
+  };
+  note("add index with a filter on", [&] {
+    table->SetFilterText("code > 1");
+    table->SetOnFilterRecord(in_recife);
+    table->SetFiltered(true);
+    table->AddIndex("by_code_down", "code", platform::ixDescending);
+    std::string result = column("code");
+    table->SetIndexName("by_code_down");
+    return result + ", by_code_down " + column("code");
+  });
+  note("delete index with a filter on", [&] {
+    table->DeleteIndex("by_code_down");
+    std::string result = "index \"" + table->IndexName() + "\" " + column("code");
+    table->SetFiltered(false);
+    result += ", filter off " + column("code");
+    table->SetFiltered(true);
+    return result + ", on again " + column("code");
+  });
+  note("add index with a filter off", [&] {
+    table->SetFiltered(false);
+    table->AddIndex("by_code_down", "code", platform::ixDescending);
+    std::string result = column("code");
+    table->SetFiltered(true);
+    result += ", filter on " + column("code");
+    table->SetFiltered(false);
+    table->SetFilterText("");
+    table->SetOnFilterRecord(nullptr);
+    return result;
+  });
+  note("add index with a range set", [&] {
+    table->SetIndexName("");
+    table->SetRange({TVariant(2)}, {TVariant(3)});
+    const std::string before = column("code");
+    table->AddIndex("by_city_up", "city", 0);
+    std::string result = before + ", " + column("code");
+    table->CancelRange();
+    return result + ", range cancelled " + column("code");
+  });
+  note("delete index with a range set", [&] {
+    table->SetRange({TVariant(1)}, {TVariant(2)});
+    table->DeleteIndex("by_city_up");
+    std::string result = column("code");
+    table->CancelRange();
+    table->DeleteIndex("by_code_down");
+    return result + ", range cancelled " + column("code");
+  });
   note("unique index over repeats", [&] {
     int lost = 0;
     table->OnDataLost = [&](platform::TDataSet&, TDataLossCause, const std::string&, bool& Continue, bool&) {
@@ -646,9 +711,33 @@ std::vector<std::string> TableMaintenance(const std::string& SessionName, const 
     return std::to_string(lost) + " asked, " + (table->IndexDefs().FindDef("unique_city") ? "made" : "not made") +
            ", " + column("code");
   });
+  // The percentages a long operation reports, through the server as here.
+  std::string percents;
+  const auto progress = [&](platform::TDataSet&, std::uint16_t Percent) {
+    percents += std::to_string(Percent) + "% ";
+  };
+  const auto reported = [&] {
+    std::string all = percents.empty() ? std::string("no progress") : "progress " + percents;
+    percents.clear();
+    return all;
+  };
   note("copy", [&] {
+    table->OnCopyProgress = progress;
     table->CopyTable("", "made_copy");
-    return "exists " + exists("made_copy");
+    table->OnCopyProgress = nullptr;
+    return "exists " + exists("made_copy") + ", " + reported();
+  });
+  note("stream saved and loaded", [&] {
+    platform::TMemoryStream stream;
+    table->OnSaveToStreamProgress = progress;
+    table->SaveToStream(stream);
+    table->OnSaveToStreamProgress = nullptr;
+    const std::string saved = reported();
+    table->EmptyTable();
+    table->OnLoadFromStreamProgress = progress;
+    table->LoadFromStream(stream);
+    table->OnLoadFromStreamProgress = nullptr;
+    return "saved with " + saved + ", loaded with " + reported() + ", " + column("code");
   });
   note("empty", [&] {
     table->EmptyTable();
@@ -677,20 +766,24 @@ std::vector<std::string> TableMaintenance(const std::string& SessionName, const 
   note("alter", [&] {
     copy->FieldDefs().Update();
     copy->FieldDefs().Add("phone", TFieldType::ftString, 15);
+    copy->OnAlterProgress = progress;
     copy->AlterTable();
+    copy->OnAlterProgress = nullptr;
     copy->Open();
     const std::string result = std::to_string(copy->FieldCount()) + " fields, " +
                                (copy->FieldByName("phone").IsNull() ? "phone empty" : "phone set");
     copy->Close();
-    return result;
+    return result + ", " + reported();
   });
   note("optimize", [&] {
+    copy->OnOptimizeProgress = progress;
     copy->OptimizeTable("");
+    copy->OnOptimizeProgress = nullptr;
     copy->Open();
     std::string all;
     for (copy->First(); !copy->Eof(); copy->Next()) all += copy->FieldByName("name").AsString() + " ";
     copy->Close();
-    return all;
+    return all + reported();
   });
   note("upgrade", [&] {
     copy->UpgradeTable();
@@ -739,11 +832,21 @@ TEST_F(RemoteDatasetTest, ATableIsMadeAndKeptOnTheServerAsOnLocalFiles) {
   EXPECT_EQ(line("create again").rfind("create again: error " + std::to_string(ROVIDA_TABLEEXISTS), 0), 0u);
   EXPECT_EQ(line("add index"), "add index: Caio Bia ana (3)");
   EXPECT_EQ(line("delete index"), "delete index: index \"\" 1 2 3 (3)");
+  EXPECT_EQ(line("add index with a filter on"), "add index with a filter on: 3 (1), by_code_down 3 (1)");
+  EXPECT_EQ(line("delete index with a filter on"),
+            "delete index with a filter on: index \"\" 3 (1), filter off 1 2 3 (3), on again 3 (1)");
+  EXPECT_EQ(line("add index with a filter off"), "add index with a filter off: 1 2 3 (3), filter on 3 (1)");
+  EXPECT_EQ(line("add index with a range set"),
+            "add index with a range set: 2 3 (2), 1 2 3 (3), range cancelled 1 2 3 (3)");
+  EXPECT_EQ(line("delete index with a range set"), "delete index with a range set: 1 2 3 (3), range cancelled 1 2 3 (3)");
   EXPECT_EQ(line("unique index over repeats"), "unique index over repeats: 1 asked, not made, 1 2 3 (3)");
   EXPECT_EQ(line("empty"), "empty: (0)");
   EXPECT_EQ(line("verify"), "verify: valid, logged");
-  EXPECT_EQ(line("alter"), "alter: 5 fields, phone empty");
-  EXPECT_EQ(line("optimize"), "optimize: Bia ana Caio ");
+  EXPECT_EQ(line("alter"), "alter: 5 fields, phone empty, progress 33% 66% 100% ");
+  EXPECT_EQ(line("optimize"), "optimize: Bia ana Caio progress 33% 66% 100% ");
+  EXPECT_EQ(line("copy"), "copy: exists yes, progress 33% 66% 100% ");
+  EXPECT_EQ(line("stream saved and loaded"), "stream saved and loaded: saved with progress 33% 66% 100% , "
+                                             "loaded with progress 15% 23% 51% 75% 100% , 1 2 3 (3)");
   EXPECT_EQ(line("delete missing"), "delete missing: error " + std::to_string(ROVIDA_OSENOENT));
   EXPECT_EQ(line("rename"), "rename: made_old, made no, made_old yes");
   EXPECT_EQ(line("delete"), "delete: made_copy no");
@@ -894,11 +997,12 @@ TEST_F(RemoteDatasetTest, BlobsTheEngineOpensForItselfAreFreedOnTheServer) {
   EXPECT_EQ(table.FieldByName("Notes").AsString(), "round 199");
 }
 
-// Cached changes of which the table refuses one (a key another session
-// took meanwhile): none of them stays, and the table keeps the other
-// session's row.
-std::string ApplyRefused(const std::string& SessionName, const std::string& DatabaseName,
-                         const std::function<void()>& InsertElsewhere) {
+// Cached changes (the first row renamed, a row of that ID appended)
+// applied between Before and After, as a line: how the apply ended, what
+// After tells, whether the cache stays, and the table's rows.
+std::string ApplyCached(const std::string& SessionName, const std::string& DatabaseName, const std::string& Name,
+                        std::int32_t ID, const std::function<void()>& Before,
+                        const std::function<std::string()>& After = {}) {
   TROVIDATable table;
   table.SetSessionName(SessionName);
   table.SetDatabaseName(DatabaseName);
@@ -907,10 +1011,10 @@ std::string ApplyRefused(const std::string& SessionName, const std::string& Data
   table.BeginCachedUpdates();
   table.First();
   table.Edit();
-  table.FieldByName("Name").SetAsString("uno");
+  table.FieldByName("Name").SetAsString(Name);
   table.Post();
-  table.AppendRecord({platform::TVariant(3), platform::TVariant("mine")});
-  InsertElsewhere();
+  table.AppendRecord({platform::TVariant(ID), platform::TVariant("mine")});
+  Before();
   std::string log;
   try {
     table.ApplyCachedUpdates();
@@ -918,6 +1022,8 @@ std::string ApplyRefused(const std::string& SessionName, const std::string& Data
   } catch (const EROVIDAEngineError& E) {
     log = "error " + std::to_string(E.ErrorCode());
   }
+  if (After) log += ", " + After();
+  table.Refresh();
   log += std::string(table.CachingUpdates() ? ", still cached:" : ", not cached:");
   for (table.First(); !table.Eof(); table.Next())
     log += " " + table.FieldByName("ID").AsString() + "=" + table.FieldByName("Name").AsString();
@@ -925,15 +1031,59 @@ std::string ApplyRefused(const std::string& SessionName, const std::string& Data
   return log;
 }
 
+// Cached changes of which the table refuses one (a key another session
+// took meanwhile): none of them stays, and the table keeps the other
+// session's row.
 TEST_F(RemoteDatasetTest, CachedChangesTheServerRefusesGoTogether) {
   RunOnBothSides({"CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))",
                   "INSERT INTO items VALUES (1, 'one')", "INSERT INTO items VALUES (2, 'two')"});
   Database.Open();
   const std::string other = "INSERT INTO items VALUES (3, 'other')";
   const std::string here =
-      ApplyRefused(GetDefaultSession().SessionName(), "LocalShop", [&] { Local.Execute(other); });
-  EXPECT_EQ(ApplyRefused("RemoteData", "ShopData", [&] { Run(other); }), here);
+      ApplyCached(GetDefaultSession().SessionName(), "LocalShop", "uno", 3, [&] { Local.Execute(other); });
+  EXPECT_EQ(ApplyCached("RemoteData", "ShopData", "uno", 3, [&] { Run(other); }), here);
   EXPECT_EQ(here, "error " + std::to_string(ROVIDA_KEYVIOL) + ", not cached: 1=one 2=two 3=other");
+}
+
+// Cached changes applied inside the program's own transaction: they stay
+// when it commits and go when it rolls back; the cache is emptied either
+// way.
+TEST_F(RemoteDatasetTest, CachedChangesAppliedInTheProgramsTransactionFollowIt) {
+  RunOnBothSides({"CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))",
+                  "INSERT INTO items VALUES (1, 'one')", "INSERT INTO items VALUES (2, 'two')"});
+  Database.Open();
+  const std::string local_session = GetDefaultSession().SessionName();
+  for (const bool commit : {true, false}) {
+    const auto apply = [&](const std::string& Session, TROVIDADatabase& Target) {
+      return ApplyCached(Session, Target.DatabaseName(), commit ? "uno" : "um", commit ? 5 : 6,
+                         [&] { Target.StartTransaction(); },
+                         [&] {
+                           const std::string state = Target.InTransaction() ? "in transaction" : "no transaction";
+                           if (commit)
+                             Target.Commit();
+                           else
+                             Target.Rollback();
+                           return state;
+                         });
+    };
+    const std::string here = apply(local_session, Local);
+    EXPECT_EQ(apply("RemoteData", Database), here) << commit;
+    // The rolled-back pass leaves the committed one's rows.
+    EXPECT_EQ(here, "applied, in transaction, not cached: 1=uno 2=two 5=mine") << commit;
+  }
+  EXPECT_EQ(Ids("items"), (std::vector<std::int32_t>{1, 2, 5}));
+  const auto rows = [&](const std::string& Session, TROVIDADatabase& Database) {
+    TROVIDATable table;
+    table.SetSessionName(Session);
+    table.SetDatabaseName(Database.DatabaseName());
+    table.SetTableName("items");
+    table.Open();
+    std::string all;
+    for (table.First(); !table.Eof(); table.Next()) all += table.FieldByName("Name").AsString() + " ";
+    return all;
+  };
+  EXPECT_EQ(rows(local_session, Local), "uno two mine ");
+  EXPECT_EQ(rows("RemoteData", Database), "uno two mine ");
 }
 
 // An enciphered table's changes wait in a copy enciphered with a password
@@ -966,19 +1116,12 @@ TEST_F(RemoteDatasetTest, AnEncipheredTablesCachedChangesReachTheServer) {
   table.Close();
 }
 
-// What the server does not serve yet to a table component (a lock on a
-// record other than the current one, an index change under filters or a
-// range) is refused with 11308 and leaves the table as it was.
-TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
-  Run("CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))");
-  Run("INSERT INTO items VALUES (1, 'one')");
-  Run("INSERT INTO items VALUES (2, 'two')");
-  Database.Open();
+// What the server does not serve to a table component (a lock on a record
+// other than the current one) is refused with 11308 and leaves the table
+// as it was.
+TEST_F(RemoteDatasetTest, ALockOfAnotherRecordIsRefused) {
   TROVIDATable table;
-  table.SetSessionName("RemoteData");
-  table.SetDatabaseName("ShopData");
-  table.SetTableName("items");
-  table.Open();
+  OpenTwoItems(table, false);
   table.Last();
   ASSERT_NE(table.Handle(), nullptr);
   // The server locks the record its cursor stands on, and no other.
@@ -986,24 +1129,115 @@ TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   EXPECT_EQ(ErrorCodeOf([&] { cursor.LockRecord(cursor.PhysicalRecordNumber() == 1 ? 2 : 1); }),
             ROVIDA_REMOTEINVREQUEST);
   EXPECT_FALSE(table.RecordIsLocked());
-  // Nor does an index change keep the server's filters yet.
-  table.Close();
-  table.SetExclusive(true);
-  table.Open();
-  table.SetFilterText("ID > 1");
+  table.First();
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "one");
+}
+
+// An index change of an open table whose range is set on a table the
+// server made with a key of its own: the range ends, the index stays.
+TEST_F(RemoteDatasetTest, AnIndexAddedUnderARangeEndsTheRange) {
+  TROVIDATable table;
+  OpenTwoItems(table, true);
+  table.SetFilterText("ID > 0");
   table.SetFiltered(true);
-  EXPECT_EQ(ErrorCodeOf([&] { table.AddIndex("by_name", "Name", 0); }), ROVIDA_REMOTEINVREQUEST);
   table.SetFiltered(false);
   table.SetFilterText("");
   table.SetRange({platform::TVariant(2)}, {platform::TVariant(2)});
-  EXPECT_EQ(ErrorCodeOf([&] { table.AddIndex("by_name", "Name", 0); }), ROVIDA_REMOTEINVREQUEST);
+  table.AddIndex("by_name", "Name", 0);
   table.CancelRange();
   table.IndexDefs().Update();
-  EXPECT_EQ(table.IndexDefs().FindDef("by_name"), nullptr);
+  EXPECT_NE(table.IndexDefs().FindDef("by_name"), nullptr);
   table.Last();
   EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
   table.First();
   EXPECT_EQ(table.FieldByName("Name").AsString(), "one");
+  table.SetIndexName("by_name");
+  table.SetRange({platform::TVariant("two")}, {platform::TVariant("two")});
+  table.DeleteIndex("by_name");
+  std::string rows;
+  for (table.First(); !table.Eof(); table.Next()) rows += table.FieldByName("Name").AsString() + " ";
+  EXPECT_EQ(rows, "one two ");
+}
+
+// Orders of a table whose records were stored out of key order: back on
+// the primary index after another one, physical order, and going to
+// another cursor's record in each, as lines.
+std::vector<std::string> OrdersAndGoingToARecord(const std::string& SessionName, const std::string& DatabaseName) {
+  std::vector<std::string> log;
+  TROVIDATable table;
+  TROVIDATable other;
+  for (TROVIDATable* each : {&table, &other}) {
+    each->SetSessionName(SessionName);
+    each->SetDatabaseName(DatabaseName);
+    each->SetTableName("items");
+    each->Open();
+  }
+  auto note = [&](const std::string& Step, auto&& Action) {
+    try {
+      log.push_back(Step + ": " + Action());
+    } catch (const EROVIDAEngineError& E) {
+      log.push_back(Step + ": error " + std::to_string(E.ErrorCode()));
+    }
+  };
+  auto names = [&] {
+    std::string all;
+    for (table.First(); !table.Eof(); table.Next()) all += table.FieldByName("Name").AsString() + " ";
+    return all;
+  };
+  TDataCursor& cursor = *table.Handle();
+  // The record the engine cursor stands on: its ID, and its physical number.
+  auto current = [&] {
+    std::vector<std::uint8_t> record(cursor.RecordSize());
+    if (cursor.GetCurrentRecord(record.data(), false) != 0) return std::string("none");
+    std::int32_t id = 0;
+    std::memcpy(&id, record.data() + cursor.GetFieldDefinitionByPos(1)->Offset + 1, sizeof id);
+    return std::to_string(id) + " at " + std::to_string(cursor.PhysicalRecordNumber());
+  };
+  note("by name", [&] {
+    table.SetIndexName("by_name");
+    return names();
+  });
+  note("primary again", [&] {
+    table.SetIndexName("");
+    return names();
+  });
+  note("find on the primary", [&] {
+    const bool found = table.FindKey({platform::TVariant(2)});
+    return std::string(found ? "found " : "missing ") + table.FieldByName("Name").AsString();
+  });
+  note("range on the primary", [&] {
+    table.SetRange({platform::TVariant(1)}, {platform::TVariant(2)});
+    const std::string result = names();
+    table.CancelRange();
+    return result;
+  });
+  note("go to another's record by key", [&] {
+    other.FindKey({platform::TVariant(1)});
+    table.GotoCurrent(other);
+    return table.FieldByName("Name").AsString();
+  });
+  note("go to another's record in physical order", [&] {
+    cursor.SetIndexPos(kIndexPosPhysical);
+    other.FindKey({platform::TVariant(2)});
+    cursor.SetToDataCursor(*other.Handle());
+    return current();
+  });
+  other.Close();
+  table.Close();
+  return log;
+}
+
+TEST_F(RemoteDatasetTest, OrdersAndGoingToAnotherComponentsRecordAreAsOnLocalFiles) {
+  RunOnBothSides({"CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))",
+                  "CREATE INDEX by_name ON items (Name)", "INSERT INTO items VALUES (3, 'ana')",
+                  "INSERT INTO items VALUES (1, 'caio')", "INSERT INTO items VALUES (2, 'bia')"});
+  Database.Open();
+  const std::vector<std::string> here = OrdersAndGoingToARecord(GetDefaultSession().SessionName(), "LocalShop");
+  EXPECT_EQ(OrdersAndGoingToARecord("RemoteData", "ShopData"), here);
+  EXPECT_EQ(here, (std::vector<std::string>{
+                      "by name: ana bia caio ", "primary again: caio bia ana ", "find on the primary: found bia",
+                      "range on the primary: caio bia ", "go to another's record by key: caio",
+                      "go to another's record in physical order: 2 at 3"}));
 }
 
 }  // namespace
