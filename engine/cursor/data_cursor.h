@@ -557,6 +557,14 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void DisposeRecordBuffer(std::unique_ptr<TBuffer>& Record) noexcept { Record.reset(); }
   bool GetRecordForCursor(std::int32_t RecordNum, bool ReadAhead, int Direction, TRecord*& Record,
                           bool SetOriginalNumber);
+  // A fetch that found the table changed by another session (the caches
+  // dropped) is made again under the table's read lock, where no commit
+  // can come between: however busy the table, the second fetch answers.
+  bool GetRecordCaughtUp(std::int32_t RecordNum, bool ReadAhead, int Direction, TRecord*& Record,
+                         bool SetOriginalNumber);
+  // Brings the session's view of the table (its header and caches) up to
+  // what other sessions committed, as a cache miss would.
+  void CatchUpWithTable();
   void PutRecordForCursor(TRecord* Record) noexcept;
   void AllocateRecord(TRecord*& Record);
   void ReleaseRecord(TRecord* Record);

@@ -68,14 +68,21 @@ std::int32_t TDataCursor::LimitReadAhead(std::int32_t Requested) const noexcept 
 
 void TDataCursor::RebuildPhysicalBitmap() {
   if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
+  // The counts below must be what other sessions committed, not what this
+  // session's caches last saw.
+  CatchUpWithTable();
   const std::int32_t Used = PhysicalRecordsUsed();
   FFilterBitmap->SetNumOfBits(Used);
+  // As many live records as slots: no slot is free, and none needs reading.
+  if (!FCachedUpdates && TotalRecordCount() == Used) {
+    FFilterBitmap->SetBits();
+    FFilterRecordCount = FFilterBitmap->GetTotalBitsSet();
+    return;
+  }
   FFilterBitmap->ClearBits();
   for (std::int32_t Number = 1; Number <= Used; ++Number) {
     TRecord* Record = nullptr;
-    if (!GetRecordForCursor(Number, true, 1, Record, false) &&
-        !GetRecordForCursor(Number, true, 1, Record, false))
-      continue;
+    if (!GetRecordCaughtUp(Number, true, 1, Record, false)) continue;
     const bool Active = Record->Status() != kRecordFree;
     PutRecordForCursor(Record);
     if (Active) FFilterBitmap->SetBit(Number);
