@@ -248,7 +248,16 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
 void TBufferedFile::PutBuffer(TBuffer* BufferToRelease) noexcept {
   if (!BufferToRelease) return;
   BufferToRelease->DecUseCount();
-  if (BufferToRelease->UseCount() == 0 && !BufferToRelease->IsDirty()) FNoVictim = false;
+  if (BufferToRelease->UseCount() != 0) return;
+  if (!FDetached.empty()) {
+    const auto it = std::find_if(FDetached.begin(), FDetached.end(),
+                                 [&](const auto& Held) { return Held.get() == BufferToRelease; });
+    if (it != FDetached.end()) {
+      FDetached.erase(it);
+      return;
+    }
+  }
+  if (!BufferToRelease->IsDirty()) FNoVictim = false;
 }
 
 bool TBufferedFile::ReadBlocksPast(TDataCursor* DataCursor, std::int32_t First, std::int32_t Count,
@@ -496,7 +505,7 @@ void TBufferedFile::FreeBuffers() noexcept {
   FFirstBuffer = nullptr;
   FLastBuffer = nullptr;
   FWriteBuffers.clear();
-  FBuffers.clear();
+  FBuffers.clear(FDetached);
   FDirtyNumbers.clear();
   FNoVictim = false;
 }

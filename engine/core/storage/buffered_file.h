@@ -196,6 +196,10 @@ class TBufferedFile : public TEngineFile {
   TBuffer* FFirstBuffer = nullptr;
   TBuffer* FLastBuffer = nullptr;
   TBufferList FBuffers;
+  // Buffers a caller still held when the cache was dropped (another
+  // session's commit seen on a cache miss, in the middle of a cursor's
+  // step): out of the cache, freed at their last release.
+  std::vector<std::unique_ptr<TBuffer>> FDetached;
   // Set when a search for a victim found none; until a buffer can have
   // become clean and unheld again (a write-back, a release, a fresh read)
   // the next search is skipped. Inside a long transaction every buffer is

@@ -429,18 +429,23 @@ TEST_F(BufferCache, AMovedHeaderStampDropsTheCache) {
     other.FreeBuffers();
     return true;
   };
-  TBuffer* buffer = nullptr;
-  ASSERT_TRUE(other.GetBuffer(nullptr, 0, 1, false, 0, buffer));
-  other.PutBuffer(buffer);
+  // A cursor in the middle of a step holds block 1 across the miss.
+  TBuffer* held = nullptr;
+  ASSERT_TRUE(other.GetBuffer(nullptr, 0, 1, false, 0, held));
   EXPECT_FALSE(other.CheckForChanges());
 
   Dirty(1, 0x5A);
   file_->FlushBuffers(true);
   file_->WriteHeader(true);
 
+  TBuffer* buffer = nullptr;
   EXPECT_FALSE(other.GetBuffer(nullptr, 0, 2, false, 0, buffer));
   EXPECT_EQ(buffer, nullptr);
   EXPECT_EQ(other.BufferCount(), 0);
+  // The held block left the cache but stays the holder's until released.
+  EXPECT_EQ(held->Number(), 1);
+  EXPECT_FALSE(held->IsEqualToBuffer(Filled(0x5A).data()));
+  other.PutBuffer(held);
   ASSERT_TRUE(other.GetBuffer(nullptr, 0, 1, false, 0, buffer));
   EXPECT_TRUE(buffer->IsEqualToBuffer(Filled(0x5A).data()));
   other.PutBuffer(buffer);
