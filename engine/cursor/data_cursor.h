@@ -439,6 +439,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t FDataLostClientData = 0;
   std::int32_t FSequenceNumber = 0;
   std::unique_ptr<TBuffer> FCurrentPage;
+  // Stands in for FCurrentPage while a write keeps the cursor's place.
+  std::unique_ptr<TBuffer> FSparePage;
   std::int32_t FCurKeyCounter = 0;
   std::uint8_t FCurIndexLevel = 0;
   std::array<std::int32_t, kMaxIndexLevels> FParentPages{};
@@ -724,6 +726,21 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool GetPriorLeafPage(TPage*& Page, std::int32_t& KeyCounter, bool& Retry);
   void RepositionPhysical();
   void RepositionByKey();
+  // The cursor's place in its index (the leaf it stands on and the way
+  // down to it), set aside while a write searches the other indexes.
+  struct TTreePlace {
+    std::unique_ptr<TBuffer> Page;
+    std::int32_t KeyCounter = 0;
+    std::uint8_t IndexLevel = 0;
+    std::array<std::int32_t, kMaxIndexLevels> ParentPages{};
+    std::array<std::int32_t, kMaxIndexLevels> IndexKeyCounters{};
+    std::int32_t RecordNumber = 0;
+    std::int32_t SequenceNumber = 0;
+    bool AtBOF = false;
+    bool AtEOF = false;
+  };
+  TTreePlace SaveTreePlace();
+  void RestoreTreePlace(TTreePlace& Place) noexcept;
   void RefreshRangeAndFilterUpdate(std::int32_t RecordNumber, const std::uint8_t* NewBuffer,
                                    const std::uint8_t* OldBuffer);
   void RefreshRangeAndFilterDelete(std::int32_t RecordNumber, const std::uint8_t* Buffer);

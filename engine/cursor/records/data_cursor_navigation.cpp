@@ -559,6 +559,36 @@ void TDataCursor::RepositionByKey() {
   (void)WasEOF;
 }
 
+TDataCursor::TTreePlace TDataCursor::SaveTreePlace() {
+  TTreePlace place;
+  place.Page = std::move(FCurrentPage);
+  FCurrentPage = FSparePage ? std::move(FSparePage) : CreatePageBuffer();
+  place.KeyCounter = FCurKeyCounter;
+  place.IndexLevel = FCurIndexLevel;
+  place.ParentPages = FParentPages;
+  place.IndexKeyCounters = FIndexKeyCounters;
+  place.RecordNumber = FCurRecordNumber;
+  place.SequenceNumber = FSequenceNumber;
+  place.AtBOF = FBOF;
+  place.AtEOF = FEOF;
+  return place;
+}
+
+void TDataCursor::RestoreTreePlace(TTreePlace& Place) noexcept {
+  // The page the searches used meanwhile is dropped; the cursor's own
+  // copy of its leaf comes back.
+  FSparePage = std::move(FCurrentPage);
+  FCurrentPage = std::move(Place.Page);
+  FCurKeyCounter = Place.KeyCounter;
+  FCurIndexLevel = Place.IndexLevel;
+  FParentPages = Place.ParentPages;
+  FIndexKeyCounters = Place.IndexKeyCounters;
+  FCurRecordNumber = Place.RecordNumber;
+  FSequenceNumber = Place.SequenceNumber;
+  FBOF = Place.AtBOF;
+  FEOF = Place.AtEOF;
+}
+
 void TDataCursor::RepositionCurrentRecord() {
   if (FIndexPos == kIndexPosPhysical) {
     FSequenceNumber = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -295,6 +296,25 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     }
     bool KeysChanged = false;
     bool BlobsWritten = false;
+    // Unless another writer moved the table since the cursor last looked,
+    // a record whose key in the cursor's index stays stands where it
+    // stood: the cursor's place is set aside while the other indexes are
+    // searched, instead of being found again by key afterwards.
+    const std::uint8_t OwnIndex = FIndexPos;
+    const bool MayKeepPlace = RefreshFilters && !FRangeInEffect && !FFiltersInEffect &&
+                              OwnIndex != kIndexPosPhysical && OwnIndex != kTextIndexPos &&
+                              FCurrentPage != nullptr && !FCachedUpdates && !PerformChangeDetection();
+    bool OwnKeyKept = false;
+    std::optional<TTreePlace> Place;
+    // A failed write leaves the cursor where it stood (a cancel unlocks
+    // the record it stands on).
+    struct TPlaceBack {
+      TDataCursor& Cursor;
+      std::optional<TTreePlace>& Kept;
+      ~TPlaceBack() {
+        if (Kept) Cursor.RestoreTreePlace(*Kept);
+      }
+    } place_back{*this, Place};
     {
       TIndexPositionHold Keeper(*this);
       std::uint8_t* Scratch = FScratchRecord->Buffer();
@@ -332,19 +352,26 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       if (IndexCount < 0 || static_cast<std::size_t>(IndexCount) >= ChangeList.size())
         RaiseError(ROVIDA_INDEXCORRUPT, Context);
       TWriteKeys Keys(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1));
+      if (MayKeepPlace) Place = SaveTreePlace();
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         SelectIndex(static_cast<std::uint8_t>(Pos));
         TKeyChange Change{static_cast<std::uint8_t>(Pos), &Keys[2 * static_cast<std::size_t>(Pos)],
                           &Keys[2 * static_cast<std::size_t>(Pos) + 1]};
         GetKeyValues(Stored.data(), Change.OldKey->data());
         GetKeyValues(Scratch, Change.NewKey->data());
-        if (std::memcmp(Change.OldKey->data(), Change.NewKey->data(), FKeySize) == 0) continue;
+        const bool Same = std::memcmp(Change.OldKey->data(), Change.NewKey->data(), FKeySize) == 0;
+        if (Pos == OwnIndex) OwnKeyKept = Same;
+        if (Same) continue;
         if (!SkipKeyChecks && FKeyUnique && IndexKeyExists(Change.NewKey->data()))
           RaiseKeyViolation();
         if (!IndexKeyExists(Change.OldKey->data())) RaiseError(ROVIDA_INDEXCORRUPT, Context);
         ChangeList[ChangeCount++] = Change;
       }
       const std::span<const TKeyChange> Changes(ChangeList.data(), ChangeCount);
+      if (!OwnKeyKept && Place) {
+        RestoreTreePlace(*Place);
+        Place.reset();
+      }
 
       TRecord* Slot = nullptr;
       if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseError(ROVIDA_KEYORRECDELETED, Context);
@@ -407,7 +434,14 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     if (Unlock && !Optimistic) UnlockRecord(Number);
     if (RefreshFilters) {
       RefreshRangeAndFilterUpdate(Number, FCurrentRecord->Buffer(), Last);
-      RepositionCurrentRecord();
+      if (Place) {
+        RestoreTreePlace(*Place);
+        Place.reset();
+        ReadCurrentRecord(0);
+        VerifyCurrentRecord(0);
+      } else {
+        RepositionCurrentRecord();
+      }
     }
   } catch (...) {
     if (RecordLocked) {
