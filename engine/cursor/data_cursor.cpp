@@ -140,6 +140,7 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   FScratchRecord.reset();
   FHashRecord.reset();
   FCurrentPage.reset();
+  FSparePage.reset();
   FCurKeyCounter = 0;
   FSequenceNumber = 0;
   FBeginSequenceNumber = 0;

@@ -452,6 +452,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t FDataLostClientData = 0;
   std::int32_t FSequenceNumber = 0;
   std::unique_ptr<TBuffer> FCurrentPage;
+  // Stands in for FCurrentPage while a write keeps the cursor's place.
+  std::unique_ptr<TBuffer> FSparePage;
   std::int32_t FCurKeyCounter = 0;
   std::uint8_t FCurIndexLevel = 0;
   std::array<std::int32_t, kMaxIndexLevels> FParentPages{};
@@ -577,6 +579,14 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void DisposeRecordBuffer(std::unique_ptr<TBuffer>& Record) noexcept { Record.reset(); }
   bool GetRecordForCursor(std::int32_t RecordNum, bool ReadAhead, int Direction, TRecord*& Record,
                           bool SetOriginalNumber);
+  // A fetch that found the table changed by another session (the caches
+  // dropped) is made again under the table's read lock, where no commit
+  // can come between: however busy the table, the second fetch answers.
+  bool GetRecordCaughtUp(std::int32_t RecordNum, bool ReadAhead, int Direction, TRecord*& Record,
+                         bool SetOriginalNumber);
+  // Brings the session's view of the table (its header and caches) up to
+  // what other sessions committed, as a cache miss would.
+  void CatchUpWithTable();
   void PutRecordForCursor(TRecord* Record) noexcept;
   void AllocateRecord(TRecord*& Record);
   void ReleaseRecord(TRecord* Record);
@@ -729,6 +739,21 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool GetPriorLeafPage(TPage*& Page, std::int32_t& KeyCounter, bool& Retry);
   void RepositionPhysical();
   void RepositionByKey();
+  // The cursor's place in its index (the leaf it stands on and the way
+  // down to it), set aside while a write searches the other indexes.
+  struct TTreePlace {
+    std::unique_ptr<TBuffer> Page;
+    std::int32_t KeyCounter = 0;
+    std::uint8_t IndexLevel = 0;
+    std::array<std::int32_t, kMaxIndexLevels> ParentPages{};
+    std::array<std::int32_t, kMaxIndexLevels> IndexKeyCounters{};
+    std::int32_t RecordNumber = 0;
+    std::int32_t SequenceNumber = 0;
+    bool AtBOF = false;
+    bool AtEOF = false;
+  };
+  TTreePlace SaveTreePlace();
+  void RestoreTreePlace(TTreePlace& Place) noexcept;
   void RefreshRangeAndFilterUpdate(std::int32_t RecordNumber, const std::uint8_t* NewBuffer,
                                    const std::uint8_t* OldBuffer);
   void RefreshRangeAndFilterDelete(std::int32_t RecordNumber, const std::uint8_t* Buffer);

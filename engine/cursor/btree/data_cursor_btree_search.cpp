@@ -584,8 +584,7 @@ void TDataCursor::SetCurrentRecord(std::int32_t RecNumber) {
     FCurRecordNumber = RecNumber;
     {
       TRecordHold record(*this);
-      if (!GetRecordForCursor(RecNumber, false, kReadDirectionNone, record.Ref(), true) &&
-          !GetRecordForCursor(RecNumber, false, kReadDirectionNone, record.Ref(), true))
+      if (!GetRecordCaughtUp(RecNumber, false, kReadDirectionNone, record.Ref(), true))
         RaiseCursorError(ROVIDA_FILECORRUPT);
       std::memcpy(FCurrentRecord->Buffer(), record.get()->Buffer(),
                   static_cast<std::size_t>(std::min<std::int32_t>(record.get()->Size(), FRecordSize)));
@@ -602,8 +601,7 @@ void TDataCursor::RefreshCurrentRecord(std::uint8_t Direction) {
   const std::int32_t number = PhysicalRecordNumber();
   if (number != 0) {
     TRecordHold record(*this);
-    if (!GetRecordForCursor(number, true, Direction, record.Ref(), true) &&
-        !GetRecordForCursor(number, true, Direction, record.Ref(), true))
+    if (!GetRecordCaughtUp(number, true, Direction, record.Ref(), true))
       RaiseCursorError(ROVIDA_FILECORRUPT);
     std::memcpy(FCurrentRecord->Buffer(), record.get()->Buffer(),
                 static_cast<std::size_t>(std::min<std::int32_t>(record.get()->Size(), FRecordSize)));

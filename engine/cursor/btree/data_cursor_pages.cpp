@@ -180,6 +180,26 @@ bool TDataCursor::GetRecordForCursor(std::int32_t RecordNum, bool ReadAhead, int
   return true;
 }
 
+bool TDataCursor::GetRecordCaughtUp(std::int32_t RecordNum, bool ReadAhead, int Direction,
+                                    TRecord*& Record, bool SetOriginalNumber) {
+  if (GetRecordForCursor(RecordNum, ReadAhead, Direction, Record, SetOriginalNumber)) return true;
+  FDataTable->ReadLockTable();
+  bool got = false;
+  try {
+    got = GetRecordForCursor(RecordNum, ReadAhead, Direction, Record, SetOriginalNumber);
+  } catch (...) {
+    FDataTable->ReadUnlockTable();
+    throw;
+  }
+  FDataTable->ReadUnlockTable();
+  return got;
+}
+
+void TDataCursor::CatchUpWithTable() {
+  if (FDataTable == nullptr || FDataTable->StrictChangeDetection()) return;
+  FDataTable->ChangedOnCacheMiss(this);
+}
+
 void TDataCursor::PutRecordForCursor(TRecord* Record) noexcept {
   if (Record && FDataTable) FDataTable->PutRecord(Record);
 }

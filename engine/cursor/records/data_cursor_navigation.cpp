@@ -68,14 +68,21 @@ std::int32_t TDataCursor::LimitReadAhead(std::int32_t Requested) const noexcept 
 
 void TDataCursor::RebuildPhysicalBitmap() {
   if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
+  // The counts below must be what other sessions committed, not what this
+  // session's caches last saw.
+  CatchUpWithTable();
   const std::int32_t Used = PhysicalRecordsUsed();
   FFilterBitmap->SetNumOfBits(Used);
+  // As many live records as slots: no slot is free, and none needs reading.
+  if (!FCachedUpdates && TotalRecordCount() == Used) {
+    FFilterBitmap->SetBits();
+    FFilterRecordCount = FFilterBitmap->GetTotalBitsSet();
+    return;
+  }
   FFilterBitmap->ClearBits();
   for (std::int32_t Number = 1; Number <= Used; ++Number) {
     TRecord* Record = nullptr;
-    if (!GetRecordForCursor(Number, true, 1, Record, false) &&
-        !GetRecordForCursor(Number, true, 1, Record, false))
-      continue;
+    if (!GetRecordCaughtUp(Number, true, 1, Record, false)) continue;
     const bool Active = Record->Status() != kRecordFree;
     PutRecordForCursor(Record);
     if (Active) FFilterBitmap->SetBit(Number);
@@ -550,6 +557,36 @@ void TDataCursor::RepositionByKey() {
   FindIndexKey(Key.data(), true, false);
   if (WasBOF && !FEOF) FBOF = WasBOF && FBOF;
   (void)WasEOF;
+}
+
+TDataCursor::TTreePlace TDataCursor::SaveTreePlace() {
+  TTreePlace place;
+  place.Page = std::move(FCurrentPage);
+  FCurrentPage = FSparePage ? std::move(FSparePage) : CreatePageBuffer();
+  place.KeyCounter = FCurKeyCounter;
+  place.IndexLevel = FCurIndexLevel;
+  place.ParentPages = FParentPages;
+  place.IndexKeyCounters = FIndexKeyCounters;
+  place.RecordNumber = FCurRecordNumber;
+  place.SequenceNumber = FSequenceNumber;
+  place.AtBOF = FBOF;
+  place.AtEOF = FEOF;
+  return place;
+}
+
+void TDataCursor::RestoreTreePlace(TTreePlace& Place) noexcept {
+  // The page the searches used meanwhile is dropped; the cursor's own
+  // copy of its leaf comes back.
+  FSparePage = std::move(FCurrentPage);
+  FCurrentPage = std::move(Place.Page);
+  FCurKeyCounter = Place.KeyCounter;
+  FCurIndexLevel = Place.IndexLevel;
+  FParentPages = Place.ParentPages;
+  FIndexKeyCounters = Place.IndexKeyCounters;
+  FCurRecordNumber = Place.RecordNumber;
+  FSequenceNumber = Place.SequenceNumber;
+  FBOF = Place.AtBOF;
+  FEOF = Place.AtEOF;
 }
 
 void TDataCursor::RepositionCurrentRecord() {

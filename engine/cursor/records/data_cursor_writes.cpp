@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -279,8 +280,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     std::vector<std::uint8_t> Stored(FRecordSize);
     {
       TRecord* Record = nullptr;
-      if (!GetRecordForCursor(Number, false, 1, Record, true) &&
-          !GetRecordForCursor(Number, false, 1, Record, true))
+      if (!GetRecordCaughtUp(Number, false, 1, Record, true))
         RaiseError(ROVIDA_KEYORRECDELETED, Context);
       std::memcpy(Stored.data(), Record->Buffer(), PhysicalRecordSize());
       PutRecordForCursor(Record);
@@ -296,6 +296,25 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     }
     bool KeysChanged = false;
     bool BlobsWritten = false;
+    // Unless another writer moved the table since the cursor last looked,
+    // a record whose key in the cursor's index stays stands where it
+    // stood: the cursor's place is set aside while the other indexes are
+    // searched, instead of being found again by key afterwards.
+    const std::uint8_t OwnIndex = FIndexPos;
+    const bool MayKeepPlace = RefreshFilters && !FRangeInEffect && !FFiltersInEffect &&
+                              OwnIndex != kIndexPosPhysical && OwnIndex != kTextIndexPos &&
+                              FCurrentPage != nullptr && !FCachedUpdates && !PerformChangeDetection();
+    bool OwnKeyKept = false;
+    std::optional<TTreePlace> Place;
+    // A failed write leaves the cursor where it stood (a cancel unlocks
+    // the record it stands on).
+    struct TPlaceBack {
+      TDataCursor& Cursor;
+      std::optional<TTreePlace>& Kept;
+      ~TPlaceBack() {
+        if (Kept) Cursor.RestoreTreePlace(*Kept);
+      }
+    } place_back{*this, Place};
     {
       TIndexPositionHold Keeper(*this);
       std::uint8_t* Scratch = FScratchRecord->Buffer();
@@ -333,22 +352,29 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       if (IndexCount < 0 || static_cast<std::size_t>(IndexCount) >= ChangeList.size())
         RaiseError(ROVIDA_INDEXCORRUPT, Context);
       TWriteKeys Keys(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1));
+      if (MayKeepPlace) Place = SaveTreePlace();
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         SelectIndex(static_cast<std::uint8_t>(Pos));
         TKeyChange Change{static_cast<std::uint8_t>(Pos), &Keys[2 * static_cast<std::size_t>(Pos)],
                           &Keys[2 * static_cast<std::size_t>(Pos) + 1]};
         GetKeyValues(Stored.data(), Change.OldKey->data());
         GetKeyValues(Scratch, Change.NewKey->data());
-        if (std::memcmp(Change.OldKey->data(), Change.NewKey->data(), FKeySize) == 0) continue;
+        const bool Same = std::memcmp(Change.OldKey->data(), Change.NewKey->data(), FKeySize) == 0;
+        if (Pos == OwnIndex) OwnKeyKept = Same;
+        if (Same) continue;
         if (!SkipKeyChecks && FKeyUnique && IndexKeyExists(Change.NewKey->data()))
           RaiseKeyViolation();
         if (!IndexKeyExists(Change.OldKey->data())) RaiseError(ROVIDA_INDEXCORRUPT, Context);
         ChangeList[ChangeCount++] = Change;
       }
       const std::span<const TKeyChange> Changes(ChangeList.data(), ChangeCount);
+      if (!OwnKeyKept && Place) {
+        RestoreTreePlace(*Place);
+        Place.reset();
+      }
 
       TRecord* Slot = nullptr;
-      if (!GetRecordForCursor(Number, false, 1, Slot, true)) GetRecordForCursor(Number, false, 1, Slot, true);
+      if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseError(ROVIDA_KEYORRECDELETED, Context);
       const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
       std::size_t Replaced = 0;
       bool WordsUpdated = false;
@@ -408,7 +434,14 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     if (Unlock && !Optimistic) UnlockRecord(Number);
     if (RefreshFilters) {
       RefreshRangeAndFilterUpdate(Number, FCurrentRecord->Buffer(), Last);
-      RepositionCurrentRecord();
+      if (Place) {
+        RestoreTreePlace(*Place);
+        Place.reset();
+        ReadCurrentRecord(0);
+        VerifyCurrentRecord(0);
+      } else {
+        RepositionCurrentRecord();
+      }
     }
   } catch (...) {
     if (RecordLocked) {
@@ -466,8 +499,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
       std::vector<std::uint8_t> Stored(FRecordSize);
       {
         TRecord* Record = nullptr;
-        if (!GetRecordForCursor(Number, false, 1, Record, true) &&
-            !GetRecordForCursor(Number, false, 1, Record, true))
+        if (!GetRecordCaughtUp(Number, false, 1, Record, true))
           RaiseError(ROVIDA_KEYORRECDELETED, Context);
         std::memcpy(Stored.data(), Record->Buffer(), PhysicalRecordSize());
         PutRecordForCursor(Record);
@@ -488,7 +520,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
             RaiseError(ROVIDA_INDEXCORRUPT, Context);
         }
         TRecord* Slot = nullptr;
-        if (!GetRecordForCursor(Number, false, 1, Slot, true)) GetRecordForCursor(Number, false, 1, Slot, true);
+        if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseError(ROVIDA_KEYORRECDELETED, Context);
         std::int32_t Removed = 0;
         bool Uncounted = false;
         bool WordsRemoved = false;

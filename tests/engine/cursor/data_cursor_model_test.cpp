@@ -470,6 +470,13 @@ void CursorModelTest::RunRandomWrites(int Steps, std::uint32_t Seed) {
           model.Replace(after);
           ASSERT_EQ(Cursor->GetCurrentRecord(Buffer.data(), false), 0) << where;
           ExpectRecord(Buffer.data(), after, false, where + " after modify");
+          // The cursor steps on from where the record now stands.
+          const std::int32_t rank_after = Cursor->RecordNumber();
+          if (rank_after < static_cast<std::int32_t>(model.Size())) {
+            ASSERT_EQ(Cursor->GetNextRecord(Buffer.data()), 0) << where;
+            EXPECT_EQ(TDataCursor::GetRecordNo(Buffer.data()), model.AtRank(order, rank_after + 1).Number)
+                << where << " next after modify";
+          }
           ++counts.Modifies;
         }
         if (notes) Cursor->FreeBlob(kNotes, record.data(), false, false);

@@ -2,10 +2,13 @@
 // detection, bookmarks in physical order and cursor locks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "cursor_folder_fixture.h"
+#include "engine/core/tables/cache_miss_hook.h"
 
 namespace rovida {
 namespace {
@@ -212,6 +215,124 @@ TEST_F(CursorOpenTest, SourceTableCursorOpensInPhysicalOrder) {
   cleared.fill(0xCC);
   cursor.ClearBookmark(cleared.data());
   EXPECT_EQ(cleared, (std::array<std::uint8_t, 6>{0, 0, 0, 0, 0xCC, 0xCC}));
+  cursor.Destroy();
+}
+
+// Codes of the records a physical-order cursor opened now sees, read
+// through to the end.
+std::vector<std::int32_t> CodesInPhysicalOrder(TDataDirectory& Directory) {
+  TDataCursor& cursor = TDataCursor::Create(Directory);
+  cursor.SetTableName("items");
+  cursor.SetSourceTable(true);
+  cursor.OpenCursor();
+  std::vector<std::uint8_t> record(cursor.RecordSize());
+  std::vector<std::int32_t> codes;
+  cursor.SetToBegin();
+  while (cursor.GetNextRecord(record.data()) == 0) {
+    std::int32_t code = 0;
+    bool blank = false;
+    cursor.GetField(1, record.data(), &code, blank);
+    codes.push_back(code);
+  }
+  cursor.Destroy();
+  return codes;
+}
+
+void AppendCodes(TDataDirectory& Directory, std::int32_t First, std::int32_t Last) {
+  TDataCursor& cursor = TDataCursor::Create(Directory);
+  cursor.SetTableName("items");
+  cursor.OpenCursor();
+  std::vector<std::uint8_t> record(cursor.RecordSize());
+  for (std::int32_t code = First; code <= Last; ++code) {
+    cursor.InitRecord(record.data());
+    cursor.PutField(1, record.data(), &code);
+    cursor.AppendRecord(record.data());
+  }
+  cursor.Destroy();
+}
+
+// A cursor opened in physical order sees what another session committed
+// since this session last read the table, although opening it reads no
+// record: with every slot live and with a free slot among them.
+TEST_F(CursorOpenTest, PhysicalOrderSeesWhatAnotherSessionCommitted) {
+  AppendCodes(*Directory, 1, 3);
+  EXPECT_EQ(CodesInPhysicalOrder(*Directory), (std::vector<std::int32_t>{1, 2, 3}));
+  TDataSession other_session(GetDataEngine());
+  TDataDirectory other(other_session, "shop", Folder);
+  AppendCodes(other, 4, 5);
+  EXPECT_EQ(CodesInPhysicalOrder(*Directory), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+  {
+    TDataCursor& cursor = TDataCursor::Create(other);
+    cursor.SetTableName("items");
+    cursor.OpenCursor();
+    std::vector<std::uint8_t> record(cursor.RecordSize());
+    cursor.SetToBegin();
+    ASSERT_EQ(cursor.GetNextRecord(record.data()), 0);
+    cursor.DeleteRecord(record.data());
+    cursor.Destroy();
+  }
+  AppendCodes(*Directory, 6, 6);
+  std::vector<std::int32_t> codes = CodesInPhysicalOrder(*Directory);
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(codes, (std::vector<std::int32_t>{2, 3, 4, 5, 6}));
+}
+
+// Another session of a busy server: whenever this one, having missed its
+// cache, looks whether the table changed, the other has just committed one
+// more record (a few times at most).
+class TBusyOtherSession {
+ public:
+  TBusyOtherSession(TDataDirectory& Other, int Commits) {
+    FOther = &Other;
+    FCommitsLeft = Commits;
+    SetCacheMissHook(&CommitOneMore);
+  }
+  ~TBusyOtherSession() {
+    SetCacheMissHook(nullptr);
+    FOther = nullptr;
+  }
+  TBusyOtherSession(const TBusyOtherSession&) = delete;
+  TBusyOtherSession& operator=(const TBusyOtherSession&) = delete;
+  static int CommitsLeft() { return FCommitsLeft; }
+
+ private:
+  static void CommitOneMore() {
+    // The other session's own cache misses come here too.
+    if (FOther == nullptr || FCommitting || FCommitsLeft == 0) return;
+    FCommitting = true;
+    struct TDone {
+      ~TDone() { FCommitting = false; }
+    } done;
+    --FCommitsLeft;
+    AppendCodes(*FOther, 100 + FCommitsLeft, 100 + FCommitsLeft);
+  }
+
+  static inline TDataDirectory* FOther = nullptr;
+  static inline int FCommitsLeft = 0;
+  static inline bool FCommitting = false;
+};
+
+// A record fetch that finds the table changed is made again, and answers
+// however many commits come between: it once failed with "Data record
+// buffers corrupt" when one came between the two tries.
+TEST_F(CursorOpenTest, AFetchAnswersHoweverManyCommitsComeBetween) {
+  AppendCodes(*Directory, 1, 3);
+  TDataSession other_session(GetDataEngine());
+  TDataDirectory other(other_session, "shop", Folder);
+  TDataCursor& cursor = NewCursor();
+  cursor.SetSourceTable(true);
+  {
+    TBusyOtherSession busy(other, 5);
+    // Opening catches up with the table and reads the first record.
+    cursor.OpenCursor();
+    EXPECT_LT(TBusyOtherSession::CommitsLeft(), 4);
+  }
+  std::vector<std::uint8_t> record(cursor.RecordSize());
+  ASSERT_EQ(cursor.GetNextRecord(record.data()), 0);
+  std::int32_t code = 0;
+  bool blank = false;
+  cursor.GetField(1, record.data(), &code, blank);
+  EXPECT_EQ(code, 1);
   cursor.Destroy();
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/storage/buffered_file.h"
@@ -267,6 +268,36 @@ TEST_F(BufferCache, WritesEachDirtyRunWithOneSeekAndOneWrite) {
   EXPECT_EQ(OnDisk(5), Filled(5));
   EXPECT_EQ(OnDisk(9), Filled(0x99));
   EXPECT_FALSE(file_->FlushBuffers(false));  // all clean now
+}
+
+// Dirty blocks fewer than four blocks apart go out in one write when the
+// blocks between are cached, clean and free: those are written back as the
+// file has them. An uncached, a held or a longer gap splits the run.
+TEST_F(BufferCache, ShortGapsOfCleanCachedBlocksJoinTheRunsAround) {
+  file_->MaxBuffers = 32;
+  Fill(16);
+  Dirty(1, 0x11);
+  Touch(2);
+  Dirty(3, 0x33);  // 4 is not cached
+  Dirty(5, 0x55);
+  for (std::int32_t n : {6, 7, 8}) Touch(n);
+  Dirty(9, 0x99);
+  TBuffer* held = Get(10);
+  Dirty(11, 0xbb);
+  for (std::int32_t n : {12, 13, 14, 15}) Touch(n);
+  Dirty(16, 0xff);
+  EXPECT_EQ(file_->WriteBackBlockNumbers(),
+            (std::vector<std::int32_t>{1, 2, 3, 5, 6, 7, 8, 9, 11, 16}));
+  const std::int32_t seeks = file_->Seeks();
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_EQ(file_->Writes(), 4);
+  EXPECT_EQ(file_->Seeks() - seeks, 4);
+  const std::vector<std::pair<std::int32_t, std::uint8_t>> on_disk = {
+      {1, 0x11}, {2, 2},  {3, 0x33}, {4, 4},   {5, 0x55}, {6, 6},   {8, 8},
+      {9, 0x99}, {10, 10}, {11, 0xbb}, {12, 12}, {15, 15}, {16, 0xff}};
+  for (const auto& [number, value] : on_disk) EXPECT_EQ(OnDisk(number), Filled(value)) << number;
+  EXPECT_FALSE(held->IsDirty());
+  file_->PutBuffer(held);
 }
 
 TEST_F(BufferCache, AHeldDirtyBlockIsSkippedInsideAndCorruptOutside) {
