@@ -125,7 +125,7 @@ bool ReuseWhereFilter(TDataQuery& Query) {
     return false;
   }
   for (std::size_t i = 0; i < constants.size(); ++i) kept.Constants[i]->CopyValue(*constants[i]);
-  cursor.ResetFilter(kept.Handle, nullptr, &Query, &ReadSourceFieldCallback, Query.FLocaleID);
+  cursor.ResetFilter(kept.Handle, nullptr, &Query, &ReadSourceFieldCallback, Query.FLocaleID, false);
   Query.FWhereCostSet = true;
   Query.FTotalWhereCost += kept.Cost;
   return true;
