@@ -197,9 +197,15 @@ void WriteRecordValue(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t*
     return;
   }
   // The field reads up to its size from a zero-padded copy of the value.
-  std::array<std::uint8_t, kMaxStoredValueSize + 1> padded{};
-  if (Value.Bytes.size() <= padded.size()) {
+  const TFieldDefinition* field = Cursor.GetPhysicalFieldDefinition(FieldNum);
+  std::array<std::uint8_t, kMaxStoredValueSize + 1> padded;
+  const std::size_t size = Value.Bytes.size();
+  if (size <= padded.size()) {
+    const std::size_t read =
+        field != nullptr ? std::min<std::size_t>(padded.size(), field->DataSize + 1u) : padded.size();
     std::copy(Value.Bytes.begin(), Value.Bytes.end(), padded.begin());
+    if (read > size) std::fill(padded.begin() + static_cast<std::ptrdiff_t>(size),
+                               padded.begin() + static_cast<std::ptrdiff_t>(read), 0);
     Cursor.PutPhysicalField(FieldNum, Record, padded.data());
     return;
   }
@@ -299,7 +305,8 @@ bool CopyPlainColumn(const TResultField& Column, TDataCursor& Source, const TFie
   if (target == nullptr || target->DataType != Field.DataType || Field.DataSize > kMaxStoredValueSize ||
       target->DataSize > kMaxStoredValueSize)
     return false;
-  std::array<std::uint8_t, kMaxStoredValueSize + 1> value{};
+  std::array<std::uint8_t, kMaxStoredValueSize + 1> value;
+  std::fill_n(value.begin(), std::max(Field.DataSize, target->DataSize) + 1u, 0);
   bool blank = false;
   Source.GetPhysicalField(Column.FFieldNum, SourceRecord, value.data(), blank);
   Result.PutPhysicalField(Column.FResultNum, Record, blank ? nullptr : value.data());
