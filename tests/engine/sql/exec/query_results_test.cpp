@@ -293,6 +293,22 @@ TEST_F(QueryResultsTest, GroupsPastTheMemoryBoundAddUpAsBelowIt) {
   EXPECT_EQ(Run("SELECT g, SUM(v), COUNT(*), MAX(p1), MIN(p2), MAX(p3) FROM big GROUP BY g"), expected);
 }
 
+// Texts longer and shorter than a value object holds in itself, copied
+// into a canned result and kept as the least and greatest of groups.
+TEST_F(QueryResultsTest, LongTextsAreCopiedAndComparedWhole) {
+  Run("CREATE TABLE names (g INTEGER, n VARCHAR(80))");
+  const std::string long_a(70, 'a');
+  const std::string long_b = std::string(60, 'b') + "z";
+  Run("INSERT INTO names VALUES (1, '" + long_b + "')");
+  Run("INSERT INTO names VALUES (1, 'bb')");
+  Run("INSERT INTO names VALUES (1, '" + long_a + "')");
+  Run("INSERT INTO names VALUES (2, 'short')");
+  Run("INSERT INTO names VALUES (2, '" + long_b + "')");
+  EXPECT_EQ(Run("SELECT g, n FROM names WHERE g = 1 ORDER BY n"), "1\t" + long_a + "\n1\tbb\n1\t" + long_b + "\n");
+  EXPECT_EQ(Run("SELECT g, MIN(n), MAX(n), COUNT(*) FROM names GROUP BY g"),
+            "1\t" + long_a + "\t" + long_b + "\t3\n2\t" + long_b + "\tshort\t2\n");
+}
+
 // Decimal text in statements, CAST and conversions is written and read
 // with "." whatever the process locale says.
 TEST_F(QueryResultsTest, DecimalTextIgnoresTheProcessLocale) {
