@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/core/tables/cache_miss_hook.h"
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/runtime/data_session.h"
@@ -79,11 +80,23 @@ std::uint16_t TDataTable::LockWait() const { return DataSession().LockWait(); }
 
 bool TDataTable::RestrictedTransaction() const { return FDataDirectory.RestrictedTransaction(); }
 
+namespace {
+std::atomic<pCacheMissHook> GCacheMissHook{nullptr};
+
+void CallCacheMissHook() {
+  if (const pCacheMissHook hook = GCacheMissHook.load()) hook();
+}
+}  // namespace
+
+void SetCacheMissHook(pCacheMissHook Hook) noexcept { GCacheMissHook.store(Hook); }
+
 bool TDataTable::ChangedOnCacheMiss(TDataCursor* /*DataCursor*/) {
   // Exclusive and read-only-marked tables have no entry; a held table
   // lock or transaction keeps other writers out already.
   if (FDataTableLocks == nullptr || TableLock() || InTransaction()) return false;
-  // False when this object holds a lock state: its reads are covered.
+  // A lock state this object holds covers its reads.
+  if (!FDataTableLocks->LockStates().Empty()) return false;
+  CallCacheMissHook();
   if (!FDataTableLocks->ReadLock()) return false;
   bool changed = false;
   try {

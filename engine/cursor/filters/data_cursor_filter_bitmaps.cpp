@@ -220,8 +220,7 @@ bool TDataCursor::ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::u
   } scan_end{*this};
   SetScanPosition(RecordNumber, Visits);
   TRecord* record = nullptr;
-  if (!GetRecordForCursor(RecordNumber, true, kForward, record, false) &&
-      !GetRecordForCursor(RecordNumber, true, kForward, record, false))
+  if (!GetRecordCaughtUp(RecordNumber, true, kForward, record, false))
     return false;
   std::memcpy(Buffer.data(), record->Buffer(),
               static_cast<std::size_t>(std::min<std::int32_t>(record->Size(), FRecordSize)));

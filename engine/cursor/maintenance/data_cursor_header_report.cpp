@@ -203,8 +203,7 @@ std::int64_t TDataCursor::GetBlobSpaceUsed() {
     FirstBlocks.clear();
     {
       TRecordHold Record(*this);
-      if (!GetRecordForCursor(Number, true, 1, Record.Ref(), false) &&
-          !GetRecordForCursor(Number, true, 1, Record.Ref(), false))
+      if (!GetRecordCaughtUp(Number, true, 1, Record.Ref(), false))
         RaiseError(ROVIDA_FILECORRUPT, Context);
       const std::uint8_t* Image = Record->Buffer();
       for (std::int32_t Pos = 1; Pos <= FFieldCount; ++Pos) {

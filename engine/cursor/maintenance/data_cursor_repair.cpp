@@ -364,9 +364,7 @@ void TDataCursor::FinishRepairProgress(TRepairRun& Run, const std::string& Step)
 
 void TDataCursor::ReadRepairSlot(std::int32_t RecordNumber, std::uint8_t* RecordBuffer) {
   TRecord* record = nullptr;
-  // An exclusive table never asks for a fetch again; one more try is cheap.
-  if ((!GetRecordForCursor(RecordNumber, false, kReadDirectionNone, record, true) &&
-       !GetRecordForCursor(RecordNumber, false, kReadDirectionNone, record, true)) ||
+  if (!GetRecordCaughtUp(RecordNumber, false, kReadDirectionNone, record, true) ||
       record == nullptr)
     RaiseCursorError(ROVIDA_FILECORRUPT);
   std::memcpy(RecordBuffer, record->Buffer(), FRecordSize);
@@ -376,8 +374,7 @@ void TDataCursor::ReadRepairSlot(std::int32_t RecordNumber, std::uint8_t* Record
 void TDataCursor::WriteRepairSlot(std::int32_t RecordNumber, const std::uint8_t* RecordBuffer,
                                   bool Release) {
   TRecord* record = nullptr;
-  if ((!GetRecordForCursor(RecordNumber, false, kReadDirectionNone, record, false) &&
-       !GetRecordForCursor(RecordNumber, false, kReadDirectionNone, record, false)) ||
+  if (!GetRecordCaughtUp(RecordNumber, false, kReadDirectionNone, record, false) ||
       record == nullptr)
     RaiseCursorError(ROVIDA_FILECORRUPT);
   try {

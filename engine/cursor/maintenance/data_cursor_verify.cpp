@@ -185,8 +185,7 @@ void TDataCursor::AssignRepairRecordIDs(TRepairRun& Run) {
     FRecordIDList.insert(FRecordIDList.begin() + position, id);
     Run.LargestRecordID = std::max(Run.LargestRecordID, id);
     TRecord* record = nullptr;
-    if ((!GetRecordForCursor(slot, false, kReadDirectionNone, record, false) &&
-         !GetRecordForCursor(slot, false, kReadDirectionNone, record, false)) ||
+    if (!GetRecordCaughtUp(slot, false, kReadDirectionNone, record, false) ||
         record == nullptr)
       RaiseCursorError(ROVIDA_FILECORRUPT);
     record->SetID(id);

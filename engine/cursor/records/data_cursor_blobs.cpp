@@ -154,8 +154,7 @@ void TDataCursor::OpenBlob(std::uint16_t FieldNum, std::uint8_t* RecordBuffer,
     if (!ReadBlobBlocks(*Buffer)) {
       // Another process rewrote the value: follow the stored record.
       TRecord* Stored = nullptr;
-      if (!GetRecordForCursor(Buffer->RecordNumber(), false, 1, Stored, false) &&
-          !GetRecordForCursor(Buffer->RecordNumber(), false, 1, Stored, false))
+      if (!GetRecordCaughtUp(Buffer->RecordNumber(), false, 1, Stored, false))
         RaiseError(ROVIDA_KEYORRECDELETED, Context);
       const std::uint8_t* Image = Stored->Buffer();
       const bool Gone = Stored->Status() == kRecordFree || Stored->ID() != GetRecordID(RecordBuffer);

@@ -279,8 +279,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     std::vector<std::uint8_t> Stored(FRecordSize);
     {
       TRecord* Record = nullptr;
-      if (!GetRecordForCursor(Number, false, 1, Record, true) &&
-          !GetRecordForCursor(Number, false, 1, Record, true))
+      if (!GetRecordCaughtUp(Number, false, 1, Record, true))
         RaiseError(ROVIDA_KEYORRECDELETED, Context);
       std::memcpy(Stored.data(), Record->Buffer(), PhysicalRecordSize());
       PutRecordForCursor(Record);
@@ -348,7 +347,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       const std::span<const TKeyChange> Changes(ChangeList.data(), ChangeCount);
 
       TRecord* Slot = nullptr;
-      if (!GetRecordForCursor(Number, false, 1, Slot, true)) GetRecordForCursor(Number, false, 1, Slot, true);
+      if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseError(ROVIDA_KEYORRECDELETED, Context);
       const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
       std::size_t Replaced = 0;
       bool WordsUpdated = false;
@@ -466,8 +465,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
       std::vector<std::uint8_t> Stored(FRecordSize);
       {
         TRecord* Record = nullptr;
-        if (!GetRecordForCursor(Number, false, 1, Record, true) &&
-            !GetRecordForCursor(Number, false, 1, Record, true))
+        if (!GetRecordCaughtUp(Number, false, 1, Record, true))
           RaiseError(ROVIDA_KEYORRECDELETED, Context);
         std::memcpy(Stored.data(), Record->Buffer(), PhysicalRecordSize());
         PutRecordForCursor(Record);
@@ -488,7 +486,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
             RaiseError(ROVIDA_INDEXCORRUPT, Context);
         }
         TRecord* Slot = nullptr;
-        if (!GetRecordForCursor(Number, false, 1, Slot, true)) GetRecordForCursor(Number, false, 1, Slot, true);
+        if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseError(ROVIDA_KEYORRECDELETED, Context);
         std::int32_t Removed = 0;
         bool Uncounted = false;
         bool WordsRemoved = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cursor_folder_fixture.h"
+#include "engine/core/tables/cache_miss_hook.h"
 
 namespace rovida {
 namespace {
@@ -274,6 +275,65 @@ TEST_F(CursorOpenTest, PhysicalOrderSeesWhatAnotherSessionCommitted) {
   std::vector<std::int32_t> codes = CodesInPhysicalOrder(*Directory);
   std::sort(codes.begin(), codes.end());
   EXPECT_EQ(codes, (std::vector<std::int32_t>{2, 3, 4, 5, 6}));
+}
+
+// Another session of a busy server: whenever this one, having missed its
+// cache, looks whether the table changed, the other has just committed one
+// more record (a few times at most).
+class TBusyOtherSession {
+ public:
+  TBusyOtherSession(TDataDirectory& Other, int Commits) {
+    FOther = &Other;
+    FCommitsLeft = Commits;
+    SetCacheMissHook(&CommitOneMore);
+  }
+  ~TBusyOtherSession() {
+    SetCacheMissHook(nullptr);
+    FOther = nullptr;
+  }
+  TBusyOtherSession(const TBusyOtherSession&) = delete;
+  TBusyOtherSession& operator=(const TBusyOtherSession&) = delete;
+  static int CommitsLeft() { return FCommitsLeft; }
+
+ private:
+  static void CommitOneMore() {
+    // The other session's own cache misses come here too.
+    if (FOther == nullptr || FCommitting || FCommitsLeft == 0) return;
+    FCommitting = true;
+    struct TDone {
+      ~TDone() { FCommitting = false; }
+    } done;
+    --FCommitsLeft;
+    AppendCodes(*FOther, 100 + FCommitsLeft, 100 + FCommitsLeft);
+  }
+
+  static inline TDataDirectory* FOther = nullptr;
+  static inline int FCommitsLeft = 0;
+  static inline bool FCommitting = false;
+};
+
+// A record fetch that finds the table changed is made again, and answers
+// however many commits come between: it once failed with "Data record
+// buffers corrupt" when one came between the two tries.
+TEST_F(CursorOpenTest, AFetchAnswersHoweverManyCommitsComeBetween) {
+  AppendCodes(*Directory, 1, 3);
+  TDataSession other_session(GetDataEngine());
+  TDataDirectory other(other_session, "shop", Folder);
+  TDataCursor& cursor = NewCursor();
+  cursor.SetSourceTable(true);
+  {
+    TBusyOtherSession busy(other, 5);
+    // Opening catches up with the table and reads the first record.
+    cursor.OpenCursor();
+    EXPECT_LT(TBusyOtherSession::CommitsLeft(), 4);
+  }
+  std::vector<std::uint8_t> record(cursor.RecordSize());
+  ASSERT_EQ(cursor.GetNextRecord(record.data()), 0);
+  std::int32_t code = 0;
+  bool blank = false;
+  cursor.GetField(1, record.data(), &code, blank);
+  EXPECT_EQ(code, 1);
+  cursor.Destroy();
 }
 
 TEST_F(CursorOpenTest, PrimaryIndexCursorOpensOnIndexZero) {
