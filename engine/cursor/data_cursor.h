@@ -42,6 +42,7 @@ namespace rovida {
 class TBlobBuffer;
 class TDataCursor;
 class TRemoteCursorCalls;
+struct TRemoteMaintenanceEvents;
 class TFilter;
 
 // Cursor callbacks: a routine and the 32-bit client data it gets first.
@@ -386,6 +387,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void OpenRemoteCursor(bool NoRemoteCall);
   void CloseRemoteCursor() noexcept;
   void TakeRemoteState();
+  // After a change of the remote table's indexes: the cursor stays on the
+  // index of its name, or the primary one when that went.
+  void TakeRemoteIndexes();
+  // The server's reports of a long request, to this cursor's callbacks;
+  // only the kinds asked for are sent.
+  TRemoteMaintenanceEvents RemoteEvents(bool Progress, bool SteppedProgress, bool Log, bool DataLost);
   // BLOB values of a remote cursor are held here, opened and freed on the
   // server, and travel whole with the record writes.
   void OpenRemoteBlob(const TFieldDefinition& Definition, std::uint16_t FieldNum, std::uint8_t* RecordBuffer,

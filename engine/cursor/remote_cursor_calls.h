@@ -15,6 +15,8 @@
 #include "engine/core/storage/data_header.h"
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/storage/index_definition.h"
+#include "engine/cursor/cursor_options.h"
+#include "engine/cursor/table_structure.h"
 
 namespace rovida {
 
@@ -60,6 +62,20 @@ struct TRemoteBlobValue {
   std::int32_t Size = 0;
 };
 using TRemoteBlobValues = std::vector<TRemoteBlobValue>;
+
+// What the server reports during a long request (a table's maintenance, a
+// statement's execution): it calls back only for the events that have a
+// handler here.
+struct TRemoteMaintenanceEvents {
+  std::function<void(std::uint16_t PercentDone)> Progress;
+  // The progress of a query, which Abort can stop.
+  std::function<void(std::uint16_t PercentDone, bool& Abort)> AbortProgress;
+  std::function<void(const std::string& Step, std::uint16_t PercentDone)> SteppedProgress;
+  std::function<void(const std::string& Line)> Log;
+  // Continue answers whether the operation goes on; StopAsking ends the
+  // questions. Without a handler the server is not asked to report losses.
+  std::function<void(std::uint8_t Cause, const std::string& Context, bool& Continue, bool& StopAsking)> DataLost;
+};
 
 class TRemoteCursorCalls {
  public:
@@ -161,6 +177,37 @@ class TRemoteCursorCalls {
   virtual double ActivateFilter(std::int32_t Cursor, std::int32_t Filter) = 0;
   virtual void DeactivateFilter(std::int32_t Cursor, std::int32_t Filter) = 0;
   virtual void DropFilter(std::int32_t Cursor, std::int32_t Filter) = 0;
+
+  // Operations on a closed table, Table of the database of that handle:
+  // the server runs them on a cursor of its own, with its checks, rights
+  // and errors.
+  virtual void CreateTable(std::int32_t Database, const std::string& Table, const TTableStructure& Structure,
+                           bool Overwrite) = 0;
+  virtual void AlterTable(std::int32_t Database, const std::string& Table, const TTableStructure& Structure,
+                          const TAlterOptions& Options, const TRemoteMaintenanceEvents& Events) = 0;
+  virtual void DeleteTable(std::int32_t Database, const std::string& Table) = 0;
+  virtual void RenameTable(std::int32_t Database, const std::string& Table, const std::string& NewName) = 0;
+  virtual bool RepairTable(std::int32_t Database, const std::string& Table, const TRepairOptions& Options,
+                           const TRemoteMaintenanceEvents& Events) = 0;
+  virtual void UpgradeTable(std::int32_t Database, const std::string& Table,
+                            const TRemoteMaintenanceEvents& Events) = 0;
+  virtual void OptimizeTable(std::int32_t Database, const std::string& Table, const std::string& IndexName,
+                             bool SuppressBackups, const TRemoteMaintenanceEvents& Events) = 0;
+  // Operations on the open cursor's table; the cursor's position follows
+  // (Position), and after a change of indexes its description too.
+  virtual void EmptyTable(std::int32_t Cursor) = 0;
+  // Database empty: the cursor's own.
+  virtual void CopyTable(std::int32_t Cursor, const std::string& Database, const std::string& Table,
+                         bool CopyIndexes, const TRemoteMaintenanceEvents& Events) = 0;
+  virtual void AddIndex(std::int32_t Cursor, const TIndexDefinition& Definition, bool Primary,
+                        const TRemoteMaintenanceEvents& Events) = 0;
+  virtual void DeleteIndex(std::int32_t Cursor, const std::string& IndexName) = 0;
+  virtual void DeleteAllIndexes(std::int32_t Cursor) = 0;
+  // The cursor's records in the engine's stream format (Mode: a copy, a
+  // cache's filling or its changes to apply), and such a stream loaded
+  // into the cursor's table; the server's cursor does both.
+  virtual std::vector<std::uint8_t> SaveToStream(std::int32_t Cursor, std::uint8_t Mode) = 0;
+  virtual void LoadFromStream(std::int32_t Cursor, const std::vector<std::uint8_t>& Stream, std::uint8_t Mode) = 0;
 };
 
 }  // namespace rovida

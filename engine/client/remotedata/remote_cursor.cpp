@@ -86,6 +86,31 @@ void TRemoteCursor::Open(const std::string& Table, bool Exclusive, bool ReadOnly
   FState.Read(in);
   FIndexPos = in.UnpackByte();
   FTableName = Table;
+  FExclusive = Exclusive;
+  FReadOnly = ReadOnly;
+}
+
+void TRemoteCursor::Reopen() {
+  const std::string index_name =
+      FIndexPos < FInfo.Indexes.size() ? FInfo.Indexes[FIndexPos].IndexName : std::string();
+  const std::vector<std::uint8_t> bookmark = FState.Bookmark;
+  const bool at_bof = FState.AtBOF;
+  const bool at_eof = FState.AtEOF;
+  Close();
+  Open(FTableName, FExclusive, FReadOnly);
+  // An index that went leaves the cursor on the one the open chose.
+  for (std::size_t pos = 0; pos + 1 < FInfo.Indexes.size(); ++pos) {
+    if (pos == FIndexPos || FInfo.Indexes[pos].IndexName != index_name) continue;
+    SetIndexName(index_name);
+    FIndexPos = static_cast<std::uint8_t>(pos);
+    break;
+  }
+  if (at_bof)
+    SetToBegin();
+  else if (at_eof)
+    SetToEnd();
+  else if (!bookmark.empty())
+    SetToBookmark(bookmark);
 }
 
 void TRemoteCursor::CreateTable(const std::string& Table, const std::vector<TFieldDefinition>& Fields,
@@ -100,13 +125,17 @@ void TRemoteCursor::CreateTable(const std::string& Table, const std::vector<TFie
   structure.IndexCount = IndexCount;
   std::copy_n(Indexes.begin(), std::min<std::size_t>(Indexes.size(), kTextIndexPos), structure.Indexes.begin());
   if (Indexes.size() == kIndexDefinitionSlots) structure.Indexes[kTextIndexPos] = Indexes.back();
+  CreateTable(Table, structure, false);
+}
+
+void TRemoteCursor::CreateTable(const std::string& Table, const TTableStructure& Structure, bool Overwrite) {
   wire::TWireFrame request;
   request.PackInt32(FHandle);
   request.PackText(Table);
   request.PackBool(false);  // temporary
-  PackTableHeader(request, structure);
-  request.PackBool(false);  // overwrite
-  PackTableDefinitions(request, structure);
+  PackTableHeader(request, Structure);
+  request.PackBool(Overwrite);
+  PackTableDefinitions(request, Structure);
   Exchange(wire::REQUEST_CREATETABLE, request);
 }
 

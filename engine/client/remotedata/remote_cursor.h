@@ -12,6 +12,7 @@
 
 #include "engine/client/remotedata/remote_table_info.h"
 #include "engine/cursor/remote_cursor_calls.h"
+#include "engine/cursor/table_structure.h"
 
 namespace rovida {
 
@@ -42,6 +43,12 @@ class TRemoteCursor {
   void CreateTable(const std::string& Table, const std::vector<TFieldDefinition>& Fields, std::uint8_t IndexCount,
                    const std::vector<TIndexDefinition>& Indexes, std::int32_t IndexPageSize,
                    std::int32_t BlobBlockSize);
+  // The same from a whole structure (an empty full-text slot: none);
+  // Overwrite replaces a table of that name.
+  void CreateTable(const std::string& Table, const TTableStructure& Structure, bool Overwrite);
+  // Closes and opens the table again as it was opened, at the same index
+  // and record: the description follows a change of the table's indexes.
+  void Reopen();
   void Close();
 
   std::int32_t Handle() const noexcept { return FHandle; }
@@ -174,6 +181,8 @@ class TRemoteCursor {
   std::int32_t FHandle = 0;
   bool FOwned = true;
   std::string FTableName;
+  bool FExclusive = false;
+  bool FReadOnly = false;
   TRemoteTableInfo FInfo;
   TRemoteCursorState FState;
   std::uint8_t FIndexPos = 0;

@@ -56,8 +56,16 @@ wire::TWireFrame BlobRequest(const TRemoteCursor& Cursor, std::uint16_t Field, c
 }  // namespace
 
 wire::TWireFrame TCallbackFilterChannel::Exchange(std::uint16_t Code, const wire::TWireFrame& Request) {
-  return FInner.ExchangeServing(Code, Request, [this](std::uint16_t Type, wire::TWireFrame& Items, wire::TWireFrame& Answer) {
-    if (Type != kFilterCallback) return;
+  return ExchangeServing(Code, Request, nullptr);
+}
+
+wire::TWireFrame TCallbackFilterChannel::ExchangeServing(std::uint16_t Code, const wire::TWireFrame& Request,
+                                                         const TCallbackServer& Serve) {
+  return FInner.ExchangeServing(Code, Request, [this, &Serve](std::uint16_t Type, wire::TWireFrame& Items, wire::TWireFrame& Answer) {
+    if (Type != kFilterCallback) {
+      if (Serve) Serve(Type, Items, Answer);
+      return;
+    }
     const auto record = Items.UnpackSpan();
     const std::int32_t number = Items.UnpackInt32();
     Answer.PackBool(FFilter && FFilter(record, number));

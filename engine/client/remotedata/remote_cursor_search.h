@@ -45,6 +45,10 @@ class TCallbackFilterChannel : public TRemoteChannel {
   explicit TCallbackFilterChannel(TRemoteChannel& Inner) : FInner(Inner) {}
   void SetFilter(TRemoteFilterFunction Filter) { FFilter = std::move(Filter); }
   wire::TWireFrame Exchange(std::uint16_t Code, const wire::TWireFrame& Request) override;
+  // The filter's questions and, through Serve, the request's own callbacks
+  // (a maintenance request's progress and data-loss questions).
+  wire::TWireFrame ExchangeServing(std::uint16_t Code, const wire::TWireFrame& Request,
+                                   const TCallbackServer& Serve) override;
 
  private:
   TRemoteChannel& FInner;

@@ -96,6 +96,28 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls, publ
   std::int32_t AddCallbackFilter(std::int32_t Cursor, bool UseExisting, bool CalculateCosts,
                                  TFilterCallback Callback) override;
 
+  // --- table maintenance (remote_session_maintenance.cpp) ------------------------------
+  void CreateTable(std::int32_t Database, const std::string& Table, const TTableStructure& Structure,
+                   bool Overwrite) override;
+  void AlterTable(std::int32_t Database, const std::string& Table, const TTableStructure& Structure,
+                  const TAlterOptions& Options, const TRemoteMaintenanceEvents& Events) override;
+  void DeleteTable(std::int32_t Database, const std::string& Table) override;
+  void RenameTable(std::int32_t Database, const std::string& Table, const std::string& NewName) override;
+  bool RepairTable(std::int32_t Database, const std::string& Table, const TRepairOptions& Options,
+                   const TRemoteMaintenanceEvents& Events) override;
+  void UpgradeTable(std::int32_t Database, const std::string& Table, const TRemoteMaintenanceEvents& Events) override;
+  void OptimizeTable(std::int32_t Database, const std::string& Table, const std::string& IndexName,
+                     bool SuppressBackups, const TRemoteMaintenanceEvents& Events) override;
+  void EmptyTable(std::int32_t Cursor) override;
+  void CopyTable(std::int32_t Cursor, const std::string& Database, const std::string& Table, bool CopyIndexes,
+                 const TRemoteMaintenanceEvents& Events) override;
+  void AddIndex(std::int32_t Cursor, const TIndexDefinition& Definition, bool Primary,
+                const TRemoteMaintenanceEvents& Events) override;
+  void DeleteIndex(std::int32_t Cursor, const std::string& IndexName) override;
+  void DeleteAllIndexes(std::int32_t Cursor) override;
+  std::vector<std::uint8_t> SaveToStream(std::int32_t Cursor, std::uint8_t Mode) override;
+  void LoadFromStream(std::int32_t Cursor, const std::vector<std::uint8_t>& Stream, std::uint8_t Mode) override;
+
   // --- statements (remote_session_statements.cpp) ----------------------------------
   std::int32_t CreateStatement(std::int32_t Database) override;
   void FreeStatement(std::int32_t Statement) override;
@@ -117,6 +139,8 @@ class TRemoteSessionCalls : public TRemoteCalls, public TRemoteCursorCalls, publ
   // sent of its table.
   TRemoteTableDescription& AddCursor(std::unique_ptr<TRemoteCursor> Cursor,
                                      std::unique_ptr<TCallbackFilterChannel> Channel = nullptr);
+  // The description of an open cursor after a change of its indexes.
+  void Redescribe(std::int32_t Cursor);
 
   struct TOpenCursor {
     // Every request of the cursor answers the server's filter questions;

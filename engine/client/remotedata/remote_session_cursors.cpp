@@ -54,6 +54,14 @@ TRemoteTableDescription& TRemoteSessionCalls::AddCursor(std::unique_ptr<TRemoteC
   return entry.Description;
 }
 
+void TRemoteSessionCalls::Redescribe(std::int32_t Handle) {
+  TRemoteCursor& cursor = Cursor(Handle);
+  cursor.Reopen();
+  TRemoteTableDescription& description = FCursors[Handle].Description;
+  static_cast<TRemoteTableDefinition&>(description) = cursor.Info();
+  description.IndexPos = cursor.IndexPos();
+}
+
 void TRemoteSessionCalls::FreeCursor(std::int32_t Handle) {
   Cursor(Handle);
   FCursors.erase(Handle);

@@ -175,6 +175,35 @@ bool DeletePhysicalFile(std::string_view name) {
   return true;
 }
 
+TFileHandle CreateOwnPhysicalFile(std::string_view name) {
+  if (!CheckName(name)) return kInvalidFileHandle;
+  const std::string path(name);
+  // A new name is a regular file, and blocking opens need no flags changed
+  // afterwards: one open and the share mode.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd == -1 && errno == EINTR);
+  if (fd == -1) return FailHandle(errno);
+  if (!TakeShareMode(fd, true)) {
+    CloseKeepingError(fd);
+    return FailHandle(errno);
+  }
+  if (fd <= STDERR_FILENO) {
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    CloseKeepingError(fd);
+    if (moved == -1) return FailHandle(errno);
+    fd = moved;
+  }
+  return fd;
+}
+
+bool DeleteHeldPhysicalFile(std::string_view name) {
+  if (!CheckName(name)) return false;
+  if (::unlink(std::string(name).c_str()) == -1) return Fail(errno);
+  return true;
+}
+
 bool RenamePhysicalFile(std::string_view old_name, std::string_view new_name) {
   if (!CheckName(old_name) || !CheckName(new_name)) return false;
   const std::string from(old_name);

@@ -39,6 +39,12 @@ bool ClosePhysicalFile(TFileHandle handle);
 // existing file.
 bool DeletePhysicalFile(std::string_view name);
 bool RenamePhysicalFile(std::string_view old_name, std::string_view new_name);
+// A file of a free name, made and held exclusively in one open, for a file
+// that only its maker writes and then removes (a commit's journal).
+TFileHandle CreateOwnPhysicalFile(std::string_view name);
+// Removes the name of a file that the caller's handle holds exclusively;
+// the handle stays open until closed.
+bool DeleteHeldPhysicalFile(std::string_view name);
 
 // The new position, -1 when the seek failed.
 std::int64_t SeekPhysicalFile(TFileHandle handle, std::int64_t position, int from);

@@ -66,6 +66,16 @@ class TBufferSlots {
     if (FSparse.emplace(Number, std::move(Buffer)).second) ++FCount;
   }
 
+  // Empties the slots; buffers still held by a caller move to Held, so
+  // the caller's pointer stays good until it releases the buffer.
+  void clear(std::vector<std::unique_ptr<TBuffer>>& Held) {
+    for (auto& slot : FDense)
+      if (slot && slot->UseCount() > 0) Held.push_back(std::move(slot));
+    for (auto& [number, buffer] : FSparse)
+      if (buffer->UseCount() > 0) Held.push_back(std::move(buffer));
+    clear();
+  }
+
   void clear() noexcept {
     FDense.clear();
     FSparse.clear();

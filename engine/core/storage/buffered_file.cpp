@@ -44,10 +44,20 @@ std::int64_t TBufferedFile::FileSize() const {
 }
 
 void TBufferedFile::OpenFile() {
+  FBlocksOnDisk = -1;
   if (!IsOpen()) TEngineFile::OpenFile();
 }
 
-void TBufferedFile::CreateFile() { TEngineFile::CreateFile(); }
+void TBufferedFile::CreateFile() {
+  FBlocksOnDisk = -1;
+  TEngineFile::CreateFile();
+}
+
+std::int32_t TBufferedFile::Write(const void* Buffer, std::int32_t NumBytes) {
+  // Cutting the file leaves fewer blocks than last seen.
+  if (NumBytes == 0) FBlocksOnDisk = -1;
+  return TEngineFile::Write(Buffer, NumBytes);
+}
 
 void TBufferedFile::CloseFile() {
   // Dirty buffers are dropped: the table flushes before it closes.
@@ -238,7 +248,16 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
 void TBufferedFile::PutBuffer(TBuffer* BufferToRelease) noexcept {
   if (!BufferToRelease) return;
   BufferToRelease->DecUseCount();
-  if (BufferToRelease->UseCount() == 0 && !BufferToRelease->IsDirty()) FNoVictim = false;
+  if (BufferToRelease->UseCount() != 0) return;
+  if (!FDetached.empty()) {
+    const auto it = std::find_if(FDetached.begin(), FDetached.end(),
+                                 [&](const auto& Held) { return Held.get() == BufferToRelease; });
+    if (it != FDetached.end()) {
+      FDetached.erase(it);
+      return;
+    }
+  }
+  if (!BufferToRelease->IsDirty()) FNoVictim = false;
 }
 
 bool TBufferedFile::ReadBlocksPast(TDataCursor* DataCursor, std::int32_t First, std::int32_t Count,
@@ -383,8 +402,41 @@ void TBufferedFile::NoteDirty(TBuffer& Buffer) noexcept {
 
 bool TBufferedFile::HasDirtyBuffers() { return !DirtyBlockNumbers().empty(); }
 
+std::vector<std::int32_t> TBufferedFile::WithGapBlocks(const std::vector<std::int32_t>& Numbers) {
+  std::vector<std::int32_t> result;
+  result.reserve(Numbers.size());
+  // Only blocks the file holds already: their bytes go back unchanged. The
+  // count last seen only grows until the file is cut or the cache dropped,
+  // so the file is asked again only for a block beyond it.
+  const auto fills_gap = [&](std::int32_t Number) {
+    const TBuffer* buffer = FindBuffer(Number);
+    if (buffer == nullptr || buffer->IsDirty() || buffer->UseCount() > 0) return false;
+    if (Number > FBlocksOnDisk) {
+      const std::int32_t block_size = IOBlockSize();
+      FBlocksOnDisk = block_size <= 0 ? 0 : std::max<std::int64_t>(GetSize() - HeaderSize(), 0) / block_size;
+    }
+    return Number <= FBlocksOnDisk;
+  };
+  for (std::size_t i = 0; i < Numbers.size(); ++i) {
+    result.push_back(Numbers[i]);
+    if (i + 1 == Numbers.size()) break;
+    const std::int32_t from = Numbers[i] + 1;
+    const std::int32_t to = Numbers[i + 1];
+    if (to <= from || to - from >= kGapBlocks) continue;
+    bool fill = true;
+    for (std::int32_t number = from; number < to && fill; ++number) fill = fills_gap(number);
+    if (!fill) continue;
+    for (std::int32_t number = from; number < to; ++number) result.push_back(number);
+  }
+  return result;
+}
+
+std::vector<std::int32_t> TBufferedFile::WriteBackBlockNumbers() {
+  return WithGapBlocks(DirtyBlockNumbers());
+}
+
 bool TBufferedFile::FlushBuffers(bool Internal) {
-  FWriteBuffers.clear();
+  std::vector<std::int32_t> writable;
   for (const std::int32_t number : DirtyBlockNumbers()) {
     TBuffer* buffer = FindBuffer(number);
     if (buffer->UseCount() > 0) {
@@ -393,11 +445,13 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
     }
     const std::int64_t position = BlockPosition(buffer->Number());
     if (FReadSize > 0 && position >= FReadFilePos && position < FReadFilePos + FReadSize) continue;
-    FWriteBuffers.push_back(buffer);
+    writable.push_back(number);
   }
-  if (FWriteBuffers.empty()) return false;
+  if (writable.empty()) return false;
+  FWriteBuffers.clear();
+  for (const std::int32_t number : WithGapBlocks(writable)) FWriteBuffers.push_back(FindBuffer(number));
   // Runs of neighbouring blocks go out in one write each (the list is in
-  // block order).
+  // block order, short gaps closed).
   const auto listed = static_cast<std::int32_t>(FWriteBuffers.size());
   for (std::int32_t start = 0; start < listed;) {
     std::int32_t end = start;
@@ -447,10 +501,11 @@ void TBufferedFile::WriteRun(std::int32_t First, std::int32_t Count) {
 }
 
 void TBufferedFile::FreeBuffers() noexcept {
+  FBlocksOnDisk = -1;
   FFirstBuffer = nullptr;
   FLastBuffer = nullptr;
   FWriteBuffers.clear();
-  FBuffers.clear();
+  FBuffers.clear(FDetached);
   FDirtyNumbers.clear();
   FNoVictim = false;
 }

@@ -67,6 +67,7 @@ class TBufferedFile : public TEngineFile {
   void OpenFile() override;
   void CloseFile() override;
   void CreateFile() override;
+  std::int32_t Write(const void* Buffer, std::int32_t NumBytes) override;
 
   // --- supplied by each kind ----------------------------------------------
 
@@ -131,6 +132,11 @@ class TBufferedFile : public TEngineFile {
   // proportion to the blocks changed since the last write-back.
   const std::vector<std::int32_t>& DirtyBlockNumbers();
   bool HasDirtyBuffers();
+  // What a write-back sends to the file, ascending: the dirty blocks, and
+  // between two of them fewer than kGapBlocks apart the clean cached blocks
+  // that let both go out in one write (the file's own bytes again).
+  static constexpr std::int32_t kGapBlocks = 4;
+  std::vector<std::int32_t> WriteBackBlockNumbers();
   // Called by a buffer turning dirty: it is listed, and leaves the chain of
   // eviction candidates until a write-back finds it clean.
   void NoteDirty(TBuffer& Buffer) noexcept;
@@ -169,6 +175,9 @@ class TBufferedFile : public TEngineFile {
   void ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum, std::int32_t Count,
                   int Direction, const TRecordsBitmap* Selection, TBuffer*& BufferToGet);
   void WriteRun(std::int32_t First, std::int32_t Count);
+  // Numbers (ascending) with the clean blocks that close the short gaps
+  // between them added.
+  std::vector<std::int32_t> WithGapBlocks(const std::vector<std::int32_t>& Numbers);
 
   void LinkAtHead(TBuffer* Buffer) noexcept;
   void Unlink(TBuffer* Buffer) noexcept;
@@ -187,6 +196,10 @@ class TBufferedFile : public TEngineFile {
   TBuffer* FFirstBuffer = nullptr;
   TBuffer* FLastBuffer = nullptr;
   TBufferList FBuffers;
+  // Buffers a caller still held when the cache was dropped (another
+  // session's commit seen on a cache miss, in the middle of a cursor's
+  // step): out of the cache, freed at their last release.
+  std::vector<std::unique_ptr<TBuffer>> FDetached;
   // Set when a search for a victim found none; until a buffer can have
   // become clean and unheld again (a write-back, a release, a fresh read)
   // the next search is skipped. Inside a long transaction every buffer is
@@ -198,6 +211,9 @@ class TBufferedFile : public TEngineFile {
   // superset of the dirty blocks (an entry may have been written, dropped
   // or given to another block since), checked against the cache when read.
   std::vector<std::int32_t> FDirtyNumbers;
+  // Whole blocks the file held when last asked (-1: not asked since it was
+  // opened, cut or its cache dropped).
+  std::int64_t FBlocksOnDisk = -1;
   std::int32_t FCacheHits = 0;
   std::int32_t FCacheMisses = 0;
   std::int32_t FReads = 0;

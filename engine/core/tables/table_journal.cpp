@@ -143,7 +143,7 @@ void TTableJournal::AddTable(TDataTable& Table) {
   auto add = [&](TBufferedFile& File, std::int32_t HeaderBytes) {
     if (!File.IsOpen()) return;
     std::vector<std::int64_t> offsets;
-    for (const std::int32_t number : File.DirtyBlockNumbers())
+    for (const std::int32_t number : File.WriteBackBlockNumbers())
       offsets.push_back(File.BlockPosition(number));
     AddFile(File, HeaderBytes, offsets, File.IOBlockSize());
   };
@@ -188,7 +188,7 @@ void TTableJournal::Seal(bool Sync) {
   const std::string prefix = FFolder + "rovida_" + std::to_string(::getpid()) + "_";
   for (int attempt = 0; attempt < 1000 && FHandle == kInvalidFileHandle; ++attempt) {
     FFileName = prefix + std::to_string(NextJournalNumber.fetch_add(1)) + kJournalExtension;
-    FHandle = CreatePhysicalFile(FFileName, true, false);
+    FHandle = CreateOwnPhysicalFile(FFileName);
   }
   if (FHandle == kInvalidFileHandle) RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));
   // The body first, the preamble that seals it last, then one sync.
@@ -203,12 +203,13 @@ void TTableJournal::Seal(bool Sync) {
 
 void TTableJournal::CloseAndDelete() noexcept {
   if (FHandle == kInvalidFileHandle) return;
-  // Emptied before it is let go, so that nobody who opens it in between
-  // takes it for a writer's leftover.
+  // Emptied before it is let go, so that nobody who opened it meanwhile
+  // takes it for a writer's leftover; its name goes while still held, with
+  // no second open.
   TruncatePhysicalFileAt(FHandle, 0);
+  DeleteHeldPhysicalFile(FFileName);
   ClosePhysicalFile(FHandle);
   FHandle = kInvalidFileHandle;
-  DeletePhysicalFile(FFileName);
 }
 
 void TTableJournal::Remove() noexcept { CloseAndDelete(); }

@@ -185,6 +185,31 @@ void TDataCursor::SetIndexPos(std::uint8_t Value) {
   ReadUnlockTable();
 }
 
+namespace {
+
+// The server's cursor takes a change of its table's indexes by opening
+// the table again, which its filters and range do not survive: an index
+// change of a remote cursor with either is refused (11308), not half done.
+void CheckRemoteIndexChange(const TDataCursor& Cursor) {
+  if (Cursor.Filters().empty() && !Cursor.RangeInEffect()) return;
+  ErrorContext context;
+  context.table = Cursor.TableName();
+  RaiseError(ROVIDA_REMOTEINVREQUEST, context);
+}
+
+}  // namespace
+
+void TDataCursor::TakeRemoteIndexes() {
+  const std::string name = FIndexName;
+  const std::uint8_t count = IndexCount();
+  std::uint8_t found = 0;
+  for (std::uint8_t pos = 0; pos <= count; ++pos)
+    if (found == 0 && SameIndexName(name, GetIndexDefinition(pos)->IndexName)) found = pos;
+  FIndexPos = kIndexPosNotChosen;
+  SelectIndex(found);
+  TakeRemoteState();
+}
+
 void TDataCursor::SetIndexName(const std::string& Value) {
   if (FIndexPos != kIndexPosPhysical && SameIndexName(Value, FIndexName)) return;
   const std::uint8_t count = IndexCount();
@@ -273,6 +298,13 @@ void TDataCursor::AddIndex(const TIndexDefinition& NewIndexDefinition, bool Prim
   CheckTransaction();
   CheckExclusive();
   CheckNotReadOnly();
+  if (IsRemote()) {
+    CheckRemoteIndexChange(*this);
+    RemoteCursor().AddIndex(FRemoteID, NewIndexDefinition, Primary,
+                            RemoteEvents(Options.SendProgress, false, false, Options.SendDataLost));
+    TakeRemoteIndexes();
+    return;
+  }
   TDataTable& table = OpenTable();
   TIndexDefinition definition = NewIndexDefinition;
   SizeNewIndexKey(definition, Primary);
@@ -476,6 +508,12 @@ void TDataCursor::DeleteRecordAndKeys(std::int32_t RecordNum, std::uint8_t Count
 void TDataCursor::DeleteIndex(const std::string& DeleteIndexName) {
   CheckExclusive();
   CheckNotReadOnly();
+  if (IsRemote()) {
+    CheckRemoteIndexChange(*this);
+    RemoteCursor().DeleteIndex(FRemoteID, DeleteIndexName);
+    TakeRemoteIndexes();
+    return;
+  }
   TDataTable& table = OpenTable();
   const std::string wanted = TrimIndexName(DeleteIndexName);
   std::int32_t found = -1;
@@ -528,6 +566,13 @@ void TDataCursor::ReleaseTree(std::int32_t PageNumber) {
 void TDataCursor::DeleteAllIndexes() {
   CheckExclusive();
   CheckNotReadOnly();
+  if (IsRemote()) {
+    CheckRemoteIndexChange(*this);
+    RemoteCursor().DeleteAllIndexes(FRemoteID);
+    FRangeInEffect = false;
+    TakeRemoteIndexes();
+    return;
+  }
   ClearRange();
   for (std::int32_t pos = IndexCount(); pos >= 0; --pos)
     DeleteIndexByPos(static_cast<std::uint8_t>(pos), true, true);

@@ -10,6 +10,8 @@
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/maintenance/remote_table_structure.h"
+#include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/maintenance/data_cursor_alter_request.h"
 
 namespace rovida {
@@ -77,13 +79,23 @@ void TDataCursor::AlterTable(std::int32_t NewLocaleID, std::uint16_t NewUserMajo
                              TFieldDefinitions FieldDefinitions,
                              std::uint8_t NewIndexCount, TIndexDefinitions IndexDefinitions) {
   // SendProgress and SendDataLost only ask a server to relay its callbacks;
-  // a local cursor reports through its own. A remote table is not
-  // restructured from here yet: its files are the server's.
-  if (IsRemote()) RaiseCursorError(ROVIDA_REMOTEINVREQUEST);
+  // a local cursor reports through its own.
   CheckTransaction();
   CheckNotOpen();
   CheckExclusive();
   CheckNotReadOnly();
+  if (IsRemote()) {
+    // The server keeps the table's last auto-increment value (-1), its
+    // stop words (none given) and characters (empty) as a local
+    // alteration does.
+    const TTableStructure structure = RemoteTableStructure(
+        {NewLocaleID, NewUserMajorVersion, NewUserMinorVersion, NewEncrypted, NewPassword, NewDescription,
+         NewIndexPageSize, NewBlobBlockSize, NewLastAutoIncID, StopWords, SpaceChars, IncludeChars},
+        NewFieldCount, FieldDefinitions, NewIndexCount, IndexDefinitions);
+    RemoteCursor().AlterTable(FDataDirectory.RemoteID(), FTableName, structure, Options,
+                              RemoteEvents(Options.SendProgress, false, false, Options.SendDataLost));
+    return;
+  }
 
   TAlterRequest request;
   request.LocaleID = NewLocaleID;

@@ -16,6 +16,7 @@
 #include "engine/core/storage/record_header.h"
 #include "engine/core/storage/table_file_swap.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/maintenance/work_cursor.h"
 
 namespace rovida {
@@ -118,9 +119,15 @@ struct TReadUnlock {
 
 void TDataCursor::CopyTable(const std::string& NewDataDirectoryName,
                             const std::string& NewTableName, bool CopyIndexes,
-                            bool /*SendProgress*/) {
+                            bool SendProgress) {
   // SendProgress only asks a server to relay its callbacks.
   CheckTransaction();
+  if (IsRemote()) {
+    RemoteCursor().CopyTable(FRemoteID, NewDataDirectoryName, NewTableName, CopyIndexes,
+                             RemoteEvents(SendProgress, false, false, false));
+    TakeRemoteState();
+    return;
+  }
 
   // The target folder: this directory, the in-memory database or a path.
   std::unique_ptr<TDataDirectory> opened;

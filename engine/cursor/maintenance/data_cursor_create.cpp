@@ -15,6 +15,8 @@
 #include "engine/core/text/text_index_defaults.h"
 #include "engine/core/storage/index_header.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/maintenance/remote_table_structure.h"
+#include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/btree/key_field_value.h"
 
 namespace rovida {
@@ -141,6 +143,15 @@ void TDataCursor::CreateTable(std::int32_t NewLocaleID, std::uint16_t NewUserMaj
   CheckNotReadOnly();
   // An open cursor would lose its table to the new one.
   CheckNotOpen();
+  if (IsRemote()) {
+    const TTableStructure structure = RemoteTableStructure(
+        {NewLocaleID, NewUserMajorVersion, NewUserMinorVersion, NewEncrypted, NewPassword, NewDescription,
+         NewIndexPageSize, NewBlobBlockSize, NewLastAutoIncID, StopWords, SpaceChars, IncludeChars},
+        NewFieldCount, FieldDefinitions, NewIndexCount, IndexDefinitions);
+    RemoteCursor().CreateTable(FDataDirectory.RemoteID(), FTableName, structure, Overwrite);
+    if (LeaveOpen) OpenCursor(false, false);
+    return;
+  }
   NewIndexPageSize = RoundUpTo8(NewIndexPageSize);
   NewBlobBlockSize = RoundUpTo8(NewBlobBlockSize);
   ValidateTableDefinitions(NewLocaleID, NewEncrypted, NewPassword, NewIndexPageSize,

@@ -3,6 +3,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/core/storage/table_file_swap.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -28,6 +29,10 @@ void ReleaseIdleTable(TDataDirectory& Directory, const std::string& TableName) {
 void TDataCursor::DeleteTable() {
   CheckTransaction();
   CheckNotOpen();
+  if (IsRemote()) {
+    RemoteCursor().DeleteTable(FDataDirectory.RemoteID(), FTableName);
+    return;
+  }
   // Reading the header demands the password of an enciphered table.
   (void)ReadClosedDataHeader();
   FDataDirectory.DeleteDataTable(FTableName);
@@ -36,6 +41,10 @@ void TDataCursor::DeleteTable() {
 void TDataCursor::RenameTable(const std::string& NewTableName) {
   CheckTransaction();
   CheckNotOpen();
+  if (IsRemote()) {
+    RemoteCursor().RenameTable(FDataDirectory.RemoteID(), FTableName, NewTableName);
+    return;
+  }
   (void)ReadClosedDataHeader();
   FDataDirectory.RenameDataTable(FTableName, FDataDirectory, NewTableName, false);
 }
@@ -44,6 +53,13 @@ void TDataCursor::EmptyTable() {
   CheckTransaction();
   CheckExclusive();
   CheckNotReadOnly();
+  if (IsRemote()) {
+    // The server's cursor drops its range with the records.
+    RemoteCursor().EmptyTable(FRemoteID);
+    FRangeInEffect = false;
+    TakeRemoteState();
+    return;
+  }
   TDataTable& table = OpenTable();
   // The text-index parameters live in the index file: keep them and write
   // them back at close.

@@ -16,6 +16,7 @@
 #include "engine/core/storage/table_file_swap.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/maintenance/work_cursor.h"
 
 namespace rovida {
@@ -130,13 +131,19 @@ void TDataCursor::ReportCopyProgress(std::int32_t Done, std::int32_t Total,
 // --- optimise -----------------------------------------------------------------------
 
 std::int32_t TDataCursor::OptimizeTable(const std::string& OptimizeIndexName, bool SuppressBackups,
-                                        bool /*SendProgress*/) {
+                                        bool SendProgress) {
   // SendProgress only asks a server to relay its callbacks; a local table
   // reports through the cursor's own.
   CheckTransaction();
   CheckNotOpen();
   CheckExclusive();
   CheckNotReadOnly();
+  if (IsRemote()) {
+    // The server does not tell how many records it wrote.
+    RemoteCursor().OptimizeTable(FDataDirectory.RemoteID(), FTableName, OptimizeIndexName, SuppressBackups,
+                                 RemoteEvents(SendProgress, false, false, false));
+    return 0;
+  }
 
   // Closing clears the callbacks; the final report comes after the close.
   const pProgressCallback progress = FProgressCallback;

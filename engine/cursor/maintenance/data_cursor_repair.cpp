@@ -16,6 +16,7 @@
 #include "engine/core/text/locale_settings.h"
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/maintenance/data_cursor_repair_run.h"
 
 namespace rovida {
@@ -61,6 +62,13 @@ bool TDataCursor::RepairTable(const TRepairOptions& Options) {
   CheckNotOpen();
   CheckExclusive();
   if (!Options.VerifyOnly) CheckNotReadOnly();
+  if (IsRemote()) {
+    const bool valid = RemoteCursor().RepairTable(FDataDirectory.RemoteID(), FTableName, Options,
+                                                  RemoteEvents(false, Options.SendProgress, Options.SendLog, false));
+    SetLogCallback(0, nullptr);
+    SetSteppedProgressCallback(0, nullptr);
+    return valid;
+  }
   // Only a server relays progress and log lines (SendProgress, SendLog); a
   // local run calls the callbacks itself.
 

@@ -29,6 +29,7 @@
 #include "engine/core/storage/record_header.h"
 #include "engine/core/storage/table_file_swap.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -540,6 +541,13 @@ void TDataCursor::UpgradeTable(bool SendProgress, bool SendLog) {
   CheckNotOpen();
   CheckExclusive();
   CheckNotReadOnly();
+  if (IsRemote()) {
+    RemoteCursor().UpgradeTable(FDataDirectory.RemoteID(), FTableName,
+                                RemoteEvents(false, SendProgress, SendLog, false));
+    SetLogCallback(0, nullptr);
+    SetSteppedProgressCallback(0, nullptr);
+    return;
+  }
   {
     TTableUpgrade upgrade(*this);
     if (!upgrade.Convert()) {

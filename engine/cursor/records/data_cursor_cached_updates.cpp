@@ -3,11 +3,14 @@
 // their record's place and status, so that applying them is a walk over
 // the changed records of the copy.
 #include <exception>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -44,6 +47,14 @@ class TLentPassword {
   bool FLent = false;
 };
 
+std::string RandomCachePassword() {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::random_device random;
+  std::string password;
+  for (int i = 0; i < 15; ++i) password += kDigits[random() % 16];
+  return password;
+}
+
 }  // namespace
 
 TDataCursor& TDataCursor::GetCachedUpdatesCursor() {
@@ -64,7 +75,9 @@ TDataCursor& TDataCursor::GetCachedUpdatesCursor() {
 }
 
 void TDataCursor::CreateCachedUpdatesCursor() {
-  OpenTable();
+  // A remote table's definitions are the description the server sent.
+  const bool remote = IsRemote();
+  if (!remote) OpenTable();
   if (!FCacheDataSession) {
     FCacheDataSession = std::make_unique<TDataSession>(GetDataEngine());
     // The copy goes where this session keeps its own temporary tables.
@@ -85,14 +98,14 @@ void TDataCursor::CreateCachedUpdatesCursor() {
   std::uint8_t SecondaryCount = 0;
   const std::uint8_t SourceIndexCount = IndexCount();
   for (std::uint8_t Pos = 0; Pos <= SourceIndexCount; ++Pos) {
-    const TIndexDefinition& Definition = *FDataTable->GetIndexDefinition(Pos);
+    const TIndexDefinition& Definition = remote ? *GetIndexDefinition(Pos) : *FDataTable->GetIndexDefinition(Pos);
     if (!KeyFieldsWithin(Definition, FFieldCount)) continue;
     if (Pos == 0)
       Indexes[0] = Definition;
     else
       Indexes[++SecondaryCount] = Definition;
   }
-  Indexes[kTextIndexPos] = *FDataTable->GetIndexDefinition(kTextIndexPos);
+  Indexes[kTextIndexPos] = remote ? *GetIndexDefinition(kTextIndexPos) : *FDataTable->GetIndexDefinition(kTextIndexPos);
 
   Cache.SetTableName(FCacheDataDirectory->GetTempDataTableName());
   Cache.SetErrorTableName(FTableName);
@@ -102,7 +115,10 @@ void TDataCursor::CreateCachedUpdatesCursor() {
   Cache.SetSuppressTriggers(true);
   {
     const bool IsEncrypted = Encrypted();
-    const std::string TablePassword = IsEncrypted ? Password() : std::string();
+    // A remote table's password stays on the server: its cache here is
+    // enciphered with a password of its own.
+    const std::string TablePassword =
+        !IsEncrypted ? std::string() : remote ? RandomCachePassword() : Password();
     std::unique_ptr<TLentPassword> Lent;
     if (IsEncrypted)
       Lent = std::make_unique<TLentPassword>(FCacheDataDirectory->Passwords(), TablePassword);
@@ -163,18 +179,18 @@ void TDataCursor::ApplyCachedUpdatesToCursor(TDataCursor& DestCursor, bool SendE
   // The changes go in together or not at all: a change that stops the
   // apply takes the ones before it back, and the cache keeps them all for
   // another attempt. Inside the caller's own transaction the caller
-  // decides.
+  // decides. A remote table's transaction is the server's.
   TDataDirectory& Directory = DestCursor.DataDirectory();
   const bool OwnTransaction =
       !Directory.InTransaction() && !Directory.ReadOnly() && !DestCursor.Temporary();
-  if (OwnTransaction) Directory.StartTransaction(true, {DestCursor.TableName()});
+  if (OwnTransaction) Directory.StartTransaction(false, {DestCursor.TableName()});
   try {
     DestCursor.LoadFromStream(Stream, kStreamModeApply, false, false);
-    if (OwnTransaction) Directory.CommitTransaction(true, true, true);
+    if (OwnTransaction) Directory.CommitTransaction(true, true, false);
   } catch (...) {
     if (OwnTransaction) {
       try {
-        if (Directory.InTransaction()) Directory.RollbackTransaction(true);
+        if (Directory.InTransaction()) Directory.RollbackTransaction(false);
       } catch (...) {
       }
       try {

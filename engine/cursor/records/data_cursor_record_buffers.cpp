@@ -15,6 +15,7 @@
 #include "engine/core/storage/record_header.h"
 #include "engine/core/text/numeric_helpers.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
 
@@ -312,15 +313,19 @@ void TDataCursor::PutPhysicalField(std::uint16_t FieldNum, std::uint8_t* RecordB
                   FieldBuffer);
 }
 
+// A remote table's counts are those of the description the server sent.
 std::uint16_t TDataCursor::PhysicalRecordSize() const {
+  if (IsRemote() && FIsOpen) return RemoteCursor().Description(FRemoteID).Header.RecordLength;
   return static_cast<std::uint16_t>(FDataTable->RecordSize());
 }
 
 std::uint16_t TDataCursor::PhysicalFieldCount() const {
+  if (IsRemote() && FIsOpen) return static_cast<std::uint16_t>(RemoteCursor().Description(FRemoteID).Fields.size());
   return static_cast<std::uint16_t>(FDataTable->FieldCount());
 }
 
 std::uint16_t TDataCursor::BlobFieldCount() const {
+  if (IsRemote() && FIsOpen) return RemoteCursor().Description(FRemoteID).Header.BlobFieldCount;
   return static_cast<std::uint16_t>(FDataTable->BlobFieldCount());
 }
 

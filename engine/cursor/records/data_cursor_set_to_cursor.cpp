@@ -1,5 +1,6 @@
 // TDataCursor: taking the position of another cursor on the same table.
 #include <cstring>
+#include <vector>
 
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/data_cursor.h"
@@ -8,6 +9,23 @@
 namespace rovida {
 
 void TDataCursor::SetToDataCursor(TDataCursor& SourceDataCursor) {
+  if (IsRemote()) {
+    // The server's cursor searches its index for the source's record as
+    // the server has it now; physical order has no key to search.
+    bool found = false;
+    if (SourceDataCursor.IsOpen() && !IsPhysicalNavigation()) {
+      std::vector<std::uint8_t> record(SourceDataCursor.RecordSize());
+      if (SourceDataCursor.GetCurrentRecord(record.data(), false) == 0)
+        found = Find(false, record.data(), FKeyFieldCount, false, 0, nullptr);
+    }
+    if (!found) {
+      ErrorContext context;
+      context.database = ProperDataDirectoryName();
+      context.table = ProperTableName();
+      RaiseError(ROVIDA_RECNOTFOUND, context);
+    }
+    return;
+  }
   TCursorReadBracket bracket(*this);
   bool found = false;
   if (SourceDataCursor.CurrentRecordBuffer() == nullptr) {

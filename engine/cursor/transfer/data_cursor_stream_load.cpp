@@ -16,6 +16,7 @@
 #include "engine/core/storage/value_conversion.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/transfer/table_stream_format.h"
 #include "engine/cursor/transfer/transfer_progress.h"
 #include "engine/cursor/records/write_abort.h"
@@ -462,6 +463,13 @@ void TDataCursor::LoadFromStream(std::span<const std::uint8_t> SourceBuffer, std
                                  bool /*SendProgress*/, bool /*SendErrors*/) {
   if (SourceBuffer.empty()) {
     DoProgress(100);
+    return;
+  }
+  if (IsRemote()) {
+    // The server's cursor loads it, with its checks; an applied change
+    // that fails there fails the whole load.
+    RemoteCursor().LoadFromStream(FRemoteID, {SourceBuffer.begin(), SourceBuffer.end()}, Mode);
+    TakeRemoteState();
     return;
   }
   TStreamLoader(*this, SourceBuffer, Mode).Run();

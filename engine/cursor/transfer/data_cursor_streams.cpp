@@ -10,6 +10,7 @@
 #include "engine/core/base/little_endian.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/transfer/table_stream_format.h"
 #include "engine/cursor/transfer/transfer_progress.h"
 
@@ -123,6 +124,12 @@ void TDataCursor::SaveToStream(std::vector<std::uint8_t>& DestBuffer, std::uint8
     context.table = ProperTableName();
     context.message = "Invalid stream mode";
     RaiseError(ROVIDA_SAVESTREAMERROR, context);
+  }
+  if (IsRemote()) {
+    // The server's cursor writes the stream of its records.
+    DestBuffer = RemoteCursor().SaveToStream(FRemoteID, Mode);
+    TakeRemoteState();
+    return;
   }
   TPhysicalOrderHold order(*this, Mode == kStreamModeApply);
   TStreamWriter out(DestBuffer);

@@ -404,6 +404,24 @@ class ServerLoad : public ::testing::Test {
       }
       text += "client " + std::to_string(i) + " refused " + std::to_string(refused) + "\n";
     }
+    return text + ServerOutput();
+  }
+
+  // The last lines the server wrote, so a failure shows what it saw.
+  std::string ServerOutput() const {
+    std::ifstream in(Root() / "output.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // A sanitizer's report is shown whole, from its first line.
+    std::size_t first = lines.size() > 40 ? lines.size() - 40 : 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find("ERROR: AddressSanitizer") != std::string::npos ||
+          lines[i].find("runtime error:") != std::string::npos) {
+        first = std::min(first, i);
+        break;
+      }
+    std::string text = "server output:\n";
+    for (std::size_t i = first; i < lines.size(); ++i) text += lines[i] + "\n";
     return text;
   }
 };

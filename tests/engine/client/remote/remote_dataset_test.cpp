@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -448,6 +449,57 @@ std::vector<std::string> TableOperations(const std::string& SessionName, TROVIDA
     table.Refresh();
     return names();
   });
+  // Cached updates: the changes wait in a copy here and go to the table
+  // together.
+  note("cached updates", [&] {
+    table.BeginCachedUpdates();
+    table.FindKey({platform::TVariant(3)});
+    table.Edit();
+    table.FieldByName("Name").SetAsString("cached");
+    table.Post();
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(10);
+    table.FieldByName("Name").SetAsString("ten");
+    table.Post();
+    table.FindKey({platform::TVariant(2)});
+    table.Delete();
+    const std::string cached = names();
+    table.ApplyCachedUpdates();
+    return cached + " -> " + names();
+  });
+  note("cached updates cancelled", [&] {
+    table.BeginCachedUpdates();
+    table.First();
+    table.Delete();
+    const std::string cached = names();
+    table.CancelCachedUpdates();
+    return cached + " -> " + names();
+  });
+  // Another component's record, found by this one's index.
+  TROVIDATable other;
+  other.SetSessionName(SessionName);
+  other.SetDatabaseName(DatabaseName);
+  other.SetTableName("items");
+  note("go to another's record", [&] {
+    other.Open();
+    other.FindKey({platform::TVariant(7)});
+    table.First();
+    table.GotoCurrent(other);
+    return here();
+  });
+  note("go to a record outside the range", [&] {
+    other.FindKey({platform::TVariant(4)});
+    table.SetRange({platform::TVariant(7)}, {platform::TVariant(10)});
+    try {
+      table.GotoCurrent(other);
+    } catch (...) {
+      table.CancelRange();
+      throw;
+    }
+    table.CancelRange();
+    return here();
+  });
+  other.Close();
   table.Close();
   return log;
 }
@@ -484,8 +536,217 @@ TEST_F(RemoteDatasetTest, ATableComponentWorksOnTheServerAsOnLocalFiles) {
     EXPECT_EQ(line(step).find("error"), std::string::npos) << line(step);
   EXPECT_NE(line("header").find(", version 1.0, pages "), std::string::npos) << line("header");
   EXPECT_EQ(line("callback and expression"), "callback and expression: 4=four (1)");
-  EXPECT_EQ(here.back(), "rolled back: 2=TWO 3=three 4=four 7=seven (4)");
-  EXPECT_EQ(Ids("items"), (std::vector<std::int32_t>{2, 3, 4, 7}));
+  EXPECT_EQ(line("rolled back"), "rolled back: 2=TWO 3=three 4=four 7=seven (4)");
+  EXPECT_EQ(line("cached updates"),
+            "cached updates: 3=cached 4=four 7=seven 10=ten (4) -> 3=cached 4=four 7=seven 10=ten (4)");
+  EXPECT_EQ(line("cached updates cancelled"),
+            "cached updates cancelled: 4=four 7=seven 10=ten (3) -> 3=cached 4=four 7=seven 10=ten (4)");
+  EXPECT_EQ(line("go to another's record"), "go to another's record: 7 seven");
+  EXPECT_EQ(line("go to a record outside the range")
+                .rfind("go to a record outside the range: error " + std::to_string(ROVIDA_RECNOTFOUND), 0),
+            0u)
+      << line("go to a record outside the range");
+  EXPECT_EQ(Ids("items"), (std::vector<std::int32_t>{3, 4, 7, 10}));
+}
+
+// --- a table's maintenance, locally and through the server -------------------
+
+// A table made, changed, checked, copied, renamed and dropped through a
+// table component, as lines: each operation and what came of it (values
+// read, or the error it raised).
+std::vector<std::string> TableMaintenance(const std::string& SessionName, const std::string& DatabaseName) {
+  using platform::TFieldType;
+  using platform::TVariant;
+  std::vector<std::string> log;
+  auto component = [&](const std::string& Name) {
+    auto made = std::make_unique<TROVIDATable>();
+    made->SetSessionName(SessionName);
+    made->SetDatabaseName(DatabaseName);
+    made->SetTableName(Name);
+    return made;
+  };
+  auto note = [&](const std::string& Step, auto&& Action) {
+    try {
+      log.push_back(Step + ": " + Action());
+    } catch (const EROVIDAEngineError& E) {
+      log.push_back(Step + ": error " + std::to_string(E.ErrorCode()) + ": " + E.what());
+    } catch (const std::exception& E) {
+      log.push_back(Step + ": error: " + E.what());
+    }
+  };
+  auto table = component("made");
+  auto column = [&](const std::string& Field) {
+    std::string all;
+    for (table->First(); !table->Eof(); table->Next()) all += table->FieldByName(Field).AsString() + " ";
+    return all + "(" + std::to_string(table->RecordCount()) + ")";
+  };
+  auto exists = [&](const std::string& Name) { return std::string(component(Name)->Exists() ? "yes" : "no"); };
+  auto define = [&](TROVIDATable& Made) {
+    Made.FieldDefs().Add("code", TFieldType::ftInteger, 0, true);
+    Made.FieldDefs().Add("name", TFieldType::ftString, 20);
+    Made.FieldDefs().Add("city", TFieldType::ftString, 20);
+    Made.FieldDefs().Add("notes", TFieldType::ftMemo);
+    Made.IndexDefs().Add("by_name", "name", platform::ixCaseInsensitive);
+    Made.IndexDefs().Add("", "code", platform::ixPrimary | platform::ixUnique);
+  };
+  note("create", [&] {
+    define(*table);
+    table->CreateTable();
+    return "exists " + exists("made");
+  });
+  note("create again", [&] {
+    auto again = component("made");
+    define(*again);
+    again->CreateTable();
+    return std::string("created");
+  });
+  note("fill", [&] {
+    table->SetExclusive(true);
+    table->Open();
+    const char* names[] = {"Bia", "ana", "Caio"};
+    const char* cities[] = {"Recife", "Olinda", "Recife"};
+    for (int i = 0; i < 3; ++i)
+      table->AppendRecord({TVariant(i + 1), TVariant(names[i]), TVariant(cities[i]), TVariant("n")});
+    return column("name");
+  });
+  note("add index", [&] {
+    table->AddIndex("by_city", "city;name", platform::ixDescending);
+    table->SetIndexName("by_city");
+    return column("name");
+  });
+  note("index list", [&] {
+    table->IndexDefs().Update();
+    std::string all;
+    for (int i = 0; i < table->IndexDefs().Count(); ++i)
+      all += "\"" + table->IndexDefs().Items(i).Name() + "\" " + table->IndexDefs().Items(i).Fields() + ", ";
+    return all;
+  });
+  note("delete index", [&] {
+    table->DeleteIndex("BY_CITY");
+    return "index \"" + table->IndexName() + "\" " + column("code");
+  });
+  note("delete missing index", [&] {
+    table->DeleteIndex("nowhere");
+    return std::string("deleted");
+  });
+  note("unique index over repeats", [&] {
+    int lost = 0;
+    table->OnDataLost = [&](platform::TDataSet&, TDataLossCause, const std::string&, bool& Continue, bool&) {
+      ++lost;
+      Continue = false;
+    };
+    try {
+      table->AddIndex("unique_city", "city", platform::ixUnique);
+    } catch (...) {
+      table->OnDataLost = nullptr;
+      throw;
+    }
+    table->OnDataLost = nullptr;
+    table->IndexDefs().Update();
+    return std::to_string(lost) + " asked, " + (table->IndexDefs().FindDef("unique_city") ? "made" : "not made") +
+           ", " + column("code");
+  });
+  note("copy", [&] {
+    table->CopyTable("", "made_copy");
+    return "exists " + exists("made_copy");
+  });
+  note("empty", [&] {
+    table->EmptyTable();
+    return column("code");
+  });
+  note("delete all indexes", [&] {
+    table->DeleteAllIndexes();
+    table->IndexDefs().Update();
+    return std::to_string(table->IndexDefs().Count()) + " indexes, index \"" + table->IndexName() + "\"";
+  });
+  note("delete open table", [&] {
+    table->DeleteTable();
+    return std::string("deleted");
+  });
+  table->Close();
+  table->SetExclusive(false);
+  note("verify", [&] {
+    int lines = 0;
+    table->OnVerifyLog = [&](platform::TDataSet&, const std::string&) { ++lines; };
+    const bool valid = table->VerifyTable();
+    table->OnVerifyLog = nullptr;
+    return std::string(valid ? "valid" : "damaged") + (lines > 0 ? ", logged" : ", silent");
+  });
+  note("repair", [&] { return std::string(table->RepairTable() ? "valid" : "damaged"); });
+  auto copy = component("made_copy");
+  note("alter", [&] {
+    copy->FieldDefs().Update();
+    copy->FieldDefs().Add("phone", TFieldType::ftString, 15);
+    copy->AlterTable();
+    copy->Open();
+    const std::string result = std::to_string(copy->FieldCount()) + " fields, " +
+                               (copy->FieldByName("phone").IsNull() ? "phone empty" : "phone set");
+    copy->Close();
+    return result;
+  });
+  note("optimize", [&] {
+    copy->OptimizeTable("");
+    copy->Open();
+    std::string all;
+    for (copy->First(); !copy->Eof(); copy->Next()) all += copy->FieldByName("name").AsString() + " ";
+    copy->Close();
+    return all;
+  });
+  note("upgrade", [&] {
+    copy->UpgradeTable();
+    return std::string("current");
+  });
+  note("rename", [&] {
+    table->RenameTable("made_old");
+    return table->TableName() + ", made " + exists("made") + ", made_old " + exists("made_old");
+  });
+  note("rename onto another", [&] {
+    table->RenameTable("made_copy");
+    return std::string("renamed");
+  });
+  note("delete", [&] {
+    copy->DeleteTable();
+    return "made_copy " + exists("made_copy");
+  });
+  note("delete missing", [&] {
+    copy->DeleteTable();
+    return std::string("deleted");
+  });
+  note("alter missing", [&] {
+    copy->AlterTable();
+    return std::string("altered");
+  });
+  return log;
+}
+
+TEST_F(RemoteDatasetTest, ATableIsMadeAndKeptOnTheServerAsOnLocalFiles) {
+  RunOnBothSides({});
+  Database.Open();
+  std::vector<std::string> here = TableMaintenance(GetDefaultSession().SessionName(), "LocalShop");
+  std::vector<std::string> there = TableMaintenance("RemoteData", "ShopData");
+  // A missing file's error names it with its folder; the server does not
+  // tell its folders.
+  for (auto* side : {&here, &there})
+    for (std::string& entry : *side)
+      if (entry.rfind("delete missing: ", 0) == 0) entry = entry.substr(0, entry.find(':', 17));
+  EXPECT_EQ(there, here);
+  const auto line = [&](const std::string& Step) {
+    for (const std::string& entry : here)
+      if (entry.rfind(Step + ": ", 0) == 0) return entry;
+    return std::string();
+  };
+  EXPECT_EQ(line("create"), "create: exists yes");
+  EXPECT_EQ(line("create again").rfind("create again: error " + std::to_string(ROVIDA_TABLEEXISTS), 0), 0u);
+  EXPECT_EQ(line("add index"), "add index: Caio Bia ana (3)");
+  EXPECT_EQ(line("delete index"), "delete index: index \"\" 1 2 3 (3)");
+  EXPECT_EQ(line("unique index over repeats"), "unique index over repeats: 1 asked, not made, 1 2 3 (3)");
+  EXPECT_EQ(line("empty"), "empty: (0)");
+  EXPECT_EQ(line("verify"), "verify: valid, logged");
+  EXPECT_EQ(line("alter"), "alter: 5 fields, phone empty");
+  EXPECT_EQ(line("optimize"), "optimize: Bia ana Caio ");
+  EXPECT_EQ(line("delete missing"), "delete missing: error " + std::to_string(ROVIDA_OSENOENT));
+  EXPECT_EQ(line("rename"), "rename: made_old, made no, made_old yes");
+  EXPECT_EQ(line("delete"), "delete: made_copy no");
 }
 
 // Locks one session holds stop another session's edit with the engine's
@@ -633,9 +894,81 @@ TEST_F(RemoteDatasetTest, BlobsTheEngineOpensForItselfAreFreedOnTheServer) {
   EXPECT_EQ(table.FieldByName("Notes").AsString(), "round 199");
 }
 
+// Cached changes of which the table refuses one (a key another session
+// took meanwhile): none of them stays, and the table keeps the other
+// session's row.
+std::string ApplyRefused(const std::string& SessionName, const std::string& DatabaseName,
+                         const std::function<void()>& InsertElsewhere) {
+  TROVIDATable table;
+  table.SetSessionName(SessionName);
+  table.SetDatabaseName(DatabaseName);
+  table.SetTableName("items");
+  table.Open();
+  table.BeginCachedUpdates();
+  table.First();
+  table.Edit();
+  table.FieldByName("Name").SetAsString("uno");
+  table.Post();
+  table.AppendRecord({platform::TVariant(3), platform::TVariant("mine")});
+  InsertElsewhere();
+  std::string log;
+  try {
+    table.ApplyCachedUpdates();
+    log = "applied";
+  } catch (const EROVIDAEngineError& E) {
+    log = "error " + std::to_string(E.ErrorCode());
+  }
+  log += std::string(table.CachingUpdates() ? ", still cached:" : ", not cached:");
+  for (table.First(); !table.Eof(); table.Next())
+    log += " " + table.FieldByName("ID").AsString() + "=" + table.FieldByName("Name").AsString();
+  table.Close();
+  return log;
+}
+
+TEST_F(RemoteDatasetTest, CachedChangesTheServerRefusesGoTogether) {
+  RunOnBothSides({"CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))",
+                  "INSERT INTO items VALUES (1, 'one')", "INSERT INTO items VALUES (2, 'two')"});
+  Database.Open();
+  const std::string other = "INSERT INTO items VALUES (3, 'other')";
+  const std::string here =
+      ApplyRefused(GetDefaultSession().SessionName(), "LocalShop", [&] { Local.Execute(other); });
+  EXPECT_EQ(ApplyRefused("RemoteData", "ShopData", [&] { Run(other); }), here);
+  EXPECT_EQ(here, "error " + std::to_string(ROVIDA_KEYVIOL) + ", not cached: 1=one 2=two 3=other");
+}
+
+// An enciphered table's changes wait in a copy enciphered with a password
+// of the workstation's own: the table's password stays on the server.
+TEST_F(RemoteDatasetTest, AnEncipheredTablesCachedChangesReachTheServer) {
+  Session.AddPassword("segredo");
+  Database.Open();
+  TROVIDATable table;
+  table.SetSessionName("RemoteData");
+  table.SetDatabaseName("ShopData");
+  table.SetTableName("vault");
+  table.FieldDefs().Add("ID", platform::TFieldType::ftInteger, 0, true);
+  table.FieldDefs().Add("Name", platform::TFieldType::ftString, 20);
+  table.IndexDefs().Add("", "ID", platform::ixPrimary | platform::ixUnique);
+  table.CreateTable(0, 1, 0, true, "segredo");
+  table.Open();
+  table.AppendRecord({platform::TVariant(1), platform::TVariant("one")});
+  table.BeginCachedUpdates();
+  table.AppendRecord({platform::TVariant(2), platform::TVariant("two")});
+  table.First();
+  table.Edit();
+  table.FieldByName("Name").SetAsString("uno");
+  table.Post();
+  table.ApplyCachedUpdates();
+  std::string rows;
+  for (table.First(); !table.Eof(); table.Next())
+    rows += table.FieldByName("ID").AsString() + "=" + table.FieldByName("Name").AsString() + " ";
+  EXPECT_EQ(rows, "1=uno 2=two ");
+  EXPECT_TRUE(table.Encrypted());
+  table.Close();
+}
+
 // What the server does not serve yet to a table component (a lock on a
-// record other than the current one, a change of the table's structure)
-// is refused with 11308 and leaves the table as it was.
+// record other than the current one, an index change under filters or a
+// range) is refused with 11308 and leaves the table as it was.
 TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   Run("CREATE TABLE items (ID INTEGER, Name VARCHAR(20), PRIMARY KEY (ID))");
   Run("INSERT INTO items VALUES (1, 'one')");
@@ -653,12 +986,21 @@ TEST_F(RemoteDatasetTest, WhatATableCannotDoOnTheServerYetIsRefused) {
   EXPECT_EQ(ErrorCodeOf([&] { cursor.LockRecord(cursor.PhysicalRecordNumber() == 1 ? 2 : 1); }),
             ROVIDA_REMOTEINVREQUEST);
   EXPECT_FALSE(table.RecordIsLocked());
-  // Nor is the table restructured from here.
+  // Nor does an index change keep the server's filters yet.
   table.Close();
-  EXPECT_EQ(ErrorCodeOf([&] { table.AlterTable(); }), ROVIDA_REMOTEINVREQUEST);
+  table.SetExclusive(true);
   table.Open();
+  table.SetFilterText("ID > 1");
+  table.SetFiltered(true);
+  EXPECT_EQ(ErrorCodeOf([&] { table.AddIndex("by_name", "Name", 0); }), ROVIDA_REMOTEINVREQUEST);
+  table.SetFiltered(false);
+  table.SetFilterText("");
+  table.SetRange({platform::TVariant(2)}, {platform::TVariant(2)});
+  EXPECT_EQ(ErrorCodeOf([&] { table.AddIndex("by_name", "Name", 0); }), ROVIDA_REMOTEINVREQUEST);
+  table.CancelRange();
+  table.IndexDefs().Update();
+  EXPECT_EQ(table.IndexDefs().FindDef("by_name"), nullptr);
   table.Last();
-  EXPECT_TRUE(table.Active());
   EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
   table.First();
   EXPECT_EQ(table.FieldByName("Name").AsString(), "one");

@@ -177,6 +177,28 @@ TEST_F(OSFiles, TemporaryFileIsOnlyMadeUnderAFreeName) {
   EXPECT_GT(Keep(CreatePhysicalFile(Path("new.tmp"), true, true)), 0);
 }
 
+// A journal's file: made in one open under a free name only, held
+// exclusively, and its name removed while the handle still writes.
+TEST_F(OSFiles, AnOwnFileIsMadeUnderAFreeNameAndLosesItsNameWhileHeld) {
+  MakeFile("taken.jnl", "keep");
+  EXPECT_EQ(CreateOwnPhysicalFile(Path("taken.jnl")), kInvalidFileHandle);
+  EXPECT_EQ(MapOSError(), ROVIDA_OSEACCES);
+  EXPECT_EQ(fs::file_size(Path("taken.jnl")), 4u);
+  fs::create_symlink(Path("target"), Path("link.jnl"));
+  EXPECT_EQ(CreateOwnPhysicalFile(Path("link.jnl")), kInvalidFileHandle);
+  EXPECT_FALSE(fs::exists(Path("target")));
+
+  const TFileHandle h = Keep(CreateOwnPhysicalFile(Path("own.jnl")));
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(OpenPhysicalFile(Path("own.jnl"), true, false, false, false), kInvalidFileHandle);
+  EXPECT_EQ(MapOSError(), ROVIDA_OSEACCES);
+  EXPECT_TRUE(DeleteHeldPhysicalFile(Path("own.jnl")));
+  EXPECT_FALSE(fs::exists(Path("own.jnl")));
+  EXPECT_EQ(WritePhysicalFile(h, "ok", 2), 2);
+  EXPECT_FALSE(DeleteHeldPhysicalFile(Path("own.jnl")));
+  EXPECT_EQ(MapOSError(), ROVIDA_OSENOENT);
+}
+
 TEST_F(OSFiles, MissingFilesAndFoldersAreNotFiles) {
   SetOSErrorCode(0);
   EXPECT_EQ(IsPhysicalFileReadOnly(Path("missing.dat")), -1);

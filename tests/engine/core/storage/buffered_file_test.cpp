@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/storage/buffered_file.h"
@@ -269,6 +270,36 @@ TEST_F(BufferCache, WritesEachDirtyRunWithOneSeekAndOneWrite) {
   EXPECT_FALSE(file_->FlushBuffers(false));  // all clean now
 }
 
+// Dirty blocks fewer than four blocks apart go out in one write when the
+// blocks between are cached, clean and free: those are written back as the
+// file has them. An uncached, a held or a longer gap splits the run.
+TEST_F(BufferCache, ShortGapsOfCleanCachedBlocksJoinTheRunsAround) {
+  file_->MaxBuffers = 32;
+  Fill(16);
+  Dirty(1, 0x11);
+  Touch(2);
+  Dirty(3, 0x33);  // 4 is not cached
+  Dirty(5, 0x55);
+  for (std::int32_t n : {6, 7, 8}) Touch(n);
+  Dirty(9, 0x99);
+  TBuffer* held = Get(10);
+  Dirty(11, 0xbb);
+  for (std::int32_t n : {12, 13, 14, 15}) Touch(n);
+  Dirty(16, 0xff);
+  EXPECT_EQ(file_->WriteBackBlockNumbers(),
+            (std::vector<std::int32_t>{1, 2, 3, 5, 6, 7, 8, 9, 11, 16}));
+  const std::int32_t seeks = file_->Seeks();
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_EQ(file_->Writes(), 4);
+  EXPECT_EQ(file_->Seeks() - seeks, 4);
+  const std::vector<std::pair<std::int32_t, std::uint8_t>> on_disk = {
+      {1, 0x11}, {2, 2},  {3, 0x33}, {4, 4},   {5, 0x55}, {6, 6},   {8, 8},
+      {9, 0x99}, {10, 10}, {11, 0xbb}, {12, 12}, {15, 15}, {16, 0xff}};
+  for (const auto& [number, value] : on_disk) EXPECT_EQ(OnDisk(number), Filled(value)) << number;
+  EXPECT_FALSE(held->IsDirty());
+  file_->PutBuffer(held);
+}
+
 TEST_F(BufferCache, AHeldDirtyBlockIsSkippedInsideAndCorruptOutside) {
   Fill(2);
   TBuffer* held = Get(1);
@@ -398,18 +429,23 @@ TEST_F(BufferCache, AMovedHeaderStampDropsTheCache) {
     other.FreeBuffers();
     return true;
   };
-  TBuffer* buffer = nullptr;
-  ASSERT_TRUE(other.GetBuffer(nullptr, 0, 1, false, 0, buffer));
-  other.PutBuffer(buffer);
+  // A cursor in the middle of a step holds block 1 across the miss.
+  TBuffer* held = nullptr;
+  ASSERT_TRUE(other.GetBuffer(nullptr, 0, 1, false, 0, held));
   EXPECT_FALSE(other.CheckForChanges());
 
   Dirty(1, 0x5A);
   file_->FlushBuffers(true);
   file_->WriteHeader(true);
 
+  TBuffer* buffer = nullptr;
   EXPECT_FALSE(other.GetBuffer(nullptr, 0, 2, false, 0, buffer));
   EXPECT_EQ(buffer, nullptr);
   EXPECT_EQ(other.BufferCount(), 0);
+  // The held block left the cache but stays the holder's until released.
+  EXPECT_EQ(held->Number(), 1);
+  EXPECT_FALSE(held->IsEqualToBuffer(Filled(0x5A).data()));
+  other.PutBuffer(held);
   ASSERT_TRUE(other.GetBuffer(nullptr, 0, 1, false, 0, buffer));
   EXPECT_TRUE(buffer->IsEqualToBuffer(Filled(0x5A).data()));
   other.PutBuffer(buffer);
