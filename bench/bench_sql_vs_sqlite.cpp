@@ -1,6 +1,8 @@
 // SQL statements of the engine beside the same statements in SQLite, on the
 // same rows with the same cache budget: a bulk INSERT in one transaction,
-// point SELECTs by primary key, range SELECTs ordered by an index, GROUP BY
+// point SELECTs by primary key (prepared once, and prepared anew for each
+// look-up from its text as the server and the screens do, with a copied
+// result), range SELECTs ordered by an index, GROUP BY
 // with SUM and COUNT over every row, an UPDATE of 10% of the rows by a key
 // range and a DELETE of 10%; then joins over sales (a quarter as many as
 // the rows), their items (four a sale) and 1,000 products: the sales of
@@ -70,6 +72,11 @@ const char* const kJoinThreeSql =
 const char* const kReportSql =
     "SELECT p.Category, SUM(i.Qty * i.Price) AS Amount, COUNT(*) AS Lines FROM sale s JOIN saleitem i ON "
     "s.Id = i.Sale JOIN product p ON i.Product = p.Id WHERE s.Day BETWEEN ? AND ? GROUP BY p.Category";
+
+// The point look-up of one key as text, for a statement prepared anew.
+std::string PointText(std::int32_t Id) {
+  return "SELECT Id, Name, Price FROM items WHERE Id = " + std::to_string(Id);
+}
 
 // --- the engine -------------------------------------------------------------
 
@@ -251,6 +258,7 @@ class TEngineSide {
     FPoint->Parameters.SetInt(0, Id);
     return FPoint->Run();
   }
+  std::int64_t PointAnew(std::int32_t Id) { return TEngineStatement(*FDirectory, PointText(Id), false).Run(); }
   std::int64_t Range(std::int32_t From, std::int32_t To) { return Between(*FRange, From, To); }
   std::int64_t Group() { return FGroup->Run(); }
   std::int64_t Update(std::int32_t From, std::int32_t To) { return Between(*FUpdate, From, To); }
@@ -405,6 +413,7 @@ class TSqliteSide {
     sqlite3_bind_int(FPoint->get(), 1, Id);
     return FPoint->Run();
   }
+  std::int64_t PointAnew(std::int32_t Id) { return TSqliteQuery(FDb, PointText(Id)).Run(); }
   std::int64_t Range(std::int32_t From, std::int32_t To) { return Between(*FRange, From, To); }
   std::int64_t Group() { return FGroup->Run(); }
   std::int64_t Update(std::int32_t From, std::int32_t To) { return Between(*FUpdate, From, To); }
@@ -454,6 +463,13 @@ std::vector<TCaseResult> RunCases(TSide& Side, const TOptions& Options) {
     for (std::int32_t i = 0; i < lookups; ++i) rows += Side.Point(any_id(random));
   });
   results.push_back({lookups / t, rows});
+
+  const std::int32_t lookups_anew = std::min<std::int32_t>(n, 5000);
+  rows = 0;
+  t = Seconds([&] {
+    for (std::int32_t i = 0; i < lookups_anew; ++i) rows += Side.PointAnew(any_id(random));
+  });
+  results.push_back({lookups_anew / t, rows});
 
   rows = 0;
   std::uniform_int_distribution<std::int32_t> any_group(0, kGroups - groups_per_range);
@@ -536,6 +552,7 @@ int main(int argc, char** argv) {
                 "transactions");
   const char* names[] = {"bulk INSERT, one transaction",
                          "point SELECT by primary key",
+                         "point SELECT prepared for each look-up",
                          "range SELECT ordered by index (rows)",
                          "GROUP BY with SUM and COUNT (rows)",
                          "UPDATE of 10% by key range (rows)",

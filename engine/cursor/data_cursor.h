@@ -1170,8 +1170,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void DropFilter(TFilter* FilterHandle, bool NoRemoteCall = false);
   void ActivateFilter(TFilter* FilterHandle);
   void DeactivateFilter(TFilter* FilterHandle);
+  // Reposition false leaves the position to the caller, who sets a new one
+  // next (the SQL executors go to the first record at once).
   void ResetFilter(TFilter* FilterHandle, std::uint8_t* RecordBuffer, void* ClientData,
-                   pEvaluateFieldCallback FieldCallback, std::int32_t LocaleID);
+                   pEvaluateFieldCallback FieldCallback, std::int32_t LocaleID, bool Reposition = true);
   const std::vector<TFilterPtr>& Filters() const noexcept { return FFilters; }
   TOptimizeLevel FilterOptimizeLevel() const noexcept;
   std::int32_t FilterRecordCount() const noexcept { return FFilterRecordCount; }

@@ -333,7 +333,7 @@ void TDataCursor::RebuildFollowingFilters(std::size_t First) {
 }
 
 void TDataCursor::ResetFilter(TFilter* FilterHandle, std::uint8_t* RecordBuffer, void* ClientData,
-                              pEvaluateFieldCallback FieldCallback, std::int32_t LocaleID) {
+                              pEvaluateFieldCallback FieldCallback, std::int32_t LocaleID, bool Reposition) {
   TFilter& filter = *FFilters[FilterIndexOf(FilterHandle)];
   if (!FIsOpen) return;
   if (IsRemote()) {
@@ -359,7 +359,7 @@ void TDataCursor::ResetFilter(TFilter* FilterHandle, std::uint8_t* RecordBuffer,
   UpdateFilter(filter);
   CombineFilterBitmaps();
   BuildFilterKeys();
-  RepositionCurrentRecord();
+  if (Reposition) RepositionCurrentRecord();
   bracket.Close();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/sql/exec/aggregates.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -195,9 +196,20 @@ void WriteRecordValue(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t*
     Cursor.PutPhysicalField(FieldNum, Record, nullptr);
     return;
   }
-  std::vector<std::uint8_t> bytes = Value.Bytes;
-  bytes.resize(std::max<std::size_t>(bytes.size(), kMaxStoredValueSize + 1), 0);
-  Cursor.PutPhysicalField(FieldNum, Record, bytes.data());
+  // The field reads up to its size from a zero-padded copy of the value.
+  const TFieldDefinition* field = Cursor.GetPhysicalFieldDefinition(FieldNum);
+  std::array<std::uint8_t, kMaxStoredValueSize + 1> padded;
+  const std::size_t size = Value.Bytes.size();
+  if (size <= padded.size()) {
+    const std::size_t read =
+        field != nullptr ? std::min<std::size_t>(padded.size(), field->DataSize + 1u) : padded.size();
+    std::copy(Value.Bytes.begin(), Value.Bytes.end(), padded.begin());
+    if (read > size) std::fill(padded.begin() + static_cast<std::ptrdiff_t>(size),
+                               padded.begin() + static_cast<std::ptrdiff_t>(read), 0);
+    Cursor.PutPhysicalField(FieldNum, Record, padded.data());
+    return;
+  }
+  Cursor.PutPhysicalField(FieldNum, Record, Value.Bytes.data());
 }
 
 TAccumulatorValue ConvertToAccumulator(TResultCalculation Kind, const TAccumulatorValue& Value) {
@@ -281,6 +293,28 @@ void ApplyFirstRow(TDataQuery& Query, const TResultField& Column, std::uint8_t* 
   }
 }
 
+namespace {
+
+// A plain column of the same type as its source field goes from record to
+// record through a buffer on the stack, as the general path would write it
+// (the value zero-padded), without a value object per row.
+bool CopyPlainColumn(const TResultField& Column, TDataCursor& Source, const TFieldDefinition& Field,
+                     const std::uint8_t* SourceRecord, TDataCursor& Result, std::uint8_t* Record) {
+  if (Column.FCalculationType != rcNone || Column.FCountAll || Column.FResultDataType == kDataTypeBlob) return false;
+  const TFieldDefinition* target = Result.GetPhysicalFieldDefinition(Column.FResultNum);
+  if (target == nullptr || target->DataType != Field.DataType || Field.DataSize > kMaxStoredValueSize ||
+      target->DataSize > kMaxStoredValueSize)
+    return false;
+  std::array<std::uint8_t, kMaxStoredValueSize + 1> value;
+  std::fill_n(value.begin(), std::max(Field.DataSize, target->DataSize) + 1u, 0);
+  bool blank = false;
+  Source.GetPhysicalField(Column.FFieldNum, SourceRecord, value.data(), blank);
+  Result.PutPhysicalField(Column.FResultNum, Record, blank ? nullptr : value.data());
+  return true;
+}
+
+}  // namespace
+
 void FillResultRecord(TDataQuery& Query, std::uint8_t* Record) {
   TDataCursor& result = *Query.FResultTable;
   for (const auto& column : Query.FResultFields) {
@@ -300,6 +334,7 @@ void FillResultRecord(TDataQuery& Query, std::uint8_t* Record) {
       Query.FRowBlobValues.emplace_back(column->FResultNum, value);
       continue;
     }
+    if (CopyPlainColumn(*column, source, *field, table.CurRecordBuffer(), result, Record)) continue;
     TAccumulatorValue value = ReadRecordValue(source, column->FFieldNum, table.CurRecordBuffer());
     if (column->FCountAll) {
       // COUNT(*) counts the row whatever its first field holds.

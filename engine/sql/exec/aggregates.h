@@ -3,7 +3,10 @@
 // with later rows, averages and deviations finished, running sums.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,12 +20,85 @@ class TDataCursor;
 class TDataQuery;
 struct TResultField;
 
+// The bytes of a value: short ones (numbers, dates, short texts) inside
+// the object, longer ones on the heap, so that the values of a row's
+// columns cost no allocation.
+class TValueBytes {
+ public:
+  TValueBytes() = default;
+  TValueBytes(const TValueBytes& Other) { assign(Other.begin(), Other.end()); }
+  TValueBytes(TValueBytes&& Other) noexcept { Take(Other); }
+  TValueBytes& operator=(const TValueBytes& Other) {
+    if (this != &Other) assign(Other.begin(), Other.end());
+    return *this;
+  }
+  TValueBytes& operator=(TValueBytes&& Other) noexcept {
+    if (this != &Other) Take(Other);
+    return *this;
+  }
+
+  std::uint8_t* data() noexcept { return FSize <= kInline ? FInline.data() : FHeap.data(); }
+  const std::uint8_t* data() const noexcept { return FSize <= kInline ? FInline.data() : FHeap.data(); }
+  std::size_t size() const noexcept { return FSize; }
+  const std::uint8_t* begin() const noexcept { return data(); }
+  const std::uint8_t* end() const noexcept { return data() + FSize; }
+
+  void assign(std::size_t Count, std::uint8_t Value) {
+    FSize = 0;
+    resize(Count);
+    std::fill_n(data(), Count, Value);
+  }
+  template <class TIterator>
+  void assign(TIterator First, TIterator Last) {
+    const auto count = static_cast<std::size_t>(std::distance(First, Last));
+    if (count > kInline)
+      FHeap.assign(First, Last);
+    else
+      std::transform(First, Last, FInline.begin(), [](auto Byte) { return static_cast<std::uint8_t>(Byte); });
+    FSize = count;
+  }
+  void push_back(std::uint8_t Value) {
+    resize(FSize + 1);
+    data()[FSize - 1] = Value;
+  }
+  // Keeps what fits; new bytes are zero.
+  void resize(std::size_t Count) {
+    if (Count > kInline) {
+      if (FSize <= kInline) FHeap.assign(FInline.begin(), FInline.begin() + static_cast<std::ptrdiff_t>(FSize));
+      FHeap.resize(Count, 0);
+    } else if (FSize > kInline) {
+      std::copy_n(FHeap.begin(), Count, FInline.begin());
+    } else if (Count > FSize) {
+      std::fill(FInline.begin() + static_cast<std::ptrdiff_t>(FSize),
+                FInline.begin() + static_cast<std::ptrdiff_t>(Count), 0);
+    }
+    FSize = Count;
+  }
+
+ private:
+  // A stored decimal, a date-time or a text of a few dozen characters.
+  static constexpr std::size_t kInline = 48;
+
+  void Take(TValueBytes& Other) noexcept {
+    if (Other.FSize > kInline)
+      FHeap = std::move(Other.FHeap);
+    else
+      std::copy_n(Other.FInline.begin(), Other.FSize, FInline.begin());
+    FSize = Other.FSize;
+    Other.FSize = 0;
+  }
+
+  std::array<std::uint8_t, kInline> FInline;
+  std::vector<std::uint8_t> FHeap;
+  std::size_t FSize = 0;
+};
+
 // One non-BLOB value in its stored form.
 struct TAccumulatorValue {
   bool Null = true;
   std::uint8_t Type = 0;
   std::uint8_t Decimals = 0;
-  std::vector<std::uint8_t> Bytes;
+  TValueBytes Bytes;
 
   static TAccumulatorValue Of(const TExpToken& Node);
   double AsDouble() const;

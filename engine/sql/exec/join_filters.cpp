@@ -242,7 +242,7 @@ void TJoin::BuildJoinFilter() {
   TDataQuery& query = *FSourceTable->FDataQuery;
   TDataCursor& cursor = *FTargetTable->FDataCursor;
   if (FJoinFilterHandle != nullptr) {
-    cursor.ResetFilter(FJoinFilterHandle, nullptr, &query, &ReadFilterFieldCallback, query.FLocaleID);
+    cursor.ResetFilter(FJoinFilterHandle, nullptr, &query, &ReadFilterFieldCallback, query.FLocaleID, false);
     return;
   }
   TExpTokenPtr tree = BuildNextJoinFilter(*FJoinTokens, &query, &ReadSourceFieldCallback, query.FLocaleID);

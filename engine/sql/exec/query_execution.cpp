@@ -133,7 +133,7 @@ void TRowProgress::Finish() {
   if (FLastReported != 100) QueryAbortProgress(FQuery, 100);
 }
 
-void ResetSourceFilters(TDataQuery& Query) {
+void ResetSourceFilters(TDataQuery& Query, bool KeepWhere) {
   const bool select = Query.FQueryType == query_kind::kSelect;
   for (const auto& table : Query.FSourceTables) {
     table->FSeekingJoin = nullptr;
@@ -154,7 +154,8 @@ void ResetSourceFilters(TDataQuery& Query) {
         table->FDataCursor->IndexPos() == kIndexPosPhysical && (select || table.get() != Query.MasterSourceTable()))
       table->FDataCursor->SetIndexPos(0);
     // Dropping filters rebuilds the cursor's bitmaps: only when there are some.
-    if (table->FDataCursor != nullptr && !table->FDataCursor->Filters().empty())
+    if (table->FDataCursor != nullptr && !table->FDataCursor->Filters().empty() &&
+        !(KeepWhere && table.get() == Query.MasterSourceTable()))
       table->FDataCursor->DropFilter(nullptr);
   }
   Query.FSubSelectFilterHandle = nullptr;

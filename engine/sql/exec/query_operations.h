@@ -155,6 +155,24 @@ void WriteWherePlanHeader(TDataQuery& Query);
 // a cursor.
 void WriteConditionNotes(TDataQuery& Query, const TExpToken* Condition);
 void ApplyWhereConditions(TDataQuery& Query, bool Pass);
+
+// --- the WHERE filter kept between executions (kept_where_filter.cpp) -------------
+
+// What the kept filter would hold: nothing (no Root) unless the query may
+// keep its filter. Taken before the filter is made, since the optimiser
+// may reorder the tree.
+TKeptWhereFilter DescribeWhereFilter(const TDataQuery& Query, TExpToken& Condition, TExpToken& Prepared);
+// The filter made from a described condition becomes the kept one; a
+// second filter from WHERE in the same execution leaves none kept.
+void NoteWhereFilter(TDataQuery& Query, TKeptWhereFilter Candidate, TFilter& Filter, const TSourceTable& Table,
+                     std::int64_t Cost);
+// Whether the kept filter still stands alone, as it was left, on the
+// driver's cursor of a query that may keep it; forgets it when not.
+bool WhereFilterKept(TDataQuery& Query);
+// Gives the kept filter the values of this execution and evaluates it
+// again; false (the filter dropped) when the condition now prepares to
+// another shape.
+bool ReuseWhereFilter(TDataQuery& Query);
 void AddTempScanCondition(TDataQuery& Query, TExpTokenPtr Node);
 void AddScanCondition(TDataQuery& Query, TExpTokenPtr Node);
 // Plan sections: a title, a dash line of its length and an empty line.
@@ -188,7 +206,8 @@ class TRowProgress {
   std::int32_t FStep;
   std::int32_t FLastReported = 0;
 };
-void ResetSourceFilters(TDataQuery& Query);
+// KeepWhere spares the driver's kept WHERE filter.
+void ResetSourceFilters(TDataQuery& Query, bool KeepWhere = false);
 void ReleaseSourceBlobs(TDataQuery& Query);
 bool ExecuteSelect(TDataQuery& Query, TDataCursor*& ResultSet);
 bool ExecutePlainSelect(TDataQuery& Query);

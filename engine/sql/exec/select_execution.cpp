@@ -554,7 +554,8 @@ bool ExecuteIdentitySelect(TDataQuery& Q) {
 }
 
 bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
-  ResetSourceFilters(Q);
+  const bool keep_where = WhereFilterKept(Q);
+  ResetSourceFilters(Q, keep_where);
   if (Q.QueryStatement().ParametersCount() > 0) {
     VerifyWhereCondition(Q, true);
     VerifyScanCondition(Q, true);
@@ -568,8 +569,11 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
     WriteResultPlan(Q);
     if (Q.FHasWhereExpression) {
       WriteWherePlanHeader(Q);
-      ApplyWhereConditions(Q, true);
-      ApplyWhereConditions(Q, false);
+      if (!keep_where || !ReuseWhereFilter(Q)) {
+        Q.FKeptWhereFilter = TKeptWhereFilter{};
+        ApplyWhereConditions(Q, true);
+        ApplyWhereConditions(Q, false);
+      }
     }
     result.SetToBegin();
   } else {

@@ -91,7 +91,7 @@ bool SubSelectHoldsValue(TDataQuery& Sub, const TExpToken& Value) {
   if (Sub.FSubSelectFilterHandle == nullptr)
     BuildSubSelectFilter(Sub, *result);
   else
-    result->ResetFilter(Sub.FSubSelectFilterHandle, nullptr, &Sub, &ReadFilterFieldCallback, Sub.FLocaleID);
+    result->ResetFilter(Sub.FSubSelectFilterHandle, nullptr, &Sub, &ReadFilterFieldCallback, Sub.FLocaleID, false);
   return result->RecordCount() > 0;
 }
 

@@ -141,13 +141,15 @@ std::string TableText(const TSourceTable& Table) {
   return "the " + Table.FTableName + " table (" + Table.FAliasName + ")";
 }
 
-void ApplyAsFilter(TDataQuery& Q, const TExpToken& Node, TExpTokenPtr Prepared, TSourceTable& Table) {
+void ApplyAsFilter(TDataQuery& Q, TExpToken& Node, TExpTokenPtr Prepared, TSourceTable& Table) {
   TDataCursor& cursor = *Table.FDataCursor;
   TFilter* filter = nullptr;
+  TKeptWhereFilter described = Prepared ? DescribeWhereFilter(Q, Node, *Prepared) : TKeptWhereFilter{};
   cursor.AddFilter(0, {}, Prepared.get(), true, nullptr, false, true, false, false, filter);
   (void)Prepared.release();
   const std::int64_t cost = filter->FFilterTokens != nullptr ? filter->FFilterTokens->FOptimizeCost : 0;
   const std::int32_t count = filter->FFilterTokens != nullptr ? filter->FFilterTokens->FOptimizeCount : 0;
+  NoteWhereFilter(Q, std::move(described), *filter, Table, cost);
   Q.FWhereCostSet = true;
   Q.FTotalWhereCost += cost;
   if (Q.GeneratePlan()) {

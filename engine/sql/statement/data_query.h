@@ -42,6 +42,21 @@ inline constexpr std::size_t kMaxQueryFieldDefinitions = 1024;
 // Deepest nesting of sub-selects a statement may have.
 inline constexpr std::int32_t kMaxQueryNesting = 32;
 
+// The WHERE filter of a live result, kept on the driver's cursor from one
+// execution with parameters to the next: a condition that prepares to the
+// same shape again only puts its new values into the filter's constants
+// (exec library, kept_where_filter.cpp).
+struct TKeptWhereFilter {
+  TFilter* Handle = nullptr;
+  TExpToken* Condition = nullptr;     // the WHERE node it was prepared from
+  TExpToken* Root = nullptr;          // the filter's own tree
+  std::vector<TExpToken*> Constants;  // its constants, in the order of preparation
+  std::string Shape;                  // the prepared condition less its values
+  std::int64_t Cost = 0;
+  // More than one filter came from WHERE in this execution: none is kept.
+  bool Refused = false;
+};
+
 class TDataQuery final : public TExpSubSelect {
  public:
   explicit TDataQuery(TQueryStatement& Owner);
@@ -173,6 +188,7 @@ class TDataQuery final : public TExpSubSelect {
   bool FWhereCostSet = false;
   std::int64_t FTotalWhereCost = 0;
   TFilter* FSubSelectFilterHandle = nullptr;
+  TKeptWhereFilter FKeptWhereFilter;
   // The outer value the filter of an IN sub-query's result compares with;
   // the filter's constant evaluates it again for each outer row.
   TExpTokenPtr FSubSelectValue;

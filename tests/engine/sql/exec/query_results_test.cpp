@@ -135,6 +135,87 @@ TEST_F(QueryResultsTest, ParametersTakeNewValuesOnEachExecution) {
   EXPECT_EQ(Run("SELECT k, v, w FROM t WHERE k = 40"), "40\t\\N\tgiven\n");
 }
 
+// One parameter value of a test: its type and stored bytes, or NULL.
+struct TParameterValue {
+  std::uint8_t Type = kDataTypeInteger;
+  std::string Bytes;
+  bool Null = false;
+};
+
+TParameterValue Int(std::int32_t Value) {
+  return {kDataTypeInteger, std::string(reinterpret_cast<const char*>(&Value), sizeof Value)};
+}
+TParameterValue Large(std::int64_t Value) {
+  return {kDataTypeLargeInt, std::string(reinterpret_cast<const char*>(&Value), sizeof Value)};
+}
+TParameterValue Text(const std::string& Value) { return {kDataTypeString, Value + '\0'}; }
+TParameterValue Null() { return {kDataTypeInteger, std::string(4, '\0'), true}; }
+
+// A live result keeps its WHERE filter from one execution to the next and
+// only gives it the new values: each execution holds the rows a statement
+// prepared for those values alone holds, whether the values keep the
+// condition's shape or not (NULL, out of the column's range, longer than
+// the column, a pattern), and after the result's filters were changed
+// between executions.
+TEST_F(QueryResultsTest, ALiveResultRunAgainHoldsWhatANewStatementWould) {
+  struct TCase {
+    const char* Sql;
+    std::vector<std::vector<TParameterValue>> Runs;
+    bool Kept;  // the second execution keeps the first one's filter
+  };
+  const TCase cases[] = {
+      {"SELECT k, w FROM t WHERE k = ?",
+       {{Int(5)}, {Int(7)}, {Int(99)}, {Null()}, {Large(5000000000)}, {Int(3)}, {Large(4)}, {Int(20)}},
+       true},
+      {"SELECT k, w FROM t WHERE w = ?",
+       {{Text("r1")}, {Text("r2")}, {Text("r*")}, {Text("r0")}, {Text("r0123456789xyz")}, {Text("")}, {Text("r0")}},
+       true},
+      {"SELECT k, v FROM t WHERE v BETWEEN ? AND ? AND w <> ?",
+       {{Int(3), Int(9), Text("r1")}, {Int(10), Int(12), Text("r0")}, {Null(), Int(4), Text("r1")},
+        {Int(1), Int(30), Text("r2")}},
+       true},
+      {"SELECT k FROM t WHERE w LIKE ? OR k > ?", {{Text("r1%"), Int(18)}, {Text("%2"), Int(19)}, {Text("r_"), Int(0)}},
+       false},
+  };
+  const auto run = [&](TQueryStatement& Statement, const std::vector<TParameterValue>& Values) {
+    std::vector<TFieldDefinition> definitions(Values.size());
+    std::vector<const TFieldDefinition*> pointers;
+    std::vector<std::uint8_t> data;
+    for (std::size_t i = 0; i < Values.size(); ++i) {
+      definitions[i].DataType = Values[i].Type;
+      definitions[i].DataSize = static_cast<std::uint16_t>(Values[i].Bytes.size());
+      definitions[i].Offset = static_cast<std::uint16_t>(data.size());
+      data.push_back(Values[i].Null ? 0 : 1);
+      data.insert(data.end(), Values[i].Bytes.begin(), Values[i].Bytes.end());
+      pointers.push_back(&definitions[i]);
+    }
+    return Execute(Statement, static_cast<std::uint16_t>(Values.size()), pointers, data.data());
+  };
+  for (const TCase& c : cases) {
+    TQueryStatement& live = Prepare(c.Sql, true);
+    ASSERT_TRUE(live.InPlaceResult()) << c.Sql;
+    const TFilter* first = nullptr;
+    for (std::size_t i = 0; i < c.Runs.size(); ++i) {
+      TQueryStatement& fresh = Prepare(c.Sql, false);
+      const std::string expected = run(fresh, c.Runs[i]);
+      fresh.Destroy();
+      EXPECT_EQ(run(live, c.Runs[i]), expected) << c.Sql << ", execution " << i;
+      const TFilter* filter = live.ResultTable()->Filters().empty() ? nullptr : live.ResultTable()->Filters()[0].get();
+      if (i == 0) first = filter;
+      if (i == 1) {
+        EXPECT_EQ(filter == first, c.Kept) << c.Sql;
+      }
+      if (i == 2) {
+        // A filter of the result's own user, which the next execution drops.
+        TFilter* filter = nullptr;
+        live.ResultTable()->AddFilter(0, "k > 10", nullptr, true, nullptr, false, false, false, false, filter);
+        live.ResultTable()->ActivateFilter(filter);
+      }
+    }
+    live.Destroy();
+  }
+}
+
 TEST_F(QueryResultsTest, StatementPropertiesDescribeWhatWasPrepared) {
   struct TCase {
     const char* Sql;
@@ -210,6 +291,22 @@ TEST_F(QueryResultsTest, GroupsPastTheMemoryBoundAddUpAsBelowIt) {
     expected += name + '\t' + std::to_string(9 * g + 3) + "\t3\t2-" + name + "\t0-" + name + "\t2-" + name + '\n';
   }
   EXPECT_EQ(Run("SELECT g, SUM(v), COUNT(*), MAX(p1), MIN(p2), MAX(p3) FROM big GROUP BY g"), expected);
+}
+
+// Texts longer and shorter than a value object holds in itself, copied
+// into a canned result and kept as the least and greatest of groups.
+TEST_F(QueryResultsTest, LongTextsAreCopiedAndComparedWhole) {
+  Run("CREATE TABLE names (g INTEGER, n VARCHAR(80))");
+  const std::string long_a(70, 'a');
+  const std::string long_b = std::string(60, 'b') + "z";
+  Run("INSERT INTO names VALUES (1, '" + long_b + "')");
+  Run("INSERT INTO names VALUES (1, 'bb')");
+  Run("INSERT INTO names VALUES (1, '" + long_a + "')");
+  Run("INSERT INTO names VALUES (2, 'short')");
+  Run("INSERT INTO names VALUES (2, '" + long_b + "')");
+  EXPECT_EQ(Run("SELECT g, n FROM names WHERE g = 1 ORDER BY n"), "1\t" + long_a + "\n1\tbb\n1\t" + long_b + "\n");
+  EXPECT_EQ(Run("SELECT g, MIN(n), MAX(n), COUNT(*) FROM names GROUP BY g"),
+            "1\t" + long_a + "\t" + long_b + "\t3\n2\t" + long_b + "\tshort\t2\n");
 }
 
 // Decimal text in statements, CAST and conversions is written and read
