@@ -530,11 +530,7 @@ TEST_F(RemoteDatasetTest, ATableComponentWorksOnTheServerAsOnLocalFiles) {
   EXPECT_EQ(there, here);
   EXPECT_EQ(here.at(1), "read: 1=one 2=two 3=three (3)");
   EXPECT_EQ(here.at(6).rfind("duplicate key: error " + std::to_string(ROVIDA_KEYVIOL) + ": ", 0), 0u);
-  const auto line = [&](const std::string& Step) {
-    for (const std::string& entry : here)
-      if (entry.rfind(Step + ": ", 0) == 0) return entry;
-    return std::string();
-  };
+  const auto line = [&](const std::string& Step) { return test_support::StepLine(here, Step); };
   EXPECT_EQ(line("locate partial, any case"), "locate partial, any case: found 3 three");
   EXPECT_EQ(line("range"), "range: 3=three 4=four (2)");
   EXPECT_EQ(line("filter"), "filter: 3=three (1)");
@@ -823,11 +819,7 @@ TEST_F(RemoteDatasetTest, ATableIsMadeAndKeptOnTheServerAsOnLocalFiles) {
     for (std::string& entry : *side)
       if (entry.rfind("delete missing: ", 0) == 0) entry = entry.substr(0, entry.find(':', 17));
   EXPECT_EQ(there, here);
-  const auto line = [&](const std::string& Step) {
-    for (const std::string& entry : here)
-      if (entry.rfind(Step + ": ", 0) == 0) return entry;
-    return std::string();
-  };
+  const auto line = [&](const std::string& Step) { return test_support::StepLine(here, Step); };
   EXPECT_EQ(line("create"), "create: exists yes");
   EXPECT_EQ(line("create again").rfind("create again: error " + std::to_string(ROVIDA_TABLEEXISTS), 0), 0u);
   EXPECT_EQ(line("add index"), "add index: Caio Bia ana (3)");

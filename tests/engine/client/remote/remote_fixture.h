@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/client/components/rovida_engine.h"
 #include "engine/client/components/rovida_session.h"
@@ -25,6 +26,14 @@ bool Eventually(F&& Condition) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+// The entry of a list of step results that reports Step ("step: ..."),
+// or empty text.
+inline std::string StepLine(const std::vector<std::string>& Entries, const std::string& Step) {
+  for (const std::string& entry : Entries)
+    if (entry.rfind(Step + ": ", 0) == 0) return entry;
+  return std::string();
 }
 
 // Session (named Name) connects to Server as "Admin", through the test

@@ -266,11 +266,7 @@ TEST_F(RemoteQueryTest, AQueryComponentWorksOnTheServerAsOnLocalFiles) {
   const std::vector<std::string> here = QueryScripts(GetDefaultSession().SessionName(), Local);
   const std::vector<std::string> there = QueryScripts("RemoteQuery", Database);
   EXPECT_EQ(there, here);
-  const auto line = [&](const std::string& Step) {
-    for (const std::string& entry : here)
-      if (entry.rfind(Step + ": ", 0) == 0) return entry;
-    return std::string();
-  };
+  const auto line = [&](const std::string& Step) { return test_support::StepLine(here, Step); };
   EXPECT_EQ(line("insert"), "insert: 6 rows affected");
   EXPECT_EQ(line("where and order"), "where and order: 1|Arroz|20,5; 3|Café|15,25; 2|Feijão|8; (3, canned) / planned");
   EXPECT_EQ(line("update"), "update: 2 rows affected");
