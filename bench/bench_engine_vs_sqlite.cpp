@@ -7,8 +7,10 @@
 // line "CASE: rovida N/s, sqlite M/s, ratio R" (R above 1 when the engine
 // is faster) after a first line with the settings.
 //
-// bench_engine_vs_sqlite [--rows N] [--sync off|on|both]
-//   (N defaults to 1,000,000; both modes by default)
+// bench_engine_vs_sqlite [--rows N] [--sync off|on|both] [--per-row K] [--engine-only]
+//   (N defaults to 1,000,000; both modes by default; --per-row runs only
+//   the two append cases, with K one-row transactions; --engine-only leaves
+//   SQLite out, for profiling the engine alone)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -39,11 +41,14 @@ struct TOptions {
   std::int64_t Rows = 1000000;
   bool Sync = false;
   std::vector<bool> Modes = {false, true};
+  std::int32_t PerRow = 0;  // 0: the default count, and every case
+  bool EngineOnly = false;
 };
 
 // Transactions of one row each: every one of them waits for the disk when
 // flushes are on, so fewer of them keep the default run short.
 std::int32_t PerRowCommits(const TOptions& Options) {
+  if (Options.PerRow > 0) return Options.PerRow;
   return static_cast<std::int32_t>(std::min<std::int64_t>(Options.Rows, Options.Sync ? 200 : 2000));
 }
 
@@ -259,6 +264,7 @@ std::vector<double> RunCases(TSide& Side, const TOptions& Options) {
     }
   });
   rates.push_back(per_row / t);
+  if (Options.PerRow > 0) return rates;
 
   std::uniform_int_distribution<std::int32_t> any_id(1, n);
   t = Seconds([&] {
@@ -306,8 +312,14 @@ int main(int argc, char** argv) {
                 std::strcmp(argv[i + 1], "both") == 0)) {
       const std::string mode = argv[++i];
       options.Modes = mode == "both" ? std::vector<bool>{false, true} : std::vector<bool>{mode == "on"};
+    } else if (std::strcmp(argv[i], "--per-row") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+      options.PerRow = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--engine-only") == 0) {
+      options.EngineOnly = true;
     } else {
-      std::fprintf(stderr, "usage: bench_engine_vs_sqlite [--rows N] [--sync off|on|both]\n");
+      std::fprintf(stderr,
+                   "usage: bench_engine_vs_sqlite [--rows N] [--sync off|on|both] [--per-row K] "
+                   "[--engine-only]\n");
       return 2;
     }
   }
@@ -335,13 +347,18 @@ int main(int argc, char** argv) {
         TEngineSide engine(folder.string(), sync);
         engine_rates = RunCases(engine, options);
       }
-      {
+      if (!options.EngineOnly) {
         TSqliteSide sqlite((folder / "items.sqlite").string(), sync);
         sqlite_rates = RunCases(sqlite, options);
       }
-      for (std::size_t i = 0; i < engine_rates.size(); ++i)
-        Report(std::string(names[i]) + (sync ? " [fsync]" : " [no fsync]"), engine_rates[i],
-               sqlite_rates[i]);
+      for (std::size_t i = 0; i < engine_rates.size(); ++i) {
+        const std::string name = std::string(names[i]) + (sync ? " [fsync]" : " [no fsync]");
+        if (options.EngineOnly) {
+          std::printf("%s: rovida %.0f/s\n", name.c_str(), engine_rates[i]);
+        } else {
+          Report(name, engine_rates[i], sqlite_rates[i]);
+        }
+      }
       std::error_code ignored;
       std::filesystem::remove_all(folder, ignored);
     }

@@ -45,18 +45,53 @@ std::int64_t TBufferedFile::FileSize() const {
 
 void TBufferedFile::OpenFile() {
   FBlocksOnDisk = -1;
+  FDiskImages.Clear();
   if (!IsOpen()) TEngineFile::OpenFile();
 }
 
 void TBufferedFile::CreateFile() {
   FBlocksOnDisk = -1;
+  FDiskImages.Clear();
   TEngineFile::CreateFile();
+}
+
+std::int32_t TBufferedFile::Read(void* Buffer, std::int32_t NumBytes, bool IgnoreLessBytes) {
+  const std::int64_t position = InMemory() ? 0 : GetPos();
+  const std::int32_t got = TEngineFile::Read(Buffer, NumBytes, IgnoreLessBytes);
+  if (!InMemory() && got == NumBytes && got <= TDiskImages::kMaxImageBytes)
+    FDiskImages.Keep(position, Buffer, got);
+  return got;
 }
 
 std::int32_t TBufferedFile::Write(const void* Buffer, std::int32_t NumBytes) {
   // Cutting the file leaves fewer blocks than last seen.
   if (NumBytes == 0) FBlocksOnDisk = -1;
-  return TEngineFile::Write(Buffer, NumBytes);
+  if (InMemory()) return TEngineFile::Write(Buffer, NumBytes);
+  const std::int64_t position = GetPos();
+  // A failed write leaves those bytes unknown.
+  FDiskImages.Forget(position, NumBytes == 0 ? -1 : NumBytes);
+  const std::int32_t written = TEngineFile::Write(Buffer, NumBytes);
+  FDiskImages.Keep(position, Buffer, written);
+  return written;
+}
+
+void TBufferedFile::CopyFromFile(const std::string& FromName, std::int32_t ClientData,
+                                 pCopyFileCallback CopyFileCallback, std::int16_t ProgressPercent) {
+  FDiskImages.Clear();
+  TEngineFile::CopyFromFile(FromName, ClientData, CopyFileCallback, ProgressPercent);
+}
+
+void TBufferedFile::CopyFrom(TEngineFile& EngineFile, std::int64_t TotalBytes, std::int32_t ClientData,
+                             pCopyFileCallback CopyFileCallback, std::int16_t ProgressPercent) {
+  FDiskImages.Clear();
+  TEngineFile::CopyFrom(EngineFile, TotalBytes, ClientData, CopyFileCallback, ProgressPercent);
+}
+
+void TBufferedFile::ReadOnDisk(std::int64_t Offset, std::int32_t Count, std::uint8_t* Target) {
+  FDiskImages.Copy(Offset, Count, Target, [&](std::int64_t At, std::int32_t Bytes, std::uint8_t* Into) {
+    if (Seek(At, 0) != At) RaiseFileError(ROVIDA_READERR);
+    TEngineFile::Read(Into, Bytes, false);
+  });
 }
 
 void TBufferedFile::CloseFile() {
@@ -502,6 +537,7 @@ void TBufferedFile::WriteRun(std::int32_t First, std::int32_t Count) {
 
 void TBufferedFile::FreeBuffers() noexcept {
   FBlocksOnDisk = -1;
+  FDiskImages.Clear();
   FFirstBuffer = nullptr;
   FLastBuffer = nullptr;
   FWriteBuffers.clear();

@@ -18,6 +18,7 @@
 #include "engine/core/storage/buffer.h"
 #include "engine/core/storage/buffer_slots.h"
 #include "engine/core/storage/buffered_file_owner.h"
+#include "engine/core/storage/disk_images.h"
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/core/runtime/engine_file.h"
 #include "engine/core/base/engine_memory.h"
@@ -67,7 +68,18 @@ class TBufferedFile : public TEngineFile {
   void OpenFile() override;
   void CloseFile() override;
   void CreateFile() override;
+  // Both keep a copy of what a small read or write leaves the file holding
+  // (see TDiskImages); a write drops the copies it overlaps.
+  std::int32_t Read(void* Buffer, std::int32_t NumBytes, bool IgnoreLessBytes) override;
   std::int32_t Write(const void* Buffer, std::int32_t NumBytes) override;
+  void CopyFromFile(const std::string& FromName, std::int32_t ClientData,
+                    pCopyFileCallback CopyFileCallback, std::int16_t ProgressPercent) override;
+  void CopyFrom(TEngineFile& EngineFile, std::int64_t TotalBytes, std::int32_t ClientData,
+                pCopyFileCallback CopyFileCallback, std::int16_t ProgressPercent) override;
+  // The Count bytes the file holds at Offset, as a commit's journal keeps
+  // them: from the copies of what this process last read or wrote there,
+  // the rest read from the file. The caller holds the file's section.
+  void ReadOnDisk(std::int64_t Offset, std::int32_t Count, std::uint8_t* Target);
 
   // --- supplied by each kind ----------------------------------------------
 
@@ -200,6 +212,8 @@ class TBufferedFile : public TEngineFile {
   // session's commit seen on a cache miss, in the middle of a cursor's
   // step): out of the cache, freed at their last release.
   std::vector<std::unique_ptr<TBuffer>> FDetached;
+  // Dropped with the cache: they are only as current as it is.
+  TDiskImages FDiskImages;
   // Set when a search for a victim found none; until a buffer can have
   // become clean and unheld again (a write-back, a release, a fresh read)
   // the next search is skipped. Inside a long transaction every buffer is

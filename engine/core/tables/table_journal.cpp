@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/tables/data_table.h"
 #include "engine/core/base/engine_error.h"
@@ -35,10 +36,9 @@ std::string BaseName(const std::string& Path) {
 }
 
 template <class T>
-void Put(std::vector<std::uint8_t>& Out, T Value) {
-  std::uint8_t bytes[sizeof(T)];
-  PutLittleEndian<T>(bytes, Value);
-  Out.insert(Out.end(), bytes, bytes + sizeof(T));
+std::uint8_t* Put(std::uint8_t* Out, T Value) {
+  PutLittleEndian<T>(Out, Value);
+  return Out + sizeof(T);
 }
 
 [[noreturn]] void RaiseJournalError(std::uint16_t Code, const std::string& Folder,
@@ -52,7 +52,7 @@ void Put(std::vector<std::uint8_t>& Out, T Value) {
 // Reads the body back with every length checked against what is left.
 class TBodyReader {
  public:
-  TBodyReader(const std::vector<std::uint8_t>& Body, std::string Folder, std::string Name)
+  TBodyReader(std::span<const std::uint8_t> Body, std::string Folder, std::string Name)
       : FBody(Body), FFolder(std::move(Folder)), FName(std::move(Name)) {}
 
   template <class T>
@@ -76,17 +76,18 @@ class TBodyReader {
     if (Count > FBody.size() - FPos) Fail();
   }
 
-  const std::vector<std::uint8_t>& FBody;
+  std::span<const std::uint8_t> FBody;
   std::string FFolder;
   std::string FName;
   std::size_t FPos = 0;
 };
 
-bool WriteAllAt(TFileHandle Handle, std::int64_t Offset, const std::vector<std::uint8_t>& Bytes) {
+bool WriteAllAt(TFileHandle Handle, std::int64_t Offset, const std::uint8_t* Bytes,
+                std::size_t Count) {
   CallTableWriteHook();
-  return WritePhysicalFileAt(Handle, Offset, Bytes.data(),
-                             static_cast<std::int32_t>(Bytes.size())) ==
-         static_cast<std::int32_t>(Bytes.size());
+  return Count <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) &&
+         WritePhysicalFileAt(Handle, Offset, Bytes, static_cast<std::int32_t>(Count)) ==
+             static_cast<std::int32_t>(Count);
 }
 
 }  // namespace
@@ -98,23 +99,36 @@ TTableJournal::~TTableJournal() {
   if (FHandle != kInvalidFileHandle) ClosePhysicalFile(FHandle);
 }
 
-void TTableJournal::AddFile(TEngineFile& File, std::int64_t HeaderSize,
+std::uint8_t* TTableJournal::Grow(std::size_t Count) {
+  // The preamble's place and the file count come first, set when sealed.
+  const std::size_t start = FUsed == 0 ? kPreambleSize + 4 : FUsed;
+  if (FCapacity < start + Count) {
+    const std::size_t capacity = std::max(start + Count, FCapacity * 2);
+    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    if (FUsed > 0) std::memcpy(bytes.get(), FBytes.get(), FUsed);
+    FBytes = std::move(bytes);
+    FCapacity = capacity;
+  }
+  FUsed = start + Count;
+  return FBytes.get() + start;
+}
+
+std::span<const std::uint8_t> TTableJournal::Body() const noexcept {
+  if (FUsed < kPreambleSize) return {};
+  return {FBytes.get() + kPreambleSize, FUsed - kPreambleSize};
+}
+
+void TTableJournal::AddFile(TBufferedFile& File, std::int64_t HeaderSize,
                             const std::vector<std::int64_t>& BlockOffsets,
                             std::int32_t BlockSize) {
-  TFileImage image;
-  image.Name = BaseName(File.FileName());
+  const std::string name = BaseName(File.FileName());
   TFileSectionLock section(File);
-  image.Size = File.GetSize();
+  const std::int64_t size = File.GetSize();
+  FRegions.clear();
   auto keep = [&](std::int64_t Offset, std::int64_t Length) {
     // Bytes beyond the end need no image: the size cuts them off again.
-    Length = std::min(Length, image.Size - Offset);
-    if (Length <= 0) return;
-    TRegion region;
-    region.Offset = Offset;
-    region.Bytes.resize(static_cast<std::size_t>(Length));
-    File.Seek(Offset, kSeekFromStart);
-    File.Read(region.Bytes.data(), static_cast<std::int32_t>(Length), false);
-    image.Regions.push_back(std::move(region));
+    Length = std::min(Length, size - Offset);
+    if (Length > 0) FRegions.push_back({Offset, Length});
   };
   keep(0, HeaderSize);
   // Neighbouring blocks (the offsets come in order) are kept as one region,
@@ -134,7 +148,23 @@ void TTableJournal::AddFile(TEngineFile& File, std::int64_t HeaderSize,
       length = BlockOffsets[i] + BlockSize - start;
     keep(start, length);
   }
-  FFiles.push_back(std::move(image));
+
+  // The file's entry, sized once, the old bytes read straight into it.
+  std::size_t bytes = 2 + name.size() + 8 + 4;
+  for (const TRegion& region : FRegions) bytes += 8 + 4 + static_cast<std::size_t>(region.Length);
+  std::uint8_t* out = Grow(bytes);
+  out = Put<std::uint16_t>(out, static_cast<std::uint16_t>(name.size()));
+  out = std::copy(name.begin(), name.end(), out);
+  out = Put<std::int64_t>(out, size);
+  out = Put<std::uint32_t>(out, static_cast<std::uint32_t>(FRegions.size()));
+  for (const TRegion& region : FRegions) {
+    out = Put<std::int64_t>(out, region.Offset);
+    out = Put<std::uint32_t>(out, static_cast<std::uint32_t>(region.Length));
+    // What this process wrote or read there last needs no second read.
+    File.ReadOnDisk(region.Offset, static_cast<std::int32_t>(region.Length), out);
+    out += region.Length;
+  }
+  ++FFileCount;
 }
 
 void TTableJournal::AddTable(TDataTable& Table) {
@@ -154,35 +184,14 @@ void TTableJournal::AddTable(TDataTable& Table) {
   if (Table.HasBlobFields()) add(Table.BlobFile(), Table.BlobFile().HeaderSize());
 }
 
-std::vector<std::uint8_t> TTableJournal::Body() const {
-  // Sized once: a commit of many blocks would otherwise grow it step by step.
-  std::size_t size = 4;
-  for (const TFileImage& file : FFiles) {
-    size += 2 + file.Name.size() + 8 + 4;
-    for (const TRegion& region : file.Regions) size += 8 + 4 + region.Bytes.size();
-  }
-  std::vector<std::uint8_t> body;
-  body.reserve(size);
-  Put<std::uint32_t>(body, static_cast<std::uint32_t>(FFiles.size()));
-  for (const TFileImage& file : FFiles) {
-    Put<std::uint16_t>(body, static_cast<std::uint16_t>(file.Name.size()));
-    body.insert(body.end(), file.Name.begin(), file.Name.end());
-    Put<std::int64_t>(body, file.Size);
-    Put<std::uint32_t>(body, static_cast<std::uint32_t>(file.Regions.size()));
-    for (const TRegion& region : file.Regions) {
-      Put<std::int64_t>(body, region.Offset);
-      Put<std::uint32_t>(body, static_cast<std::uint32_t>(region.Bytes.size()));
-      body.insert(body.end(), region.Bytes.begin(), region.Bytes.end());
-    }
-  }
-  return body;
-}
-
 void TTableJournal::Seal(bool Sync) {
-  const std::vector<std::uint8_t> body = Body();
-  std::vector<std::uint8_t> preamble(kMagic, kMagic + 4);
-  Put<std::uint64_t>(preamble, body.size());
-  Put<std::uint32_t>(preamble, Crc32OfBuffer(body.data(), body.size()));
+  Grow(0);
+  std::uint8_t* bytes = FBytes.get();
+  Put<std::uint32_t>(bytes + kPreambleSize, FFileCount);
+  const std::span<const std::uint8_t> body = Body();
+  std::memcpy(bytes, kMagic, 4);
+  Put<std::uint32_t>(Put<std::uint64_t>(bytes + 4, body.size()),
+                     Crc32OfBuffer(body.data(), body.size()));
 
   // A fresh name every time: an old journal is never someone else's to reuse.
   const std::string prefix = FFolder + "rovida_" + std::to_string(::getpid()) + "_";
@@ -191,9 +200,9 @@ void TTableJournal::Seal(bool Sync) {
     FHandle = CreateOwnPhysicalFile(FFileName);
   }
   if (FHandle == kInvalidFileHandle) RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));
-  // The body first, the preamble that seals it last, then one sync.
-  const bool written = WriteAllAt(FHandle, kPreambleSize, body) &&
-                       WriteAllAt(FHandle, 0, preamble) &&
+  // One write: a journal cut short by a stopped writer fails its length or
+  // its check and is only removed, as its writer had not touched the tables.
+  const bool written = WriteAllAt(FHandle, 0, bytes, FUsed) &&
                        (!Sync || (FlushPhysicalFile(FHandle) && FlushPhysicalFolder(FFolder)));
   if (!written) {
     CloseAndDelete();
@@ -214,7 +223,7 @@ void TTableJournal::CloseAndDelete() noexcept {
 
 void TTableJournal::Remove() noexcept { CloseAndDelete(); }
 
-void RestoreJournalImages(const std::string& Folder, const std::vector<std::uint8_t>& Body,
+void RestoreJournalImages(const std::string& Folder, std::span<const std::uint8_t> Body,
                           const std::string& JournalName) {
   TBodyReader reader(Body, Folder, JournalName);
   const std::uint32_t files = reader.Get<std::uint32_t>();

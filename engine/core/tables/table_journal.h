@@ -20,6 +20,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,8 @@
 
 namespace rovida {
 
+class TBufferedFile;
 class TDataTable;
-class TEngineFile;
 
 inline constexpr char kJournalExtension[] = ".jnl";
 
@@ -42,7 +44,7 @@ class TTableJournal {
 
   // Takes the before-images of everything a flush of the table would write.
   void AddTable(TDataTable& Table);
-  bool Empty() const noexcept { return FFiles.empty(); }
+  bool Empty() const noexcept { return FFileCount == 0; }
   // Writes the journal, synced with its folder when Sync is set; the
   // tables may be written afterwards.
   void Seal(bool Sync);
@@ -56,32 +58,35 @@ class TTableJournal {
  private:
   struct TRegion {
     std::int64_t Offset = 0;
-    std::vector<std::uint8_t> Bytes;
-  };
-  struct TFileImage {
-    std::string Name;  // without folder
-    std::int64_t Size = 0;
-    std::vector<TRegion> Regions;
+    std::int64_t Length = 0;
   };
 
-  void AddFile(TEngineFile& File, std::int64_t HeaderSize,
+  void AddFile(TBufferedFile& File, std::int64_t HeaderSize,
                const std::vector<std::int64_t>& BlockOffsets, std::int32_t BlockSize);
-  std::vector<std::uint8_t> Body() const;
+  // Room for Count more bytes at the end of the journal; where they start.
+  std::uint8_t* Grow(std::size_t Count);
+  std::span<const std::uint8_t> Body() const noexcept;
   void CloseAndDelete() noexcept;
 
   std::string FFolder;
   std::string FFileName;
   TFileHandle FHandle = kInvalidFileHandle;
-  std::vector<TFileImage> FFiles;
-
-  friend void RestoreJournalImages(const std::string& Folder,
-                                   const std::vector<std::uint8_t>& Body,
-                                   const std::string& JournalName);
+  // The journal as it goes to disk, preamble and body, built in place: the
+  // old bytes are read straight into it, and it is written in one call.
+  std::unique_ptr<std::uint8_t[]> FBytes;
+  std::size_t FUsed = 0;
+  std::size_t FCapacity = 0;
+  std::uint32_t FFileCount = 0;
+  std::vector<TRegion> FRegions;  // of the file being added
 };
 
 // Rolls back and removes every journal of the folder that no live writer
 // holds. A damaged journal whose bytes were never sealed is only removed:
 // its writer had not touched the tables yet.
 void RecoverTableJournals(const std::string& Folder);
+
+// Puts the old bytes of a journal's body back into the folder's files.
+void RestoreJournalImages(const std::string& Folder, std::span<const std::uint8_t> Body,
+                          const std::string& JournalName);
 
 }  // namespace rovida

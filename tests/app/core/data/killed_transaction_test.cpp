@@ -39,8 +39,8 @@ TEST(KilledTransactionTest, StartUpRollsBackWhatAKilledProgramLeftOpen) {
     data.qru.ExecSQL();
   }
   // 0: killed before the commit; otherwise killed at that write of the
-  // commit (the journal's, then the tables'; the commit takes six).
-  for (const int kill_at : {0, 1, 2, 3, 4, 5, 6}) {
+  // commit (the journal's one, then the tables'; the commit takes five).
+  for (const int kill_at : {0, 1, 2, 3, 4, 5}) {
     SCOPED_TRACE(kill_at);
     const pid_t child = ::fork();
     ASSERT_NE(child, -1);

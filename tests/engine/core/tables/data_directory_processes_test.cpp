@@ -171,14 +171,37 @@ std::map<std::string, std::vector<std::uint8_t>> TableFiles(const TTestFolder& F
   return files;
 }
 
+// Stops CommitBothTables after its first commit.
+constexpr int kFirstCommitOnly = -2;
+
 // Opens the tables, changes both in one transaction and commits, with or
 // without flushes to the operating system; stops after Limit writes when
-// Limit is not negative. Exit code 0: committed.
-int CommitBothTables(const std::string& Path, int Limit, bool ForceFlush) {
+// Limit is not negative. With Warm, a first commit in the same session
+// comes before: the caches then hold copies of what it wrote, and the
+// journal of the second takes the old bytes of those places from them.
+// Exit code 0: committed.
+int CommitBothTables(const std::string& Path, int Limit, bool ForceFlush, bool Warm = false) {
   TDataDirectory directory(TestSession(), "Shop", Path);
   TDataTable& clientes = OpenShared(directory, "clientes");
   TDataTable& pedidos = OpenShared(directory, "pedidos");
+  // Both commits rewrite the first record of "clientes" in place.
+  const auto set_first_id = [&](std::int32_t Id) {
+    TBuffer* buffer = nullptr;
+    clientes.GetRecord(nullptr, 1, false, 0, buffer);
+    static_cast<TRecord*>(buffer)->SetID(Id);
+    buffer->SetIsDirty(true);
+    clientes.PutRecord(buffer);
+  };
+  if (Warm) {
+    directory.StartTransaction(false);
+    AppendRecord(clientes, 90);
+    AppendRecord(pedidos, 190);
+    set_first_id(91);
+    directory.CommitTransaction(ForceFlush, true, false);
+    if (Limit == kFirstCommitOnly) return 0;
+  }
   directory.StartTransaction(false);
+  if (Warm) set_first_id(92);
   for (int i = 0; i < 5; ++i) AppendRecord(clientes, 100 + i);
   AppendRecord(pedidos, 200);
   pedidos.AddSecondaryIndex(testing_support::MakeIndex("PorNome", {2}, 12));
@@ -191,38 +214,46 @@ int CommitBothTables(const std::string& Path, int Limit, bool ForceFlush) {
   return 0;
 }
 
+void CreateBothTables(const TTestFolder& Folder) {
+  TDataDirectory setup(TestSession(), "Shop", Folder.Path);
+  CreateShopTable(setup, "clientes", true);
+  CreateShopTable(setup, "pedidos");
+  TDataTable& clientes = OpenShared(setup, "clientes");
+  AppendRecord(clientes, 1);
+  clientes.FlushBuffers(false, false, false, false, false);
+  setup.CloseDataTable(clientes, false, false, false, false);
+}
+
 // A process stopped after any write of a commit leaves both tables as they
 // were before it or as the whole commit left them. Without flushes the
 // operating system's cache, which outlives the process, keeps the order.
-void CheckCommitStoppedAnywhere(bool ForceFlush) {
+void CheckCommitStoppedAnywhere(bool ForceFlush, bool Warm = false) {
   TTestFolder folder;
-  {
-    TDataDirectory setup(TestSession(), "Shop", folder.Path);
-    CreateShopTable(setup, "clientes", true);
-    CreateShopTable(setup, "pedidos");
-    TDataTable& clientes = OpenShared(setup, "clientes");
-    AppendRecord(clientes, 1);
-    clientes.FlushBuffers(false, false, false, false, false);
-    setup.CloseDataTable(clientes, false, false, false, false);
-  }
-  const auto before = TableFiles(folder);
-  const auto raw_before = [&] {
+  CreateBothTables(folder);
+  const auto created = TableFiles(folder);
+  const auto raw_created = [&] {
     std::map<std::string, std::vector<std::uint8_t>> raw;
-    for (const auto& [name, bytes] : before) raw[name] = folder.Bytes(name);
+    for (const auto& [name, bytes] : created) raw[name] = folder.Bytes(name);
     return raw;
   }();
   auto restore = [&] {
-    for (const auto& [name, bytes] : raw_before) folder.Put(name, bytes);
+    for (const auto& [name, bytes] : raw_created) folder.Put(name, bytes);
     for (const std::string& name : folder.Files(".jnl"))
       std::filesystem::remove(folder.Path + name);
   };
+  // The tables as the stopped commit finds them.
+  auto before = created;
+  if (Warm) {
+    ASSERT_EQ(RunInChild([&] { return CommitBothTables(folder.Path, kFirstCommitOnly, ForceFlush, true); }), 0);
+    before = TableFiles(folder);
+    restore();
+  }
 
   // A whole commit, counting its writes.
   const int total = RunInChild([&] {
-    static int writes = 0;
-    SetTableWriteHook([] { ++writes; });
-    CommitBothTables(folder.Path, -1, ForceFlush);
-    return writes;
+    constexpr int kUnlimited = 1 << 30;
+    CommitBothTables(folder.Path, kUnlimited, ForceFlush, Warm);
+    return kUnlimited - WritesLeft;
   });
   ASSERT_GT(total, 3);
   const auto after = TableFiles(folder);
@@ -233,7 +264,7 @@ void CheckCommitStoppedAnywhere(bool ForceFlush) {
   for (int limit = 0; limit <= total; ++limit) {
     SCOPED_TRACE("stopped after write " + std::to_string(limit));
     restore();
-    const int code = RunInChild([&] { return CommitBothTables(folder.Path, limit, ForceFlush); });
+    const int code = RunInChild([&] { return CommitBothTables(folder.Path, limit, ForceFlush, Warm); });
     EXPECT_TRUE(code == 7 || (code == 0 && limit == total)) << code;
     // The next opener of the folder puts the old bytes back.
     ASSERT_EQ(RunInChild([&] {
@@ -263,6 +294,29 @@ TEST(DataDirectoryProcesses, ACommitStoppedAnywhereIsRolledBackWhole) { CheckCom
 
 TEST(DataDirectoryProcesses, ACommitWithoutFlushesStoppedAnywhereIsRolledBackWhole) {
   CheckCommitStoppedAnywhere(false);
+}
+
+// The second commit of a session: the old bytes of what the first wrote
+// come from the caches' copies, and must be exactly the files' bytes.
+TEST(DataDirectoryProcesses, ASecondCommitStoppedAnywhereIsRolledBackWhole) {
+  CheckCommitStoppedAnywhere(false, true);
+  CheckCommitStoppedAnywhere(true, true);
+}
+
+// The journal goes out in one write, sealed: stopped right after it, the
+// writer leaves a whole journal that the next opener could roll back.
+TEST(DataDirectoryProcesses, AJournalIsSealedByItsOneWrite) {
+  TTestFolder folder;
+  CreateBothTables(folder);
+  ASSERT_EQ(RunInChild([&] { return CommitBothTables(folder.Path, 1, false); }), 7);
+  const std::vector<std::string> journals = folder.Files(".jnl");
+  ASSERT_EQ(journals.size(), 1u);
+  const std::vector<std::uint8_t> bytes = folder.Bytes(journals[0]);
+  ASSERT_GT(bytes.size(), 16u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RVJ2");
+  std::uint64_t length = 0;
+  for (int i = 7; i >= 0; --i) length = (length << 8) | bytes[4 + static_cast<std::size_t>(i)];
+  EXPECT_EQ(length, bytes.size() - 16);
 }
 
 }  // namespace
