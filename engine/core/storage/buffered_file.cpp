@@ -45,12 +45,14 @@ std::int64_t TBufferedFile::FileSize() const {
 
 void TBufferedFile::OpenFile() {
   FBlocksOnDisk = -1;
+  FSizeOnDisk = -1;
   FDiskImages.Clear();
   if (!IsOpen()) TEngineFile::OpenFile();
 }
 
 void TBufferedFile::CreateFile() {
   FBlocksOnDisk = -1;
+  FSizeOnDisk = -1;
   FDiskImages.Clear();
   TEngineFile::CreateFile();
 }
@@ -66,24 +68,38 @@ std::int32_t TBufferedFile::Read(void* Buffer, std::int32_t NumBytes, bool Ignor
 std::int32_t TBufferedFile::Write(const void* Buffer, std::int32_t NumBytes) {
   // Cutting the file leaves fewer blocks than last seen.
   if (NumBytes == 0) FBlocksOnDisk = -1;
+  const std::int64_t size = FSizeOnDisk;
+  FSizeOnDisk = -1;
   if (InMemory()) return TEngineFile::Write(Buffer, NumBytes);
   const std::int64_t position = GetPos();
-  // A failed write leaves those bytes unknown.
+  // A failed write leaves those bytes, and the size, unknown.
   FDiskImages.Forget(position, NumBytes == 0 ? -1 : NumBytes);
   const std::int32_t written = TEngineFile::Write(Buffer, NumBytes);
   FDiskImages.Keep(position, Buffer, written);
+  if (NumBytes == 0) {
+    FSizeOnDisk = position;
+  } else if (size >= 0) {
+    FSizeOnDisk = std::max(size, position + written);
+  }
   return written;
+}
+
+std::int64_t TBufferedFile::SizeOnDisk() {
+  if (FSizeOnDisk < 0) FSizeOnDisk = GetSize();
+  return FSizeOnDisk;
 }
 
 void TBufferedFile::CopyFromFile(const std::string& FromName, std::int32_t ClientData,
                                  pCopyFileCallback CopyFileCallback, std::int16_t ProgressPercent) {
   FDiskImages.Clear();
+  FSizeOnDisk = -1;
   TEngineFile::CopyFromFile(FromName, ClientData, CopyFileCallback, ProgressPercent);
 }
 
 void TBufferedFile::CopyFrom(TEngineFile& EngineFile, std::int64_t TotalBytes, std::int32_t ClientData,
                              pCopyFileCallback CopyFileCallback, std::int16_t ProgressPercent) {
   FDiskImages.Clear();
+  FSizeOnDisk = -1;
   TEngineFile::CopyFrom(EngineFile, TotalBytes, ClientData, CopyFileCallback, ProgressPercent);
 }
 
@@ -448,7 +464,7 @@ std::vector<std::int32_t> TBufferedFile::WithGapBlocks(const std::vector<std::in
     if (buffer == nullptr || buffer->IsDirty() || buffer->UseCount() > 0) return false;
     if (Number > FBlocksOnDisk) {
       const std::int32_t block_size = IOBlockSize();
-      FBlocksOnDisk = block_size <= 0 ? 0 : std::max<std::int64_t>(GetSize() - HeaderSize(), 0) / block_size;
+      FBlocksOnDisk = block_size <= 0 ? 0 : std::max<std::int64_t>(SizeOnDisk() - HeaderSize(), 0) / block_size;
     }
     return Number <= FBlocksOnDisk;
   };
@@ -537,6 +553,7 @@ void TBufferedFile::WriteRun(std::int32_t First, std::int32_t Count) {
 
 void TBufferedFile::FreeBuffers() noexcept {
   FBlocksOnDisk = -1;
+  FSizeOnDisk = -1;
   FDiskImages.Clear();
   FFirstBuffer = nullptr;
   FLastBuffer = nullptr;

@@ -80,6 +80,9 @@ class TBufferedFile : public TEngineFile {
   // them: from the copies of what this process last read or wrote there,
   // the rest read from the file. The caller holds the file's section.
   void ReadOnDisk(std::int64_t Offset, std::int32_t Count, std::uint8_t* Target);
+  // The file's size as this process last saw or made it (asked of the
+  // system only when not known since the cache was last dropped).
+  std::int64_t SizeOnDisk();
 
   // --- supplied by each kind ----------------------------------------------
 
@@ -214,6 +217,7 @@ class TBufferedFile : public TEngineFile {
   std::vector<std::unique_ptr<TBuffer>> FDetached;
   // Dropped with the cache: they are only as current as it is.
   TDiskImages FDiskImages;
+  std::int64_t FSizeOnDisk = -1;
   // Set when a search for a victim found none; until a buffer can have
   // become clean and unheld again (a write-back, a release, a fresh read)
   // the next search is skipped. Inside a long transaction every buffer is

@@ -123,7 +123,7 @@ void TTableJournal::AddFile(TBufferedFile& File, std::int64_t HeaderSize,
                             std::int32_t BlockSize) {
   const std::string name = BaseName(File.FileName());
   TFileSectionLock section(File);
-  const std::int64_t size = File.GetSize();
+  const std::int64_t size = File.SizeOnDisk();
   FRegions.clear();
   auto keep = [&](std::int64_t Offset, std::int64_t Length) {
     // Bytes beyond the end need no image: the size cuts them off again.
