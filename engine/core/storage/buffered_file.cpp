@@ -72,9 +72,15 @@ std::int32_t TBufferedFile::Write(const void* Buffer, std::int32_t NumBytes) {
   FSizeOnDisk = -1;
   if (InMemory()) return TEngineFile::Write(Buffer, NumBytes);
   const std::int64_t position = GetPos();
-  // A failed write leaves those bytes, and the size, unknown.
-  FDiskImages.Forget(position, NumBytes == 0 ? -1 : NumBytes);
-  const std::int32_t written = TEngineFile::Write(Buffer, NumBytes);
+  std::int32_t written = 0;
+  try {
+    written = TEngineFile::Write(Buffer, NumBytes);
+  } catch (...) {
+    // A failed write leaves those bytes, and the size, unknown.
+    FDiskImages.Forget(position, NumBytes == 0 ? -1 : NumBytes);
+    throw;
+  }
+  if (NumBytes == 0) FDiskImages.Forget(position, -1);
   FDiskImages.Keep(position, Buffer, written);
   if (NumBytes == 0) {
     FSizeOnDisk = position;

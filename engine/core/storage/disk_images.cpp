@@ -6,15 +6,23 @@
 namespace rovida {
 
 void TDiskImages::Keep(std::int64_t Offset, const void* Bytes, std::int32_t Count) {
-  Forget(Offset, Count);
-  if (Count <= 0 || Count > kMaxImageBytes) return;
+  if (Count <= 0 || Count > kMaxImageBytes) {
+    Forget(Offset, Count);
+    return;
+  }
+  // One pass drops what the new copy overlaps and finds a free slot.
   TImage* slot = nullptr;
-  if (FImages.size() < kSlots) {
-    slot = &FImages.emplace_back();
-  } else if (FUsed < FImages.size()) {
-    slot = &*std::find_if(FImages.begin(), FImages.end(),
-                          [](const TImage& Image) { return Image.Bytes.empty(); });
-  } else {
+  for (TImage& image : FImages) {
+    if (!image.Bytes.empty()) {
+      const std::int64_t end = image.Offset + static_cast<std::int64_t>(image.Bytes.size());
+      if (end <= Offset || image.Offset >= Offset + Count) continue;
+      image.Bytes.clear();
+      --FUsed;
+    }
+    if (slot == nullptr) slot = &image;
+  }
+  if (slot == nullptr && FImages.size() < kSlots) slot = &FImages.emplace_back();
+  if (slot == nullptr) {
     // All in use: the oldest goes.
     slot = &FImages[FNext];
     FNext = (FNext + 1) % FImages.size();
