@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "engine/core/tables/data_table.h"
 #include "engine/core/base/engine_error.h"
@@ -92,11 +93,31 @@ bool WriteAllAt(TFileHandle Handle, std::int64_t Offset, const std::uint8_t* Byt
 
 }  // namespace
 
-TTableJournal::TTableJournal(std::string Folder) : FFolder(std::move(Folder)) {}
+namespace {
+
+// The memory of a thread's last journal, for its next one: a commit after
+// a commit then allocates nothing. Larger journals give theirs back.
+constexpr std::size_t kSpareBytes = 256 << 10;
+struct TSpareBytes {
+  std::unique_ptr<std::uint8_t[]> Bytes;
+  std::size_t Capacity = 0;
+};
+thread_local TSpareBytes SpareBytes;
+
+}  // namespace
+
+TTableJournal::TTableJournal(std::string Folder) : FFolder(std::move(Folder)) {
+  FBytes = std::move(SpareBytes.Bytes);
+  FCapacity = std::exchange(SpareBytes.Capacity, 0);
+}
 
 TTableJournal::~TTableJournal() {
   // A journal that was sealed and never removed stays for the next opener.
   if (FHandle != kInvalidFileHandle) ClosePhysicalFile(FHandle);
+  if (FCapacity > SpareBytes.Capacity && FCapacity <= kSpareBytes) {
+    SpareBytes.Bytes = std::move(FBytes);
+    SpareBytes.Capacity = FCapacity;
+  }
 }
 
 std::uint8_t* TTableJournal::Grow(std::size_t Count) {
