@@ -60,7 +60,10 @@ void TBufferedFile::CreateFile() {
 std::int32_t TBufferedFile::Read(void* Buffer, std::int32_t NumBytes, bool IgnoreLessBytes) {
   const std::int64_t position = InMemory() ? 0 : GetPos();
   const std::int32_t got = TEngineFile::Read(Buffer, NumBytes, IgnoreLessBytes);
-  if (!InMemory() && got == NumBytes && got <= TDiskImages::kMaxImageBytes)
+  // Outside a transaction only the header: a table that is only read
+  // keeps no copies of its blocks.
+  if (!InMemory() && got == NumBytes && got <= TDiskImages::kMaxImageBytes &&
+      (position == 0 || FDataTable.InTransaction()))
     FDiskImages.Keep(position, Buffer, got);
   return got;
 }

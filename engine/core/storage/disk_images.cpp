@@ -16,23 +16,30 @@ void TDiskImages::Keep(std::int64_t Offset, const void* Bytes, std::int32_t Coun
     if (!image.Bytes.empty()) {
       const std::int64_t end = image.Offset + static_cast<std::int64_t>(image.Bytes.size());
       if (end <= Offset || image.Offset >= Offset + Count) continue;
-      image.Bytes.clear();
-      --FUsed;
+      Drop(image);
     }
     if (slot == nullptr) slot = &image;
   }
   if (slot == nullptr && FImages.size() < kSlots) slot = &FImages.emplace_back();
-  if (slot == nullptr) {
-    // All in use: the oldest goes.
-    slot = &FImages[FNext];
+  // The oldest copies go, in the order they were taken, until the new one fits.
+  while (slot == nullptr || FBytes + static_cast<std::size_t>(Count) > kBudgetBytes) {
+    TImage& oldest = FImages[FNext];
     FNext = (FNext + 1) % FImages.size();
-    slot->Bytes.clear();
-    --FUsed;
+    if (oldest.Bytes.empty()) continue;
+    Drop(oldest);
+    if (slot == nullptr) slot = &oldest;
   }
   slot->Offset = Offset;
   const auto* bytes = static_cast<const std::uint8_t*>(Bytes);
   slot->Bytes.assign(bytes, bytes + Count);
   ++FUsed;
+  FBytes += static_cast<std::size_t>(Count);
+}
+
+void TDiskImages::Drop(TImage& Image) noexcept {
+  FBytes -= Image.Bytes.size();
+  Image.Bytes.clear();
+  --FUsed;
 }
 
 void TDiskImages::Forget(std::int64_t Offset, std::int64_t Count) noexcept {
@@ -41,15 +48,14 @@ void TDiskImages::Forget(std::int64_t Offset, std::int64_t Count) noexcept {
     if (image.Bytes.empty()) continue;
     const std::int64_t end = image.Offset + static_cast<std::int64_t>(image.Bytes.size());
     const bool overlaps = end > Offset && (Count < 0 || image.Offset < Offset + Count);
-    if (!overlaps) continue;
-    image.Bytes.clear();
-    --FUsed;
+    if (overlaps) Drop(image);
   }
 }
 
 void TDiskImages::Clear() noexcept {
   for (TImage& image : FImages) image.Bytes.clear();
   FUsed = 0;
+  FBytes = 0;
 }
 
 void TDiskImages::Copy(std::int64_t Offset, std::int32_t Count, std::uint8_t* Target,

@@ -16,9 +16,11 @@ namespace rovida {
 
 class TDiskImages {
  public:
-  // Larger stretches (bulk writes, read-aheads) are not kept.
+  // Larger stretches (bulk writes, read-aheads) are not kept; the oldest
+  // copies go when more slots or bytes would be used.
   static constexpr std::int32_t kMaxImageBytes = 16 << 10;
   static constexpr std::size_t kSlots = 64;
+  static constexpr std::size_t kBudgetBytes = 256 << 10;
 
   // Count bytes the file now holds at Offset; replaces what it overlaps.
   void Keep(std::int64_t Offset, const void* Bytes, std::int32_t Count);
@@ -35,9 +37,12 @@ class TDiskImages {
     std::int64_t Offset = 0;
     std::vector<std::uint8_t> Bytes;  // empty: a free slot
   };
+  void Drop(TImage& Image) noexcept;
+
   std::vector<TImage> FImages;
-  std::size_t FNext = 0;  // the slot the next copy replaces when all are used
+  std::size_t FNext = 0;  // where the search for the oldest copy starts
   std::size_t FUsed = 0;
+  std::size_t FBytes = 0;
 };
 
 }  // namespace rovida

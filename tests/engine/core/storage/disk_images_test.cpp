@@ -69,7 +69,8 @@ TEST(DiskImages, ACopyTakesTheKeptStretchesAndReadsOnlyTheRest) {
   }
 }
 
-// When every slot is used, the oldest copy gives way: it is read again.
+// When every slot, or the byte budget, is used, the oldest copy gives way:
+// it is read again.
 TEST(DiskImages, TheOldestCopyGivesWayToNewerOnes) {
   const std::vector<std::uint8_t> file = FileBytes();
   TDiskImages images;
@@ -83,6 +84,23 @@ TEST(DiskImages, TheOldestCopyGivesWayToNewerOnes) {
   images.Copy(0, 1, &byte, read);
   images.Copy(1, 1, &byte, read);
   EXPECT_EQ(reads, (TStretches{{0, 1}}));
+
+  // So it does when the copies would hold more bytes than the budget.
+  const std::int32_t large = TDiskImages::kMaxImageBytes;
+  const std::size_t fitting = TDiskImages::kBudgetBytes / static_cast<std::size_t>(large);
+  std::vector<std::uint8_t> big((fitting + 1) * static_cast<std::size_t>(large), 7);
+  TDiskImages budgeted;
+  for (std::size_t n = 0; n <= fitting; ++n)
+    budgeted.Keep(static_cast<std::int64_t>(n) * large, big.data() + n * static_cast<std::size_t>(large), large);
+  reads.clear();
+  std::vector<std::uint8_t> target(big.size());
+  budgeted.Copy(0, static_cast<std::int32_t>(big.size()), target.data(),
+                [&](std::int64_t At, std::int32_t Bytes, std::uint8_t* Into) {
+                  reads.emplace_back(At, Bytes);
+                  std::copy_n(big.begin() + At, Bytes, Into);
+                });
+  EXPECT_EQ(reads, (TStretches{{0, large}}));
+  EXPECT_EQ(target, big);
 }
 
 }  // namespace
