@@ -122,6 +122,15 @@ bool TBaseFile::Lock(std::int64_t Offset, std::int64_t LockLength) {
   return true;
 }
 
+bool TBaseFile::LockBytes(std::int64_t Offset, std::int64_t Count) {
+  for (std::int64_t i = 0; i < Count; ++i) {
+    if (Lock(Offset + i, 1)) continue;
+    while (i-- > 0) Unlock(Offset + i, 1);
+    return false;
+  }
+  return Count > 0;
+}
+
 bool TBaseFile::UnlockBytes(std::int64_t Offset, std::int64_t Count) {
   bool all = true;
   for (std::int64_t i = 0; i < Count; ++i) all = Unlock(Offset + i, 1) && all;
