@@ -195,6 +195,7 @@ void CreateResultTable(TDataQuery& Q) {
     throw;
   }
   if (add_password) session.DeletePassword(Q.FEncryptionPassword);
+  Q.FResultTableFresh = true;
 }
 
 void MapLiveResultFields(TDataQuery& Q) {
