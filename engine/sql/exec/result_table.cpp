@@ -185,8 +185,8 @@ bool ResultHoldsOneRowAtMost(const TDataQuery& Q) {
   CollectEqualFields(Q.FWhereExpressionTokens.get(), fields);
   CollectEqualFields(Q.FScanExpressionTokens.get(), fields);
   if (fields.empty()) return false;
-  for (std::uint8_t pos = 0; pos <= cursor->IndexCount(); ++pos) {
-    const TIndexDefinition* index = cursor->GetIndexDefinition(pos);
+  for (int pos = 0; pos <= cursor->IndexCount(); ++pos) {
+    const TIndexDefinition* index = cursor->GetIndexDefinition(static_cast<std::uint8_t>(pos));
     if (index == nullptr || !index->KeyUnique || index->KeyFieldCount == 0) continue;
     bool covered = true;
     for (std::uint8_t k = 0; covered && k < index->KeyFieldCount; ++k)
