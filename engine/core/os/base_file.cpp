@@ -8,14 +8,14 @@ namespace rovida {
 
 namespace {
 
-constexpr std::size_t kInitialLockCapacity = 8192;
+// Only memory files keep byte locks here; a physical file's list stays
+// empty, so it takes no room until its first lock.
 constexpr std::size_t kLockCapacityStep = 1024;
 constexpr std::size_t kInitialHandleCapacity = 64;
 
 }  // namespace
 
 TBaseFile::TBaseFile(TDataEngine* Owner) : FDataEngine(Owner) {
-  FLocksList.reserve(kInitialLockCapacity);
   FHandlesList.reserve(kInitialHandleCapacity);
 }
 
