@@ -7,7 +7,8 @@
 // first line, then one line "CASE: rovida N/s, sqlite M/s, ratio R" per
 // case (queries per second, R above 1 when the engine is faster).
 //
-// bench_filters_vs_sqlite [--rows N]   (N defaults to 1,000,000)
+// bench_filters_vs_sqlite [--rows N] [--case TEXT]   (N defaults to
+// 1,000,000; --case runs only the cases whose name holds TEXT, to profile one)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -219,10 +220,18 @@ std::vector<TCase> Cases() {
   };
 }
 
+// The cases whose name holds Only (every case when it is empty).
+std::vector<TCase> SelectedCases(const std::string& Only) {
+  std::vector<TCase> selected;
+  for (TCase& c : Cases())
+    if (Only.empty() || std::string(c.Name).find(Only) != std::string::npos) selected.push_back(std::move(c));
+  return selected;
+}
+
 template <class TSide>
-std::vector<double> RunCases(TSide& Side, std::vector<std::int64_t>& Rows, bool Engine) {
+std::vector<double> RunCases(TSide& Side, std::vector<std::int64_t>& Rows, bool Engine, const std::string& Only) {
   std::vector<double> rates;
-  for (const TCase& c : Cases()) {
+  for (const TCase& c : SelectedCases(Only)) {
     std::int64_t rows = 0;
     const double t = Seconds([&] {
       for (std::int32_t i = 0; i < c.Queries; ++i) rows += Side.Query(Engine ? c.Engine(i) : c.Sqlite(i));
@@ -237,11 +246,14 @@ std::vector<double> RunCases(TSide& Side, std::vector<std::int64_t>& Rows, bool 
 
 int main(int argc, char** argv) {
   std::int64_t rows = 1000000;
+  std::string only;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
       rows = std::atoll(argv[++i]);
+    } else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) {
+      only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: bench_filters_vs_sqlite [--rows N]\n");
+      std::fprintf(stderr, "usage: bench_filters_vs_sqlite [--rows N] [--case TEXT]\n");
       return 2;
     }
   }
@@ -258,16 +270,16 @@ int main(int argc, char** argv) {
     {
       TEngineSide engine(folder.string());
       engine.Load(static_cast<std::int32_t>(rows));
-      engine_rates = RunCases(engine, engine_rows, true);
+      engine_rates = RunCases(engine, engine_rows, true, only);
     }
     {
       TSqliteSide sqlite((folder / "items.sqlite").string());
       sqlite.Load(static_cast<std::int32_t>(rows));
-      sqlite_rates = RunCases(sqlite, sqlite_rows, false);
+      sqlite_rates = RunCases(sqlite, sqlite_rows, false, only);
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    const std::vector<TCase> cases = Cases();
+    const std::vector<TCase> cases = SelectedCases(only);
     for (std::size_t i = 0; i < cases.size(); ++i) {
       if (engine_rows[i] != sqlite_rows[i])
         throw std::runtime_error(std::string(cases[i].Name) + ": the sides found different rows");

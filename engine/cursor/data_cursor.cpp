@@ -88,6 +88,7 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
     FBeginSequenceNumber = 1;
     FEndSequenceNumber = table.RecordCount();
     FRangeInEffect = false;
+    FKeyRangeFilter = false;
     FBeginBuffer.fill(0);
     FEndBuffer.fill(0);
     FFiltersInEffect = false;
@@ -133,6 +134,8 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   FFiltersInEffect = false;
   FFilterKeys.clear();
   FRangeInEffect = false;
+  FKeyRangeFilter = false;
+  FFilterBitmapsStale = false;
   FBeginBuffer.fill(0);
   FEndBuffer.fill(0);
   FCurrentRecord.reset();

@@ -292,9 +292,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool IsPhysicalNavigation() const noexcept { return FIndexPos == kIndexPosPhysical; }
   std::uint8_t CurIndexLevel() const noexcept { return FCurIndexLevel; }
   void SetCurIndexLevel(std::uint8_t Value) noexcept { FCurIndexLevel = Value; }
-  bool RangeInEffect() const noexcept { return FRangeInEffect; }
-  void SetRangeInEffect(bool Value) noexcept { FRangeInEffect = Value; }
-  bool FiltersInEffect() const noexcept { return FFiltersInEffect; }
+  // The caller's range: a filter walked as a key range is no range of theirs.
+  bool RangeInEffect() const noexcept { return FRangeInEffect && !FKeyRangeFilter; }
+  void SetRangeInEffect(bool Value) noexcept;
+  bool FiltersInEffect() const noexcept { return FFiltersInEffect || FKeyRangeFilter; }
   void SetFiltersInEffect(bool Value) noexcept { FFiltersInEffect = Value; }
   double FilterExecutionTime() const noexcept { return FFilterExecutionTime; }
   std::int16_t ProgressPercent() const { return DataSession().ProgressPercent(); }
@@ -480,6 +481,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   TKeyBuffer FEndBuffer{};
   bool FRangeInEffect = false;
   bool FFiltersInEffect = false;
+  // The one active filter selects a key range of index FKeyRangeIndexPos:
+  // that range stands in FBeginBuffer .. FEndBuffer with FRangeInEffect,
+  // and navigation walks it without bitmaps (SettleKeyRangeFilter).
+  bool FKeyRangeFilter = false;
+  std::uint8_t FKeyRangeIndexPos = 0;
+  // The filters' bitmaps were not kept while a key range stood for them.
+  bool FFilterBitmapsStale = false;
   std::unique_ptr<TRecordsBitmap> FFilterBitmap;
   std::int32_t FFilterKeyIndexPos = 0;
   std::vector<std::vector<std::uint8_t>> FFilterKeys;
@@ -974,6 +982,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void ClearRange();
   // Physical order needs the filter bitmap to navigate.
   void UpdateFiltersInEffect();
+  // Lets the filters' key range stand as the cursor's range when they
+  // allow it, or ends it; true when the filters' bitmaps must be built.
+  bool SettleKeyRangeFilter();
   // Takes a dropped record out of the table: its keys of index positions
   // 0 .. Count - 1, its BLOBs and its slot.
   void DeleteRecordAndKeys(std::int32_t RecordNum, std::uint8_t Count);
@@ -1176,7 +1187,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                    pEvaluateFieldCallback FieldCallback, std::int32_t LocaleID, bool Reposition = true);
   const std::vector<TFilterPtr>& Filters() const noexcept { return FFilters; }
   TOptimizeLevel FilterOptimizeLevel() const noexcept;
-  std::int32_t FilterRecordCount() const noexcept { return FFilterRecordCount; }
+  std::int32_t FilterRecordCount() const noexcept;
   bool HasActiveCallbackFilter() const noexcept;
   // The sorted keys navigation steps through when few records pass (empty
   // when the list is not in use).
@@ -1298,6 +1309,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   TExpToken* CompareCosts(TExpToken* LeftToken, TExpToken* RightToken, bool UseCosts);
   // Switches to the best index whose first key field is FieldNum.
   bool ChangeToIndexForFields(std::uint16_t FieldNum, bool IsCaseInsensitive, bool AnyIndex);
+  // The index ChangeToIndexForFields would choose, -1 without one.
+  std::int32_t IndexForFields(std::uint16_t FieldNum, bool IsCaseInsensitive, bool AnyIndex) const;
   // Records a comparison of the active index's first key field selects;
   // 0 on an index without key counts or for a constant no key can hold.
   std::int32_t GetOptimizationCount(TExpOperator Operator, const TExpToken& FieldToken,
@@ -1311,6 +1324,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // that excludes its prefix none.
   std::int32_t CountKeysInRange(const std::uint8_t* BeginKey, const std::uint8_t* EndKey);
   std::int32_t CountKeysInRange(const TKeyRange& Range);
+  // Whether the active filters select just the keys of one inclusive range
+  // of the active index, and that range.
+  bool FiltersAsKeyRange(TKeyRange& Range);
   // Bitmap (sized by the caller) gets exactly the records of the range.
   void ScanKeyRange(const std::uint8_t* BeginKey, const std::uint8_t* EndKey,
                     TRecordsBitmap& Bitmap);

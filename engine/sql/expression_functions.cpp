@@ -161,8 +161,13 @@ void TExpressionParser::SkipOptionalEmptyParentheses() {
 }
 
 TExpTokenPtr TExpressionParser::ParseFunction(TParseOptions ParseOptions) {
+  // Every name below is a plain symbol; the token's text is built once for
+  // all of them.
+  if (FToken != kTokenSymbol) return nullptr;
+  const std::string token = TokenAsString();
+  auto named = [&](std::string_view Name) { return CompareShortText(token, Name) == 0; };
   for (const TNiladicEntry& entry : kCurrentValues) {
-    if (!CheckTokenSymbol(entry.Name)) continue;
+    if (!named(entry.Name)) continue;
     MarkSaveToken();
     TExpTokenPtr node = GetNewExpToken();
     node->FTokenType = etFUNC;
@@ -174,7 +179,7 @@ TExpTokenPtr TExpressionParser::ParseFunction(TParseOptions ParseOptions) {
   }
   const TFunctionEntry* entry = nullptr;
   for (const TFunctionEntry& candidate : kFunctions) {
-    if (CheckTokenSymbol(candidate.Name)) {
+    if (named(candidate.Name)) {
       entry = &candidate;
       break;
     }

@@ -8,14 +8,14 @@ namespace rovida {
 
 namespace {
 
-constexpr std::size_t kInitialLockCapacity = 8192;
+// Only memory files keep byte locks here; a physical file's list stays
+// empty, so it takes no room until its first lock.
 constexpr std::size_t kLockCapacityStep = 1024;
 constexpr std::size_t kInitialHandleCapacity = 64;
 
 }  // namespace
 
 TBaseFile::TBaseFile(TDataEngine* Owner) : FDataEngine(Owner) {
-  FLocksList.reserve(kInitialLockCapacity);
   FHandlesList.reserve(kInitialHandleCapacity);
 }
 
@@ -120,6 +120,15 @@ bool TBaseFile::Lock(std::int64_t Offset, std::int64_t LockLength) {
   }
   FLocksList.insert(it, TFileLockEntry{Offset, end_offset, LockLength});
   return true;
+}
+
+bool TBaseFile::LockBytes(std::int64_t Offset, std::int64_t Count) {
+  for (std::int64_t i = 0; i < Count; ++i) {
+    if (Lock(Offset + i, 1)) continue;
+    while (i-- > 0) Unlock(Offset + i, 1);
+    return false;
+  }
+  return Count > 0;
 }
 
 bool TBaseFile::UnlockBytes(std::int64_t Offset, std::int64_t Count) {

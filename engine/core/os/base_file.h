@@ -64,6 +64,9 @@ class TBaseFile {
   // All or nothing, never waiting; not tied to a handle.
   virtual bool Lock(std::int64_t Offset, std::int64_t LockLength);
   virtual bool Unlock(std::int64_t Offset, std::int64_t LockLength);
+  // Takes Count one-byte locks at Offset, Offset + 1, ...: all, or none
+  // (false) when one of them is held already.
+  virtual bool LockBytes(std::int64_t Offset, std::int64_t Count);
   // Releases Count one-byte locks at Offset, Offset + 1, ...; false when one
   // of them is not held.
   virtual bool UnlockBytes(std::int64_t Offset, std::int64_t Count);

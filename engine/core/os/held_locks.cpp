@@ -98,6 +98,10 @@ void THeldLocks::Add(std::int64_t Offset, std::int64_t Length) {
   else FRanges.emplace(Offset, Length);
 }
 
+void THeldLocks::AddBytes(std::int64_t Offset, std::int64_t Count) {
+  for (std::int64_t i = 0; i < Count; ++i) AddByte(Offset + i);
+}
+
 bool THeldLocks::Holds(std::int64_t Offset, std::int64_t Length) const {
   if (Length == 1) return HoldsByte(Offset);
   const auto range = FRanges.find(Offset);

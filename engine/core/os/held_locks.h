@@ -22,6 +22,8 @@ class THeldLocks {
   bool Overlaps(std::int64_t Offset, std::int64_t Length) const;
   // A range that overlaps nothing held.
   void Add(std::int64_t Offset, std::int64_t Length);
+  // Count single-byte locks at Offset, Offset + 1, ..., none of them held.
+  void AddBytes(std::int64_t Offset, std::int64_t Count);
   // Whether exactly this lock is held (same offset and length).
   bool Holds(std::int64_t Offset, std::int64_t Length) const;
   // Whether Count single-byte locks at Offset, Offset + 1, ... are held.

@@ -62,9 +62,13 @@ int SetRangeLock(TFileHandle handle, short type, std::int64_t offset, std::int64
 
 }  // namespace
 
-bool LockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t length) {
+namespace {
+
+// Takes one lock over offset..offset + length - 1 (a valid, non-empty range)
+// in one call to the system; Note then records it in the handle's table.
+template <typename NoteIt>
+bool TakeHeld(TFileHandle handle, std::int64_t offset, std::int64_t length, NoteIt note) {
   if (handle < 0) return Fail(EBADF);
-  if (!ValidRange(offset, length)) return Fail(EINVAL);
   HeldLocks& held = Held();
   std::lock_guard guard(held.mutex);
   auto found = held.by_handle.find(handle);
@@ -85,8 +89,21 @@ bool LockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t leng
   }
   // The handle's entry stays until it closes, so that taking and releasing
   // one lock at a time allocates nothing.
-  held.by_handle[handle].Ranges.Add(offset, length);
+  note(held.by_handle[handle].Ranges);
   return true;
+}
+
+}  // namespace
+
+bool LockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t length) {
+  if (handle >= 0 && !ValidRange(offset, length)) return Fail(EINVAL);
+  return TakeHeld(handle, offset, length, [&](THeldLocks& ranges) { ranges.Add(offset, length); });
+}
+
+bool LockPhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64_t count) {
+  if (handle >= 0 && !ValidRange(offset, count)) return Fail(EINVAL);
+  // Every byte is a lock of its own, released alone or with its run.
+  return TakeHeld(handle, offset, count, [&](THeldLocks& ranges) { ranges.AddBytes(offset, count); });
 }
 
 namespace {

@@ -17,6 +17,10 @@ namespace rovida {
 // False at once when any byte of the range is locked already, or when the
 // range is empty or negative.
 bool LockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t length);
+// Takes Count locks of one byte each at offset, offset + 1, ... in one call
+// to the system: all of them, or none (false) when any byte is locked
+// already. They are released one by one or as a run, as if taken singly.
+bool LockPhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64_t count);
 // Releases a lock taken with exactly this offset and length; false when the
 // handle holds no such lock.
 bool UnlockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t length);

@@ -151,6 +151,10 @@ bool TEngineFile::LockRegion(std::int64_t Offset, std::int64_t LockLength, bool 
   return LockIt ? FBaseFile->Lock(Offset, LockLength) : FBaseFile->Unlock(Offset, LockLength);
 }
 
+bool TEngineFile::LockBytes(std::int64_t Offset, std::int64_t Count) {
+  return FIsOpen && FBaseFile && FBaseFile->LockBytes(Offset, Count);
+}
+
 bool TEngineFile::UnlockBytes(std::int64_t Offset, std::int64_t Count) {
   return FIsOpen && FBaseFile && FBaseFile->UnlockBytes(Offset, Count);
 }

@@ -70,7 +70,8 @@ class TEngineFile {
   std::int64_t GetSize();
   // Never waits; false when not open.
   bool LockRegion(std::int64_t Offset, std::int64_t LockLength, bool LockIt);
-  // Releases Count one-byte locks from Offset up in one step.
+  // Takes or releases Count one-byte locks from Offset up in one step.
+  bool LockBytes(std::int64_t Offset, std::int64_t Count);
   bool UnlockBytes(std::int64_t Offset, std::int64_t Count);
   bool Exists();
   // Holds the shared file's section so a seek and its reads or writes are

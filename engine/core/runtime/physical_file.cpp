@@ -138,6 +138,11 @@ bool TPhysicalFile::Unlock(std::int64_t Offset, std::int64_t LockLength) {
          UnlockPhysicalFile(FPhysicalHandle, Offset, LockLength);
 }
 
+bool TPhysicalFile::LockBytes(std::int64_t Offset, std::int64_t Count) {
+  TSectionLock lock(FFileSection);
+  return FPhysicalHandle != kInvalidFileHandle && LockPhysicalFileBytes(FPhysicalHandle, Offset, Count);
+}
+
 bool TPhysicalFile::UnlockBytes(std::int64_t Offset, std::int64_t Count) {
   TSectionLock lock(FFileSection);
   return FPhysicalHandle != kInvalidFileHandle && UnlockPhysicalFileBytes(FPhysicalHandle, Offset, Count);

@@ -30,6 +30,7 @@ class TPhysicalFile : public TBaseFile {
   std::int64_t Seek(std::int32_t FileHandle, std::int64_t Position, int From) override;
   bool Lock(std::int64_t Offset, std::int64_t LockLength) override;
   bool Unlock(std::int64_t Offset, std::int64_t LockLength) override;
+  bool LockBytes(std::int64_t Offset, std::int64_t Count) override;
   bool UnlockBytes(std::int64_t Offset, std::int64_t Count) override;
 
  private:

@@ -214,6 +214,10 @@ bool TDataFile::UnlockRecord(std::int32_t RecordToUnlock) {
   return LockRegion(GetDataEngine().RecordLockByte() - RecordToUnlock, 1, false);
 }
 
+bool TDataFile::LockRecords(std::int32_t First, std::int32_t Last) {
+  return LockBytes(GetDataEngine().RecordLockByte() - Last, static_cast<std::int64_t>(Last) - First + 1);
+}
+
 bool TDataFile::UnlockRecords(std::int32_t First, std::int32_t Last) {
   // Record n's byte lies n bytes below the lock byte: the run ascends from
   // Last's byte.

@@ -125,6 +125,8 @@ class TDataFile : public TBufferedFile {
 
   bool LockRecord(std::int32_t RecordToLock);
   bool UnlockRecord(std::int32_t RecordToUnlock);
+  // Locks records First..Last, none of them held, in one step: all or none.
+  bool LockRecords(std::int32_t First, std::int32_t Last);
   // Releases the locks of records First..Last, all held, in one step.
   bool UnlockRecords(std::int32_t First, std::int32_t Last);
   bool LockTable();

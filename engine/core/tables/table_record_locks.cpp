@@ -1,5 +1,6 @@
 #include "engine/core/tables/table_record_locks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <thread>
@@ -95,11 +96,11 @@ bool TTableLocks::LockRecord(std::int32_t RecordToLock) {
       CheckForRecordLock(RecordToLock))
     RaiseTableError(ROVIDA_RECLOCKFAILED);
   bool result = false;
-  if (!CheckForTransactionRecordLock(RecordToLock) && !FOwner.IsRemote()) {
+  if (!CheckForTransactionRecordLock(RecordToLock) && !FReservedRecordLocks.IsBitSet(RecordToLock) &&
+      !FOwner.IsRemote()) {
     if (!FOwner.StrictChangeDetection()) result = ReadLockTable();
-    TDataFile& data_file = FOwner.DataFile();
     std::uint32_t failures = 0;
-    while (!data_file.LockRecord(RecordToLock)) {
+    while (!TakeRecordByte(RecordToLock)) {
       // No read byte is held while waiting, so the holder can write.
       ReadUnlockTable();
       if (++failures > FOwner.LockRetries()) RaiseTableError(ROVIDA_RECLOCKFAILED);
@@ -110,7 +111,44 @@ bool TTableLocks::LockRecord(std::int32_t RecordToLock) {
   }
   SetGrowing(FRecordLocks, RecordToLock);
   FTransactionRecordLocks.ClearBit(RecordToLock);
+  FReservedRecordLocks.ClearBit(RecordToLock);
   return result;
+}
+
+bool TTableLocks::TakeRecordByte(std::int32_t RecordToLock) {
+  TDataFile& data_file = FOwner.DataFile();
+  // Inside a transaction no other session can append to the table (it
+  // holds the table's transaction byte), and no record past the end is
+  // visible to anyone: the transaction's next appends are locked ahead
+  // in one step. Every record it appends is held, as before, until it
+  // ends; the bytes ahead name records that do not exist yet.
+  if (FInTransaction && RecordToLock > data_file.IOBlocksUsed()) {
+    const std::int32_t last = static_cast<std::int32_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(RecordToLock) + kReservedRecordRun - 1, GetDataEngine().MaximumNumRecords()));
+    if (last > RecordToLock && data_file.LockRecords(RecordToLock, last)) {
+      if (last > FReservedRecordLocks.NumOfBits()) FReservedRecordLocks.SetNumOfBits(last);
+      for (std::int32_t record = RecordToLock + 1; record <= last; ++record) FReservedRecordLocks.SetBit(record);
+      return true;
+    }
+  }
+  return data_file.LockRecord(RecordToLock);
+}
+
+void TTableLocks::ReleaseRecordRuns(const TRecordsBitmap& Records) {
+  // A transaction that appended many rows holds a run of neighbouring
+  // record bytes: each run goes back in one step.
+  for (std::int32_t first = 0; Records.GetNextBitsSet(first, 1);) {
+    std::int32_t last = first;
+    while (Records.IsBitSet(last + 1)) ++last;
+    if (!FOwner.IsRemote() && !FOwner.DataFile().UnlockRecords(first, last))
+      RaiseTableError(ROVIDA_UNLOCKFAILED);
+    for (std::int32_t record = first; record <= last; ++record) {
+      FRecordLocks.ClearBit(record);
+      FTransactionRecordLocks.ClearBit(record);
+      FReservedRecordLocks.ClearBit(record);
+    }
+    first = last;
+  }
 }
 
 void TTableLocks::UnlockRecord(std::int32_t RecordToUnlock) {
@@ -132,20 +170,9 @@ void TTableLocks::UnlockRecord(std::int32_t RecordToUnlock) {
 
 void TTableLocks::UnlockAll(bool TransactionLocks) {
   const TRecordsBitmap& records = TransactionLocks ? FTransactionRecordLocks : FRecordLocks;
+  if (TransactionLocks && !FInTransaction) ReleaseRecordRuns(FReservedRecordLocks);
   if (!FInTransaction && !FTableLock && !FTransactionTableLock) {
-    // A transaction that appended many rows holds a run of neighbouring
-    // record bytes: each run goes back in one step.
-    for (std::int32_t first = 0; records.GetNextBitsSet(first, 1);) {
-      std::int32_t last = first;
-      while (records.IsBitSet(last + 1)) ++last;
-      if (!FOwner.IsRemote() && !FOwner.DataFile().UnlockRecords(first, last))
-        RaiseTableError(ROVIDA_UNLOCKFAILED);
-      for (std::int32_t record = first; record <= last; ++record) {
-        FRecordLocks.ClearBit(record);
-        FTransactionRecordLocks.ClearBit(record);
-      }
-      first = last;
-    }
+    ReleaseRecordRuns(records);
     if (TransactionLocks ? FTransactionTableLock : FTableLock) UnlockTable();
     return;
   }

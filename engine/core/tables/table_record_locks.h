@@ -48,6 +48,9 @@ class TTableLocks {
  public:
   static constexpr std::int32_t kInitialRecordLockBits = 8192;
   static constexpr std::int32_t kSemaphoreCount = 1024;
+  // Records a transaction's append past the table's end locks ahead in
+  // one step.
+  static constexpr std::int32_t kReservedRecordRun = 256;
 
   explicit TTableLocks(TTableLocksOwner& Owner);
   TTableLocks(const TTableLocks&) = delete;
@@ -59,6 +62,10 @@ class TTableLocks {
   // until it ends. A record is never in both sets.
   const TRecordsBitmap& TransactionRecordLocks() const noexcept { return FTransactionRecordLocks; }
   const TRecordsBitmap& SemaphoreLocks() const noexcept { return FSemaphoreLocks; }
+  // Bit n: record n, past the table's end, is locked ahead for the
+  // transaction's next appends; no user holds it. Released when the
+  // transaction ends.
+  const TRecordsBitmap& ReservedRecordLocks() const noexcept { return FReservedRecordLocks; }
   bool TableLock() const noexcept { return FTableLock; }
   bool TransactionTableLock() const noexcept { return FTransactionTableLock; }
   bool InTransaction() const noexcept { return FInTransaction; }
@@ -98,6 +105,11 @@ class TTableLocks {
   // The lock-file entry when the table's read and write locks apply to it.
   TDataTableLocks* TableLockEntry() const;
   static void SetGrowing(TRecordsBitmap& Bitmap, std::int32_t RecordNum);
+  // One try at the record's lock byte; past the table's end inside a
+  // transaction, with the records after it reserved.
+  bool TakeRecordByte(std::int32_t RecordToLock);
+  // Releases each run of neighbouring records set in Records in one step.
+  void ReleaseRecordRuns(const TRecordsBitmap& Records);
   // The commit's write under the table's write lock; the lock is released
   // again whatever happens.
   void WriteTransaction(bool AdjustBuffers, bool ForceFlush);
@@ -106,6 +118,7 @@ class TTableLocks {
   TRecordsBitmap FRecordLocks;
   TRecordsBitmap FTransactionRecordLocks;
   TRecordsBitmap FSemaphoreLocks;
+  TRecordsBitmap FReservedRecordLocks;
   bool FTableLock = false;
   bool FTransactionTableLock = false;
   bool FInTransaction = false;

@@ -111,6 +111,9 @@ std::int32_t TDataCursor::RecordCount() {
 std::int32_t TDataCursor::RecordNumber() {
   if (IsRemote()) return FSequenceNumber;
   if (RecordCount() == 0 || FSequenceNumber <= 0) return 0;
+  // A filter's records keep their place in the whole index, also when
+  // walked as a key range.
+  if (FKeyRangeFilter) return FSequenceNumber;
   return FSequenceNumber - FBeginSequenceNumber + 1;
 }
 

@@ -487,8 +487,11 @@ void TDataCursor::SetToSequenceNumber(std::int32_t N) {
     std::int32_t sequence = 1;
     std::int32_t k = 1;
     bool target = false;
+    // The numbers of a filter walked as a key range are those of the whole
+    // index; the search counts from the range's first key.
+    const std::int32_t wanted = FKeyRangeFilter ? N - (FBeginSequenceNumber - 1) : N;
     for (std::int32_t depth = 1;; ++depth) {
-      target = SearchPageForPosition(page.get(), N, k, sequence);
+      target = SearchPageForPosition(page.get(), wanted, k, sequence);
       if (IsLeaf(page.get())) break;
       if (depth >= kMaxIndexLevels) RaiseIndexCorrupt();
       TPageHold child(*this);
@@ -504,7 +507,7 @@ void TDataCursor::SetToSequenceNumber(std::int32_t N) {
     bool moved = false;
     if (FFiltersInEffect) {
       const bool accepted = KeyRecordAccepted(page.get(), k);
-      if (!(accepted && (target || logical >= N))) {
+      if (!(accepted && (target || logical >= wanted))) {
         const bool stepped = FRangeInEffect
                                  ? NextKeyInRangeFiltered(page.Ref(), sequence, moved, retry, k)
                                  : NextKeyFiltered(page.Ref(), sequence, moved, retry, k);
@@ -524,7 +527,7 @@ void TDataCursor::SetToSequenceNumber(std::int32_t N) {
           at_eof = true;
         }
       }
-    } else if (!target && logical < N) {
+    } else if (!target && logical < wanted) {
       const bool stepped = FRangeInEffect ? NextKeyInRange(page.Ref(), sequence, moved, retry, k)
                                           : NextKey(page.Ref(), sequence, moved, retry, k);
       if (!stepped) {

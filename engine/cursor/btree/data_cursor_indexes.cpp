@@ -150,11 +150,15 @@ void TDataCursor::SelectIndex(std::uint8_t NewIndexPos) {
   if (NewIndexPos == FIndexPos) return;
   FIndexPos = NewIndexPos;
   LoadIndexDefinition();
-  if (FIndexPos == kIndexPosPhysical) FFiltersInEffect = true;
+  if (FIndexPos == kIndexPosPhysical)
+    FFiltersInEffect = true;
+  else if (FKeyRangeFilter && FIndexPos == FKeyRangeIndexPos)
+    FFiltersInEffect = false;
 }
 
 void TDataCursor::ClearRange() {
   FRangeInEffect = false;
+  FKeyRangeFilter = false;
   if (IsRemote()) return;
   FBeginBuffer.fill(0);
   FEndBuffer.fill(0);

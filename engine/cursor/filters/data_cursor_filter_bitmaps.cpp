@@ -64,7 +64,13 @@ void TDataCursor::UpdateFilter(TFilter& Filter) {
 }
 
 void TDataCursor::UpdateAllFilters() {
-  if (!FFiltersInEffect || PhysicalRecordsUsed() == 0) return;
+  if (!FFiltersInEffect) return;
+  FFilterBitmapsStale = false;
+  if (PhysicalRecordsUsed() == 0) {
+    for (const TFilterPtr& filter : FFilters)
+      if (filter->FFilterBitmap) filter->FFilterBitmap->SetNumOfBits(0);
+    return;
+  }
   if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
   FFilterBitmap->SetNumOfBits(PhysicalRecordsUsed());
   if (FRangeInEffect) BuildRangeBitmap();

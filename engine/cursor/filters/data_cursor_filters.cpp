@@ -307,7 +307,17 @@ void TDataCursor::ApplyFilterChange(TFilter* Filter, int Build, std::size_t Rebu
   UpdateFiltersInEffect();
   if (!FIsOpen || IsRemote()) return;
   TCursorReadBracket bracket(*this);
+  // The filters' bitmaps were not kept while a key range stood for them.
+  if (SettleKeyRangeFilter()) {
+    Build = kBuildAll;
+    RebuildFrom = kNoRebuild;
+  }
   RefreshRange();
+  if (FKeyRangeFilter) {
+    RepositionCurrentRecord();
+    bracket.Close();
+    return;
+  }
   if (Build != kBuildNone) {
     const std::uint32_t start = GetTickCounter();
     if (Build == kBuildOne)
@@ -356,7 +366,17 @@ void TDataCursor::ResetFilter(TFilter* FilterHandle, std::uint8_t* RecordBuffer,
   }
   TCursorReadBracket bracket(*this);
   filter.ResetFilterExpression(RecordBuffer, ClientData, FieldCallback, LocaleID);
-  UpdateFilter(filter);
+  const bool stale = SettleKeyRangeFilter();
+  if (FKeyRangeFilter || stale) RefreshRange();
+  if (FKeyRangeFilter) {
+    if (Reposition) RepositionCurrentRecord();
+    bracket.Close();
+    return;
+  }
+  if (stale)
+    UpdateAllFilters();
+  else
+    UpdateFilter(filter);
   CombineFilterBitmaps();
   BuildFilterKeys();
   if (Reposition) RepositionCurrentRecord();
@@ -377,8 +397,10 @@ bool TDataCursor::HasActiveCallbackFilter() const noexcept {
 }
 
 // Physical order steps through the filter bitmap, so it needs one too.
+// A filter walked as a key range needs none while its index is active.
 void TDataCursor::UpdateFiltersInEffect() {
-  FFiltersInEffect = FIndexPos == kIndexPosPhysical || HasActiveFilter();
+  FFiltersInEffect = FIndexPos == kIndexPosPhysical ||
+                     (HasActiveFilter() && !(FKeyRangeFilter && FIndexPos == FKeyRangeIndexPos));
 }
 
 TOptimizeLevel TDataCursor::FilterOptimizeLevel() const noexcept {

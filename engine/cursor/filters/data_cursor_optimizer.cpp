@@ -370,7 +370,15 @@ bool TDataCursor::RewriteExpression(TExpToken* NextToken, bool UseCosts) {
 
 bool TDataCursor::ChangeToIndexForFields(std::uint16_t FieldNum, bool IsCaseInsensitive,
                                          bool AnyIndex) {
-  if (FDataTable == nullptr || FieldNum == 0) return false;
+  const std::int32_t best = IndexForFields(FieldNum, IsCaseInsensitive, AnyIndex);
+  if (best < 0) return false;
+  SelectIndex(static_cast<std::uint8_t>(best));
+  return true;
+}
+
+std::int32_t TDataCursor::IndexForFields(std::uint16_t FieldNum, bool IsCaseInsensitive,
+                                         bool AnyIndex) const {
+  if (FDataTable == nullptr || FieldNum == 0) return -1;
   const TFieldDefinition* field =
       FDataTable->GetFieldDefinitionByNumber(static_cast<std::int16_t>(FieldNum));
   const bool text = field != nullptr && field->DataType == kDataTypeString;
@@ -387,9 +395,7 @@ bool TDataCursor::ChangeToIndexForFields(std::uint16_t FieldNum, bool IsCaseInse
       best_size = definition->KeySize;
     }
   }
-  if (best < 0) return false;
-  SelectIndex(static_cast<std::uint8_t>(best));
-  return true;
+  return best;
 }
 
 }  // namespace rovida

@@ -55,6 +55,10 @@ class TFilter {
   bool FUseExistingBitmaps = false;
   std::int32_t FRemoteID = 0;
   bool FRewritten = false;
+  // When it is the only active filter and selects one key range of the
+  // active index, the cursor may walk that range instead of keeping
+  // bitmaps (the SQL statements' WHERE filters ask for it).
+  bool FWalkKeyRange = false;
 
  private:
   // Sized to the table's slots, so that any record number can be marked.

@@ -247,7 +247,7 @@ bool TDataCursor::LocateByFilter(std::uint16_t NumberOfFields, const TKeyFields&
   bool result = false;
   try {
     ActivateFilter(filter);
-    if (FFilterRecordCount != 0) {
+    if (FilterRecordCount() != 0) {
       SetToFirstRecord();
       FBOF = false;
       FEOF = false;

@@ -603,6 +603,7 @@ void TDataCursor::RepositionCurrentRecord() {
 // --- range and filters -----------------------------------------------------
 
 void TDataCursor::RefreshRangeAndFilters() {
+  SettleKeyRangeFilter();
   RefreshRange();
   if (!FFiltersInEffect) return;
   UpdateAllFilters();

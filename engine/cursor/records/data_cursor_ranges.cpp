@@ -53,6 +53,8 @@ void TDataCursor::SetRange(bool KeysProvided, const std::uint8_t* BeginBuffer,
   FBeginBuffer = begin;
   FEndBuffer = end;
   FRangeInEffect = true;
+  // The caller's range replaces a filter's; the filters keep bitmaps again.
+  FKeyRangeFilter = false;
   RefreshRangeAndFilters();
   RepositionCurrentRecord();
   bracket.Close();

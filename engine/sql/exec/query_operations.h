@@ -11,6 +11,9 @@
 
 namespace rovida {
 
+// The name of the in-memory database.
+inline constexpr const char* kMemoryDatabaseName = "Memory";
+
 class TDataDirectory;
 class TJoin;
 class TSourceTable;
@@ -103,6 +106,10 @@ void ValidateOrderBy(TDataQuery& Query);
 void ValidateGroupBy(TDataQuery& Query);
 void ValidateDistinct(TDataQuery& Query);
 void CreateResultTable(TDataQuery& Query);
+// The result can hold one row at most: one table read by equalities with
+// constants on every key field of one of its unique indexes, an identity
+// or a grouped result without groups. Such a result lives in memory.
+bool ResultHoldsOneRowAtMost(const TDataQuery& Query);
 void MapLiveResultFields(TDataQuery& Query);
 void WriteTablesInvolved(TDataQuery& Query);
 void RefreshExtraTables(TDataQuery& Query);

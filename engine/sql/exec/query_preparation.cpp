@@ -185,6 +185,16 @@ void InitSourceRecordBuffers(TDataQuery& Query) {
   for (const auto& table : Query.FSourceTables) table->InitializeCurRecordBuffer();
 }
 
+namespace {
+
+// The in-memory folder of a session's one-row results: beside its private
+// folder, under a name of its own.
+std::string ResultMemoryFolder(const TDataSession& Session) {
+  return AddTrailingPathDelimiter(Session.PrivateDirectory()) + "query results in memory";
+}
+
+}  // namespace
+
 void LocateResultTable(TDataQuery& Query) {
   TDataSession& session = Query.DataSession();
   const TDataEngine& engine = GetDataEngine();
@@ -196,7 +206,13 @@ void LocateResultTable(TDataQuery& Query) {
     Query.CheckQueryRights(Directory);
   };
   if (name.empty()) {
-    Query.FResultDataDirectory = &session.OpenDataDirectory("", session.PrivateDirectory(), false, false, false);
+    // A result of one row at most is made and dropped in memory: no file
+    // to create and delete for each look-up. Its folder is the session's
+    // own and found by name, so no directory on disk is ever taken for it.
+    Query.FResultDataDirectory =
+        ResultHoldsOneRowAtMost(Query)
+            ? &session.OpenDataDirectory(kMemoryDatabaseName, ResultMemoryFolder(session), false, false, true)
+            : &session.OpenDataDirectory("", session.PrivateDirectory(), false, false, false);
     Query.FResultTable = &TDataCursor::Create(*Query.FResultDataDirectory);
     const std::string temp = RemoveFileExtension(Query.FResultDataDirectory->GetTempDataTableName(),
                                                  engine.DataExtension());

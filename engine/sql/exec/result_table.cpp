@@ -2,7 +2,9 @@
 // field mapping of a live one, and the tables each execution refreshes.
 #include <algorithm>
 #include <array>
+#include <set>
 
+#include "engine/core/expr/exp_token.h"
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/runtime/data_session.h"
 #include "engine/core/storage/field_definition.h"
@@ -152,7 +154,47 @@ void BuildResultIndexes(TDataQuery& Q, std::array<TIndexDefinition, kIndexDefini
   }
 }
 
+// The fields that the ANDed conditions at the top of Node compare for
+// equality with a constant or parameter.
+void CollectEqualFields(const TExpToken* Node, std::set<std::uint16_t>& Fields) {
+  if (Node == nullptr) return;
+  if (Node->FTokenType == etBINARY && Node->FTokenOperator == eoAND) {
+    CollectEqualFields(Node->LeftExpToken(), Fields);
+    CollectEqualFields(Node->RightExpToken(), Fields);
+    return;
+  }
+  if ((Node->FTokenType != etBINARY && Node->FTokenType != etCOMPARE) || Node->FTokenOperator != eoEQ) return;
+  const TExpToken* left = Node->LeftExpToken();
+  const TExpToken* right = Node->RightExpToken();
+  if (left == nullptr || right == nullptr) return;
+  if (left->FTokenType == etCONST) std::swap(left, right);
+  if (left->FTokenType == etFIELD && right->FTokenType == etCONST) Fields.insert(left->FFieldNumber);
+}
+
 }  // namespace
+
+bool ResultHoldsOneRowAtMost(const TDataQuery& Q) {
+  if (Q.FIdentityOnly) return true;
+  if (Q.FSubSelectType != stNone || Q.FMergeType != mtNone || !Q.FMergeQueries.empty() || !Q.FSubQueries.empty() ||
+      Q.FJoinedResult || Q.FSourceTables.size() != 1)
+    return false;
+  if (Q.FGroupedResult && Q.FSingleRowResult) return true;
+  TDataCursor* cursor = Q.FSourceTables.front()->FDataCursor;
+  if (cursor == nullptr) return false;
+  std::set<std::uint16_t> fields;
+  CollectEqualFields(Q.FWhereExpressionTokens.get(), fields);
+  CollectEqualFields(Q.FScanExpressionTokens.get(), fields);
+  if (fields.empty()) return false;
+  for (int pos = 0; pos <= cursor->IndexCount(); ++pos) {
+    const TIndexDefinition* index = cursor->GetIndexDefinition(static_cast<std::uint8_t>(pos));
+    if (index == nullptr || !index->KeyUnique || index->KeyFieldCount == 0) continue;
+    bool covered = true;
+    for (std::uint8_t k = 0; covered && k < index->KeyFieldCount; ++k)
+      covered = fields.count(index->KeyFields[k]) > 0;
+    if (covered) return true;
+  }
+  return false;
+}
 
 void CreateResultTable(TDataQuery& Q) {
   std::vector<TFieldDefinition> fields;
@@ -195,6 +237,7 @@ void CreateResultTable(TDataQuery& Q) {
     throw;
   }
   if (add_password) session.DeletePassword(Q.FEncryptionPassword);
+  Q.FResultTableFresh = true;
 }
 
 void MapLiveResultFields(TDataQuery& Q) {

@@ -579,7 +579,8 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
   } else {
     WriteResultPlan(Q);
     result.DropFilter(nullptr);
-    result.EmptyTable();
+    if (!Q.FResultTableFresh) result.EmptyTable();
+    Q.FResultTableFresh = false;
     if (Q.FDistinctResult && !Q.FGroupedResult)
       result.SetIndexPos(IndexPosOf(result, "Distinct"));
     else if (Q.FGroupedResult && !Q.FSingleRowResult)

@@ -14,12 +14,6 @@
 
 namespace rovida {
 
-namespace {
-
-constexpr const char* kMemoryDatabaseName = "Memory";
-
-}  // namespace
-
 void TQueryStatement::PrepareStatement(const std::string& SQLText, std::int32_t SQLLineOffset,
                                        std::int32_t SQLColumnOffset) {
   if (IsRemote()) return PrepareRemote(SQLText, SQLLineOffset, SQLColumnOffset);

@@ -147,6 +147,9 @@ void ApplyAsFilter(TDataQuery& Q, TExpToken& Node, TExpTokenPtr Prepared, TSourc
   TKeptWhereFilter described = Prepared ? DescribeWhereFilter(Q, Node, *Prepared) : TKeptWhereFilter{};
   cursor.AddFilter(0, {}, Prepared.get(), true, nullptr, false, true, false, false, filter);
   (void)Prepared.release();
+  // The rows are read through the cursor's navigation alone: a condition
+  // on one key range of its index needs no bitmaps.
+  filter->FWalkKeyRange = true;
   const std::int64_t cost = filter->FFilterTokens != nullptr ? filter->FFilterTokens->FOptimizeCost : 0;
   const std::int32_t count = filter->FFilterTokens != nullptr ? filter->FFilterTokens->FOptimizeCount : 0;
   NoteWhereFilter(Q, std::move(described), *filter, Table, cost);

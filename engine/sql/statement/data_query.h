@@ -183,6 +183,9 @@ class TDataQuery final : public TExpSubSelect {
   bool FInPlaceResult = false;
   TDataDirectory* FResultDataDirectory = nullptr;
   TDataCursor* FResultTable = nullptr;
+  // The result table was created and has not been filled since: a run
+  // need not empty it.
+  bool FResultTableFresh = false;
   bool FHasBlobFields = false;
   std::vector<TSourceTable*> FLastSmallestTable;
   bool FWhereCostSet = false;

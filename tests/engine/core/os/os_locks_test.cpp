@@ -120,6 +120,33 @@ TEST_F(OSLocks, ARunOfByteLocksGoesBackInOneStep) {
   }));
 }
 
+TEST_F(OSLocks, ARunOfByteLocksIsTakenInOneStepAndReleasedByteByByte) {
+  // Records 3..10 in one call: all or none.
+  ASSERT_TRUE(LockPhysicalFile(b_, kRecordLockByte - 12, 1));
+  EXPECT_FALSE(LockPhysicalFileBytes(a_, kRecordLockByte - 12, 10)) << "a byte of another handle";
+  EXPECT_TRUE(LockPhysicalFile(a_, kRecordLockByte - 3, 1)) << "nothing of the refused run is held";
+  EXPECT_FALSE(LockPhysicalFileBytes(a_, kRecordLockByte - 10, 8)) << "a byte of its own";
+  ASSERT_TRUE(UnlockPhysicalFile(a_, kRecordLockByte - 3, 1));
+  ASSERT_TRUE(LockPhysicalFileBytes(a_, kRecordLockByte - 10, 8));
+  EXPECT_TRUE(InChild([&] {
+    const TFileHandle h = Open();
+    return h > 0 && !LockPhysicalFile(h, kRecordLockByte - 10, 1) && !LockPhysicalFile(h, kRecordLockByte - 3, 1) &&
+           LockPhysicalFile(h, kRecordLockByte - 2, 1) && LockPhysicalFile(h, kRecordLockByte - 11, 1);
+  }));
+  // Each byte is a lock of its own: one goes alone, the rest as a run.
+  EXPECT_FALSE(UnlockPhysicalFile(a_, kRecordLockByte - 10, 8)) << "not one lock of eight bytes";
+  EXPECT_TRUE(UnlockPhysicalFile(a_, kRecordLockByte - 6, 1));
+  EXPECT_TRUE(LockPhysicalFile(b_, kRecordLockByte - 6, 1));
+  EXPECT_FALSE(LockPhysicalFile(b_, kRecordLockByte - 7, 1));
+  EXPECT_TRUE(UnlockPhysicalFileBytes(a_, kRecordLockByte - 5, 3));
+  EXPECT_TRUE(UnlockPhysicalFileBytes(a_, kRecordLockByte - 10, 4));
+  EXPECT_TRUE(InChild([&] {
+    const TFileHandle h = Open();
+    return h > 0 && LockPhysicalFile(h, kRecordLockByte - 10, 4) && LockPhysicalFile(h, kRecordLockByte - 5, 3);
+  }));
+  EXPECT_FALSE(LockPhysicalFileBytes(a_, kRecordLockByte - 1, 0));
+}
+
 TEST_F(OSLocks, LocksLieFarBeyondTheEndOfTheFile) {
   // Record n's byte lies inside the table lock range: a locked record
   // keeps the table lock out, on the same handle too.

@@ -244,6 +244,65 @@ TEST_F(RecordLocks, CommitWithoutReleasingLocksStaysInTheTransaction) {
   EXPECT_EQ(Table.Calls.size(), 2u);
 }
 
+// A transaction's appends past the table's end lock the records after them
+// ahead, in one step; other processes still find every record it appended
+// or changed held until it ends, and the table lock refused.
+TEST_F(RecordLocks, AppendsOfATransactionLockTheRecordsAfterThemAhead) {
+  for (int i = 0; i < 10; ++i) Data->IncEndingNumber();  // records 1..10 exist
+  const std::int32_t run = TTableLocks::kReservedRecordRun;
+  TTableLocks locks(Table);
+  // Outside a transaction an append past the end locks its record alone.
+  locks.LockRecord(11);
+  locks.ReadUnlockTable();
+  EXPECT_TRUE(DataFree(RecordByte(12)));
+  locks.UnlockRecord(11);
+
+  locks.StartTransaction();
+  // A record of the table is never locked ahead of its neighbours.
+  locks.LockRecord(4);
+  locks.UnlockRecord(4);
+  EXPECT_TRUE(DataFree(RecordByte(5)));
+  EXPECT_FALSE(DataFree(RecordByte(4)));
+  // The first append past the end locks the run after it too.
+  locks.LockRecord(11);
+  EXPECT_FALSE(DataFree(RecordByte(10 + run)));
+  EXPECT_TRUE(DataFree(RecordByte(11 + run)));
+  EXPECT_TRUE(locks.ReservedRecordLocks().IsBitSet(12));
+  EXPECT_FALSE(locks.RecordIsLocked(12));
+  locks.UnlockRecord(11);
+  for (std::int32_t record = 12; record <= 14; ++record) {
+    locks.LockRecord(record);
+    EXPECT_TRUE(locks.RecordIsLocked(record));
+    EXPECT_FALSE(locks.ReservedRecordLocks().IsBitSet(record));
+    locks.UnlockRecord(record);
+  }
+  EXPECT_EQ(ErrorCodeOf([&] { locks.UnlockRecord(15); }), ROVIDA_UNLOCKFAILED);
+  for (std::int32_t record : {4, 11, 12, 14}) EXPECT_FALSE(DataFree(RecordByte(record))) << record;
+  EXPECT_FALSE(DataFree(kTableLockStart, kTableLockLength));
+  EXPECT_EQ(ErrorCodeOf([&] { locks.LockTable(); }), ROVIDA_LOCKED);
+  locks.CommitTransaction(false, true);
+  EXPECT_TRUE(DataFree(RecordByte(10 + run), run + 10));
+  EXPECT_EQ(locks.ReservedRecordLocks().GetTotalBitsSet(), 0);
+
+  // A byte of the run held elsewhere: the append locks its own record
+  // alone, and the other process's record stays refused.
+  TLockHolder other(DataName, RecordByte(100), 1);
+  ASSERT_TRUE(other.Holding());
+  locks.StartTransaction();
+  locks.LockRecord(11);
+  EXPECT_TRUE(DataFree(RecordByte(12)));
+  EXPECT_EQ(locks.ReservedRecordLocks().GetTotalBitsSet(), 0);
+  EXPECT_EQ(ErrorCodeOf([&] { locks.LockRecord(100); }), ROVIDA_RECLOCKFAILED);
+  locks.LockRecord(101);
+  EXPECT_FALSE(DataFree(RecordByte(102)));
+  locks.UnlockRecord(11);
+  locks.UnlockRecord(101);
+  // A rollback gives the run back as well.
+  locks.RollbackTransaction();
+  EXPECT_TRUE(DataFree(RecordByte(100 + run), run));
+  EXPECT_TRUE(DataFree(RecordByte(99), 89));
+}
+
 TEST_F(RecordLocks, CommitRefusedByAReaderKeepsTheTransaction) {
   TShortLockWaits short_waits(3);
   TTableLocks locks(Table);

@@ -253,5 +253,143 @@ TEST_F(CursorFilterKeyNavigationTest, SkipsRecordsAnotherCursorDeletedOrMovedMid
   Cursor->DropFilter(filter);
 }
 
+
+// --- a filter walked as a key range of the active index -------------------------------------------------
+
+// What a walk shows: each record with its logical number, then the counts.
+struct TSeen {
+  std::vector<std::int32_t> Codes;
+  std::vector<std::int32_t> Numbers;
+  std::int32_t Count = 0;
+  std::int32_t Passed = 0;
+  bool operator==(const TSeen&) const = default;
+};
+
+class CursorFilterKeyRangeTest : public CursorFilterKeyNavigationTest {
+ protected:
+  TFilter* AddWalked(const std::string& Text, bool Walked) {
+    TFilter* handle = nullptr;
+    Cursor->AddFilter(0, Text, nullptr, false, nullptr, false, true, false, false, handle);
+    handle->FWalkKeyRange = Walked;
+    Cursor->ActivateFilter(handle);
+    return handle;
+  }
+
+  TSeen See() {
+    TSeen seen;
+    Bytes record(Cursor->RecordSize());
+    Cursor->SetToBegin();
+    while (Cursor->GetNextRecord(record.data()) == 0 && seen.Codes.size() <= kRows) {
+      seen.Codes.push_back(CodeOf(*Cursor, record));
+      seen.Numbers.push_back(Cursor->RecordNumber());
+    }
+    seen.Count = Cursor->RecordCount();
+    seen.Passed = Cursor->FilterRecordCount();
+    return seen;
+  }
+
+  // The same filter kept in bitmaps gives the same walk.
+  TSeen SeeWithBitmaps(const std::string& Text) {
+    TFilter* filter = AddWalked(Text, false);
+    TSeen seen = See();
+    Cursor->DropFilter(filter);
+    return seen;
+  }
+
+  // Without bitmaps: neither the filter's own nor a key list was built.
+  static bool WalkedWithoutBitmaps(TDataCursor& C, TFilter* Filter) {
+    return C.FilterKeys().empty() && (!Filter->FFilterBitmap || Filter->FFilterBitmap->NumOfBits() == 0) &&
+           C.FiltersInEffect() && !C.RangeInEffect();
+  }
+};
+
+TEST_F(CursorFilterKeyRangeTest, AConditionOnTheActiveIndexIsWalkedAsItsKeyRange) {
+  struct Case {
+    const char* Text;
+    std::uint8_t Index;
+    bool Walked;
+  };
+  const Case cases[] = {
+      {"Grp = 0", kByGroup, true},
+      {"Grp BETWEEN 3 AND 5", kByGroup, true},
+      {"Grp >= 95", kByGroup, true},
+      {"Grp <= 1", kByGroup, true},
+      {"Grp IN (7)", kByGroup, true},
+      {"Code = 1200", kPrimary, true},
+      {"Grp > 95", kByGroup, false},       // an exclusive end
+      {"Grp IN (7, 9)", kByGroup, false},  // two ranges
+      {"Grp = 0", kPrimary, false},        // another index
+      {"Grp * 2 = 0", kByGroup, false},    // evaluated record by record
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Cursor->SetIndexPos(c.Index);
+    const TSeen want = SeeWithBitmaps(c.Text);
+    ASSERT_FALSE(want.Codes.empty());
+    TFilter* filter = AddWalked(c.Text, true);
+    EXPECT_EQ(WalkedWithoutBitmaps(*Cursor, filter), c.Walked);
+    EXPECT_EQ(See(), want);
+    EXPECT_EQ(Walk(*Cursor, true), std::vector<std::int32_t>(want.Codes.rbegin(), want.Codes.rend()));
+    // Record numbers and bookmarks lead to the same records.
+    Bytes record(Cursor->RecordSize());
+    const std::size_t middle = want.Codes.size() / 2;
+    ASSERT_TRUE(Cursor->SetToRecordNumber(want.Numbers[middle]));
+    ASSERT_EQ(Cursor->GetCurrentRecord(record.data(), false), 0);
+    EXPECT_EQ(CodeOf(*Cursor, record), want.Codes[middle]);
+    Bytes bookmark(Cursor->BookmarkSize());
+    Cursor->GetBookmark(bookmark.data());
+    Cursor->SetToEnd();
+    ASSERT_TRUE(Cursor->SetToBookmark(bookmark.data(), false));
+    ASSERT_EQ(Cursor->GetNextRecord(record.data()), middle + 1 < want.Codes.size() ? 0 : ROVIDA_EOF);
+    if (middle + 1 < want.Codes.size()) {
+      EXPECT_EQ(CodeOf(*Cursor, record), want.Codes[middle + 1]);
+    }
+    Cursor->DropFilter(filter);
+  }
+}
+
+TEST_F(CursorFilterKeyRangeTest, TheKeyRangeGivesWayToRangesFiltersIndexesAndWrites) {
+  Cursor->SetIndexPos(kByGroup);
+  const TSeen zero = SeeWithBitmaps("Grp = 0");
+  TFilter* walked = AddWalked("Grp BETWEEN 0 AND 2", true);
+  ASSERT_TRUE(WalkedWithoutBitmaps(*Cursor, walked));
+  // A second filter: both filters' bitmaps are built and combined.
+  TFilter* second = AddActive("Grp < 1");
+  EXPECT_EQ(See(), zero);
+  Cursor->DropFilter(second);
+  EXPECT_TRUE(Cursor->FilterKeys().empty());
+  // The caller's range narrows it, and goes again.
+  Bytes low(Cursor->RecordSize());
+  Cursor->InitRecord(low.data());
+  const std::int32_t group = 0;
+  Cursor->PutField(kGroup, low.data(), &group);
+  Cursor->SetRange(false, low.data(), 1, low.data(), 1);
+  EXPECT_TRUE(Cursor->RangeInEffect());
+  EXPECT_EQ(See().Codes, zero.Codes);
+  Cursor->ResetRange();
+  EXPECT_FALSE(Cursor->RangeInEffect());
+  const TSeen all = See();
+  // Another index: the bitmaps come back, in that index's order.
+  Cursor->SetIndexPos(kPrimary);
+  std::vector<std::int32_t> sorted = all.Codes;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(See().Codes, sorted);
+  Cursor->SetIndexPos(kByGroup);
+  EXPECT_EQ(See(), all);
+  // Deactivated, then active again with the bitmaps skipped meanwhile.
+  Cursor->DeactivateFilter(walked);
+  EXPECT_EQ(See().Codes.size(), static_cast<std::size_t>(kRows));
+  Cursor->ActivateFilter(walked);
+  EXPECT_EQ(See(), all);
+  // Writes of this cursor and of another one are in view at once.
+  Append(*Cursor, kRows + 1, 1);
+  Append(OpenOther(), kRows + 2, 2);
+  Append(*Other, kRows + 3, 3);
+  const TSeen after = See();
+  EXPECT_EQ(after, SeeWithBitmaps("Grp BETWEEN 0 AND 2"));
+  EXPECT_EQ(after.Count, all.Count + 2);
+  Cursor->DropFilter(walked);
+}
+
 }  // namespace
 }  // namespace rovida

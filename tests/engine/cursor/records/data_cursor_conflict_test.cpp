@@ -545,6 +545,39 @@ TEST_F(CursorTwoProcessTest, PessimisticLockKeepsAnotherProcessOut) {
   EXPECT_EQ(NameOfRank(1), "child");
 }
 
+// What the other process finds locked of records 1..30, one character a
+// record ('L' locked, '.' free), and then 'T' when the table lock is
+// refused or 't' when it is granted.
+std::string LocksSeenByAnotherProcess(const std::string& Folder) {
+  EXPECT_EQ(RunChildProcess("lock-every-record", Folder), 0);
+  std::ifstream in(std::filesystem::path(Folder) / "child-locks");
+  std::string seen;
+  in >> seen;
+  return seen;
+}
+
+// A transaction holds every record it appended, changed or deleted until
+// it ends, whichever way the locks are taken; the records after its
+// appends past the end are held ahead; the rest stay free.
+TEST_F(CursorTwoProcessTest, AnotherProcessFindsEveryRecordOfATransactionLocked) {
+  Session->SetLockProtocol(kPessimistic);
+  EXPECT_EQ(LocksSeenByAnotherProcess(Folder), std::string(30, '.') + "t");
+  Directory->StartTransaction(false);
+  for (std::int32_t code = kSeedRecords + 1; code <= kSeedRecords + 5; ++code)
+    Append(code, EmailOf(code), "new", "");
+  Seek(*Cursor, 3, Record, true);
+  PutText(*Cursor, kName, Record.data(), "parent");
+  Cursor->ModifyRecord(Record.data());
+  Seek(*Cursor, 5, Record, false);
+  Cursor->DeleteRecord(Record.data());
+  // Into the slot the delete freed.
+  Append(kSeedRecords + 6, EmailOf(kSeedRecords + 6), "new", "");
+  EXPECT_EQ(LocksSeenByAnotherProcess(Folder), "..L.L" + std::string(15, '.') + std::string(10, 'L') + "T");
+  Directory->CommitTransaction(false, true, false);
+  EXPECT_EQ(LocksSeenByAnotherProcess(Folder), std::string(30, '.') + "t");
+  EXPECT_EQ(View(*Cursor).Count, kSeedRecords + 5);
+}
+
 // The second process of the tests above; does nothing unless started by
 // them.
 TEST(CursorConflictChild, PlaysTheRoleItIsGiven) {
@@ -573,6 +606,22 @@ TEST(CursorConflictChild, PlaysTheRoleItIsGiven) {
         Seek(cursor, 1, record, true);
         PutText(cursor, kName, record.data(), "child");
         cursor.ModifyRecord(record.data());
+      } else if (name == "lock-every-record") {
+        std::string seen;
+        for (std::int32_t number = 1; number <= 30; ++number) {
+          const std::int32_t code = ErrorCodeOf([&] {
+            cursor.LockRecord(number);
+            cursor.UnlockRecord(number);
+          });
+          EXPECT_TRUE(code == 0 || code == ROVIDA_RECLOCKFAILED) << number << ": " << code;
+          seen += code == 0 ? '.' : 'L';
+        }
+        const std::int32_t code = ErrorCodeOf([&] {
+          cursor.LockTable();
+          cursor.UnlockTable();
+        });
+        seen += code == 0 ? 't' : 'T';
+        std::ofstream(std::filesystem::path(folder) / "child-locks") << seen;
       } else if (name == "delete-rank-2") {
         Seek(cursor, 2, record, false);
         cursor.DeleteRecord(record.data());

@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,45 @@ TEST_F(QueryResultsTest, ALiveResultSeesLaterChangesACannedOneDoesNot) {
   EXPECT_EQ(Execute(canned), "3\tr0\n9\tr0\n12\tr0\n15\tr0\n18\tr0\n30\tr0\n");
   live.Destroy();
   canned.Destroy();
+}
+
+// A canned result of one row at most is made in memory: no file of it
+// appears in the private folder, and it reads, runs again and saves as
+// any other. Larger results keep their files there.
+TEST_F(QueryResultsTest, AOneRowResultLeavesNoFileInThePrivateFolder) {
+  test_support::TempFolder private_folder;
+  Session->SetPrivateDirectory(private_folder.Text());
+  auto files = [&] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(private_folder.Path()))
+      count += entry.path().extension() == ".dat" ? 1 : 0;
+    return count;
+  };
+  struct TCase {
+    const char* Sql;
+    bool InMemory;
+    const char* Rows;
+  };
+  const TCase cases[] = {
+      {"SELECT k, w FROM t WHERE k = 7", true, "7\tr1\n"},
+      {"SELECT w FROM t WHERE 8 = k AND w = 'r2'", true, "r2\n"},
+      {"SELECT k FROM t WHERE k = 99", true, ""},
+      {"SELECT COUNT(*) FROM t WHERE v > 10", true, "10\n"},
+      {"SELECT k FROM t WHERE k = 7 OR k = 8", false, "7\n8\n"},
+      {"SELECT k FROM t WHERE v = 3", false, "18\n"},  // ByV is not unique
+      {"SELECT k FROM t WHERE k > 18", false, "19\n20\n"},
+  };
+  for (const TCase& c : cases) {
+    TQueryStatement& statement = Prepare(c.Sql, false);
+    EXPECT_EQ(Execute(statement), c.Rows) << c.Sql;
+    EXPECT_EQ(Execute(statement), c.Rows) << c.Sql;
+    EXPECT_EQ(files(), c.InMemory ? 0 : 1) << c.Sql;
+    statement.SaveResultToTable("", "saved", false);
+    statement.Destroy();
+    EXPECT_EQ(files(), 0) << c.Sql;
+    EXPECT_EQ(Run("SELECT * FROM saved"), c.Rows) << c.Sql;
+    Run("DROP TABLE saved");
+  }
 }
 
 TEST_F(QueryResultsTest, ParametersTakeNewValuesOnEachExecution) {
