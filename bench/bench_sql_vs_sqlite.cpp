@@ -18,13 +18,17 @@
 // "CASE: rovida N/s, sqlite M/s, ratio R" (rows per second, R above 1 when
 // the engine is faster).
 //
-// bench_sql_vs_sqlite [--rows N] [--fsync]   (N defaults to 200,000)
+// bench_sql_vs_sqlite [--rows N] [--fsync] [--case TEXT] [--engine-only]
+// (N defaults to 200,000; --case times only the cases whose name holds
+// TEXT, the bulk INSERT still loading the rows; --engine-only skips SQLite
+// and prints the engine's rates alone, to profile one side)
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -53,6 +57,8 @@ constexpr std::int32_t kLinesPerSale = 4;
 struct TOptions {
   std::int32_t Rows = 200000;
   bool Sync = false;
+  std::string Case;  // times only the cases whose name holds it
+  bool EngineOnly = false;
 };
 
 std::string NameOf(std::int32_t Id) { return "item-" + std::to_string(Id); }
@@ -434,9 +440,26 @@ class TSqliteSide {
 
 // --- the cases ----------------------------------------------------------------
 
+const char* const kCaseNames[] = {"bulk INSERT, one transaction",
+                                  "point SELECT by primary key",
+                                  "point SELECT prepared for each look-up",
+                                  "range SELECT ordered by index (rows)",
+                                  "GROUP BY with SUM and COUNT (rows)",
+                                  "UPDATE of 10% by key range (rows)",
+                                  "DELETE of 10% by key range (rows)",
+                                  "sales of a day joined to their items (rows)",
+                                  "sales of a day joined to items and products (rows)",
+                                  "amount per category of a month's sales, 3 tables (lines)"};
+constexpr std::size_t kCaseCount = std::size(kCaseNames);
+
+bool CaseWanted(const TOptions& Options, std::size_t Case) {
+  return Options.Case.empty() || std::string(kCaseNames[Case]).find(Options.Case) != std::string::npos;
+}
+
 struct TCaseResult {
-  double Rate;          // rows per second
-  std::int64_t Rows;    // rows read or changed, compared between the sides
+  double Rate = 0;        // rows per second
+  std::int64_t Rows = 0;  // rows read or changed, compared between the sides
+  bool Ran = false;
 };
 
 // Runs every case on one side.
@@ -447,61 +470,83 @@ std::vector<TCaseResult> RunCases(TSide& Side, const TOptions& Options) {
   const std::int32_t ranges = 200;
   const std::int32_t groups_per_range = 5;  // half a percent of the rows each
   const std::int32_t group_runs = 3;
-  std::vector<TCaseResult> results;
+  std::vector<TCaseResult> results(kCaseCount);
   std::mt19937 random(42);
+  // Times the case when it is wanted; Work gives its rate and rows.
+  auto run = [&](std::size_t Case, auto&& Work) {
+    if (!CaseWanted(Options, Case)) return;
+    results[Case] = Work();
+    results[Case].Ran = true;
+  };
 
+  // The rows every other case reads: loaded even when not timed.
   double t = Seconds([&] {
     Side.Begin();
     for (std::int32_t id = 1; id <= n; ++id) Side.Insert(id);
     Side.Commit();
   });
-  results.push_back({n / t, n});
+  results[0] = {n / t, n, CaseWanted(Options, 0)};
 
   std::uniform_int_distribution<std::int32_t> any_id(1, n);
-  std::int64_t rows = 0;
-  t = Seconds([&] {
-    for (std::int32_t i = 0; i < lookups; ++i) rows += Side.Point(any_id(random));
+  run(1, [&] {
+    std::int64_t rows = 0;
+    const double s = Seconds([&] {
+      for (std::int32_t i = 0; i < lookups; ++i) rows += Side.Point(any_id(random));
+    });
+    return TCaseResult{lookups / s, rows};
   });
-  results.push_back({lookups / t, rows});
 
   const std::int32_t lookups_anew = std::min<std::int32_t>(n, 5000);
-  rows = 0;
-  t = Seconds([&] {
-    for (std::int32_t i = 0; i < lookups_anew; ++i) rows += Side.PointAnew(any_id(random));
+  run(2, [&] {
+    std::int64_t rows = 0;
+    const double s = Seconds([&] {
+      for (std::int32_t i = 0; i < lookups_anew; ++i) rows += Side.PointAnew(any_id(random));
+    });
+    return TCaseResult{lookups_anew / s, rows};
   });
-  results.push_back({lookups_anew / t, rows});
 
-  rows = 0;
   std::uniform_int_distribution<std::int32_t> any_group(0, kGroups - groups_per_range);
-  t = Seconds([&] {
-    for (std::int32_t i = 0; i < ranges; ++i) {
-      const std::int32_t first = any_group(random);
-      rows += Side.Range(first, first + groups_per_range - 1);
-    }
+  run(3, [&] {
+    std::int64_t rows = 0;
+    const double s = Seconds([&] {
+      for (std::int32_t i = 0; i < ranges; ++i) {
+        const std::int32_t first = any_group(random);
+        rows += Side.Range(first, first + groups_per_range - 1);
+      }
+    });
+    return TCaseResult{static_cast<double>(rows) / s, rows};
   });
-  results.push_back({static_cast<double>(rows) / t, rows});
 
-  rows = 0;
-  t = Seconds([&] {
-    for (std::int32_t i = 0; i < group_runs; ++i) rows += Side.Group();
+  run(4, [&] {
+    std::int64_t rows = 0;
+    const double s = Seconds([&] {
+      for (std::int32_t i = 0; i < group_runs; ++i) rows += Side.Group();
+    });
+    return TCaseResult{static_cast<double>(n) * group_runs / s, rows};
   });
-  results.push_back({static_cast<double>(n) * group_runs / t, rows});
 
   // Keys of the fourth tenth, then of the sixth.
   const std::int32_t tenth = n / 10;
-  t = Seconds([&] {
-    Side.Begin();
-    rows = Side.Update(3 * tenth + 1, 4 * tenth);
-    Side.Commit();
+  run(5, [&] {
+    std::int64_t rows = 0;
+    const double s = Seconds([&] {
+      Side.Begin();
+      rows = Side.Update(3 * tenth + 1, 4 * tenth);
+      Side.Commit();
+    });
+    return TCaseResult{static_cast<double>(rows) / s, rows};
   });
-  results.push_back({static_cast<double>(rows) / t, rows});
-  t = Seconds([&] {
-    Side.Begin();
-    rows = Side.Delete(5 * tenth + 1, 6 * tenth);
-    Side.Commit();
+  run(6, [&] {
+    std::int64_t rows = 0;
+    const double s = Seconds([&] {
+      Side.Begin();
+      rows = Side.Delete(5 * tenth + 1, 6 * tenth);
+      Side.Commit();
+    });
+    return TCaseResult{static_cast<double>(rows) / s, rows};
   });
-  results.push_back({static_cast<double>(rows) / t, rows});
 
+  if (!CaseWanted(Options, 7) && !CaseWanted(Options, 8) && !CaseWanted(Options, 9)) return results;
   // The joins, on tables loaded outside the timing.
   Side.CreateSales();
   Side.Begin();
@@ -509,23 +554,28 @@ std::vector<TCaseResult> RunCases(TSide& Side, const TOptions& Options) {
   for (std::int32_t id = 1; id <= SalesOf(n); ++id) Side.InsertSale(id);
   Side.Commit();
   const std::int32_t days = 50;
+  std::size_t join_case = 7;
   for (auto join : {&TSide::JoinTwo, &TSide::JoinThree}) {
-    rows = 0;
-    t = Seconds([&] {
-      for (std::int32_t day = 0; day < days; ++day) rows += (Side.*join)(day * 7 % kDays);
+    run(join_case++, [&] {
+      std::int64_t rows = 0;
+      const double s = Seconds([&] {
+        for (std::int32_t day = 0; day < days; ++day) rows += (Side.*join)(day * 7 % kDays);
+      });
+      return TCaseResult{static_cast<double>(rows) / s, rows};
     });
-    results.push_back({static_cast<double>(rows) / t, rows});
   }
   const std::int32_t months = 3;
-  std::int64_t lines = 0;
-  rows = 0;
-  t = Seconds([&] {
-    for (std::int32_t month = 0; month < months; ++month) rows += Side.Report(month * 30, month * 30 + 29);
+  run(9, [&] {
+    std::int64_t rows = 0;
+    const double s = Seconds([&] {
+      for (std::int32_t month = 0; month < months; ++month) rows += Side.Report(month * 30, month * 30 + 29);
+    });
+    // A month holds 30 days' sales and their lines.
+    std::int64_t lines = 0;
+    for (std::int32_t id = 1; id <= SalesOf(n); ++id)
+      if (DayOf(id) < months * 30) lines += kLinesPerSale;
+    return TCaseResult{static_cast<double>(lines) / s, rows};
   });
-  // A month holds 30 days' sales and their lines.
-  for (std::int32_t id = 1; id <= SalesOf(n); ++id)
-    if (DayOf(id) < months * 30) lines += kLinesPerSale;
-  results.push_back({static_cast<double>(lines) / t, rows});
   return results;
 }
 
@@ -538,8 +588,12 @@ int main(int argc, char** argv) {
       options.Rows = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--fsync") == 0) {
       options.Sync = true;
+    } else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) {
+      options.Case = argv[++i];
+    } else if (std::strcmp(argv[i], "--engine-only") == 0) {
+      options.EngineOnly = true;
     } else {
-      std::fprintf(stderr, "usage: bench_sql_vs_sqlite [--rows N] [--fsync]\n");
+      std::fprintf(stderr, "usage: bench_sql_vs_sqlite [--rows N] [--fsync] [--case TEXT] [--engine-only]\n");
       return 2;
     }
   }
@@ -550,16 +604,6 @@ int main(int argc, char** argv) {
   PrintSettings("bench_sql_vs_sqlite", options.Rows, DurabilityOf(options.Sync),
                 "prepared statements with parameters, live SELECT results where possible, changes in explicit "
                 "transactions");
-  const char* names[] = {"bulk INSERT, one transaction",
-                         "point SELECT by primary key",
-                         "point SELECT prepared for each look-up",
-                         "range SELECT ordered by index (rows)",
-                         "GROUP BY with SUM and COUNT (rows)",
-                         "UPDATE of 10% by key range (rows)",
-                         "DELETE of 10% by key range (rows)",
-                         "sales of a day joined to their items (rows)",
-                         "sales of a day joined to items and products (rows)",
-                         "amount per category of a month's sales, 3 tables (lines)"};
   std::filesystem::path folder;
   int status = 0;
   try {
@@ -569,15 +613,21 @@ int main(int argc, char** argv) {
       TEngineSide engine(folder.string(), options.Sync);
       engine_results = RunCases(engine, options);
     }
-    {
+    if (!options.EngineOnly) {
       TSqliteSide sqlite((folder / "items.sqlite").string(), options.Sync);
       sqlite_results = RunCases(sqlite, options);
     }
     for (std::size_t i = 0; i < engine_results.size(); ++i) {
+      if (!engine_results[i].Ran) continue;
+      if (options.EngineOnly) {
+        std::printf("%s: rovida %.0f/s\n", kCaseNames[i], engine_results[i].Rate);
+        continue;
+      }
       if (engine_results[i].Rows != sqlite_results[i].Rows)
-        throw std::runtime_error(std::string(names[i]) + ": rovida saw " + std::to_string(engine_results[i].Rows) +
-                                 " rows, sqlite " + std::to_string(sqlite_results[i].Rows));
-      Report(names[i], engine_results[i].Rate, sqlite_results[i].Rate);
+        throw std::runtime_error(std::string(kCaseNames[i]) + ": rovida saw " +
+                                 std::to_string(engine_results[i].Rows) + " rows, sqlite " +
+                                 std::to_string(sqlite_results[i].Rows));
+      Report(kCaseNames[i], engine_results[i].Rate, sqlite_results[i].Rate);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_sql_vs_sqlite: %s\n", e.what());

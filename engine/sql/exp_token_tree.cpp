@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "engine/core/text/os_collation.h"
 #include "engine/core/text/sql_plan_text.h"
+#include "engine/sql/name_match.h"
 
 namespace rovida {
 
@@ -136,7 +136,7 @@ TExpOperator AggregateNameToOperator(std::string_view Name) {
                                                              {"COUNT", eoCOUNT},
                                                              {"LIST", eoLIST}}};
   for (const TAggregate& aggregate : kAggregates)
-    if (CompareShortText(Name, aggregate.Name) == 0) return aggregate.Operator;
+    if (SameName(Name, aggregate.Name)) return aggregate.Operator;
   return eoNOTDEFINED;
 }
 

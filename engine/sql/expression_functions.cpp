@@ -2,12 +2,13 @@
 // type names of the expression grammar.
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/storage/field_sizes.h"
-#include "engine/core/text/os_collation.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/expression_parser.h"
+#include "engine/sql/name_match.h"
 
 namespace rovida {
 
@@ -39,7 +40,7 @@ enum class TSyntax : std::uint8_t {
 };
 
 struct TFunctionEntry {
-  const char* Name;
+  std::string_view Name;  // plain ASCII, as every name here
   TExpOperator Operator;
   TSyntax Syntax;
   const char* Separator;  // the keyword that may stand for the first ","
@@ -125,7 +126,7 @@ constexpr std::array<TFunctionEntry, 69> kFunctions = {{
 }};
 
 struct TNiladicEntry {
-  const char* Name;
+  std::string_view Name;  // plain ASCII
   TExpOperator Operator;
   std::uint8_t DataType;
   std::int32_t DataSize;
@@ -137,6 +138,16 @@ constexpr std::array<TNiladicEntry, 4> kCurrentValues = {{
     {"CURRENT_TIMESTAMP", eoCURTIMESTAMP, kDataTypeTimeStamp, 8},
     {"CURRENT_GUID", eoCURGUID, kDataTypeString, 39},
 }};
+
+// The look-up below matches a plain token against these names as bytes.
+template <class TEntries>
+constexpr bool NamesArePlain(const TEntries& Entries) {
+  for (const auto& entry : Entries)
+    for (const char c : entry.Name)
+      if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+static_assert(NamesArePlain(kFunctions) && NamesArePlain(kCurrentValues));
 
 constexpr std::array<const char*, 10> kExtractParts = {"YEAR",      "MONTH", "WEEK",   "DAY",    "DAYOFWEEK",
                                                        "DAYOFYEAR", "HOUR",  "MINUTE", "SECOND", "MSECOND"};
@@ -165,7 +176,8 @@ TExpTokenPtr TExpressionParser::ParseFunction(TParseOptions ParseOptions) {
   // all of them.
   if (FToken != kTokenSymbol) return nullptr;
   const std::string token = TokenAsString();
-  auto named = [&](std::string_view Name) { return CompareShortText(token, Name) == 0; };
+  const bool plain = IsPlainName(token);
+  auto named = [&](std::string_view Name) { return plain ? SamePlainName(token, Name) : SameName(token, Name); };
   for (const TNiladicEntry& entry : kCurrentValues) {
     if (!named(entry.Name)) continue;
     MarkSaveToken();

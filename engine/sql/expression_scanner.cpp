@@ -4,8 +4,8 @@
 
 #include "engine/core/text/char_classes.h"
 #include "engine/core/base/engine_error.h"
-#include "engine/core/text/os_collation.h"
 #include "engine/sql/expression_parser.h"
+#include "engine/sql/name_match.h"
 
 namespace rovida {
 
@@ -206,11 +206,15 @@ bool TExpressionParser::TokenIsSymbol() const noexcept {
 }
 
 bool TExpressionParser::CheckTokenSymbol(std::string_view Value) const {
-  return FToken == kTokenSymbol && CompareShortText(TokenAsString(), Value) == 0;
+  // A symbol holds no quotes: its text is the literal itself.
+  if (FToken != kTokenSymbol || FTokenPtr < 0 || FPtr < FTokenPtr) return false;
+  return SameName(std::string_view(FExpression).substr(static_cast<std::size_t>(FTokenPtr),
+                                                       static_cast<std::size_t>(FPtr - FTokenPtr)),
+                  Value);
 }
 
 bool TExpressionParser::CheckTokenString(std::string_view Value) const {
-  return FToken == kTokenString && CompareShortText(TokenAsString(), Value) == 0;
+  return FToken == kTokenString && SameName(TokenAsString(), Value);
 }
 
 bool TExpressionParser::SkipToken(char Value) {

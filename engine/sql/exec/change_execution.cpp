@@ -3,7 +3,9 @@
 // statement's own that is committed every few rows (the commit interval),
 // so that a statement stopped half-way leaves only whole intervals.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "engine/core/tables/data_directory.h"
@@ -141,7 +143,12 @@ void StoreValue(TDataQuery& Q, TDataCursor& Cursor, std::uint8_t* Record, const 
   }
   const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(std::max(node.DataSize(), 0)),
                                                  kMaxStoredValueSize);
-  std::vector<std::uint8_t> buffer(std::max<std::size_t>(kMaxStoredValueSize, Column.FDataSize) + 1, 0);
+  // A value of any ordinary column fits on the stack; a longer column
+  // gets a buffer of its own.
+  std::array<std::uint8_t, kMaxStoredValueSize + 1> local{};
+  std::vector<std::uint8_t> large;
+  if (Column.FDataSize > kMaxStoredValueSize) large.assign(Column.FDataSize + 1u, 0);
+  const std::span<std::uint8_t> buffer = large.empty() ? std::span<std::uint8_t>(local) : std::span<std::uint8_t>(large);
   std::memcpy(buffer.data(), NodeValue(node), size);
   if (node.FDataType != Column.FDataType &&
       !ConvertFieldValue(node.FDataType, static_cast<std::uint16_t>(size), node.FDataDecimals, Column.FDataType,

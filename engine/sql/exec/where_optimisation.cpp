@@ -179,17 +179,21 @@ void ApplyWhereCondition(TDataQuery& Q, bool Pass, TExpToken& Node, TSourceTable
   TExpTokenPtr prepared =
       PrepareFilterExpression(Node, &Q, &ReadSourceFieldCallback, Q.FLocaleID, false, false);
   if (!prepared) return;
-  const std::string scan_line = "is " + OptimizeLevelToStr(olNone) +
-                                " and will be applied to each candidate row in " + TableText(Table) +
-                                " as the result set is generated";
+  // The plan's lines are only built for a plan.
+  const bool plan = Q.GeneratePlan();
+  const std::string scan_line = plan ? "is " + OptimizeLevelToStr(olNone) +
+                                           " and will be applied to each candidate row in " + TableText(Table) +
+                                           " as the result set is generated"
+                                     : std::string();
   if (Q.FInPlaceResult || Q.FSimpleFunctionResult) {
     if (Pass) ApplyAsFilter(Q, Node, std::move(prepared), Table);
     return;
   }
   const bool outer_target = Q.FJoinedResult && IsJoinTargetInChain(Q, jtLeftOuter, Table);
   const std::string outer_line =
-      "will be applied to each candidate row in the result set as the result set is generated due to " +
-      TableText(Table) + " being the target of an OUTER join";
+      plan ? "will be applied to each candidate row in the result set as the result set is generated due to " +
+                 TableText(Table) + " being the target of an OUTER join"
+           : std::string();
   const TOptimizeLevel level = Table.FDataCursor->GetExpressionOptimizeLevel(prepared.get(), false);
   if (level != olNone) {
     if (!Pass) return;

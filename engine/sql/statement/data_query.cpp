@@ -5,11 +5,11 @@
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/runtime/data_session.h"
 #include "engine/core/base/engine_error.h"
-#include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/cursor_expression_services.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/expression_verifier.h"
+#include "engine/sql/name_match.h"
 #include "engine/sql/statement/query_statement.h"
 #include "engine/sql/statement/source_table.h"
 
@@ -164,7 +164,7 @@ void TDataQuery::CheckQueryRights(TDataDirectory& Directory) {
 
 void TDataQuery::CheckDuplicateCorrelationName(const std::string& AliasName, const TSourceTable& Table) {
   for (const auto& other : FSourceTables) {
-    if (other.get() == &Table || CompareShortText(other->FAliasName, AliasName) != 0) continue;
+    if (other.get() == &Table || !SameName(other->FAliasName, AliasName)) continue;
     Verifier().GeneralError(other->FLine, other->FColumn, "Duplicate table or table correlation name " + AliasName);
   }
 }

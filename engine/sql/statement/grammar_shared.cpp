@@ -8,6 +8,7 @@
 #include "engine/core/text/os_collation.h"
 #include "engine/core/text/path_names.h"
 #include "engine/sql/expression_parser.h"
+#include "engine/sql/name_match.h"
 #include "engine/sql/statement/source_table.h"
 #include "engine/sql/statement/statement_grammar.h"
 
@@ -72,7 +73,7 @@ void TStatementGrammar::ParseFromList(TWords ReservedAliases, bool UpdateTarget)
                           "Expected UPDATE table name but instead found " + literal + " in " + FParser.ErrorContext());
       SkipWord("AS");
       if (FParser.TokenIsSymbol() && !IsAnyWord(ReservedAliases)) {
-        if (CompareShortText(FParser.TokenAsString(), target.FAliasName) != 0)
+        if (!SameName(FParser.TokenAsString(), target.FAliasName))
           Expected("UPDATE table correlation name");
         FParser.NextToken();
       }
