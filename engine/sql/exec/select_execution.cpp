@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/runtime/data_session.h"
@@ -202,6 +204,14 @@ class TGroupRows {
     FKeys.resize((FRecords.size() + 1) * FKeySize);
     const std::size_t probe = FRecords.size();
     FResult.GetKeyValues(Record, KeyAt(probe));
+    // A key of the same bytes as a group's is that group's; only other
+    // bytes need the index's comparison.
+    const std::size_t hash = KeyHash(probe);
+    if (const auto same = FByBytes.find(hash);
+        same != FByBytes.end() && std::memcmp(KeyAt(same->second), KeyAt(probe), FKeyLength) == 0) {
+      AccumulateGroupRow(FQuery, Record, FRecords[same->second].data(), &FBlobs[same->second]);
+      return true;
+    }
     if (const auto found = FGroups.find(probe); found != FGroups.end()) {
       AccumulateGroupRow(FQuery, Record, FRecords[*found].data(), &FBlobs[*found]);
       return true;
@@ -217,6 +227,7 @@ class TGroupRows {
     FRecords.emplace_back(Record, Record + FResult.RecordSize());
     FBlobs.push_back(FQuery.FRowBlobValues);
     FGroups.insert(probe);
+    FByBytes.emplace(hash, probe);
     FBytes += FResult.RecordSize() + FKeySize;
     for (const auto& [number, value] : FQuery.FRowBlobValues) FBytes += value.size();
     if (FBytes > kMemoryLimit) Write();
@@ -231,6 +242,7 @@ class TGroupRows {
     }
     FWritten = FWritten || !FRecords.empty();
     FGroups.clear();
+    FByBytes.clear();
     FRecords.clear();
     FBlobs.clear();
     FKeys.clear();
@@ -248,12 +260,18 @@ class TGroupRows {
   };
 
   std::uint8_t* KeyAt(std::size_t Group) { return FKeys.data() + Group * FKeySize; }
+  std::size_t KeyHash(std::size_t Group) {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(KeyAt(Group)), FKeyLength));
+  }
 
   TDataQuery& FQuery;
   TDataCursor& FResult;
   std::size_t FKeySize;
   std::uint16_t FKeyLength;
   std::set<std::size_t, TKeyLess> FGroups;  // positions in FRecords
+  // The first group of each key hash (another group of the same hash is
+  // found through FGroups).
+  std::unordered_map<std::size_t, std::size_t> FByBytes;
   std::vector<std::vector<std::uint8_t>> FRecords;
   std::vector<TRowBlobs> FBlobs;
   std::vector<std::uint8_t> FKeys;  // FKeySize bytes a group, and one probe
