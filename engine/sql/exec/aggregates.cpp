@@ -136,6 +136,11 @@ std::string ReadBlobText(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8
 
 bool IsAggregate(const TResultField& Column) { return Column.FCalculationType != rcNone; }
 
+const TFieldDefinition* ResultDefinition(TDataCursor& Result, const TResultField& Column) {
+  return Column.FResultDefinition != nullptr ? Column.FResultDefinition
+                                             : Result.GetPhysicalFieldDefinition(Column.FResultNum);
+}
+
 template <class TBlobs>
 auto FindRowBlob(TBlobs& Blobs, std::uint16_t Number) -> decltype(&Blobs.front().second) {
   for (auto& entry : Blobs)
@@ -176,28 +181,35 @@ double TAccumulatorValue::AsDouble() const {
   }
 }
 
-TAccumulatorValue ReadRecordValue(TDataCursor& Cursor, std::uint16_t FieldNum, const std::uint8_t* Record) {
+TAccumulatorValue ReadRecordValue(TDataCursor& Cursor, std::uint16_t FieldNum, const std::uint8_t* Record,
+                                  const TFieldDefinition* Field) {
   TAccumulatorValue value;
-  const TFieldDefinition* field = Cursor.GetPhysicalFieldDefinition(FieldNum);
+  const TFieldDefinition* field = Field != nullptr ? Field : Cursor.GetPhysicalFieldDefinition(FieldNum);
   if (field == nullptr || field->DataType == kDataTypeBlob) return value;
   value.Type = field->DataType;
   value.Decimals = field->DataDecimals;
   value.Bytes.assign(static_cast<std::size_t>(field->DataSize) + 1, 0);
   bool blank = false;
-  Cursor.GetPhysicalField(FieldNum, Record, value.Bytes.data(), blank);
+  Cursor.ReadFieldValue(*field, Record, blank, value.Bytes.data());
   value.Null = blank;
   if (field->DataType != kDataTypeString) value.Bytes.resize(field->DataSize);
   return value;
 }
 
 void WriteRecordValue(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t* Record,
-                      const TAccumulatorValue& Value) {
+                      const TAccumulatorValue& Value, const TFieldDefinition* Field) {
+  const TFieldDefinition* field = Field != nullptr ? Field : Cursor.GetPhysicalFieldDefinition(FieldNum);
+  auto put = [&](const void* Data) {
+    if (field != nullptr)
+      Cursor.WriteFieldValue(*field, Record, false, false, Data);
+    else
+      Cursor.PutPhysicalField(FieldNum, Record, Data);
+  };
   if (Value.Null) {
-    Cursor.PutPhysicalField(FieldNum, Record, nullptr);
+    put(nullptr);
     return;
   }
   // The field reads up to its size from a zero-padded copy of the value.
-  const TFieldDefinition* field = Cursor.GetPhysicalFieldDefinition(FieldNum);
   std::array<std::uint8_t, kMaxStoredValueSize + 1> padded;
   const std::size_t size = Value.Bytes.size();
   if (size <= padded.size()) {
@@ -206,10 +218,10 @@ void WriteRecordValue(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t*
     std::copy(Value.Bytes.begin(), Value.Bytes.end(), padded.begin());
     if (read > size) std::fill(padded.begin() + static_cast<std::ptrdiff_t>(size),
                                padded.begin() + static_cast<std::ptrdiff_t>(read), 0);
-    Cursor.PutPhysicalField(FieldNum, Record, padded.data());
+    put(padded.data());
     return;
   }
-  Cursor.PutPhysicalField(FieldNum, Record, Value.Bytes.data());
+  put(Value.Bytes.data());
 }
 
 TAccumulatorValue ConvertToAccumulator(TResultCalculation Kind, const TAccumulatorValue& Value) {
@@ -272,7 +284,7 @@ void ApplyFirstRow(TDataQuery& Query, const TResultField& Column, std::uint8_t* 
       return;
     default: {
       const TAccumulatorValue converted = ConvertToAccumulator(Column.FCalculationType, Value);
-      const TFieldDefinition* field = result.GetPhysicalFieldDefinition(Column.FResultNum);
+      const TFieldDefinition* field = ResultDefinition(result, Column);
       if (field != nullptr && field->DataType != converted.Type && !converted.Null) {
         // An expression typed at preparation may evaluate to another type
         // (parameters): the value is converted to the column's.
@@ -287,7 +299,7 @@ void ApplyFirstRow(TDataQuery& Query, const TResultField& Column, std::uint8_t* 
         result.PutPhysicalField(Column.FResultNum, Record, buffer.data());
         return;
       }
-      WriteRecordValue(result, Column.FResultNum, Record, converted);
+      WriteRecordValue(result, Column.FResultNum, Record, converted, field);
       return;
     }
   }
@@ -301,15 +313,15 @@ namespace {
 bool CopyPlainColumn(const TResultField& Column, TDataCursor& Source, const TFieldDefinition& Field,
                      const std::uint8_t* SourceRecord, TDataCursor& Result, std::uint8_t* Record) {
   if (Column.FCalculationType != rcNone || Column.FCountAll || Column.FResultDataType == kDataTypeBlob) return false;
-  const TFieldDefinition* target = Result.GetPhysicalFieldDefinition(Column.FResultNum);
+  const TFieldDefinition* target = ResultDefinition(Result, Column);
   if (target == nullptr || target->DataType != Field.DataType || Field.DataSize > kMaxStoredValueSize ||
       target->DataSize > kMaxStoredValueSize)
     return false;
   std::array<std::uint8_t, kMaxStoredValueSize + 1> value;
   std::fill_n(value.begin(), std::max(Field.DataSize, target->DataSize) + 1u, 0);
   bool blank = false;
-  Source.GetPhysicalField(Column.FFieldNum, SourceRecord, value.data(), blank);
-  Result.PutPhysicalField(Column.FResultNum, Record, blank ? nullptr : value.data());
+  Source.ReadFieldValue(Field, SourceRecord, blank, value.data());
+  Result.WriteFieldValue(*target, Record, false, false, blank ? nullptr : value.data());
   return true;
 }
 
@@ -321,7 +333,9 @@ void FillResultRecord(TDataQuery& Query, std::uint8_t* Record) {
     if (column->FIsExpression || column->FSourceTable == nullptr) continue;
     TSourceTable& table = *column->FSourceTable;
     TDataCursor& source = *table.FDataCursor;
-    const TFieldDefinition* field = source.GetPhysicalFieldDefinition(column->FFieldNum);
+    const TFieldDefinition* field = column->FSourceDefinition != nullptr
+                                        ? column->FSourceDefinition
+                                        : source.GetPhysicalFieldDefinition(column->FFieldNum);
     if (field == nullptr) continue;
     if (field->DataType == kDataTypeBlob) {
       bool null = false;
@@ -335,7 +349,7 @@ void FillResultRecord(TDataQuery& Query, std::uint8_t* Record) {
       continue;
     }
     if (CopyPlainColumn(*column, source, *field, table.CurRecordBuffer(), result, Record)) continue;
-    TAccumulatorValue value = ReadRecordValue(source, column->FFieldNum, table.CurRecordBuffer());
+    TAccumulatorValue value = ReadRecordValue(source, column->FFieldNum, table.CurRecordBuffer(), field);
     if (column->FCountAll) {
       // COUNT(*) counts the row whatever its first field holds.
       ApplyFirstRow(Query, *column, Record, Int32Accumulator(1));
@@ -378,11 +392,12 @@ void AccumulateGroupRow(TDataQuery& Query, std::uint8_t* Source, std::uint8_t* G
                    static_cast<std::int32_t>(text.size()), true);
       continue;
     }
-    const TAccumulatorValue value = ReadRecordValue(result, number, Source);
+    const TFieldDefinition* field = ResultDefinition(result, *column);
+    const TAccumulatorValue value = ReadRecordValue(result, number, Source, field);
     if (value.Null) continue;
-    TAccumulatorValue total = ReadRecordValue(result, number, Group);
+    TAccumulatorValue total = ReadRecordValue(result, number, Group, field);
     CombineAggregate(column->FCalculationType, total, value, Query.FLocaleID);
-    WriteRecordValue(result, number, Group, total);
+    WriteRecordValue(result, number, Group, total, field);
     if (column->FCalculationType == rcStdDev) {
       TAccumulatorValue sum = ReadRecordValue(result, column->FSumNum, Group);
       CombineAggregate(rcStdDevSum, sum, ReadRecordValue(result, column->FSumNum, Source), Query.FLocaleID);

@@ -18,6 +18,7 @@ namespace rovida {
 
 class TDataCursor;
 class TDataQuery;
+struct TFieldDefinition;
 struct TResultField;
 
 // The bytes of a value: short ones (numbers, dates, short texts) inside
@@ -107,8 +108,11 @@ struct TAccumulatorValue {
 TAccumulatorValue Int32Accumulator(std::int32_t Value);
 
 // A field of a record (physical numbering); BLOB fields read as NULL.
-TAccumulatorValue ReadRecordValue(TDataCursor& Cursor, std::uint16_t FieldNum, const std::uint8_t* Record);
-void WriteRecordValue(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t* Record, const TAccumulatorValue& Value);
+// Field, when given, is the field's definition, looked up before.
+TAccumulatorValue ReadRecordValue(TDataCursor& Cursor, std::uint16_t FieldNum, const std::uint8_t* Record,
+                                  const TFieldDefinition* Field = nullptr);
+void WriteRecordValue(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t* Record, const TAccumulatorValue& Value,
+                      const TFieldDefinition* Field = nullptr);
 
 // SUM, RUNSUM and AVG widen small integers, the deviation's sum becomes a
 // double (its squares for STDDEV), COUNT becomes 1; the others stay.

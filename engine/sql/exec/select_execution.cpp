@@ -379,6 +379,38 @@ void WriteResultPlan(TDataQuery& Q) {
   }
 }
 
+// The columns' field definitions, looked up once for the rows of one
+// execution; a lookup that fails is left to the row, which raises it.
+class TColumnDefinitions {
+ public:
+  explicit TColumnDefinitions(TDataQuery& Query) : FQuery(Query) {
+    for (const auto& column : FQuery.FResultFields) {
+      column->FResultDefinition = Lookup(*FQuery.FResultTable, column->FResultNum);
+      const TSourceTable* table = column->FSourceTable;
+      if (!column->FIsExpression && table != nullptr && table->FDataCursor != nullptr)
+        column->FSourceDefinition = Lookup(*table->FDataCursor, column->FFieldNum);
+    }
+  }
+  ~TColumnDefinitions() {
+    for (const auto& column : FQuery.FResultFields) {
+      column->FResultDefinition = nullptr;
+      column->FSourceDefinition = nullptr;
+    }
+  }
+  TColumnDefinitions(const TColumnDefinitions&) = delete;
+  TColumnDefinitions& operator=(const TColumnDefinitions&) = delete;
+
+ private:
+  static const TFieldDefinition* Lookup(TDataCursor& Cursor, std::uint16_t FieldNum) noexcept {
+    try {
+      return Cursor.GetPhysicalFieldDefinition(FieldNum);
+    } catch (...) {
+      return nullptr;
+    }
+  }
+  TDataQuery& FQuery;
+};
+
 void WriteJoinExecutionPlan(TDataQuery& Q) {
   if (!Q.GeneratePlan()) return;
   AddPlanSection(Q, "Join Execution");
@@ -615,6 +647,7 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
     if (Q.FHasWhereExpression) ApplyWhereConditions(Q, false);
     WriteScanPlan(Q);
     if (Q.FJoinedResult) WriteJoinExecutionPlan(Q);
+    const TColumnDefinitions definitions(Q);
     if (Q.FIdentityOnly)
       completed = ExecuteIdentitySelect(Q);
     else if (Q.FGroupedResult && Q.FSingleRowResult)

@@ -19,6 +19,7 @@ namespace rovida {
 
 class TDataQuery;
 class TSourceTable;
+struct TFieldDefinition;
 
 // Longest text a short-string field keeps.
 inline constexpr std::size_t kMaxShortText = 255;
@@ -55,6 +56,10 @@ struct TResultField {
   std::string FExpressionLiteral;
   TExpTokenPtr FExpressionTokens;
   TExpTokenPtr FResultExpressionTokens;
+  // While a canned result fills: the definitions of the source field and
+  // of the result column, looked up once per execution instead of per row.
+  const TFieldDefinition* FSourceDefinition = nullptr;
+  const TFieldDefinition* FResultDefinition = nullptr;
 
   // Stores a changed name; the first name also becomes the result name
   // (unless it is "*").
