@@ -175,6 +175,7 @@ bool TJoin::CanSeekTarget() {
   FSeekBegin.assign(cursor.RecordSize(), 0);
   cursor.InitRecord(FSeekBegin.data());
   FSeekEnd = FSeekBegin;
+  FSeekUnique = index->KeyUnique && index->KeyFieldCount == 1;
   return true;
 }
 

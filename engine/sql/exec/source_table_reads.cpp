@@ -70,6 +70,13 @@ bool TSourceTable::SeekPassed() {
 
 void TSourceTable::NextRecord() {
   FEndOfTable = false;
+  // A seek on a unique key stood on its only candidate: whatever follows
+  // has another key.
+  if (FSeekingJoin != nullptr && FSeekingJoin->FSeekUnique) {
+    FDataCursor->ClearRecord(FCurRecordBuffer.data());
+    FEndOfTable = true;
+    return;
+  }
   for (;;) {
     const std::uint16_t code = FDataCursor->GetNextRecord(FCurRecordBuffer.data());
     FEndOfTable = code == ROVIDA_EOF;

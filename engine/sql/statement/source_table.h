@@ -48,6 +48,9 @@ class TJoin {
   std::vector<std::uint8_t> FSeekEnd;
   // The source value of the current seek is NULL (nothing matches).
   bool FSeekBlank = false;
+  // The seek is on the whole key of a unique index: one record matches
+  // at most, so the step after it needs no read to know the key passed.
+  bool FSeekUnique = false;
 
   // --- building (preparation) -----------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sql_folder_fixture.h"
@@ -129,6 +130,37 @@ TEST_F(JoinedStatementsTest, ASeekingJoinGivesTheRowsOfTheFilteringOne) {
             "b\t2\na\t2\nc\t\\N\nz\t2\nf\t\\N\nn\t\\N\n");
   EXPECT_EQ(both("SELECT t.word, l.n FROM note t JOIN line l ON t.head = l.head WHERE l.n = 2 NOJOINOPTIMIZE"),
             "b\t2\na\t2\nz\t2\n");
+}
+
+// A seek on the whole key of a unique index stops at its one candidate
+// without reading past it: the rows are those of the filtering join (a plan
+// asked for) when the candidate is missing, NULL, the table's last record,
+// or refused by a condition beside the key, and through a second join.
+TEST_F(JoinedStatementsTest, ASeekOnAUniqueKeyStopsAtItsOnlyMatch) {
+  Run("INSERT INTO note VALUES (NULL, 'c')");
+  Run("INSERT INTO note VALUES (30, 'z')");
+  Run("INSERT INTO note VALUES (1, 'f')");
+  Run("INSERT INTO note VALUES (4, 'n')");
+  Run("INSERT INTO note VALUES (31, 'x')");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"SELECT t.word, h.day FROM note t JOIN head h ON t.head = h.id NOJOINOPTIMIZE",
+       "b\t2\na\t2\nz\t0\nf\t1\nn\t1\n"},
+      {"SELECT t.word, h.day FROM note t LEFT JOIN head h ON t.head = h.id AND h.day > 0 NOJOINOPTIMIZE",
+       "b\t2\na\t2\nc\t\\N\nz\t\\N\nf\t1\nn\t1\nx\t\\N\n"},
+      {"SELECT t.word, h.id, l.n FROM note t JOIN head h ON t.head = h.id LEFT JOIN line l ON h.id = l.head "
+       "NOJOINOPTIMIZE",
+       "b\t2\t1\nb\t2\t2\na\t2\t1\na\t2\t2\nz\t30\t1\nz\t30\t2\nf\t1\t1\nn\t4\t\\N\n"},
+  };
+  for (const auto& [sql, expected] : cases) {
+    TQueryStatement& statement = Prepare(sql);
+    TDataCursor* result = nullptr;
+    std::string plan;
+    for (const bool filtering : {false, true, false}) {
+      statement.ExecuteStatement(result, 0, {}, nullptr, filtering, plan);
+      EXPECT_EQ(result == nullptr ? std::string() : Rows(*result), expected) << sql << (filtering ? " (filtering)" : "");
+    }
+    statement.Destroy();
+  }
 }
 
 TEST_F(JoinedStatementsTest, SetOperationsRemoveAndKeepRowsThroughTheWholeResult) {
