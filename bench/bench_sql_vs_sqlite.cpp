@@ -527,24 +527,20 @@ std::vector<TCaseResult> RunCases(TSide& Side, const TOptions& Options) {
 
   // Keys of the fourth tenth, then of the sixth.
   const std::int32_t tenth = n / 10;
-  run(5, [&] {
-    std::int64_t rows = 0;
-    const double s = Seconds([&] {
-      Side.Begin();
-      rows = Side.Update(3 * tenth + 1, 4 * tenth);
-      Side.Commit();
+  // A change in a transaction of its own, timed with its commit.
+  auto run_change = [&](std::size_t Case, auto&& Change) {
+    run(Case, [&] {
+      std::int64_t rows = 0;
+      const double s = Seconds([&] {
+        Side.Begin();
+        rows = Change();
+        Side.Commit();
+      });
+      return TCaseResult{static_cast<double>(rows) / s, rows};
     });
-    return TCaseResult{static_cast<double>(rows) / s, rows};
-  });
-  run(6, [&] {
-    std::int64_t rows = 0;
-    const double s = Seconds([&] {
-      Side.Begin();
-      rows = Side.Delete(5 * tenth + 1, 6 * tenth);
-      Side.Commit();
-    });
-    return TCaseResult{static_cast<double>(rows) / s, rows};
-  });
+  };
+  run_change(5, [&] { return Side.Update(3 * tenth + 1, 4 * tenth); });
+  run_change(6, [&] { return Side.Delete(5 * tenth + 1, 6 * tenth); });
 
   if (!CaseWanted(Options, 7) && !CaseWanted(Options, 8) && !CaseWanted(Options, 9)) return results;
   // The joins, on tables loaded outside the timing.

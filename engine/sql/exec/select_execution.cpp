@@ -10,6 +10,7 @@
 
 #include "engine/core/runtime/data_session.h"
 #include "engine/core/storage/index_definition.h"
+#include "engine/core/tables/data_table.h"
 #include "engine/core/crypto/md5.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/aggregates.h"
@@ -380,7 +381,8 @@ void WriteResultPlan(TDataQuery& Q) {
 }
 
 // The columns' field definitions, looked up once for the rows of one
-// execution; a lookup that fails is left to the row, which raises it.
+// execution. A field the table lacks is left to the row, which raises its
+// error as before.
 class TColumnDefinitions {
  public:
   explicit TColumnDefinitions(TDataQuery& Query) : FQuery(Query) {
@@ -401,12 +403,10 @@ class TColumnDefinitions {
   TColumnDefinitions& operator=(const TColumnDefinitions&) = delete;
 
  private:
-  static const TFieldDefinition* Lookup(TDataCursor& Cursor, std::uint16_t FieldNum) noexcept {
-    try {
-      return Cursor.GetPhysicalFieldDefinition(FieldNum);
-    } catch (...) {
-      return nullptr;
-    }
+  // What the cursor's own look-up finds, without raising.
+  static const TFieldDefinition* Lookup(const TDataCursor& Cursor, std::uint16_t FieldNum) noexcept {
+    if (Cursor.IsRemote() || Cursor.DataTable() == nullptr) return nullptr;
+    return Cursor.DataTable()->GetFieldDefinitionByPos(static_cast<std::int16_t>(FieldNum));
   }
   TDataQuery& FQuery;
 };
