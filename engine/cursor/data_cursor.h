@@ -87,6 +87,7 @@ using TFilterPtr = std::unique_ptr<TFilter, TFilterDelete>;
 inline constexpr std::int32_t kMaxCursorFields = 1024;
 // B-tree depth a descent can reach.
 inline constexpr std::int32_t kMaxIndexLevels = 64;
+static_assert(TKeyPath::kLevels == kMaxIndexLevels);
 // FIndexPos while opening, before any index is chosen.
 inline constexpr std::uint8_t kIndexPosNotChosen = 128;
 // FIndexPos of physical order.
@@ -468,6 +469,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::uint8_t FKeyCompressionType = 0;
   bool FKeyDescending = false;
   bool FKeyUnique = false;
+  // The active index's keys order as plain bytes (no text field, nothing
+  // descending), so that comparing them needs no walk over their fields.
+  bool FKeyBytewise = false;
   bool FKeyCaseInsensitive = false;
   std::array<TFieldDefinition*, kMaxKeyFields> FKeyFieldDefinitions{};
   TDescendingKeyFields FKeyDescendingFields{};
@@ -680,11 +684,22 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                                std::int32_t& KeyCounter);
 
   // B-tree maintenance of the active index (under the table write lock).
-  void InsertIndexKey(const std::uint8_t* Key, std::int32_t RecordNumber);
-  void RemoveIndexKey(const std::uint8_t* Key);
+  // With a Path from FindKeyPath on the unchanged index, the insert or
+  // removal follows it instead of searching again (a path that does not
+  // lead to the key's place raises 8965, the tree as it was); Placed
+  // learns where an inserted key landed, or where the key after a removed
+  // one stands.
+  void InsertIndexKey(const std::uint8_t* Key, std::int32_t RecordNumber,
+                      const TKeyPath* Path = nullptr, TKeyPlace* Placed = nullptr);
+  void RemoveIndexKey(const std::uint8_t* Key, const TKeyPath* Path = nullptr,
+                      TKeyPlace* Placed = nullptr);
   void ReplaceIndexKey(const std::uint8_t* OldKey, const std::uint8_t* NewKey,
                        std::int32_t RecordNumber);
   bool IndexKeyExists(const std::uint8_t* Key);
+  // IndexKeyExists that also keeps the way to the key for the change that
+  // follows (Path stays empty when the tree is empty or a fetch asked for
+  // a retry).
+  bool FindKeyPath(const std::uint8_t* Key, TKeyPath& Path);
   [[noreturn]] void RaiseKeyViolation() const;
   bool IsUniqueIndex(std::uint8_t IndexPos);
   bool VerifyKeyPath(const std::uint8_t* Key, std::int32_t RecordNumber);
@@ -712,12 +727,20 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   [[noreturn]] void RaiseTableFull() const;
   void FindInsertPosition(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);
   void FindDeletePosition(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);
-  void InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t RecordNumber);
+  // A Path from FindKeyPath (Levels set) replaces the searches on the way
+  // down; Placed, when given, learns where the key landed.
+  void InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t RecordNumber,
+                         const TKeyPath* Path = nullptr, TKeyPlace* Placed = nullptr);
+  // Takes back the lower-key counts a descent changed by Delta on the way
+  // to the current level.
+  void TakeBackLevelCounts(std::int32_t Delta);
   void InsertIntoPage(TPage* Page, const std::uint8_t* Key, std::int32_t LowerCount,
                       std::int32_t Number);
   void SplitPage(TPage* Old, TPage* New);
   void PropagateFirstKey(TPage* Page, const std::uint8_t* Key);
-  void RemoveKeyFromTree(const std::uint8_t* Key);
+  // Placed, when given, learns where the key after the removed one stands.
+  void RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Path = nullptr,
+                         TKeyPlace* Placed = nullptr);
   void DeleteFromPage(TPage* Page);
   void RedistributeWithLeft(TPage* Page, TPage* Left);
   void RedistributeWithRight(TPage* Page, TPage* Right);
@@ -884,6 +907,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool StepWithinLeaf(const std::uint8_t* Key);
   void ReadCurrentRecord(std::uint8_t Direction);
   // Record writes, split by step.
+  // After an append or a delete: the cursor stands where the insert left
+  // the new key, or on the key after the removed one; false when a search
+  // by key must place it.
+  bool TakeKeyPlace(const TKeyPlace& Placed);
   void InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash,
                             bool SkipKeyChecks, bool KeepAutoInc, bool KeepOriginalNumber);
   void InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock, bool RefreshFilters,

@@ -201,7 +201,11 @@ void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
   if (!IsKeyPage() || KeyCounter < 0 || KeyCounter > count || count >= 0xFFFF)
     FIndexFile.RaiseBuffersCorrupt();
   const std::int32_t stride = EntryStride(FKeySize);
-  SetSize(EntriesSize(count + 1));
+  const std::int32_t needed = EntriesSize(count + 1);
+  // A page fills key by key: its memory grows at once to what a full page
+  // holds, instead of a reallocation every few dozen keys.
+  if (needed > FBufferSize) SetSize(EntriesSize(std::max(count + 1, MaximumKeys() + 1)));
+  SetSize(needed);
   std::uint8_t* at = FBuffer.get() + static_cast<std::size_t>(KeyCounter) * stride;
   std::memmove(at + stride, at, static_cast<std::size_t>(count - KeyCounter) * stride);
   std::memset(at, 0, static_cast<std::size_t>(stride));

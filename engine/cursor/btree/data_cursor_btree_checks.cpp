@@ -43,6 +43,32 @@ bool TDataCursor::IndexKeyExists(const std::uint8_t* Key) {
   }
 }
 
+bool TDataCursor::FindKeyPath(const std::uint8_t* Key, TKeyPath& Path) {
+  Path.Levels = 0;
+  Path.Found = false;
+  TPageHold page(*this);
+  bool retry = false;
+  if (!GetRootPage(page.Ref(), retry)) return retry && IndexKeyExists(Key);
+  for (std::size_t depth = 0;; ++depth) {
+    if (depth >= Path.Counters.size()) RaiseIndexCorrupt();
+    // The insertion's own search, so that an insert can follow the path.
+    std::int32_t k = 0;
+    FindInsertPosition(page.get(), Key, k);
+    Path.Counters[depth] = k;
+    if (!IsBranchPageType(page->PageType())) {
+      Path.Levels = static_cast<std::uint8_t>(depth + 1);
+      Path.Found = k > 0 && CompareKeys(page->GetKey(k), Key, FKeySize) == 0;
+      return Path.Found;
+    }
+    TPageHold child(*this);
+    if (!GetIndexPage(page->GetRecordNumber(k == 0 ? 1 : k), child.Ref())) {
+      page.Release();
+      return IndexKeyExists(Key);
+    }
+    page.Reset(child.Detach());
+  }
+}
+
 bool TDataCursor::VerifyKeyPath(const std::uint8_t* Key, std::int32_t RecordNumber) {
   TPageHold page(*this);
   bool retry = false;

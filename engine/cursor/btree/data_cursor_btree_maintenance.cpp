@@ -110,11 +110,14 @@ void TDataCursor::FindDeletePosition(TPage* Page, const std::uint8_t* Key,
 
 // --- insertion --------------------------------------------------------------------
 
-void TDataCursor::InsertIndexKey(const std::uint8_t* Key, std::int32_t RecordNumber) {
-  InsertKeyIntoTree(Key, RecordNumber);
+void TDataCursor::InsertIndexKey(const std::uint8_t* Key, std::int32_t RecordNumber,
+                                 const TKeyPath* Path, TKeyPlace* Placed) {
+  InsertKeyIntoTree(Key, RecordNumber, Path, Placed);
 }
 
-void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t RecordNumber) {
+void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t RecordNumber,
+                                    const TKeyPath* Path, TKeyPlace* Placed) {
+  if (Placed) *Placed = TKeyPlace{};
   if (GetRootPageNumber() == 0) {
     TPageHold root(*this);
     AllocatePage(root.Ref());
@@ -124,44 +127,77 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
     root->SetRecordNumber(k, RecordNumber);
     root->UpdateKeyCompression(k, true);
     SetRootPageNumber(root->Number());
+    if (Placed) *Placed = TKeyPlace{root->Number(), k, 1};
     return;
   }
+  if (Path && Path->Levels == 0) Path = nullptr;
   FCurIndexLevel = 1;
   ClearLevelKeyCounters();
   ClearLevelParentPages();
   TPageHold page(*this);
   bool retry = false;
   if (!GetRootPage(page.Ref(), retry)) RaiseIndexCorrupt();
+  // Leaf keys before the new one, counted on the way down when asked.
+  std::int32_t before = 0;
   for (;;) {
     std::int32_t k = 0;
-    FindInsertPosition(page.get(), Key, k);
+    if (Path) {
+      if (FCurIndexLevel > Path->Levels) RaiseIndexCorrupt();
+      k = Path->Counters[FCurIndexLevel - 1];
+    } else {
+      FindInsertPosition(page.get(), Key, k);
+    }
     SetLevelKeyCounter(k);
     if (IsLeafPage(page.get())) {
       // Every key is unique within an index: an equal key means the
       // caller skipped its check, and the counts raised on the way down
-      // are taken back before the refusal.
-      if (k > 0 && CompareKeys(page->GetKey(k), Key, FKeySize) == 0) {
+      // are taken back before the refusal. A path must lead between the
+      // keys around it.
+      const std::int32_t n = page->NumberOfKeys();
+      bool astray = Path && (FCurIndexLevel != Path->Levels || k > n);
+      const int at = k > 0 && !astray ? CompareKeys(page->GetKey(k), Key, FKeySize) : -1;
+      const bool equal = at == 0;
+      if (Path && !astray && !equal)
+        astray = at > 0 || (k < n && CompareKeys(page->GetKey(k + 1), Key, FKeySize) <= 0);
+      if (equal || astray) {
         page.Release();
-        for (std::uint8_t level = FCurIndexLevel; level > 1; --level) {
-          const std::int32_t parent = FParentPages[level - 1];
-          const std::int32_t entry = std::max(FIndexKeyCounters[level - 2], 1);
-          TPageHold up(*this);
-          if (!GetIndexPage(parent, up.Ref())) RaiseIndexCorrupt();
-          up->DecLowerKeyCount(entry);
-        }
+        TakeBackLevelCounts(-1);
+        if (astray) RaiseIndexCorrupt();
         RaiseKeyViolation();
       }
       break;
     }
     const std::int32_t entry = k == 0 ? 1 : k;
     page->IncLowerKeyCount(entry);
+    if (Placed) before += page->GetPageKeyCount(entry);
     TPageHold child(*this);
     if (!GetIndexPage(page->GetRecordNumber(entry), child.Ref())) RaiseIndexCorrupt();
     DescendLevel();
     SetLevelParentPage(page->Number());
     page.Reset(child.Detach());
   }
+  const std::int32_t keys = page->NumberOfKeys();
   InsertIntoPage(page.get(), Key, 0, RecordNumber);
+  // A split moves keys out of the leaf: where the new one went is left
+  // to a search.
+  if (Placed && page->NumberOfKeys() == keys + 1) {
+    const std::int32_t k = GetLevelKeyCounter();
+    *Placed = TKeyPlace{page->Number(), k, before + k};
+  }
+}
+
+void TDataCursor::TakeBackLevelCounts(std::int32_t Delta) {
+  for (std::uint8_t level = FCurIndexLevel; level > 1; --level) {
+    const std::int32_t parent = FParentPages[level - 1];
+    const std::int32_t entry = std::max(FIndexKeyCounters[level - 2], 1);
+    TPageHold up(*this);
+    if (!GetIndexPage(parent, up.Ref())) RaiseIndexCorrupt();
+    if (Delta < 0) {
+      up->DecLowerKeyCount(entry);
+    } else {
+      up->IncLowerKeyCount(entry);
+    }
+  }
 }
 
 void TDataCursor::InsertIntoPage(TPage* Page, const std::uint8_t* Key, std::int32_t LowerCount,
@@ -270,7 +306,12 @@ void TDataCursor::PropagateFirstKey(TPage* Page, const std::uint8_t* Key) {
 
 // --- removal ----------------------------------------------------------------------
 
-void TDataCursor::RemoveIndexKey(const std::uint8_t* Key) {
+void TDataCursor::RemoveIndexKey(const std::uint8_t* Key, const TKeyPath* Path, TKeyPlace* Placed) {
+  if (Placed) *Placed = TKeyPlace{};
+  if (Path && Path->Levels > 0 && Path->Found) {
+    RemoveKeyFromTree(Key, Path, Placed);
+    return;
+  }
   if (!IndexKeyExists(Key)) RaiseIndexCorrupt();
   RemoveKeyFromTree(Key);
 }
@@ -282,27 +323,49 @@ void TDataCursor::ReplaceIndexKey(const std::uint8_t* OldKey, const std::uint8_t
   InsertKeyIntoTree(NewKey, RecordNumber);
 }
 
-void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key) {
+void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Path, TKeyPlace* Placed) {
+  if (Placed) *Placed = TKeyPlace{};
   if (GetRootPageNumber() == 0) RaiseIndexCorrupt();
+  if (Path && (Path->Levels == 0 || !Path->Found)) Path = nullptr;
   FCurIndexLevel = 1;
   ClearLevelKeyCounters();
   ClearLevelParentPages();
   TPageHold page(*this);
   bool retry = false;
   if (!GetRootPage(page.Ref(), retry)) RaiseIndexCorrupt();
+  // Leaf keys before the removed one, counted on the way down when asked.
+  std::int32_t before = 0;
   for (;;) {
     std::int32_t k = 0;
-    FindDeletePosition(page.get(), Key, k);
+    if (Path) {
+      if (FCurIndexLevel > Path->Levels) RaiseIndexCorrupt();
+      k = std::max(Path->Counters[FCurIndexLevel - 1], 1);
+    } else {
+      FindDeletePosition(page.get(), Key, k);
+    }
     SetLevelKeyCounter(k);
     if (IsLeafPage(page.get())) break;
     page->DecLowerKeyCount(k);
+    if (Placed) before += page->GetPageKeyCount(k);
     TPageHold child(*this);
     if (!GetIndexPage(page->GetRecordNumber(k), child.Ref())) RaiseIndexCorrupt();
     DescendLevel();
     SetLevelParentPage(page->Number());
     page.Reset(child.Detach());
   }
+  // A path must end on the key itself.
+  if (Path && (FCurIndexLevel != Path->Levels || GetLevelKeyCounter() > page->NumberOfKeys() ||
+               CompareKeys(page->GetKey(GetLevelKeyCounter()), Key, FKeySize) != 0)) {
+    page.Release();
+    TakeBackLevelCounts(1);
+    RaiseIndexCorrupt();
+  }
+  const std::int32_t k = GetLevelKeyCounter();
   DeleteFromPage(page.get());
+  // The key after the removed one took its entry, unless the removed one
+  // ended its leaf (or emptied it): then the next key is left to a search.
+  if (Placed && IsLeafPage(page.get()) && k <= page->NumberOfKeys())
+    *Placed = TKeyPlace{page->Number(), k, before + k};
 }
 
 void TDataCursor::DeleteFromPage(TPage* Page) {

@@ -119,6 +119,7 @@ void TDataCursor::LoadIndexDefinition() {
     FKeyUnique = false;
     FKeyCompressionType = 0;
     FNoKeyStatistics = false;
+    FKeyBytewise = false;
     return;
   }
   const TIndexDefinition& definition =
@@ -141,6 +142,13 @@ void TDataCursor::LoadIndexDefinition() {
     FKeyFieldDefinitions[i] = hidden != nullptr ? hidden
                               : remote          ? GetFieldDefinitionByNumber(FKeyFields[i])
                                                 : FDataTable->GetFieldDefinitionByNumber(number);
+  }
+  FKeyBytewise = FIndexPos != kTextIndexPos && FKeyFieldCount <= kMaxKeyFields;
+  for (std::size_t i = 0; i < count && FKeyBytewise; ++i) {
+    const bool hidden = FKeyFields[i] == kFieldNumRecordID || FKeyFields[i] == kFieldNumRecordHash;
+    const TFieldDefinition* definition = FKeyFieldDefinitions[i];
+    FKeyBytewise = !FKeyDescendingFields[i] &&
+                   (hidden || (definition != nullptr && definition->DataType != kDataTypeString));
   }
 }
 

@@ -91,6 +91,7 @@ int TDataCursor::CompareKeys(const void* Key1, const void* Key2, std::uint16_t L
   }
   // Never past the keys themselves.
   const std::int32_t length = std::min<std::int32_t>(Length, FKeySize);
+  if (FKeyBytewise) return CompareBytes(Key1, Key2, length, false);
   std::int32_t compared = 0;
   for (std::int32_t i = 0; i < FKeyFieldCount && compared < length; ++i) {
     const std::uint16_t number = FKeyFields[static_cast<std::size_t>(i)];

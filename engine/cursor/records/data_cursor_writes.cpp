@@ -82,6 +82,22 @@ void TDataCursor::TableWriteUnlock(bool Locked) {
 
 // --- append ------------------------------------------------------------------
 
+bool TDataCursor::TakeKeyPlace(const TKeyPlace& Placed) {
+  // Without a range or filters the search by key ends on that key.
+  if (Placed.PageNumber == 0 || FRangeInEffect || FFiltersInEffect || FCachedUpdates ||
+      FIndexPos == kIndexPosPhysical || FIndexPos == kTextIndexPos)
+    return false;
+  {
+    TPage* Page = nullptr;
+    if (!GetIndexPage(Placed.PageNumber, Page)) return false;
+    TakePosition(Page, Placed.KeyCounter, Placed.Sequence, false);
+    PutIndexPage(Page);
+  }
+  ReadCurrentRecord(0);
+  VerifyCurrentRecord(0);
+  return true;
+}
+
 void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash,
                                bool SkipKeyChecks, bool KeepAutoInc, bool KeepOriginalNumber) {
   CheckNotReadOnly();
@@ -111,6 +127,9 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
 
   const bool Locked = TableWriteLocked();
   std::int32_t NewNumber = 0;
+  // Where the new key of the cursor's own index landed.
+  const std::uint8_t OwnIndex = FIndexPos;
+  TKeyPlace Placed;
   try {
     NewNumber = FDataTable->GetNextFreeRecordNumber();
     PutRecordNo(Last, NewNumber);
@@ -143,10 +162,12 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
       }
       const std::int32_t IndexCount = FDataTable->IndexCount();
       TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1);
+      // A unique key's check keeps its way down for the insert.
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+        const auto At = static_cast<std::size_t>(Pos);
         SelectIndex(static_cast<std::uint8_t>(Pos));
-        GetKeyValues(Scratch, Keys[static_cast<std::size_t>(Pos)].data());
-        if (!SkipKeyChecks && FKeyUnique && IndexKeyExists(Keys[static_cast<std::size_t>(Pos)].data()))
+        GetKeyValues(Scratch, Keys[At].data());
+        if (!SkipKeyChecks && FKeyUnique && FindKeyPath(Keys[At].data(), Keys.Path(At)))
           RaiseKeyViolation();
       }
 
@@ -170,8 +191,12 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
         if (FHasAutoIncFields) SetAutoIncFields(Scratch, true);
         SetRecordID(Scratch, true);
         for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+          const auto At = static_cast<std::size_t>(Pos);
           SelectIndex(static_cast<std::uint8_t>(Pos));
-          InsertIndexKey(Keys[static_cast<std::size_t>(Pos)].data(), SlotNumber);
+          // The other indexes' inserts leave this one's tree, and so its
+          // path, as the check found it.
+          InsertIndexKey(Keys[At].data(), SlotNumber, &Keys.Path(At),
+                         Pos == OwnIndex ? &Placed : nullptr);
           ++KeysInserted;
         }
         // The words go in before the BLOB buffers are written and freed.
@@ -229,7 +254,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
     }
     if (RefreshFilters) {
       RefreshRangeAndFilterUpdate(FCurRecordNumber, FCurrentRecord->Buffer(), nullptr);
-      RepositionCurrentRecord();
+      if (!TakeKeyPlace(Placed)) RepositionCurrentRecord();
     }
     UnlockRecord(NewNumber);
   } catch (...) {
@@ -345,6 +370,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         std::uint8_t IndexPos;
         TKeyBuffer* OldKey;
         TKeyBuffer* NewKey;
+        TKeyPath* OldPath;
       };
       std::array<TKeyChange, kIndexDefinitionSlots + 1> ChangeList;
       std::size_t ChangeCount = 0;
@@ -355,8 +381,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       if (MayKeepPlace) Place = SaveTreePlace();
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         SelectIndex(static_cast<std::uint8_t>(Pos));
-        TKeyChange Change{static_cast<std::uint8_t>(Pos), &Keys[2 * static_cast<std::size_t>(Pos)],
-                          &Keys[2 * static_cast<std::size_t>(Pos) + 1]};
+        const std::size_t At = 2 * static_cast<std::size_t>(Pos);
+        TKeyChange Change{static_cast<std::uint8_t>(Pos), &Keys[At], &Keys[At + 1], &Keys.Path(At)};
         GetKeyValues(Stored.data(), Change.OldKey->data());
         GetKeyValues(Scratch, Change.NewKey->data());
         const bool Same = std::memcmp(Change.OldKey->data(), Change.NewKey->data(), FKeySize) == 0;
@@ -364,7 +390,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         if (Same) continue;
         if (!SkipKeyChecks && FKeyUnique && IndexKeyExists(Change.NewKey->data()))
           RaiseKeyViolation();
-        if (!IndexKeyExists(Change.OldKey->data())) RaiseError(ROVIDA_INDEXCORRUPT, Context);
+        if (!FindKeyPath(Change.OldKey->data(), *Change.OldPath))
+          RaiseError(ROVIDA_INDEXCORRUPT, Context);
         ChangeList[ChangeCount++] = Change;
       }
       const std::span<const TKeyChange> Changes(ChangeList.data(), ChangeCount);
@@ -385,8 +412,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         SetRecordID(Scratch, true);
         for (const TKeyChange& Change : Changes) {
           SelectIndex(Change.IndexPos);
-          // Found above: the removal needs no second search.
-          RemoveKeyFromTree(Change.OldKey->data());
+          // Found above: the removal follows the path of that search.
+          RemoveIndexKey(Change.OldKey->data(), Change.OldPath);
           InsertIndexKey(Change.NewKey->data(), Number);
           ++Replaced;
           KeysChanged = true;
@@ -509,15 +536,18 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
         RaiseError(ROVIDA_KEYORRECDELETED, Context);
 
       bool BlobsWritten = false;
+      // Where the key after the record's own stands in the cursor's index.
+      const std::uint8_t OwnIndex = FIndexPos;
+      TKeyPlace Placed;
       {
         TIndexPositionHold Keeper(*this);
         const std::int32_t IndexCount = FDataTable->IndexCount();
         TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1);
         for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+          const auto At = static_cast<std::size_t>(Pos);
           SelectIndex(static_cast<std::uint8_t>(Pos));
-          GetKeyValues(Stored.data(), Keys[static_cast<std::size_t>(Pos)].data());
-          if (!IndexKeyExists(Keys[static_cast<std::size_t>(Pos)].data()))
-            RaiseError(ROVIDA_INDEXCORRUPT, Context);
+          GetKeyValues(Stored.data(), Keys[At].data());
+          if (!FindKeyPath(Keys[At].data(), Keys.Path(At))) RaiseError(ROVIDA_INDEXCORRUPT, Context);
         }
         TRecord* Slot = nullptr;
         if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseError(ROVIDA_KEYORRECDELETED, Context);
@@ -526,9 +556,11 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
         bool WordsRemoved = false;
         try {
           for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+            const auto At = static_cast<std::size_t>(Pos);
             SelectIndex(static_cast<std::uint8_t>(Pos));
-            // Every key was found above: the removal needs no second search.
-            RemoveKeyFromTree(Keys[static_cast<std::size_t>(Pos)].data());
+            // Every key was found above: the removal follows the path of
+            // that search, the other indexes' removals leaving it as it was.
+            RemoveIndexKey(Keys[At].data(), &Keys.Path(At), Pos == OwnIndex ? &Placed : nullptr);
             ++Removed;
           }
           FDataTable->DecRecordCount();
@@ -569,7 +601,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
       FlushBuffers(false, true, true, true, BlobsWritten);
       if (RefreshFilters) {
         RefreshRangeAndFilterDelete(Number, Stored.data());
-        RepositionCurrentRecord();
+        if (!TakeKeyPlace(Placed)) RepositionCurrentRecord();
       }
     } catch (...) {
       try {

@@ -19,10 +19,31 @@ namespace rovida {
 // Room for the longest key and the RecordID suffix of a non-unique index.
 using TKeyBuffer = std::array<std::uint8_t, kMaxKeyLength + kRecordIDSuffixSize>;
 
+// Where a key stands, or would go, in one index: the entry taken on each
+// level from the root down, the last one on the leaf (0 there: before the
+// first key). A write's check finds it once and its change follows it
+// without comparing keys again, so it holds only while that index is not
+// changed in between.
+struct TKeyPath {
+  static constexpr std::size_t kLevels = 64;
+  std::uint8_t Levels = 0;  // 0: no path (an empty index, or none taken)
+  bool Found = false;       // the leaf entry holds the key itself
+  std::array<std::int32_t, kLevels> Counters{};
+};
+
+// Where an inserted key landed: its leaf, its entry there and its place in
+// the whole index (PageNumber 0: not known, the insert split the leaf).
+struct TKeyPlace {
+  std::int32_t PageNumber = 0;
+  std::int32_t KeyCounter = 0;
+  std::int32_t Sequence = 0;
+};
+
 class TWriteKeyStore {
  private:
   friend class TWriteKeys;
   std::vector<TKeyBuffer> FKeys;
+  std::vector<TKeyPath> FPaths;
   bool FLent = false;
 };
 
@@ -30,16 +51,22 @@ class TWriteKeys {
  public:
   // Count buffers, their contents undefined: a key is written whole
   // before it is read.
+  // A path per buffer comes with them, empty.
   TWriteKeys(TWriteKeyStore& Store, std::size_t Count) {
     if (Store.FLent) {
       FOwn = std::make_unique_for_overwrite<TKeyBuffer[]>(Count);
+      FOwnPaths = std::make_unique<TKeyPath[]>(Count);
       FKeys = FOwn.get();
+      FPaths = FOwnPaths.get();
       return;
     }
     if (Store.FKeys.size() < Count) Store.FKeys.resize(Count);
+    if (Store.FPaths.size() < Count) Store.FPaths.resize(Count);
+    for (std::size_t i = 0; i < Count; ++i) Store.FPaths[i].Levels = 0;
     Store.FLent = true;
     FStore = &Store;
     FKeys = Store.FKeys.data();
+    FPaths = Store.FPaths.data();
   }
   ~TWriteKeys() {
     if (FStore) FStore->FLent = false;
@@ -48,11 +75,14 @@ class TWriteKeys {
   TWriteKeys& operator=(const TWriteKeys&) = delete;
 
   TKeyBuffer& operator[](std::size_t Index) noexcept { return FKeys[Index]; }
+  TKeyPath& Path(std::size_t Index) noexcept { return FPaths[Index]; }
 
  private:
   TWriteKeyStore* FStore = nullptr;
   std::unique_ptr<TKeyBuffer[]> FOwn;
+  std::unique_ptr<TKeyPath[]> FOwnPaths;
   TKeyBuffer* FKeys = nullptr;
+  TKeyPath* FPaths = nullptr;
 };
 
 }  // namespace rovida

@@ -275,5 +275,101 @@ TEST_F(CursorBTreeTest, MissingKeysAreCorruptionAndViolationsNameTheIndex) {
   }
 }
 
+// A write's check keeps the way down to the key; its insert or removal
+// follows that path instead of searching again, and an insert tells where
+// the key landed: its leaf entry and its rank in the whole index.
+TEST_F(CursorBTreeTest, ChecksLeadTheirChangesAndTellWhereAKeyLanded) {
+  for (std::uint8_t pos : {0, 1, 2}) {
+    SCOPED_TRACE(pos);
+    Cursor->SelectIndex(pos);
+    std::mt19937 random(31u + pos);
+    std::multimap<TKey, std::int32_t> model;
+    std::vector<TKey> present;
+    int placed = 0, splits = 0;
+    for (std::int32_t step = 1; step <= 6000; ++step) {
+      if (present.empty() || random() % 100 < (step < 4000 ? 80u : 30u)) {
+        const TKey key = MakeKey(static_cast<std::int32_t>(random() % 3000), step);
+        TKeyPath path;
+        const bool exists = Cursor->FindKeyPath(key.data(), path);
+        ASSERT_EQ(exists, model.count(key) > 0);
+        ASSERT_EQ(path.Found, exists);
+        if (exists) continue;  // unique index: the code is taken
+        TKeyPlace place;
+        Cursor->InsertIndexKey(key.data(), step, &path, &place);
+        model.emplace(key, step);
+        present.push_back(key);
+        // Only a split leaves the place to a search.
+        if (place.PageNumber == 0) {
+          ++splits;
+          continue;
+        }
+        ++placed;
+        TPage* leaf = nullptr;
+        ASSERT_TRUE(Cursor->GetIndexPage(place.PageNumber, leaf));
+        EXPECT_EQ(TKey(leaf->GetKey(place.KeyCounter), leaf->GetKey(place.KeyCounter) + key.size()), key);
+        EXPECT_EQ(leaf->GetRecordNumber(place.KeyCounter), step);
+        Cursor->PutIndexPage(leaf);
+        EXPECT_EQ(place.Sequence, std::distance(model.begin(), model.find(key)) + 1) << "step " << step;
+      } else {
+        const std::size_t at = random() % present.size();
+        TKeyPath path;
+        ASSERT_TRUE(Cursor->FindKeyPath(present[at].data(), path));
+        Cursor->RemoveIndexKey(present[at].data(), &path);
+        model.erase(present[at]);
+        present[at] = present.back();
+        present.pop_back();
+      }
+      if (step % 50 == 0 || present.size() < 100) ExpectSameAsModel(model);
+      if (HasFailure()) FAIL() << "at step " << step;
+    }
+    ExpectSameAsModel(model);
+    EXPECT_GT(placed, 2000);
+    EXPECT_GT(splits, 5);
+    for (const TKey& key : present) Cursor->RemoveIndexKey(key.data());
+  }
+}
+
+// A path taken before its index changed no longer leads to the key's place:
+// the insert or removal refuses it as damage and leaves the tree as it was,
+// lower-key counts included.
+TEST_F(CursorBTreeTest, APathTheIndexMovedAwayFromIsRefusedAndChangesNothing) {
+  Cursor->SelectIndex(1);
+  std::multimap<TKey, std::int32_t> model;
+  // Three levels, so that the counts taken back cross branches.
+  for (std::int32_t i = 1; i <= 4000; ++i) {
+    const TKey key = MakeKey(i * 4, i);
+    Cursor->InsertIndexKey(key.data(), i);
+    model.emplace(key, i);
+  }
+  const TKey target = MakeKey(2002, 9001);
+  TKeyPath stale;
+  ASSERT_FALSE(Cursor->FindKeyPath(target.data(), stale));
+  ASSERT_GE(stale.Levels, 3);
+  // A key just below it moves its place one entry on.
+  const TKey before = MakeKey(2001, 9002);
+  Cursor->InsertIndexKey(before.data(), 9002);
+  model.emplace(before, 9002);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->InsertIndexKey(target.data(), 9001, &stale); }), ROVIDA_INDEXCORRUPT);
+  ExpectSameAsModel(model);
+
+  // A removal's path that no longer ends on its key.
+  const TKey kept = MakeKey(2004, 501);
+  TKeyPath found;
+  ASSERT_TRUE(Cursor->FindKeyPath(kept.data(), found));
+  Cursor->RemoveIndexKey(before.data());
+  model.erase(before);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->RemoveIndexKey(kept.data(), &found); }), ROVIDA_INDEXCORRUPT);
+  ExpectSameAsModel(model);
+
+  // Fresh paths still work on the same keys.
+  ASSERT_FALSE(Cursor->FindKeyPath(target.data(), stale));
+  Cursor->InsertIndexKey(target.data(), 9001, &stale);
+  model.emplace(target, 9001);
+  ASSERT_TRUE(Cursor->FindKeyPath(kept.data(), found));
+  Cursor->RemoveIndexKey(kept.data(), &found);
+  model.erase(kept);
+  ExpectSameAsModel(model);
+}
+
 }  // namespace
 }  // namespace rovida

@@ -1,0 +1,188 @@
+// Where record writes leave the cursor and what a refused write leaves
+// behind: after an append or a delete the cursor stands where a search for
+// the record's key would put it, in every order, with and without a range
+// and a filter; an
+// append refused by a later unique index changes nothing in the earlier
+// ones.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "engine/core/tables/data_table.h"
+#include "engine/sql/cursor_expression_services.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::CursorFolderTest;
+using testing_support::ErrorCodeOf;
+using testing_support::MakeField;
+using testing_support::NumberFields;
+
+constexpr std::uint16_t kCode = 1;
+constexpr std::uint16_t kName = 2;
+constexpr std::uint8_t kByName = 1;
+constexpr std::uint8_t kByTag = 2;
+constexpr std::uint8_t kPhysical = 255;
+
+class CursorWritesTest : public CursorFolderTest {
+ protected:
+  // Code is the primary key; ByName is not unique, ByTag (Name) is.
+  void Open(bool UniqueTag, const std::string& Table = "items") {
+    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
+                                            MakeField("Name", kDataTypeString, 0, 12)};
+    NumberFields(fields);
+    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+    indexes[0].KeyFields[0] = kCode;
+    indexes[0].KeyUnique = true;
+    indexes[kByName].IndexName = "ByName";
+    indexes[kByName].KeyFields[0] = kName;
+    indexes[kByTag].IndexName = "ByTag";
+    indexes[kByTag].KeyFields[0] = kName;
+    indexes[kByTag].KeyUnique = UniqueTag;
+    Cursor = &TDataCursor::Create(*Directory);
+    Cursor->SetTableName(Table);
+    Cursor->SetExclusive(true);
+    // Small index pages: a few hundred rows split leaves and branches.
+    Cursor->CreateTable(1046, 1, 0, false, "", "", 1024, 512, 0, nullptr, TCharSet{}, TCharSet{}, false,
+                        2, fields, 2, indexes, true);
+  }
+
+  void TearDown() override {
+    if (Cursor != nullptr) Cursor->Destroy();
+    CursorFolderTest::TearDown();
+  }
+
+  std::vector<std::uint8_t> Record(std::int32_t Code, const std::string& Name) {
+    std::vector<std::uint8_t> record(Cursor->RecordSize());
+    Cursor->InitRecord(record.data());
+    Cursor->PutField(kCode, record.data(), &Code);
+    std::array<char, 13> text{};
+    std::strncpy(text.data(), Name.c_str(), 12);
+    Cursor->PutField(kName, record.data(), text.data());
+    return record;
+  }
+
+  struct TPlace {
+    bool AtBOF, AtEOF;
+    std::int32_t Number, Physical;
+    std::vector<std::uint8_t> Current;
+    bool operator==(const TPlace&) const = default;
+  };
+
+  TPlace Place() {
+    const std::uint8_t* current = Cursor->CurrentRecordBuffer();
+    return TPlace{Cursor->IsBOF(), Cursor->IsEOF(), Cursor->RecordNumber(), Cursor->PhysicalRecordNumber(),
+                  std::vector<std::uint8_t>(current, current + Cursor->RecordSize())};
+  }
+
+  TDataCursor* Cursor = nullptr;
+};
+
+TEST_F(CursorWritesTest, AnAppendOrADeleteLeavesTheCursorWhereASearchWould) {
+  struct TCase {
+    const char* Label;
+    std::uint8_t Order;
+    bool Range;
+    bool Filter;
+  };
+  const TCase cases[] = {{"primary", 0, false, false},
+                         {"names, equal ones told apart by the record id", kByName, false, false},
+                         {"physical order", kPhysical, false, false},
+                         {"names in a range", kByName, true, false},
+                         {"codes under a filter", 0, false, true}};
+  InstallCursorExpressionServices();
+  int table = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    Open(false, "items" + std::to_string(++table));
+    Cursor->SetIndexPos(c.Order);
+    if (c.Range) {
+      const std::vector<std::uint8_t> begin = Record(0, "c");
+      const std::vector<std::uint8_t> end = Record(0, "m");
+      Cursor->SetRange(false, begin.data(), 1, end.data(), 1);
+    }
+    if (c.Filter) {
+      TFilter* handle = nullptr;
+      Cursor->AddFilter(0, "Code > 300", nullptr, false, nullptr, false, true, false, false, handle);
+      Cursor->ActivateFilter(handle);
+    }
+    std::mt19937 random(77);
+    std::vector<std::int32_t> codes(600);
+    for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = static_cast<std::int32_t>(i + 1);
+    std::shuffle(codes.begin(), codes.end(), random);
+    for (const std::int32_t code : codes) {
+      std::string name(1 + random() % 4, 'a');
+      for (char& ch : name) ch = static_cast<char>('a' + random() % 20);
+      std::vector<std::uint8_t> record = Record(code, name);
+      Cursor->AppendRecord(record.data());
+      const TPlace placed = Place();
+      // The search the append used to make every time.
+      Cursor->RepositionCurrentRecord();
+      ASSERT_EQ(placed, Place()) << "code " << code;
+      if (!c.Range && !c.Filter) {
+        bool blank = false;
+        std::int32_t stored = 0;
+        Cursor->GetField(kCode, Cursor->CurrentRecordBuffer(), &stored, blank);
+        ASSERT_EQ(stored, code);
+      }
+    }
+    EXPECT_EQ(Cursor->DataTable()->RecordCount(), 600);
+    // A delete leaves the cursor on the record after the deleted one.
+    std::vector<std::uint8_t> row(Cursor->RecordSize());
+    // Physical order has no key to search, and under a range or a filter
+    // the delete searches as before.
+    const bool deletes = c.Order != kPhysical && !c.Range && !c.Filter;
+    for (int deleted = 0; deletes && deleted < 400; ++deleted) {
+      ASSERT_TRUE(Cursor->SetToRecordNumber(1 + static_cast<std::int32_t>(random() % Cursor->RecordCount())));
+      ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), false), 0);
+      Cursor->DeleteRecord(row.data());
+      const TPlace placed = Place();
+      Cursor->RepositionCurrentRecord();
+      ASSERT_EQ(placed, Place()) << "delete " << deleted;
+    }
+    Cursor->Destroy();
+    Cursor = nullptr;
+  }
+}
+
+TEST_F(CursorWritesTest, AnAppendRefusedByALaterUniqueIndexChangesNoIndex) {
+  Open(true);
+  for (std::int32_t code = 1; code <= 300; ++code) {
+    std::vector<std::uint8_t> record = Record(code, "n" + std::to_string(code));
+    Cursor->AppendRecord(record.data());
+  }
+  const std::int32_t used = Cursor->PhysicalRecordsUsed();
+  // A new code whose name is taken: the primary key's check passed first.
+  std::vector<std::uint8_t> clash = Record(1000, "n150");
+  try {
+    Cursor->AppendRecord(clash.data());
+    FAIL() << "appended a taken name";
+  } catch (const EROVIDAEngineError& e) {
+    EXPECT_EQ(e.ErrorCode(), ROVIDA_KEYVIOL);
+    EXPECT_EQ(e.ErrorIndexName(), "ByTag");
+  }
+  EXPECT_EQ(Cursor->PhysicalRecordsUsed(), used);
+  for (const std::uint8_t order : {std::uint8_t{0}, kByName, kByTag}) {
+    Cursor->SetIndexPos(order);
+    EXPECT_EQ(Cursor->RecordCount(), 300);
+    std::int32_t rows = 0;
+    Cursor->SetToBegin();
+    std::vector<std::uint8_t> row(Cursor->RecordSize());
+    while (Cursor->GetNextRecord(row.data()) == 0) ++rows;
+    EXPECT_EQ(rows, 300) << int{order};
+  }
+  // The refused code can still be appended, and deleted again.
+  std::vector<std::uint8_t> fresh = Record(1000, "fresh");
+  Cursor->AppendRecord(fresh.data());
+  Cursor->DeleteRecord(fresh.data());
+  EXPECT_EQ(Cursor->DataTable()->RecordCount(), 300);
+}
+
+}  // namespace
+}  // namespace rovida
