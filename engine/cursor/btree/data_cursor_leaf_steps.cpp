@@ -27,7 +27,7 @@ std::int32_t TDataCursor::LeavesWorthStepping() {
   const auto listed = static_cast<std::int64_t>(FFilterKeys.size());
   if (held == nullptr || listed == 0 || held->NumberOfKeys() == 0) return 0;
   const std::int64_t gap = TotalRecordCount() / listed;
-  return gap <= kMostLeaves / 2 * held->NumberOfKeys() ? static_cast<std::int32_t>(kMostLeaves) : 0;
+  return gap <= kMostLeaves * held->NumberOfKeys() ? static_cast<std::int32_t>(kMostLeaves) : 0;
 }
 
 bool TDataCursor::StepAcrossLeaves(const std::uint8_t* Key, std::int32_t MaxLeaves) {
