@@ -882,10 +882,6 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // false when the list no longer leads into the index.
   bool SetToFilterKey(std::int32_t Count, bool Relative);
   bool StepWithinLeaf(const std::uint8_t* Key);
-  // Forward to Key along at most MaxLeaves leaves right of the cursor's;
-  // how many are worth it while stepping through the filter key list.
-  bool StepAcrossLeaves(const std::uint8_t* Key, std::int32_t MaxLeaves);
-  std::int32_t LeavesWorthStepping();
   void ReadCurrentRecord(std::uint8_t Direction);
   // Record writes, split by step.
   void InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash,

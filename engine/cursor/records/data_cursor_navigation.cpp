@@ -186,7 +186,7 @@ bool TDataCursor::SetToFilterKey(std::int32_t Count, bool Relative) {
       AtEOF = Relative;
     }
     const std::uint8_t* Key = FFilterKeys[static_cast<std::size_t>(Entry)].data();
-    if (Relative && (StepWithinLeaf(Key) || (Count > 0 && StepAcrossLeaves(Key, LeavesWorthStepping())))) {
+    if (Relative && StepWithinLeaf(Key)) {
       FFilterKeyPos = Entry;
       FBOF = AtBOF;
       FEOF = AtEOF;
