@@ -15,6 +15,7 @@
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/filters/data_filter.h"
 #include "engine/cursor/filters/filter_expression_services.h"
+#include "engine/cursor/filters/stored_comparison.h"
 
 namespace rovida {
 
@@ -280,6 +281,12 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
   const std::int32_t batch =
       ReadLockBatch(candidates_only ? Bitmap.GetTotalBitsSet() : Bitmap.NumOfBits());
   const TRecordsBitmap* visits = candidates_only ? &Bitmap : nullptr;
+  // A plain comparison of a number field is answered on the bytes read,
+  // without a copy of each record.
+  TStoredComparison comparison;
+  const bool compared = Callback == nullptr && Tree != nullptr && comparison.Prepare(*this, *Tree);
+  // Whether the last record answered went by the bytes.
+  bool by_bytes = false;
   std::vector<std::uint8_t> record;
   std::vector<std::uint8_t> run;
   std::int32_t visited = 0;
@@ -292,6 +299,7 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
       Bitmap.ClearBit(Number);
       return;
     }
+    by_bytes = false;
     try {
       EvaluateFilterRecord(record.data(), Number, Callback, ClientData, Tree, Bitmap);
     } catch (const EROVIDAEngineError& e) {
@@ -318,10 +326,20 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
     }
     if (number >= run_first && number <= run_last) {
       const std::int32_t length = FDataTable->RecordLength();
+      const std::uint8_t* image =
+          run.data() + static_cast<std::size_t>(number - run_first) * static_cast<std::size_t>(length);
+      if (compared && comparison.ReadsUpTo() <= std::min<std::int32_t>(length, FRecordSize)) {
+        if (GetRecordStatus(image) == kRecordFree) {
+          Bitmap.ClearBit(number);
+        } else {
+          by_bytes = true;
+          if (!comparison.Holds(image)) Bitmap.ClearBit(number);
+        }
+        if (++visited % batch == 0) ReadUnlockTable();
+        continue;
+      }
       record.assign(FRecordSize, 0);
-      std::memcpy(record.data(),
-                  run.data() + static_cast<std::size_t>(number - run_first) * static_cast<std::size_t>(length),
-                  static_cast<std::size_t>(std::min<std::int32_t>(length, FRecordSize)));
+      std::memcpy(record.data(), image, static_cast<std::size_t>(std::min<std::int32_t>(length, FRecordSize)));
       PutRecordNo(record.data(), number);
       if (GetRecordStatus(record.data()) != kRecordFree) CalculateExpressionFields(record.data());
       evaluate(number, true);
@@ -330,6 +348,7 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
     }
     if (++visited % batch == 0) ReadUnlockTable();
   }
+  if (by_bytes) comparison.SettleNodes();
 }
 
 void TDataCursor::ClearDeletedRecordBits(TRecordsBitmap& Bitmap) {
@@ -349,8 +368,12 @@ bool TDataCursor::EvaluateFilterRecord(std::uint8_t* RecordBuffer, std::int32_t 
                                        pFilterFunction Callback, std::int32_t ClientData,
                                        TExpToken* Tree, TRecordsBitmap& Bitmap) {
   bool result = true;
+  TStoredComparison comparison;
   if (Callback != nullptr) {
     result = Callback(ClientData, FRecordSize, RecordBuffer, RecordNumber);
+  } else if (Tree != nullptr && comparison.Prepare(*this, *Tree)) {
+    result = comparison.Holds(RecordBuffer);
+    comparison.SettleNodes();
   } else if (Tree != nullptr) {
     TFilterExpressionServices* services = FilterExpressionServices();
     if (services == nullptr) {

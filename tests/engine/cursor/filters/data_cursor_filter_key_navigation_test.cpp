@@ -254,6 +254,34 @@ TEST_F(CursorFilterKeyNavigationTest, SkipsRecordsAnotherCursorDeletedOrMovedMid
 }
 
 
+TEST_F(CursorFilterKeyNavigationTest, LogicalNumbersStayExactAcrossLeavesAndWrites) {
+  // Codes 0 .. 2999 in the primary index: a record's logical number is its
+  // code + 1, and + 2 once two lower codes are added. The listed records lie
+  // in one leaf, a few leaves apart and many leaves apart.
+  Cursor->SetIndexPos(kPrimary);
+  TFilter* filter = AddActive("Code IN (5, 6, 420, 700, 1500, 1501, 2999)");
+  ASSERT_EQ(Cursor->FilterKeys().size(), 7u);
+  const std::vector<std::int32_t> codes = {5, 6, 420, 700, 1500, 1501, 2999};
+  std::vector<std::int32_t> walked;
+  std::vector<std::int32_t> numbers;
+  Bytes record(Cursor->RecordSize());
+  Cursor->SetToBegin();
+  while (Cursor->GetNextRecord(record.data()) == 0 && walked.size() <= codes.size()) {
+    walked.push_back(CodeOf(*Cursor, record));
+    numbers.push_back(Cursor->RecordNumber());
+    // Another cursor adds two codes below every listed one, mid-walk.
+    if (walked.size() == 3) {
+      Append(OpenOther(), -1, 5);
+      Append(*Other, -2, 5);
+    }
+  }
+  EXPECT_EQ(walked, codes);
+  std::vector<std::int32_t> want;
+  for (std::size_t i = 0; i < codes.size(); ++i) want.push_back(codes[i] + (i < 3 ? 1 : 3));
+  EXPECT_EQ(numbers, want);
+  Cursor->DropFilter(filter);
+}
+
 // --- a filter walked as a key range of the active index -------------------------------------------------
 
 // What a walk shows: each record with its logical number, then the counts.

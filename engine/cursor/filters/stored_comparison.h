@@ -1,0 +1,48 @@
+// A filter condition "number field <op> constant" answered from the stored
+// bytes of a record, the way the expression evaluator answers it: whole
+// numbers compare as 64-bit integers, a float on either side by the sign
+// of the difference, and a blank field is only unequal. A scan then skips
+// the evaluator's dispatch and the record copy for every record, and the
+// nodes are left as an evaluation leaves them.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/expr/exp_token.h"
+#include "engine/core/text/numeric_helpers.h"
+
+namespace rovida {
+
+class TDataCursor;
+
+class TStoredComparison {
+ public:
+  // Whether Node is such a condition on a stored field of Cursor's table.
+  bool Prepare(TDataCursor& Cursor, TExpToken& Node);
+  // The answer for one record image holding at least ReadsUpTo() bytes.
+  bool Holds(const std::uint8_t* Record) noexcept;
+  std::int32_t ReadsUpTo() const noexcept { return FOffset + 1 + FSize; }
+  // Leaves the nodes as evaluating the last record answered would have.
+  void SettleNodes();
+
+ private:
+  TDataCursor* FCursor = nullptr;
+  TExpToken* FNode = nullptr;
+  TExpToken* FField = nullptr;
+  TExpToken* FConstant = nullptr;
+  TExpOperator FOperator = eoNOTDEFINED;
+  std::uint8_t FFieldType = 0;
+  std::int32_t FOffset = 0;
+  std::int32_t FSize = 0;
+  // Compared as floats when either side is one.
+  bool FAsFloat = false;
+  std::int64_t FWhole = 0;
+  TExtended FFloat = 0;
+  // The last record answered: its field and the answer.
+  bool FAnswered = false;
+  bool FLastBlank = false;
+  bool FLastResult = false;
+  std::uint8_t FLastValue[8] = {};
+};
+
+}  // namespace rovida
