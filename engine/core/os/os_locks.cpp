@@ -141,6 +141,29 @@ bool UnlockPhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64
       [&](THeldLocks& ranges) { ranges.RemoveBytes(offset, count); });
 }
 
+bool PhysicalRangeIsFree(TFileHandle handle, std::int64_t offset, std::int64_t length) {
+  if (handle < 0 || !ValidRange(offset, length)) return false;
+  HeldLocks& held = Held();
+  std::lock_guard guard(held.mutex);
+  // The handle's own locks (every opener of the file in this process
+  // shares it) are not conflicts to the system: they are looked up here.
+  const auto found = held.by_handle.find(handle);
+  if (found != held.by_handle.end()) {
+    if (found->second.Ranges.Overlaps(offset, length)) return false;
+    if (found->second.Exclusive) return true;
+  }
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = offset;
+  range.l_len = length;
+  int result;
+  do {
+    result = ::fcntl(handle, F_OFD_GETLK, &range);
+  } while (result == -1 && errno == EINTR);
+  return result == 0 && range.l_type == F_UNLCK;
+}
+
 void NoteExclusivePhysicalFile(TFileHandle handle) {
   HeldLocks& held = Held();
   std::lock_guard guard(held.mutex);

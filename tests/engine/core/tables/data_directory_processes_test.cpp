@@ -94,6 +94,74 @@ TEST(DataDirectoryProcesses, ACommittedChangeReachesTheOtherProcessThroughTheSta
   directory.CloseDataTable(table, false, false, false, false);
 }
 
+// A record read that missed the cache answers as the table stood before
+// another process's commit or as the whole commit left it, never with the
+// commit's record beside the headers from before it: neither while the
+// writer is between its block write and its header write, nor once it is
+// done.
+TEST(DataDirectoryProcesses, AReadThatMissesTheCacheNeverMixesInAnotherProcesssCommit) {
+  for (const bool writer_done : {false, true}) {
+    SCOPED_TRACE(writer_done ? "the writer done" : "the writer at work");
+    TTestFolder folder;
+    {
+      TDataDirectory setup(TestSession(), "Shop", folder.Path);
+      CreateShopTable(setup, "clientes", true);
+      TDataTable& table = OpenShared(setup, "clientes");
+      AppendRecord(table, 1);
+      table.FlushBuffers(false, false, false, false, false);
+      setup.CloseDataTable(table, false, false, false, false);
+    }
+    TPipe to_writer;
+    TPipe to_reader;
+    // Forked before anything is open here, so that the writer has files and
+    // locks of its own.
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      int code = 0;
+      try {
+        TDataDirectory other(TestSession(), "Shop", folder.Path);
+        TDataTable& written = OpenShared(other, "clientes");
+        to_writer.Wait();
+        written.WriteLockTable();
+        TBuffer* buffer = nullptr;
+        written.GetRecord(nullptr, 1, false, 0, buffer);
+        static_cast<TRecord*>(buffer)->SetID(500);
+        buffer->SetIsDirty(true);
+        written.PutRecord(buffer);
+        // The record's block first, the header that tells of it after.
+        written.DataFile().FlushBuffers(false);
+        if (!writer_done) {
+          to_reader.Send();
+          ::usleep(300000);
+        }
+        written.DataFile().WriteHeader(true);
+        written.WriteUnlockTable();
+        if (writer_done) to_reader.Send();
+      } catch (...) {
+        code = 3;
+      }
+      ::_exit(code);
+    }
+    // The headers are cached here before the writer starts, the record not.
+    TDataDirectory directory(TestSession(), "Shop", folder.Path);
+    TDataTable& table = OpenShared(directory, "clientes");
+    const std::int32_t stamp = table.LastDataUpdateStamp();
+    to_writer.Send();
+    to_reader.Wait();
+    TBuffer* buffer = nullptr;
+    // False: the table changed, and the read starts again from fresh headers.
+    for (int tries = 0; !table.GetRecord(nullptr, 1, false, 0, buffer); ++tries) ASSERT_LT(tries, 4);
+    const std::int32_t id = static_cast<TRecord*>(buffer)->ID();
+    table.PutRecord(buffer);
+    EXPECT_EQ(id, 500);
+    EXPECT_NE(table.LastDataUpdateStamp(), stamp) << "the new record under the old headers";
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    directory.CloseDataTable(table, false, false, false, false);
+  }
+}
+
 // From a process of its own: whether the byte range can be locked now.
 bool RangeIsFree(const std::string& LockFile, std::int64_t Start, std::int64_t Length) {
   return RunInChild([&] {
