@@ -47,17 +47,25 @@ bool ValidRange(std::int64_t offset, std::int64_t length) {
          length - 1 <= std::numeric_limits<std::int64_t>::max() - offset;
 }
 
-int SetRangeLock(TFileHandle handle, short type, std::int64_t offset, std::int64_t length) {
-  struct flock range {};
+// One call to the system on a byte range: Command is F_OFD_SETLK, or
+// F_OFD_GETLK, which leaves in Range the first lock in the way.
+int RangeLockCall(TFileHandle handle, int command, short type, std::int64_t offset, std::int64_t length,
+                  struct flock& range) {
+  range = {};
   range.l_type = type;
   range.l_whence = SEEK_SET;
   range.l_start = offset;
   range.l_len = length;
   int result;
   do {
-    result = ::fcntl(handle, F_OFD_SETLK, &range);
+    result = ::fcntl(handle, command, &range);
   } while (result == -1 && errno == EINTR);
   return result;
+}
+
+int SetRangeLock(TFileHandle handle, short type, std::int64_t offset, std::int64_t length) {
+  struct flock range {};
+  return RangeLockCall(handle, F_OFD_SETLK, type, offset, length, range);
 }
 
 }  // namespace
@@ -153,15 +161,7 @@ bool PhysicalRangeIsFree(TFileHandle handle, std::int64_t offset, std::int64_t l
     if (found->second.Exclusive) return true;
   }
   struct flock range {};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = offset;
-  range.l_len = length;
-  int result;
-  do {
-    result = ::fcntl(handle, F_OFD_GETLK, &range);
-  } while (result == -1 && errno == EINTR);
-  return result == 0 && range.l_type == F_UNLCK;
+  return RangeLockCall(handle, F_OFD_GETLK, F_WRLCK, offset, length, range) == 0 && range.l_type == F_UNLCK;
 }
 
 void NoteExclusivePhysicalFile(TFileHandle handle) {

@@ -354,10 +354,11 @@ bool TBufferedFile::ReadBlocksPast(TDataCursor* DataCursor, std::int32_t First, 
     const bool check_after = !strict && FDataTable.ChecksMissesAfterReading();
     if (!strict && !check_after && FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
     const std::int32_t bytes = Count * block_size;
-    ReadRun(BlockPosition(First), bytes, Target);
-    if (check_after && !FDataTable.MissReadIsCurrent(DataCursor)) {
+    const std::int32_t got = ReadRun(BlockPosition(First), bytes, Target, check_after);
+    if (check_after &&
+        ((got < bytes && !ShortReadIsNormal()) || !FDataTable.MissReadIsCurrent(DataCursor))) {
       if (FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
-      ReadRun(BlockPosition(First), bytes, Target);
+      ReadRun(BlockPosition(First), bytes, Target, false);
     }
   }
   for (std::int32_t number = First; number < First + Count; ++number) {
@@ -372,10 +373,15 @@ bool TBufferedFile::ReadBlocksPast(TDataCursor* DataCursor, std::int32_t First, 
   return true;
 }
 
-void TBufferedFile::ReadRun(std::int64_t Position, std::int32_t Bytes, std::uint8_t* Target) {
+bool TBufferedFile::ShortReadIsNormal() const {
   // Past the end of the file is only normal for blocks this process added
   // and has not written yet.
-  const bool allow_short = (Exclusive() || FDataTable.InTransaction()) && FDataTable.WrittenTo();
+  return (Exclusive() || FDataTable.InTransaction()) && FDataTable.WrittenTo();
+}
+
+std::int32_t TBufferedFile::ReadRun(std::int64_t Position, std::int32_t Bytes, std::uint8_t* Target,
+                                    bool AnyLength) {
+  const bool allow_short = AnyLength || ShortReadIsNormal();
   std::int32_t got = 0;
   {
     TFileStep step(*this);
@@ -386,6 +392,7 @@ void TBufferedFile::ReadRun(std::int64_t Position, std::int32_t Bytes, std::uint
   if (got < Bytes) std::memset(Target + got, 0, static_cast<std::size_t>(Bytes - got));
   ++FReads;
   FTotalReads += got;
+  return got;
 }
 
 bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum,
@@ -410,8 +417,11 @@ bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
   FReadFilePos = BlockPosition(first);
   ResizeBuffer(FReadSize, FReadBuffer, FReadBufferSize, false);
 
-  ReadRun(FReadFilePos, FReadSize, FReadBuffer.get());
-  if (CheckAfter && !FDataTable.MissReadIsCurrent(DataCursor)) return false;
+  // A read made before the check may find the file cut by a commit it
+  // raced: that is for the check made the locked way to tell.
+  const std::int32_t got = ReadRun(FReadFilePos, FReadSize, FReadBuffer.get(), CheckAfter);
+  if (CheckAfter && ((got < FReadSize && !ShortReadIsNormal()) || !FDataTable.MissReadIsCurrent(DataCursor)))
+    return false;
 
   // The block asked for is entered last, so it ends at the head.
   const bool backward = Direction == kReadDirectionBackward;

@@ -195,8 +195,11 @@ class TBufferedFile : public TEngineFile {
   bool ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum, std::int32_t Count,
                   int Direction, const TRecordsBitmap* Selection, TBuffer*& BufferToGet,
                   TDataCursor* DataCursor, bool CheckAfter);
-  // Count blocks from First into Target, zero-filled past the file's end.
-  void ReadRun(std::int64_t Position, std::int32_t Bytes, std::uint8_t* Target);
+  // Bytes from Position into Target, zero-filled past the file's end;
+  // answers the bytes the file held. Fewer than asked raise unless
+  // AnyLength or ShortReadIsNormal.
+  std::int32_t ReadRun(std::int64_t Position, std::int32_t Bytes, std::uint8_t* Target, bool AnyLength);
+  bool ShortReadIsNormal() const;
   void WriteRun(std::int32_t First, std::int32_t Count);
   // Numbers (ascending) with the clean blocks that close the short gaps
   // between them added.

@@ -162,6 +162,58 @@ TEST(DataDirectoryProcesses, AReadThatMissesTheCacheNeverMixesInAnotherProcesssC
   }
 }
 
+// A read that misses the cache after another process cut the file under
+// it tells of the change, as a check made before the read does, instead
+// of failing on the bytes that are gone.
+TEST(DataDirectoryProcesses, AReadPastAFileCutByAnotherProcessFindsTheTableChanged) {
+  TTestFolder folder;
+  {
+    TDataDirectory setup(TestSession(), "Shop", folder.Path);
+    CreateShopTable(setup, "clientes", true);
+    TDataTable& table = OpenShared(setup, "clientes");
+    for (int id = 1; id <= 3; ++id) AppendRecord(table, id);
+    table.FlushBuffers(false, false, false, false, false);
+    setup.CloseDataTable(table, false, false, false, false);
+  }
+  TPipe to_writer;
+  TPipe to_reader;
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    int code = 0;
+    try {
+      TDataDirectory other(TestSession(), "Shop", folder.Path);
+      TDataTable& written = OpenShared(other, "clientes");
+      to_writer.Wait();
+      written.WriteLockTable();
+      TDataFile& file = written.DataFile();
+      const std::int64_t cut = file.BlockPosition(2);
+      file.LockFile();
+      file.Seek(cut, 0);
+      file.Write(nullptr, 0);
+      file.UnlockFile();
+      file.WriteHeader(true);
+      written.WriteUnlockTable();
+    } catch (...) {
+      code = 3;
+    }
+    to_reader.Send();
+    ::_exit(code);
+  }
+  TDataDirectory directory(TestSession(), "Shop", folder.Path);
+  TDataTable& table = OpenShared(directory, "clientes");
+  to_writer.Send();
+  to_reader.Wait();
+  TBuffer* buffer = nullptr;
+  bool got = true;
+  EXPECT_NO_THROW(got = table.GetRecord(nullptr, 3, false, 0, buffer));
+  EXPECT_FALSE(got);
+  EXPECT_EQ(buffer, nullptr);
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  directory.CloseDataTable(table, false, false, false, false);
+}
+
 // From a process of its own: whether the byte range can be locked now.
 bool RangeIsFree(const std::string& LockFile, std::int64_t Start, std::int64_t Length) {
   return RunInChild([&] {
