@@ -94,6 +94,16 @@ TEST(DataDirectoryProcesses, ACommittedChangeReachesTheOtherProcessThroughTheSta
   directory.CloseDataTable(table, false, false, false, false);
 }
 
+// The folder's table "clientes" with the records 1 .. Count, written.
+void CreateClientes(const TTestFolder& Folder, int Count) {
+  TDataDirectory setup(TestSession(), "Shop", Folder.Path);
+  CreateShopTable(setup, "clientes", true);
+  TDataTable& table = OpenShared(setup, "clientes");
+  for (int id = 1; id <= Count; ++id) AppendRecord(table, id);
+  table.FlushBuffers(false, false, false, false, false);
+  setup.CloseDataTable(table, false, false, false, false);
+}
+
 // A record read that missed the cache answers as the table stood before
 // another process's commit or as the whole commit left it, never with the
 // commit's record beside the headers from before it: neither while the
@@ -103,14 +113,7 @@ TEST(DataDirectoryProcesses, AReadThatMissesTheCacheNeverMixesInAnotherProcesssC
   for (const bool writer_done : {false, true}) {
     SCOPED_TRACE(writer_done ? "the writer done" : "the writer at work");
     TTestFolder folder;
-    {
-      TDataDirectory setup(TestSession(), "Shop", folder.Path);
-      CreateShopTable(setup, "clientes", true);
-      TDataTable& table = OpenShared(setup, "clientes");
-      AppendRecord(table, 1);
-      table.FlushBuffers(false, false, false, false, false);
-      setup.CloseDataTable(table, false, false, false, false);
-    }
+    CreateClientes(folder, 1);
     TPipe to_writer;
     TPipe to_reader;
     // Forked before anything is open here, so that the writer has files and
@@ -167,14 +170,7 @@ TEST(DataDirectoryProcesses, AReadThatMissesTheCacheNeverMixesInAnotherProcesssC
 // of failing on the bytes that are gone.
 TEST(DataDirectoryProcesses, AReadPastAFileCutByAnotherProcessFindsTheTableChanged) {
   TTestFolder folder;
-  {
-    TDataDirectory setup(TestSession(), "Shop", folder.Path);
-    CreateShopTable(setup, "clientes", true);
-    TDataTable& table = OpenShared(setup, "clientes");
-    for (int id = 1; id <= 3; ++id) AppendRecord(table, id);
-    table.FlushBuffers(false, false, false, false, false);
-    setup.CloseDataTable(table, false, false, false, false);
-  }
+  CreateClientes(folder, 3);
   TPipe to_writer;
   TPipe to_reader;
   const pid_t writer = ::fork();
