@@ -70,6 +70,9 @@ class TBaseFile {
   // Releases Count one-byte locks at Offset, Offset + 1, ...; false when one
   // of them is not held.
   virtual bool UnlockBytes(std::int64_t Offset, std::int64_t Count);
+  // Whether no opener, of this process or another, holds a lock on any
+  // byte of the range now; false when the file cannot tell.
+  virtual bool RangeIsFree(std::int64_t /*Offset*/, std::int64_t /*Length*/) { return false; }
 
   // Makes a seek and the reads or writes after it one step.
   void LockFileSection() { FFileSection.Enter(); }

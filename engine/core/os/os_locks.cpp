@@ -47,17 +47,25 @@ bool ValidRange(std::int64_t offset, std::int64_t length) {
          length - 1 <= std::numeric_limits<std::int64_t>::max() - offset;
 }
 
-int SetRangeLock(TFileHandle handle, short type, std::int64_t offset, std::int64_t length) {
-  struct flock range {};
+// One call to the system on a byte range: Command is F_OFD_SETLK, or
+// F_OFD_GETLK, which leaves in Range the first lock in the way.
+int RangeLockCall(TFileHandle handle, int command, short type, std::int64_t offset, std::int64_t length,
+                  struct flock& range) {
+  range = {};
   range.l_type = type;
   range.l_whence = SEEK_SET;
   range.l_start = offset;
   range.l_len = length;
   int result;
   do {
-    result = ::fcntl(handle, F_OFD_SETLK, &range);
+    result = ::fcntl(handle, command, &range);
   } while (result == -1 && errno == EINTR);
   return result;
+}
+
+int SetRangeLock(TFileHandle handle, short type, std::int64_t offset, std::int64_t length) {
+  struct flock range {};
+  return RangeLockCall(handle, F_OFD_SETLK, type, offset, length, range);
 }
 
 }  // namespace
@@ -139,6 +147,21 @@ bool UnlockPhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64
   return ReleaseHeld(
       handle, offset, count, [&](const THeldLocks& ranges) { return ranges.HoldsBytes(offset, count); },
       [&](THeldLocks& ranges) { ranges.RemoveBytes(offset, count); });
+}
+
+bool PhysicalRangeIsFree(TFileHandle handle, std::int64_t offset, std::int64_t length) {
+  if (handle < 0 || !ValidRange(offset, length)) return false;
+  HeldLocks& held = Held();
+  std::lock_guard guard(held.mutex);
+  // The handle's own locks (every opener of the file in this process
+  // shares it) are not conflicts to the system: they are looked up here.
+  const auto found = held.by_handle.find(handle);
+  if (found != held.by_handle.end()) {
+    if (found->second.Ranges.Overlaps(offset, length)) return false;
+    if (found->second.Exclusive) return true;
+  }
+  struct flock range {};
+  return RangeLockCall(handle, F_OFD_GETLK, F_WRLCK, offset, length, range) == 0 && range.l_type == F_UNLCK;
 }
 
 void NoteExclusivePhysicalFile(TFileHandle handle) {

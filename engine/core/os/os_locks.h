@@ -28,6 +28,11 @@ bool UnlockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t le
 // call to the system; false, releasing none, when any of them is not held.
 bool UnlockPhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64_t count);
 
+// Whether no lock of any handle, of this process or another, lies on any
+// byte of the range now, found without taking one; false when the system
+// cannot tell.
+bool PhysicalRangeIsFree(TFileHandle handle, std::int64_t offset, std::int64_t length);
+
 // Marks a handle that holds its file's share mode exclusively (no other
 // handle can open the file while it is open): its locks are kept by this
 // process alone, with the same conflicts and the same refusals for the

@@ -148,4 +148,9 @@ bool TPhysicalFile::UnlockBytes(std::int64_t Offset, std::int64_t Count) {
   return FPhysicalHandle != kInvalidFileHandle && UnlockPhysicalFileBytes(FPhysicalHandle, Offset, Count);
 }
 
+bool TPhysicalFile::RangeIsFree(std::int64_t Offset, std::int64_t Length) {
+  TSectionLock lock(FFileSection);
+  return FPhysicalHandle != kInvalidFileHandle && PhysicalRangeIsFree(FPhysicalHandle, Offset, Length);
+}
+
 }  // namespace rovida

@@ -32,6 +32,7 @@ class TPhysicalFile : public TBaseFile {
   bool Unlock(std::int64_t Offset, std::int64_t LockLength) override;
   bool LockBytes(std::int64_t Offset, std::int64_t Count) override;
   bool UnlockBytes(std::int64_t Offset, std::int64_t Count) override;
+  bool RangeIsFree(std::int64_t Offset, std::int64_t Length) override;
 
  private:
   std::int32_t MappedError();

@@ -98,6 +98,12 @@ std::int64_t TBufferedFile::SizeOnDisk() {
   return FSizeOnDisk;
 }
 
+bool TBufferedFile::ReadFromDisk(std::int64_t Offset, std::int32_t Count, std::uint8_t* Target) {
+  TFileStep step(*this);
+  if (Seek(Offset, 0) != Offset) return false;
+  return TEngineFile::Read(Target, Count, true) == Count;
+}
+
 void TBufferedFile::CopyFromFile(const std::string& FromName, std::int32_t ClientData,
                                  pCopyFileCallback CopyFileCallback, std::int16_t ProgressPercent) {
   FDiskImages.Clear();
@@ -287,8 +293,13 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
     return true;
   }
 
-  if (!FDataTable.StrictChangeDetection() && FDataTable.ChangedOnCacheMiss(DataCursor))
-    return false;
+  // Other processes' commits are looked for before the read, under the
+  // table's read lock, or, where the owner can tell without a lock that
+  // nobody is writing, after it: a read that raced a commit is then
+  // dropped and made again the locked way.
+  const bool strict = FDataTable.StrictChangeDetection();
+  const bool check_after = !strict && FDataTable.ChecksMissesAfterReading();
+  if (!strict && !check_after && FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
 
   std::int32_t count = 1;
   const TRecordsBitmap* selection = nullptr;
@@ -299,7 +310,12 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
     count = std::max(count, 1);
     if (count > 1) selection = GetReadAheadSelection(DataCursor);
   }
-  ReadBlocks(DefinitionPos, BufferNum, count, Direction, selection, BufferToGet);
+  ++FCacheMisses;
+  if (!check_after ||
+      !ReadBlocks(DefinitionPos, BufferNum, count, Direction, selection, BufferToGet, DataCursor, true)) {
+    if (check_after && FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
+    ReadBlocks(DefinitionPos, BufferNum, count, Direction, selection, BufferToGet, DataCursor, false);
+  }
   if (!BufferToGet || BufferToGet->Number() != BufferNum) RaiseBuffersCorrupt();
   BufferToGet->IncUseCount();
   return true;
@@ -333,20 +349,17 @@ bool TBufferedFile::ReadBlocksPast(TDataCursor* DataCursor, std::int32_t First, 
   for (std::int32_t number = First; number < First + Count && all_cached; ++number)
     all_cached = FindBuffer(number) != nullptr;
   if (!all_cached) {
-    if (!FDataTable.StrictChangeDetection() && FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
+    // As GetBuffer looks for other processes' commits.
+    const bool strict = FDataTable.StrictChangeDetection();
+    const bool check_after = !strict && FDataTable.ChecksMissesAfterReading();
+    if (!strict && !check_after && FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
     const std::int32_t bytes = Count * block_size;
-    const std::int64_t position = BlockPosition(First);
-    const bool allow_short = (Exclusive() || FDataTable.InTransaction()) && FDataTable.WrittenTo();
-    std::int32_t got = 0;
-    {
-      TFileStep step(*this);
-      ++FSeeks;
-      if (Seek(position, 0) != position) RaiseFileError(ROVIDA_READERR);
-      got = Read(Target, bytes, allow_short);
+    const std::int32_t got = ReadRun(BlockPosition(First), bytes, Target, check_after);
+    if (check_after &&
+        ((got < bytes && !ShortReadIsNormal()) || !FDataTable.MissReadIsCurrent(DataCursor))) {
+      if (FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
+      ReadRun(BlockPosition(First), bytes, Target, false);
     }
-    if (got < bytes) std::memset(Target + got, 0, static_cast<std::size_t>(bytes - got));
-    ++FReads;
-    FTotalReads += got;
   }
   for (std::int32_t number = First; number < First + Count; ++number) {
     if (const TBuffer* cached = FindBuffer(number)) {
@@ -360,10 +373,31 @@ bool TBufferedFile::ReadBlocksPast(TDataCursor* DataCursor, std::int32_t First, 
   return true;
 }
 
-void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum,
+bool TBufferedFile::ShortReadIsNormal() const {
+  // Past the end of the file is only normal for blocks this process added
+  // and has not written yet.
+  return (Exclusive() || FDataTable.InTransaction()) && FDataTable.WrittenTo();
+}
+
+std::int32_t TBufferedFile::ReadRun(std::int64_t Position, std::int32_t Bytes, std::uint8_t* Target,
+                                    bool AnyLength) {
+  const bool allow_short = AnyLength || ShortReadIsNormal();
+  std::int32_t got = 0;
+  {
+    TFileStep step(*this);
+    ++FSeeks;
+    if (Seek(Position, 0) != Position) RaiseFileError(ROVIDA_READERR);
+    got = Read(Target, Bytes, allow_short);
+  }
+  if (got < Bytes) std::memset(Target + got, 0, static_cast<std::size_t>(Bytes - got));
+  ++FReads;
+  FTotalReads += got;
+  return got;
+}
+
+bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum,
                                std::int32_t Count, int Direction, const TRecordsBitmap* Selection,
-                               TBuffer*& BufferToGet) {
-  ++FCacheMisses;
+                               TBuffer*& BufferToGet, TDataCursor* DataCursor, bool CheckAfter) {
   const std::int32_t block_size = IOBlockSize();
   const std::int32_t first =
       Direction == kReadDirectionBackward ? BufferNum - Count + 1 : BufferNum;
@@ -383,20 +417,11 @@ void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
   FReadFilePos = BlockPosition(first);
   ResizeBuffer(FReadSize, FReadBuffer, FReadBufferSize, false);
 
-  // Past the end of the file is only normal for blocks this process added
-  // and has not written yet.
-  const bool allow_short = (Exclusive() || FDataTable.InTransaction()) && FDataTable.WrittenTo();
-  std::int32_t got = 0;
-  {
-    TFileStep step(*this);
-    ++FSeeks;
-    if (Seek(FReadFilePos, 0) != FReadFilePos) RaiseFileError(ROVIDA_READERR);
-    got = Read(FReadBuffer.get(), FReadSize, allow_short);
-  }
-  if (got < FReadSize)
-    std::memset(FReadBuffer.get() + got, 0, static_cast<std::size_t>(FReadSize - got));
-  ++FReads;
-  FTotalReads += got;
+  // A read made before the check may find the file cut by a commit it
+  // raced: that is for the check made the locked way to tell.
+  const std::int32_t got = ReadRun(FReadFilePos, FReadSize, FReadBuffer.get(), CheckAfter);
+  if (CheckAfter && ((got < FReadSize && !ShortReadIsNormal()) || !FDataTable.MissReadIsCurrent(DataCursor)))
+    return false;
 
   // The block asked for is entered last, so it ends at the head.
   const bool backward = Direction == kReadDirectionBackward;
@@ -428,6 +453,7 @@ void TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
     }
     BufferToGet = buffer;
   }
+  return true;
 }
 
 // --- writing back ----------------------------------------------------------------

@@ -83,6 +83,9 @@ class TBufferedFile : public TEngineFile {
   // The file's size as this process last saw or made it (asked of the
   // system only when not known since the cache was last dropped).
   std::int64_t SizeOnDisk();
+  // Count bytes at Offset straight from the file, keeping no copy; false
+  // when the file holds fewer.
+  bool ReadFromDisk(std::int64_t Offset, std::int32_t Count, std::uint8_t* Target);
 
   // --- supplied by each kind ----------------------------------------------
 
@@ -186,9 +189,17 @@ class TBufferedFile : public TEngineFile {
   TBuffer* FindReplaceable() const;
   std::unique_ptr<TBuffer> TakeFromList(TBuffer* Buffer);
   // Blocks outside Selection (when given) other than BufferNum are read
-  // past without a buffer.
-  void ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum, std::int32_t Count,
-                  int Direction, const TRecordsBitmap* Selection, TBuffer*& BufferToGet);
+  // past without a buffer. With CheckAfter, the owner is asked whether the
+  // blocks read are current before any enters the cache: false (nothing
+  // entered) when they are not.
+  bool ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum, std::int32_t Count,
+                  int Direction, const TRecordsBitmap* Selection, TBuffer*& BufferToGet,
+                  TDataCursor* DataCursor, bool CheckAfter);
+  // Bytes from Position into Target, zero-filled past the file's end;
+  // answers the bytes the file held. Fewer than asked raise unless
+  // AnyLength or ShortReadIsNormal.
+  std::int32_t ReadRun(std::int64_t Position, std::int32_t Bytes, std::uint8_t* Target, bool AnyLength);
+  bool ShortReadIsNormal() const;
   void WriteRun(std::int32_t First, std::int32_t Count);
   // Numbers (ascending) with the clean blocks that close the short gaps
   // between them added.

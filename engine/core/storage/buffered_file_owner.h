@@ -33,6 +33,14 @@ class TBufferedFileOwner {
   // runs the table's change detection. True when another process changed
   // the table and its cached blocks were dropped.
   virtual bool ChangedOnCacheMiss(TDataCursor* DataCursor) = 0;
+  // Whether a cache miss reads first and then asks MissReadIsCurrent, in
+  // place of taking the read lock to look before it reads.
+  virtual bool ChecksMissesAfterReading() { return false; }
+  // Right after such a read: true when the blocks read belong to the state
+  // the cache holds (nobody was writing the table and its stamp has not
+  // moved). False sends the miss the locked way: ChangedOnCacheMiss, and
+  // the blocks read again.
+  virtual bool MissReadIsCurrent(TDataCursor* /*DataCursor*/) { return false; }
 };
 
 }  // namespace rovida

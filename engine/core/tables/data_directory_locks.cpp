@@ -107,6 +107,16 @@ bool TDataDirectoryLocks::UnlockRange(std::int64_t Length, std::int64_t Start) {
   return FLockFile->LockRegion(Start, Length, false);
 }
 
+bool TDataDirectoryLocks::CanTellFreeRanges() const {
+  return !FReadOnly && FLockFile->IsOpen() && !FLockFile->InMemory() && FLockFile->BaseFile() != nullptr;
+}
+
+bool TDataDirectoryLocks::RangeIsFree(std::int64_t Length, std::int64_t Start) {
+  if (!CanTellFreeRanges()) return false;
+  TBaseFile* base = FLockFile->BaseFile();
+  return base != nullptr && base->RangeIsFree(Start, Length);
+}
+
 // --- the lock file's own locks ---------------------------------------------------
 
 void TDataDirectoryLocks::LockFileReadLock() {

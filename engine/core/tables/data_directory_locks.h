@@ -87,6 +87,13 @@ class TDataDirectoryLocks {
   bool LockRange(std::uint16_t Retries, std::uint16_t WaitMs, std::int64_t Length,
                  std::int64_t Start);
   bool UnlockRange(std::int64_t Length, std::int64_t Start);
+  // Whether nobody, in this process or another, holds a lock on any byte
+  // of the region now; false while ReadOnly (nothing is locked then, so
+  // nothing can be told).
+  bool RangeIsFree(std::int64_t Length, std::int64_t Start);
+  // Whether RangeIsFree can ever answer true: a lock file on disk that
+  // this process may lock.
+  bool CanTellFreeRanges() const;
 
  private:
   [[noreturn]] void RaiseDirectoryError(std::uint16_t Code) const;

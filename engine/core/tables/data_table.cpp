@@ -1,5 +1,6 @@
 #include "engine/core/tables/data_table.h"
 
+#include <array>
 #include <atomic>
 
 #include "engine/core/tables/cache_miss_hook.h"
@@ -90,12 +91,33 @@ void CallCacheMissHook() {
 
 void SetCacheMissHook(pCacheMissHook Hook) noexcept { GCacheMissHook.store(Hook); }
 
-bool TDataTable::ChangedOnCacheMiss(TDataCursor* /*DataCursor*/) {
+bool TDataTable::CacheMissNeedsCheck() const {
   // Exclusive and read-only-marked tables have no entry; a held table
-  // lock or transaction keeps other writers out already.
-  if (FDataTableLocks == nullptr || TableLock() || InTransaction()) return false;
-  // A lock state this object holds covers its reads.
-  if (!FDataTableLocks->LockStates().Empty()) return false;
+  // lock or transaction keeps other writers out already, and a lock state
+  // this object holds covers its reads.
+  return FDataTableLocks != nullptr && !TableLock() && !InTransaction() &&
+         FDataTableLocks->LockStates().Empty();
+}
+
+bool TDataTable::ChecksMissesAfterReading() {
+  return CacheMissNeedsCheck() && FDataTableLocks->DataDirectoryLocks().CanTellFreeRanges();
+}
+
+bool TDataTable::MissReadIsCurrent(TDataCursor* /*DataCursor*/) {
+  if (!CacheMissNeedsCheck()) return true;
+  CallCacheMissHook();
+  // Every commit writes its blocks and then moves the data header's stamp
+  // under the table's write lock. The region is looked at first: a commit
+  // that wrote any block read just now either holds it still, or released
+  // it after moving the stamp, which the read after that finds.
+  if (!FDataTableLocks->RegionIsFree()) return false;
+  std::array<std::uint8_t, kDataHeaderSize> header{};
+  return FDataFile->ReadFromDisk(0, kDataHeaderSize, header.data()) &&
+         ReadDataHeader(header).UpdateStamp == FDataFile->LastUpdateStamp();
+}
+
+bool TDataTable::ChangedOnCacheMiss(TDataCursor* /*DataCursor*/) {
+  if (!CacheMissNeedsCheck()) return false;
   CallCacheMissHook();
   if (!FDataTableLocks->ReadLock()) return false;
   bool changed = false;

@@ -107,6 +107,10 @@ class TDataTable final : public TTableFileOwner,
   bool ForceBufferFlush() const override;
   bool StrictChangeDetection() const override;
   bool ChangedOnCacheMiss(TDataCursor* DataCursor) override;
+  // Where the lock file can tell without a lock that nobody holds the
+  // table's read/write region, a miss reads first and checks afterwards.
+  bool ChecksMissesAfterReading() override;
+  bool MissReadIsCurrent(TDataCursor* DataCursor) override;
   std::int32_t BlobBlockSize() const override { return FDataFile->BlobBlockSize(); }
   std::int32_t IndexPageSize() const override { return FDataFile->IndexPageSize(); }
   bool Encrypted() const override { return FDataFile->Encrypted(); }
@@ -377,6 +381,10 @@ class TDataTable final : public TTableFileOwner,
   using TTableBlobFile = TCountedWrites<TBlobFile>;
 
   [[noreturn]] void RaiseTableError(std::uint16_t Code) const;
+  // Whether a cache miss must look for other processes' commits: not when
+  // nobody else can write (exclusive, marked read-only) or a lock or
+  // transaction of this object keeps writers out already.
+  bool CacheMissNeedsCheck() const;
   void OpenFiles(bool DoHeaderChecks);
   void RebuildIndexFile();
   // The page size the index file's length and page count point to, or the

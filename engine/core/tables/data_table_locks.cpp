@@ -64,6 +64,11 @@ void TDataTableLocks::ReadUnlock() {
   FLockStates.Exclude(lsReadLocked);
 }
 
+bool TDataTableLocks::RegionIsFree() {
+  const TLockRegion region = TableReadWriteRegion(GetDataEngine().LockLayout(), FTableID);
+  return FDataDirectoryLocks.RangeIsFree(region.Length, region.Start);
+}
+
 bool TDataTableLocks::WriteLock(bool TransLock) {
   if (FLockStates.Contains(lsWriteLocked)) return false;
   TDataEngine& engine = GetDataEngine();

@@ -62,6 +62,10 @@ class TDataTableLocks {
   // True only when this call took the table's transaction byte as well.
   bool WriteLock(bool TransLock);
   void WriteUnlock(bool TransUnlock);
+  // Whether no lock of anyone, in this process or another, lies on the
+  // table's read/write region now: no writer is at work on the table.
+  // Takes no lock; false when that cannot be told.
+  bool RegionIsFree();
   // True when this call took the transaction byte.
   bool TransLock();
   void TransUnlock();

@@ -147,6 +147,27 @@ TEST_F(OSLocks, ARunOfByteLocksIsTakenInOneStepAndReleasedByteByByte) {
   EXPECT_FALSE(LockPhysicalFileBytes(a_, kRecordLockByte - 1, 0));
 }
 
+// Looking takes no lock: a range is free only while no byte of it is held,
+// by the same handle, another handle or another process.
+TEST_F(OSLocks, ARangeIsFreeOnlyWhileNobodyHoldsAByteOfIt) {
+  const std::int64_t start = kRecordLockByte - 100;
+  EXPECT_TRUE(PhysicalRangeIsFree(a_, start, 50));
+  ASSERT_TRUE(LockPhysicalFile(b_, start + 49, 1));
+  EXPECT_FALSE(PhysicalRangeIsFree(a_, start, 50)) << "a byte of another handle";
+  EXPECT_FALSE(PhysicalRangeIsFree(b_, start, 50)) << "a byte of its own";
+  EXPECT_TRUE(PhysicalRangeIsFree(a_, start, 49));
+  EXPECT_TRUE(InChild([&] {
+    const TFileHandle h = Open();
+    return h > 0 && !PhysicalRangeIsFree(h, start, 50) && PhysicalRangeIsFree(h, start + 50, 50);
+  }));
+  ASSERT_TRUE(UnlockPhysicalFile(b_, start + 49, 1));
+  EXPECT_TRUE(PhysicalRangeIsFree(a_, start, 50));
+  // Nothing was taken by looking: the whole range locks at once.
+  EXPECT_TRUE(LockPhysicalFile(a_, start, 50));
+  EXPECT_FALSE(PhysicalRangeIsFree(a_, start, 0));
+  EXPECT_FALSE(PhysicalRangeIsFree(-1, start, 50));
+}
+
 TEST_F(OSLocks, LocksLieFarBeyondTheEndOfTheFile) {
   // Record n's byte lies inside the table lock range: a locked record
   // keeps the table lock out, on the same handle too.

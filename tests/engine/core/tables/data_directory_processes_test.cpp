@@ -94,6 +94,122 @@ TEST(DataDirectoryProcesses, ACommittedChangeReachesTheOtherProcessThroughTheSta
   directory.CloseDataTable(table, false, false, false, false);
 }
 
+// The folder's table "clientes" with the records 1 .. Count, written.
+void CreateClientes(const TTestFolder& Folder, int Count) {
+  TDataDirectory setup(TestSession(), "Shop", Folder.Path);
+  CreateShopTable(setup, "clientes", true);
+  TDataTable& table = OpenShared(setup, "clientes");
+  for (int id = 1; id <= Count; ++id) AppendRecord(table, id);
+  table.FlushBuffers(false, false, false, false, false);
+  setup.CloseDataTable(table, false, false, false, false);
+}
+
+// A record read that missed the cache answers as the table stood before
+// another process's commit or as the whole commit left it, never with the
+// commit's record beside the headers from before it: neither while the
+// writer is between its block write and its header write, nor once it is
+// done.
+TEST(DataDirectoryProcesses, AReadThatMissesTheCacheNeverMixesInAnotherProcesssCommit) {
+  for (const bool writer_done : {false, true}) {
+    SCOPED_TRACE(writer_done ? "the writer done" : "the writer at work");
+    TTestFolder folder;
+    CreateClientes(folder, 1);
+    TPipe to_writer;
+    TPipe to_reader;
+    // Forked before anything is open here, so that the writer has files and
+    // locks of its own.
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      int code = 0;
+      try {
+        TDataDirectory other(TestSession(), "Shop", folder.Path);
+        TDataTable& written = OpenShared(other, "clientes");
+        to_writer.Wait();
+        written.WriteLockTable();
+        TBuffer* buffer = nullptr;
+        written.GetRecord(nullptr, 1, false, 0, buffer);
+        static_cast<TRecord*>(buffer)->SetID(500);
+        buffer->SetIsDirty(true);
+        written.PutRecord(buffer);
+        // The record's block first, the header that tells of it after.
+        written.DataFile().FlushBuffers(false);
+        if (!writer_done) {
+          to_reader.Send();
+          ::usleep(300000);
+        }
+        written.DataFile().WriteHeader(true);
+        written.WriteUnlockTable();
+        if (writer_done) to_reader.Send();
+      } catch (...) {
+        code = 3;
+      }
+      ::_exit(code);
+    }
+    // The headers are cached here before the writer starts, the record not.
+    TDataDirectory directory(TestSession(), "Shop", folder.Path);
+    TDataTable& table = OpenShared(directory, "clientes");
+    const std::int32_t stamp = table.LastDataUpdateStamp();
+    to_writer.Send();
+    to_reader.Wait();
+    TBuffer* buffer = nullptr;
+    // False: the table changed, and the read starts again from fresh headers.
+    for (int tries = 0; !table.GetRecord(nullptr, 1, false, 0, buffer); ++tries) ASSERT_LT(tries, 4);
+    const std::int32_t id = static_cast<TRecord*>(buffer)->ID();
+    table.PutRecord(buffer);
+    EXPECT_EQ(id, 500);
+    EXPECT_NE(table.LastDataUpdateStamp(), stamp) << "the new record under the old headers";
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    directory.CloseDataTable(table, false, false, false, false);
+  }
+}
+
+// A read that misses the cache after another process cut the file under
+// it tells of the change, as a check made before the read does, instead
+// of failing on the bytes that are gone.
+TEST(DataDirectoryProcesses, AReadPastAFileCutByAnotherProcessFindsTheTableChanged) {
+  TTestFolder folder;
+  CreateClientes(folder, 3);
+  TPipe to_writer;
+  TPipe to_reader;
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    int code = 0;
+    try {
+      TDataDirectory other(TestSession(), "Shop", folder.Path);
+      TDataTable& written = OpenShared(other, "clientes");
+      to_writer.Wait();
+      written.WriteLockTable();
+      TDataFile& file = written.DataFile();
+      const std::int64_t cut = file.BlockPosition(2);
+      file.LockFile();
+      file.Seek(cut, 0);
+      file.Write(nullptr, 0);
+      file.UnlockFile();
+      file.WriteHeader(true);
+      written.WriteUnlockTable();
+    } catch (...) {
+      code = 3;
+    }
+    to_reader.Send();
+    ::_exit(code);
+  }
+  TDataDirectory directory(TestSession(), "Shop", folder.Path);
+  TDataTable& table = OpenShared(directory, "clientes");
+  to_writer.Send();
+  to_reader.Wait();
+  TBuffer* buffer = nullptr;
+  bool got = true;
+  EXPECT_NO_THROW(got = table.GetRecord(nullptr, 3, false, 0, buffer));
+  EXPECT_FALSE(got);
+  EXPECT_EQ(buffer, nullptr);
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  directory.CloseDataTable(table, false, false, false, false);
+}
+
 // From a process of its own: whether the byte range can be locked now.
 bool RangeIsFree(const std::string& LockFile, std::int64_t Start, std::int64_t Length) {
   return RunInChild([&] {
