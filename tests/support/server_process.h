@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -42,6 +43,15 @@ class ServerProcess {
     std::vector<std::string> args{std::string(BALCORA_TOOLS_DIR) + "/rovida-server/rovida-server"};
     args.insert(args.end(), Args.begin(), Args.end());
     std::vector<std::string> environment = Environment;
+    // Its temporary tables go to a folder beside its output, which the
+    // test removes: a server the test kills cannot delete them itself.
+    const bool has_tmpdir = std::any_of(environment.begin(), environment.end(),
+                                        [](const std::string& e) { return e.rfind("TMPDIR=", 0) == 0; });
+    if (!has_tmpdir) {
+      const std::filesystem::path temp = Output.parent_path() / "server-tmp";
+      std::filesystem::create_directories(temp);
+      environment.push_back("TMPDIR=" + temp.string());
+    }
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
