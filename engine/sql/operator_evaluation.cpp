@@ -10,6 +10,7 @@
 
 #include "engine/core/text/currency.h"
 #include "engine/core/text/os_collation.h"
+#include "engine/core/expr/exp_tree_predicates.h"
 #include "engine/core/expr/exp_value_access.h"
 #include "engine/core/storage/stored_value.h"
 #include "engine/core/storage/value_conversion.h"
@@ -111,18 +112,6 @@ std::optional<int> CompareValues(TExpOperator op, const TExpToken& Left, const T
   if ((op == eoGE || op == eoLE) && lt == kDataTypeString && rt == 0)
     return LocaleCompareStr(LocaleID, TextOf(Left), TextOf(Right), false, 0);
   return std::nullopt;
-}
-
-bool ComparisonHolds(TExpOperator op, int cmp) noexcept {
-  switch (op) {
-    case eoEQ: return cmp == 0;
-    case eoNE: return cmp != 0;
-    case eoGT: return cmp > 0;
-    case eoLT: return cmp < 0;
-    case eoGE: return cmp >= 0;
-    case eoLE: return cmp <= 0;
-    default: return false;
-  }
 }
 
 // The NULL rules; true when they decided the result.

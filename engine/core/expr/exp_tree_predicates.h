@@ -19,5 +19,19 @@ bool ExpTokensContainAggregates(const TExpToken* Node) noexcept;
 bool ExpTokensContainNot(const TExpToken* Node) noexcept;
 
 bool IsAggregateOperator(TExpOperator Operator) noexcept;
+// Whether a comparison operator holds for the order of its operands
+// (negative, zero or positive); false for any other operator.
+// Inline: filters call it for every record they scan.
+inline bool ComparisonHolds(TExpOperator Operator, int Order) noexcept {
+  switch (Operator) {
+    case eoEQ: return Order == 0;
+    case eoNE: return Order != 0;
+    case eoGT: return Order > 0;
+    case eoLT: return Order < 0;
+    case eoGE: return Order >= 0;
+    case eoLE: return Order <= 0;
+    default: return false;
+  }
+}
 
 }  // namespace rovida

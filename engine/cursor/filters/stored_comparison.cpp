@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/expr/exp_tree_predicates.h"
 #include "engine/core/expr/exp_value_access.h"
 #include "engine/core/storage/record_header.h"
 #include "engine/core/storage/stored_value.h"
@@ -15,18 +16,6 @@ namespace rovida {
 namespace {
 
 bool IsNumberType(std::uint8_t DataType) { return IsIntegerFamily(DataType) || DataType == kDataTypeFloat; }
-
-bool Holds(TExpOperator Operator, int Order) {
-  switch (Operator) {
-    case eoEQ: return Order == 0;
-    case eoNE: return Order != 0;
-    case eoGT: return Order > 0;
-    case eoLT: return Order < 0;
-    case eoGE: return Order >= 0;
-    case eoLE: return Order <= 0;
-    default: return false;
-  }
-}
 
 }  // namespace
 
@@ -83,7 +72,7 @@ bool TStoredComparison::Holds(const std::uint8_t* Record) noexcept {
       const std::int64_t whole = GetInt64OfIntegerType(FFieldType, stored + 1);
       order = whole < FWhole ? -1 : (FWhole < whole ? 1 : 0);
     }
-    result = rovida::Holds(FOperator, order);
+    result = ComparisonHolds(FOperator, order);
   }
   FAnswered = true;
   FLastBlank = blank;
