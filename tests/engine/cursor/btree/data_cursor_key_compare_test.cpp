@@ -1,0 +1,88 @@
+// Keys of number fields compare in plain byte order whatever their length:
+// a difference at any byte, before, inside or after a run of eight equal
+// bytes, decides as the first differing byte does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "tests/engine/cursor/cursor_folder_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::CursorFolderTest;
+using testing_support::MakeField;
+using testing_support::NumberFields;
+
+using TKey = std::vector<std::uint8_t>;
+
+class CursorKeyCompareTest : public CursorFolderTest {
+ protected:
+  void SetUp() override {
+    CursorFolderTest::SetUp();
+    std::vector<TFieldDefinition> fields = {MakeField("A", kDataTypeInteger), MakeField("B", kDataTypeInteger),
+                                            MakeField("C", kDataTypeInteger)};
+    NumberFields(fields);
+    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+    indexes[0].KeyFields[0] = 1;
+    indexes[0].KeyFieldCount = 1;
+    indexes[0].KeyUnique = true;
+    indexes[1].IndexName = "ByABC";
+    for (std::uint16_t field = 1; field <= 3; ++field) indexes[1].KeyFields[field - 1] = field;
+    indexes[1].KeyFieldCount = 3;
+    Cursor = &TDataCursor::Create(*Directory);
+    Cursor->SetTableName("items");
+    Cursor->SetExclusive(true);
+    Cursor->CreateTable(0, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 3,
+                        fields, 1, indexes, false);
+    Cursor->OpenCursor();
+  }
+
+  void TearDown() override {
+    Cursor->Destroy();
+    CursorFolderTest::TearDown();
+  }
+
+  static int Sign(int Value) { return (Value > 0) - (Value < 0); }
+
+  // Every pair of keys that differ in one byte, at every position, both ways
+  // round, and the key against itself.
+  void ExpectByteOrder() {
+    const std::int32_t size = Cursor->KeySize();
+    for (std::int32_t at = 0; at < size; ++at) {
+      for (const auto& [low, high] : {std::pair{0x00, 0x01}, std::pair{0x7f, 0x80}, std::pair{0x01, 0xff}}) {
+        SCOPED_TRACE("key size " + std::to_string(size) + ", byte " + std::to_string(at));
+        TKey a(static_cast<std::size_t>(size), 0x5a);
+        TKey b = a;
+        a[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(low);
+        b[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(high);
+        // Later bytes that would order the other way must not count.
+        if (at + 1 < size) a[static_cast<std::size_t>(size - 1)] = 0xff;
+        EXPECT_EQ(Sign(Cursor->CompareKeys(a.data(), b.data(), static_cast<std::uint16_t>(size))), -1);
+        EXPECT_EQ(Sign(Cursor->CompareKeys(b.data(), a.data(), static_cast<std::uint16_t>(size))), 1);
+        EXPECT_EQ(Cursor->CompareKeys(a.data(), a.data(), static_cast<std::uint16_t>(size)), 0);
+        // Compared only up to the differing byte, the keys are equal.
+        EXPECT_EQ(Cursor->CompareKeys(a.data(), b.data(), static_cast<std::uint16_t>(at)), 0);
+      }
+    }
+  }
+
+  TDataCursor* Cursor = nullptr;
+};
+
+TEST_F(CursorKeyCompareTest, NumberKeysCompareInByteOrderAtEveryPosition) {
+  // Five bytes (one integer, unique), nineteen (three integers and the
+  // record number).
+  for (const std::uint8_t index : {0, 1}) {
+    Cursor->SetIndexPos(index);
+    ASSERT_GT(Cursor->KeySize(), 0);
+    ExpectByteOrder();
+  }
+  Cursor->SetIndexPos(1);
+  EXPECT_EQ(Cursor->KeySize(), 19);
+}
+
+}  // namespace
+}  // namespace rovida
