@@ -472,6 +472,11 @@ void TDataCursor::ScanKeyRange(const std::uint8_t* BeginKey, const std::uint8_t*
 }
 
 void TDataCursor::ScanKeyRanges(const TKeyRanges& Ranges, TRecordsBitmap& Bitmap) {
+  // One range marks the result itself: no second bitmap to clear and merge.
+  if (Ranges.size() == 1) {
+    ScanKeyRange(Ranges.front(), Bitmap);
+    return;
+  }
   Bitmap.ClearBits();
   TRecordsBitmap part;
   for (const TKeyRange& range : Ranges) {
