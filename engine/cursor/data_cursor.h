@@ -44,6 +44,7 @@ class TDataCursor;
 class TRemoteCursorCalls;
 struct TRemoteMaintenanceEvents;
 class TFilter;
+class TPageKeyCounts;
 
 // Cursor callbacks: a routine and the 32-bit client data it gets first.
 // pSteppedProgressCallback and pLogCallback are the directory's own types.
@@ -82,6 +83,11 @@ struct TFilterDelete {
   void operator()(TFilter* Filter) const noexcept;
 };
 using TFilterPtr = std::unique_ptr<TFilter, TFilterDelete>;
+
+// Freed where its type is complete (the B-tree files).
+struct TPageKeyCountsDelete {
+  void operator()(TPageKeyCounts* Counts) const noexcept;
+};
 
 // Logical field slots of a cursor.
 inline constexpr std::int32_t kMaxCursorFields = 1024;
@@ -460,6 +466,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::uint8_t FCurIndexLevel = 0;
   std::array<std::int32_t, kMaxIndexLevels> FParentPages{};
   std::array<std::int32_t, kMaxIndexLevels> FIndexKeyCounters{};
+  // Sums of the branch pages counted descents pass again and again.
+  std::unique_ptr<TPageKeyCounts, TPageKeyCountsDelete> FPageKeyCounts;
   std::int32_t FCurRecordNumber = 0;
   std::string FIndexName;
   std::uint8_t FIndexPos = 0;

@@ -9,6 +9,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
+#include "engine/cursor/btree/page_key_counts.h"
 
 namespace rovida {
 
@@ -321,8 +322,13 @@ bool TDataCursor::FindKeyCounted(const std::uint8_t* KeyBuffer, bool& Retry) {
   std::int32_t sequence = 1;
   std::int32_t k = 1;
   bool found = false;
+  // Walks through a key list pass the same upper pages each time: their
+  // counts are summed once while their bytes stay the same.
+  if (!FPageKeyCounts) FPageKeyCounts.reset(new TPageKeyCounts);
   for (std::int32_t depth = 1;; ++depth) {
-    found = SearchPageCounting(page.get(), KeyBuffer, false, k, sequence);
+    FloorPageKey(page.get(), KeyBuffer, k);
+    sequence += FPageKeyCounts->KeysBefore(*page.get(), k);
+    found = CompareKeys(page->GetKey(k), KeyBuffer, FKeySize) == 0;
     if (IsLeaf(page.get())) break;
     if (depth >= kMaxIndexLevels) RaiseIndexCorrupt();
     TPageHold child(*this);
