@@ -137,8 +137,10 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
   TPageHold page(*this);
   bool retry = false;
   if (!GetRootPage(page.Ref(), retry)) RaiseIndexCorrupt();
-  // Leaf keys before the new one, counted on the way down when asked.
+  // Leaf keys before the new one, counted on the way down when asked;
+  // below: the leaf keys under the page, known from its parent's entry.
   std::int32_t before = 0;
+  std::int32_t below = -1;
   for (;;) {
     std::int32_t k = 0;
     if (Path) {
@@ -168,8 +170,11 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
       break;
     }
     const std::int32_t entry = k == 0 ? 1 : k;
+    if (Placed) {
+      before += page->GetPageKeyCount(entry, below);
+      below = page->GetLowerKeyCount(entry);
+    }
     page->IncLowerKeyCount(entry);
-    if (Placed) before += page->GetPageKeyCount(entry);
     TPageHold child(*this);
     if (!GetIndexPage(page->GetRecordNumber(entry), child.Ref())) RaiseIndexCorrupt();
     DescendLevel();
@@ -333,8 +338,10 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
   TPageHold page(*this);
   bool retry = false;
   if (!GetRootPage(page.Ref(), retry)) RaiseIndexCorrupt();
-  // Leaf keys before the removed one, counted on the way down when asked.
+  // Leaf keys before the removed one, counted on the way down when asked;
+  // below: the leaf keys under the page, known from its parent's entry.
   std::int32_t before = 0;
+  std::int32_t below = -1;
   for (;;) {
     std::int32_t k = 0;
     if (Path) {
@@ -345,8 +352,11 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
     }
     SetLevelKeyCounter(k);
     if (IsLeafPage(page.get())) break;
+    if (Placed) {
+      before += page->GetPageKeyCount(k, below);
+      below = page->GetLowerKeyCount(k);
+    }
     page->DecLowerKeyCount(k);
-    if (Placed) before += page->GetPageKeyCount(k);
     TPageHold child(*this);
     if (!GetIndexPage(page->GetRecordNumber(k), child.Ref())) RaiseIndexCorrupt();
     DescendLevel();
