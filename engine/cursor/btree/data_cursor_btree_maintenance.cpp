@@ -68,6 +68,18 @@ void LayOutEntries(TPage* First, TPage* Second, std::int32_t FirstCount) {
   Second->SetIsDirty(true);
 }
 
+// The order of two keys as plain bytes. Most keys are a few bytes long: a
+// loop over them costs less than a call into memcmp for every probe.
+int CompareKeyBytes(const std::uint8_t* A, const std::uint8_t* B, std::int32_t Length) {
+  if (Length > 16) {
+    const int result = std::memcmp(A, B, static_cast<std::size_t>(Length));
+    return (result > 0) - (result < 0);
+  }
+  for (std::int32_t i = 0; i < Length; ++i)
+    if (A[i] != B[i]) return A[i] < B[i] ? -1 : 1;
+  return 0;
+}
+
 // Compression sizes after entries changed pages: the first entry of Right
 // lost its predecessor.
 void RecalculateSplitSizes(TPage* Left, TPage* Right) {
@@ -86,9 +98,15 @@ void TDataCursor::FindInsertPosition(TPage* Page, const std::uint8_t* Key,
   std::int32_t low = 1;
   std::int32_t high = Page->NumberOfKeys();
   KeyCounter = 0;
+  // Plain-byte keys are compared in place along the page's entries.
+  const bool bytewise = FKeyBytewise && Page->KeySize() == FKeySize;
+  const std::uint8_t* first = Page->GetKey(1);
+  const std::int32_t stride = EntryStride(FKeySize);
   while (low <= high) {
     const std::int32_t mid = (low + high) / 2;
-    const int result = CompareKeys(Page->GetKey(mid), Key, FKeySize);
+    const int result =
+        bytewise ? CompareKeyBytes(first + static_cast<std::size_t>(mid - 1) * stride, Key, FKeySize)
+                 : CompareKeys(Page->GetKey(mid), Key, FKeySize);
     if (result == 0) {
       KeyCounter = mid;
       return;
