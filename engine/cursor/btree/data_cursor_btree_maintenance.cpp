@@ -231,7 +231,8 @@ void TDataCursor::InsertIntoPage(TPage* Page, const std::uint8_t* Key, std::int3
   Page->SetRecordNumber(k, Number);
   Page->SetLowerKeyCount(k, LowerCount);
   Page->UpdateKeyCompression(k, true);
-  PropagateFirstKey(Page, CopyKey(Page, k).data());
+  // Only a new first entry changes the separators above the page.
+  if (k == 1 && FCurIndexLevel > 1) PropagateFirstKey(Page, CopyKey(Page, k).data());
   if (!Page->PageDataOverflowed()) return;
 
   // A page of one entry that overflows cannot be split.
@@ -401,7 +402,8 @@ void TDataCursor::DeleteFromPage(TPage* Page) {
   Page->UpdateKeyCompression(k, false);
   Page->DeleteKey(k);
   SetLevelKeyCounter(k);
-  if (Page->NumberOfKeys() > 0) PropagateFirstKey(Page, CopyKey(Page, k).data());
+  if (Page->NumberOfKeys() > 0 && k == 1 && FCurIndexLevel > 1)
+    PropagateFirstKey(Page, CopyKey(Page, k).data());
   const bool has_parent = FCurIndexLevel > 1 && GetLevelParentPage() != 0;
 
   if (IsLeafPage(Page)) {
