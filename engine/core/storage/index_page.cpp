@@ -278,13 +278,19 @@ std::int32_t TPage::TotalLowerKeyCount() const {
   return static_cast<std::int32_t>(total);
 }
 
-std::int32_t TPage::GetPageKeyCount(std::int32_t KeyCounter) const {
+std::int32_t TPage::GetPageKeyCount(std::int32_t KeyCounter, std::int32_t Total) const {
   if (IsLeaf()) return KeyCounter - 1;
-  const std::int32_t last = std::min<std::int32_t>(KeyCounter - 1, FHeader.NumberOfKeys);
-  std::int64_t total = 0;
-  for (std::int32_t k = 1; k <= last; ++k)
-    total += GetLittleEndian<std::int32_t>(Entry(k) + EntryLowerKeyCountAt(FKeySize));
-  return static_cast<std::int32_t>(total);
+  const std::int32_t count = FHeader.NumberOfKeys;
+  const std::int32_t last = std::min<std::int32_t>(KeyCounter - 1, count);
+  const auto sum = [&](std::int32_t First, std::int32_t Last) {
+    std::int64_t keys = 0;
+    for (std::int32_t k = First; k <= Last; ++k)
+      keys += GetLittleEndian<std::int32_t>(Entry(k) + EntryLowerKeyCountAt(FKeySize));
+    return keys;
+  };
+  if (Total >= 0 && !FNoKeyStatistics && last > count / 2)
+    return static_cast<std::int32_t>(Total - sum(last + 1, count));
+  return static_cast<std::int32_t>(sum(1, last));
 }
 
 // --- compression ----------------------------------------------------------------------------

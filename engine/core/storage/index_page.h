@@ -64,8 +64,11 @@ class TPage : public TBuffer {
   void SetLowerKeyCount(std::int32_t KeyCounter, std::int32_t Value);
   void IncLowerKeyCount(std::int32_t KeyCounter);
   void DecLowerKeyCount(std::int32_t KeyCounter);
-  // Leaf keys before the entry within this page's subtree.
-  std::int32_t GetPageKeyCount(std::int32_t KeyCounter) const;
+  // Leaf keys before the entry within this page's subtree. Given the
+  // subtree's whole count (Total, negative when not known), the shorter
+  // side of the entry is summed: a descent towards the end of an index
+  // reads a few counts instead of a whole page of them.
+  std::int32_t GetPageKeyCount(std::int32_t KeyCounter, std::int32_t Total = -1) const;
 
   // True when the page must be split before it can be written.
   bool PageDataOverflowed() const;

@@ -68,6 +68,18 @@ void LayOutEntries(TPage* First, TPage* Second, std::int32_t FirstCount) {
   Second->SetIsDirty(true);
 }
 
+// The order of two keys as plain bytes. Most keys are a few bytes long: a
+// loop over them costs less than a call into memcmp for every probe.
+int CompareKeyBytes(const std::uint8_t* A, const std::uint8_t* B, std::int32_t Length) {
+  if (Length > 16) {
+    const int result = std::memcmp(A, B, static_cast<std::size_t>(Length));
+    return (result > 0) - (result < 0);
+  }
+  for (std::int32_t i = 0; i < Length; ++i)
+    if (A[i] != B[i]) return A[i] < B[i] ? -1 : 1;
+  return 0;
+}
+
 // Compression sizes after entries changed pages: the first entry of Right
 // lost its predecessor.
 void RecalculateSplitSizes(TPage* Left, TPage* Right) {
@@ -86,9 +98,15 @@ void TDataCursor::FindInsertPosition(TPage* Page, const std::uint8_t* Key,
   std::int32_t low = 1;
   std::int32_t high = Page->NumberOfKeys();
   KeyCounter = 0;
+  // Plain-byte keys are compared in place along the page's entries.
+  const bool bytewise = FKeyBytewise && Page->KeySize() == FKeySize;
+  const std::uint8_t* first = Page->GetKey(1);
+  const std::int32_t stride = EntryStride(FKeySize);
   while (low <= high) {
     const std::int32_t mid = (low + high) / 2;
-    const int result = CompareKeys(Page->GetKey(mid), Key, FKeySize);
+    const int result =
+        bytewise ? CompareKeyBytes(first + static_cast<std::size_t>(mid - 1) * stride, Key, FKeySize)
+                 : CompareKeys(Page->GetKey(mid), Key, FKeySize);
     if (result == 0) {
       KeyCounter = mid;
       return;
@@ -137,8 +155,10 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
   TPageHold page(*this);
   bool retry = false;
   if (!GetRootPage(page.Ref(), retry)) RaiseIndexCorrupt();
-  // Leaf keys before the new one, counted on the way down when asked.
+  // Leaf keys before the new one, counted on the way down when asked;
+  // below: the leaf keys under the page, known from its parent's entry.
   std::int32_t before = 0;
+  std::int32_t below = -1;
   for (;;) {
     std::int32_t k = 0;
     if (Path) {
@@ -168,8 +188,11 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
       break;
     }
     const std::int32_t entry = k == 0 ? 1 : k;
+    if (Placed) {
+      before += page->GetPageKeyCount(entry, below);
+      below = page->GetLowerKeyCount(entry);
+    }
     page->IncLowerKeyCount(entry);
-    if (Placed) before += page->GetPageKeyCount(entry);
     TPageHold child(*this);
     if (!GetIndexPage(page->GetRecordNumber(entry), child.Ref())) RaiseIndexCorrupt();
     DescendLevel();
@@ -208,7 +231,8 @@ void TDataCursor::InsertIntoPage(TPage* Page, const std::uint8_t* Key, std::int3
   Page->SetRecordNumber(k, Number);
   Page->SetLowerKeyCount(k, LowerCount);
   Page->UpdateKeyCompression(k, true);
-  PropagateFirstKey(Page, CopyKey(Page, k).data());
+  // Only a new first entry changes the separators above the page.
+  if (k == 1 && FCurIndexLevel > 1) PropagateFirstKey(Page, CopyKey(Page, k).data());
   if (!Page->PageDataOverflowed()) return;
 
   // A page of one entry that overflows cannot be split.
@@ -333,8 +357,10 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
   TPageHold page(*this);
   bool retry = false;
   if (!GetRootPage(page.Ref(), retry)) RaiseIndexCorrupt();
-  // Leaf keys before the removed one, counted on the way down when asked.
+  // Leaf keys before the removed one, counted on the way down when asked;
+  // below: the leaf keys under the page, known from its parent's entry.
   std::int32_t before = 0;
+  std::int32_t below = -1;
   for (;;) {
     std::int32_t k = 0;
     if (Path) {
@@ -345,8 +371,11 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
     }
     SetLevelKeyCounter(k);
     if (IsLeafPage(page.get())) break;
+    if (Placed) {
+      before += page->GetPageKeyCount(k, below);
+      below = page->GetLowerKeyCount(k);
+    }
     page->DecLowerKeyCount(k);
-    if (Placed) before += page->GetPageKeyCount(k);
     TPageHold child(*this);
     if (!GetIndexPage(page->GetRecordNumber(k), child.Ref())) RaiseIndexCorrupt();
     DescendLevel();
@@ -373,7 +402,8 @@ void TDataCursor::DeleteFromPage(TPage* Page) {
   Page->UpdateKeyCompression(k, false);
   Page->DeleteKey(k);
   SetLevelKeyCounter(k);
-  if (Page->NumberOfKeys() > 0) PropagateFirstKey(Page, CopyKey(Page, k).data());
+  if (Page->NumberOfKeys() > 0 && k == 1 && FCurIndexLevel > 1)
+    PropagateFirstKey(Page, CopyKey(Page, k).data());
   const bool has_parent = FCurIndexLevel > 1 && GetLevelParentPage() != 0;
 
   if (IsLeafPage(Page)) {

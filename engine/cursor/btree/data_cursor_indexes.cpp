@@ -105,7 +105,10 @@ void TDataCursor::UpdateIndexDefinition(std::uint8_t CurIndexPos, const TIndexDe
 }
 
 void TDataCursor::LoadIndexDefinition() {
-  FKeyFieldDefinitions.fill(nullptr);
+  // Entries past the key fields of the last index loaded are empty already:
+  // a write switches indexes a few times per record.
+  std::fill_n(FKeyFieldDefinitions.begin(), std::min<std::size_t>(FKeyFieldCount, kMaxKeyFields),
+              nullptr);
   const bool remote = IsRemote() && FIsOpen;
   if (FIndexPos >= kIndexDefinitionSlots || (FDataTable == nullptr && !remote) ||
       (remote && FIndexPos > IndexCount())) {

@@ -24,17 +24,6 @@ namespace rovida {
 
 namespace {
 
-// The names an error message of this cursor carries.
-[[maybe_unused]] ErrorContext Names(std::string Database, std::string Table, std::string Field = {},
-                                    std::string Message = {}) {
-  ErrorContext Context;
-  Context.database = std::move(Database);
-  Context.table = std::move(Table);
-  Context.field = std::move(Field);
-  Context.message = std::move(Message);
-  return Context;
-}
-
 constexpr std::uint8_t kLockPessimistic = 0;
 constexpr std::uint8_t kErrorTypeInsert = 0;
 constexpr std::uint8_t kErrorTypeUpdate = 1;
@@ -295,29 +284,28 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
   const std::int32_t Number = PhysicalRecordNumber();
   RunTrigger(kTriggerBeforeUpdate, Number, RecordBuffer, Last);
   const bool Optimistic = DataSession().LockProtocol() != kLockPessimistic;
-  const ErrorContext Context = Names(ProperDataDirectoryName(), ProperTableName());
 
   const bool Locked = TableWriteLocked();
   bool RecordLocked = false;
   try {
-    if (Number <= 0 || (FBOF && FEOF)) RaiseError(ROVIDA_NOCURRREC, Context);
+    if (Number <= 0 || (FBOF && FEOF)) RaiseCursorError(ROVIDA_NOCURRREC);
     // The stored image, read fresh under the write lock.
     std::vector<std::uint8_t> Stored(FRecordSize);
     {
       TRecord* Record = nullptr;
       if (!GetRecordCaughtUp(Number, false, 1, Record, true))
-        RaiseError(ROVIDA_KEYORRECDELETED, Context);
+        RaiseCursorError(ROVIDA_KEYORRECDELETED);
       std::memcpy(Stored.data(), Record->Buffer(), PhysicalRecordSize());
       PutRecordForCursor(Record);
     }
     const bool StoredDeleted = GetRecordStatus(Stored.data()) == kRecordFree;
     if (Optimistic && !FExclusive) {
       if (StoredDeleted || !MD5DigestsEqual(GetRecordHash(Last), GetRecordHash(Stored.data())))
-        RaiseError(ROVIDA_KEYORRECDELETED, Context);
+        RaiseCursorError(ROVIDA_KEYORRECDELETED);
       LockRecord(Number);
       RecordLocked = true;
     } else if (StoredDeleted) {
-      RaiseError(ROVIDA_KEYORRECDELETED, Context);
+      RaiseCursorError(ROVIDA_KEYORRECDELETED);
     }
     bool KeysChanged = false;
     bool BlobsWritten = false;
@@ -376,7 +364,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       std::size_t ChangeCount = 0;
       const std::int32_t IndexCount = FDataTable->IndexCount();
       if (IndexCount < 0 || static_cast<std::size_t>(IndexCount) >= ChangeList.size())
-        RaiseError(ROVIDA_INDEXCORRUPT, Context);
+        RaiseCursorError(ROVIDA_INDEXCORRUPT);
       TWriteKeys Keys(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1));
       if (MayKeepPlace) Place = SaveTreePlace();
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
@@ -391,7 +379,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         if (!SkipKeyChecks && FKeyUnique && IndexKeyExists(Change.NewKey->data()))
           RaiseKeyViolation();
         if (!FindKeyPath(Change.OldKey->data(), *Change.OldPath))
-          RaiseError(ROVIDA_INDEXCORRUPT, Context);
+          RaiseCursorError(ROVIDA_INDEXCORRUPT);
         ChangeList[ChangeCount++] = Change;
       }
       const std::span<const TKeyChange> Changes(ChangeList.data(), ChangeCount);
@@ -401,7 +389,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       }
 
       TRecord* Slot = nullptr;
-      if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseError(ROVIDA_KEYORRECDELETED, Context);
+      if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
       const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
       std::size_t Replaced = 0;
       bool WordsUpdated = false;
@@ -513,10 +501,9 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
   const std::int32_t Number = NoCurrent ? 0 : PhysicalRecordNumber();
   std::memcpy(Last, FCurrentRecord->Buffer(), FRecordSize);
   RunTrigger(kTriggerBeforeDelete, Number, FCurrentRecord->Buffer(), Last);
-  const ErrorContext Context = Names(ProperDataDirectoryName(), ProperTableName());
   if (NoCurrent || Number <= 0) {
     ClearRecord(RecordBuffer);
-    RaiseError(ROVIDA_NOCURRREC, Context);
+    RaiseCursorError(ROVIDA_NOCURRREC);
   }
 
   const bool Locked = TableWriteLocked();
@@ -527,13 +514,13 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
       {
         TRecord* Record = nullptr;
         if (!GetRecordCaughtUp(Number, false, 1, Record, true))
-          RaiseError(ROVIDA_KEYORRECDELETED, Context);
+          RaiseCursorError(ROVIDA_KEYORRECDELETED);
         std::memcpy(Stored.data(), Record->Buffer(), PhysicalRecordSize());
         PutRecordForCursor(Record);
       }
       if (GetRecordStatus(Stored.data()) == kRecordFree ||
           (!FExclusive && !MD5DigestsEqual(GetRecordHash(RecordBuffer), GetRecordHash(Stored.data()))))
-        RaiseError(ROVIDA_KEYORRECDELETED, Context);
+        RaiseCursorError(ROVIDA_KEYORRECDELETED);
 
       bool BlobsWritten = false;
       // Where the key after the record's own stands in the cursor's index.
@@ -547,10 +534,10 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
           const auto At = static_cast<std::size_t>(Pos);
           SelectIndex(static_cast<std::uint8_t>(Pos));
           GetKeyValues(Stored.data(), Keys[At].data());
-          if (!FindKeyPath(Keys[At].data(), Keys.Path(At))) RaiseError(ROVIDA_INDEXCORRUPT, Context);
+          if (!FindKeyPath(Keys[At].data(), Keys.Path(At))) RaiseCursorError(ROVIDA_INDEXCORRUPT);
         }
         TRecord* Slot = nullptr;
-        if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseError(ROVIDA_KEYORRECDELETED, Context);
+        if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
         std::int32_t Removed = 0;
         bool Uncounted = false;
         bool WordsRemoved = false;

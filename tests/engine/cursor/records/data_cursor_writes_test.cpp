@@ -151,6 +151,35 @@ TEST_F(CursorWritesTest, AnAppendOrADeleteLeavesTheCursorWhereASearchWould) {
   }
 }
 
+// Three levels of branches: below the root, the rank of a key is counted
+// from whichever side of its branch entry is shorter. Appends and deletes
+// take turns, so that both meet every part of the tree.
+TEST_F(CursorWritesTest, AppendsAndDeletesInADeepTreeKeepTheRecordNumber) {
+  Open(false, "deep");
+  Cursor->SetIndexPos(kByName);
+  std::mt19937 random(91);
+  std::vector<std::uint8_t> row(Cursor->RecordSize());
+  std::int32_t next_code = 0;
+  for (int step = 0; step < 6000; ++step) {
+    if (step % 3 == 2) {
+      // Not the last record: after it the cursor stands at the end.
+      const auto at = 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(Cursor->RecordCount() - 1));
+      ASSERT_TRUE(Cursor->SetToRecordNumber(at));
+      ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), false), 0);
+      Cursor->DeleteRecord(row.data());
+    } else {
+      std::string name(1 + random() % 6, 'a');
+      for (char& ch : name) ch = static_cast<char>('a' + random() % 26);
+      std::vector<std::uint8_t> record = Record(++next_code, name);
+      Cursor->AppendRecord(record.data());
+    }
+    const TPlace placed = Place();
+    Cursor->RepositionCurrentRecord();
+    ASSERT_EQ(placed, Place()) << "step " << step;
+  }
+  EXPECT_EQ(Cursor->RecordCount(), 2000);
+}
+
 TEST_F(CursorWritesTest, AnAppendRefusedByALaterUniqueIndexChangesNoIndex) {
   Open(true);
   for (std::int32_t code = 1; code <= 300; ++code) {
