@@ -193,6 +193,17 @@ std::string ResultMemoryFolder(const TDataSession& Session) {
   return AddTrailingPathDelimiter(Session.PrivateDirectory()) + "query results in memory";
 }
 
+// The folder of one-row results, opened for a statement. The session keeps
+// it (one use of its own, given back only when the session lets go of its
+// directories): a statement prepared for each look-up would otherwise make
+// and free a directory object every time.
+TDataDirectory& OpenResultMemoryFolder(TDataSession& Session) {
+  TDataDirectory& directory =
+      Session.OpenDataDirectory(kMemoryDatabaseName, ResultMemoryFolder(Session), false, false, true);
+  if (directory.UseCount() == 1) directory.IncUseCount();
+  return directory;
+}
+
 }  // namespace
 
 void LocateResultTable(TDataQuery& Query) {
@@ -210,9 +221,8 @@ void LocateResultTable(TDataQuery& Query) {
     // to create and delete for each look-up. Its folder is the session's
     // own and found by name, so no directory on disk is ever taken for it.
     Query.FResultDataDirectory =
-        ResultHoldsOneRowAtMost(Query)
-            ? &session.OpenDataDirectory(kMemoryDatabaseName, ResultMemoryFolder(session), false, false, true)
-            : &session.OpenDataDirectory("", session.PrivateDirectory(), false, false, false);
+        ResultHoldsOneRowAtMost(Query) ? &OpenResultMemoryFolder(session)
+                                       : &session.OpenDataDirectory("", session.PrivateDirectory(), false, false, false);
     Query.FResultTable = &TDataCursor::Create(*Query.FResultDataDirectory);
     const std::string temp = RemoveFileExtension(Query.FResultDataDirectory->GetTempDataTableName(),
                                                  engine.DataExtension());

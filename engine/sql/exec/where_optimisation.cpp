@@ -141,11 +141,30 @@ std::string TableText(const TSourceTable& Table) {
   return "the " + Table.FTableName + " table (" + Table.FAliasName + ")";
 }
 
+// A condition's estimates (the keys its ranges cover, counted down the
+// index) serve the plan, the weighing of a joined query's conditions and the
+// choice between the sides of an AND, which may leave the dearer side to be
+// tested row by row. Without any of these the filter is the same without
+// them, and a look-up is spared the counting descents.
+bool ContainsAnd(const TExpToken* Node) {
+  if (Node == nullptr) return false;
+  if (Node->FTokenType == etBINARY && Node->FTokenOperator == eoAND) return true;
+  if (ContainsAnd(Node->LeftExpToken()) || ContainsAnd(Node->RightExpToken())) return true;
+  for (std::int32_t i = 0; i < Node->ArgumentCount(); ++i)
+    if (ContainsAnd(Node->GetArgument(i))) return true;
+  return false;
+}
+
+bool FilterNeedsCosts(const TDataQuery& Q, const TExpToken* Prepared) {
+  return Q.GeneratePlan() || Q.FJoinedResult || ContainsAnd(Prepared);
+}
+
 void ApplyAsFilter(TDataQuery& Q, TExpToken& Node, TExpTokenPtr Prepared, TSourceTable& Table) {
   TDataCursor& cursor = *Table.FDataCursor;
   TFilter* filter = nullptr;
   TKeptWhereFilter described = Prepared ? DescribeWhereFilter(Q, Node, *Prepared) : TKeptWhereFilter{};
-  cursor.AddFilter(0, {}, Prepared.get(), true, nullptr, false, true, false, false, filter);
+  cursor.AddFilter(0, {}, Prepared.get(), true, nullptr, false, FilterNeedsCosts(Q, Prepared.get()), false, false,
+                   filter);
   (void)Prepared.release();
   // The rows are read through the cursor's navigation alone: a condition
   // on one key range of its index needs no bitmaps.

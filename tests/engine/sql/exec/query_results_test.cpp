@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/base/error_codes.h"
+#include "engine/sql/statement/data_query.h"
 #include "engine/sql/statement/sql_kinds.h"
 #include "sql_folder_fixture.h"
 
@@ -361,6 +362,93 @@ TEST_F(QueryResultsTest, DecimalTextIgnoresTheProcessLocale) {
   const std::string rows = Run("SELECT f, CAST(m AS VARCHAR(20)), s, CAST('1.5' AS FLOAT) * 2 FROM d");
   std::setlocale(LC_ALL, saved.c_str());
   EXPECT_EQ(rows, "1.75\t3.5\t1.25|2.125\t3\n");
+}
+
+// The in-memory folder of one-row results is the session's: made by the
+// first such result and kept while the session lives, so that a statement
+// prepared for each look-up finds it instead of making a folder object each
+// time. No result stays in it, and a new private folder gets its own.
+TEST_F(QueryResultsTest, OneRowResultsKeepOneFolderForTheSession) {
+  test_support::TempFolder first;
+  Session->SetPrivateDirectory(first.Text());
+  const std::size_t before = Session->DataDirectoryCount();
+  // The session's folder of one-row results, nullptr while it has none.
+  auto results_folder = [&]() -> TDataDirectory* {
+    TDataDirectory* found = nullptr;
+    for (std::size_t i = 0; i < Session->DataDirectoryCount(); ++i) {
+      TDataDirectory& directory = Session->DataDirectory(i);
+      if (directory.Directory().find("query results in memory") != std::string::npos) found = &directory;
+    }
+    return found;
+  };
+  EXPECT_EQ(results_folder(), nullptr);
+  EXPECT_EQ(Run("SELECT k, w FROM t WHERE k = 7"), "7\tr1\n");
+  TDataDirectory* kept = results_folder();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(Session->DataDirectoryCount(), before + 1);
+  for (int k = 1; k <= 20; ++k) {
+    TQueryStatement& statement = Prepare("SELECT k FROM t WHERE k = " + std::to_string(k));
+    EXPECT_EQ(Execute(statement), std::to_string(k) + "\n");
+    // The statement's result stands in the kept folder, under a name of its own.
+    EXPECT_TRUE(kept->DataTableExists(statement.DataQuery()->FResultTable->TableName(), false, true));
+    const std::string name = statement.DataQuery()->FResultTable->TableName();
+    statement.Destroy();
+    EXPECT_FALSE(kept->DataTableExists(name, false, true)) << name;
+    EXPECT_EQ(results_folder(), kept);
+  }
+  // Larger results and changes take no folder of one-row results.
+  EXPECT_EQ(Run("SELECT k FROM t WHERE k > 18"), "19\n20\n");
+  EXPECT_EQ(Run("UPDATE t SET w = 'u' WHERE k = 3"), "");
+  EXPECT_EQ(Session->DataDirectoryCount(), before + 1);
+  EXPECT_EQ(kept->UseCount(), 1);
+
+  test_support::TempFolder second;
+  Session->SetPrivateDirectory(second.Text());
+  EXPECT_EQ(Run("SELECT w FROM t WHERE k = 3"), "u\n");
+  EXPECT_EQ(Session->DataDirectoryCount(), before + 2);
+  EXPECT_NE(results_folder(), kept);
+}
+
+// A WHERE filter is built without its key estimates unless a plan, a join
+// or the sides of an AND need them: the rows are those a plan's execution
+// gives, and a plan asked for afterwards still shows the estimates.
+TEST_F(QueryResultsTest, FiltersWithoutEstimatesHoldTheRowsOfFiltersWithThem) {
+  Run("INSERT INTO t VALUES (21, NULL, NULL)");
+  const char* const conditions[] = {
+      "k = 7",
+      "k BETWEEN 3 AND 6",
+      "v >= 18",
+      "v IN (2, 5, 30)",
+      "k < 3 OR v < 3",
+      "NOT (k > 2)",
+      "v IS NULL",
+      "w = 'r1' AND k > 10",
+      "(k > 15 AND v < 5) OR k = 1",
+      "UPPER(w) = 'R2'",
+  };
+  for (const char* condition : conditions) {
+    for (const bool live : {false, true}) {
+      const std::string sql = std::string("SELECT k, v, w FROM t WHERE ") + condition;
+      TQueryStatement& statement = Prepare(sql, live);
+      const std::string quiet = Execute(statement);
+      TDataCursor* result = nullptr;
+      std::string plan;
+      statement.ExecuteStatement(result, 0, {}, nullptr, true, plan);
+      ASSERT_NE(result, nullptr) << sql;
+      EXPECT_EQ(Rows(*result), quiet) << sql;
+      EXPECT_EQ(Execute(statement), quiet) << sql;
+      statement.Destroy();
+      EXPECT_FALSE(quiet.empty()) << sql;
+    }
+  }
+  // The plan's estimates for a condition on the primary key.
+  TQueryStatement& statement = Prepare("SELECT k FROM t WHERE k BETWEEN 3 AND 6");
+  Execute(statement);
+  TDataCursor* result = nullptr;
+  std::string plan;
+  statement.ExecuteStatement(result, 0, {}, nullptr, true, plan);
+  EXPECT_NE(plan.find("covers 4 rows or index keys"), std::string::npos) << plan;
+  statement.Destroy();
 }
 
 }  // namespace
