@@ -9,6 +9,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
+#include "engine/cursor/btree/key_byte_order.h"
 
 namespace rovida {
 
@@ -66,18 +67,6 @@ void LayOutEntries(TPage* First, TPage* Second, std::int32_t FirstCount) {
                 total - FirstCount);
   First->SetIsDirty(true);
   Second->SetIsDirty(true);
-}
-
-// The order of two keys as plain bytes. Most keys are a few bytes long: a
-// loop over them costs less than a call into memcmp for every probe.
-int CompareKeyBytes(const std::uint8_t* A, const std::uint8_t* B, std::int32_t Length) {
-  if (Length > 16) {
-    const int result = std::memcmp(A, B, static_cast<std::size_t>(Length));
-    return (result > 0) - (result < 0);
-  }
-  for (std::int32_t i = 0; i < Length; ++i)
-    if (A[i] != B[i]) return A[i] < B[i] ? -1 : 1;
-  return 0;
 }
 
 // Compression sizes after entries changed pages: the first entry of Right

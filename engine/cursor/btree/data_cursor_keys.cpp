@@ -13,6 +13,7 @@
 #include "engine/core/text/os_collation.h"
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/btree/key_byte_order.h"
 #include "engine/cursor/btree/key_field_value.h"
 
 namespace rovida {
@@ -30,26 +31,6 @@ std::string_view KeyText(const void* Key, std::int32_t Offset, std::int32_t Leng
 
 const std::uint8_t* At(const void* Key, std::int32_t Offset) {
   return static_cast<const std::uint8_t*>(Key) + Offset;
-}
-
-// The byte order memcmp gives, with equal runs passed over eight bytes at a
-// time: every step of a descent compares short keys, where the library
-// call costs more than the comparison.
-int CompareKeyBytes(const void* Key1, const void* Key2, std::int32_t Length) {
-  if (Key1 == nullptr || Key2 == nullptr) return CompareBytes(Key1, Key2, Length, false);
-  const auto* a = static_cast<const std::uint8_t*>(Key1);
-  const auto* b = static_cast<const std::uint8_t*>(Key2);
-  std::int32_t i = 0;
-  for (; i + 8 <= Length; i += 8) {
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
-    std::memcpy(&x, a + i, sizeof x);
-    std::memcpy(&y, b + i, sizeof y);
-    if (x != y) break;
-  }
-  for (; i < Length; ++i)
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  return 0;
 }
 
 }  // namespace
@@ -111,7 +92,10 @@ int TDataCursor::CompareKeys(const void* Key1, const void* Key2, std::uint16_t L
   }
   // Never past the keys themselves.
   const std::int32_t length = std::min<std::int32_t>(Length, FKeySize);
-  if (FKeyBytewise) return CompareKeyBytes(Key1, Key2, length);
+  if (FKeyBytewise) {
+    if (Key1 == nullptr || Key2 == nullptr) return CompareBytes(Key1, Key2, length, false);
+    return CompareKeyBytes(Key1, Key2, length);
+  }
   std::int32_t compared = 0;
   for (std::int32_t i = 0; i < FKeyFieldCount && compared < length; ++i) {
     const std::uint16_t number = FKeyFields[static_cast<std::size_t>(i)];

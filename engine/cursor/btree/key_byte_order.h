@@ -1,0 +1,29 @@
+// CompareKeyBytes: the plain byte order of two keys of an index with no text
+// and no descending field.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace rovida {
+
+// memcmp's order, with equal runs passed over eight bytes at a time: keys are
+// short, and a descent or an in-page search compares many of them, where the
+// library call costs more than the comparison.
+inline int CompareKeyBytes(const void* Key1, const void* Key2, std::int32_t Length) {
+  const auto* a = static_cast<const std::uint8_t*>(Key1);
+  const auto* b = static_cast<const std::uint8_t*>(Key2);
+  std::int32_t i = 0;
+  for (; i + 8 <= Length; i += 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) break;
+  }
+  for (; i < Length; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  return 0;
+}
+
+}  // namespace rovida
