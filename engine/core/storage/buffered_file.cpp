@@ -69,7 +69,16 @@ void TBufferedFile::CreateFile() {
 
 std::int32_t TBufferedFile::Read(void* Buffer, std::int32_t NumBytes, bool IgnoreLessBytes) {
   const std::int64_t position = InMemory() ? 0 : GetPos();
-  const std::int32_t got = TEngineFile::Read(Buffer, NumBytes, IgnoreLessBytes);
+  std::int32_t got = 0;
+  if (const std::uint8_t* view = ViewOf(position, NumBytes)) {
+    std::memcpy(Buffer, view, static_cast<std::size_t>(NumBytes));
+    got = NumBytes;
+    ++FViewReads;
+    // The file's position ends where a read would have left it.
+    if (Seek(position + got, 0) != position + got) RaiseFileError(ROVIDA_READERR);
+  } else {
+    got = TEngineFile::Read(Buffer, NumBytes, IgnoreLessBytes);
+  }
   if (got == NumBytes) KeepReadImage(position, Buffer, got);
   return got;
 }
@@ -457,17 +466,8 @@ std::int32_t TBufferedFile::ReadRun(std::int64_t Position, std::int32_t Bytes, s
   {
     TFileStep step(*this);
     ++FSeeks;
-    if (const std::uint8_t* view = ViewOf(Position, Bytes)) {
-      std::memcpy(Target, view, static_cast<std::size_t>(Bytes));
-      got = Bytes;
-      ++FViewReads;
-      KeepReadImage(Position, Target, got);
-      // The file's position ends where a read would have left it.
-      if (Seek(Position + got, 0) != Position + got) RaiseFileError(ROVIDA_READERR);
-    } else {
-      if (Seek(Position, 0) != Position) RaiseFileError(ROVIDA_READERR);
-      got = Read(Target, Bytes, allow_short);
-    }
+    if (Seek(Position, 0) != Position) RaiseFileError(ROVIDA_READERR);
+    got = Read(Target, Bytes, allow_short);
   }
   if (got < Bytes) std::memset(Target + got, 0, static_cast<std::size_t>(Bytes - got));
   ++FReads;
