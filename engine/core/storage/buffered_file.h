@@ -6,6 +6,8 @@
 // cursor; written back in runs of consecutive dirty blocks, one seek and
 // one write per run, and only when the owner allows it (never inside a
 // transaction; for a journaled table, only through the table's flush).
+// A file no other process can change (held alone, or a temporary table)
+// is read through a view of it instead of read calls.
 // Each kind supplies its sizes, its buffer class and its header protocol.
 #pragma once
 
