@@ -73,6 +73,9 @@ class TBaseFile {
   // Whether no opener, of this process or another, holds a lock on any
   // byte of the range now; false when the file cannot tell.
   virtual bool RangeIsFree(std::int64_t /*Offset*/, std::int64_t /*Length*/) { return false; }
+  // The operating system's handle of a disk file, for a view of its bytes;
+  // -1 for a file that has none.
+  virtual std::int32_t SystemHandle() const noexcept { return -1; }
 
   // Makes a seek and the reads or writes after it one step.
   void LockFileSection() { FFileSection.Enter(); }

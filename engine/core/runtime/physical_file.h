@@ -33,6 +33,7 @@ class TPhysicalFile : public TBaseFile {
   bool LockBytes(std::int64_t Offset, std::int64_t Count) override;
   bool UnlockBytes(std::int64_t Offset, std::int64_t Count) override;
   bool RangeIsFree(std::int64_t Offset, std::int64_t Length) override;
+  std::int32_t SystemHandle() const noexcept override { return FPhysicalHandle; }
 
  private:
   std::int32_t MappedError();

@@ -1,6 +1,7 @@
 #include "engine/core/storage/buffered_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -44,6 +45,12 @@ std::int64_t TBufferedFile::FileSize() const {
 }
 
 void TBufferedFile::OpenFile() {
+  DropViewLength();
+  // A file opened or made anew may be another file under the same name.
+  if (!IsOpen()) {
+    FView.Close();
+    FFirstPageView.Close();
+  }
   FBlocksOnDisk = -1;
   FSizeOnDisk = -1;
   FDiskImages.Clear();
@@ -51,6 +58,9 @@ void TBufferedFile::OpenFile() {
 }
 
 void TBufferedFile::CreateFile() {
+  DropViewLength();
+  FView.Close();
+  FFirstPageView.Close();
   FBlocksOnDisk = -1;
   FSizeOnDisk = -1;
   FDiskImages.Clear();
@@ -59,18 +69,61 @@ void TBufferedFile::CreateFile() {
 
 std::int32_t TBufferedFile::Read(void* Buffer, std::int32_t NumBytes, bool IgnoreLessBytes) {
   const std::int64_t position = InMemory() ? 0 : GetPos();
-  const std::int32_t got = TEngineFile::Read(Buffer, NumBytes, IgnoreLessBytes);
-  // Outside a transaction only the header: a table that is only read
-  // keeps no copies of its blocks.
-  if (!InMemory() && got == NumBytes && got <= TDiskImages::kMaxImageBytes &&
-      (position == 0 || FDataTable.InTransaction()))
-    FDiskImages.Keep(position, Buffer, got);
+  std::int32_t got = 0;
+  if (const std::uint8_t* view = ViewOf(position, NumBytes)) {
+    std::memcpy(Buffer, view, static_cast<std::size_t>(NumBytes));
+    got = NumBytes;
+    ++FViewReads;
+    // The file's position ends where a read would have left it.
+    if (Seek(position + got, 0) != position + got) RaiseFileError(ROVIDA_READERR);
+  } else {
+    got = TEngineFile::Read(Buffer, NumBytes, IgnoreLessBytes);
+  }
+  if (got == NumBytes) KeepReadImage(position, Buffer, got);
   return got;
 }
 
+void TBufferedFile::KeepReadImage(std::int64_t Position, const void* Buffer, std::int32_t Bytes) {
+  // Outside a transaction only the header: a table that is only read
+  // keeps no copies of its blocks.
+  if (!InMemory() && Bytes <= TDiskImages::kMaxImageBytes &&
+      (Position == 0 || FDataTable.InTransaction()))
+    FDiskImages.Keep(Position, Buffer, Bytes);
+}
+
+const std::uint8_t* TBufferedFile::ViewOf(std::int64_t Position, std::int32_t Bytes) {
+  // As the system holds the file: a file just created is held alone too.
+  if (Position < 0 || Bytes <= 0 || InMemory() || !IsOpen() || FBaseFile == nullptr ||
+      (!FBaseFile->Exclusive() && !FBaseFile->Temporary()))
+    return nullptr;
+  const std::int64_t end = Position + Bytes;
+  if (end > FViewLength) {
+    if (FViewRefused) return nullptr;
+    // Only what this process wrote or found there: the view never
+    // touches a page past the file's end.
+    const std::int64_t size = SizeOnDisk();
+    if (end > size) return nullptr;
+    if (size > FView.Length()) {
+      // With room to grow, so that a growing file is mapped again only
+      // now and then.
+      constexpr std::int64_t kViewRoom = 16 << 20;
+      if (!FView.Open(FBaseFile->SystemHandle(), size + std::max(size / 2, kViewRoom))) {
+        FViewRefused = true;
+        FViewLength = 0;
+        return nullptr;
+      }
+    }
+    FViewLength = size;
+  }
+  return FView.Bytes() + Position;
+}
+
 std::int32_t TBufferedFile::Write(const void* Buffer, std::int32_t NumBytes) {
-  // Cutting the file leaves fewer blocks than last seen.
-  if (NumBytes == 0) FBlocksOnDisk = -1;
+  // Cutting the file leaves fewer blocks than last seen, and less to view.
+  if (NumBytes == 0) {
+    FBlocksOnDisk = -1;
+    DropViewLength();
+  }
   const std::int64_t size = FSizeOnDisk;
   FSizeOnDisk = -1;
   if (InMemory()) return TEngineFile::Write(Buffer, NumBytes);
@@ -80,6 +133,7 @@ std::int32_t TBufferedFile::Write(const void* Buffer, std::int32_t NumBytes) {
     written = TEngineFile::Write(Buffer, NumBytes);
   } catch (...) {
     // A failed write leaves those bytes, and the size, unknown.
+    DropViewLength();
     FDiskImages.Forget(position, NumBytes == 0 ? -1 : NumBytes);
     throw;
   }
@@ -99,6 +153,21 @@ std::int64_t TBufferedFile::SizeOnDisk() {
 }
 
 bool TBufferedFile::ReadFromDisk(std::int64_t Offset, std::int32_t Count, std::uint8_t* Target) {
+  constexpr std::int64_t kFirstPage = 4096;
+  if (Offset >= 0 && Count > 0 && Offset + Count <= std::min<std::int64_t>(HeaderSize(), kFirstPage) &&
+      !InMemory() && IsOpen() && FBaseFile != nullptr) {
+    // A file the system will not map is asked by reads until it is closed.
+    if (FFirstPageView.Bytes() == nullptr && !FViewRefused &&
+        !FFirstPageView.Open(FBaseFile->SystemHandle(), kFirstPage))
+      FViewRefused = true;
+    if (const std::uint8_t* view = FFirstPageView.Bytes()) {
+      // Read after whatever the caller asked the system before (the lock
+      // check of a read that missed the cache), as a read call would be.
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+      std::memcpy(Target, view + Offset, static_cast<std::size_t>(Count));
+      return true;
+    }
+  }
   TFileStep step(*this);
   if (Seek(Offset, 0) != Offset) return false;
   return TEngineFile::Read(Target, Count, true) == Count;
@@ -108,6 +177,7 @@ void TBufferedFile::CopyFromFile(const std::string& FromName, std::int32_t Clien
                                  pCopyFileCallback CopyFileCallback, std::int16_t ProgressPercent) {
   FDiskImages.Clear();
   FSizeOnDisk = -1;
+  DropViewLength();
   TEngineFile::CopyFromFile(FromName, ClientData, CopyFileCallback, ProgressPercent);
 }
 
@@ -115,11 +185,17 @@ void TBufferedFile::CopyFrom(TEngineFile& EngineFile, std::int64_t TotalBytes, s
                              pCopyFileCallback CopyFileCallback, std::int16_t ProgressPercent) {
   FDiskImages.Clear();
   FSizeOnDisk = -1;
+  DropViewLength();
   TEngineFile::CopyFrom(EngineFile, TotalBytes, ClientData, CopyFileCallback, ProgressPercent);
 }
 
 void TBufferedFile::ReadOnDisk(std::int64_t Offset, std::int32_t Count, std::uint8_t* Target) {
   FDiskImages.Copy(Offset, Count, Target, [&](std::int64_t At, std::int32_t Bytes, std::uint8_t* Into) {
+    if (const std::uint8_t* view = ViewOf(At, Bytes)) {
+      std::memcpy(Into, view, static_cast<std::size_t>(Bytes));
+      ++FViewReads;
+      return;
+    }
     if (Seek(At, 0) != At) RaiseFileError(ROVIDA_READERR);
     TEngineFile::Read(Into, Bytes, false);
   });
@@ -128,6 +204,9 @@ void TBufferedFile::ReadOnDisk(std::int64_t Offset, std::int32_t Count, std::uin
 void TBufferedFile::CloseFile() {
   // Dirty buffers are dropped: the table flushes before it closes.
   if (IsOpen()) FreeBuffers();
+  FView.Close();
+  FFirstPageView.Close();
+  FViewRefused = false;
   TEngineFile::CloseFile();
 }
 
@@ -140,6 +219,7 @@ void TBufferedFile::InitializeBuffers() {
   FWrites = 0;
   FSeeks = 0;
   FEvictions = 0;
+  FViewReads = 0;
   FBufferCapacity = std::max(1, GetMaxBufferCount());
   FReadAheadBuffers = GetReadAheadBufferCount();
 }
@@ -587,6 +667,7 @@ void TBufferedFile::WriteRun(std::int32_t First, std::int32_t Count) {
 }
 
 void TBufferedFile::FreeBuffers() noexcept {
+  DropViewLength();
   FBlocksOnDisk = -1;
   FSizeOnDisk = -1;
   FDiskImages.Clear();

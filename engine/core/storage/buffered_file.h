@@ -6,6 +6,8 @@
 // cursor; written back in runs of consecutive dirty blocks, one seek and
 // one write per run, and only when the owner allows it (never inside a
 // transaction; for a journaled table, only through the table's flush).
+// A file no other process can change (held alone, or a temporary table)
+// is read through a view of it instead of read calls.
 // Each kind supplies its sizes, its buffer class and its header protocol.
 #pragma once
 
@@ -20,6 +22,7 @@
 #include "engine/core/storage/buffered_file_owner.h"
 #include "engine/core/storage/disk_images.h"
 #include "engine/core/storage/records_bitmap.h"
+#include "engine/core/os/file_view.h"
 #include "engine/core/runtime/engine_file.h"
 #include "engine/core/base/engine_memory.h"
 
@@ -57,6 +60,8 @@ class TBufferedFile : public TEngineFile {
   // Cached blocks given up to hold another block.
   std::int32_t Evictions() const noexcept { return FEvictions; }
   std::int32_t ReadAheadBuffers() const noexcept { return FReadAheadBuffers; }
+  // Block reads served by the view of the file instead of a system call.
+  std::int32_t ViewReads() const noexcept { return FViewReads; }
 
   // The cache as it stands: the buffers held, the limit, and the chain
   // from the most recently used (first) to the least (last).
@@ -84,7 +89,9 @@ class TBufferedFile : public TEngineFile {
   // system only when not known since the cache was last dropped).
   std::int64_t SizeOnDisk();
   // Count bytes at Offset straight from the file, keeping no copy; false
-  // when the file holds fewer.
+  // when the file holds fewer. Bytes of the file's first page come through
+  // a view of it, without a system call: no opener ever cuts a table's
+  // file below its header.
   bool ReadFromDisk(std::int64_t Offset, std::int32_t Count, std::uint8_t* Target);
 
   // --- supplied by each kind ----------------------------------------------
@@ -200,6 +207,17 @@ class TBufferedFile : public TEngineFile {
   // AnyLength or ShortReadIsNormal.
   std::int32_t ReadRun(std::int64_t Position, std::int32_t Bytes, std::uint8_t* Target, bool AnyLength);
   bool ShortReadIsNormal() const;
+  // The file's bytes [Position, Position + Bytes) through the view of the
+  // file, or nullptr when the read must be a system call: only a file no
+  // other process can change (opened exclusively, or a temporary table of
+  // this process) is viewed, and only as far as this process knows it
+  // holds bytes.
+  const std::uint8_t* ViewOf(std::int64_t Position, std::int32_t Bytes);
+  // Forgets how far the view may be read, after the file was cut or
+  // changed behind this object's back (its cache dropped).
+  void DropViewLength() noexcept { FViewLength = 0; }
+  // A copy of what a read left the file holding (see TDiskImages).
+  void KeepReadImage(std::int64_t Position, const void* Buffer, std::int32_t Bytes);
   void WriteRun(std::int32_t First, std::int32_t Count);
   // Numbers (ascending) with the clean blocks that close the short gaps
   // between them added.
@@ -229,6 +247,11 @@ class TBufferedFile : public TEngineFile {
   // Dropped with the cache: they are only as current as it is.
   TDiskImages FDiskImages;
   std::int64_t FSizeOnDisk = -1;
+  TFileView FView;
+  TFileView FFirstPageView;
+  // Bytes of the view known to lie inside the file.
+  std::int64_t FViewLength = 0;
+  bool FViewRefused = false;
   // Set when a search for a victim found none; until a buffer can have
   // become clean and unheld again (a write-back, a release, a fresh read)
   // the next search is skipped. Inside a long transaction every buffer is
@@ -251,6 +274,7 @@ class TBufferedFile : public TEngineFile {
   std::int32_t FSeeks = 0;
   std::int32_t FEvictions = 0;
   std::int32_t FReadAheadBuffers = 0;
+  std::int32_t FViewReads = 0;
 };
 
 }  // namespace rovida

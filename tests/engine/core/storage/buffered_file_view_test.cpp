@@ -1,0 +1,119 @@
+// Reads that miss the cache of a file no other process can change come
+// through a view of the file instead of a system call; a shared file reads
+// its blocks from the system as before, and only its first page (the
+// header that the check for other processes' commits reads) is viewed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/storage/buffered_file.h"
+#include "tests/engine/core/storage/buffered_file_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::TBlockFile;
+using testing_support::TStubTable;
+
+// Spans three pages of the file, so that a read past a cut lies on a page
+// the file no longer has.
+constexpr std::int32_t kBlocks = 300;
+
+class BufferedFileView : public ::testing::Test {
+ protected:
+  void Create(bool Exclusive) {
+    file_.SetFileName((folder_ / "blocks.dat").string());
+    file_.SetExclusive(Exclusive);
+    file_.CreateFile();
+    file_.NextEndingBlock = kBlocks + 1;
+    file_.WriteHeader(true);
+    for (std::int32_t n = 1; n <= kBlocks; ++n) WriteBlock(n, static_cast<std::uint8_t>(n));
+    // Opened again in the mode asked for: a file just made is held alone.
+    file_.CloseFile();
+    file_.OpenFile();
+    file_.ReadHeader();
+    file_.MaxBuffers = 4;
+    file_.InitializeBuffers();
+  }
+  void WriteBlock(std::int32_t Number, std::uint8_t Value) {
+    const std::vector<std::uint8_t> bytes(TBlockFile::kBlockSize, Value);
+    file_.Seek(file_.BlockPosition(Number), 0);
+    file_.Write(bytes.data(), TBlockFile::kBlockSize);
+  }
+  // The first byte of the block as the cache gives it.
+  int FirstByte(std::int32_t Number) {
+    TBuffer* buffer = nullptr;
+    EXPECT_TRUE(file_.GetBuffer(nullptr, 0, Number, false, kReadDirectionNone, buffer));
+    const int value = buffer->Buffer()[0];
+    file_.PutBuffer(buffer);
+    return value;
+  }
+
+  test_support::TempFolder folder_;
+  TStubTable table_;
+  TBlockFile file_{table_};
+};
+
+TEST_F(BufferedFileView, AnExclusiveFileReadsMissesThroughItsViewAndNeverPastACut) {
+  Create(true);
+  for (const std::int32_t n : {1, 150, 300, 2}) EXPECT_EQ(FirstByte(n), n % 256);
+  EXPECT_EQ(file_.ViewReads(), 4);
+  EXPECT_EQ(file_.CacheMisses(), 4);
+
+  // Cut after block 2 (the view keeps its old length) and block 2 written
+  // anew: the view shows the new bytes, and a block past the cut, which the
+  // header still counts, is read by the system as the zeros of a short read
+  // instead of touching a page the file lost.
+  file_.Seek(file_.BlockPosition(3), 0);
+  file_.Write(nullptr, 0);
+  WriteBlock(2, 0x77);
+  table_.Written = true;
+  for (const std::int32_t n : {3, 4, 5, 6}) FirstByte(n);  // block 2 leaves the cache
+  EXPECT_EQ(FirstByte(2), 0x77);
+  const std::int32_t views = file_.ViewReads();
+  EXPECT_EQ(FirstByte(kBlocks - 1), 0);
+  EXPECT_EQ(file_.ViewReads(), views);
+
+  // Grown again by this process: the view follows.
+  file_.FreeBuffers();
+  for (std::int32_t n = 3; n <= kBlocks; ++n) WriteBlock(n, 0x55);
+  EXPECT_EQ(FirstByte(kBlocks), 0x55);
+  EXPECT_EQ(file_.ViewReads(), views + 1);
+}
+
+TEST_F(BufferedFileView, ASharedFileReadsBlocksByTheSystemAndViewsOnlyItsHeader) {
+  Create(false);
+  for (const std::int32_t n : {1, 150, 300}) EXPECT_EQ(FirstByte(n), n % 256);
+  EXPECT_EQ(file_.ViewReads(), 0);
+
+  // Another opener moves the stamp: the header read straight from the file
+  // shows it, as a read call would.
+  std::uint8_t header[TBlockFile::kHeaderSize] = {};
+  ASSERT_TRUE(file_.ReadFromDisk(0, TBlockFile::kHeaderSize, header));
+  std::int32_t stamp = 0;
+  std::memcpy(&stamp, header, 4);
+  EXPECT_EQ(stamp, file_.UpdateStamp);
+  const int other = ::open((folder_ / "blocks.dat").c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  const std::int32_t moved = stamp + 5;
+  ASSERT_EQ(::pwrite(other, &moved, 4, 0), 4);
+  ::close(other);
+  ASSERT_TRUE(file_.ReadFromDisk(0, TBlockFile::kHeaderSize, header));
+  std::memcpy(&stamp, header, 4);
+  EXPECT_EQ(stamp, moved);
+  // Past the header, the file is read by the system.
+  std::uint8_t block[TBlockFile::kBlockSize] = {};
+  ASSERT_TRUE(file_.ReadFromDisk(file_.BlockPosition(7), TBlockFile::kBlockSize, block));
+  EXPECT_EQ(block[0], 7);
+  EXPECT_FALSE(file_.ReadFromDisk(file_.BlockPosition(kBlocks + 1), TBlockFile::kBlockSize, block));
+}
+
+}  // namespace
+}  // namespace rovida
