@@ -208,10 +208,13 @@ void TDataCursor::BuildFilterKeys() {
     GetKeyValues(record.data(), key.data());
     FFilterKeys.push_back(std::move(key));
   }
-  std::sort(FFilterKeys.begin(), FFilterKeys.end(),
-            [this](const std::vector<std::uint8_t>& A, const std::vector<std::uint8_t>& B) {
-              return CompareKeys(A.data(), B.data(), FKeySize) < 0;
-            });
+  const auto before = [this](const std::vector<std::uint8_t>& A, const std::vector<std::uint8_t>& B) {
+    return CompareKeys(A.data(), B.data(), FKeySize) < 0;
+  };
+  // Records appended in key order come out of the bitmap sorted already:
+  // one pass tells, where sorting would compare each key many times.
+  if (!std::is_sorted(FFilterKeys.begin(), FFilterKeys.end(), before))
+    std::sort(FFilterKeys.begin(), FFilterKeys.end(), before);
 }
 
 // --- record by record -------------------------------------------------------------
