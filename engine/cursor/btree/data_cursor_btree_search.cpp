@@ -9,6 +9,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
+#include "engine/cursor/btree/page_floor_search.h"
 #include "engine/cursor/btree/page_key_counts.h"
 
 namespace rovida {
@@ -326,7 +327,8 @@ bool TDataCursor::FindKeyCounted(const std::uint8_t* KeyBuffer, bool& Retry) {
   // counts are summed once while their bytes stay the same.
   if (!FPageKeyCounts) FPageKeyCounts.reset(new TPageKeyCounts);
   for (std::int32_t depth = 1;; ++depth) {
-    FloorPageKey(page.get(), KeyBuffer, k);
+    if (!FloorEntryByLeadingBytes(*page.get(), KeyBuffer, FKeySize, FKeyBytewise, k))
+      FloorPageKey(page.get(), KeyBuffer, k);
     sequence += FPageKeyCounts->KeysBefore(*page.get(), k);
     found = CompareKeys(page->GetKey(k), KeyBuffer, FKeySize) == 0;
     if (IsLeaf(page.get())) break;

@@ -3,6 +3,7 @@
 // consults, the sorted key list of few accepted records, and evaluating
 // filters record by record.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -208,10 +209,13 @@ void TDataCursor::BuildFilterKeys() {
     GetKeyValues(record.data(), key.data());
     FFilterKeys.push_back(std::move(key));
   }
-  std::sort(FFilterKeys.begin(), FFilterKeys.end(),
-            [this](const std::vector<std::uint8_t>& A, const std::vector<std::uint8_t>& B) {
-              return CompareKeys(A.data(), B.data(), FKeySize) < 0;
-            });
+  const auto before = [this](const std::vector<std::uint8_t>& A, const std::vector<std::uint8_t>& B) {
+    return CompareKeys(A.data(), B.data(), FKeySize) < 0;
+  };
+  // Records appended in key order come out of the bitmap sorted already:
+  // one pass tells, where sorting would compare each key many times.
+  if (!std::is_sorted(FFilterKeys.begin(), FFilterKeys.end(), before))
+    std::sort(FFilterKeys.begin(), FFilterKeys.end(), before);
 }
 
 // --- record by record -------------------------------------------------------------
@@ -400,9 +404,20 @@ bool TDataCursor::GetFilterFieldValue(void* ClientData, std::uint8_t* RecordData
   const TFieldDefinition& definition = *cursor.GetPhysicalFieldDefinition(token.FFieldNumber);
   bool blank = false;
   if (definition.DataType == kDataTypeString) {
-    std::vector<char> text(static_cast<std::size_t>(definition.DataSize) + 1, '\0');
-    cursor.ReadFieldValue(definition, RecordData, blank, text.data());
-    SetNodeText(token, std::string_view(text.data(), strnlen(text.data(), definition.DataSize)));
+    // Filters evaluate a field of every record they visit: a text that
+    // fits is read into the stack instead of memory taken each time.
+    constexpr std::size_t kTextOnStack = 512;
+    const auto size = static_cast<std::size_t>(definition.DataSize);
+    std::array<char, kTextOnStack + 1> small;
+    std::vector<char> large;
+    char* text = small.data();
+    if (size > kTextOnStack) {
+      large.resize(size + 1);
+      text = large.data();
+    }
+    text[size] = '\0';
+    cursor.ReadFieldValue(definition, RecordData, blank, text);
+    SetNodeText(token, std::string_view(text, strnlen(text, size)));
   } else if (definition.DataType == kDataTypeBlob) {
     cursor.ReadFieldValue(definition, RecordData, blank, nullptr);
     const bool memo = definition.SubType == kSubTypeMemo;
