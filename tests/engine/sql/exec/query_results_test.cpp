@@ -467,6 +467,9 @@ TEST_F(QueryResultsTest, LookUpsByAUniqueKeyReadTheirRowAsTheFilterDoes) {
   Run("INSERT INTO u VALUES (2, 3000000000, 20, 'y')");
   Run("INSERT INTO u VALUES (2, 5, 30, 'z')");
   Run("INSERT INTO u VALUES (-3, -1, NULL, 'q')");
+  Run("CREATE TABLE m (id INTEGER, note MEMO, PRIMARY KEY (id))");
+  Run("INSERT INTO m VALUES (1, 'first note')");
+  Run("INSERT INTO m VALUES (2, NULL)");
   Run("DELETE FROM t WHERE k = 9");
   struct TCase {
     const char* Sql;
@@ -485,6 +488,9 @@ TEST_F(QueryResultsTest, LookUpsByAUniqueKeyReadTheirRowAsTheFilterDoes) {
       {"SELECT n FROM u WHERE a = 2 AND b = 3000000000", true, "y\n"},
       {"SELECT n FROM u WHERE b = -1 AND a = -3", false, "q\n"},  // minus signs are expressions
       {"SELECT n, a FROM u WHERE c = 30", true, "z\t2\n"},
+      {"SELECT id, note FROM m WHERE id = 1", true, "1\t<blob>\n"},
+      {"SELECT note, id FROM m WHERE id = 2", true, "\\N\t2\n"},
+      {"SELECT id, CAST(UPPER(note) AS VARCHAR(20)) AS loud FROM m WHERE id = 1", true, "1\tFIRST NOTE\n"},
       {"SELECT n FROM u WHERE a = 2", false, "y\nz\n"},
       {"SELECT n FROM u WHERE c = 10 AND n = 'x'", false, "x\n"},
       {"SELECT k FROM t WHERE k = 5 OR k = 6", false, "5\n6\n"},
