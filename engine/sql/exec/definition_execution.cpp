@@ -97,7 +97,7 @@ void ExecuteCreateTable(TDataQuery& Q, TDataCursor& Cursor) {
   Cursor.CreateTable(Q.FLocaleID, Q.FUserMajorVersion, Q.FUserMinorVersion, Q.FEncrypted, Q.FEncryptionPassword,
                      Q.FDescription, Q.FIndexPageSize, Q.FBlobBlockSize, std::max(Q.FLastAutoInc, 0),
                      stop_words.get(), Q.FSpaceChars, Q.FIncludeChars, false, Q.FFieldCount, Q.FFieldDefinitions,
-                     Q.FIndexCount, Q.FIndexDefinitions, false);
+                     Q.FIndexCount, Q.IndexDefinitions(), false);
 }
 
 void ExecuteAlterTable(TDataQuery& Q, TDataCursor& Cursor) {
@@ -111,7 +111,7 @@ void ExecuteAlterTable(TDataQuery& Q, TDataCursor& Cursor) {
                     Q.FDescription, Q.FIndexPageSize, Q.FBlobBlockSize, Q.FLastAutoInc, stop_words.get(),
                     text_settings ? Q.FSpaceChars : TCharSet{}, text_settings ? Q.FIncludeChars : TCharSet{},
                     {.SuppressBackups = Q.FNoBackups, .SendProgress = true, .SendDataLost = true},
-                    Q.FFieldCount, Q.FFieldDefinitions, Q.FIndexCount, Q.FIndexDefinitions);
+                    Q.FFieldCount, Q.FFieldDefinitions, Q.FIndexCount, Q.IndexDefinitions());
 }
 
 void ExecuteTransfer(TDataQuery& Q, TDataCursor& Cursor, bool Export) {
@@ -132,12 +132,12 @@ void ExecuteCreateIndex(TDataQuery& Q, TDataCursor& Cursor) {
   SetCursorFlags(Cursor, false);
   if (Q.FOnlyIfNotExists) {
     const TStatementOpen open(Cursor);
-    if (Cursor.IndexExists(Q.FIndexDefinitions[0].IndexName)) return;
+    if (Cursor.IndexExists(Q.IndexDefinitions()[0].IndexName)) return;
   }
   SetCursorFlags(Cursor, true);
   const TStatementOpen open(Cursor);
   ForwardCursorCallbacks(Q, Cursor);
-  Cursor.AddSecondaryIndex(Q.FIndexDefinitions[0]);
+  Cursor.AddSecondaryIndex(Q.IndexDefinitions()[0]);
 }
 
 void ExecuteDropIndex(TDataQuery& Q, TDataCursor& Cursor) {

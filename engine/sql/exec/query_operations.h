@@ -213,11 +213,22 @@ class TRowProgress {
   std::int32_t FStep;
   std::int32_t FLastReported = 0;
 };
+// --- one row read by its key (key_lookup.cpp) ----------------------------------------
+
+// A canned SELECT of one table, without a plan, whose WHERE is ANDed
+// equalities of integer columns with integer values that give the whole
+// key of a unique index: at most that key's row qualifies.
+bool KeyLookupApplies(const TDataQuery& Query);
+// Reads the row of that key into the driver's buffer; true when it exists
+// and the WHERE holds for it.
+bool ReadRowByKey(TDataQuery& Query);
+
 // KeepWhere spares the driver's kept WHERE filter.
 void ResetSourceFilters(TDataQuery& Query, bool KeepWhere = false);
 void ReleaseSourceBlobs(TDataQuery& Query);
 bool ExecuteSelect(TDataQuery& Query, TDataCursor*& ResultSet);
-bool ExecutePlainSelect(TDataQuery& Query);
+// ByKey: the row comes from ReadRowByKey, the WHERE applied to no cursor.
+bool ExecutePlainSelect(TDataQuery& Query, bool ByKey = false);
 bool ExecuteDistinctSelect(TDataQuery& Query);
 bool ExecuteGroupedSelect(TDataQuery& Query);
 bool ExecuteSingleRowSelect(TDataQuery& Query);

@@ -2,6 +2,7 @@
 // expressions and decides its result (the driver table in place, or a new
 // table), statement kind by statement kind.
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/runtime/data_engine.h"
@@ -9,6 +10,7 @@
 #include "engine/core/tables/data_table.h"
 #include "engine/core/text/os_collation.h"
 #include "engine/core/text/path_names.h"
+#include "engine/core/os/os_system.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/expression_verifier.h"
@@ -204,6 +206,20 @@ TDataDirectory& OpenResultMemoryFolder(TDataSession& Session) {
   return directory;
 }
 
+// A name for a result in the folder of one-row results, as the folder's
+// own temporary names are made (the thread's number, then a counter), with
+// the thread's number asked of the system once per thread: a statement
+// prepared for each look-up names a result every time.
+std::string OneRowResultName(TDataDirectory& Folder) {
+  thread_local const std::string prefix =
+      std::to_string(std::llabs(static_cast<long long>(static_cast<std::int32_t>(GetThreadID())))).substr(0, 5);
+  const std::string& extension = GetDataEngine().DataExtension();
+  for (std::int64_t i = 0;; ++i) {
+    std::string name = prefix + std::to_string(i) + extension;
+    if (!Folder.DataTableExists(name, false, true) && !Folder.DataTableExists(name, false, false)) return name;
+  }
+}
+
 }  // namespace
 
 void LocateResultTable(TDataQuery& Query) {
@@ -220,12 +236,15 @@ void LocateResultTable(TDataQuery& Query) {
     // A result of one row at most is made and dropped in memory: no file
     // to create and delete for each look-up. Its folder is the session's
     // own and found by name, so no directory on disk is ever taken for it.
+    const bool one_row = ResultHoldsOneRowAtMost(Query);
     Query.FResultDataDirectory =
-        ResultHoldsOneRowAtMost(Query) ? &OpenResultMemoryFolder(session)
-                                       : &session.OpenDataDirectory("", session.PrivateDirectory(), false, false, false);
+        one_row ? &OpenResultMemoryFolder(session)
+                : &session.OpenDataDirectory("", session.PrivateDirectory(), false, false, false);
     Query.FResultTable = &TDataCursor::Create(*Query.FResultDataDirectory);
-    const std::string temp = RemoveFileExtension(Query.FResultDataDirectory->GetTempDataTableName(),
-                                                 engine.DataExtension());
+    const std::string temp =
+        RemoveFileExtension(one_row ? OneRowResultName(*Query.FResultDataDirectory)
+                                    : Query.FResultDataDirectory->GetTempDataTableName(),
+                            engine.DataExtension());
     Query.FResultTable->SetTableName(temp);
     Query.FResultTable->SetErrorTableName("query (" + temp + ")");
     return;

@@ -97,6 +97,30 @@ bool RunRows(TDataQuery& Q, TStore&& Store) {
   return !cancelled;
 }
 
+// The row loop for the one row a key look-up names: what RunRows does for
+// a driver whose filter leaves that row, or none.
+template <class TStore>
+bool RunKeyedRow(TDataQuery& Q, TStore&& Store) {
+  if (!ReadRowByKey(Q)) return true;
+  TDataCursor& result = *Q.FResultTable;
+  std::vector<std::uint8_t> record(result.RecordSize());
+  TRowProgress progress(Q, 1);
+  if (!progress.Reached(1)) return false;
+  try {
+    Q.FRowBlobValues.clear();
+    result.InitRecord(record.data());
+    FillResultRecord(Q, record.data());
+    if (Q.FHasExpressions) PutExpressionColumns(Q, record.data());
+    if (!RowLimitReached(Q, 0)) Store(Q, record.data());
+  } catch (...) {
+    ReleaseSourceBlobs(Q);
+    throw;
+  }
+  ReleaseSourceBlobs(Q);
+  progress.Finish();
+  return true;
+}
+
 void AppendRow(TDataQuery& Q, std::uint8_t* Record) {
   WriteRowBlobs(Q, Record, Q.FRowBlobValues);
   Q.FResultTable->AppendRecord(Record);
@@ -430,7 +454,7 @@ void WriteJoinExecutionPlan(TDataQuery& Q) {
 
 }  // namespace
 
-bool ExecutePlainSelect(TDataQuery& Q) {
+bool ExecutePlainSelect(TDataQuery& Q, bool ByKey) {
   TDataCursor& result = *Q.FResultTable;
   const TIndexDefinition* primary = result.GetIndexDefinition(0);
   const bool keep_record_ids = primary != nullptr && primary->KeyFieldCount == 1 &&
@@ -439,7 +463,8 @@ bool ExecutePlainSelect(TDataQuery& Q) {
   const bool appends_only = Q.FTopRows == -1 || !Q.FMergeQueries.empty() || Q.FOrderByExistingIndex;
   const bool quiet = appends_only && QuietAppends(result);
   try {
-    const bool completed = RunRows(Q, quiet ? &StorePlainQuietly : &StorePlain);
+    const auto store = quiet ? &StorePlainQuietly : &StorePlain;
+    const bool completed = ByKey ? RunKeyedRow(Q, store) : RunRows(Q, store);
     result.SetSuppressRecordIDs(false);
     if (quiet) SettleResult(result);
     return completed;
@@ -639,12 +664,15 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
       result.SetIndexPos(kIndexPosPhysical);
     else
       result.SetIndexPos(0);
-    if (Q.FHasWhereExpression) {
+    // A look-up by the whole key of a unique index reads its row by a search
+    // instead of filtering the table.
+    const bool by_key = KeyLookupApplies(Q);
+    if (Q.FHasWhereExpression && !by_key) {
       WriteWherePlanHeader(Q);
       ApplyWhereConditions(Q, true);
     }
     if (Q.FJoinedResult && !(Q.FOrderedResult && Q.FOrderByExistingIndex)) OptimizeJoinOrder(Q);
-    if (Q.FHasWhereExpression) ApplyWhereConditions(Q, false);
+    if (Q.FHasWhereExpression && !by_key) ApplyWhereConditions(Q, false);
     WriteScanPlan(Q);
     if (Q.FJoinedResult) WriteJoinExecutionPlan(Q);
     const TColumnDefinitions definitions(Q);
@@ -657,7 +685,7 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
     else if (Q.FDistinctResult)
       completed = ExecuteDistinctSelect(Q);
     else
-      completed = ExecutePlainSelect(Q);
+      completed = ExecutePlainSelect(Q, by_key);
     MergeResultSets(Q);
     result.ForceRefresh();
     result.SetIndexPos(0);

@@ -22,7 +22,7 @@ void ClearDefinitions(TDataQuery& Q) {
   Q.FFieldDefinitions.clear();
   Q.FFieldCount = 0;
   Q.FIndexCount = 0;
-  Q.FIndexDefinitions = {};
+  Q.IndexDefinitions() = {};
 }
 
 void SetFieldType(TFieldDefinition& Field, const TCreateField& Clause) {
@@ -215,17 +215,17 @@ void PrepareCreateTable(TDataQuery& Q) {
   bool primary = false;
   for (const auto& clause : Q.FCreateIndexes) {
     if (!primary && clause->FIndexName.empty()) {
-      Q.FIndexDefinitions[0] = IndexOf(Q, *clause, fields);
+      Q.IndexDefinitions()[0] = IndexOf(Q, *clause, fields);
       primary = true;
       continue;
     }
     if (Q.FIndexCount >= kMaxSecondaryIndexes) {
       Q.Verifier().GeneralError(clause->FLine, clause->FColumn, "Maximum number of indexes (30) exceeded");
     }
-    Q.FIndexDefinitions[++Q.FIndexCount] = IndexOf(Q, *clause, fields);
+    Q.IndexDefinitions()[++Q.FIndexCount] = IndexOf(Q, *clause, fields);
   }
-  if (!primary) Q.FIndexDefinitions[0] = AutoPrimaryIndexDefinition();
-  if (Q.FCreateTextIndex) Q.FIndexDefinitions[kTextIndexPos] = TextIndexOf(Q, *Q.FCreateTextIndex, fields);
+  if (!primary) Q.IndexDefinitions()[0] = AutoPrimaryIndexDefinition();
+  if (Q.FCreateTextIndex) Q.IndexDefinitions()[kTextIndexPos] = TextIndexOf(Q, *Q.FCreateTextIndex, fields);
 }
 
 void PrepareCreateIndex(TDataQuery& Q) {
@@ -235,7 +235,7 @@ void PrepareCreateIndex(TDataQuery& Q) {
   const TPreparationOpen open(cursor);
   std::vector<TFieldDefinition> fields;
   for (std::int32_t pos = 1; pos <= cursor.FieldCount(); ++pos) fields.push_back(*cursor.GetFieldDefinitionByPos(pos));
-  if (!Q.FCreateIndexes.empty()) Q.FIndexDefinitions[0] = IndexOf(Q, *Q.FCreateIndexes.front(), fields);
+  if (!Q.FCreateIndexes.empty()) Q.IndexDefinitions()[0] = IndexOf(Q, *Q.FCreateIndexes.front(), fields);
 }
 
 void PrepareAlterTable(TDataQuery& Q) {
@@ -275,12 +275,12 @@ void PrepareAlterTable(TDataQuery& Q) {
   Q.FFieldCount = static_cast<std::uint16_t>(fields.size());
 
   Q.FIndexCount = cursor.IndexCount();
-  for (std::uint8_t pos = 0; pos <= Q.FIndexCount; ++pos) Q.FIndexDefinitions[pos] = *cursor.GetIndexDefinition(pos);
+  for (std::uint8_t pos = 0; pos <= Q.FIndexCount; ++pos) Q.IndexDefinitions()[pos] = *cursor.GetIndexDefinition(pos);
   bool dropped = false;
   for (const auto& clause : Q.FCreateIndexes) {
     Q.FStructureAltered = true;
     if (clause->FDropIndex) {
-      Q.FIndexDefinitions[0] = AutoPrimaryIndexDefinition();
+      Q.IndexDefinitions()[0] = AutoPrimaryIndexDefinition();
       dropped = true;
       continue;
     }
@@ -290,11 +290,11 @@ void PrepareAlterTable(TDataQuery& Q) {
     TIndexDefinition index = IndexOf(Q, *clause, fields);
     index.KeyDescending = false;
     for (std::size_t k = 0; k < index.KeyFieldCount; ++k) index.KeyDescending |= index.KeyDescendingFields[k];
-    Q.FIndexDefinitions[0] = index;
+    Q.IndexDefinitions()[0] = index;
   }
-  Q.FIndexDefinitions[kTextIndexPos] = *cursor.GetIndexDefinition(kTextIndexPos);
+  Q.IndexDefinitions()[kTextIndexPos] = *cursor.GetIndexDefinition(kTextIndexPos);
   if (Q.FCreateTextIndex) {
-    Q.FIndexDefinitions[kTextIndexPos] = TextIndexOf(Q, *Q.FCreateTextIndex, fields);
+    Q.IndexDefinitions()[kTextIndexPos] = TextIndexOf(Q, *Q.FCreateTextIndex, fields);
     Q.FStructureAltered = true;
   }
 }

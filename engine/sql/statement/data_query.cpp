@@ -31,6 +31,11 @@ void FreeBackwards(std::vector<T>& List) noexcept {
 
 TDataQuery::TDataQuery(TQueryStatement& Owner) : FQueryStatement(&Owner) {}
 
+std::array<TIndexDefinition, kIndexDefinitionSlots>& TDataQuery::IndexDefinitions() {
+  if (!FIndexDefinitions) FIndexDefinitions = std::make_unique<std::array<TIndexDefinition, kIndexDefinitionSlots>>();
+  return *FIndexDefinitions;
+}
+
 TDataQuery::~TDataQuery() {
   FFields.reset();
   FTransactionTables.reset();

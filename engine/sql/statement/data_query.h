@@ -198,7 +198,9 @@ class TDataQuery final : public TExpSubSelect {
   std::uint16_t FFieldCount = 0;
   std::vector<TFieldDefinition> FFieldDefinitions;  // field position i + 1 at [i]
   std::uint8_t FIndexCount = 0;
-  std::array<TIndexDefinition, kIndexDefinitionSlots> FIndexDefinitions{};
+  // The index definitions of CREATE TABLE, ALTER TABLE and CREATE INDEX,
+  // made when first asked for: every other statement does without them.
+  std::array<TIndexDefinition, kIndexDefinitionSlots>& IndexDefinitions();
   bool FContainsNonCalcFields = false;
   bool FContainsCalcFields = false;
   // Aggregate calls of select items and the hidden column each stands for.
@@ -278,6 +280,9 @@ class TDataQuery final : public TExpSubSelect {
   using pSubSelectMatcher = bool (*)(TDataQuery& Query, const TExpToken& Value);
   static void SetSubSelectMatcher(pSubSelectMatcher Matcher) noexcept;
   bool SubSelectMatches(const TExpToken& Value) override;
+
+ private:
+  std::unique_ptr<std::array<TIndexDefinition, kIndexDefinitionSlots>> FIndexDefinitions;
 };
 
 }  // namespace rovida

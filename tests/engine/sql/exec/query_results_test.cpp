@@ -11,6 +11,7 @@
 
 #include "engine/core/base/error_codes.h"
 #include "engine/sql/statement/data_query.h"
+#include "engine/sql/statement/source_table.h"
 #include "engine/sql/statement/sql_kinds.h"
 #include "sql_folder_fixture.h"
 
@@ -448,6 +449,119 @@ TEST_F(QueryResultsTest, FiltersWithoutEstimatesHoldTheRowsOfFiltersWithThem) {
   std::string plan;
   statement.ExecuteStatement(result, 0, {}, nullptr, true, plan);
   EXPECT_NE(plan.find("covers 4 rows or index keys"), std::string::npos) << plan;
+  statement.Destroy();
+}
+
+// A canned look-up whose WHERE gives the whole key of a unique index
+// (integer columns, ANDed equalities) reads its row by a search of the key
+// and leaves no filter on the table; any other condition is filtered as
+// before. The rows, the count and the progress reports are those a plan's
+// execution (which always filters) gives.
+std::vector<std::uint16_t> g_progress_reports;
+void RecordProgress(std::int32_t, std::uint16_t PercentDone, bool&) { g_progress_reports.push_back(PercentDone); }
+
+TEST_F(QueryResultsTest, LookUpsByAUniqueKeyReadTheirRowAsTheFilterDoes) {
+  Run("CREATE TABLE u (a SMALLINT, b LARGEINT, c INTEGER, n VARCHAR(8), PRIMARY KEY (a, b))");
+  Run("CREATE UNIQUE INDEX ByC ON u (c)");
+  Run("INSERT INTO u VALUES (1, 3000000000, 10, 'x')");
+  Run("INSERT INTO u VALUES (2, 3000000000, 20, 'y')");
+  Run("INSERT INTO u VALUES (2, 5, 30, 'z')");
+  Run("INSERT INTO u VALUES (-3, -1, NULL, 'q')");
+  Run("CREATE TABLE m (id INTEGER, note MEMO, PRIMARY KEY (id))");
+  Run("INSERT INTO m VALUES (1, 'first note')");
+  Run("INSERT INTO m VALUES (2, NULL)");
+  Run("DELETE FROM t WHERE k = 9");
+  struct TCase {
+    const char* Sql;
+    bool ByKey;
+    const char* Rows;
+  };
+  const TCase cases[] = {
+      {"SELECT * FROM t WHERE k = 5", true, "5\t16\tr2\n"},
+      {"SELECT k, w FROM t WHERE k = 25", true, ""},
+      {"SELECT k, w FROM t WHERE k = 9", true, ""},  // deleted
+      {"SELECT w FROM t WHERE 7 = k", true, "r1\n"},
+      {"SELECT k FROM t WHERE k = 5 AND v = 16", true, "5\n"},
+      {"SELECT k FROM t WHERE v = 3 AND k = 5", true, ""},
+      {"SELECT k, v * 2 AS d FROM t WHERE k = 3", true, "3\t36\n"},
+      {"SELECT k FROM t WHERE k = 4 TOP 1", true, "4\n"},
+      {"SELECT n FROM u WHERE a = 2 AND b = 3000000000", true, "y\n"},
+      {"SELECT n FROM u WHERE b = -1 AND a = -3", false, "q\n"},  // minus signs are expressions
+      {"SELECT n, a FROM u WHERE c = 30", true, "z\t2\n"},
+      {"SELECT id, note FROM m WHERE id = 1", true, "1\t<blob>\n"},
+      {"SELECT note, id FROM m WHERE id = 2", true, "\\N\t2\n"},
+      {"SELECT id, CAST(UPPER(note) AS VARCHAR(20)) AS loud FROM m WHERE id = 1", true, "1\tFIRST NOTE\n"},
+      {"SELECT n FROM u WHERE a = 2", false, "y\nz\n"},
+      {"SELECT n FROM u WHERE c = 10 AND n = 'x'", false, "x\n"},
+      {"SELECT k FROM t WHERE k = 5 OR k = 6", false, "5\n6\n"},
+      {"SELECT k FROM t WHERE v = 16", false, "5\n"},
+      {"SELECT k, w FROM t WHERE k = 5 ORDER BY w", false, "5\tr2\n"},
+      {"SELECT COUNT(*) FROM t WHERE k = 5", false, "1\n"},
+      {"SELECT k FROM t WHERE k = NULL", false, ""},
+  };
+  for (const TCase& c : cases) {
+    TQueryStatement& statement = Prepare(c.Sql);
+    statement.SetAbortProgressCallback(0, &RecordProgress);
+    g_progress_reports.clear();
+    const std::string rows = Execute(statement);
+    const std::vector<std::uint16_t> reports = g_progress_reports;
+    const std::int32_t count = statement.RowsAffected();
+    EXPECT_EQ(rows, c.Rows) << c.Sql;
+    // A look-up by the key puts no filter on the table.
+    if (c.ByKey) {
+      EXPECT_TRUE(statement.DataQuery()->MasterSourceTable()->FDataCursor->Filters().empty()) << c.Sql;
+    }
+    g_progress_reports.clear();
+    TDataCursor* result = nullptr;
+    std::string plan;
+    statement.ExecuteStatement(result, 0, {}, nullptr, true, plan);
+    ASSERT_NE(result, nullptr) << c.Sql;
+    EXPECT_EQ(Rows(*result), rows) << c.Sql;
+    EXPECT_EQ(statement.RowsAffected(), count) << c.Sql;
+    EXPECT_EQ(g_progress_reports, reports) << c.Sql;
+    EXPECT_EQ(Execute(statement), rows) << c.Sql;
+    statement.Destroy();
+  }
+
+  // With a parameter: each execution reads its own key; NULL matches none.
+  TQueryStatement& statement = Prepare("SELECT k, w FROM t WHERE k = ?");
+  EXPECT_EQ(Rows(*ExecuteWith(statement, 5)), "5\tr2\n");
+  EXPECT_EQ(Rows(*ExecuteWith(statement, 0)), "");
+  EXPECT_EQ(Rows(*ExecuteWith(statement, 20)), "20\tr2\n");
+  TFieldDefinition definition;
+  definition.DataType = kDataTypeInteger;
+  definition.DataSize = 4;
+  const std::uint8_t null_value[5] = {0};
+  EXPECT_EQ(Execute(statement, 1, {&definition}, null_value), "");
+  EXPECT_EQ(Rows(*ExecuteWith(statement, 6)), "6\tr0\n");
+
+  // What another session commits is what the next look-up reads.
+  TDataSession other(Session->Engine());
+  TDataDirectory& folder = other.OpenDataDirectory("", Folder, false, false, false);
+  auto run_other = [&](const std::string& Sql) {
+    TQueryStatement& change = TQueryStatement::Create(folder);
+    change.PrepareStatement(Sql);
+    TDataCursor* ignored = nullptr;
+    std::string plan;
+    change.ExecuteStatement(ignored, 0, {}, nullptr, false, plan);
+    change.Destroy();
+  };
+  run_other("UPDATE t SET w = 'other' WHERE k = 6");
+  EXPECT_EQ(Rows(*ExecuteWith(statement, 6)), "6\tother\n");
+  run_other("DELETE FROM t WHERE k = 6");
+  EXPECT_EQ(Rows(*ExecuteWith(statement, 6)), "");
+  run_other("INSERT INTO t VALUES (30, 1, 'new')");
+  EXPECT_EQ(Rows(*ExecuteWith(statement, 30)), "30\tnew\n");
+  // Also on the first execution of a statement prepared before the change.
+  TQueryStatement& fresh = Prepare("SELECT k, w FROM t WHERE k = 8");
+  run_other("UPDATE t SET w = 'later' WHERE k = 8");
+  EXPECT_EQ(Execute(fresh), "8\tlater\n");
+  fresh.Destroy();
+  // Nor what it has not committed yet.
+  run_other("START TRANSACTION");
+  run_other("UPDATE t SET w = 'open' WHERE k = 7");
+  EXPECT_EQ(Rows(*ExecuteWith(statement, 7)), "7\tr1\n");
+  run_other("ROLLBACK");
   statement.Destroy();
 }
 
