@@ -657,8 +657,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // In-page searches; a page without keys raises 8965.
   bool SearchPage(TPage* Page, const std::uint8_t* Key, std::uint16_t Length,
                   std::int32_t& KeyCounter);
+  // Total: the leaf keys under the page, from its parent's entry (negative
+  // when not known), so that the shorter side of the entry is summed.
   bool SearchPageCounting(TPage* Page, const std::uint8_t* Key, bool Nearest,
-                          std::int32_t& KeyCounter, std::int32_t& Sequence);
+                          std::int32_t& KeyCounter, std::int32_t& Sequence,
+                          std::int32_t Total = -1);
   bool SearchPageInRange(TPage* Page, const std::uint8_t* Key, bool Nearest,
                          const std::uint8_t* EndKey, std::int32_t& KeyCounter,
                          std::int32_t& Sequence);
@@ -734,7 +737,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   [[noreturn]] void RaiseIndexCorrupt() const;
   [[noreturn]] void RaiseTableFull() const;
   void FindInsertPosition(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);
-  void FindDeletePosition(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);
+  // The same answer, trying first where the last write's search stood on
+  // this page at Level (0: the root) and remembering where this one stands.
+  void FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, std::size_t Level,
+                              std::int32_t& KeyCounter);
   // A Path from FindKeyPath (Levels set) replaces the searches on the way
   // down; Placed, when given, learns where the key landed.
   void InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t RecordNumber,

@@ -53,7 +53,7 @@ bool TDataCursor::FindKeyPath(const std::uint8_t* Key, TKeyPath& Path) {
     if (depth >= Path.Counters.size()) RaiseIndexCorrupt();
     // The insertion's own search, so that an insert can follow the path.
     std::int32_t k = 0;
-    FindInsertPosition(page.get(), Key, k);
+    FindInsertPositionNear(page.get(), Key, depth, k);
     Path.Counters[depth] = k;
     if (!IsBranchPageType(page->PageType())) {
       Path.Levels = static_cast<std::uint8_t>(depth + 1);

@@ -10,6 +10,7 @@
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/key_byte_order.h"
+#include "engine/cursor/btree/page_probes.h"
 
 namespace rovida {
 
@@ -93,6 +94,7 @@ void TDataCursor::FindInsertPosition(TPage* Page, const std::uint8_t* Key,
   const std::int32_t stride = EntryStride(FKeySize);
   while (low <= high) {
     const std::int32_t mid = (low + high) / 2;
+    PrefetchNextProbes(Page, low, mid, high);
     const int result =
         bytewise ? CompareKeyBytes(first + static_cast<std::size_t>(mid - 1) * stride, Key, FKeySize)
                  : CompareKeys(Page->GetKey(mid), Key, FKeySize);
@@ -109,10 +111,35 @@ void TDataCursor::FindInsertPosition(TPage* Page, const std::uint8_t* Key,
   }
 }
 
-void TDataCursor::FindDeletePosition(TPage* Page, const std::uint8_t* Key,
-                                     std::int32_t& KeyCounter) {
+void TDataCursor::FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, std::size_t Level,
+                                         std::int32_t& KeyCounter) {
+  TKeyPathHint* hint = Level < TKeyPathHint::kLevels ? FWriteKeys.Hint(FIndexPos) : nullptr;
+  const std::int32_t n = Page->NumberOfKeys();
+  if (hint && hint->Pages[Level] == Page->Number() && n > 0) {
+    const bool bytewise = FKeyBytewise && Page->KeySize() == FKeySize;
+    const auto compare = [&](std::int32_t k) {
+      return bytewise ? CompareKeyBytes(Page->GetKey(k), Key, FKeySize)
+                      : CompareKeys(Page->GetKey(k), Key, FKeySize);
+    };
+    // Entry g is the answer when no key above Key comes before it and the
+    // next one lies above Key: keys within a page are strictly ordered.
+    std::int32_t g = std::clamp(hint->Counters[Level], 0, n);
+    if (g == 0 || compare(g) <= 0) {
+      // The entry itself, else the next one (a key appended after it).
+      for (int step = 0; step < 2; ++step, ++g) {
+        if (g == n || compare(g + 1) > 0) {
+          KeyCounter = g;
+          hint->Counters[Level] = g;
+          return;
+        }
+      }
+    }
+  }
   FindInsertPosition(Page, Key, KeyCounter);
-  if (KeyCounter == 0) KeyCounter = 1;
+  if (hint) {
+    hint->Pages[Level] = Page->Number();
+    hint->Counters[Level] = KeyCounter;
+  }
 }
 
 // --- insertion --------------------------------------------------------------------
@@ -154,7 +181,7 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
       if (FCurIndexLevel > Path->Levels) RaiseIndexCorrupt();
       k = Path->Counters[FCurIndexLevel - 1];
     } else {
-      FindInsertPosition(page.get(), Key, k);
+      FindInsertPositionNear(page.get(), Key, FCurIndexLevel - 1u, k);
     }
     SetLevelKeyCounter(k);
     if (IsLeafPage(page.get())) {
@@ -356,7 +383,8 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
       if (FCurIndexLevel > Path->Levels) RaiseIndexCorrupt();
       k = std::max(Path->Counters[FCurIndexLevel - 1], 1);
     } else {
-      FindDeletePosition(page.get(), Key, k);
+      FindInsertPositionNear(page.get(), Key, FCurIndexLevel - 1u, k);
+      k = std::max(k, 1);
     }
     SetLevelKeyCounter(k);
     if (IsLeafPage(page.get())) break;

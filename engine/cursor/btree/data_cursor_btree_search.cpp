@@ -200,12 +200,15 @@ bool TDataCursor::FindIndexKey(const std::uint8_t* KeyBuffer, bool Nearest, bool
     std::int32_t sequence = 1;
     std::int32_t k = 1;
     bool found = false;
+    // The leaf keys under the page, from its parent's entry.
+    std::int32_t below = -1;
     for (std::int32_t depth = 1;; ++depth) {
       found = FRangeInEffect
                   ? SearchPageInRange(page.get(), KeyBuffer, Nearest, FEndBuffer.data(), k, sequence)
-                  : SearchPageCounting(page.get(), KeyBuffer, Nearest, k, sequence);
+                  : SearchPageCounting(page.get(), KeyBuffer, Nearest, k, sequence, below);
       if (IsLeaf(page.get())) break;
       if (depth >= kMaxIndexLevels) RaiseIndexCorrupt();
+      below = page->GetLowerKeyCount(k);
       TPageHold child(*this);
       if (!GetIndexPage(page->GetRecordNumber(k), child.Ref())) {
         retry = true;

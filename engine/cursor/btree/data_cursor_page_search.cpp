@@ -4,6 +4,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
+#include "engine/cursor/btree/page_probes.h"
 
 namespace rovida {
 
@@ -20,6 +21,7 @@ void TDataCursor::FloorPageKey(TPage* Page, const std::uint8_t* Key, std::int32_
   KeyCounter = 1;
   while (low <= high) {
     const std::int32_t mid = (low + high) / 2;
+    PrefetchNextProbes(Page, low, mid, high);
     const int result = CompareKeys(Page->GetKey(mid), Key, FKeySize);
     if (result == 0) {
       KeyCounter = mid;
@@ -45,6 +47,7 @@ void TDataCursor::CeilingPageKey(TPage* Page, const std::uint8_t* Key, std::int3
   KeyCounter = Page->NumberOfKeys();
   while (low <= high) {
     const std::int32_t mid = (low + high) / 2;
+    PrefetchNextProbes(Page, low, mid, high);
     const int result = CompareKeys(Page->GetKey(mid), Key, FKeySize);
     if (result == 0) {
       KeyCounter = mid;
@@ -95,13 +98,14 @@ bool TDataCursor::SearchPage(TPage* Page, const std::uint8_t* Key, std::uint16_t
 }
 
 bool TDataCursor::SearchPageCounting(TPage* Page, const std::uint8_t* Key, bool Nearest,
-                                     std::int32_t& KeyCounter, std::int32_t& Sequence) {
+                                     std::int32_t& KeyCounter, std::int32_t& Sequence,
+                                     std::int32_t Total) {
   if (IsLeaf(Page) && Nearest) {
     CeilingPageKey(Page, Key, KeyCounter);
   } else {
     FloorPageKey(Page, Key, KeyCounter);
   }
-  Sequence += Page->GetPageKeyCount(KeyCounter);
+  Sequence += Page->GetPageKeyCount(KeyCounter, Total);
   return CompareKeys(Page->GetKey(KeyCounter), Key, FKeySize) == 0;
 }
 

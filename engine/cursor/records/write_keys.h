@@ -39,11 +39,32 @@ struct TKeyPlace {
   std::int32_t Sequence = 0;
 };
 
+// The entries the last search of a write took in one index, level by
+// level from the root, with the page each stood on. The next write's search
+// on the same page tries that entry and the one after it before a binary
+// search: keys written in order (appends, a range deleted) cost a few
+// comparisons a level. Only a guess: an entry is taken only when the keys
+// around it bound the key, which is what the binary search answers too.
+struct TKeyPathHint {
+  static constexpr std::size_t kLevels = 8;
+  std::array<std::int32_t, kLevels> Pages{};
+  std::array<std::int32_t, kLevels> Counters{};
+};
+
 class TWriteKeyStore {
+ public:
+  // The hint of an index position (nullptr for none: physical order).
+  TKeyPathHint* Hint(std::uint8_t IndexPos) {
+    if (IndexPos >= kIndexDefinitionSlots) return nullptr;
+    if (FHints.empty()) FHints.resize(kIndexDefinitionSlots);
+    return &FHints[IndexPos];
+  }
+
  private:
   friend class TWriteKeys;
   std::vector<TKeyBuffer> FKeys;
   std::vector<TKeyPath> FPaths;
+  std::vector<TKeyPathHint> FHints;
   bool FLent = false;
 };
 

@@ -215,6 +215,62 @@ TEST_F(CursorBTreeTest, NonUniqueIndexesFollowTheModelStepByStep) {
   }
 }
 
+// A write's search first tries the entry where the last one stood on the
+// same page, and the entry after it. Runs going up, going down and skipping
+// ahead by a few entries, and removals in order, must still land exactly
+// where a binary search puts them, on every level, in each kind of index.
+TEST_F(CursorBTreeTest, RunsOfKeysLandWhereASearchPutsThem) {
+  for (std::uint8_t pos : {0, 1, 2}) {
+    SCOPED_TRACE(pos);
+    Cursor->SelectIndex(pos);
+    std::multimap<TKey, std::int32_t> model;
+    std::int32_t id = 0;
+    int writes = 0;
+    const auto check = [&] {
+      if (++writes % 97 == 0) ExpectSameAsModel(model);
+    };
+    const auto insert = [&](std::int32_t Code) {
+      const TKey key = MakeKey(Code, ++id);
+      Cursor->InsertIndexKey(key.data(), id);
+      model.emplace(key, id);
+      check();
+    };
+    const auto remove = [&](std::int32_t Code) {
+      auto it = model.lower_bound(MakeKey(Code, 0));
+      ASSERT_TRUE(it != model.end());
+      const TKey key = it->first;
+      Cursor->RemoveIndexKey(key.data());
+      model.erase(it);
+      check();
+    };
+    // Every third code going up: each lands after the last one.
+    for (std::int32_t code = 0; code < 3000; code += 3) insert(code);
+    ExpectSameAsModel(model);
+    // The gaps going up: each lands two entries past the last one.
+    for (std::int32_t code = 1; code < 3000; code += 3) insert(code);
+    ExpectSameAsModel(model);
+    // The other gaps going down: each lands before the last one.
+    for (std::int32_t code = 2999; code > 0; code -= 3) insert(code);
+    ExpectSameAsModel(model);
+    ASSERT_EQ(model.size(), 3000u);
+    // Removals: a run going up, one going down, one skipping every other.
+    for (std::int32_t code = 500; code < 1500; ++code) remove(code);
+    ExpectSameAsModel(model);
+    for (std::int32_t code = 2500; code >= 2000; --code) remove(code);
+    ExpectSameAsModel(model);
+    for (std::int32_t code = 0; code < 500; code += 2) remove(code);
+    ExpectSameAsModel(model);
+    // Back in, going up, between the keys left.
+    for (std::int32_t code = 0; code < 500; code += 2) insert(code);
+    for (std::int32_t code = 500; code < 1500; ++code) insert(code);
+    ExpectSameAsModel(model);
+    if (HasFailure()) return;
+    for (const auto& [key, record] : std::multimap<TKey, std::int32_t>(model))
+      Cursor->RemoveIndexKey(key.data());
+    EXPECT_EQ(Cursor->GetRootPageNumber(), 0);
+  }
+}
+
 TEST_F(CursorBTreeTest, SplitsMovePagesAndEmptyingReusesThem) {
   Cursor->SelectIndex(1);
   EXPECT_EQ(Cursor->GetRootPageNumber(), 0);

@@ -180,6 +180,44 @@ TEST_F(CursorWritesTest, AppendsAndDeletesInADeepTreeKeepTheRecordNumber) {
   EXPECT_EQ(Cursor->RecordCount(), 2000);
 }
 
+// A search counts the keys before the one it finds on every level; below
+// the root the page's total comes from its parent's entry, and the shorter
+// side of the entry is summed. In a three-level index every key found must
+// stand at its place in index order, also after removals.
+TEST_F(CursorWritesTest, AFoundKeyStandsAtItsPlaceInADeepIndex) {
+  Open(false, "ranks");
+  Cursor->SetIndexPos(kByName);
+  std::mt19937 random(53);
+  for (std::int32_t code = 1; code <= 4000; ++code) {
+    std::string name(1 + random() % 6, 'a');
+    for (char& ch : name) ch = static_cast<char>('a' + random() % 26);
+    std::vector<std::uint8_t> record = Record(code, name);
+    Cursor->AppendRecord(record.data());
+  }
+  std::vector<std::uint8_t> row(Cursor->RecordSize());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // The keys in index order.
+    std::vector<TKeyBuffer> keys;
+    Cursor->SetToBegin();
+    while (Cursor->GetNextRecord(row.data()) == 0) {
+      keys.emplace_back();
+      Cursor->GetKeyValues(row.data(), keys.back().data());
+    }
+    ASSERT_EQ(static_cast<std::int32_t>(keys.size()), Cursor->RecordCount());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      ASSERT_TRUE(Cursor->SetToBookmark(keys[i].data(), false)) << i;
+      ASSERT_EQ(Cursor->RecordNumber(), static_cast<std::int32_t>(i + 1));
+    }
+    // Every third record out, and again.
+    for (std::size_t i = 0; i < keys.size(); i += 3) {
+      ASSERT_TRUE(Cursor->SetToBookmark(keys[i].data(), false));
+      ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), false), 0);
+      Cursor->DeleteRecord(row.data());
+    }
+  }
+}
+
 TEST_F(CursorWritesTest, AnAppendRefusedByALaterUniqueIndexChangesNoIndex) {
   Open(true);
   for (std::int32_t code = 1; code <= 300; ++code) {
