@@ -20,6 +20,7 @@
 #include "engine/core/storage/buffer.h"
 #include "engine/core/storage/buffer_slots.h"
 #include "engine/core/storage/buffered_file_owner.h"
+#include "engine/core/storage/buffered_file_read_ahead.h"
 #include "engine/core/storage/disk_images.h"
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/core/os/file_view.h"
@@ -218,7 +219,14 @@ class TBufferedFile : public TEngineFile {
   void DropViewLength() noexcept { FViewLength = 0; }
   // A copy of what a read left the file holding (see TDiskImages).
   void KeepReadImage(std::int64_t Position, const void* Buffer, std::int32_t Bytes);
+  // Writes FWriteBuffers[First .. First + Count) in one call; a gap
+  // between two of them comes from the view of the file (GapFromView).
   void WriteRun(std::int32_t First, std::int32_t Count);
+  // Whether the blocks GapFirst .. GapEnd - 1 may join a run that starts
+  // at RunFirst to the block at GapEnd: a gap shorter than a page, in a
+  // file the view shows (no other process can change those bytes), the
+  // run kept to a megabyte.
+  bool GapFromView(std::int32_t RunFirst, std::int32_t GapFirst, std::int32_t GapEnd);
   // Numbers (ascending) with the clean blocks that close the short gaps
   // between them added.
   std::vector<std::int32_t> WithGapBlocks(const std::vector<std::int32_t>& Numbers);
@@ -252,6 +260,10 @@ class TBufferedFile : public TEngineFile {
   // Bytes of the view known to lie inside the file.
   std::int64_t FViewLength = 0;
   bool FViewRefused = false;
+  // Which misses read ahead (see TReadAheadStreams); a miss up to this
+  // many bytes past a run continues it.
+  static constexpr std::int32_t kReadAheadNearBytes = 4096;
+  TReadAheadStreams FReadAheadStreams;
   // Set when a search for a victim found none; until a buffer can have
   // become clean and unheld again (a write-back, a release, a fresh read)
   // the next search is skipped. Inside a long transaction every buffer is

@@ -183,6 +183,41 @@ TEST_F(BufferCache, ReadAheadStopsAtTheLastBlock) {
   file_->PutBuffer(two);
 }
 
+// A walk that looks up blocks here and there uses nothing read ahead of
+// them: such a miss reads only its block, and reading ahead resumes when a
+// miss follows a run (in its direction) or the last run's extra blocks were
+// used.
+TEST_F(BufferCache, ReadsAheadOnlyForMissesThatContinueARunOrAfterARunWasUsed) {
+  file_->MaxBuffers = 64;
+  file_->ReadAhead = 8;
+  // Misses count as continuing a run up to a page past it: 128 blocks here.
+  Fill(1000);
+  struct TStep {
+    std::int32_t Number;
+    int Direction;
+    std::int32_t Blocks;  // read by the miss
+  };
+  const TStep steps[] = {
+      {10, kReadDirectionForward, 8},    // nothing known yet: 10 .. 17
+      {400, kReadDirectionForward, 1},   // 11 .. 17 unused, not a continuation
+      {700, kReadDirectionForward, 1},
+      {701, kReadDirectionForward, 8},   // continues 700: 701 .. 708
+      {300, kReadDirectionForward, 8},   // 702 was used (touched below)
+      {250, kReadDirectionBackward, 1},  // 301 .. 307 unused
+      {249, kReadDirectionBackward, 8},  // continues 250 backwards: 242 .. 249
+      {900, kReadDirectionForward, 1},
+      {310, kReadDirectionForward, 8},   // continues 300 .. 307, runs back
+  };
+  std::int64_t total = 0;
+  for (const TStep& step : steps) {
+    file_->PutBuffer(Get(step.Number, true, step.Direction));
+    total += step.Blocks * TBlockFile::kBlockSize;
+    EXPECT_EQ(file_->TotalReads(), total) << step.Number;
+    if (step.Number == 701) Touch(702);
+  }
+  EXPECT_EQ(file_->Reads(), 9);
+}
+
 TEST_F(BufferCache, ReadAheadGivesBuffersOnlyToTheSelectedBlocks) {
   file_->ReadAhead = 6;
   Fill(8);
