@@ -251,6 +251,7 @@ std::int32_t TBufferedFile::ComputeMaxBufferCount(std::int32_t MaxBufferSize,
 
 void TBufferedFile::LinkAtHead(TBuffer* Buffer) noexcept {
   Buffer->SetChained(true);
+  Buffer->SetLinkStamp(++FLinkCount);
   Buffer->SetPrevBuffer(nullptr);
   Buffer->SetNextBuffer(FFirstBuffer);
   if (FFirstBuffer) FFirstBuffer->SetPrevBuffer(Buffer);
@@ -281,6 +282,11 @@ void TBufferedFile::MoveToHead(TBuffer* Buffer) noexcept {
   if (FFirstBuffer == Buffer || !Buffer->Chained()) return;
   Unlink(Buffer);
   LinkAtHead(Buffer);
+}
+
+bool TBufferedFile::NearHead(const TBuffer& Buffer) const noexcept {
+  const std::size_t count = FBuffers.size();
+  return count >= kLazyRecencyBuffers && FLinkCount - Buffer.LinkStamp() < count / 8;
 }
 
 // --- lookups -------------------------------------------------------------------
@@ -366,7 +372,7 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
   TBuffer* found = QuickLook(BufferNum);
   if (!found) found = FindBuffer(BufferNum);
   if (found) {
-    MoveToHead(found);
+    if (!NearHead(*found)) MoveToHead(found);
     FReadAheadStreams.NoteHit(BufferNum);
     ++FCacheHits;
     found->IncUseCount();
