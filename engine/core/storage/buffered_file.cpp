@@ -25,6 +25,10 @@ class TFileStep {
   TEngineFile& FFile;
 };
 
+// The most one write of a write-back carries: the write buffer stays small
+// and warm instead of growing to a whole table written in one transaction.
+constexpr std::int64_t kMaxRunBytes = 1 << 20;
+
 }  // namespace
 
 TBufferedFile::TBufferedFile(TBufferedFileOwner& Owner) : FDataTable(Owner) {}
@@ -252,6 +256,7 @@ std::int32_t TBufferedFile::ComputeMaxBufferCount(std::int32_t MaxBufferSize,
 void TBufferedFile::LinkAtHead(TBuffer* Buffer) noexcept {
   Buffer->SetChained(true);
   Buffer->SetLinkStamp(++FLinkCount);
+  ++FChainLength;
   Buffer->SetPrevBuffer(nullptr);
   Buffer->SetNextBuffer(FFirstBuffer);
   if (FFirstBuffer) FFirstBuffer->SetPrevBuffer(Buffer);
@@ -262,6 +267,7 @@ void TBufferedFile::LinkAtHead(TBuffer* Buffer) noexcept {
 void TBufferedFile::Unlink(TBuffer* Buffer) noexcept {
   if (!Buffer->Chained()) return;
   Buffer->SetChained(false);
+  if (FChainLength > 0) --FChainLength;
   TBuffer* prev = Buffer->PrevBuffer();
   TBuffer* next = Buffer->NextBuffer();
   if (prev) {
@@ -285,8 +291,8 @@ void TBufferedFile::MoveToHead(TBuffer* Buffer) noexcept {
 }
 
 bool TBufferedFile::NearHead(const TBuffer& Buffer) const noexcept {
-  const std::size_t count = FBuffers.size();
-  return count >= kLazyRecencyBuffers && FLinkCount - Buffer.LinkStamp() < count / 8;
+  // Only buffers linked after it can stand ahead of it in the chain.
+  return FChainLength >= kLazyRecencyBuffers && FLinkCount - Buffer.LinkStamp() < FChainLength / 8;
 }
 
 // --- lookups -------------------------------------------------------------------
@@ -629,16 +635,18 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   if (writable.empty()) return false;
   FWriteBuffers.clear();
   for (const std::int32_t number : WithGapBlocks(writable)) FWriteBuffers.push_back(FindBuffer(number));
-  // Runs of neighbouring blocks go out in one write each (the list is in
-  // block order, short gaps closed); so do runs whose gap the view of the
-  // file can fill.
+  // Runs of neighbouring blocks go out in one write each, up to a
+  // megabyte (the list is in block order, short gaps closed); so do runs
+  // whose gap the view of the file can fill.
   const auto listed = static_cast<std::int32_t>(FWriteBuffers.size());
   const auto number_at = [&](std::int32_t I) { return FWriteBuffers[static_cast<std::size_t>(I)]->Number(); };
   for (std::int32_t start = 0; start < listed;) {
     std::int32_t end = start;
     while (end + 1 < listed &&
-           (number_at(end + 1) == number_at(end) + 1 ||
-            GapFromView(number_at(start), number_at(end) + 1, number_at(end + 1))))
+           (number_at(end + 1) == number_at(end) + 1
+                ? static_cast<std::int64_t>(number_at(end + 1) - number_at(start) + 1) * IOBlockSize() <=
+                      kMaxRunBytes
+                : GapFromView(number_at(start), number_at(end) + 1, number_at(end + 1))))
       ++end;
     WriteRun(start, end - start + 1);
     start = end + 1;
@@ -654,11 +662,10 @@ bool TBufferedFile::GapFromView(std::int32_t RunFirst, std::int32_t GapFirst, st
   // A gap shorter than a page dirties no page the blocks around it do not
   // dirty already, so the joined write costs the system no more flushing.
   constexpr std::int64_t kPageBytes = 4096;
-  constexpr std::int64_t kMaxJoinedBytes = 1 << 20;
   const std::int64_t block_size = IOBlockSize();
   const std::int64_t gap = static_cast<std::int64_t>(GapEnd - GapFirst) * block_size;
   if (block_size <= 0 || gap <= 0 || gap >= kPageBytes ||
-      static_cast<std::int64_t>(GapEnd - RunFirst + 1) * block_size > kMaxJoinedBytes)
+      static_cast<std::int64_t>(GapEnd - RunFirst + 1) * block_size > kMaxRunBytes)
     return false;
   return ViewOf(BlockPosition(GapFirst), static_cast<std::int32_t>(gap)) != nullptr;
 }
@@ -715,6 +722,7 @@ void TBufferedFile::FreeBuffers() noexcept {
   FDiskImages.Clear();
   FFirstBuffer = nullptr;
   FLastBuffer = nullptr;
+  FChainLength = 0;
   FWriteBuffers.clear();
   FBuffers.clear(FDetached);
   FDirtyNumbers.clear();

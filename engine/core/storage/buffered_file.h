@@ -3,11 +3,13 @@
 // lies at HeaderSize + (n - 1) x IOBlockSize. Blocks are cached as TBuffer
 // objects: looked up among the most recent first, then by number;
 // evicted least recently used first; read several at once ahead of a
-// cursor; written back in runs of consecutive dirty blocks, one seek and
-// one write per run, and only when the owner allows it (never inside a
-// transaction; for a journaled table, only through the table's flush).
-// A file no other process can change (held alone, or a temporary table)
-// is read through a view of it instead of read calls.
+// cursor whose walk uses them; written back in runs of consecutive dirty
+// blocks, one seek and one write per run of up to a megabyte, and only
+// when the owner allows it (never inside a transaction; for a journaled
+// table, only through the table's flush). A file no other process can
+// change (held alone, or a temporary table) is read through a view of it
+// instead of read calls, and its runs less than a page apart go out as one
+// write, the bytes between taken from the view.
 // Each kind supplies its sizes, its buffer class and its header protocol.
 #pragma once
 
@@ -234,8 +236,8 @@ class TBufferedFile : public TEngineFile {
   void LinkAtHead(TBuffer* Buffer) noexcept;
   void Unlink(TBuffer* Buffer) noexcept;
   void MoveToHead(TBuffer* Buffer) noexcept;
-  // A hit on a buffer linked at the head so recently that fewer than an
-  // eighth of a large cache went ahead of it stays where it is: it is far
+  // A hit on a buffer linked at the head so recently that it lies in the
+  // first eighth of a long chain stays where it is: it is far
   // from eviction, and moving it touches its neighbours' memory for every
   // look-up (the upper pages of an index are hit by every search). A small
   // cache keeps the exact order.
@@ -256,6 +258,7 @@ class TBufferedFile : public TEngineFile {
   TBuffer* FLastBuffer = nullptr;
   // Links at the head so far (see TBuffer::LinkStamp); wraps harmlessly.
   std::uint32_t FLinkCount = 0;
+  std::uint32_t FChainLength = 0;
   TBufferList FBuffers;
   // Buffers a caller still held when the cache was dropped (another
   // session's commit seen on a cache miss, in the middle of a cursor's

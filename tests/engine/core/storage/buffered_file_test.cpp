@@ -115,8 +115,9 @@ TEST_F(BufferCache, KeepsMostRecentlyUsedFirst) {
   EXPECT_EQ(file_->Reads(), 3);
 }
 
-// In a large cache a hit on a block linked at the head among the last
-// eighth of the cache stays in place; an older one moves to the head.
+// In a long chain a hit on a block linked at the head so recently that it
+// lies in the chain's first eighth stays in place; an older one moves to
+// the head.
 TEST_F(BufferCache, ALargeCacheLeavesRecentlyLinkedHitsInPlace) {
   file_->MaxBuffers = 400;
   Fill(400);
@@ -322,6 +323,20 @@ TEST_F(BufferCache, WritesEachDirtyRunWithOneSeekAndOneWrite) {
   EXPECT_EQ(OnDisk(5), Filled(5));
   EXPECT_EQ(OnDisk(9), Filled(0x99));
   EXPECT_FALSE(file_->FlushBuffers(false));  // all clean now
+}
+
+// A run longer than a megabyte goes out in writes of a megabyte at most,
+// so that the write buffer never grows to the size of a whole table.
+TEST_F(BufferCache, ALongRunIsWrittenAMegabyteAtATime) {
+  constexpr std::int32_t kPerWrite = (1 << 20) / TBlockFile::kBlockSize;
+  constexpr std::int32_t kBlocks = kPerWrite + kPerWrite / 4;
+  file_->MaxBuffers = kBlocks;
+  Fill(kBlocks);
+  for (std::int32_t n = 1; n <= kBlocks; ++n) Dirty(n, static_cast<std::uint8_t>(n * 7));
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_EQ(file_->Writes(), 2);
+  for (const std::int32_t n : {1, kPerWrite, kPerWrite + 1, kBlocks})
+    EXPECT_EQ(OnDisk(n), Filled(static_cast<std::uint8_t>(n * 7))) << n;
 }
 
 // Dirty blocks fewer than four blocks apart go out in one write when the
