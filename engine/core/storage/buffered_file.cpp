@@ -25,6 +25,10 @@ class TFileStep {
   TEngineFile& FFile;
 };
 
+// The most one write of a write-back carries: the write buffer stays small
+// and warm instead of growing to a whole table written in one transaction.
+constexpr std::int64_t kMaxRunBytes = 1 << 20;
+
 }  // namespace
 
 TBufferedFile::TBufferedFile(TBufferedFileOwner& Owner) : FDataTable(Owner) {}
@@ -251,6 +255,8 @@ std::int32_t TBufferedFile::ComputeMaxBufferCount(std::int32_t MaxBufferSize,
 
 void TBufferedFile::LinkAtHead(TBuffer* Buffer) noexcept {
   Buffer->SetChained(true);
+  Buffer->SetLinkStamp(++FLinkCount);
+  ++FChainLength;
   Buffer->SetPrevBuffer(nullptr);
   Buffer->SetNextBuffer(FFirstBuffer);
   if (FFirstBuffer) FFirstBuffer->SetPrevBuffer(Buffer);
@@ -261,6 +267,7 @@ void TBufferedFile::LinkAtHead(TBuffer* Buffer) noexcept {
 void TBufferedFile::Unlink(TBuffer* Buffer) noexcept {
   if (!Buffer->Chained()) return;
   Buffer->SetChained(false);
+  if (FChainLength > 0) --FChainLength;
   TBuffer* prev = Buffer->PrevBuffer();
   TBuffer* next = Buffer->NextBuffer();
   if (prev) {
@@ -281,6 +288,11 @@ void TBufferedFile::MoveToHead(TBuffer* Buffer) noexcept {
   if (FFirstBuffer == Buffer || !Buffer->Chained()) return;
   Unlink(Buffer);
   LinkAtHead(Buffer);
+}
+
+bool TBufferedFile::NearHead(const TBuffer& Buffer) const noexcept {
+  // Only buffers linked after it can stand ahead of it in the chain.
+  return FChainLength >= kLazyRecencyBuffers && FLinkCount - Buffer.LinkStamp() < FChainLength / 8;
 }
 
 // --- lookups -------------------------------------------------------------------
@@ -366,7 +378,8 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
   TBuffer* found = QuickLook(BufferNum);
   if (!found) found = FindBuffer(BufferNum);
   if (found) {
-    MoveToHead(found);
+    if (!NearHead(*found)) MoveToHead(found);
+    FReadAheadStreams.NoteHit(BufferNum);
     ++FCacheHits;
     found->IncUseCount();
     BufferToGet = found;
@@ -384,11 +397,17 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
   std::int32_t count = 1;
   const TRecordsBitmap* selection = nullptr;
   if (ReadAhead && Direction != kReadDirectionNone) {
-    count = std::min(GetReadAheadCount(DataCursor, Direction), IOBlocksUsed() - BufferNum + 1);
-    // A backward read never reaches before block 1.
-    if (Direction == kReadDirectionBackward) count = std::min(count, BufferNum);
-    count = std::max(count, 1);
-    if (count > 1) selection = GetReadAheadSelection(DataCursor);
+    const bool backward = Direction == kReadDirectionBackward;
+    const std::int32_t near = std::max(1, kReadAheadNearBytes / std::max(1, IOBlockSize()));
+    if (FReadAheadStreams.WorthReadingAhead(BufferNum, backward, near)) {
+      count = std::min(GetReadAheadCount(DataCursor, Direction), IOBlocksUsed() - BufferNum + 1);
+      // A backward read never reaches before block 1.
+      if (backward) count = std::min(count, BufferNum);
+      count = std::max(count, 1);
+      if (count > 1) selection = GetReadAheadSelection(DataCursor);
+    }
+    const std::int32_t first = backward ? BufferNum - count + 1 : BufferNum;
+    FReadAheadStreams.Note(first, first + count - 1, BufferNum, backward, near);
   }
   ++FCacheMisses;
   if (!check_after ||
@@ -616,14 +635,18 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   if (writable.empty()) return false;
   FWriteBuffers.clear();
   for (const std::int32_t number : WithGapBlocks(writable)) FWriteBuffers.push_back(FindBuffer(number));
-  // Runs of neighbouring blocks go out in one write each (the list is in
-  // block order, short gaps closed).
+  // Runs of neighbouring blocks go out in one write each, up to a
+  // megabyte (the list is in block order, short gaps closed); so do runs
+  // whose gap the view of the file can fill.
   const auto listed = static_cast<std::int32_t>(FWriteBuffers.size());
+  const auto number_at = [&](std::int32_t I) { return FWriteBuffers[static_cast<std::size_t>(I)]->Number(); };
   for (std::int32_t start = 0; start < listed;) {
     std::int32_t end = start;
     while (end + 1 < listed &&
-           FWriteBuffers[static_cast<std::size_t>(end + 1)]->Number() ==
-               FWriteBuffers[static_cast<std::size_t>(end)]->Number() + 1)
+           (number_at(end + 1) == number_at(end) + 1
+                ? static_cast<std::int64_t>(number_at(end + 1) - number_at(start) + 1) * IOBlockSize() <=
+                      kMaxRunBytes
+                : GapFromView(number_at(start), number_at(end) + 1, number_at(end + 1))))
       ++end;
     WriteRun(start, end - start + 1);
     start = end + 1;
@@ -635,24 +658,50 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   return true;
 }
 
+bool TBufferedFile::GapFromView(std::int32_t RunFirst, std::int32_t GapFirst, std::int32_t GapEnd) {
+  // A gap shorter than a page dirties no page the blocks around it do not
+  // dirty already, so the joined write costs the system no more flushing.
+  constexpr std::int64_t kPageBytes = 4096;
+  const std::int64_t block_size = IOBlockSize();
+  const std::int64_t gap = static_cast<std::int64_t>(GapEnd - GapFirst) * block_size;
+  if (block_size <= 0 || gap <= 0 || gap >= kPageBytes ||
+      static_cast<std::int64_t>(GapEnd - RunFirst + 1) * block_size > kMaxRunBytes)
+    return false;
+  return ViewOf(BlockPosition(GapFirst), static_cast<std::int32_t>(gap)) != nullptr;
+}
+
 void TBufferedFile::WriteRun(std::int32_t First, std::int32_t Count) {
   const std::int32_t block_size = IOBlockSize();
-  const std::int64_t run_size = static_cast<std::int64_t>(Count) * block_size;
-  if (block_size <= 0 || run_size > std::numeric_limits<std::int32_t>::max())
+  const std::int32_t first_number = FWriteBuffers[static_cast<std::size_t>(First)]->Number();
+  const std::int32_t last_number = FWriteBuffers[static_cast<std::size_t>(First + Count - 1)]->Number();
+  const std::int64_t run_size = static_cast<std::int64_t>(last_number - first_number + 1) * block_size;
+  if (block_size <= 0 || last_number < first_number || run_size > std::numeric_limits<std::int32_t>::max())
     RaiseBuffersCorrupt();
   const auto bytes = static_cast<std::int32_t>(run_size);
   ResizeBuffer(bytes, FWriteBuffer, FWriteBufferSize, false);
-  // Each block fills its own bytes; only what it leaves is zeroed.
-  for (std::int32_t i = 0; i < Count; ++i) {
-    TBuffer& buffer = *FWriteBuffers[static_cast<std::size_t>(First + i)];
-    std::uint8_t* block = FWriteBuffer.get() + static_cast<std::size_t>(i) * static_cast<std::size_t>(block_size);
-    const std::int32_t written = std::clamp(buffer.WrittenSize(), 0, block_size);
-    buffer.Write(block);
-    if (written < block_size)
-      std::memset(block + written, 0, static_cast<std::size_t>(block_size - written));
-  }
-  const std::int64_t position = BlockPosition(FWriteBuffers[static_cast<std::size_t>(First)]->Number());
+  const auto block_at = [&](std::int32_t Number) {
+    return FWriteBuffer.get() + static_cast<std::size_t>(Number - first_number) * static_cast<std::size_t>(block_size);
+  };
+  const std::int64_t position = BlockPosition(first_number);
   try {
+    // Each block fills its own bytes; only what it leaves is zeroed. The
+    // blocks between two that are not neighbours are the file's own bytes,
+    // written back unchanged.
+    for (std::int32_t i = 0; i < Count; ++i) {
+      TBuffer& buffer = *FWriteBuffers[static_cast<std::size_t>(First + i)];
+      std::uint8_t* block = block_at(buffer.Number());
+      const std::int32_t written = std::clamp(buffer.WrittenSize(), 0, block_size);
+      buffer.Write(block);
+      if (written < block_size)
+        std::memset(block + written, 0, static_cast<std::size_t>(block_size - written));
+      if (i + 1 == Count) break;
+      const std::int32_t next = FWriteBuffers[static_cast<std::size_t>(First + i + 1)]->Number();
+      if (next == buffer.Number() + 1) continue;
+      const auto gap = static_cast<std::int32_t>(static_cast<std::int64_t>(next - buffer.Number() - 1) * block_size);
+      const std::uint8_t* view = ViewOf(BlockPosition(buffer.Number() + 1), gap);
+      if (view == nullptr) RaiseFileError(ROVIDA_WRITEERR);
+      std::memcpy(block + block_size, view, static_cast<std::size_t>(gap));
+    }
     TFileStep step(*this);
     ++FSeeks;
     if (Seek(position, 0) != position) RaiseFileError(ROVIDA_WRITEERR);
@@ -673,6 +722,7 @@ void TBufferedFile::FreeBuffers() noexcept {
   FDiskImages.Clear();
   FFirstBuffer = nullptr;
   FLastBuffer = nullptr;
+  FChainLength = 0;
   FWriteBuffers.clear();
   FBuffers.clear(FDetached);
   FDirtyNumbers.clear();

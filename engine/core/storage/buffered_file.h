@@ -3,11 +3,13 @@
 // lies at HeaderSize + (n - 1) x IOBlockSize. Blocks are cached as TBuffer
 // objects: looked up among the most recent first, then by number;
 // evicted least recently used first; read several at once ahead of a
-// cursor; written back in runs of consecutive dirty blocks, one seek and
-// one write per run, and only when the owner allows it (never inside a
-// transaction; for a journaled table, only through the table's flush).
-// A file no other process can change (held alone, or a temporary table)
-// is read through a view of it instead of read calls.
+// cursor whose walk uses them; written back in runs of consecutive dirty
+// blocks, one seek and one write per run of up to a megabyte, and only
+// when the owner allows it (never inside a transaction; for a journaled
+// table, only through the table's flush). A file no other process can
+// change (held alone, or a temporary table) is read through a view of it
+// instead of read calls, and its runs less than a page apart go out as one
+// write, the bytes between taken from the view.
 // Each kind supplies its sizes, its buffer class and its header protocol.
 #pragma once
 
@@ -20,6 +22,7 @@
 #include "engine/core/storage/buffer.h"
 #include "engine/core/storage/buffer_slots.h"
 #include "engine/core/storage/buffered_file_owner.h"
+#include "engine/core/storage/buffered_file_read_ahead.h"
 #include "engine/core/storage/disk_images.h"
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/core/os/file_view.h"
@@ -218,7 +221,14 @@ class TBufferedFile : public TEngineFile {
   void DropViewLength() noexcept { FViewLength = 0; }
   // A copy of what a read left the file holding (see TDiskImages).
   void KeepReadImage(std::int64_t Position, const void* Buffer, std::int32_t Bytes);
+  // Writes FWriteBuffers[First .. First + Count) in one call; a gap
+  // between two of them comes from the view of the file (GapFromView).
   void WriteRun(std::int32_t First, std::int32_t Count);
+  // Whether the blocks GapFirst .. GapEnd - 1 may join a run that starts
+  // at RunFirst to the block at GapEnd: a gap shorter than a page, in a
+  // file the view shows (no other process can change those bytes), the
+  // run kept to a megabyte.
+  bool GapFromView(std::int32_t RunFirst, std::int32_t GapFirst, std::int32_t GapEnd);
   // Numbers (ascending) with the clean blocks that close the short gaps
   // between them added.
   std::vector<std::int32_t> WithGapBlocks(const std::vector<std::int32_t>& Numbers);
@@ -226,6 +236,13 @@ class TBufferedFile : public TEngineFile {
   void LinkAtHead(TBuffer* Buffer) noexcept;
   void Unlink(TBuffer* Buffer) noexcept;
   void MoveToHead(TBuffer* Buffer) noexcept;
+  // A hit on a buffer linked at the head so recently that it lies in the
+  // first eighth of a long chain stays where it is: it is far
+  // from eviction, and moving it touches its neighbours' memory for every
+  // look-up (the upper pages of an index are hit by every search). A small
+  // cache keeps the exact order.
+  static constexpr std::size_t kLazyRecencyBuffers = 256;
+  bool NearHead(const TBuffer& Buffer) const noexcept;
 
   TBufferedFileOwner& FDataTable;
   TEngineBuffer FReadBuffer;
@@ -239,6 +256,9 @@ class TBufferedFile : public TEngineFile {
   // that dirtied most of the cache does not walk past every dirty block.
   TBuffer* FFirstBuffer = nullptr;
   TBuffer* FLastBuffer = nullptr;
+  // Links at the head so far (see TBuffer::LinkStamp); wraps harmlessly.
+  std::uint32_t FLinkCount = 0;
+  std::uint32_t FChainLength = 0;
   TBufferList FBuffers;
   // Buffers a caller still held when the cache was dropped (another
   // session's commit seen on a cache miss, in the middle of a cursor's
@@ -252,6 +272,10 @@ class TBufferedFile : public TEngineFile {
   // Bytes of the view known to lie inside the file.
   std::int64_t FViewLength = 0;
   bool FViewRefused = false;
+  // Which misses read ahead (see TReadAheadStreams); a miss up to this
+  // many bytes past a run continues it.
+  static constexpr std::int32_t kReadAheadNearBytes = 4096;
+  TReadAheadStreams FReadAheadStreams;
   // Set when a search for a victim found none; until a buffer can have
   // become clean and unheld again (a write-back, a release, a fresh read)
   // the next search is skipped. Inside a long transaction every buffer is

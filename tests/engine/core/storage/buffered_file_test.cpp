@@ -115,6 +115,26 @@ TEST_F(BufferCache, KeepsMostRecentlyUsedFirst) {
   EXPECT_EQ(file_->Reads(), 3);
 }
 
+// In a long chain a hit on a block linked at the head so recently that it
+// lies in the chain's first eighth stays in place; an older one moves to
+// the head.
+TEST_F(BufferCache, ALargeCacheLeavesRecentlyLinkedHitsInPlace) {
+  file_->MaxBuffers = 400;
+  Fill(400);
+  for (std::int32_t n = 1; n <= 300; ++n) Touch(n);
+  ASSERT_EQ(Chain().front(), 300);
+  Touch(290);  // 10 linked since, fewer than 300 / 8
+  EXPECT_EQ(Chain().front(), 300);
+  Touch(5);
+  EXPECT_EQ(Chain().front(), 5);
+  Touch(290);  // still recent
+  EXPECT_EQ(Chain().front(), 5);
+  for (std::int32_t n = 301; n <= 340; ++n) Touch(n);
+  Touch(290);  // 41 linked since
+  EXPECT_EQ(Chain().front(), 290);
+  EXPECT_EQ(Chain().size(), 340u);
+}
+
 TEST_F(BufferCache, EvictsTheLeastRecentlyUsedCleanBlock) {
   file_->MaxBuffers = 3;
   Fill(5);
@@ -181,6 +201,41 @@ TEST_F(BufferCache, ReadAheadStopsAtTheLastBlock) {
   TBuffer* two = Get(2);
   EXPECT_TRUE(two->IsEqualToBuffer(Filled(2).data()));
   file_->PutBuffer(two);
+}
+
+// A walk that looks up blocks here and there uses nothing read ahead of
+// them: such a miss reads only its block, and reading ahead resumes when a
+// miss follows a run (in its direction) or the last run's extra blocks were
+// used.
+TEST_F(BufferCache, ReadsAheadOnlyForMissesThatContinueARunOrAfterARunWasUsed) {
+  file_->MaxBuffers = 64;
+  file_->ReadAhead = 8;
+  // Misses count as continuing a run up to a page past it: 128 blocks here.
+  Fill(1000);
+  struct TStep {
+    std::int32_t Number;
+    int Direction;
+    std::int32_t Blocks;  // read by the miss
+  };
+  const TStep steps[] = {
+      {10, kReadDirectionForward, 8},    // nothing known yet: 10 .. 17
+      {400, kReadDirectionForward, 1},   // 11 .. 17 unused, not a continuation
+      {700, kReadDirectionForward, 1},
+      {701, kReadDirectionForward, 8},   // continues 700: 701 .. 708
+      {300, kReadDirectionForward, 8},   // 702 was used (touched below)
+      {250, kReadDirectionBackward, 1},  // 301 .. 307 unused
+      {249, kReadDirectionBackward, 8},  // continues 250 backwards: 242 .. 249
+      {900, kReadDirectionForward, 1},
+      {310, kReadDirectionForward, 8},   // continues 300 .. 307, runs back
+  };
+  std::int64_t total = 0;
+  for (const TStep& step : steps) {
+    file_->PutBuffer(Get(step.Number, true, step.Direction));
+    total += step.Blocks * TBlockFile::kBlockSize;
+    EXPECT_EQ(file_->TotalReads(), total) << step.Number;
+    if (step.Number == 701) Touch(702);
+  }
+  EXPECT_EQ(file_->Reads(), 9);
 }
 
 TEST_F(BufferCache, ReadAheadGivesBuffersOnlyToTheSelectedBlocks) {
@@ -268,6 +323,20 @@ TEST_F(BufferCache, WritesEachDirtyRunWithOneSeekAndOneWrite) {
   EXPECT_EQ(OnDisk(5), Filled(5));
   EXPECT_EQ(OnDisk(9), Filled(0x99));
   EXPECT_FALSE(file_->FlushBuffers(false));  // all clean now
+}
+
+// A run longer than a megabyte goes out in writes of a megabyte at most,
+// so that the write buffer never grows to the size of a whole table.
+TEST_F(BufferCache, ALongRunIsWrittenAMegabyteAtATime) {
+  constexpr std::int32_t kPerWrite = (1 << 20) / TBlockFile::kBlockSize;
+  constexpr std::int32_t kBlocks = kPerWrite + kPerWrite / 4;
+  file_->MaxBuffers = kBlocks;
+  Fill(kBlocks);
+  for (std::int32_t n = 1; n <= kBlocks; ++n) Dirty(n, static_cast<std::uint8_t>(n * 7));
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_EQ(file_->Writes(), 2);
+  for (const std::int32_t n : {1, kPerWrite, kPerWrite + 1, kBlocks})
+    EXPECT_EQ(OnDisk(n), Filled(static_cast<std::uint8_t>(n * 7))) << n;
 }
 
 // Dirty blocks fewer than four blocks apart go out in one write when the

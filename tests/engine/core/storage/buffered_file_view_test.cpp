@@ -115,5 +115,40 @@ TEST_F(BufferedFileView, ASharedFileReadsBlocksByTheSystemAndViewsOnlyItsHeader)
   EXPECT_FALSE(file_.ReadFromDisk(file_.BlockPosition(kBlocks + 1), TBlockFile::kBlockSize, block));
 }
 
+// A write-back joins dirty blocks less than a page apart into one write
+// when the file is viewed: the blocks between go back as the view shows the
+// file, not cached and unchanged. A shared file writes each run apart.
+TEST_F(BufferedFileView, AnExclusiveFileJoinsDirtyBlocksAcrossShortGapsFromItsView) {
+  struct TCase {
+    bool Exclusive;
+    std::int32_t Writes;
+  };
+  for (const TCase c : {TCase{true, 2}, TCase{false, 3}}) {
+    Create(c.Exclusive);
+    file_.MaxBuffers = 8;
+    file_.InitializeBuffers();
+    // 11 .. 19 are 288 bytes; 21 .. 199 are more than a page.
+    for (const std::int32_t n : {10, 20, 200}) {
+      TBuffer* buffer = nullptr;
+      ASSERT_TRUE(file_.GetBuffer(nullptr, 0, n, false, kReadDirectionNone, buffer));
+      const std::vector<std::uint8_t> bytes(TBlockFile::kBlockSize, 0xE0);
+      buffer->CopyBuffer(bytes.data());
+      file_.PutBuffer(buffer);
+    }
+    EXPECT_EQ(file_.BufferCount(), 3);
+    EXPECT_TRUE(file_.FlushBuffers(false));
+    EXPECT_EQ(file_.Writes(), c.Writes) << c.Exclusive;
+    file_.FreeBuffers();
+    for (std::int32_t n = 1; n <= kBlocks; ++n) {
+      const int expected = n == 10 || n == 20 || n == 200 ? 0xE0 : n % 256;
+      std::vector<std::uint8_t> bytes(TBlockFile::kBlockSize);
+      ASSERT_TRUE(file_.ReadFromDisk(file_.BlockPosition(n), TBlockFile::kBlockSize, bytes.data()));
+      EXPECT_EQ(bytes, std::vector<std::uint8_t>(TBlockFile::kBlockSize, static_cast<std::uint8_t>(expected)))
+          << n << (c.Exclusive ? " exclusive" : " shared");
+    }
+    file_.CloseFile();
+  }
+}
+
 }  // namespace
 }  // namespace rovida
