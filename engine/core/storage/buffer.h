@@ -43,10 +43,6 @@ class TBuffer {
   // off it until a write-back finds it clean).
   bool Chained() const noexcept { return FChained; }
   void SetChained(bool Value) noexcept { FChained = Value; }
-  // The file's count of links at the head when this buffer was last linked
-  // there: how many buffers went ahead of it since, at most.
-  std::uint32_t LinkStamp() const noexcept { return FLinkStamp; }
-  void SetLinkStamp(std::uint32_t Value) noexcept { FLinkStamp = Value; }
   // Block number, 1 = first block after the header.
   std::int32_t Number() const noexcept { return FNumber; }
   void SetNumber(std::int32_t Value) noexcept { FNumber = Value; }
@@ -90,7 +86,6 @@ class TBuffer {
 
  protected:
   std::uint16_t FUseCount = 0;
-  std::uint32_t FLinkStamp = 0;
   std::int32_t FNumber = 0;
   TEngineBuffer FBuffer;
   std::int32_t FBufferSize = 0;

@@ -255,8 +255,6 @@ std::int32_t TBufferedFile::ComputeMaxBufferCount(std::int32_t MaxBufferSize,
 
 void TBufferedFile::LinkAtHead(TBuffer* Buffer) noexcept {
   Buffer->SetChained(true);
-  Buffer->SetLinkStamp(++FLinkCount);
-  ++FChainLength;
   Buffer->SetPrevBuffer(nullptr);
   Buffer->SetNextBuffer(FFirstBuffer);
   if (FFirstBuffer) FFirstBuffer->SetPrevBuffer(Buffer);
@@ -267,7 +265,6 @@ void TBufferedFile::LinkAtHead(TBuffer* Buffer) noexcept {
 void TBufferedFile::Unlink(TBuffer* Buffer) noexcept {
   if (!Buffer->Chained()) return;
   Buffer->SetChained(false);
-  if (FChainLength > 0) --FChainLength;
   TBuffer* prev = Buffer->PrevBuffer();
   TBuffer* next = Buffer->NextBuffer();
   if (prev) {
@@ -288,11 +285,6 @@ void TBufferedFile::MoveToHead(TBuffer* Buffer) noexcept {
   if (FFirstBuffer == Buffer || !Buffer->Chained()) return;
   Unlink(Buffer);
   LinkAtHead(Buffer);
-}
-
-bool TBufferedFile::NearHead(const TBuffer& Buffer) const noexcept {
-  // Only buffers linked after it can stand ahead of it in the chain.
-  return FChainLength >= kLazyRecencyBuffers && FLinkCount - Buffer.LinkStamp() < FChainLength / 8;
 }
 
 // --- lookups -------------------------------------------------------------------
@@ -378,7 +370,7 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
   TBuffer* found = QuickLook(BufferNum);
   if (!found) found = FindBuffer(BufferNum);
   if (found) {
-    if (!NearHead(*found)) MoveToHead(found);
+    MoveToHead(found);
     FReadAheadStreams.NoteHit(BufferNum);
     ++FCacheHits;
     found->IncUseCount();
@@ -722,7 +714,6 @@ void TBufferedFile::FreeBuffers() noexcept {
   FDiskImages.Clear();
   FFirstBuffer = nullptr;
   FLastBuffer = nullptr;
-  FChainLength = 0;
   FWriteBuffers.clear();
   FBuffers.clear(FDetached);
   FDirtyNumbers.clear();

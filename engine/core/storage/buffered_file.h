@@ -236,13 +236,6 @@ class TBufferedFile : public TEngineFile {
   void LinkAtHead(TBuffer* Buffer) noexcept;
   void Unlink(TBuffer* Buffer) noexcept;
   void MoveToHead(TBuffer* Buffer) noexcept;
-  // A hit on a buffer linked at the head so recently that it lies in the
-  // first eighth of a long chain stays where it is: it is far
-  // from eviction, and moving it touches its neighbours' memory for every
-  // look-up (the upper pages of an index are hit by every search). A small
-  // cache keeps the exact order.
-  static constexpr std::size_t kLazyRecencyBuffers = 256;
-  bool NearHead(const TBuffer& Buffer) const noexcept;
 
   TBufferedFileOwner& FDataTable;
   TEngineBuffer FReadBuffer;
@@ -256,9 +249,6 @@ class TBufferedFile : public TEngineFile {
   // that dirtied most of the cache does not walk past every dirty block.
   TBuffer* FFirstBuffer = nullptr;
   TBuffer* FLastBuffer = nullptr;
-  // Links at the head so far (see TBuffer::LinkStamp); wraps harmlessly.
-  std::uint32_t FLinkCount = 0;
-  std::uint32_t FChainLength = 0;
   TBufferList FBuffers;
   // Buffers a caller still held when the cache was dropped (another
   // session's commit seen on a cache miss, in the middle of a cursor's

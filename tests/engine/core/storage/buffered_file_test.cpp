@@ -115,26 +115,6 @@ TEST_F(BufferCache, KeepsMostRecentlyUsedFirst) {
   EXPECT_EQ(file_->Reads(), 3);
 }
 
-// In a long chain a hit on a block linked at the head so recently that it
-// lies in the chain's first eighth stays in place; an older one moves to
-// the head.
-TEST_F(BufferCache, ALargeCacheLeavesRecentlyLinkedHitsInPlace) {
-  file_->MaxBuffers = 400;
-  Fill(400);
-  for (std::int32_t n = 1; n <= 300; ++n) Touch(n);
-  ASSERT_EQ(Chain().front(), 300);
-  Touch(290);  // 10 linked since, fewer than 300 / 8
-  EXPECT_EQ(Chain().front(), 300);
-  Touch(5);
-  EXPECT_EQ(Chain().front(), 5);
-  Touch(290);  // still recent
-  EXPECT_EQ(Chain().front(), 5);
-  for (std::int32_t n = 301; n <= 340; ++n) Touch(n);
-  Touch(290);  // 41 linked since
-  EXPECT_EQ(Chain().front(), 290);
-  EXPECT_EQ(Chain().size(), 340u);
-}
-
 TEST_F(BufferCache, EvictsTheLeastRecentlyUsedCleanBlock) {
   file_->MaxBuffers = 3;
   Fill(5);
