@@ -60,6 +60,15 @@ class TDriverProgress {
   std::int32_t FCounted = 0;
 };
 
+// One qualifying row's result record: the source row's columns and the
+// expressions over them, with the row's BLOB values gathered afresh.
+void BuildResultRow(TDataQuery& Q, std::uint8_t* Record) {
+  Q.FRowBlobValues.clear();
+  Q.FResultTable->InitRecord(Record);
+  FillResultRecord(Q, Record);
+  if (Q.FHasExpressions) PutExpressionColumns(Q, Record);
+}
+
 // The shared row loop: every qualifying row built into a result record
 // and handed to Store. False when cancelled.
 template <class TStore>
@@ -79,10 +88,7 @@ bool RunRows(TDataQuery& Q, TStore&& Store) {
         break;
       }
       if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q)) {
-        Q.FRowBlobValues.clear();
-        result.InitRecord(record.data());
-        FillResultRecord(Q, record.data());
-        if (Q.FHasExpressions) PutExpressionColumns(Q, record.data());
+        BuildResultRow(Q, record.data());
         if (RowLimitReached(Q, rows)) break;
         if (Store(Q, record.data())) ++rows;
       }
@@ -107,10 +113,7 @@ bool RunKeyedRow(TDataQuery& Q, TStore&& Store) {
   TRowProgress progress(Q, 1);
   if (!progress.Reached(1)) return false;
   try {
-    Q.FRowBlobValues.clear();
-    result.InitRecord(record.data());
-    FillResultRecord(Q, record.data());
-    if (Q.FHasExpressions) PutExpressionColumns(Q, record.data());
+    BuildResultRow(Q, record.data());
     if (!RowLimitReached(Q, 0)) Store(Q, record.data());
   } catch (...) {
     ReleaseSourceBlobs(Q);
@@ -584,11 +587,8 @@ bool ExecuteSingleRowSelect(TDataQuery& Q) {
         }
         if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q)) {
           if (RowLimitReached(Q, rows)) break;
-          Q.FRowBlobValues.clear();
           std::uint8_t* target = any_row ? row.data() : record.data();
-          result.InitRecord(target);
-          FillResultRecord(Q, target);
-          if (Q.FHasExpressions) PutExpressionColumns(Q, target);
+          BuildResultRow(Q, target);
           if (!any_row)
             lists = Q.FRowBlobValues;
           else
