@@ -1,9 +1,10 @@
-// A filter condition "number field <op> constant" answered from the stored
-// bytes of a record, the way the expression evaluator answers it: whole
-// numbers compare as 64-bit integers, a float on either side by the sign
-// of the difference, and a blank field is only unequal. A scan then skips
-// the evaluator's dispatch and the record copy for every record, and the
-// nodes are left as an evaluation leaves them.
+// A filter condition "number field <op> constant", or "number field
+// [NOT] BETWEEN constant AND constant", answered from the stored bytes of a
+// record the way the expression evaluator answers it: whole numbers compare
+// as 64-bit integers, a float on either side by the sign of the difference,
+// and a blank field is only unequal (so never between, and always not
+// between). A scan then skips the evaluator's dispatch and the record copy
+// for every record, and the nodes are left as an evaluation leaves them.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 namespace rovida {
 
 class TDataCursor;
+struct TFieldDefinition;
 
 class TStoredComparison {
  public:
@@ -26,18 +28,33 @@ class TStoredComparison {
   void SettleNodes();
 
  private:
+  // A constant the field is compared with; as floats when either side is one.
+  struct TBound {
+    TExpToken* Constant = nullptr;
+    bool AsFloat = false;
+    std::int64_t Whole = 0;
+    TExtended Float = 0;
+    // A float field meets a constant a double holds exactly: the sign of
+    // the difference is then the order of the two doubles.
+    bool DoubleExact = false;
+    double Double = 0;
+  };
+  static bool PrepareBound(TExpToken* Constant, const TFieldDefinition& Field, TBound& Bound);
+  // -1, 0 or 1 of the stored value (not blank) against the bound.
+  int Order(const std::uint8_t* Value, const TBound& Bound) const noexcept;
+
   TDataCursor* FCursor = nullptr;
   TExpToken* FNode = nullptr;
   TExpToken* FField = nullptr;
-  TExpToken* FConstant = nullptr;
   TExpOperator FOperator = eoNOTDEFINED;
   std::uint8_t FFieldType = 0;
   std::int32_t FOffset = 0;
   std::int32_t FSize = 0;
-  // Compared as floats when either side is one.
-  bool FAsFloat = false;
-  std::int64_t FWhole = 0;
-  TExtended FFloat = 0;
+  // The constant of a comparison, or the low end of a BETWEEN.
+  TBound FLow;
+  // The high end of a BETWEEN.
+  TBound FHigh;
+  bool FBetween = false;
   // The last record answered: its field and the answer.
   bool FAnswered = false;
   bool FLastBlank = false;

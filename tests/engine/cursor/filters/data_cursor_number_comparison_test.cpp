@@ -226,6 +226,54 @@ TEST_F(CursorNumberComparisonTest, AfterAnotherConditionOnlyItsRowsAreJudged) {
   }
 }
 
+struct TBetweenCase {
+  std::string Field;
+  std::string Low;
+  std::string High;
+  TOrder FromLow;
+  TOrder FromHigh;
+};
+
+TEST_F(CursorNumberComparisonTest, ShowsTheRowsBetweenTwoConstants) {
+  // NULL lies between nothing, so NOT BETWEEN shows it; an integer field
+  // with float ends and a float field with integer ends compare as floats.
+  const std::vector<TBetweenCase> cases = {
+      {"Small", "-7", "12", OrderOf(&TRow::Small, -7), OrderOf(&TRow::Small, 12)},
+      {"Small", "12", "-7", OrderOf(&TRow::Small, 12), OrderOf(&TRow::Small, -7)},
+      {"Whole", "-1999", "0", OrderOf(&TRow::Whole, -1999), OrderOf(&TRow::Whole, 0)},
+      {"Whole", "0", "0", OrderOf(&TRow::Whole, 0), OrderOf(&TRow::Whole, 0)},
+      {"Whole", "-2.5", "10.5", OrderOf(&TRow::Whole, -2.5), OrderOf(&TRow::Whole, 10.5)},
+      {"Wrd", "100", "40000", OrderOf(&TRow::Word, 100), OrderOf(&TRow::Word, 40000)},
+      {"Large", "-40000000000", "3", OrderOf(&TRow::Large, -40000000000LL), OrderOf(&TRow::Large, 3)},
+      {"Price", "-1.3", "0.37", OrderOf(&TRow::Price, -1.3), OrderOf(&TRow::Price, 0.37)},
+      {"Price", "-1", "1", OrderOf(&TRow::Price, -1), OrderOf(&TRow::Price, 1)},
+  };
+  const auto low_code = [](const TRow& Row) { return Row.Code <= 150; };
+  for (const TBetweenCase& c : cases) {
+    const auto between = [&c](const TRow& Row) {
+      const std::optional<int> low = c.FromLow(Row);
+      const std::optional<int> high = c.FromHigh(Row);
+      return low && high && *low >= 0 && *high <= 0;
+    };
+    for (const bool negated : {false, true}) {
+      const std::string condition =
+          c.Field + (negated ? " NOT BETWEEN " : " BETWEEN ") + c.Low + " AND " + c.High;
+      std::vector<std::int32_t> want;
+      std::vector<std::int32_t> want_low;
+      for (std::int32_t i = 1; i <= kRows; ++i) {
+        const TRow row = RowOf(i);
+        if (between(row) == negated) continue;
+        want.push_back(i);
+        if (low_code(row)) want_low.push_back(i);
+      }
+      SCOPED_TRACE(condition);
+      // A scan of every record, then one of what the index let through.
+      EXPECT_EQ(Shown(condition), want);
+      EXPECT_EQ(Shown("Code <= 150 AND " + condition), want_low);
+    }
+  }
+}
+
 TEST_F(CursorNumberComparisonTest, ARecordChangedMidWalkIsJudgedAgain) {
   TFilter* filter = nullptr;
   Cursor->AddFilter(0, "Price < 0", nullptr, false, nullptr, false, true, false, false, filter);
