@@ -13,6 +13,7 @@
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/core/base/error_codes.h"
+#include "engine/cursor/btree/page_floor_search.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
 
@@ -158,7 +159,8 @@ bool TDataCursor::StepWithinLeaf(const std::uint8_t* Key) {
       CompareKeys(Page->GetKey(1), Key, FKeySize) <= 0 &&
       CompareKeys(Page->GetKey(Keys), Key, FKeySize) >= 0) {
     std::int32_t KeyCounter = 1;
-    FloorPageKey(Page, Key, KeyCounter);
+    if (!FloorEntryByLeadingBytes(*Page, Key, FKeySize, FKeyBytewise, KeyCounter))
+      FloorPageKey(Page, Key, KeyCounter);
     if (CompareKeys(Page->GetKey(KeyCounter), Key, FKeySize) == 0) {
       TakePosition(Page, KeyCounter, FSequenceNumber + (KeyCounter - FCurKeyCounter), false);
       Taken = true;
