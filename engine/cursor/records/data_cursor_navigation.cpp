@@ -2,6 +2,7 @@
 // in index order or physical order, inside the range and past records that
 // the filters reject; reading the current record.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -664,9 +665,19 @@ bool TDataCursor::RecordAccepted(std::int32_t RecordNumber, const std::uint8_t* 
   if (GetRecordStatus(RecordBuffer) != kRecordFree && !FFiltersInEffect)
     return !FRangeInEffect || RecordKeyInRange(RecordBuffer);
   // The filters answer again for the record as it is now; evaluation may
-  // open its BLOBs, which writes their handles, so it works on a copy.
-  std::vector<std::uint8_t> Record(RecordBuffer, RecordBuffer + FRecordSize);
-  return RecordPassesRangeAndFilters(RecordNumber, Record.data());
+  // open its BLOBs, which writes their handles, so it works on a copy,
+  // on the stack when the record is short (every step of a walk makes one).
+  constexpr std::size_t kRecordOnStack = 1024;
+  const auto Size = static_cast<std::size_t>(FRecordSize);
+  std::array<std::uint8_t, kRecordOnStack> Small;
+  std::vector<std::uint8_t> Large;
+  std::uint8_t* Record = Small.data();
+  if (Size > kRecordOnStack) {
+    Large.resize(Size);
+    Record = Large.data();
+  }
+  std::memcpy(Record, RecordBuffer, Size);
+  return RecordPassesRangeAndFilters(RecordNumber, Record);
 }
 
 bool TDataCursor::CurrentRecordAccepted() {
