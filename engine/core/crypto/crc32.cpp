@@ -98,9 +98,11 @@ bool CanFold() {
 
 }  // namespace
 
-std::uint32_t Crc32OfBuffer(const void* Data, std::size_t Count) {
+std::uint32_t Crc32OfBuffer(const void* Data, std::size_t Count) { return Crc32Continue(0, Data, Count); }
+
+std::uint32_t Crc32Continue(std::uint32_t Crc, const void* Data, std::size_t Count) {
   const auto* bytes = static_cast<const std::uint8_t*>(Data);
-  std::uint32_t crc = 0;
+  std::uint32_t crc = Crc;
 #ifdef ROVIDA_CRC32_FOLDING
   if (Count >= 64 && CanFold()) {
     const std::size_t groups = Count & ~static_cast<std::size_t>(15);

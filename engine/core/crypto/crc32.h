@@ -7,5 +7,7 @@
 namespace rovida {
 
 std::uint32_t Crc32OfBuffer(const void* Data, std::size_t Count);
+// The CRC-32 of the bytes Crc was taken of, followed by these.
+std::uint32_t Crc32Continue(std::uint32_t Crc, const void* Data, std::size_t Count);
 
 }  // namespace rovida

@@ -5,6 +5,7 @@
 #include <fnmatch.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -291,6 +292,34 @@ std::int32_t WritePhysicalFileAt(TFileHandle handle, std::int64_t offset, const 
     return ::pwrite(handle, in + total, static_cast<std::size_t>(count - total),
                     static_cast<off_t>(offset + total));
   });
+}
+
+bool WritePhysicalFileSlicesAt(TFileHandle handle, std::int64_t offset, const TWriteSlice* slices,
+                               std::size_t count) {
+  if (offset < 0 || count > kMaxWriteSlices || (slices == nullptr && count > 0)) return Fail(EINVAL);
+  iovec vectors[kMaxWriteSlices];
+  for (std::size_t i = 0; i < count; ++i) {
+    vectors[i].iov_base = const_cast<void*>(slices[i].Bytes);
+    vectors[i].iov_len = slices[i].Count;
+  }
+  // A short write goes on from where it stopped.
+  std::size_t first = 0;
+  while (first < count) {
+    const ssize_t done =
+        ::pwritev(handle, vectors + first, static_cast<int>(count - first), static_cast<off_t>(offset));
+    if (done == -1) {
+      if (errno == EINTR) continue;
+      return Fail(errno);
+    }
+    offset += done;
+    auto rest = static_cast<std::size_t>(done);
+    while (first < count && rest >= vectors[first].iov_len) rest -= vectors[first++].iov_len;
+    if (first == count) break;
+    if (done == 0) return Fail(EIO);
+    vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + rest;
+    vectors[first].iov_len -= rest;
+  }
+  return true;
 }
 
 bool TruncatePhysicalFileAt(TFileHandle handle, std::int64_t size) {

@@ -59,6 +59,17 @@ std::int32_t ReadPhysicalFileAt(TFileHandle handle, std::int64_t offset, void* b
 // Bytes written at Offset, -1 on failure; the file pointer stays.
 std::int32_t WritePhysicalFileAt(TFileHandle handle, std::int64_t offset, const void* buffer,
                                  std::int32_t count);
+// Bytes from several places, written one after the other from Offset.
+struct TWriteSlice {
+  const void* Bytes = nullptr;
+  std::size_t Count = 0;
+};
+// The most slices one system call takes.
+inline constexpr std::size_t kMaxWriteSlices = 1024;
+// Writes every slice (at most kMaxWriteSlices) in one call to the system,
+// more only when it takes fewer bytes; false on failure.
+bool WritePhysicalFileSlicesAt(TFileHandle handle, std::int64_t offset, const TWriteSlice* slices,
+                               std::size_t count);
 // Ends the file at the current position.
 bool TruncatePhysicalFile(TFileHandle handle);
 // Ends the file at Size.

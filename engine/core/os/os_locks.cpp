@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <mutex>
@@ -147,6 +148,23 @@ bool UnlockPhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64
   return ReleaseHeld(
       handle, offset, count, [&](const THeldLocks& ranges) { return ranges.HoldsBytes(offset, count); },
       [&](THeldLocks& ranges) { ranges.RemoveBytes(offset, count); });
+}
+
+bool UnlockPhysicalFilePair(TFileHandle handle, std::int64_t offset1, std::int64_t length1,
+                            std::int64_t offset2, std::int64_t length2) {
+  if (handle >= 0 && (!ValidRange(offset1, length1) || !ValidRange(offset2, length2)))
+    return Fail(EINVAL);
+  const std::int64_t start = std::min(offset1, offset2);
+  const std::int64_t end = std::max(offset1 + length1, offset2 + length2);
+  // Apart, the call would also release whatever lies between them.
+  if (end - start > length1 + length2) return Fail(EINVAL);
+  return ReleaseHeld(
+      handle, start, end - start,
+      [&](const THeldLocks& ranges) { return ranges.Holds(offset1, length1) && ranges.Holds(offset2, length2); },
+      [&](THeldLocks& ranges) {
+        ranges.Remove(offset1, length1);
+        ranges.Remove(offset2, length2);
+      });
 }
 
 bool PhysicalRangeIsFree(TFileHandle handle, std::int64_t offset, std::int64_t length) {

@@ -27,6 +27,11 @@ bool UnlockPhysicalFile(TFileHandle handle, std::int64_t offset, std::int64_t le
 // Releases Count locks of one byte each at offset, offset + 1, ... in one
 // call to the system; false, releasing none, when any of them is not held.
 bool UnlockPhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64_t count);
+// Releases two locks taken with exactly these offsets and lengths, that
+// touch or overlap, in one call to the system; false, releasing neither,
+// when the handle does not hold both.
+bool UnlockPhysicalFilePair(TFileHandle handle, std::int64_t offset1, std::int64_t length1,
+                            std::int64_t offset2, std::int64_t length2);
 
 // Whether no lock of any handle, of this process or another, lies on any
 // byte of the range now, found without taking one; false when the system

@@ -88,6 +88,10 @@ class TBufferedFile : public TEngineFile {
   // them: from the copies of what this process last read or wrote there,
   // the rest read from the file. The caller holds the file's section.
   void ReadOnDisk(std::int64_t Offset, std::int32_t Count, std::uint8_t* Target);
+  // The same bytes through the view of a file no other process can change,
+  // without a copy, or nullptr when the file is not viewed. They stay there
+  // until the file is next written, cut or read past what the view holds.
+  const std::uint8_t* ViewOnDisk(std::int64_t Offset, std::int32_t Count) { return ViewOf(Offset, Count); }
   // The file's size as this process last saw or made it (asked of the
   // system only when not known since the cache was last dropped).
   std::int64_t SizeOnDisk();

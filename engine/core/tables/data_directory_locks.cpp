@@ -9,6 +9,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/base/little_endian.h"
+#include "engine/core/os/os_locks.h"
 #include "engine/core/tables/lock_file_regions.h"
 #include "engine/core/text/os_collation.h"
 #include "engine/core/text/path_names.h"
@@ -371,6 +372,23 @@ void TDataDirectoryLocks::TransWriteUnlockDataDirectory() {
   const TLockRegion region = DirectoryWriteRegion(GetDataEngine().LockLayout());
   if (!UnlockRange(region.Length, region.Start)) RaiseDirectoryError(ROVIDA_TRANSUNLOCK);
   SetStateOnAll(lsWriteLocked, false);
+}
+
+void TDataDirectoryLocks::TransEndDataDirectory() {
+  const TLockLayout& layout = GetDataEngine().LockLayout();
+  const TLockRegion write = DirectoryWriteRegion(layout);
+  const TLockRegion trans = DirectoryTransRegion(layout);
+  const TBaseFile* base = FLockFile->IsOpen() ? FLockFile->BaseFile() : nullptr;
+  const bool touch = write.Start + write.Length == trans.Start || trans.Start + trans.Length == write.Start;
+  // Unless both are held, each goes on its own, as far as it can.
+  if (FReadOnly || base == nullptr || base->SystemHandle() < 0 || !touch ||
+      !UnlockPhysicalFilePair(base->SystemHandle(), write.Start, write.Length, trans.Start, trans.Length)) {
+    TransWriteUnlockDataDirectory();
+    TransUnlockDataDirectory();
+    return;
+  }
+  SetStateOnAll(lsWriteLocked, false);
+  SetStateOnAll(lsTransLocked, false);
 }
 
 }  // namespace rovida

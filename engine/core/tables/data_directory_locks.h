@@ -77,6 +77,9 @@ class TDataDirectoryLocks {
   void TransUnlockDataDirectory();
   void TransWriteLockDataDirectory();
   void TransWriteUnlockDataDirectory();
+  // Both of the above at the end of a commit, in one call to the system
+  // where the two regions touch.
+  void TransEndDataDirectory();
 
   // Region primitives; all succeed at once while ReadOnly. A failed
   // attempt is retried Retries times, WaitMs apart.

@@ -214,8 +214,11 @@ void TDataDirectory::CommitTransaction(bool ForceFlush, bool ReleaseLocks,
       }
       throw;
     }
-    if (FLocks) FLocks->TransWriteUnlockDataDirectory();
-    if (ReleaseLocks && FLocks) FLocks->TransUnlockDataDirectory();
+    if (FLocks && ReleaseLocks) {
+      FLocks->TransEndDataDirectory();
+    } else if (FLocks) {
+      FLocks->TransWriteUnlockDataDirectory();
+    }
   }
   if (!ReleaseLocks) return;
   FInTransaction = false;

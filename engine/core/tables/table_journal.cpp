@@ -1,5 +1,6 @@
 #include "engine/core/tables/table_journal.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "engine/core/crypto/crc32.h"
 #include "engine/core/crypto/md5.h"
 #include "engine/core/os/plain_file_name.h"
+#include "engine/core/os/base_file.h"
 #include "engine/core/storage/table_write_hook.h"
 
 namespace rovida {
@@ -30,6 +32,21 @@ constexpr char kMD5Magic[4] = {'R', 'V', 'J', '1'};
 constexpr std::size_t kMD5PreambleSize = 4 + 8 + 16;
 
 std::atomic<std::uint32_t> NextJournalNumber{1};
+
+// The process's number for journal names, asked of the system once (and
+// once more in a forked child) instead of at every commit.
+std::atomic<pid_t> JournalProcess{0};
+void ForgetJournalProcess() { JournalProcess.store(0); }
+pid_t JournalProcessNumber() {
+  pid_t pid = JournalProcess.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    static const int registered = ::pthread_atfork(nullptr, nullptr, ForgetJournalProcess);
+    (void)registered;
+    pid = ::getpid();
+    JournalProcess.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
+}
 
 std::string BaseName(const std::string& Path) {
   const std::size_t slash = Path.find_last_of("/\\");
@@ -104,39 +121,71 @@ struct TSpareBytes {
 };
 thread_local TSpareBytes SpareBytes;
 
+// Regions at least this long of a file the journal can view are written
+// from the view, not copied: for them a slice costs less than the copy.
+constexpr std::int64_t kViewedRegionBytes = 2048;
+
 }  // namespace
 
 TTableJournal::TTableJournal(std::string Folder) : FFolder(std::move(Folder)) {
-  FBytes = std::move(SpareBytes.Bytes);
-  FCapacity = std::exchange(SpareBytes.Capacity, 0);
+  TBlock first;
+  first.Bytes = std::move(SpareBytes.Bytes);
+  first.Capacity = std::exchange(SpareBytes.Capacity, 0);
+  if (first.Capacity > 0) FBlocks.push_back(std::move(first));
 }
 
 TTableJournal::~TTableJournal() {
   // A journal that was sealed and never removed stays for the next opener.
   if (FHandle != kInvalidFileHandle) ClosePhysicalFile(FHandle);
-  if (FCapacity > SpareBytes.Capacity && FCapacity <= kSpareBytes) {
-    SpareBytes.Bytes = std::move(FBytes);
-    SpareBytes.Capacity = FCapacity;
+  if (!FBlocks.empty()) {
+    TBlock& first = FBlocks.front();
+    if (first.Capacity > SpareBytes.Capacity && first.Capacity <= kSpareBytes) {
+      SpareBytes.Bytes = std::move(first.Bytes);
+      SpareBytes.Capacity = first.Capacity;
+    }
   }
+}
+
+void TTableJournal::Reserve(std::size_t Count) {
+  // The preamble's place and the file count come first, set when sealed.
+  const bool first = FPieces.empty();
+  const std::size_t need = first ? kPreambleSize + 4 + Count : Count;
+  if (!FBlocks.empty() && (first ? FBlocks.front().Capacity >= need
+                                 : FBlocks.back().Capacity - FBlocks.back().Used >= need))
+    return;
+  // A new block, so that nothing already kept moves: bytes are never
+  // copied twice.
+  if (first) FBlocks.clear();
+  const std::size_t last = FBlocks.empty() ? 0 : FBlocks.back().Capacity;
+  TBlock block;
+  block.Capacity = std::max({need, last * 2, std::size_t{16} << 10});
+  block.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(block.Capacity);
+  FBlocks.push_back(std::move(block));
 }
 
 std::uint8_t* TTableJournal::Grow(std::size_t Count) {
-  // The preamble's place and the file count come first, set when sealed.
-  const std::size_t start = FUsed == 0 ? kPreambleSize + 4 : FUsed;
-  if (FCapacity < start + Count) {
-    const std::size_t capacity = std::max(start + Count, FCapacity * 2);
-    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-    if (FUsed > 0) std::memcpy(bytes.get(), FBytes.get(), FUsed);
-    FBytes = std::move(bytes);
-    FCapacity = capacity;
+  Reserve(Count);
+  TBlock& block = FBlocks.back();
+  std::uint8_t* at = block.Bytes.get() + block.Used;
+  if (FPieces.empty()) {
+    block.Used += kPreambleSize + 4 + Count;
+    AddPiece(at + kPreambleSize, 4 + Count, false);
+    return at + kPreambleSize + 4;
   }
-  FUsed = start + Count;
-  return FBytes.get() + start;
+  block.Used += Count;
+  AddPiece(at, Count, false);
+  return at;
 }
 
-std::span<const std::uint8_t> TTableJournal::Body() const noexcept {
-  if (FUsed < kPreambleSize) return {};
-  return {FBytes.get() + kPreambleSize, FUsed - kPreambleSize};
+void TTableJournal::AddPiece(const std::uint8_t* Bytes, std::size_t Count, bool InView) {
+  if (Count == 0 && !FPieces.empty()) return;
+  TPiece* last = FPieces.empty() ? nullptr : &FPieces.back();
+  if (last != nullptr && !InView && !last->InView && last->Bytes + last->Count == Bytes) {
+    last->Count += Count;
+    return;
+  }
+  FPieces.push_back({Bytes, Count, InView});
+  FHasViewPieces = FHasViewPieces || InView;
 }
 
 void TTableJournal::AddFile(TBufferedFile& File, std::int64_t HeaderSize,
@@ -144,6 +193,7 @@ void TTableJournal::AddFile(TBufferedFile& File, std::int64_t HeaderSize,
                             std::int32_t BlockSize) {
   const std::string name = BaseName(File.FileName());
   TFileSectionLock section(File);
+  FFiles.push_back(&File);
   const std::int64_t size = File.SizeOnDisk();
   FRegions.clear();
   auto keep = [&](std::int64_t Offset, std::int64_t Length) {
@@ -170,20 +220,36 @@ void TTableJournal::AddFile(TBufferedFile& File, std::int64_t HeaderSize,
     keep(start, length);
   }
 
-  // The file's entry, sized once, the old bytes read straight into it.
+  // The file's entry, its room taken once, the old bytes read straight
+  // into it; a long region of a viewed file stays in the view until the
+  // journal is written.
+  std::vector<const std::uint8_t*>& views = FViews;
+  views.assign(FRegions.size(), nullptr);
   std::size_t bytes = 2 + name.size() + 8 + 4;
-  for (const TRegion& region : FRegions) bytes += 8 + 4 + static_cast<std::size_t>(region.Length);
-  std::uint8_t* out = Grow(bytes);
+  for (std::size_t r = 0; r < FRegions.size(); ++r) {
+    const TRegion& region = FRegions[r];
+    if (region.Length >= kViewedRegionBytes)
+      views[r] = File.ViewOnDisk(region.Offset, static_cast<std::int32_t>(region.Length));
+    bytes += 8 + 4 + (views[r] != nullptr ? 0 : static_cast<std::size_t>(region.Length));
+  }
+  Reserve(bytes);
+  std::uint8_t* out = Grow(2 + name.size() + 8 + 4);
   out = Put<std::uint16_t>(out, static_cast<std::uint16_t>(name.size()));
   out = std::copy(name.begin(), name.end(), out);
   out = Put<std::int64_t>(out, size);
-  out = Put<std::uint32_t>(out, static_cast<std::uint32_t>(FRegions.size()));
-  for (const TRegion& region : FRegions) {
+  Put<std::uint32_t>(out, static_cast<std::uint32_t>(FRegions.size()));
+  for (std::size_t r = 0; r < FRegions.size(); ++r) {
+    const TRegion& region = FRegions[r];
+    const auto length = static_cast<std::size_t>(region.Length);
+    out = Grow(8 + 4 + (views[r] != nullptr ? 0 : length));
     out = Put<std::int64_t>(out, region.Offset);
     out = Put<std::uint32_t>(out, static_cast<std::uint32_t>(region.Length));
-    // What this process wrote or read there last needs no second read.
-    File.ReadOnDisk(region.Offset, static_cast<std::int32_t>(region.Length), out);
-    out += region.Length;
+    if (views[r] != nullptr) {
+      AddPiece(views[r], length, true);
+    } else {
+      // What this process wrote or read there last needs no second read.
+      File.ReadOnDisk(region.Offset, static_cast<std::int32_t>(region.Length), out);
+    }
   }
   ++FFileCount;
 }
@@ -207,28 +273,52 @@ void TTableJournal::AddTable(TDataTable& Table) {
 
 void TTableJournal::Seal(bool Sync) {
   Grow(0);
-  std::uint8_t* bytes = FBytes.get();
+  std::uint8_t* bytes = FBlocks.front().Bytes.get();
   Put<std::uint32_t>(bytes + kPreambleSize, FFileCount);
-  const std::span<const std::uint8_t> body = Body();
+  std::uint64_t length = 0;
+  std::uint32_t crc = 0;
+  for (const TPiece& piece : FPieces) {
+    crc = Crc32Continue(crc, piece.Bytes, piece.Count);
+    length += piece.Count;
+  }
   std::memcpy(bytes, kMagic, 4);
-  Put<std::uint32_t>(Put<std::uint64_t>(bytes + 4, body.size()),
-                     Crc32OfBuffer(body.data(), body.size()));
+  Put<std::uint32_t>(Put<std::uint64_t>(bytes + 4, length), crc);
 
   // A fresh name every time: an old journal is never someone else's to reuse.
-  const std::string prefix = FFolder + "rovida_" + std::to_string(::getpid()) + "_";
+  const std::string prefix = FFolder + "rovida_" + std::to_string(JournalProcessNumber()) + "_";
   for (int attempt = 0; attempt < 1000 && FHandle == kInvalidFileHandle; ++attempt) {
     FFileName = prefix + std::to_string(NextJournalNumber.fetch_add(1)) + kJournalExtension;
     FHandle = CreateOwnPhysicalFile(FFileName);
   }
   if (FHandle == kInvalidFileHandle) RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));
-  // One write: a journal cut short by a stopped writer fails its length or
-  // its check and is only removed, as its writer had not touched the tables.
-  const bool written = WriteAllAt(FHandle, 0, bytes, FUsed) &&
-                       (!Sync || (FlushPhysicalFile(FHandle) && FlushPhysicalFolder(FFolder)));
+  const bool written = WritePieces() && (!Sync || (FlushPhysicalFile(FHandle) && FlushPhysicalFolder(FFolder)));
   if (!written) {
     CloseAndDelete();
     RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));
   }
+}
+
+bool TTableJournal::WritePieces() {
+  const std::uint8_t* preamble = FBlocks.front().Bytes.get();
+  // All in the journal's memory: one write. A journal cut short by a
+  // stopped writer fails its length or its check and is only removed, as
+  // its writer had not touched the tables yet; so does one whose pieces
+  // took more than one write.
+  if (FPieces.size() == 1)
+    return WriteAllAt(FHandle, 0, preamble, kPreambleSize + FPieces.front().Count);
+  std::vector<TWriteSlice> slices;
+  slices.reserve(FPieces.size() + 1);
+  slices.push_back({preamble, kPreambleSize});
+  for (const TPiece& piece : FPieces) slices.push_back({piece.Bytes, piece.Count});
+  std::int64_t offset = 0;
+  for (std::size_t first = 0; first < slices.size();) {
+    const std::size_t count = std::min(slices.size() - first, kMaxWriteSlices);
+    CallTableWriteHook();
+    if (!WritePhysicalFileSlicesAt(FHandle, offset, slices.data() + first, count)) return false;
+    for (std::size_t i = first; i < first + count; ++i) offset += static_cast<std::int64_t>(slices[i].Count);
+    first += count;
+  }
+  return true;
 }
 
 void TTableJournal::CloseAndDelete() noexcept {
@@ -245,7 +335,7 @@ void TTableJournal::CloseAndDelete() noexcept {
 void TTableJournal::Remove() noexcept { CloseAndDelete(); }
 
 void RestoreJournalImages(const std::string& Folder, std::span<const std::uint8_t> Body,
-                          const std::string& JournalName) {
+                          const std::string& JournalName, std::span<TBufferedFile* const> Held) {
   TBodyReader reader(Body, Folder, JournalName);
   const std::uint32_t files = reader.Get<std::uint32_t>();
   for (std::uint32_t f = 0; f < files; ++f) {
@@ -256,30 +346,45 @@ void RestoreJournalImages(const std::string& Folder, std::span<const std::uint8_
     CheckPlainFileName(file_name);
     const std::int64_t size = reader.Get<std::int64_t>();
     if (size < 0) reader.Fail();
-    TEngineFile file;
-    file.SetFileName(Folder + file_name);
-    file.OpenFile();
+    const auto held = std::find_if(Held.begin(), Held.end(), [&](TBufferedFile* File) {
+      return File->IsOpen() && File->BaseFile() != nullptr && File->BaseFile()->SystemHandle() >= 0 &&
+             BaseName(File->FileName()) == file_name;
+    });
+    TEngineFile opened;
+    if (held == Held.end()) {
+      opened.SetFileName(Folder + file_name);
+      opened.OpenFile();
+    }
+    TEngineFile& file = held == Held.end() ? opened : **held;
     TFileSectionLock section(file);
+    // Straight to the system: the held file's own writes would keep
+    // copies of bytes its cache is about to drop.
+    const TFileHandle handle = file.BaseFile() != nullptr ? file.BaseFile()->SystemHandle() : kInvalidFileHandle;
+    const auto failed = [&] { RaiseJournalError(ROVIDA_WRITEERR, Folder, JournalName); };
     const std::uint32_t regions = reader.Get<std::uint32_t>();
     for (std::uint32_t r = 0; r < regions; ++r) {
       const std::int64_t offset = reader.Get<std::int64_t>();
       const std::uint32_t bytes = reader.Get<std::uint32_t>();
       const std::uint8_t* data = reader.Take(bytes);
       if (offset < 0 || offset + static_cast<std::int64_t>(bytes) > size) reader.Fail();
+      if (handle != kInvalidFileHandle) {
+        if (WritePhysicalFileAt(handle, offset, data, static_cast<std::int32_t>(bytes)) !=
+            static_cast<std::int32_t>(bytes))
+          failed();
+        continue;
+      }
       file.Seek(offset, kSeekFromStart);
       file.Write(data, static_cast<std::int32_t>(bytes));
+    }
+    if (handle != kInvalidFileHandle) {
+      if (!TruncatePhysicalFileAt(handle, size) || !FlushPhysicalFile(handle)) failed();
+      continue;
     }
     file.Seek(size, kSeekFromStart);
     file.Write(nullptr, 0);
     file.Flush();
   }
   if (!reader.AtEnd()) reader.Fail();
-}
-
-void TTableJournal::RollBack() {
-  // The images are put back straight from memory.
-  RestoreJournalImages(FFolder, Body(), BaseName(FFileName));
-  CloseAndDelete();
 }
 
 namespace {
@@ -308,6 +413,24 @@ bool ReadSealedJournal(TFileHandle Handle, std::vector<std::uint8_t>& Body) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> TTableJournal::SealedBody() const {
+  std::vector<std::uint8_t> body;
+  // The view's bytes are the tables' new ones by now: such a journal is
+  // read back from its file.
+  if (FHasViewPieces) {
+    if (FHandle == kInvalidFileHandle || !ReadSealedJournal(FHandle, body))
+      RaiseJournalError(ROVIDA_READERR, FFolder, BaseName(FFileName));
+    return body;
+  }
+  for (const TPiece& piece : FPieces) body.insert(body.end(), piece.Bytes, piece.Bytes + piece.Count);
+  return body;
+}
+
+void TTableJournal::RollBack() {
+  RestoreJournalImages(FFolder, SealedBody(), BaseName(FFileName), FFiles);
+  CloseAndDelete();
+}
 
 void RecoverTableJournals(const std::string& Folder) {
   std::vector<std::string> names;

@@ -63,21 +63,44 @@ class TTableJournal {
 
   void AddFile(TBufferedFile& File, std::int64_t HeaderSize,
                const std::vector<std::int64_t>& BlockOffsets, std::int32_t BlockSize);
-  // Room for Count more bytes at the end of the journal; where they start.
+  // Room for Count more bytes of the journal's own memory in one place.
+  void Reserve(std::size_t Count);
+  // Count more bytes at the end of the journal; where they start.
   std::uint8_t* Grow(std::size_t Count);
-  std::span<const std::uint8_t> Body() const noexcept;
+  // Bytes of the body, in order: kept in the journal's own memory, or,
+  // for long regions of a file no other process can change, left in the
+  // view of that file until the journal is written.
+  struct TPiece {
+    const std::uint8_t* Bytes = nullptr;
+    std::size_t Count = 0;
+    bool InView = false;
+  };
+  void AddPiece(const std::uint8_t* Bytes, std::size_t Count, bool InView);
+  // Writes preamble and body from offset 0, in one call when it can.
+  bool WritePieces();
+  // The body as it went to disk, for a roll-back: from memory when all of
+  // it is there, else read back from the journal file.
+  std::vector<std::uint8_t> SealedBody() const;
   void CloseAndDelete() noexcept;
 
   std::string FFolder;
   std::string FFileName;
   TFileHandle FHandle = kInvalidFileHandle;
-  // The journal as it goes to disk, preamble and body, built in place: the
-  // old bytes are read straight into it, and it is written in one call.
-  std::unique_ptr<std::uint8_t[]> FBytes;
-  std::size_t FUsed = 0;
-  std::size_t FCapacity = 0;
+  // The journal's own memory, in blocks that never move once written: the
+  // first starts with the preamble and the file count.
+  struct TBlock {
+    std::unique_ptr<std::uint8_t[]> Bytes;
+    std::size_t Capacity = 0;
+    std::size_t Used = 0;
+  };
+  std::vector<TBlock> FBlocks;
+  std::vector<TPiece> FPieces;
+  bool FHasViewPieces = false;
   std::uint32_t FFileCount = 0;
   std::vector<TRegion> FRegions;  // of the file being added
+  std::vector<const std::uint8_t*> FViews;  // of its regions, where viewed
+  // The files journaled, open: a roll-back writes through them.
+  std::vector<TBufferedFile*> FFiles;
 };
 
 // Rolls back and removes every journal of the folder that no live writer
@@ -86,7 +109,11 @@ class TTableJournal {
 void RecoverTableJournals(const std::string& Folder);
 
 // Puts the old bytes of a journal's body back into the folder's files.
+// Held names the files this process has open (held exclusively, perhaps,
+// so that a second open would be refused): those are written through
+// their own handles.
 void RestoreJournalImages(const std::string& Folder, std::span<const std::uint8_t> Body,
-                          const std::string& JournalName);
+                          const std::string& JournalName,
+                          std::span<TBufferedFile* const> Held = {});
 
 }  // namespace rovida

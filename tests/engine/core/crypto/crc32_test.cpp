@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -35,6 +37,23 @@ TEST(Crc32, MatchesTheReferenceAtEveryLengthAndAlignment) {
     for (std::size_t start = 0; start < 16; ++start) {
       SCOPED_TRACE("length " + std::to_string(length) + " at " + std::to_string(start));
       ASSERT_EQ(Crc32OfBuffer(bytes.data() + start, length), BitByBit(bytes.data() + start, length));
+    }
+}
+
+// A CRC taken in pieces, split anywhere (short and long pieces, on and off
+// the folding's steps), is the CRC of the whole.
+TEST(Crc32, ContinuesAcrossPiecesAsOverTheWhole) {
+  std::mt19937 random(7);
+  std::vector<std::uint8_t> bytes(9000);
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+  const std::uint32_t whole = BitByBit(bytes.data(), bytes.size());
+  for (const std::size_t first : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 200u, 4096u, 8999u, 9000u})
+    for (const std::size_t second : {0u, 1u, 17u, 64u, 100u, 2048u}) {
+      const std::size_t cut = std::min(bytes.size(), first + second);
+      SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(cut - first));
+      std::uint32_t crc = Crc32OfBuffer(bytes.data(), first);
+      crc = Crc32Continue(crc, bytes.data() + first, cut - first);
+      ASSERT_EQ(Crc32Continue(crc, bytes.data() + cut, bytes.size() - cut), whole);
     }
 }
 

@@ -87,6 +87,22 @@ TEST_F(OSFiles, PositionedCallsLeaveTheFilePointer) {
   EXPECT_FALSE(TruncatePhysicalFileAt(h, -1));
 }
 
+// Slices from several places land one after the other; empty ones add
+// nothing, and more slices than one call takes are refused.
+TEST_F(OSFiles, SlicesAreWrittenOneAfterTheOther) {
+  const TFileHandle h = Keep(CreatePhysicalFile(Path("t.dat"), false, false));
+  const std::string big(70000, 'z');
+  const TWriteSlice slices[] = {{"ab", 2}, {nullptr, 0}, {big.data(), big.size()}, {"cd", 2}};
+  EXPECT_TRUE(WritePhysicalFileSlicesAt(h, 3, slices, 4));
+  EXPECT_EQ(SeekPhysicalFile(h, 0, kSeekFromEnd), 3 + 2 + 70000 + 2);
+  std::string back(70007, '\0');
+  EXPECT_EQ(ReadPhysicalFileAt(h, 0, back.data(), 70007), 70007);
+  EXPECT_EQ(back, std::string(3, '\0') + "ab" + big + "cd");
+  EXPECT_FALSE(WritePhysicalFileSlicesAt(h, -1, slices, 4));
+  EXPECT_FALSE(WritePhysicalFileSlicesAt(h, 0, slices, kMaxWriteSlices + 1));
+  EXPECT_FALSE(WritePhysicalFileSlicesAt(-1, 0, slices, 4));
+}
+
 TEST_F(OSFiles, BadArgumentsFailWithoutTouchingMemory) {
   const TFileHandle h = Keep(CreatePhysicalFile(Path("t.dat"), false, false));
   char buf[4];

@@ -98,6 +98,25 @@ TEST_F(OSLocks, UnlockNamesTheExactLock) {
   EXPECT_TRUE(LockPhysicalFile(b_, 1000, 50));
 }
 
+// Two locks that touch go back in one step, but only as a pair the handle
+// holds: apart (the range between would go too) or with one not held,
+// neither is released.
+TEST_F(OSLocks, TwoTouchingLocksGoBackTogether) {
+  ASSERT_TRUE(LockPhysicalFile(a_, 100, 10));
+  ASSERT_TRUE(LockPhysicalFile(a_, 110, 5));
+  ASSERT_TRUE(LockPhysicalFile(a_, 200, 5));
+  EXPECT_FALSE(UnlockPhysicalFilePair(a_, 110, 5, 200, 5));
+  EXPECT_FALSE(UnlockPhysicalFilePair(a_, 110, 5, 115, 5));
+  EXPECT_FALSE(PhysicalRangeIsFree(b_, 110, 5));
+  EXPECT_FALSE(PhysicalRangeIsFree(b_, 200, 5));
+  EXPECT_TRUE(UnlockPhysicalFilePair(a_, 110, 5, 100, 10));
+  EXPECT_TRUE(PhysicalRangeIsFree(b_, 100, 15));
+  EXPECT_FALSE(PhysicalRangeIsFree(b_, 200, 5));
+  EXPECT_FALSE(UnlockPhysicalFile(a_, 100, 10));
+  EXPECT_TRUE(LockPhysicalFile(b_, 100, 15));
+  EXPECT_TRUE(UnlockPhysicalFile(a_, 200, 5));
+}
+
 TEST_F(OSLocks, ARunOfByteLocksGoesBackInOneStep) {
   // Records 1..5 locked one byte each below the lock byte, as a transaction
   // that appended them holds them.

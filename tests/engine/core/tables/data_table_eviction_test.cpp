@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -122,18 +123,40 @@ int WriteEveryOtherRecord(const std::string& Path) {
   return 0;
 }
 
+// Rewrites the three records and gives the table a second index while
+// holding it exclusively: the journal keeps the index file's definitions, a
+// long region, straight from the file's view. Exit code 0: written whole.
+int WriteExclusivelyWithNewIndex(const std::string& Path) {
+  TDataDirectory directory(TestSession(), "Shop", Path);
+  TDataTable& table = directory.OpenDataTable("clientes", {}, true, false, false, false, false, true);
+  for (const std::int32_t number : {1, 2, 3}) {
+    TBuffer* record = nullptr;
+    table.GetRecord(nullptr, number, false, 0, record);
+    static_cast<TRecord*>(record)->SetID(700 + number);
+    record->SetIsDirty(true);
+    table.PutRecord(record);
+  }
+  table.AddSecondaryIndex(testing_support::MakeIndex("PorNome", {2}, 12));
+  table.FlushBuffers(true, false, false, false, false);
+  directory.CloseDataTable(table, false, false, false, false);
+  return 0;
+}
+
+// A table of three records, flushed and closed.
+void CreateThreeRecords(const TTestFolder& Folder) {
+  TDataDirectory setup(TestSession(), "Shop", Folder.Path);
+  CreateShopTable(setup, "clientes", true);
+  TDataTable& table = OpenShared(setup, "clientes");
+  for (int i = 1; i <= 3; ++i) AppendRecord(table, i);
+  table.FlushBuffers(false, false, false, false, false);
+  setup.CloseDataTable(table, false, false, false, false);
+}
+
 // Runs Write on a table of three records, stopping it after each of its
 // writes in turn: the next opener finds the table as before or as after.
 void ExpectStoppedAnywhereAsBeforeOrAfter(int (*Write)(const std::string&)) {
   TTestFolder folder;
-  {
-    TDataDirectory setup(TestSession(), "Shop", folder.Path);
-    CreateShopTable(setup, "clientes", true);
-    TDataTable& table = OpenShared(setup, "clientes");
-    for (int i = 1; i <= 3; ++i) AppendRecord(table, i);
-    table.FlushBuffers(false, false, false, false, false);
-    setup.CloseDataTable(table, false, false, false, false);
-  }
+  CreateThreeRecords(folder);
   const auto before = TableFiles(folder);
   std::map<std::string, std::vector<std::uint8_t>> raw_before;
   for (const auto& entry : before) raw_before[entry.first] = folder.Bytes(entry.first);
@@ -195,6 +218,45 @@ TEST(DataTableEviction, AWriteLargerThanTheCacheIsStoppedAnywhereAsBeforeOrAfter
 // inside it.
 TEST(DataTableEviction, AWriteOfScatteredRecordsIsStoppedAnywhereAsBeforeOrAfter) {
   ExpectStoppedAnywhereAsBeforeOrAfter(WriteEveryOtherRecord);
+}
+
+TEST(DataTableEviction, AnExclusiveWriteJournaledFromTheFilesViewIsStoppedAnywhereAsBeforeOrAfter) {
+  ExpectStoppedAnywhereAsBeforeOrAfter(WriteExclusivelyWithNewIndex);
+}
+
+int FailAtWrite = 0;
+void FailAfterWrites() {
+  if (--FailAtWrite < 0) throw std::runtime_error("write refused");
+}
+
+// A write that fails after its journal went out puts the old bytes back
+// itself. The journal of a file held exclusively took some of them from
+// the file's view, which holds the new bytes by then: they come back from
+// the journal's file.
+TEST(DataTableEviction, AFailedExclusiveWriteIsRolledBackWhereverItStops) {
+  TTestFolder folder;
+  CreateThreeRecords(folder);
+  const auto before = TableFiles(folder);
+  std::map<std::string, std::vector<std::uint8_t>> raw_before;
+  for (const auto& entry : before) raw_before[entry.first] = folder.Bytes(entry.first);
+  WritesSeen = 0;
+  SetTableWriteHook(CountWrites);
+  ASSERT_EQ(WriteExclusivelyWithNewIndex(folder.Path), 0);
+  SetTableWriteHook(nullptr);
+  const int total = WritesSeen;
+  ASSERT_GT(total, 3);
+  ASSERT_NE(TableFiles(folder), before);
+
+  for (int limit = 1; limit < total; ++limit) {
+    SCOPED_TRACE("failed at write " + std::to_string(limit));
+    for (const auto& [name, bytes] : raw_before) folder.Put(name, bytes);
+    FailAtWrite = limit;
+    SetTableWriteHook(FailAfterWrites);
+    EXPECT_THROW(WriteExclusivelyWithNewIndex(folder.Path), std::runtime_error);
+    SetTableWriteHook(nullptr);
+    EXPECT_EQ(TableFiles(folder), before);
+    EXPECT_TRUE(folder.Files(".jnl").empty());
+  }
 }
 
 class DataTableExclusiveCache : public ::testing::Test {

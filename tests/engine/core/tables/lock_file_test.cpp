@@ -376,6 +376,28 @@ TEST_F(TableLocks, DirectoryTransactionCoversTablesNotOpenedHere) {
   EXPECT_EQ(ErrorCodeOf([&] { Locks->TransUnlockDataDirectory(); }), ROVIDA_TRANSUNLOCK);
 }
 
+// The end of a commit drops the write and transaction regions together;
+// with only one of them held, the calls go one by one as before.
+TEST_F(TableLocks, TheEndOfADirectoryCommitDropsBothRegions) {
+  const TLockRegion write = DirectoryWriteRegion(Layout);
+  const TLockRegion trans = DirectoryTransRegion(Layout);
+  for (int round = 0; round < 2; ++round) {
+    Locks->TransLockDataDirectory();
+    Locks->TransWriteLockDataDirectory();
+    EXPECT_FALSE(Free(write.Start, write.Length));
+    Locks->TransEndDataDirectory();
+    EXPECT_TRUE(Locks->DataTableLocks(0).LockStates().Empty());
+    EXPECT_TRUE(Free(write.Start, write.Length));
+    EXPECT_TRUE(Free(trans.Start, trans.Length));
+  }
+  Locks->TransLockDataDirectory();
+  EXPECT_EQ(ErrorCodeOf([&] { Locks->TransEndDataDirectory(); }), ROVIDA_TRANSUNLOCK);
+  EXPECT_FALSE(Free(trans.Start, trans.Length));
+  Locks->TransUnlockDataDirectory();
+  EXPECT_TRUE(Free(trans.Start, trans.Length));
+  EXPECT_EQ(ErrorCodeOf([&] { Locks->TransEndDataDirectory(); }), ROVIDA_TRANSUNLOCK);
+}
+
 TEST_F(TableLocks, TransactionRegionHeldElsewhereRefusesTheDirectory) {
   TShortLockWaits short_waits(3);
   TLockHolder other(LockName, TableTransByte(Layout, 2), 1);
