@@ -289,17 +289,17 @@ TEST_F(CursorOpenTest, PhysicalOrderBesideAnOpenCursorSeesWhatAnotherSessionComm
   TDataDirectory other(other_session, "shop", Folder);
   AppendCodes(other, 4, 5);
   EXPECT_EQ(CodesInPhysicalOrder(*Directory), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
-  {
-    TDataCursor& cursor = TDataCursor::Create(other);
-    cursor.SetTableName("items");
-    cursor.OpenCursor();
-    std::vector<std::uint8_t> record(cursor.RecordSize());
-    cursor.SetToBegin();
-    ASSERT_EQ(cursor.GetNextRecord(record.data()), 0);
-    cursor.DeleteRecord(record.data());
-    cursor.Destroy();
-  }
-  EXPECT_EQ(CodesInPhysicalOrder(*Directory), (std::vector<std::int32_t>{2, 3, 4, 5}));
+  // The other session deletes the record at slot 3.
+  TDataCursor& deleter = TDataCursor::Create(other);
+  deleter.SetTableName("items");
+  deleter.SetSourceTable(true);
+  deleter.OpenCursor();
+  std::vector<std::uint8_t> third(deleter.RecordSize());
+  deleter.SetToBegin();
+  for (int slot = 1; slot <= 3; ++slot) ASSERT_EQ(deleter.GetNextRecord(third.data()), 0) << slot;
+  deleter.DeleteRecord(third.data());
+  deleter.Destroy();
+  EXPECT_EQ(CodesInPhysicalOrder(*Directory), (std::vector<std::int32_t>{1, 2, 4, 5}));
   keeper.Destroy();
 }
 
