@@ -202,6 +202,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool TableIsLocked();
   void LockRecord(std::int32_t RecordToLock);
   void UnlockRecord(std::int32_t RecordToUnlock, bool NoRemoteCall = false);
+  // Inside a transaction, in physical order: locks each run of the records
+  // the cursor selects in one step, for a statement that changes every one
+  // of them (each would stay locked to the transaction's end anyway). A run
+  // that cannot be had at once is left to the record-by-record locks.
+  void ReserveSelectedRecords();
   void LockTable();
   void UnlockTable();
   void WriteLockTable();

@@ -348,6 +348,7 @@ class TDataTable final : public TTableFileOwner,
   // --- record, table and semaphore locks; table transactions ----------------
 
   bool LockRecord(std::int32_t RecordToLock) { return FLocks.LockRecord(RecordToLock); }
+  bool ReserveRecords(std::int32_t First, std::int32_t Last) { return FLocks.ReserveRecords(First, Last); }
   void UnlockRecord(std::int32_t RecordToUnlock) { FLocks.UnlockRecord(RecordToUnlock); }
   void UnlockAll(bool TransactionLocks) { FLocks.UnlockAll(TransactionLocks); }
   void UnlockAllSemaphores() { FLocks.UnlockAllSemaphores(); }

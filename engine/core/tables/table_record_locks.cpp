@@ -115,6 +115,19 @@ bool TTableLocks::LockRecord(std::int32_t RecordToLock) {
   return result;
 }
 
+bool TTableLocks::ReserveRecords(std::int32_t First, std::int32_t Last) {
+  if (!FInTransaction || FTableLock || FTransactionTableLock || FOwner.IsRemote() || First <= 0 || Last < First ||
+      Last > GetDataEngine().MaximumNumRecords())
+    return false;
+  for (std::int32_t record = First; record <= Last; ++record)
+    if (CheckForRecordLock(record) || CheckForTransactionRecordLock(record) || FReservedRecordLocks.IsBitSet(record))
+      return false;
+  if (!FOwner.DataFile().LockRecords(First, Last)) return false;
+  if (Last > FReservedRecordLocks.NumOfBits()) FReservedRecordLocks.SetNumOfBits(Last);
+  for (std::int32_t record = First; record <= Last; ++record) FReservedRecordLocks.SetBit(record);
+  return true;
+}
+
 bool TTableLocks::TakeRecordByte(std::int32_t RecordToLock) {
   TDataFile& data_file = FOwner.DataFile();
   // Inside a transaction no other session can append to the table (it

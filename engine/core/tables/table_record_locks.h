@@ -62,9 +62,9 @@ class TTableLocks {
   // until it ends. A record is never in both sets.
   const TRecordsBitmap& TransactionRecordLocks() const noexcept { return FTransactionRecordLocks; }
   const TRecordsBitmap& SemaphoreLocks() const noexcept { return FSemaphoreLocks; }
-  // Bit n: record n, past the table's end, is locked ahead for the
-  // transaction's next appends; no user holds it. Released when the
-  // transaction ends.
+  // Bit n: record n is locked ahead for the transaction (its next appends
+  // past the table's end, or the records a statement is about to change);
+  // no user holds it. Released when the transaction ends.
   const TRecordsBitmap& ReservedRecordLocks() const noexcept { return FReservedRecordLocks; }
   bool TableLock() const noexcept { return FTableLock; }
   bool TransactionTableLock() const noexcept { return FTransactionTableLock; }
@@ -74,6 +74,12 @@ class TTableLocks {
   // taken on the way is left to the caller to release.
   bool LockRecord(std::int32_t RecordToLock);
   void UnlockRecord(std::int32_t RecordToUnlock);
+  // Inside a transaction, locks records First..Last in one step for the
+  // statement about to change them: each is then taken without a call to
+  // the system, and all stay held until the transaction ends, as every
+  // record it changes would. One try; false (nothing taken) when another
+  // holds any of them or this table already holds one.
+  bool ReserveRecords(std::int32_t First, std::int32_t Last);
   // With TransactionLocks, the locks retained by the transaction.
   void UnlockAll(bool TransactionLocks);
   void UnlockAllSemaphores();

@@ -52,6 +52,30 @@ void TDataCursor::UnlockRecord(std::int32_t RecordToUnlock, bool NoRemoteCall) {
   OpenTable().UnlockRecord(RecordToUnlock);
 }
 
+void TDataCursor::ReserveSelectedRecords() {
+  if (IsRemote() || TakesNoLocks() || FIndexPos != kIndexPosPhysical || !FFiltersInEffect || !FFilterBitmap) return;
+  TDataTable& table = OpenTable();
+  if (!table.InTransaction()) return;
+  bool taken = false;
+  for (std::int32_t first = 0; FFilterBitmap->GetNextBitsSet(first, 1);) {
+    std::int32_t last = first;
+    while (FFilterBitmap->IsBitSet(last + 1)) ++last;
+    taken = table.ReserveRecords(first, last) || taken;
+    first = last;
+  }
+  if (!taken) return;
+  // A reserved record is then taken without looking at the table again:
+  // what was committed before the runs were locked is caught up with now,
+  // once, as each record's own lock would have.
+  try {
+    CatchUpAfterLock(table, table.ReadLockTable(), false);
+  } catch (...) {
+    table.ReadUnlockTable();
+    throw;
+  }
+  table.ReadUnlockTable();
+}
+
 void TDataCursor::LockTable() {
   if (IsRemote()) {
     if (!FIsOpen) RaiseCursorError(ROVIDA_OSEBADF);

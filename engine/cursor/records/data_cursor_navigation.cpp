@@ -71,8 +71,10 @@ std::int32_t TDataCursor::LimitReadAhead(std::int32_t Requested) const noexcept 
 void TDataCursor::RebuildPhysicalBitmap() {
   if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
   // The counts below must be what other sessions committed, not what this
-  // session's caches last saw.
-  CatchUpWithTable();
+  // session's caches last saw. A table nobody is writing whose stamp has not
+  // moved is current as it is: that look costs no lock taken and given back.
+  if (FDataTable != nullptr && !FDataTable->StrictChangeDetection() && !FDataTable->MissReadIsCurrent(this))
+    CatchUpWithTable();
   const std::int32_t Used = PhysicalRecordsUsed();
   FFilterBitmap->SetNumOfBits(Used);
   // As many live records as slots: no slot is free, and none needs reading.

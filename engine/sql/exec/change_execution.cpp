@@ -205,6 +205,14 @@ TSourceTable& StartTargetWalk(TDataQuery& Q, bool Assignments) {
 // statement's own changes need no catching up either.
 void EndTargetWalk(TSourceTable& Target) { Target.FDataCursor->SynchLastUpdateStamps(); }
 
+// A target alone, with no condition left to test row by row, changes every
+// record its filters select: their locks are taken in runs up front, not
+// with a call to the system for each record.
+void ReserveTargetRecords(TDataQuery& Q, TDataCursor& Cursor) {
+  if (Q.FJoinedResult || Q.FHasScanExpressions || Q.FScanExpressionTokens || Q.FTempScanExpressionTokens) return;
+  Cursor.ReserveSelectedRecords();
+}
+
 }  // namespace
 
 void ExecuteInsertValues(TDataQuery& Q) {
@@ -272,6 +280,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
   TSourceTable& target = StartTargetWalk(Q, true);
   TDataCursor& cursor = *target.FDataCursor;
   TChangeTransaction transaction(Q);
+  ReserveTargetRecords(Q, cursor);
   const TTargetChangeDetection detection(Q);
   std::int32_t count = 0;
   if (!FirstJoinedRow(Q)) {
@@ -318,6 +327,7 @@ bool ExecuteDelete(TDataQuery& Q) {
   TSourceTable& target = StartTargetWalk(Q, false);
   TDataCursor& cursor = *target.FDataCursor;
   TChangeTransaction transaction(Q);
+  ReserveTargetRecords(Q, cursor);
   const TTargetChangeDetection detection(Q);
   std::int32_t count = 0;
   TRowProgress progress(Q, cursor.RecordCount());

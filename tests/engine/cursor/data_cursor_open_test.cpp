@@ -277,6 +277,32 @@ TEST_F(CursorOpenTest, PhysicalOrderSeesWhatAnotherSessionCommitted) {
   EXPECT_EQ(codes, (std::vector<std::int32_t>{2, 3, 4, 5, 6}));
 }
 
+// The same while another cursor of this session keeps the table open, so
+// that the new cursor shares the table's caches: opening still catches up
+// with what the other session committed, an append and then a delete.
+TEST_F(CursorOpenTest, PhysicalOrderBesideAnOpenCursorSeesWhatAnotherSessionCommitted) {
+  AppendCodes(*Directory, 1, 3);
+  TDataCursor& keeper = NewCursor();
+  keeper.OpenCursor();
+  EXPECT_EQ(CodesInPhysicalOrder(*Directory), (std::vector<std::int32_t>{1, 2, 3}));
+  TDataSession other_session(GetDataEngine());
+  TDataDirectory other(other_session, "shop", Folder);
+  AppendCodes(other, 4, 5);
+  EXPECT_EQ(CodesInPhysicalOrder(*Directory), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+  // The other session deletes the record at slot 3.
+  TDataCursor& deleter = TDataCursor::Create(other);
+  deleter.SetTableName("items");
+  deleter.SetSourceTable(true);
+  deleter.OpenCursor();
+  std::vector<std::uint8_t> third(deleter.RecordSize());
+  deleter.SetToBegin();
+  for (int slot = 1; slot <= 3; ++slot) ASSERT_EQ(deleter.GetNextRecord(third.data()), 0) << slot;
+  deleter.DeleteRecord(third.data());
+  deleter.Destroy();
+  EXPECT_EQ(CodesInPhysicalOrder(*Directory), (std::vector<std::int32_t>{1, 2, 4, 5}));
+  keeper.Destroy();
+}
+
 // Another session of a busy server: whenever this one, having missed its
 // cache, looks whether the table changed, the other has just committed one
 // more record (a few times at most).

@@ -303,6 +303,62 @@ TEST_F(RecordLocks, AppendsOfATransactionLockTheRecordsAfterThemAhead) {
   EXPECT_TRUE(DataFree(RecordByte(99), 89));
 }
 
+// A statement that changes a run of records locks them in one step inside
+// a transaction: each is then taken without looking at the table, and all
+// stay held until the transaction ends. A run that cannot be had whole is
+// left alone, and the records keep their own locks and refusals.
+TEST_F(RecordLocks, AStatementReservesTheRecordsItChangesInOneStep) {
+  for (int i = 0; i < 20; ++i) Data->IncEndingNumber();  // records 1..20 exist
+  TTableLocks locks(Table);
+  EXPECT_FALSE(locks.ReserveRecords(3, 6));  // outside a transaction
+  EXPECT_TRUE(DataFree(RecordByte(6), 4));
+
+  locks.StartTransaction();
+  ASSERT_TRUE(locks.ReserveRecords(3, 6));
+  EXPECT_FALSE(DataFree(RecordByte(6), 1));
+  EXPECT_FALSE(DataFree(RecordByte(3), 1));
+  EXPECT_TRUE(DataFree(RecordByte(2)));
+  EXPECT_TRUE(DataFree(RecordByte(7)));
+  EXPECT_FALSE(locks.RecordIsLocked(4));
+  const int detections = Table.ChangeDetections;
+  for (std::int32_t record = 3; record <= 6; ++record) {
+    EXPECT_FALSE(locks.LockRecord(record));
+    EXPECT_TRUE(locks.RecordIsLocked(record));
+    locks.UnlockRecord(record);
+  }
+  EXPECT_EQ(Table.ChangeDetections, detections);
+  EXPECT_FALSE(Table.Entry->LockStates().Contains(lsReadLocked));
+  // Overlapping what is held already, or out of range: nothing is taken.
+  EXPECT_FALSE(locks.ReserveRecords(6, 9));
+  EXPECT_TRUE(DataFree(RecordByte(9), 3));
+  EXPECT_FALSE(locks.ReserveRecords(0, 2));
+  EXPECT_EQ(ErrorCodeOf([&] { locks.LockTable(); }), ROVIDA_LOCKED);
+  locks.CommitTransaction(false, true);
+  EXPECT_TRUE(DataFree(RecordByte(6), 4));
+  EXPECT_EQ(locks.ReservedRecordLocks().GetTotalBitsSet(), 0);
+
+  // A record of the run held elsewhere: nothing of the run is taken, that
+  // record is still refused and its neighbours are locked one by one.
+  TLockHolder other(DataName, RecordByte(12), 1);
+  ASSERT_TRUE(other.Holding());
+  locks.StartTransaction();
+  EXPECT_FALSE(locks.ReserveRecords(10, 14));
+  EXPECT_TRUE(DataFree(RecordByte(11)));
+  EXPECT_TRUE(DataFree(RecordByte(14), 2));
+  EXPECT_EQ(locks.ReservedRecordLocks().GetTotalBitsSet(), 0);
+  EXPECT_EQ(ErrorCodeOf([&] { locks.LockRecord(12); }), ROVIDA_RECLOCKFAILED);
+  locks.LockRecord(11);
+  locks.ReadUnlockTable();
+  locks.UnlockRecord(11);
+  // A rollback gives a reserved run back as well.
+  ASSERT_TRUE(locks.ReserveRecords(15, 18));
+  EXPECT_FALSE(DataFree(RecordByte(16)));
+  locks.RollbackTransaction();
+  EXPECT_TRUE(DataFree(RecordByte(18), 4));
+  EXPECT_TRUE(DataFree(RecordByte(11)));
+  EXPECT_EQ(locks.ReservedRecordLocks().GetTotalBitsSet(), 0);
+}
+
 TEST_F(RecordLocks, CommitRefusedByAReaderKeepsTheTransaction) {
   TShortLockWaits short_waits(3);
   TTableLocks locks(Table);

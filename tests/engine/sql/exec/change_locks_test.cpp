@@ -1,0 +1,95 @@
+// UPDATE and DELETE against another process's record locks: a record the
+// other process holds still stops the statement that would change it (and
+// only that one), and the records a statement changed in a transaction stay
+// locked to the other process until the transaction ends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/base/error_codes.h"
+#include "engine/core/runtime/data_engine.h"
+#include "sql_folder_fixture.h"
+#include "tests/engine/core/tables/lock_folder_fixture.h"
+#include "tests/support/engine_error_code.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::ErrorCodeOf;
+using testing_support::FreeElsewhere;
+using testing_support::SqlFolderTest;
+using testing_support::TLockHolder;
+
+constexpr int kRows = 40;
+
+class ChangeLocksTest : public SqlFolderTest {
+ protected:
+  void SetUp() override {
+    SqlFolderTest::SetUp();
+    Session->SetLockRetries(2);
+    Session->SetLockWait(10);
+    std::string rows = "CREATE TABLE items (k INTEGER, v INTEGER, PRIMARY KEY (k));START TRANSACTION;";
+    for (int k = 1; k <= kRows; ++k) rows += "INSERT INTO items VALUES (" + std::to_string(k) + ", 0);";
+    for (std::size_t start = 0; start < rows.size();) {
+      const std::size_t end = rows.find(';', start);
+      Run(rows.substr(start, end - start));
+      start = end == std::string::npos ? rows.size() : end + 1;
+    }
+    Run("COMMIT");
+    DataName = Folder + "/items" + GetDataEngine().DataExtension();
+  }
+
+  // Record n (the n-th row loaded) is locked through this byte of the data file.
+  static std::int64_t RecordByte(std::int64_t Record) { return GetDataEngine().RecordLockByte() - Record; }
+  bool FreeElsewhereFrom(std::int64_t First, std::int64_t Last) const {
+    return FreeElsewhere(DataName, RecordByte(Last), Last - First + 1);
+  }
+
+  std::string DataName;
+};
+
+TEST_F(ChangeLocksTest, ARecordHeldByAnotherProcessStopsOnlyTheStatementsThatChangeIt) {
+  TLockHolder other(DataName, RecordByte(25), 1);
+  ASSERT_TRUE(other.Holding());
+  const std::string before = Run("SELECT COUNT(*), SUM(v) FROM items");
+  for (const char* statement :
+       {"UPDATE items SET v = v + 1 WHERE k BETWEEN 21 AND 30", "DELETE FROM items WHERE k BETWEEN 21 AND 30"}) {
+    // In the statement's own transaction and in the application's.
+    EXPECT_EQ(ErrorCodeOf([&] { Run(statement); }), ROVIDA_RECLOCKFAILED) << statement;
+    EXPECT_EQ(Run("SELECT COUNT(*), SUM(v) FROM items"), before) << statement;
+    Run("START TRANSACTION");
+    EXPECT_EQ(ErrorCodeOf([&] { Run(statement); }), ROVIDA_RECLOCKFAILED) << statement;
+    Run("ROLLBACK");
+    EXPECT_EQ(Run("SELECT COUNT(*), SUM(v) FROM items"), before) << statement;
+  }
+  // The records around it are changed as before.
+  Run("START TRANSACTION");
+  Run("UPDATE items SET v = v + 1 WHERE k BETWEEN 11 AND 24");
+  Run("DELETE FROM items WHERE k BETWEEN 26 AND 30");
+  Run("COMMIT");
+  EXPECT_EQ(Run("SELECT COUNT(*), SUM(v) FROM items"), "35\t14\n");
+}
+
+TEST_F(ChangeLocksTest, AnotherProcessFindsTheRecordsAChangeTouchedLockedUntilTheTransactionEnds) {
+  Run("START TRANSACTION");
+  Run("UPDATE items SET v = 7 WHERE k BETWEEN 11 AND 20");
+  Run("DELETE FROM items WHERE k BETWEEN 31 AND 33");
+  EXPECT_FALSE(FreeElsewhereFrom(11, 11));
+  EXPECT_FALSE(FreeElsewhereFrom(20, 20));
+  EXPECT_FALSE(FreeElsewhereFrom(32, 32));
+  EXPECT_TRUE(FreeElsewhereFrom(1, 10));
+  EXPECT_TRUE(FreeElsewhereFrom(21, 30));
+  EXPECT_TRUE(FreeElsewhereFrom(34, 34));
+  // A statement with a condition tested row by row locks only the rows
+  // it changes.
+  Run("UPDATE items SET v = 8 WHERE k BETWEEN 1 AND 10 AND v + k = 5");
+  EXPECT_FALSE(FreeElsewhereFrom(5, 5));
+  EXPECT_TRUE(FreeElsewhereFrom(1, 4));
+  EXPECT_TRUE(FreeElsewhereFrom(6, 10));
+  Run("COMMIT");
+  EXPECT_TRUE(FreeElsewhereFrom(1, kRows));
+  EXPECT_EQ(Run("SELECT COUNT(*), SUM(v) FROM items"), "37\t78\n");
+}
+
+}  // namespace
+}  // namespace rovida
