@@ -4,10 +4,13 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/base/engine_memory_slabs.h"
+
 namespace rovida {
 
 void* EngineGetMem(std::size_t size) {
   if (size == 0) return nullptr;
+  if (void* small = TakeSlabBlock(size)) return small;
   void* block = std::malloc(size);
   if (!block) throw std::bad_alloc();
   return block;
@@ -15,15 +18,29 @@ void* EngineGetMem(std::size_t size) {
 
 void* EngineReallocMem(void* block, std::size_t size) {
   if (size == 0) {
-    std::free(block);
+    EngineFreeMem(block);
     return nullptr;
+  }
+  if (block == nullptr) return EngineGetMem(size);
+  if (const std::size_t held = SlabBlockSize(block); held > 0) {
+    if (size <= held) return block;
+    void* moved = EngineGetMem(size);
+    std::memcpy(moved, block, held);
+    GiveSlabBlock(block);
+    return moved;
   }
   void* grown = std::realloc(block, size);
   if (!grown) throw std::bad_alloc();
   return grown;
 }
 
-void EngineFreeMem(void* block) noexcept { std::free(block); }
+void EngineFreeMem(void* block) noexcept {
+  if (SlabBlockSize(block) > 0) {
+    GiveSlabBlock(block);
+  } else {
+    std::free(block);
+  }
+}
 
 void ResizeBuffer(std::int32_t Size, TEngineBuffer& Buffer, std::int32_t& Allocated,
                   bool Shrink) {

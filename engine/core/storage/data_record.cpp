@@ -3,11 +3,16 @@
 #include <algorithm>
 
 #include "engine/core/storage/data_file.h"
+#include "engine/core/base/engine_memory.h"
 #include "engine/core/base/little_endian.h"
 
 namespace rovida {
 
 TRecord::TRecord(TDataFile& Owner) : TBuffer(Owner) {}
+
+void* TRecord::operator new(std::size_t Size) { return EngineGetMem(Size); }
+
+void TRecord::operator delete(void* Block, std::size_t) noexcept { EngineFreeMem(Block); }
 
 TDataFile& TRecord::DataFile() const { return static_cast<TDataFile&>(FBufferedFile); }
 

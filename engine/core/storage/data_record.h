@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/storage/buffer.h"
@@ -16,6 +17,11 @@ class TDataFile;
 class TRecord : public TBuffer {
  public:
   explicit TRecord(TDataFile& Owner);
+
+  // Engine memory: made by the hundred thousand in one transaction, they
+  // come from its slabs (engine_memory_slabs.h).
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Block, std::size_t Size) noexcept;
 
   std::uint8_t Status() const;
   void SetStatus(std::uint8_t Value);

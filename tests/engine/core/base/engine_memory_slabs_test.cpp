@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "engine/core/base/engine_memory.h"
+#include "engine/core/base/engine_memory_slabs.h"
+
+namespace rovida {
+namespace {
+
+// Small engine blocks come from slabs, rounded up to 16 bytes up to 256 and
+// to a quarter of a power of two above; a freed one is the next of its size
+// handed out; larger ones come from the heap.
+TEST(EngineMemorySlabs, SmallBlocksComeFromSlabsAndFreedOnesComeBackFirst) {
+  if (kSlabsOnHeap) GTEST_SKIP() << "sanitizer build: blocks come from the heap";
+  const struct {
+    std::size_t Size, Slab;
+  } cases[] = {{1, 16},       {16, 16},       {17, 32},    {72, 80},    {250, 256},     {256, 256},
+               {257, 320},    {1000, 1024},   {4096, 4096}, {4097, 5120}, {16384, 16384}, {16385, 0},
+               {100000, 0}};
+  for (const auto& c : cases) {
+    void* block = EngineGetMem(c.Size);
+    EXPECT_EQ(SlabBlockSize(block), c.Slab) << c.Size;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u) << c.Size;
+    std::memset(block, 0x5A, c.Size);
+    EngineFreeMem(block);
+    if (c.Slab > 0) {
+      void* again = EngineGetMem(c.Size);
+      EXPECT_EQ(again, block) << c.Size;
+      EngineFreeMem(again);
+    }
+  }
+  EXPECT_EQ(SlabBlockSize(nullptr), 0u);
+  int local = 0;
+  EXPECT_EQ(SlabBlockSize(&local), 0u);
+  EngineFreeMem(nullptr);
+}
+
+// Growing keeps the bytes whether the block stays, moves to a larger slab
+// block or to the heap; ResizeBuffer still zero-fills what it adds.
+TEST(EngineMemorySlabs, ResizingKeepsTheBytesAcrossSlabsAndHeap) {
+  void* block = EngineGetMem(20);
+  for (std::size_t i = 0; i < 20; ++i)
+    static_cast<std::uint8_t*>(block)[i] = static_cast<std::uint8_t>(i + 1);
+  const std::size_t steps[] = {30, 32, 100, 256, 1000, 5000, 20000, 40, 0};
+  for (std::size_t size : steps) {
+    void* grown = EngineReallocMem(block, size);
+    if (size == 0) {
+      EXPECT_EQ(grown, nullptr);
+      break;
+    }
+    ASSERT_NE(grown, nullptr);
+    if (!kSlabsOnHeap && size <= 32) {
+      EXPECT_EQ(grown, block) << size;
+    }
+    for (std::size_t i = 0; i < 20; ++i)
+      ASSERT_EQ(static_cast<std::uint8_t*>(grown)[i], i + 1) << size;
+    block = grown;
+  }
+
+  TEngineBuffer buffer;
+  std::int32_t allocated = 0;
+  ResizeBuffer(72, buffer, allocated, false);
+  for (int i = 0; i < 72; ++i) buffer[i] = 0xAA;
+  ResizeBuffer(200, buffer, allocated, false);
+  ResizeBuffer(300, buffer, allocated, false);
+  ASSERT_EQ(allocated, 300);
+  for (int i = 0; i < 72; ++i) ASSERT_EQ(buffer[i], 0xAA) << i;
+  for (int i = 72; i < 300; ++i) ASSERT_EQ(buffer[i], 0) << i;
+}
+
+// Blocks never overlap, also across slabs and between threads, and keep
+// what was written into them.
+TEST(EngineMemorySlabs, BlocksNeverOverlapAcrossSlabsAndThreads) {
+  constexpr int kThreads = 4;
+  constexpr std::size_t kSize = 256;
+  const std::size_t per_thread = kSlabBytes / kSize + 100;
+  std::vector<std::vector<void*>> kept(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (std::size_t i = 0; i < per_thread; ++i) {
+        void* block = EngineGetMem(kSize);
+        std::memset(block, t + 1, kSize);
+        if (i % 4 == 0) {
+          EngineFreeMem(block);
+        } else {
+          kept[static_cast<std::size_t>(t)].push_back(block);
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<std::uint8_t*> all;
+  for (int t = 0; t < kThreads; ++t) {
+    for (void* block : kept[static_cast<std::size_t>(t)]) {
+      const auto* bytes = static_cast<std::uint8_t*>(block);
+      ASSERT_EQ(bytes[0], t + 1);
+      ASSERT_EQ(bytes[kSize - 1], t + 1);
+      all.push_back(static_cast<std::uint8_t*>(block));
+    }
+  }
+  std::sort(all.begin(), all.end());
+  for (std::size_t i = 1; i < all.size(); ++i)
+    ASSERT_GE(all[i] - all[i - 1], static_cast<std::ptrdiff_t>(kSize));
+  for (std::uint8_t* block : all) EngineFreeMem(block);
+}
+
+}  // namespace
+}  // namespace rovida
