@@ -362,6 +362,36 @@ TEST_F(CursorOpenTest, AFetchAnswersHoweverManyCommitsComeBetween) {
   cursor.Destroy();
 }
 
+// Opening a cursor reads its first record and nothing past it, in physical
+// and in index order (a statement that opens a table to search it would
+// pay for a run of records never used); a walk from there still reads
+// ahead, a few reads for the whole table.
+TEST_F(CursorOpenTest, OpeningReadsTheFirstRecordAloneAndAWalkStillReadsAhead) {
+  constexpr std::int32_t kRecords = 600;
+  AppendCodes(*Directory, 1, kRecords);
+  for (const bool physical : {true, false}) {
+    SCOPED_TRACE(physical ? "physical order" : "index order");
+    // No cursor holds the table: this one opens it with an empty cache.
+    TDataCursor& cursor = NewCursor();
+    cursor.SetSourceTable(physical);
+    cursor.OpenCursor();
+    const TDataFile& file = cursor.DataTable()->DataFile();
+    EXPECT_EQ(file.Reads(), 1);
+    EXPECT_LE(file.TotalReads(), file.IOBlockSize());
+    std::vector<std::uint8_t> record(cursor.RecordSize());
+    std::int32_t seen = 0;
+    while (cursor.GetNextRecord(record.data()) == 0) {
+      std::int32_t code = 0;
+      bool blank = false;
+      cursor.GetField(1, record.data(), &code, blank);
+      EXPECT_EQ(code, ++seen);
+    }
+    EXPECT_EQ(seen, kRecords);
+    EXPECT_LT(file.Reads(), kRecords / 10);
+    cursor.Destroy();
+  }
+}
+
 TEST_F(CursorOpenTest, PrimaryIndexCursorOpensOnIndexZero) {
   TDataCursor& cursor = NewCursor();
   cursor.OpenCursor();
