@@ -601,7 +601,12 @@ void TDataCursor::RepositionCurrentRecord() {
   } else {
     RepositionByKey();
   }
-  ReadCurrentRecord(0);
+  // The record stood on alone, as SetToBegin reads it: after a catch-up
+  // in physical order a run read here would reach thousands of records.
+  if (FBOF && FEOF)
+    ClearRecord(FCurrentRecord->Buffer());
+  else
+    RefreshCurrentRecord(kReadDirectionNone);
   VerifyCurrentRecord(0);
 }
 

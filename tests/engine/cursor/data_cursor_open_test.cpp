@@ -392,6 +392,39 @@ TEST_F(CursorOpenTest, OpeningReadsTheFirstRecordAloneAndAWalkStillReadsAhead) {
   }
 }
 
+// Catching up with another session's commits re-reads the record the
+// cursor comes to stand on, and only that one, even in physical order
+// where a run would reach to the table's end (a statement prepared before
+// the rows came paid for one at its first execution); a walk from there
+// still reads ahead.
+TEST_F(CursorOpenTest, CatchingUpRereadsTheRecordStoodOnAlone) {
+  constexpr std::int32_t kRecords = 600;
+  // Every read looks for other sessions' commits first.
+  Session->SetStrictChangeDetection(true);
+  TDataCursor& cursor = NewCursor();
+  cursor.SetSourceTable(true);
+  cursor.OpenCursor();
+  TDataSession other_session(GetDataEngine());
+  TDataDirectory other(other_session, "shop", Folder);
+  AppendCodes(other, 1, kRecords);
+  const TDataFile& file = cursor.DataTable()->DataFile();
+  const std::int64_t before = file.TotalReads();
+  std::vector<std::uint8_t> record(cursor.RecordSize());
+  cursor.GetCurrentRecord(record.data(), false);
+  EXPECT_LE(file.TotalReads() - before, file.IOBlockSize());
+  cursor.SetToBegin();
+  std::int32_t seen = 0;
+  while (cursor.GetNextRecord(record.data()) == 0) {
+    std::int32_t code = 0;
+    bool blank = false;
+    cursor.GetField(1, record.data(), &code, blank);
+    EXPECT_EQ(code, ++seen);
+  }
+  EXPECT_EQ(seen, kRecords);
+  EXPECT_LT(file.Reads(), kRecords / 10);
+  cursor.Destroy();
+}
+
 TEST_F(CursorOpenTest, PrimaryIndexCursorOpensOnIndexZero) {
   TDataCursor& cursor = NewCursor();
   cursor.OpenCursor();
