@@ -362,6 +362,21 @@ TEST_F(CursorOpenTest, AFetchAnswersHoweverManyCommitsComeBetween) {
   cursor.Destroy();
 }
 
+// Walks the cursor from the beginning: codes 1 .. Records in order, in a
+// few reads of the data file (runs read ahead, not a record at a time).
+void ExpectWalkReadsAhead(TDataCursor& Cursor, std::int32_t Records) {
+  std::vector<std::uint8_t> record(Cursor.RecordSize());
+  std::int32_t seen = 0;
+  while (Cursor.GetNextRecord(record.data()) == 0) {
+    std::int32_t code = 0;
+    bool blank = false;
+    Cursor.GetField(1, record.data(), &code, blank);
+    EXPECT_EQ(code, ++seen);
+  }
+  EXPECT_EQ(seen, Records);
+  EXPECT_LT(Cursor.DataTable()->DataFile().Reads(), Records / 10);
+}
+
 // Opening a cursor reads its first record and nothing past it, in physical
 // and in index order (a statement that opens a table to search it would
 // pay for a run of records never used); a walk from there still reads
@@ -378,16 +393,7 @@ TEST_F(CursorOpenTest, OpeningReadsTheFirstRecordAloneAndAWalkStillReadsAhead) {
     const TDataFile& file = cursor.DataTable()->DataFile();
     EXPECT_EQ(file.Reads(), 1);
     EXPECT_LE(file.TotalReads(), file.IOBlockSize());
-    std::vector<std::uint8_t> record(cursor.RecordSize());
-    std::int32_t seen = 0;
-    while (cursor.GetNextRecord(record.data()) == 0) {
-      std::int32_t code = 0;
-      bool blank = false;
-      cursor.GetField(1, record.data(), &code, blank);
-      EXPECT_EQ(code, ++seen);
-    }
-    EXPECT_EQ(seen, kRecords);
-    EXPECT_LT(file.Reads(), kRecords / 10);
+    ExpectWalkReadsAhead(cursor, kRecords);
     cursor.Destroy();
   }
 }
@@ -413,15 +419,7 @@ TEST_F(CursorOpenTest, CatchingUpRereadsTheRecordStoodOnAlone) {
   cursor.GetCurrentRecord(record.data(), false);
   EXPECT_LE(file.TotalReads() - before, file.IOBlockSize());
   cursor.SetToBegin();
-  std::int32_t seen = 0;
-  while (cursor.GetNextRecord(record.data()) == 0) {
-    std::int32_t code = 0;
-    bool blank = false;
-    cursor.GetField(1, record.data(), &code, blank);
-    EXPECT_EQ(code, ++seen);
-  }
-  EXPECT_EQ(seen, kRecords);
-  EXPECT_LT(file.Reads(), kRecords / 10);
+  ExpectWalkReadsAhead(cursor, kRecords);
   cursor.Destroy();
 }
 
