@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace rovida {
 namespace {
@@ -226,8 +227,13 @@ void TRecordsBitmap::ClearBits() {
 
 void TRecordsBitmap::SetBits() {
   Store(0, FNumOfWords);
-  std::fill_n(FBitmap.begin(), FNumOfWords, kFullWord);
-  if (FNumOfWords > 0) FBitmap[static_cast<std::size_t>(FNumOfWords - 1)] &= EdgeMask();
+  // Every byte of a full word is 0xFF: one memset, several times faster
+  // than filling word by word (a cursor opened in physical order on a
+  // large table fills its whole set at every open).
+  if (FNumOfWords > 0) {
+    std::memset(FBitmap.data(), 0xFF, static_cast<std::size_t>(FNumOfWords) * sizeof(std::uint32_t));
+    FBitmap[static_cast<std::size_t>(FNumOfWords - 1)] &= EdgeMask();
+  }
   FBitsSet = FNumOfBits;
 }
 

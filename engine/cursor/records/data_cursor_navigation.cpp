@@ -601,7 +601,12 @@ void TDataCursor::RepositionCurrentRecord() {
   } else {
     RepositionByKey();
   }
-  ReadCurrentRecord(0);
+  // The record stood on alone, as SetToBegin reads it: after a catch-up
+  // in physical order a run read here would reach thousands of records.
+  if (FBOF && FEOF)
+    ClearRecord(FCurrentRecord->Buffer());
+  else
+    RefreshCurrentRecord(kReadDirectionNone);
   VerifyCurrentRecord(0);
 }
 
@@ -737,7 +742,13 @@ void TDataCursor::SetToBegin() {
   CheckForChangesOrReadLock();
   try {
     SetToFirstRecord();
-    ReadCurrentRecord(kForward);
+    // The first record alone: the cursor ends before it, and a walk that
+    // follows reads ahead from its own first miss. A run read here would
+    // be wasted on every statement that opens a table only to search it.
+    if (FBOF && FEOF)
+      ClearRecord(FCurrentRecord->Buffer());
+    else
+      RefreshCurrentRecord(kReadDirectionNone);
     VerifyCurrentRecord(kForward);
     if (!(FBOF && FEOF)) {
       MoveBy(-1);

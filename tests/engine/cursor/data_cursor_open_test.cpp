@@ -362,6 +362,67 @@ TEST_F(CursorOpenTest, AFetchAnswersHoweverManyCommitsComeBetween) {
   cursor.Destroy();
 }
 
+// Walks the cursor from the beginning: codes 1 .. Records in order, in a
+// few reads of the data file (runs read ahead, not a record at a time).
+void ExpectWalkReadsAhead(TDataCursor& Cursor, std::int32_t Records) {
+  std::vector<std::uint8_t> record(Cursor.RecordSize());
+  std::int32_t seen = 0;
+  while (Cursor.GetNextRecord(record.data()) == 0) {
+    std::int32_t code = 0;
+    bool blank = false;
+    Cursor.GetField(1, record.data(), &code, blank);
+    EXPECT_EQ(code, ++seen);
+  }
+  EXPECT_EQ(seen, Records);
+  EXPECT_LT(Cursor.DataTable()->DataFile().Reads(), Records / 10);
+}
+
+// Opening a cursor reads its first record and nothing past it, in physical
+// and in index order (a statement that opens a table to search it would
+// pay for a run of records never used); a walk from there still reads
+// ahead, a few reads for the whole table.
+TEST_F(CursorOpenTest, OpeningReadsTheFirstRecordAloneAndAWalkStillReadsAhead) {
+  constexpr std::int32_t kRecords = 600;
+  AppendCodes(*Directory, 1, kRecords);
+  for (const bool physical : {true, false}) {
+    SCOPED_TRACE(physical ? "physical order" : "index order");
+    // No cursor holds the table: this one opens it with an empty cache.
+    TDataCursor& cursor = NewCursor();
+    cursor.SetSourceTable(physical);
+    cursor.OpenCursor();
+    const TDataFile& file = cursor.DataTable()->DataFile();
+    EXPECT_EQ(file.Reads(), 1);
+    EXPECT_LE(file.TotalReads(), file.IOBlockSize());
+    ExpectWalkReadsAhead(cursor, kRecords);
+    cursor.Destroy();
+  }
+}
+
+// Catching up with another session's commits re-reads the record the
+// cursor comes to stand on, and only that one, even in physical order
+// where a run would reach to the table's end (a statement prepared before
+// the rows came paid for one at its first execution); a walk from there
+// still reads ahead.
+TEST_F(CursorOpenTest, CatchingUpRereadsTheRecordStoodOnAlone) {
+  constexpr std::int32_t kRecords = 600;
+  // Every read looks for other sessions' commits first.
+  Session->SetStrictChangeDetection(true);
+  TDataCursor& cursor = NewCursor();
+  cursor.SetSourceTable(true);
+  cursor.OpenCursor();
+  TDataSession other_session(GetDataEngine());
+  TDataDirectory other(other_session, "shop", Folder);
+  AppendCodes(other, 1, kRecords);
+  const TDataFile& file = cursor.DataTable()->DataFile();
+  const std::int64_t before = file.TotalReads();
+  std::vector<std::uint8_t> record(cursor.RecordSize());
+  cursor.GetCurrentRecord(record.data(), false);
+  EXPECT_LE(file.TotalReads() - before, file.IOBlockSize());
+  cursor.SetToBegin();
+  ExpectWalkReadsAhead(cursor, kRecords);
+  cursor.Destroy();
+}
+
 TEST_F(CursorOpenTest, PrimaryIndexCursorOpensOnIndexZero) {
   TDataCursor& cursor = NewCursor();
   cursor.OpenCursor();
