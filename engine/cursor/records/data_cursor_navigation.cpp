@@ -857,11 +857,13 @@ std::int32_t TDataCursor::ReadAheadRecords(std::int32_t MaxCount, int Direction)
     FReadAheadSelection = FFilterBitmap.get();
   } else if (FCurrentPage && FCurKeyCounter > 0) {
     TPage* page = CurrentPageOf(FCurrentPage);
-    Result = CountConsecutiveRecords(page, MaxCount, FCurKeyCounter, Direction == 1);
-    // Under a filter the records the next keys of the leaf visit, when they
-    // lie close together in the file (an index in the order of the file).
-    if (Result == 1 && Direction == 1 && FFiltersInEffect && FFilterBitmap &&
-        FCurKeyCounter <= page->NumberOfKeys()) {
+    // Under a filter only the records the next keys of the leaf visit, when
+    // they lie close together in the file (an index in the order of the
+    // file): the rejected records between them are never read.
+    const bool filtered = Direction == 1 && FFiltersInEffect && FFilterBitmap &&
+                          FCurKeyCounter <= page->NumberOfKeys();
+    Result = filtered ? 1 : CountConsecutiveRecords(page, MaxCount, FCurKeyCounter, Direction == 1);
+    if (filtered) {
       const TRecordsBitmap& visits = *FFilterBitmap;
       const std::int32_t first = page->GetRecordNumber(FCurKeyCounter);
       const std::int32_t keys = page->NumberOfKeys();

@@ -282,6 +282,28 @@ TEST_F(CursorFilterKeyNavigationTest, LogicalNumbersStayExactAcrossLeavesAndWrit
   Cursor->DropFilter(filter);
 }
 
+TEST_F(CursorFilterKeyNavigationTest, AFilteredWalkReadsNoRejectedRecordsAhead) {
+  // A cursor of its own, so that no record is in the cache yet; the primary
+  // index lies in file order, where reading ahead used to take every
+  // following slot, rejected or not.
+  Cursor->Destroy();
+  Cursor = &TDataCursor::Create(*Directory);
+  Cursor->SetTableName("items");
+  Cursor->OpenCursor();
+  Cursor->SetIndexPos(kPrimary);
+  // Without the key list, so that each record is reached by stepping.
+  GetDataEngine().SetFilterIndexThreshhold(0);
+  TFilter* filter = AddActive("Grp = 0");
+  ASSERT_TRUE(Cursor->FilterKeys().empty());
+  TDataFile& data = Cursor->DataTable()->DataFile();
+  const std::int64_t before = data.TotalReads();
+  EXPECT_EQ(Walk(*Cursor), GroupZero());
+  // Each pair of neighbours may come in one read; nothing between pairs.
+  const std::int64_t length = Cursor->DataTable()->RecordLength();
+  EXPECT_LE(data.TotalReads() - before, static_cast<std::int64_t>(GroupZero().size() + 2) * length);
+  Cursor->DropFilter(filter);
+}
+
 // --- a filter walked as a key range of the active index -------------------------------------------------
 
 // What a walk shows: each record with its logical number, then the counts.
