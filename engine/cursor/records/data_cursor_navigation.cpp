@@ -14,6 +14,7 @@
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/core/base/error_codes.h"
+#include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/page_floor_search.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
@@ -137,40 +138,59 @@ std::int32_t TDataCursor::FilterKeyEntryOfCurrent(std::int32_t Count) {
   return Count > 0 ? at + Count - 1 : at + Count;
 }
 
-// The next accepted key mostly lies on the leaf the cursor stands on: found
-// there, the logical number follows from the slot distance, without a
-// descent from the root.
+// The next accepted key mostly lies on the leaf the cursor stands on or on
+// its neighbour: found there, the logical number follows from the slot
+// distance, without a descent from the root.
 bool TDataCursor::StepWithinLeaf(const std::uint8_t* Key) {
   TPage* Held = CurrentPageOf(FCurrentPage);
   const std::int32_t PageNumber = Held != nullptr ? Held->Number() : 0;
   if (PageNumber == 0 || FSequenceNumber <= 0 || FCurKeyCounter < 1 ||
       FCurKeyCounter > Held->NumberOfKeys())
     return false;
-  // Judged on the cursor's copy first, so that a far step costs no fetch.
-  if (CompareKeys(Held->GetKey(1), Key, FKeySize) > 0 ||
-      CompareKeys(Held->GetKey(Held->NumberOfKeys()), Key, FKeySize) < 0)
-    return false;
-  TPage* Page = nullptr;
-  if (!GetIndexPage(PageNumber, Page)) return false;
-  bool Taken = false;
+  // Judged on the cursor's copy first, so that a far step costs no fetch:
+  // -1 the leaf on the left, 0 this one, 1 the leaf on the right.
+  int Side = 0;
+  if (CompareKeys(Held->GetKey(1), Key, FKeySize) > 0)
+    Side = -1;
+  else if (CompareKeys(Held->GetKey(Held->NumberOfKeys()), Key, FKeySize) < 0)
+    Side = 1;
+  if (Side != 0 && (Side > 0 ? Held->RightNumber() : Held->LeftNumber()) == 0) return false;
+  const auto LeafOfThisIndex = [this](const TPage& Page) {
+    return (Page.PageType() == kPageTypeLeaf || Page.PageType() == kPageTypeRootLeaf) &&
+           Page.KeySize() == FKeySize && Page.NumberOfKeys() >= 1;
+  };
+  TPageHold Page(*this);
+  if (!GetIndexPage(PageNumber, Page.Ref())) return false;
   const std::int32_t Keys = Page->NumberOfKeys();
   // Only a leaf of this index whose slot still holds the cursor's key
   // keeps the logical number valid.
-  if ((Page->PageType() == kPageTypeLeaf || Page->PageType() == kPageTypeRootLeaf) &&
-      Page->KeySize() == FKeySize && Keys >= FCurKeyCounter &&
-      CompareKeys(Page->GetKey(FCurKeyCounter), CurrentKey(), FKeySize) == 0 &&
-      CompareKeys(Page->GetKey(1), Key, FKeySize) <= 0 &&
-      CompareKeys(Page->GetKey(Keys), Key, FKeySize) >= 0) {
-    std::int32_t KeyCounter = 1;
-    if (!FloorEntryByLeadingBytes(*Page, Key, FKeySize, FKeyBytewise, KeyCounter))
-      FloorPageKey(Page, Key, KeyCounter);
-    if (CompareKeys(Page->GetKey(KeyCounter), Key, FKeySize) == 0) {
-      TakePosition(Page, KeyCounter, FSequenceNumber + (KeyCounter - FCurKeyCounter), false);
-      Taken = true;
-    }
+  if (!LeafOfThisIndex(*Page.get()) || Keys < FCurKeyCounter ||
+      CompareKeys(Page->GetKey(FCurKeyCounter), CurrentKey(), FKeySize) != 0)
+    return false;
+  // The logical number of the slot before the first of the page searched.
+  std::int32_t Before = FSequenceNumber - FCurKeyCounter;
+  if (Side != 0) {
+    // Still past this leaf's end, and the neighbour still linked back to it.
+    if (Side > 0 ? CompareKeys(Page->GetKey(Keys), Key, FKeySize) >= 0
+                 : CompareKeys(Page->GetKey(1), Key, FKeySize) <= 0)
+      return false;
+    TPageHold Neighbour(*this);
+    if (!GetIndexPage(Side > 0 ? Page->RightNumber() : Page->LeftNumber(), Neighbour.Ref()) ||
+        !LeafOfThisIndex(*Neighbour.get()) ||
+        (Side > 0 ? Neighbour->LeftNumber() : Neighbour->RightNumber()) != PageNumber)
+      return false;
+    Before += Side > 0 ? Keys : -static_cast<std::int32_t>(Neighbour->NumberOfKeys());
+    Page.Reset(Neighbour.Detach());
   }
-  PutIndexPage(Page);
-  return Taken;
+  const std::int32_t Count = Page->NumberOfKeys();
+  if (CompareKeys(Page->GetKey(1), Key, FKeySize) > 0 || CompareKeys(Page->GetKey(Count), Key, FKeySize) < 0)
+    return false;
+  std::int32_t KeyCounter = 1;
+  if (!FloorEntryByLeadingBytes(*Page.get(), Key, FKeySize, FKeyBytewise, KeyCounter))
+    FloorPageKey(Page.get(), Key, KeyCounter);
+  if (CompareKeys(Page->GetKey(KeyCounter), Key, FKeySize) != 0) return false;
+  TakePosition(Page.get(), KeyCounter, Before + KeyCounter, false);
+  return true;
 }
 
 bool TDataCursor::SetToFilterKey(std::int32_t Count, bool Relative) {
