@@ -42,6 +42,28 @@ static TPage* CurrentPageOf(const std::unique_ptr<TBuffer>& Page) {
   return static_cast<TPage*>(Page.get());
 }
 
+// Whether Key, past the end of Leaf (Side 1) or before its start (Side -1),
+// may lie on the neighbouring leaf: only short keys that order as bytes
+// tell, by lying no further from the leaf than its own keys span.
+// Fetching a neighbour that does not hold it would cost a page on top of
+// the descent.
+static bool KeyNearLeaf(TPage& Leaf, const std::uint8_t* Key, std::int32_t KeySize, bool Bytewise,
+                        int Side) {
+  if (!Bytewise || KeySize < 1 || KeySize > 8 || Leaf.NumberOfKeys() < 2 ||
+      (Side > 0 ? Leaf.RightNumber() : Leaf.LeftNumber()) == 0)
+    return false;
+  const auto lead = [KeySize](const std::uint8_t* Bytes) {
+    std::uint8_t padded[8] = {};
+    std::memcpy(padded, Bytes, static_cast<std::size_t>(KeySize));
+    return LeadingKeyBytes(padded);
+  };
+  const std::uint64_t first = lead(Leaf.GetKey(1));
+  const std::uint64_t last = lead(Leaf.GetKey(Leaf.NumberOfKeys()));
+  const std::uint64_t sought = lead(Key);
+  const std::uint64_t span = last - first;
+  return Side > 0 ? sought > last && sought - last <= span : sought < first && first - sought <= span;
+}
+
 void TDataCursor::ResetPosition() {
   FSequenceNumber = 0;
   FBeginSequenceNumber = 0;
@@ -154,7 +176,7 @@ bool TDataCursor::StepWithinLeaf(const std::uint8_t* Key) {
     Side = -1;
   else if (CompareKeys(Held->GetKey(Held->NumberOfKeys()), Key, FKeySize) < 0)
     Side = 1;
-  if (Side != 0 && (Side > 0 ? Held->RightNumber() : Held->LeftNumber()) == 0) return false;
+  if (Side != 0 && !KeyNearLeaf(*Held, Key, FKeySize, FKeyBytewise, Side)) return false;
   const auto LeafOfThisIndex = [this](const TPage& Page) {
     return (Page.PageType() == kPageTypeLeaf || Page.PageType() == kPageTypeRootLeaf) &&
            Page.KeySize() == FKeySize && Page.NumberOfKeys() >= 1;
