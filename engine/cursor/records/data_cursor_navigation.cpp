@@ -196,8 +196,9 @@ bool TDataCursor::StepWithinLeaf(const std::uint8_t* Key) {
     if (Side > 0 ? CompareKeys(Page->GetKey(Keys), Key, FKeySize) >= 0
                  : CompareKeys(Page->GetKey(1), Key, FKeySize) <= 0)
       return false;
+    const std::int32_t Next = Side > 0 ? Page->RightNumber() : Page->LeftNumber();
     TPageHold Neighbour(*this);
-    if (!GetIndexPage(Side > 0 ? Page->RightNumber() : Page->LeftNumber(), Neighbour.Ref()) ||
+    if (Next == 0 || !GetIndexPage(Next, Neighbour.Ref()) ||
         !LeafOfThisIndex(*Neighbour.get()) ||
         (Side > 0 ? Neighbour->LeftNumber() : Neighbour->RightNumber()) != PageNumber)
       return false;
