@@ -14,6 +14,7 @@
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/core/base/error_codes.h"
+#include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/page_floor_search.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
@@ -39,6 +40,28 @@ constexpr std::uint8_t kBackward = 2;
 
 static TPage* CurrentPageOf(const std::unique_ptr<TBuffer>& Page) {
   return static_cast<TPage*>(Page.get());
+}
+
+// Whether Key, past the end of Leaf (Side 1) or before its start (Side -1),
+// may lie on the neighbouring leaf: only short keys that order as bytes
+// tell, by lying no further from the leaf than its own keys span.
+// Fetching a neighbour that does not hold it would cost a page on top of
+// the descent.
+static bool KeyNearLeaf(TPage& Leaf, const std::uint8_t* Key, std::int32_t KeySize, bool Bytewise,
+                        int Side) {
+  if (!Bytewise || KeySize < 1 || KeySize > 8 || Leaf.NumberOfKeys() < 2 ||
+      (Side > 0 ? Leaf.RightNumber() : Leaf.LeftNumber()) == 0)
+    return false;
+  const auto lead = [KeySize](const std::uint8_t* Bytes) {
+    std::uint8_t padded[8] = {};
+    std::memcpy(padded, Bytes, static_cast<std::size_t>(KeySize));
+    return LeadingKeyBytes(padded);
+  };
+  const std::uint64_t first = lead(Leaf.GetKey(1));
+  const std::uint64_t last = lead(Leaf.GetKey(Leaf.NumberOfKeys()));
+  const std::uint64_t sought = lead(Key);
+  const std::uint64_t span = last - first;
+  return Side > 0 ? sought > last && sought - last <= span : sought < first && first - sought <= span;
 }
 
 void TDataCursor::ResetPosition() {
@@ -137,40 +160,60 @@ std::int32_t TDataCursor::FilterKeyEntryOfCurrent(std::int32_t Count) {
   return Count > 0 ? at + Count - 1 : at + Count;
 }
 
-// The next accepted key mostly lies on the leaf the cursor stands on: found
-// there, the logical number follows from the slot distance, without a
-// descent from the root.
+// The next accepted key mostly lies on the leaf the cursor stands on or on
+// its neighbour: found there, the logical number follows from the slot
+// distance, without a descent from the root.
 bool TDataCursor::StepWithinLeaf(const std::uint8_t* Key) {
   TPage* Held = CurrentPageOf(FCurrentPage);
   const std::int32_t PageNumber = Held != nullptr ? Held->Number() : 0;
   if (PageNumber == 0 || FSequenceNumber <= 0 || FCurKeyCounter < 1 ||
       FCurKeyCounter > Held->NumberOfKeys())
     return false;
-  // Judged on the cursor's copy first, so that a far step costs no fetch.
-  if (CompareKeys(Held->GetKey(1), Key, FKeySize) > 0 ||
-      CompareKeys(Held->GetKey(Held->NumberOfKeys()), Key, FKeySize) < 0)
-    return false;
-  TPage* Page = nullptr;
-  if (!GetIndexPage(PageNumber, Page)) return false;
-  bool Taken = false;
+  // Judged on the cursor's copy first, so that a far step costs no fetch:
+  // -1 the leaf on the left, 0 this one, 1 the leaf on the right.
+  int Side = 0;
+  if (CompareKeys(Held->GetKey(1), Key, FKeySize) > 0)
+    Side = -1;
+  else if (CompareKeys(Held->GetKey(Held->NumberOfKeys()), Key, FKeySize) < 0)
+    Side = 1;
+  if (Side != 0 && !KeyNearLeaf(*Held, Key, FKeySize, FKeyBytewise, Side)) return false;
+  const auto LeafOfThisIndex = [this](const TPage& Page) {
+    return (Page.PageType() == kPageTypeLeaf || Page.PageType() == kPageTypeRootLeaf) &&
+           Page.KeySize() == FKeySize && Page.NumberOfKeys() >= 1;
+  };
+  TPageHold Page(*this);
+  if (!GetIndexPage(PageNumber, Page.Ref())) return false;
   const std::int32_t Keys = Page->NumberOfKeys();
   // Only a leaf of this index whose slot still holds the cursor's key
   // keeps the logical number valid.
-  if ((Page->PageType() == kPageTypeLeaf || Page->PageType() == kPageTypeRootLeaf) &&
-      Page->KeySize() == FKeySize && Keys >= FCurKeyCounter &&
-      CompareKeys(Page->GetKey(FCurKeyCounter), CurrentKey(), FKeySize) == 0 &&
-      CompareKeys(Page->GetKey(1), Key, FKeySize) <= 0 &&
-      CompareKeys(Page->GetKey(Keys), Key, FKeySize) >= 0) {
-    std::int32_t KeyCounter = 1;
-    if (!FloorEntryByLeadingBytes(*Page, Key, FKeySize, FKeyBytewise, KeyCounter))
-      FloorPageKey(Page, Key, KeyCounter);
-    if (CompareKeys(Page->GetKey(KeyCounter), Key, FKeySize) == 0) {
-      TakePosition(Page, KeyCounter, FSequenceNumber + (KeyCounter - FCurKeyCounter), false);
-      Taken = true;
-    }
+  if (!LeafOfThisIndex(*Page.get()) || Keys < FCurKeyCounter ||
+      CompareKeys(Page->GetKey(FCurKeyCounter), CurrentKey(), FKeySize) != 0)
+    return false;
+  // The logical number of the slot before the first of the page searched.
+  std::int32_t Before = FSequenceNumber - FCurKeyCounter;
+  if (Side != 0) {
+    // Still past this leaf's end, and the neighbour still linked back to it.
+    if (Side > 0 ? CompareKeys(Page->GetKey(Keys), Key, FKeySize) >= 0
+                 : CompareKeys(Page->GetKey(1), Key, FKeySize) <= 0)
+      return false;
+    const std::int32_t Next = Side > 0 ? Page->RightNumber() : Page->LeftNumber();
+    TPageHold Neighbour(*this);
+    if (Next == 0 || !GetIndexPage(Next, Neighbour.Ref()) ||
+        !LeafOfThisIndex(*Neighbour.get()) ||
+        (Side > 0 ? Neighbour->LeftNumber() : Neighbour->RightNumber()) != PageNumber)
+      return false;
+    Before += Side > 0 ? Keys : -static_cast<std::int32_t>(Neighbour->NumberOfKeys());
+    Page.Reset(Neighbour.Detach());
   }
-  PutIndexPage(Page);
-  return Taken;
+  const std::int32_t Count = Page->NumberOfKeys();
+  if (CompareKeys(Page->GetKey(1), Key, FKeySize) > 0 || CompareKeys(Page->GetKey(Count), Key, FKeySize) < 0)
+    return false;
+  std::int32_t KeyCounter = 1;
+  if (!FloorEntryByLeadingBytes(*Page.get(), Key, FKeySize, FKeyBytewise, KeyCounter))
+    FloorPageKey(Page.get(), Key, KeyCounter);
+  if (CompareKeys(Page->GetKey(KeyCounter), Key, FKeySize) != 0) return false;
+  TakePosition(Page.get(), KeyCounter, Before + KeyCounter, false);
+  return true;
 }
 
 bool TDataCursor::SetToFilterKey(std::int32_t Count, bool Relative) {
@@ -868,11 +911,13 @@ std::int32_t TDataCursor::ReadAheadRecords(std::int32_t MaxCount, int Direction)
     FReadAheadSelection = FFilterBitmap.get();
   } else if (FCurrentPage && FCurKeyCounter > 0) {
     TPage* page = CurrentPageOf(FCurrentPage);
-    Result = CountConsecutiveRecords(page, MaxCount, FCurKeyCounter, Direction == 1);
-    // Under a filter the records the next keys of the leaf visit, when they
-    // lie close together in the file (an index in the order of the file).
-    if (Result == 1 && Direction == 1 && FFiltersInEffect && FFilterBitmap &&
-        FCurKeyCounter <= page->NumberOfKeys()) {
+    // Under a filter only the records the next keys of the leaf visit, when
+    // they lie close together in the file (an index in the order of the
+    // file): the rejected records between them are never read.
+    const bool filtered = Direction == 1 && FFiltersInEffect && FFilterBitmap &&
+                          FCurKeyCounter <= page->NumberOfKeys();
+    Result = filtered ? 1 : CountConsecutiveRecords(page, MaxCount, FCurKeyCounter, Direction == 1);
+    if (filtered) {
       const TRecordsBitmap& visits = *FFilterBitmap;
       const std::int32_t first = page->GetRecordNumber(FCurKeyCounter);
       const std::int32_t keys = page->NumberOfKeys();

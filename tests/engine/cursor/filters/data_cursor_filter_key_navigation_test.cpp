@@ -282,6 +282,64 @@ TEST_F(CursorFilterKeyNavigationTest, LogicalNumbersStayExactAcrossLeavesAndWrit
   Cursor->DropFilter(filter);
 }
 
+TEST_F(CursorFilterKeyNavigationTest, LogicalNumbersStayExactSteppingToNeighbouringLeaves) {
+  // Group 0 lies in pairs 200 codes apart: most steps through the list go to
+  // the next or the previous leaf of the primary index. A record's logical
+  // number is its code + 1, + 2 once another cursor adds a lower code.
+  Cursor->SetIndexPos(kPrimary);
+  TFilter* filter = AddActive("Grp = 0");
+  const std::vector<std::int32_t> codes = GroupZero();
+  Bytes record(Cursor->RecordSize());
+  for (const bool backward : {false, true}) {
+    SCOPED_TRACE(backward ? "backward" : "forward");
+    std::int32_t shift = backward ? 2 : 1;
+    std::vector<std::int32_t> walked;
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int32_t> want;
+    if (backward)
+      Cursor->SetToEnd();
+    else
+      Cursor->SetToBegin();
+    while ((backward ? Cursor->GetPriorRecord(record.data()) : Cursor->GetNextRecord(record.data())) == 0 &&
+           walked.size() <= codes.size()) {
+      walked.push_back(CodeOf(*Cursor, record));
+      numbers.push_back(Cursor->RecordNumber());
+      want.push_back(walked.back() + shift);
+      if (walked.size() == 5 && !backward) {
+        Append(OpenOther(), -1, 5);
+        shift = 2;
+      }
+    }
+    std::vector<std::int32_t> listed = codes;
+    if (backward) std::reverse(listed.begin(), listed.end());
+    EXPECT_EQ(walked, listed);
+    EXPECT_EQ(numbers, want);
+  }
+  Cursor->DropFilter(filter);
+}
+
+TEST_F(CursorFilterKeyNavigationTest, AFilteredWalkReadsNoRejectedRecordsAhead) {
+  // A cursor of its own, so that no record is in the cache yet; the primary
+  // index lies in file order, where reading ahead used to take every
+  // following slot, rejected or not.
+  Cursor->Destroy();
+  Cursor = &TDataCursor::Create(*Directory);
+  Cursor->SetTableName("items");
+  Cursor->OpenCursor();
+  Cursor->SetIndexPos(kPrimary);
+  // Without the key list, so that each record is reached by stepping.
+  GetDataEngine().SetFilterIndexThreshhold(0);
+  TFilter* filter = AddActive("Grp = 0");
+  ASSERT_TRUE(Cursor->FilterKeys().empty());
+  TDataFile& data = Cursor->DataTable()->DataFile();
+  const std::int64_t before = data.TotalReads();
+  EXPECT_EQ(Walk(*Cursor), GroupZero());
+  // Each pair of neighbours may come in one read; nothing between pairs.
+  const std::int64_t length = Cursor->DataTable()->RecordLength();
+  EXPECT_LE(data.TotalReads() - before, static_cast<std::int64_t>(GroupZero().size() + 2) * length);
+  Cursor->DropFilter(filter);
+}
+
 // --- a filter walked as a key range of the active index -------------------------------------------------
 
 // What a walk shows: each record with its logical number, then the counts.
