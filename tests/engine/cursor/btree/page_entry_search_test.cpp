@@ -13,11 +13,14 @@
 #include "tests/engine/cursor/cursor_folder_fixture.h"
 #include "engine/core/storage/index_page.h"
 #include "engine/cursor/btree/page_entry_search.h"
+#include "tests/engine/cursor/btree/index_page_walk.h"
 
 namespace rovida {
 namespace {
 
 using testing_support::CursorFolderTest;
+using testing_support::IndexPageNumbers;
+using testing_support::KeysAroundPage;
 using testing_support::MakeField;
 using testing_support::NumberFields;
 
@@ -83,45 +86,6 @@ class PageEntrySearchTest : public CursorFolderTest {
     CursorFolderTest::TearDown();
   }
 
-  // Every page of the active index, the root first.
-  std::vector<std::int32_t> PageNumbers() {
-    std::vector<std::int32_t> numbers;
-    TPage* root = nullptr;
-    bool retry = false;
-    EXPECT_TRUE(Cursor->GetRootPage(root, retry));
-    if (root == nullptr) return numbers;
-    numbers.push_back(root->Number());
-    Cursor->PutIndexPage(root);
-    for (std::size_t at = 0; at < numbers.size(); ++at) {
-      TPage* page = nullptr;
-      EXPECT_TRUE(Cursor->GetIndexPage(numbers[at], page));
-      if (IsBranchPageType(page->PageType()))
-        for (std::int32_t k = 1; k <= page->NumberOfKeys(); ++k) numbers.push_back(page->GetRecordNumber(k));
-      Cursor->PutIndexPage(page);
-    }
-    return numbers;
-  }
-
-  // Each stored key, one below and one above it in its first and last
-  // bytes, and the lowest and highest keys there are.
-  static std::vector<Bytes> Probes(TPage& Page, std::int32_t KeySize) {
-    std::vector<Bytes> probes = {Bytes(KeySize, 0), Bytes(KeySize, 0xFF)};
-    for (std::int32_t k = 1; k <= Page.NumberOfKeys(); ++k) {
-      const Bytes key(Page.GetKey(k), Page.GetKey(k) + KeySize);
-      probes.push_back(key);
-      for (const std::size_t at : {std::size_t{0}, static_cast<std::size_t>(KeySize) - 1}) {
-        for (const int step : {-1, 1}) {
-          Bytes near = key;
-          const int value = near[at] + step;
-          if (value < 0 || value > 255) continue;
-          near[at] = static_cast<std::uint8_t>(value);
-          probes.push_back(near);
-        }
-      }
-    }
-    return probes;
-  }
-
   // The last entry whose key is not above Probe in plain byte order, 0
   // when there is none: one step at a time along the page.
   static std::int32_t WalkedAnswer(TPage& Page, const Bytes& Probe) {
@@ -151,7 +115,7 @@ TEST_F(PageEntrySearchTest, AnswersAsAWalkAlongEveryPageOfKeysUpToSixteenBytes) 
     if (c.KeySize > 0) {
       ASSERT_EQ(key_size, c.KeySize);
     }
-    const std::vector<std::int32_t> numbers = PageNumbers();
+    const std::vector<std::int32_t> numbers = IndexPageNumbers(*Cursor);
     // Branch pages above several leaves.
     ASSERT_GT(numbers.size(), 8u);
     std::int64_t probed = 0;
@@ -159,7 +123,7 @@ TEST_F(PageEntrySearchTest, AnswersAsAWalkAlongEveryPageOfKeysUpToSixteenBytes) 
       TPage* page = nullptr;
       ASSERT_TRUE(Cursor->GetIndexPage(number, page));
       const std::int32_t n = page->NumberOfKeys();
-      for (const Bytes& probe : Probes(*page, key_size)) {
+      for (const Bytes& probe : KeysAroundPage(*page, key_size, true)) {
         std::int32_t fast = -1;
         const bool handled = LastEntryNotAbove(*page, probe.data(), key_size, c.Index != 6, fast);
         ASSERT_EQ(handled, c.Handled);
