@@ -34,6 +34,20 @@ void* EngineReallocMem(void* block, std::size_t size) {
   return grown;
 }
 
+void* EngineShrinkMem(void* block, std::size_t size) noexcept {
+  const std::size_t held = SlabBlockSize(block);
+  if (held == 0 || size == 0 || size >= held) return block;
+  void* smaller = TakeSlabBlock(size);
+  if (smaller == nullptr) return block;
+  if (SlabBlockSize(smaller) >= held) {
+    GiveSlabBlock(smaller);
+    return block;
+  }
+  std::memcpy(smaller, block, size);
+  GiveSlabBlock(block);
+  return smaller;
+}
+
 void EngineFreeMem(void* block) noexcept {
   if (SlabBlockSize(block) > 0) {
     GiveSlabBlock(block);

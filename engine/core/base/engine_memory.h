@@ -17,6 +17,10 @@ void* EngineGetMem(std::size_t size);
 // and answers a null pointer.
 void* EngineReallocMem(void* block, std::size_t size);
 void EngineFreeMem(void* block) noexcept;
+// The first size bytes of a block from EngineGetMem in a smaller block
+// when the engine's block sizes have one (block itself is then freed),
+// else block itself: a resize never gives memory back.
+void* EngineShrinkMem(void* block, std::size_t size) noexcept;
 
 struct TEngineMemFree {
   void operator()(void* block) const noexcept { EngineFreeMem(block); }

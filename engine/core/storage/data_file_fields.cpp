@@ -96,6 +96,15 @@ TFieldDefinition* TDataFile::GetFieldDefinitionByPos(std::int32_t FieldIndex) co
 TFieldDefinition* TDataFile::GetFieldDefinitionByNumber(std::int16_t FieldNum) const {
   if (FieldNum == kRecordIDFieldPos) return FRecordIDField.get();
   if (FieldNum == kRecordHashFieldPos) return FRecordHashField.get();
+  // Fields are numbered by their place unless the table was restructured:
+  // a cursor asks for its key fields at every switch of index.
+  if (FieldNum >= 1 && static_cast<std::size_t>(FieldNum) <= FFieldDefinitions.size()) {
+    TFieldDefinition* placed = FFieldDefinitions[static_cast<std::size_t>(FieldNum) - 1].get();
+    if (placed->FieldNum == FieldNum) {
+      placed->FieldPos = FieldNum;
+      return placed;
+    }
+  }
   for (std::size_t i = 0; i < FFieldDefinitions.size(); ++i) {
     if (FFieldDefinitions[i]->FieldNum == FieldNum) {
       FFieldDefinitions[i]->FieldPos = static_cast<std::int16_t>(i + 1);

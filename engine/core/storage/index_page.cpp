@@ -233,6 +233,17 @@ void TPage::DeleteKey(std::int32_t& KeyCounter) {
   SetIsDirty(true);
 }
 
+void TPage::ReleaseSpareRoom() {
+  if (!IsKeyPage()) return;
+  const std::int32_t used = EntriesSize(FHeader.NumberOfKeys);
+  if (used <= 0 || FSize > used || used >= FBufferSize) return;
+  void* kept = EngineShrinkMem(FBuffer.get(), static_cast<std::size_t>(used));
+  if (kept == FBuffer.get()) return;
+  (void)FBuffer.release();
+  FBuffer = AdoptEngineBuffer(kept);
+  FBufferSize = used;
+}
+
 std::int32_t TPage::GetRecordNumber(std::int32_t KeyCounter) const {
   if (FHeader.NumberOfKeys == 0) return 0;
   CheckKeyCounter(KeyCounter);

@@ -57,6 +57,11 @@ class TPage : public TBuffer {
   void UpdateKey(const void* NewBuffer, std::int32_t KeyCounter);
   // KeyCounter stays, or becomes the new last entry.
   void DeleteKey(std::int32_t& KeyCounter);
+  // Gives back the memory past the page's entries. A page fills to its
+  // whole room; once split, the left half of keys written in order is
+  // seldom added to again, and a million of them would keep half their
+  // memory unused.
+  void ReleaseSpareRoom();
 
   std::int32_t GetRecordNumber(std::int32_t KeyCounter) const;
   void SetRecordNumber(std::int32_t KeyCounter, std::int32_t Value);

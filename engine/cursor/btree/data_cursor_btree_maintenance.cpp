@@ -10,6 +10,7 @@
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/key_byte_order.h"
+#include "engine/cursor/btree/page_entry_search.h"
 #include "engine/cursor/btree/page_probes.h"
 
 namespace rovida {
@@ -85,6 +86,7 @@ void RecalculateSplitSizes(TPage* Left, TPage* Right) {
 void TDataCursor::FindInsertPosition(TPage* Page, const std::uint8_t* Key,
                                      std::int32_t& KeyCounter) {
   if (Page->NumberOfKeys() == 0) RaiseIndexCorrupt();
+  if (LastEntryNotAbove(*Page, Key, FKeySize, FKeyBytewise, KeyCounter)) return;
   std::int32_t low = 1;
   std::int32_t high = Page->NumberOfKeys();
   KeyCounter = 0;
@@ -328,6 +330,7 @@ void TDataCursor::SplitPage(TPage* Old, TPage* New) {
     }
   }
   if (Old->PageDataOverflowed() || New->PageDataOverflowed()) RaiseIndexCorrupt();
+  Old->ReleaseSpareRoom();
 }
 
 void TDataCursor::PropagateFirstKey(TPage* Page, const std::uint8_t* Key) {

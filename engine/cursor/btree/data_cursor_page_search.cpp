@@ -1,9 +1,13 @@
 // TDataCursor: searches inside one index page. Binary searches take
 // mid = (low + high) div 2; the walks that track a range end or a target
 // position go entry by entry. Sequences count leaf keys to the left.
+#include <algorithm>
+
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
+#include "engine/cursor/btree/key_byte_order.h"
+#include "engine/cursor/btree/page_entry_search.h"
 #include "engine/cursor/btree/page_probes.h"
 
 namespace rovida {
@@ -16,6 +20,10 @@ bool IsLeaf(const TPage* Page) { return !IsBranchPageType(Page->PageType()); }
 
 void TDataCursor::FloorPageKey(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter) {
   if (Page->NumberOfKeys() == 0) RaiseIndexCorrupt();
+  if (LastEntryNotAbove(*Page, Key, FKeySize, FKeyBytewise, KeyCounter)) {
+    KeyCounter = std::max(KeyCounter, 1);
+    return;
+  }
   std::int32_t low = 1;
   std::int32_t high = Page->NumberOfKeys();
   KeyCounter = 1;
@@ -40,6 +48,14 @@ void TDataCursor::CeilingPageKey(TPage* Page, const std::uint8_t* Key, std::int3
   if (Page->NumberOfKeys() == 0) RaiseIndexCorrupt();
   if (!IsLeaf(Page)) {
     FloorPageKey(Page, Key, KeyCounter);
+    return;
+  }
+  // The first entry not below the key: the floor when it is the key, else
+  // the entry after it (the last when every key is below).
+  std::int32_t floor = 0;
+  if (LastEntryNotAbove(*Page, Key, FKeySize, FKeyBytewise, floor)) {
+    const bool equal = floor > 0 && CompareKeyBytes(Page->GetKey(floor), Key, FKeySize) == 0;
+    KeyCounter = equal ? floor : std::min<std::int32_t>(floor + 1, Page->NumberOfKeys());
     return;
   }
   std::int32_t low = 1;

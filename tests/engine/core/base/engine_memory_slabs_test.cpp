@@ -74,6 +74,31 @@ TEST(EngineMemorySlabs, ResizingKeepsTheBytesAcrossSlabsAndHeap) {
   for (int i = 72; i < 300; ++i) ASSERT_EQ(buffer[i], 0) << i;
 }
 
+// Shrinking moves the first bytes to a smaller block when there is one and
+// frees the larger; within one block size, and for heap blocks, the block
+// stays.
+TEST(EngineMemorySlabs, ShrinkingMovesToASmallerBlockOnlyWhenThereIsOne) {
+  if (kSlabsOnHeap) GTEST_SKIP() << "sanitizer build: blocks come from the heap";
+  auto* block = static_cast<std::uint8_t*>(EngineGetMem(1700));
+  ASSERT_EQ(SlabBlockSize(block), 1792u);
+  for (std::size_t i = 0; i < 1700; ++i) block[i] = static_cast<std::uint8_t>(i * 7);
+  EXPECT_EQ(EngineShrinkMem(block, 1600), block);
+  EXPECT_EQ(EngineShrinkMem(block, 0), block);
+  auto* smaller = static_cast<std::uint8_t*>(EngineShrinkMem(block, 855));
+  ASSERT_NE(smaller, block);
+  EXPECT_EQ(SlabBlockSize(smaller), 896u);
+  for (std::size_t i = 0; i < 855; ++i) ASSERT_EQ(smaller[i], static_cast<std::uint8_t>(i * 7)) << i;
+  // The larger block went back: it is the next of its size.
+  void* again = EngineGetMem(1700);
+  EXPECT_EQ(again, block);
+  EngineFreeMem(again);
+  EngineFreeMem(smaller);
+  void* heap = EngineGetMem(40000);
+  EXPECT_EQ(EngineShrinkMem(heap, 100), heap);
+  EngineFreeMem(heap);
+  EXPECT_EQ(EngineShrinkMem(nullptr, 10), nullptr);
+}
+
 // Blocks never overlap, also across slabs and between threads, and keep
 // what was written into them.
 TEST(EngineMemorySlabs, BlocksNeverOverlapAcrossSlabsAndThreads) {

@@ -537,6 +537,48 @@ TEST_F(IndexFileTest, PageRefusesBadCounts) {
   }
 }
 
+TEST_F(IndexFileTest, APageCutToItsEntriesKeepsThemAndGrowsAgain) {
+  File->AddSecondaryIndex(MakeIndex("ByCode", {1}, 5, true));
+  // As a split leaves a full leaf: its first half kept, its room given back.
+  const auto fill = [](TPage& Page, std::int32_t Count) {
+    std::vector<std::uint8_t> key(5, 0);
+    for (std::int32_t i = 0; i < Count; ++i) {
+      key[3] = static_cast<std::uint8_t>(i / 7);
+      key[4] = static_cast<std::uint8_t>(i * 3);
+      std::int32_t k = i;
+      Page.InsertKey(key.data(), k);
+      Page.SetRecordNumber(k, 1000 + i);
+    }
+  };
+  TPage cut(*File);
+  cut.Initialize(1);
+  cut.SetPageType(kPageTypeLeaf);
+  fill(cut, cut.MaximumKeys());
+  cut.SetNumberOfKeys(40);
+  cut.ReleaseSpareRoom();
+  TPage built(*File);
+  built.Initialize(1);
+  built.SetPageType(kPageTypeLeaf);
+  fill(built, 40);
+  std::vector<std::uint8_t> cut_bytes(1024, 0xAA);
+  std::vector<std::uint8_t> built_bytes(1024, 0x55);
+  cut.Write(cut_bytes.data());
+  built.Write(built_bytes.data());
+  EXPECT_EQ(cut_bytes, built_bytes);
+  // Entries added after the cut land as on any page.
+  std::vector<std::uint8_t> key(5, 0xEE);
+  for (TPage* page : {&cut, &built}) {
+    std::int32_t k = 40;
+    page->InsertKey(key.data(), k);
+    page->SetRecordNumber(k, 7);
+    EXPECT_EQ(page->GetRecordNumber(40), 1039);
+  }
+  cut.Write(cut_bytes.data());
+  built.Write(built_bytes.data());
+  EXPECT_EQ(cut_bytes, built_bytes);
+  EXPECT_EQ(cut.GetRecordNumber(41), 7);
+}
+
 TEST_F(IndexFileTest, BranchCountsAndStatistics) {
   File->AddSecondaryIndex(MakeIndex("ByCode", {1}, 5, true));
   TPage page(*File);

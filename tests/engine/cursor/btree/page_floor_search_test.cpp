@@ -10,11 +10,14 @@
 #include "tests/engine/cursor/cursor_folder_fixture.h"
 #include "engine/core/storage/index_page.h"
 #include "engine/cursor/btree/page_floor_search.h"
+#include "tests/engine/cursor/btree/index_page_walk.h"
 
 namespace rovida {
 namespace {
 
 using testing_support::CursorFolderTest;
+using testing_support::IndexPageNumbers;
+using testing_support::KeysAroundPage;
 using testing_support::MakeField;
 using testing_support::NumberFields;
 
@@ -68,45 +71,6 @@ class PageFloorSearchTest : public CursorFolderTest {
     CursorFolderTest::TearDown();
   }
 
-  // Every page of the active index, the root first.
-  std::vector<std::int32_t> PageNumbers() {
-    std::vector<std::int32_t> numbers;
-    TPage* root = nullptr;
-    bool retry = false;
-    EXPECT_TRUE(Cursor->GetRootPage(root, retry));
-    if (root == nullptr) return numbers;
-    numbers.push_back(root->Number());
-    Cursor->PutIndexPage(root);
-    for (std::size_t at = 0; at < numbers.size(); ++at) {
-      TPage* page = nullptr;
-      EXPECT_TRUE(Cursor->GetIndexPage(numbers[at], page));
-      if (IsBranchPageType(page->PageType()))
-        for (std::int32_t k = 1; k <= page->NumberOfKeys(); ++k) numbers.push_back(page->GetRecordNumber(k));
-      Cursor->PutIndexPage(page);
-    }
-    return numbers;
-  }
-
-  // Each stored key, one below and one above it in its last byte, and the
-  // lowest and highest keys there are.
-  static std::vector<Bytes> Probes(TPage& Page, std::int32_t KeySize) {
-    if (KeySize < 1) return {};
-    std::vector<Bytes> probes = {Bytes(KeySize, 0), Bytes(KeySize, 0xFF)};
-    for (std::int32_t k = 1; k <= Page.NumberOfKeys(); ++k) {
-      const Bytes key(Page.GetKey(k), Page.GetKey(k) + KeySize);
-      probes.push_back(key);
-      const std::size_t end = static_cast<std::size_t>(KeySize) - 1;
-      for (const int step : {-1, 1}) {
-        Bytes near = key;
-        const int last = near[end] + step;
-        if (last < 0 || last > 255) continue;
-        near[end] = static_cast<std::uint8_t>(last);
-        probes.push_back(near);
-      }
-    }
-    return probes;
-  }
-
   TDataCursor* Cursor = nullptr;
 };
 
@@ -120,14 +84,14 @@ TEST_F(PageFloorSearchTest, AnswersAsThePageSearchOnEveryPageOfShortKeys) {
     SCOPED_TRACE("index " + std::to_string(c.Index));
     Cursor->SetIndexPos(c.Index);
     ASSERT_EQ(Cursor->KeySize(), c.KeySize);
-    const std::vector<std::int32_t> numbers = PageNumbers();
+    const std::vector<std::int32_t> numbers = IndexPageNumbers(*Cursor);
     // Branch pages above several leaves.
     ASSERT_GT(numbers.size(), 8u);
     std::int32_t probed = 0;
     for (const std::int32_t number : numbers) {
       TPage* page = nullptr;
       ASSERT_TRUE(Cursor->GetIndexPage(number, page));
-      for (const Bytes& probe : Probes(*page, c.KeySize)) {
+      for (const Bytes& probe : KeysAroundPage(*page, c.KeySize)) {
         std::int32_t fast = -1;
         const bool handled = FloorEntryByLeadingBytes(*page, probe.data(), c.KeySize, true, fast);
         EXPECT_EQ(handled, c.Handled);
