@@ -108,6 +108,19 @@ bool WriteAllAt(TFileHandle Handle, std::int64_t Offset, const std::uint8_t* Byt
              static_cast<std::int32_t>(Count);
 }
 
+// Writes the slices from Offset on, as many a call as the system takes;
+// Offset moves past what was written.
+bool WriteSlices(TFileHandle Handle, std::int64_t& Offset, const std::vector<TWriteSlice>& Slices) {
+  for (std::size_t first = 0; first < Slices.size();) {
+    const std::size_t count = std::min(Slices.size() - first, kMaxWriteSlices);
+    CallTableWriteHook();
+    if (!WritePhysicalFileSlicesAt(Handle, Offset, Slices.data() + first, count)) return false;
+    for (std::size_t i = first; i < first + count; ++i) Offset += static_cast<std::int64_t>(Slices[i].Count);
+    first += count;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -336,14 +349,7 @@ bool TTableJournal::WritePieces() {
   slices.push_back({preamble, kPreambleSize});
   for (const TPiece& piece : FPieces) slices.push_back({piece.Bytes, piece.Count});
   std::int64_t offset = 0;
-  for (std::size_t first = 0; first < slices.size();) {
-    const std::size_t count = std::min(slices.size() - first, kMaxWriteSlices);
-    CallTableWriteHook();
-    if (!WritePhysicalFileSlicesAt(FHandle, offset, slices.data() + first, count)) return false;
-    for (std::size_t i = first; i < first + count; ++i) offset += static_cast<std::int64_t>(slices[i].Count);
-    first += count;
-  }
-  return true;
+  return WriteSlices(FHandle, offset, slices);
 }
 
 bool TTableJournal::StreamPieces() {
@@ -353,13 +359,7 @@ bool TTableJournal::StreamPieces() {
   std::int64_t offset = static_cast<std::int64_t>(kPreambleSize);
   std::uint32_t crc = 0;
   const auto write = [&] {
-    for (std::size_t first = 0; first < slices.size();) {
-      const std::size_t count = std::min(slices.size() - first, kMaxWriteSlices);
-      CallTableWriteHook();
-      if (!WritePhysicalFileSlicesAt(FHandle, offset, slices.data() + first, count)) return false;
-      for (std::size_t i = first; i < first + count; ++i) offset += static_cast<std::int64_t>(slices[i].Count);
-      first += count;
-    }
+    if (!WriteSlices(FHandle, offset, slices)) return false;
     slices.clear();
     return true;
   };
