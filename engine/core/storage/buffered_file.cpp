@@ -392,7 +392,9 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
     const bool backward = Direction == kReadDirectionBackward;
     const std::int32_t near = std::max(1, kReadAheadNearBytes / std::max(1, IOBlockSize()));
     if (FReadAheadStreams.WorthReadingAhead(BufferNum, backward, near)) {
-      count = std::min(GetReadAheadCount(DataCursor, Direction), IOBlocksUsed() - BufferNum + 1);
+      const std::int32_t first_run = std::max(1, kFirstReadAheadBytes / std::max(1, IOBlockSize()));
+      count = std::min({GetReadAheadCount(DataCursor, Direction), IOBlocksUsed() - BufferNum + 1,
+                        FReadAheadStreams.RunLimit(BufferNum, backward, near, first_run)});
       // A backward read never reaches before block 1.
       if (backward) count = std::min(count, BufferNum);
       count = std::max(count, 1);

@@ -269,6 +269,8 @@ class TBufferedFile : public TEngineFile {
   // Which misses read ahead (see TReadAheadStreams); a miss up to this
   // many bytes past a run continues it.
   static constexpr std::int32_t kReadAheadNearBytes = 4096;
+  // The most a run that starts a walk reads ahead.
+  static constexpr std::int32_t kFirstReadAheadBytes = 64 << 10;
   TReadAheadStreams FReadAheadStreams;
   // Set when a search for a victim found none; until a buffer can have
   // become clean and unheld again (a write-back, a release, a fresh read)

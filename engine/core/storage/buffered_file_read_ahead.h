@@ -7,9 +7,15 @@
 // one, in its direction), when the blocks the last run brought in beyond
 // the one asked for were used, or before any run is known; otherwise it
 // reads only the block asked for, and the walk reads ahead again as soon
-// as its next miss follows that block.
+// as its next miss follows that block. A run that starts a walk is kept
+// short, and each run that continues one may be twice as long as the run
+// it continues: a walk that reads one record and moves elsewhere (a cursor
+// put on its first record before it seeks a key) does not read megabytes
+// it never uses, and a long scan still reaches long runs within a few
+// misses.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -28,6 +34,23 @@ class TReadAheadStreams {
         return true;
     }
     return false;
+  }
+
+  // The blocks the miss may read ahead at most: FirstRun unless it
+  // continues a run, twice that run's length if it does.
+  std::int32_t RunLimit(std::int32_t Number, bool Backward, std::int32_t Near,
+                        std::int32_t FirstRun) const noexcept {
+    std::int32_t limit = FirstRun;
+    for (std::int32_t i = 0; i < FCount; ++i) {
+      const TRun& run = FRuns[static_cast<std::size_t>(i)];
+      if (run.Backward != Backward) continue;
+      if (Backward ? Number < run.First && run.First - Number <= Near
+                   : Number > run.Last && Number - run.Last <= Near) {
+        const std::int64_t twice = 2 * (static_cast<std::int64_t>(run.Last) - run.First + 1);
+        limit = std::max(limit, static_cast<std::int32_t>(std::min<std::int64_t>(twice, INT32_MAX)));
+      }
+    }
+    return limit;
   }
 
   // A run First .. Last read on a miss of Asked: it replaces the run it

@@ -108,6 +108,19 @@ bool WriteAllAt(TFileHandle Handle, std::int64_t Offset, const std::uint8_t* Byt
              static_cast<std::int32_t>(Count);
 }
 
+// Writes the slices from Offset on, as many a call as the system takes;
+// Offset moves past what was written.
+bool WriteSlices(TFileHandle Handle, std::int64_t& Offset, const std::vector<TWriteSlice>& Slices) {
+  for (std::size_t first = 0; first < Slices.size();) {
+    const std::size_t count = std::min(Slices.size() - first, kMaxWriteSlices);
+    CallTableWriteHook();
+    if (!WritePhysicalFileSlicesAt(Handle, Offset, Slices.data() + first, count)) return false;
+    for (std::size_t i = first; i < first + count; ++i) Offset += static_cast<std::int64_t>(Slices[i].Count);
+    first += count;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -124,6 +137,14 @@ thread_local TSpareBytes SpareBytes;
 // Regions at least this long of a file the journal can view are written
 // from the view, not copied: for them a slice costs less than the copy.
 constexpr std::int64_t kViewedRegionBytes = 2048;
+
+// Regions at least this long of other files are read when the journal is
+// written, through one buffer of StreamBytes reused for every stretch and
+// every commit of the thread: a large commit then neither holds all of its
+// old bytes in memory at once nor touches fresh memory for them.
+constexpr std::int64_t kStreamedRegionBytes = 64 << 10;
+constexpr std::size_t kStreamBytes = 256 << 10;
+thread_local std::unique_ptr<std::uint8_t[]> StreamBuffer;
 
 }  // namespace
 
@@ -180,7 +201,8 @@ std::uint8_t* TTableJournal::Grow(std::size_t Count) {
 void TTableJournal::AddPiece(const std::uint8_t* Bytes, std::size_t Count, bool InView) {
   if (Count == 0 && !FPieces.empty()) return;
   TPiece* last = FPieces.empty() ? nullptr : &FPieces.back();
-  if (last != nullptr && !InView && !last->InView && last->Bytes + last->Count == Bytes) {
+  if (last != nullptr && !InView && !last->InView && last->File == nullptr &&
+      last->Bytes + last->Count == Bytes) {
     last->Count += Count;
     return;
   }
@@ -225,12 +247,15 @@ void TTableJournal::AddFile(TBufferedFile& File, std::int64_t HeaderSize,
   // journal is written.
   std::vector<const std::uint8_t*>& views = FViews;
   views.assign(FRegions.size(), nullptr);
+  const auto streamed = [&](std::size_t r) {
+    return views[r] == nullptr && FRegions[r].Length >= kStreamedRegionBytes;
+  };
   std::size_t bytes = 2 + name.size() + 8 + 4;
   for (std::size_t r = 0; r < FRegions.size(); ++r) {
     const TRegion& region = FRegions[r];
     if (region.Length >= kViewedRegionBytes)
       views[r] = File.ViewOnDisk(region.Offset, static_cast<std::int32_t>(region.Length));
-    bytes += 8 + 4 + (views[r] != nullptr ? 0 : static_cast<std::size_t>(region.Length));
+    bytes += 8 + 4 + (views[r] != nullptr || streamed(r) ? 0 : static_cast<std::size_t>(region.Length));
   }
   Reserve(bytes);
   std::uint8_t* out = Grow(2 + name.size() + 8 + 4);
@@ -241,11 +266,15 @@ void TTableJournal::AddFile(TBufferedFile& File, std::int64_t HeaderSize,
   for (std::size_t r = 0; r < FRegions.size(); ++r) {
     const TRegion& region = FRegions[r];
     const auto length = static_cast<std::size_t>(region.Length);
-    out = Grow(8 + 4 + (views[r] != nullptr ? 0 : length));
+    const bool stream = streamed(r);
+    out = Grow(8 + 4 + (views[r] != nullptr || stream ? 0 : length));
     out = Put<std::int64_t>(out, region.Offset);
     out = Put<std::uint32_t>(out, static_cast<std::uint32_t>(region.Length));
     if (views[r] != nullptr) {
       AddPiece(views[r], length, true);
+    } else if (stream) {
+      FPieces.push_back({nullptr, length, false, &File, region.Offset});
+      FHasFilePieces = true;
     } else {
       // What this process wrote or read there last needs no second read.
       File.ReadOnDisk(region.Offset, static_cast<std::int32_t>(region.Length), out);
@@ -278,7 +307,8 @@ void TTableJournal::Seal(bool Sync) {
   std::uint64_t length = 0;
   std::uint32_t crc = 0;
   for (const TPiece& piece : FPieces) {
-    crc = Crc32Continue(crc, piece.Bytes, piece.Count);
+    // The check of a streamed body is taken as it is written.
+    if (!FHasFilePieces) crc = Crc32Continue(crc, piece.Bytes, piece.Count);
     length += piece.Count;
   }
   std::memcpy(bytes, kMagic, 4);
@@ -291,7 +321,15 @@ void TTableJournal::Seal(bool Sync) {
     FHandle = CreateOwnPhysicalFile(FFileName);
   }
   if (FHandle == kInvalidFileHandle) RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));
-  const bool written = WritePieces() && (!Sync || (FlushPhysicalFile(FHandle) && FlushPhysicalFolder(FFolder)));
+  bool written = false;
+  try {
+    written = (FHasFilePieces ? StreamPieces() : WritePieces()) &&
+              (!Sync || (FlushPhysicalFile(FHandle) && FlushPhysicalFolder(FFolder)));
+  } catch (...) {
+    // A region that could not be read: nothing of the tables was touched.
+    CloseAndDelete();
+    throw;
+  }
   if (!written) {
     CloseAndDelete();
     RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));
@@ -311,14 +349,47 @@ bool TTableJournal::WritePieces() {
   slices.push_back({preamble, kPreambleSize});
   for (const TPiece& piece : FPieces) slices.push_back({piece.Bytes, piece.Count});
   std::int64_t offset = 0;
-  for (std::size_t first = 0; first < slices.size();) {
-    const std::size_t count = std::min(slices.size() - first, kMaxWriteSlices);
-    CallTableWriteHook();
-    if (!WritePhysicalFileSlicesAt(FHandle, offset, slices.data() + first, count)) return false;
-    for (std::size_t i = first; i < first + count; ++i) offset += static_cast<std::int64_t>(slices[i].Count);
-    first += count;
+  return WriteSlices(FHandle, offset, slices);
+}
+
+bool TTableJournal::StreamPieces() {
+  if (!StreamBuffer) StreamBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(kStreamBytes);
+  std::uint8_t* const buffer = StreamBuffer.get();
+  std::vector<TWriteSlice> slices;
+  std::int64_t offset = static_cast<std::int64_t>(kPreambleSize);
+  std::uint32_t crc = 0;
+  const auto write = [&] {
+    if (!WriteSlices(FHandle, offset, slices)) return false;
+    slices.clear();
+    return true;
+  };
+  for (const TPiece& piece : FPieces) {
+    if (piece.File == nullptr) {
+      crc = Crc32Continue(crc, piece.Bytes, piece.Count);
+      slices.push_back({piece.Bytes, piece.Count});
+      continue;
+    }
+    for (std::size_t done = 0; done < piece.Count;) {
+      // What waits to be written may point into the buffer: out with it
+      // before the buffer takes the next stretch.
+      if (!write()) return false;
+      const std::size_t count = std::min(piece.Count - done, kStreamBytes);
+      {
+        TFileSectionLock section(*piece.File);
+        piece.File->ReadOnDisk(piece.Offset + static_cast<std::int64_t>(done), static_cast<std::int32_t>(count),
+                               buffer);
+      }
+      crc = Crc32Continue(crc, buffer, count);
+      slices.push_back({buffer, count});
+      done += count;
+    }
   }
-  return true;
+  if (!write()) return false;
+  // The preamble last: a journal stopped before it fails its magic and is
+  // only removed, as its writer had not touched the tables yet.
+  std::uint8_t* preamble = FBlocks.front().Bytes.get();
+  Put<std::uint32_t>(preamble + 12, crc);
+  return WriteAllAt(FHandle, 0, preamble, kPreambleSize);
 }
 
 void TTableJournal::CloseAndDelete() noexcept {
@@ -416,9 +487,9 @@ bool ReadSealedJournal(TFileHandle Handle, std::vector<std::uint8_t>& Body) {
 
 std::vector<std::uint8_t> TTableJournal::SealedBody() const {
   std::vector<std::uint8_t> body;
-  // The view's bytes are the tables' new ones by now: such a journal is
-  // read back from its file.
-  if (FHasViewPieces) {
+  // The view's bytes are the tables' new ones by now, and streamed ones
+  // were never kept: such a journal is read back from its file.
+  if (FHasViewPieces || FHasFilePieces) {
     if (FHandle == kInvalidFileHandle || !ReadSealedJournal(FHandle, body))
       RaiseJournalError(ROVIDA_READERR, FFolder, BaseName(FFileName));
     return body;

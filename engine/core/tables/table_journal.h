@@ -69,15 +69,22 @@ class TTableJournal {
   std::uint8_t* Grow(std::size_t Count);
   // Bytes of the body, in order: kept in the journal's own memory, or,
   // for long regions of a file no other process can change, left in the
-  // view of that file until the journal is written.
+  // view of that file until the journal is written. Long regions of other
+  // files (File set) are read when the journal is written, a stretch at a
+  // time through one small buffer, instead of all at once into memory.
   struct TPiece {
     const std::uint8_t* Bytes = nullptr;
     std::size_t Count = 0;
     bool InView = false;
+    TBufferedFile* File = nullptr;
+    std::int64_t Offset = 0;
   };
   void AddPiece(const std::uint8_t* Bytes, std::size_t Count, bool InView);
   // Writes preamble and body from offset 0, in one call when it can.
   bool WritePieces();
+  // Writes the body behind the preamble's place, reading the long regions
+  // as it goes, then the preamble with the length and check of it all.
+  bool StreamPieces();
   // The body as it went to disk, for a roll-back: from memory when all of
   // it is there, else read back from the journal file.
   std::vector<std::uint8_t> SealedBody() const;
@@ -96,6 +103,7 @@ class TTableJournal {
   std::vector<TBlock> FBlocks;
   std::vector<TPiece> FPieces;
   bool FHasViewPieces = false;
+  bool FHasFilePieces = false;
   std::uint32_t FFileCount = 0;
   std::vector<TRegion> FRegions;  // of the file being added
   std::vector<const std::uint8_t*> FViews;  // of its regions, where viewed

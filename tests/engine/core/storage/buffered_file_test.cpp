@@ -218,6 +218,30 @@ TEST_F(BufferCache, ReadsAheadOnlyForMissesThatContinueARunOrAfterARunWasUsed) {
   EXPECT_EQ(file_->Reads(), 9);
 }
 
+// A walk's first run reads 64 KB ahead, however many blocks the cursor
+// asks for; each run that continues it may read twice as many as the last.
+TEST_F(BufferCache, ReadAheadStartsShortAndDoublesAsTheWalkGoesOn) {
+  constexpr std::int32_t kFirstRun = (64 << 10) / TBlockFile::kBlockSize;
+  constexpr std::int32_t kBlocks = 5 * kFirstRun;
+  file_->MaxBuffers = 2 * kBlocks;
+  file_->ReadAhead = kBlocks;
+  Fill(kBlocks);
+  file_->PutBuffer(Get(1, true, kReadDirectionForward));
+  EXPECT_EQ(file_->TotalReads(), std::int64_t{kFirstRun} * TBlockFile::kBlockSize);
+  file_->PutBuffer(Get(kFirstRun + 1, true, kReadDirectionForward));
+  EXPECT_EQ(file_->TotalReads(), std::int64_t{3 * kFirstRun} * TBlockFile::kBlockSize);
+  // The third run would be four first runs long: the file ends first.
+  file_->PutBuffer(Get(3 * kFirstRun + 1, true, kReadDirectionForward));
+  EXPECT_EQ(file_->TotalReads(), std::int64_t{kBlocks} * TBlockFile::kBlockSize);
+  EXPECT_EQ(file_->Reads(), 3);
+  // The last run was used; a miss elsewhere reads ahead, but starts short.
+  Touch(3 * kFirstRun + 2);
+  file_->FreeBuffers();
+  file_->PutBuffer(Get(2 * kFirstRun, true, kReadDirectionBackward));
+  EXPECT_EQ(file_->Reads(), 4);
+  EXPECT_EQ(file_->TotalReads(), std::int64_t{kBlocks + kFirstRun} * TBlockFile::kBlockSize);
+}
+
 TEST_F(BufferCache, ReadAheadGivesBuffersOnlyToTheSelectedBlocks) {
   file_->ReadAhead = 6;
   Fill(8);

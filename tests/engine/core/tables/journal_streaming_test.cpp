@@ -1,0 +1,195 @@
+// A commit that rewrites a long stretch of a shared table: the journal reads
+// those old bytes as it writes itself, a stretch at a time, and seals itself
+// with its preamble last. Stopped or failing at any write, the tables come
+// back as before or stand as after, and a journal left behind is either
+// whole, its check right, or one the next opener only removes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/tables/data_directory.h"
+#include "engine/core/storage/data_record.h"
+#include "engine/core/storage/table_write_hook.h"
+#include "tests/engine/core/tables/data_directory_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::AppendRecord;
+using testing_support::CreateShopTable;
+using testing_support::OpenShared;
+using testing_support::RunInChild;
+using testing_support::TestSession;
+using testing_support::TTestFolder;
+
+// Enough records for a region of old bytes several times the journal's
+// reading buffer.
+constexpr int kRecords = 12000;
+constexpr std::size_t kLastUpdatedAt = 63;
+
+using TFiles = std::map<std::string, std::vector<std::uint8_t>>;
+
+// The table files; the data header's time of the last write is left out.
+TFiles TableFiles(const TTestFolder& Folder) {
+  TFiles files;
+  for (const char* ext : {".dat", ".idx"})
+    for (const std::string& name : Folder.Files(ext)) {
+      auto bytes = Folder.Bytes(name);
+      if (std::string(ext) == ".dat" && bytes.size() >= kLastUpdatedAt + 8)
+        std::fill(bytes.begin() + kLastUpdatedAt, bytes.begin() + kLastUpdatedAt + 8, 0);
+      files[name] = bytes;
+    }
+  return files;
+}
+
+void CreateManyRecords(const TTestFolder& Folder) {
+  TDataDirectory setup(TestSession(), "Shop", Folder.Path);
+  CreateShopTable(setup, "clientes");
+  TDataTable& table = OpenShared(setup, "clientes");
+  for (int id = 1; id <= kRecords; ++id) AppendRecord(table, id);
+  table.FlushBuffers(false, false, false, false, false);
+  setup.CloseDataTable(table, false, false, false, false);
+}
+
+// Every record rewritten in one transaction of the shared table.
+int RewriteEveryRecord(const std::string& Path) {
+  TDataDirectory directory(TestSession(), "Shop", Path);
+  TDataTable& table = OpenShared(directory, "clientes");
+  directory.StartTransaction(false);
+  for (std::int32_t number = 1; number <= kRecords; ++number) {
+    TBuffer* record = nullptr;
+    table.GetRecord(nullptr, number, false, 0, record);
+    static_cast<TRecord*>(record)->SetID(50000 + number);
+    record->SetIsDirty(true);
+    table.PutRecord(record);
+  }
+  directory.CommitTransaction(false, true, false);
+  directory.CloseDataTable(table, false, false, false, false);
+  return 0;
+}
+
+int WritesLeft = 0;
+void StopAfterWrites() {
+  if (--WritesLeft < 0) ::_exit(7);
+}
+int WritesSeen = 0;
+void CountWrites() { ++WritesSeen; }
+int FailAtWrite = 0;
+void FailAfterWrites() {
+  if (--FailAtWrite < 0) throw std::runtime_error("write refused");
+}
+
+std::uint64_t LittleEndian(const std::vector<std::uint8_t>& Bytes, std::size_t At, int Count) {
+  std::uint64_t value = 0;
+  for (int i = Count - 1; i >= 0; --i) value = (value << 8) | Bytes[At + static_cast<std::size_t>(i)];
+  return value;
+}
+
+class JournalStreaming : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateManyRecords(folder_);
+    before_ = TableFiles(folder_);
+    for (const auto& entry : before_) raw_before_[entry.first] = folder_.Bytes(entry.first);
+  }
+  void Restore() {
+    for (const auto& [name, bytes] : raw_before_) folder_.Put(name, bytes);
+    for (const std::string& name : folder_.Files(".jnl")) std::filesystem::remove(folder_.Path + name);
+  }
+  // Writes of the whole commit, to the journal and the tables.
+  int CountCommitWrites() {
+    return RunInChild([&] {
+      SetTableWriteHook(CountWrites);
+      RewriteEveryRecord(folder_.Path);
+      return WritesSeen;
+    });
+  }
+
+  TTestFolder folder_;
+  TFiles before_;
+  TFiles raw_before_;
+};
+
+TEST_F(JournalStreaming, ACommitStoppedAtAnyWriteIsRolledBackOrWhole) {
+  const int total = CountCommitWrites();
+  ASSERT_GT(total, 4);
+  ASSERT_LT(total, 250);
+  const TFiles after = TableFiles(folder_);
+  ASSERT_NE(after, before_);
+
+  int rolled_back = 0;
+  int written = 0;
+  int sealed = 0;
+  for (int limit = 0; limit <= total; ++limit) {
+    SCOPED_TRACE("stopped after write " + std::to_string(limit));
+    Restore();
+    const int code = RunInChild([&] {
+      WritesLeft = limit;
+      SetTableWriteHook(StopAfterWrites);
+      return RewriteEveryRecord(folder_.Path);
+    });
+    EXPECT_TRUE(code == 7 || (code == 0 && limit == total)) << code;
+    // A journal that carries the magic carries its whole body and its check.
+    for (const std::string& name : folder_.Files(".jnl")) {
+      const std::vector<std::uint8_t> bytes = folder_.Bytes(name);
+      if (bytes.size() < 16 || std::string(bytes.begin(), bytes.begin() + 4) != "RVJ2") continue;
+      ++sealed;
+      EXPECT_EQ(LittleEndian(bytes, 4, 8), bytes.size() - 16);
+      const uLong crc = ::crc32(0L, bytes.data() + 16, static_cast<uInt>(bytes.size() - 16));
+      EXPECT_EQ(LittleEndian(bytes, 12, 4), crc);
+    }
+    ASSERT_EQ(RunInChild([&] {
+                TDataDirectory directory(TestSession(), "Shop", folder_.Path);
+                TDataTable& table = OpenShared(directory, "clientes");
+                table.CheckHeaders();
+                const bool counts = table.RecordCount() == table.PhysicalRecordsUsed();
+                directory.CloseDataTable(table, false, false, false, false);
+                return counts ? 0 : 1;
+              }),
+              0);
+    EXPECT_TRUE(folder_.Files(".jnl").empty());
+    const TFiles now = TableFiles(folder_);
+    if (now == before_) {
+      ++rolled_back;
+    } else {
+      EXPECT_EQ(now, after);
+      ++written;
+    }
+  }
+  EXPECT_GT(rolled_back, 1);
+  EXPECT_GT(written, 0);
+  EXPECT_GT(sealed, 0);
+}
+
+// A failed write rolls back in the same process: the old bytes it streamed
+// were never kept in memory, so they come back from the journal's file.
+TEST_F(JournalStreaming, AFailedCommitPutsTheStreamedOldBytesBack) {
+  const int total = CountCommitWrites();
+  ASSERT_GT(total, 4);
+  for (int limit = 1; limit < total; ++limit) {
+    SCOPED_TRACE("failed at write " + std::to_string(limit));
+    Restore();
+    const int code = RunInChild([&] {
+      FailAtWrite = limit;
+      SetTableWriteHook(FailAfterWrites);
+      try {
+        RewriteEveryRecord(folder_.Path);
+      } catch (const std::runtime_error&) {
+        return 0;
+      }
+      return 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(TableFiles(folder_), before_);
+    EXPECT_TRUE(folder_.Files(".jnl").empty());
+  }
+}
+
+}  // namespace
+}  // namespace rovida
