@@ -116,4 +116,17 @@ inline int RunInChild(const std::function<int()>& Body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Opens the table in a fresh child process, as the next user of the folder would (rolling back
+// any half-done write on the way); 0 when its headers check clean and its counts agree.
+inline int ReopenedTableChecksClean(const std::string& Path, const std::string& Name) {
+  return RunInChild([&] {
+    TDataDirectory directory(TestSession(), "Shop", Path);
+    TDataTable& table = OpenShared(directory, Name);
+    table.CheckHeaders();
+    const bool counts = table.RecordCount() == table.PhysicalRecordsUsed();
+    directory.CloseDataTable(table, false, false, false, false);
+    return counts ? 0 : 1;
+  });
+}
+
 }  // namespace rovida::testing_support

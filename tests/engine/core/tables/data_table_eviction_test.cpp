@@ -23,6 +23,7 @@ namespace {
 using testing_support::AppendRecord;
 using testing_support::CreateShopTable;
 using testing_support::OpenShared;
+using testing_support::ReopenedTableChecksClean;
 using testing_support::RunInChild;
 using testing_support::TestSession;
 using testing_support::TTestFolder;
@@ -188,15 +189,7 @@ void ExpectStoppedAnywhereAsBeforeOrAfter(int (*Write)(const std::string&)) {
     });
     EXPECT_TRUE(code == 7 || (code == 0 && limit == total)) << code;
     // The next opener rolls a half-done write back; the table checks clean.
-    ASSERT_EQ(RunInChild([&] {
-                TDataDirectory directory(TestSession(), "Shop", folder.Path);
-                TDataTable& table = OpenShared(directory, "clientes");
-                table.CheckHeaders();
-                const bool counts = table.RecordCount() == table.PhysicalRecordsUsed();
-                directory.CloseDataTable(table, false, false, false, false);
-                return counts ? 0 : 1;
-              }),
-              0);
+    ASSERT_EQ(ReopenedTableChecksClean(folder.Path, "clientes"), 0);
     EXPECT_TRUE(folder.Files(".jnl").empty());
     const auto now = TableFiles(folder);
     if (now == before) {

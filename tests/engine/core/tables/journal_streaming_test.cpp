@@ -24,6 +24,7 @@ namespace {
 using testing_support::AppendRecord;
 using testing_support::CreateShopTable;
 using testing_support::OpenShared;
+using testing_support::ReopenedTableChecksClean;
 using testing_support::RunInChild;
 using testing_support::TestSession;
 using testing_support::TTestFolder;
@@ -144,15 +145,7 @@ TEST_F(JournalStreaming, ACommitStoppedAtAnyWriteIsRolledBackOrWhole) {
       const uLong crc = ::crc32(0L, bytes.data() + 16, static_cast<uInt>(bytes.size() - 16));
       EXPECT_EQ(LittleEndian(bytes, 12, 4), crc);
     }
-    ASSERT_EQ(RunInChild([&] {
-                TDataDirectory directory(TestSession(), "Shop", folder_.Path);
-                TDataTable& table = OpenShared(directory, "clientes");
-                table.CheckHeaders();
-                const bool counts = table.RecordCount() == table.PhysicalRecordsUsed();
-                directory.CloseDataTable(table, false, false, false, false);
-                return counts ? 0 : 1;
-              }),
-              0);
+    ASSERT_EQ(ReopenedTableChecksClean(folder_.Path, "clientes"), 0);
     EXPECT_TRUE(folder_.Files(".jnl").empty());
     const TFiles now = TableFiles(folder_);
     if (now == before_) {
