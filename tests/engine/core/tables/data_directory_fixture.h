@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,32 @@ inline int RunInChild(const std::function<int()>& Body) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Table write hooks of the kill tests: stop the process after WritesLeft
+// writes, or count the writes a change makes.
+inline int WritesLeft = 0;
+inline void StopAfterWrites() {
+  if (--WritesLeft < 0) ::_exit(7);
+}
+inline int WritesSeen = 0;
+inline void CountWrites() { ++WritesSeen; }
+
+using TTableFileBytes = std::map<std::string, std::vector<std::uint8_t>>;
+
+// The table files of the folder; the data header's time of the last write
+// is left out, since it differs from one run to the next.
+inline TTableFileBytes TableFiles(const TTestFolder& Folder) {
+  constexpr std::size_t kLastUpdatedAt = 63;
+  TTableFileBytes files;
+  for (const char* ext : {".dat", ".idx", ".blb"})
+    for (const std::string& name : Folder.Files(ext)) {
+      auto bytes = Folder.Bytes(name);
+      if (std::string(ext) == ".dat" && bytes.size() >= kLastUpdatedAt + 8)
+        std::fill(bytes.begin() + kLastUpdatedAt, bytes.begin() + kLastUpdatedAt + 8, 0);
+      files[name] = bytes;
+    }
+  return files;
 }
 
 // Opens the table in a fresh child process, as the next user of the folder would (rolling back

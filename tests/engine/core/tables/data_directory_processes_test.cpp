@@ -20,8 +20,11 @@ using testing_support::AppendRecord;
 using testing_support::CreateShopTable;
 using testing_support::OpenShared;
 using testing_support::RunInChild;
+using testing_support::StopAfterWrites;
+using testing_support::TableFiles;
 using testing_support::TestSession;
 using testing_support::TTestFolder;
+using testing_support::WritesLeft;
 
 // One byte each way between two processes.
 class TPipe {
@@ -265,27 +268,6 @@ TEST(DataDirectoryProcesses, FullTransactionHoldsTheRegionsSeenFromAnotherProces
 }
 
 // --- commits stopped half-way -------------------------------------------------------
-
-int WritesLeft = 0;
-void StopAfterWrites() {
-  if (--WritesLeft < 0) ::_exit(7);
-}
-
-constexpr std::size_t kLastUpdatedAt = 63;
-
-// The table files of the folder; the data header's time of the last write
-// is left out, since it differs from one run to the next.
-std::map<std::string, std::vector<std::uint8_t>> TableFiles(const TTestFolder& Folder) {
-  std::map<std::string, std::vector<std::uint8_t>> files;
-  for (const char* ext : {".dat", ".idx", ".blb"})
-    for (const std::string& name : Folder.Files(ext)) {
-      auto bytes = Folder.Bytes(name);
-      if (std::string(ext) == ".dat" && bytes.size() >= kLastUpdatedAt + 8)
-        std::fill(bytes.begin() + kLastUpdatedAt, bytes.begin() + kLastUpdatedAt + 8, 0);
-      files[name] = bytes;
-    }
-  return files;
-}
 
 // Stops CommitBothTables after its first commit.
 constexpr int kFirstCommitOnly = -2;

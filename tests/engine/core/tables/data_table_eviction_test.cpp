@@ -21,12 +21,17 @@ namespace rovida {
 namespace {
 
 using testing_support::AppendRecord;
+using testing_support::CountWrites;
 using testing_support::CreateShopTable;
 using testing_support::OpenShared;
 using testing_support::ReopenedTableChecksClean;
 using testing_support::RunInChild;
+using testing_support::StopAfterWrites;
+using testing_support::TableFiles;
 using testing_support::TestSession;
 using testing_support::TTestFolder;
+using testing_support::WritesLeft;
+using testing_support::WritesSeen;
 
 constexpr std::int32_t kTinyCache = 2;
 constexpr int kAppended = 8;
@@ -57,28 +62,6 @@ class TTinyCaches {
   std::int32_t FIndex = 0;
   std::int32_t FBlob = 0;
 };
-
-int WritesLeft = 0;
-void StopAfterWrites() {
-  if (--WritesLeft < 0) ::_exit(7);
-}
-int WritesSeen = 0;
-void CountWrites() { ++WritesSeen; }
-
-constexpr std::size_t kLastUpdatedAt = 63;
-
-// The table files; the data header's time of the last write is left out.
-std::map<std::string, std::vector<std::uint8_t>> TableFiles(const TTestFolder& Folder) {
-  std::map<std::string, std::vector<std::uint8_t>> files;
-  for (const char* ext : {".dat", ".idx", ".blb"})
-    for (const std::string& name : Folder.Files(ext)) {
-      auto bytes = Folder.Bytes(name);
-      if (std::string(ext) == ".dat" && bytes.size() >= kLastUpdatedAt + 8)
-        std::fill(bytes.begin() + kLastUpdatedAt, bytes.begin() + kLastUpdatedAt + 8, 0);
-      files[name] = bytes;
-    }
-  return files;
-}
 
 // Dirties record 1 (already on disk), appends kAppended records and three
 // index pages, then flushes: one write of the table outside a transaction.

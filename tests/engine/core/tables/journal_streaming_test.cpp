@@ -22,32 +22,23 @@ namespace rovida {
 namespace {
 
 using testing_support::AppendRecord;
+using testing_support::CountWrites;
 using testing_support::CreateShopTable;
 using testing_support::OpenShared;
 using testing_support::ReopenedTableChecksClean;
 using testing_support::RunInChild;
+using testing_support::StopAfterWrites;
+using testing_support::TableFiles;
 using testing_support::TestSession;
 using testing_support::TTestFolder;
+using testing_support::WritesLeft;
+using testing_support::WritesSeen;
 
 // Enough records for a region of old bytes several times the journal's
 // reading buffer.
 constexpr int kRecords = 12000;
-constexpr std::size_t kLastUpdatedAt = 63;
 
-using TFiles = std::map<std::string, std::vector<std::uint8_t>>;
-
-// The table files; the data header's time of the last write is left out.
-TFiles TableFiles(const TTestFolder& Folder) {
-  TFiles files;
-  for (const char* ext : {".dat", ".idx"})
-    for (const std::string& name : Folder.Files(ext)) {
-      auto bytes = Folder.Bytes(name);
-      if (std::string(ext) == ".dat" && bytes.size() >= kLastUpdatedAt + 8)
-        std::fill(bytes.begin() + kLastUpdatedAt, bytes.begin() + kLastUpdatedAt + 8, 0);
-      files[name] = bytes;
-    }
-  return files;
-}
+using TFiles = testing_support::TTableFileBytes;
 
 void CreateManyRecords(const TTestFolder& Folder) {
   TDataDirectory setup(TestSession(), "Shop", Folder.Path);
@@ -75,12 +66,6 @@ int RewriteEveryRecord(const std::string& Path) {
   return 0;
 }
 
-int WritesLeft = 0;
-void StopAfterWrites() {
-  if (--WritesLeft < 0) ::_exit(7);
-}
-int WritesSeen = 0;
-void CountWrites() { ++WritesSeen; }
 int FailAtWrite = 0;
 void FailAfterWrites() {
   if (--FailAtWrite < 0) throw std::runtime_error("write refused");
