@@ -7,14 +7,22 @@
 // the probes choose their half without a branch.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/core/storage/index_page.h"
 #include "engine/core/storage/index_page_format.h"
-#include "engine/cursor/btree/page_floor_search.h"
 
 namespace rovida {
+
+// The first eight bytes at Bytes as a number that orders as the bytes do.
+inline std::uint64_t LeadingKeyBytes(const std::uint8_t* Bytes) {
+  std::uint64_t value = 0;
+  std::memcpy(&value, Bytes, sizeof value);
+  if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+  return value;
+}
 
 namespace page_entry_search {
 
