@@ -618,6 +618,35 @@ TEST_F(CursorFilterKeyPlaceTest, EveryUseOfAListedPlaceAnswersAsTheWalkThroughTh
            if (CodeOf(other, record) == codes[6]) other.DeleteRecord(record.data());
          return std::vector<std::int32_t>{Cursor->RecordNumber()};
        }},
+      {"another session writes ahead and behind", [this, &codes]() {
+         // Another session stands for another process: its commits reach
+         // this cursor by the table's change stamps only.
+         TDataSession session(GetDataEngine());
+         TDataDirectory directory(session, "shop", Folder);
+         TDataCursor& other = TDataCursor::Create(directory);
+         other.SetTableName("items");
+         other.OpenCursor();
+         other.SetIndexPos(kPrimary);
+         Bytes record(other.RecordSize());
+         other.SetToBegin();
+         while (other.GetNextRecord(record.data()) == 0) {
+           const std::int32_t code = CodeOf(other, record);
+           if (code == codes[7]) {
+             other.DeleteRecord(record.data());
+           } else if (code == codes[2] || code == codes[9] || code == codes[11] || code == kRows - 5) {
+             // Out of the group, a key moved on, a far record in.
+             ASSERT_EQ(other.GetCurrentRecord(record.data(), true), 0);
+             const std::int32_t group = code == codes[9] ? 4 : 0;
+             const std::int32_t moved = code == codes[11] ? kRows + 20 : code == codes[2] ? -9 : code;
+             other.PutField(kGroup, record.data(), &group);
+             other.PutField(kCode, record.data(), &moved);
+             other.ModifyRecord(record.data());
+           }
+         }
+         Append(other, kRows + 30, 0);
+         other.Destroy();
+         return std::vector<std::int32_t>{Cursor->RecordNumber()};
+       }},
   };
   for (const auto& [name, use] : uses) {
     SCOPED_TRACE(name);
