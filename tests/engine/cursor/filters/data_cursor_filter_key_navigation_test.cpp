@@ -635,7 +635,7 @@ TEST_F(CursorFilterKeyPlaceTest, EveryUseOfAListedPlaceAnswersAsTheWalkThroughTh
              other.DeleteRecord(record.data());
            } else if (code == codes[2] || code == codes[9] || code == codes[11] || code == kRows - 5) {
              // Out of the group, a key moved on, a far record in.
-             ASSERT_EQ(other.GetCurrentRecord(record.data(), true), 0);
+             EXPECT_EQ(other.GetCurrentRecord(record.data(), true), 0);
              const std::int32_t group = code == codes[9] ? 4 : 0;
              const std::int32_t moved = code == codes[11] ? kRows + 20 : code == codes[2] ? -9 : code;
              other.PutField(kGroup, record.data(), &group);
