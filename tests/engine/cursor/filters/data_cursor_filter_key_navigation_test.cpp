@@ -530,11 +530,11 @@ class CursorFilterKeyPlaceTest : public CursorFilterKeyNavigationTest {
   }
 
   // The current record, locked, with Field set to Value, written back.
-  void ModifyCurrent(std::uint16_t Field, std::int32_t Value) {
+  void ModifyCurrent(std::uint16_t Field, std::int32_t Value, bool RefreshFilters = true) {
     Bytes record(Cursor->CurrentRecordBuffer(), Cursor->CurrentRecordBuffer() + Cursor->RecordSize());
     ASSERT_EQ(Cursor->GetCurrentRecord(record.data(), true), 0);
     Cursor->PutField(Field, record.data(), &Value);
-    Cursor->ModifyRecord(record.data());
+    Cursor->ModifyRecord(record.data(), true, RefreshFilters);
   }
 };
 
@@ -594,6 +594,13 @@ TEST_F(CursorFilterKeyPlaceTest, EveryUseOfAListedPlaceAnswersAsTheWalkThroughTh
       {"key moved ahead", [this]() {
          ModifyCurrent(kCode, kRows + 7);
          return std::vector<std::int32_t>{Cursor->RecordNumber()};
+       }},
+      {"key moved, filters left as they were", [this]() {
+         // The list still names the record by its old key: the walk from
+         // the start must find it at its new place only.
+         ModifyCurrent(kCode, kRows + 7, false);
+         Cursor->SetToBegin();
+         return std::vector<std::int32_t>{};
        }},
       {"left the filter", [this]() {
          ModifyCurrent(kGroup, 3);
