@@ -94,6 +94,7 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
     FFiltersInEffect = false;
     FFilterRecordCount = 0;
     FFilterKeyPos = 0;
+    FFilterKeyPending = false;
     FBOF = false;
     FEOF = false;
     if (table.MissingIndex()) {
@@ -146,6 +147,7 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   FSparePage.reset();
   FCurKeyCounter = 0;
   FSequenceNumber = 0;
+  FFilterKeyPending = false;
   FBeginSequenceNumber = 0;
   FEndSequenceNumber = 0;
   FFilterRecordCount = 0;

@@ -507,8 +507,22 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool FFilterBitmapsStale = false;
   std::unique_ptr<TRecordsBitmap> FFilterBitmap;
   std::int32_t FFilterKeyIndexPos = 0;
+  // Each entry: the key (FKeySize bytes), then its record's number.
   std::vector<std::vector<std::uint8_t>> FFilterKeys;
   std::int32_t FFilterKeyPos = 0;
+  // The cursor stands on the listed key FPendingKey of record
+  // FPendingRecord, while its leaf, key counter and logical number are
+  // still those of an earlier place: SettleFilterKey descends to it when
+  // one of them is asked for.
+  bool FFilterKeyPending = false;
+  std::int32_t FPendingRecord = 0;
+  TKeyBuffer FPendingKey{};
+  // The record a landing on a list entry read to check it: the current
+  // record, while FLandingRead, for the navigation call that landed.
+  std::vector<std::uint8_t> FLandingRecord;
+  bool FLandingRead = false;
+  // The current record is that landing's, checked: the next check is spared.
+  bool FLandingChecked = false;
   double FFilterExecutionTime = 0;
   std::unique_ptr<TRecordsBitmap> FRangeBitmap;
   std::vector<TBlobBufferPtr> FBlobBuffers;
@@ -627,6 +641,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void ClearFilterKeys() noexcept;
   // Index is the entry, or where the key would go.
   bool FindFilterKey(const std::uint8_t* Key, std::int32_t& Index);
+  // A new list entry: Key, then RecordNumber.
+  std::vector<std::uint8_t> FilterKeyEntry(const std::uint8_t* Key, std::int32_t RecordNumber) const;
+  std::int32_t FilterKeyRecord(std::size_t Entry) const noexcept;
+  // Every reader of the cursor's leaf, key counter or logical number calls
+  // this first: a pending list entry becomes the cursor's place.
+  void SettleFilterKey();
 
   // Full-text index parameters, loaded once and written at close.
   void GetTextIndexParams();
@@ -924,6 +944,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // false when the list no longer leads into the index.
   bool SetToFilterKey(std::int32_t Count, bool Relative);
   bool StepWithinLeaf(const std::uint8_t* Key);
+  // Stands on list entry Entry without a descent, when its record still
+  // holds the listed key; else the cursor stays where it was.
+  bool LandOnFilterKey(std::int32_t Entry, int Direction);
+  // Whether the record read for a pending entry is still that entry's
+  // (live, with the listed key); when not, the cursor settles.
+  void CheckPendingRecord();
   void ReadCurrentRecord(std::uint8_t Direction);
   // Record writes, split by step.
   // After an append or a delete: the cursor stands where the insert left

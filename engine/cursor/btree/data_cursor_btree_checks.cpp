@@ -136,6 +136,7 @@ std::int32_t TDataCursor::RecordCount() {
 
 std::int32_t TDataCursor::RecordNumber() {
   if (IsRemote()) return FSequenceNumber;
+  SettleFilterKey();
   if (RecordCount() == 0 || FSequenceNumber <= 0) return 0;
   // A filter's records keep their place in the whole index, also when
   // walked as a key range.
@@ -147,6 +148,8 @@ std::int32_t TDataCursor::PhysicalRecordNumber() {
   if (IsRemote()) return FCurRecordNumber;
   if (RecordCount() == 0) return 0;
   if (FIndexPos == kIndexPosPhysical) return FCurRecordNumber;
+  // A pending list entry names its record itself.
+  if (FFilterKeyPending) return FPendingRecord;
   TPage* page = CurrentPageObject();
   if (!page || FCurKeyCounter < 1 || FCurKeyCounter > page->NumberOfKeys()) return 0;
   return page->GetRecordNumber(FCurKeyCounter);

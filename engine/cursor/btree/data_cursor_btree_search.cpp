@@ -43,6 +43,7 @@ void TDataCursor::TakePosition(TPage* Page, std::int32_t KeyCounter, std::int32_
   FCurrentPage->Copy(*Page);
   FCurKeyCounter = KeyCounter;
   FSequenceNumber = Sequence;
+  FFilterKeyPending = false;
   FBOF = false;
   FEOF = AtEOF;
 }
@@ -310,6 +311,7 @@ bool TDataCursor::FindExactKey(const std::uint8_t* KeyBuffer) {
     if (!FCurrentPage) FCurrentPage = CreatePageBuffer();
     FCurrentPage->Copy(*leaf.get());
     FCurKeyCounter = k;
+    FFilterKeyPending = false;
     FBOF = false;
     FEOF = false;
     return true;

@@ -213,6 +213,7 @@ std::int32_t TDataCursor::CountConsecutiveRecords(TPage* Page, std::int32_t MaxC
 }
 
 std::uint8_t* TDataCursor::CurrentKey() {
+  SettleFilterKey();
   TPage* page = CurrentPageObject();
   if (!page || FCurKeyCounter < 1 || FCurKeyCounter > page->NumberOfKeys()) return nullptr;
   return page->GetKey(FCurKeyCounter);

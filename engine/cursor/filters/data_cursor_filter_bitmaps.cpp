@@ -205,9 +205,9 @@ void TDataCursor::BuildFilterKeys() {
     if (!ReadFilterRecord(number, record, FFilterBitmap.get()) ||
         GetRecordStatus(record.data()) == kRecordFree)
       continue;
-    std::vector<std::uint8_t> key(FKeySize, 0);
+    TKeyBuffer key{};
     GetKeyValues(record.data(), key.data());
-    FFilterKeys.push_back(std::move(key));
+    FFilterKeys.push_back(FilterKeyEntry(key.data(), number));
   }
   const auto before = [this](const std::vector<std::uint8_t>& A, const std::vector<std::uint8_t>& B) {
     return CompareKeys(A.data(), B.data(), FKeySize) < 0;

@@ -88,8 +88,9 @@ void TDataCursor::UpdateFilterKey(std::int32_t RecordNumber, const std::uint8_t*
       RecordNumber < 1 || RecordNumber > FFilterBitmap->NumOfBits() ||
       !FFilterBitmap->IsBitSet(RecordNumber))
     return;
-  entry.assign(FKeySize, 0);
-  GetKeyValues(NewRecordBuffer, entry.data());
+  TKeyBuffer key{};
+  GetKeyValues(NewRecordBuffer, key.data());
+  entry = FilterKeyEntry(key.data(), RecordNumber);
   if (FindFilterKey(entry.data(), at)) return;  // already listed
   FFilterKeys.insert(FFilterKeys.begin() + at, std::move(entry));
 }

@@ -71,6 +71,7 @@ void TDataCursor::ResetPosition() {
   FFilterRecordCount = 0;
   FCurRecordNumber = 0;
   FFilterKeyPos = 0;
+  FFilterKeyPending = false;
   FBOF = true;
   FEOF = true;
   if (FCurrentPage) FCurrentPage->Initialize(FIndexPos);
@@ -144,12 +145,13 @@ bool TDataCursor::FilterKeysUsable() const noexcept {
          !FFilterKeys.empty() && FFilterKeyIndexPos == FIndexPos;
 }
 
-// The entry Count steps away from the current key. FFilterKeyPos names the
-// current key's entry when the list put the cursor there; a position taken
-// another way is looked up by its key.
+// The entry Count steps away from the current key (the pending one while
+// the cursor stands on a list entry). FFilterKeyPos names the current
+// key's entry when the list put the cursor there; a position taken another
+// way, or a list changed since, is looked up by the key.
 std::int32_t TDataCursor::FilterKeyEntryOfCurrent(std::int32_t Count) {
   const auto count = static_cast<std::int32_t>(FFilterKeys.size());
-  const std::uint8_t* key = CurrentKey();
+  const std::uint8_t* key = FFilterKeyPending ? FPendingKey.data() : CurrentKey();
   if (key == nullptr) return std::clamp(FFilterKeyPos, 0, count - 1) + Count;
   if (FFilterKeyPos >= 0 && FFilterKeyPos < count &&
       CompareKeys(FFilterKeys[static_cast<std::size_t>(FFilterKeyPos)].data(), key, FKeySize) == 0)
@@ -233,6 +235,15 @@ bool TDataCursor::SetToFilterKey(std::int32_t Count, bool Relative) {
       Entry = count - 1;
       AtEOF = Relative;
     }
+    // The entry's record is read by its number: no descent, unless the
+    // record turns out to hold another key by now (CheckPendingRecord) or
+    // the place in the index is asked for.
+    if (LandOnFilterKey(Entry, Count < 0 ? kBackward : kForward)) {
+      FBOF = AtBOF;
+      FEOF = AtEOF;
+      return true;
+    }
+    SettleFilterKey();
     const std::uint8_t* Key = FFilterKeys[static_cast<std::size_t>(Entry)].data();
     if (Relative && StepWithinLeaf(Key)) {
       FFilterKeyPos = Entry;
@@ -349,6 +360,7 @@ void TDataCursor::SetToFirstRecord() {
     PutIndexPage(Page);
     FCurKeyCounter = KeyCounter;
     FSequenceNumber = Sequence;
+    FFilterKeyPending = false;
     FBOF = false;
     FEOF = Eof;
     return;
@@ -441,6 +453,7 @@ void TDataCursor::SetToLastRecord() {
     PutIndexPage(Page);
     FCurKeyCounter = KeyCounter;
     FSequenceNumber = Sequence;
+    FFilterKeyPending = false;
     FBOF = false;
     FEOF = false;
     return;
@@ -508,7 +521,8 @@ void TDataCursor::MoveBy(std::int32_t Count) {
     return;
   }
   // With no position the walk below resets the cursor.
-  if (CurrentKey() != nullptr && SetToFilterKey(Count, true)) return;
+  if ((FFilterKeyPending || CurrentKey() != nullptr) && SetToFilterKey(Count, true)) return;
+  SettleFilterKey();
   for (int Attempt = 0; Attempt < 1000; ++Attempt) {
     TPage* Page = nullptr;
     const std::int32_t PageNumber = FCurrentPage->Number();
@@ -586,6 +600,7 @@ void TDataCursor::MoveBy(std::int32_t Count) {
     PutIndexPage(Page);
     FCurKeyCounter = KeyCounter;
     FSequenceNumber = Sequence;
+    FFilterKeyPending = false;
     FBOF = AtEnd && !Forward;
     FEOF = AtEnd && Forward;
     return;
@@ -600,6 +615,7 @@ void TDataCursor::RepositionByKey() {
   }
   TKeyBuffer Key;  // GetKeyValues fills what is searched
   GetKeyValues(FCurrentRecord->Buffer(), Key.data());
+  FFilterKeyPending = false;
   const bool WasBOF = FBOF;
   const bool WasEOF = FEOF;
   FindIndexKey(Key.data(), true, false);
@@ -608,6 +624,7 @@ void TDataCursor::RepositionByKey() {
 }
 
 TDataCursor::TTreePlace TDataCursor::SaveTreePlace() {
+  SettleFilterKey();
   TTreePlace place;
   place.Page = std::move(FCurrentPage);
   FCurrentPage = FSparePage ? std::move(FSparePage) : CreatePageBuffer();
@@ -627,6 +644,7 @@ void TDataCursor::RestoreTreePlace(TTreePlace& Place) noexcept {
   // copy of its leaf comes back.
   FSparePage = std::move(FCurrentPage);
   FCurrentPage = std::move(Place.Page);
+  FFilterKeyPending = false;
   FCurKeyCounter = Place.KeyCounter;
   FCurIndexLevel = Place.IndexLevel;
   FParentPages = Place.ParentPages;
@@ -639,6 +657,7 @@ void TDataCursor::RestoreTreePlace(TTreePlace& Place) noexcept {
 
 void TDataCursor::RepositionCurrentRecord() {
   if (FIndexPos == kIndexPosPhysical) {
+    FFilterKeyPending = false;
     FSequenceNumber = 0;
     RepositionPhysical();
   } else {
@@ -731,12 +750,23 @@ bool TDataCursor::RecordAccepted(std::int32_t RecordNumber, const std::uint8_t* 
 }
 
 bool TDataCursor::CurrentRecordAccepted() {
+  CheckPendingRecord();
   return RecordAccepted(PhysicalRecordNumber(), FCurrentRecord->Buffer());
 }
 
 void TDataCursor::ReadCurrentRecord(std::uint8_t Direction) {
+  const bool landed = FLandingRead && FFilterKeyPending;
+  FLandingRead = false;
+  FLandingChecked = false;
   if (FBOF && FEOF) {
     ClearRecord(FCurrentRecord->Buffer());
+    return;
+  }
+  // A list entry landed on in this call read its record already.
+  if (landed) {
+    FCurrentRecord->SetSize(FRecordSize);
+    std::memcpy(FCurrentRecord->Buffer(), FLandingRecord.data(), FRecordSize);
+    FLandingChecked = true;
     return;
   }
   RefreshCurrentRecord(Direction == 0 ? kForward : Direction);
@@ -783,6 +813,8 @@ void TDataCursor::SetToBegin() {
     return;
   }
   CheckForChangesOrReadLock();
+  FLandingRead = false;
+  FLandingChecked = false;
   try {
     SetToFirstRecord();
     // The first record alone: the cursor ends before it, and a walk that
@@ -812,6 +844,8 @@ void TDataCursor::SetToEnd() {
     return;
   }
   CheckForChangesOrReadLock();
+  FLandingRead = false;
+  FLandingChecked = false;
   try {
     SetToLastRecord();
     ReadCurrentRecord(kBackward);
@@ -835,6 +869,8 @@ bool TDataCursor::SetToRecordNumber(std::int32_t Value) {
     return RecordNumber() == Value;
   }
   CheckForChangesOrReadLock();
+  FLandingRead = false;
+  FLandingChecked = false;
   try {
     SetToSequenceNumber(Value);
     ReadCurrentRecord(kForward);
@@ -909,6 +945,20 @@ std::int32_t TDataCursor::ReadAheadRecords(std::int32_t MaxCount, int Direction)
   } else if (FIndexPos == kIndexPosPhysical) {
     Result = CountPhysicalReadAhead(MaxCount, Direction);
     FReadAheadSelection = FFilterBitmap.get();
+  } else if (FFilterKeyPending) {
+    // On a list entry the cursor's leaf is not this record's: the records
+    // of the next entries, when they lie close together in the file.
+    Result = 1;
+    if (Direction == 1 && FFilterBitmap) {
+      std::size_t entry = static_cast<std::size_t>(std::max(FFilterKeyPos, 0));
+      const std::int32_t last = LastVisitedInReach(FPendingRecord, MaxCount, [&]() -> std::int32_t {
+        return ++entry < FFilterKeys.size() ? FilterKeyRecord(entry) : 0;
+      });
+      if (last > FPendingRecord && last <= PhysicalRecordsUsed()) {
+        Result = last - FPendingRecord + 1;
+        FReadAheadSelection = FFilterBitmap.get();
+      }
+    }
   } else if (FCurrentPage && FCurKeyCounter > 0) {
     TPage* page = CurrentPageOf(FCurrentPage);
     // Under a filter only the records the next keys of the leaf visit, when
@@ -1013,6 +1063,8 @@ std::uint16_t TDataCursor::CloneCurrentRecord(std::uint8_t* RecordBuffer) {
     }
   } else {
     CheckForChangesOrReadLock();
+    FLandingRead = false;
+    FLandingChecked = false;
   }
   std::uint16_t Result = 0;
   try {
@@ -1066,6 +1118,8 @@ std::uint16_t TDataCursor::GetNextRecord(std::uint8_t* RecordBuffer) {
     return status;
   }
   CheckForChangesOrReadLock();
+  FLandingRead = false;
+  FLandingChecked = false;
   std::uint16_t Result = 0;
   try {
     if (FBOF)
@@ -1097,6 +1151,8 @@ std::uint16_t TDataCursor::GetPriorRecord(std::uint8_t* RecordBuffer) {
     return status;
   }
   CheckForChangesOrReadLock();
+  FLandingRead = false;
+  FLandingChecked = false;
   std::uint16_t Result = 0;
   try {
     if (FEOF)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "tests/engine/cursor/cursor_folder_fixture.h"
@@ -475,6 +477,192 @@ TEST_F(CursorFilterKeyRangeTest, TheKeyRangeGivesWayToRangesFiltersIndexesAndWri
   EXPECT_EQ(after, SeeWithBitmaps("Grp BETWEEN 0 AND 2"));
   EXPECT_EQ(after.Count, all.Count + 2);
   Cursor->DropFilter(walked);
+}
+
+// --- asked of a cursor standing on a listed record ----------------------------------------------------
+
+// What one way of using the place a listed walk stopped on shows, and the
+// rest of the walk after it (forwards to the end, then three steps back).
+using TPlaceUse = std::function<std::vector<std::int32_t>()>;
+
+class CursorFilterKeyPlaceTest : public CursorFilterKeyNavigationTest {
+ protected:
+  // Stops on the Stop-th record of "Grp = 0" (primary order), uses the
+  // place, then walks on.
+  std::vector<std::int32_t> UseAndWalkOn(std::size_t Stop, const TPlaceUse& Use) {
+    Cursor->SetIndexPos(kPrimary);
+    TFilter* filter = AddActive("Grp = 0");
+    Bytes record(Cursor->RecordSize());
+    Cursor->SetToBegin();
+    for (std::size_t i = 0; i <= Stop; ++i) EXPECT_EQ(Cursor->GetNextRecord(record.data()), 0);
+    // An error is part of the answer.
+    std::vector<std::int32_t> seen;
+    try {
+      seen = Use();
+    } catch (const EROVIDAEngineError& e) {
+      seen = {-static_cast<std::int32_t>(e.ErrorCode())};
+    }
+    seen.push_back(-1);
+    while (Cursor->GetNextRecord(record.data()) == 0 && seen.size() <= 3 * kRows) {
+      seen.push_back(CodeOf(*Cursor, record));
+      seen.push_back(Cursor->RecordNumber());
+    }
+    for (int i = 0; i < 3 && Cursor->GetPriorRecord(record.data()) == 0; ++i)
+      seen.push_back(CodeOf(*Cursor, record));
+    Cursor->DropFilter(filter);
+    return seen;
+  }
+
+  // The table as SetUp leaves it, in a new folder.
+  void Fresh() {
+    TearDown();
+    Other = nullptr;
+    SetUp();
+  }
+
+  // The same on a fresh table with the key list switched off.
+  std::vector<std::int32_t> UseAndWalkOnWithoutList(std::size_t Stop, const TPlaceUse& Use) {
+    Fresh();
+    GetDataEngine().SetFilterIndexThreshhold(0);
+    std::vector<std::int32_t> seen = UseAndWalkOn(Stop, Use);
+    GetDataEngine().SetFilterIndexThreshhold(1);
+    return seen;
+  }
+
+  // The current record, locked, with Field set to Value, written back.
+  void ModifyCurrent(std::uint16_t Field, std::int32_t Value, bool RefreshFilters = true) {
+    Bytes record(Cursor->CurrentRecordBuffer(), Cursor->CurrentRecordBuffer() + Cursor->RecordSize());
+    ASSERT_EQ(Cursor->GetCurrentRecord(record.data(), true), 0);
+    Cursor->PutField(Field, record.data(), &Value);
+    Cursor->ModifyRecord(record.data(), true, RefreshFilters);
+  }
+};
+
+TEST_F(CursorFilterKeyPlaceTest, EveryUseOfAListedPlaceAnswersAsTheWalkThroughTheIndex) {
+  const std::vector<std::int32_t> codes = GroupZero();
+  // Each first thing asked of the place, as the cursor's own calls ask it.
+  const std::vector<std::pair<const char*, TPlaceUse>> uses = {
+      {"logical number", [this]() {
+         return std::vector<std::int32_t>{Cursor->RecordNumber()};
+       }},
+      {"physical number", [this]() {
+         return std::vector<std::int32_t>{Cursor->PhysicalRecordNumber()};
+       }},
+      {"bookmark", [this, &codes]() {
+         Bytes mark(Cursor->BookmarkSize());
+         Cursor->GetBookmark(mark.data());
+         std::vector<std::int32_t> seen(mark.begin(), mark.end());
+         Bytes record(Cursor->RecordSize());
+         Cursor->SetToBegin();
+         EXPECT_EQ(Cursor->GetNextRecord(record.data()), 0);
+         EXPECT_EQ(CodeOf(*Cursor, record), codes.front());
+         EXPECT_TRUE(Cursor->SetToBookmark(mark.data(), false));
+         seen.push_back(Cursor->RecordNumber());
+         return seen;
+       }},
+      {"record read again", [this]() {
+         Bytes record(Cursor->CurrentRecordBuffer(), Cursor->CurrentRecordBuffer() + Cursor->RecordSize());
+         EXPECT_EQ(Cursor->GetCurrentRecord(record.data(), true), 0);
+         Cursor->CancelRecord();
+         return std::vector<std::int32_t>{CodeOf(*Cursor, record)};
+       }},
+      {"another cursor takes the place", [this]() {
+         TDataCursor& other = OpenOther();
+         other.SetIndexPos(kPrimary);
+         other.SetToDataCursor(*Cursor);
+         Bytes record(other.RecordSize());
+         EXPECT_EQ(other.GetNextRecord(record.data()), 0);
+         return std::vector<std::int32_t>{other.RecordNumber(), CodeOf(other, record)};
+       }},
+      {"other index and back", [this]() {
+         Cursor->SetIndexPos(kByGroup);
+         std::vector<std::int32_t> seen{Cursor->RecordNumber()};
+         Cursor->SetIndexPos(kPrimary);
+         seen.push_back(Cursor->RecordNumber());
+         return seen;
+       }},
+      {"locate", [this, &codes]() {
+         Bytes wanted(Cursor->RecordSize());
+         Cursor->InitRecord(wanted.data());
+         Cursor->PutField(kCode, wanted.data(), &codes[9]);
+         TKeyFields fields{};
+         fields[0] = kCode;
+         Bytes found(Cursor->RecordSize());
+         EXPECT_TRUE(Cursor->Locate(1, fields, wanted.data(), false, 0, found.data()));
+         return std::vector<std::int32_t>{CodeOf(*Cursor, found), Cursor->RecordNumber()};
+       }},
+      {"key moved ahead", [this]() {
+         ModifyCurrent(kCode, kRows + 7);
+         return std::vector<std::int32_t>{Cursor->RecordNumber()};
+       }},
+      {"key moved, filters left as they were", [this]() {
+         // The list still names the record by its old key: the walk from
+         // the start must find it at its new place only.
+         ModifyCurrent(kCode, kRows + 7, false);
+         Cursor->SetToBegin();
+         return std::vector<std::int32_t>{};
+       }},
+      {"left the filter", [this]() {
+         ModifyCurrent(kGroup, 3);
+         return std::vector<std::int32_t>{Cursor->RecordNumber()};
+       }},
+      {"deleted", [this]() {
+         Bytes record(Cursor->RecordSize());
+         EXPECT_EQ(Cursor->GetCurrentRecord(record.data(), false), 0);
+         Cursor->DeleteRecord(record.data());
+         return std::vector<std::int32_t>{Cursor->RecordNumber()};
+       }},
+      {"appended before", [this]() {
+         Append(*Cursor, -3, 0);
+         return std::vector<std::int32_t>{Cursor->RecordNumber()};
+       }},
+      {"another cursor deletes the next", [this, &codes]() {
+         TDataCursor& other = OpenOther();
+         other.SetIndexPos(kPrimary);
+         Bytes record(other.RecordSize());
+         other.SetToBegin();
+         while (other.GetNextRecord(record.data()) == 0)
+           if (CodeOf(other, record) == codes[6]) other.DeleteRecord(record.data());
+         return std::vector<std::int32_t>{Cursor->RecordNumber()};
+       }},
+      {"another session writes ahead and behind", [this, &codes]() {
+         // Another session stands for another process: its commits reach
+         // this cursor by the table's change stamps only.
+         TDataSession session(GetDataEngine());
+         TDataDirectory directory(session, "shop", Folder);
+         TDataCursor& other = TDataCursor::Create(directory);
+         other.SetTableName("items");
+         other.OpenCursor();
+         other.SetIndexPos(kPrimary);
+         Bytes record(other.RecordSize());
+         other.SetToBegin();
+         while (other.GetNextRecord(record.data()) == 0) {
+           const std::int32_t code = CodeOf(other, record);
+           if (code == codes[7]) {
+             other.DeleteRecord(record.data());
+           } else if (code == codes[2] || code == codes[9] || code == codes[11] || code == kRows - 5) {
+             // Out of the group, a key moved on, a far record in.
+             EXPECT_EQ(other.GetCurrentRecord(record.data(), true), 0);
+             const std::int32_t group = code == codes[9] ? 4 : 0;
+             const std::int32_t moved = code == codes[11] ? kRows + 20 : code == codes[2] ? -9 : code;
+             other.PutField(kGroup, record.data(), &group);
+             other.PutField(kCode, record.data(), &moved);
+             other.ModifyRecord(record.data());
+           }
+         }
+         Append(other, kRows + 30, 0);
+         other.Destroy();
+         return std::vector<std::int32_t>{Cursor->RecordNumber()};
+       }},
+  };
+  for (const auto& [name, use] : uses) {
+    SCOPED_TRACE(name);
+    const std::vector<std::int32_t> listed = UseAndWalkOn(5, use);
+    EXPECT_FALSE(listed.empty());
+    EXPECT_EQ(listed, UseAndWalkOnWithoutList(5, use));
+    // A fresh table with the list for the next use.
+    Fresh();
+  }
 }
 
 }  // namespace
