@@ -59,7 +59,7 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
     OpenRemoteCursor(NoRemoteCall);
     return;
   }
-  for (auto& slot : FFieldDefinitions) slot.reset();
+  FreeFieldDefinitions();
   FIndexPos = kIndexPosNotChosen;
   if (!InitializeOnly) {
     FDataTable = &FDataDirectory.OpenDataTable(FTableName, FErrorTableName, FExclusive, FTemporary,
