@@ -171,11 +171,11 @@ void TExpressionParser::SkipOptionalEmptyParentheses() {
   if (SkipToken('(')) ErrorIfNotSkipToken(')');
 }
 
-TExpTokenPtr TExpressionParser::ParseFunction(TParseOptions ParseOptions) {
-  // Every name below is a plain symbol; the token's text is built once for
-  // all of them.
+TExpTokenPtr TExpressionParser::ParseFunction(TParseOptions ParseOptions, const std::string& TokenText) {
+  // Every name below is a plain symbol; the token's text is looked at once
+  // for all of them.
   if (FToken != kTokenSymbol) return nullptr;
-  const std::string token = TokenAsString();
+  const std::string& token = TokenText;
   const bool plain = IsPlainName(token);
   auto named = [&](std::string_view Name) { return plain ? SamePlainName(token, Name) : SameName(token, Name); };
   for (const TNiladicEntry& entry : kCurrentValues) {
