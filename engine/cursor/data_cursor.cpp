@@ -4,6 +4,7 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/storage/index_page.h"
+#include "engine/cursor/records/spare_bitmap.h"
 
 namespace rovida {
 
@@ -51,6 +52,7 @@ TDataCursor::~TDataCursor() {
   }
   FDataDirectory.RemoveDataCursor(this);
   FBlobBuffers.clear();
+  KeepSpareBitmap(std::move(FFilterBitmap));
 }
 
 void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
@@ -59,7 +61,7 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
     OpenRemoteCursor(NoRemoteCall);
     return;
   }
-  for (auto& slot : FFieldDefinitions) slot.reset();
+  FreeFieldDefinitions();
   FIndexPos = kIndexPosNotChosen;
   if (!InitializeOnly) {
     FDataTable = &FDataDirectory.OpenDataTable(FTableName, FErrorTableName, FExclusive, FTemporary,

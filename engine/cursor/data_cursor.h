@@ -526,8 +526,14 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   double FFilterExecutionTime = 0;
   std::unique_ptr<TRecordsBitmap> FRangeBitmap;
   std::vector<TBlobBufferPtr> FBlobBuffers;
-  // Slot i holds field position i + 1.
-  std::array<std::unique_ptr<TFieldDefinition>, kMaxCursorFields> FFieldDefinitions;
+  // Slot i holds field position i + 1; only the slots filled so far exist,
+  // so that a cursor opened and closed for each statement does not walk
+  // every possible field.
+  std::vector<std::unique_ptr<TFieldDefinition>> FFieldDefinitions;
+  TFieldDefinition* FieldDefinitionSlot(std::size_t Index) const noexcept {
+    return Index < FFieldDefinitions.size() ? FFieldDefinitions[Index].get() : nullptr;
+  }
+  void PutFieldDefinitionSlot(std::size_t Index, std::unique_ptr<TFieldDefinition> Definition);
   std::int32_t FLocaleID = 0;
   pLocaleCharMap FCharMap = nullptr;
   std::uint16_t FFieldCount = 0;

@@ -124,7 +124,7 @@ void FreeExpTokens(TExpTokenPtr& Node) noexcept { Node.reset(); }
 
 TExpOperator AggregateNameToOperator(std::string_view Name) {
   struct TAggregate {
-    const char* Name;
+    std::string_view Name;  // plain ASCII
     TExpOperator Operator;
   };
   static constexpr std::array<TAggregate, 8> kAggregates = {{{"SUM", eoSUM},
@@ -135,8 +135,11 @@ TExpOperator AggregateNameToOperator(std::string_view Name) {
                                                              {"MAX", eoMAX},
                                                              {"COUNT", eoCOUNT},
                                                              {"LIST", eoLIST}}};
+  // Every identifier a statement holds is asked: plain text is told apart
+  // once, not once for each name.
+  const bool plain = IsPlainName(Name);
   for (const TAggregate& aggregate : kAggregates)
-    if (SameName(Name, aggregate.Name)) return aggregate.Operator;
+    if (plain ? SamePlainName(Name, aggregate.Name) : SameName(Name, aggregate.Name)) return aggregate.Operator;
   return eoNOTDEFINED;
 }
 

@@ -2,7 +2,9 @@
 // type names of the expression grammar.
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/storage/field_sizes.h"
@@ -149,6 +151,26 @@ constexpr bool NamesArePlain(const TEntries& Entries) {
 }
 static_assert(NamesArePlain(kFunctions) && NamesArePlain(kCurrentValues));
 
+std::string FoldedName(std::string_view Name) {
+  std::string folded(Name);
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return folded;
+}
+
+// The function a plain token names, found by its folded text: every
+// identifier of every statement is asked for (the first entry of a name
+// wins, as a walk through the table would find it).
+const TFunctionEntry* FindPlainFunction(std::string_view Token) {
+  static const std::unordered_map<std::string, const TFunctionEntry*> kByName = [] {
+    std::unordered_map<std::string, const TFunctionEntry*> names;
+    for (const TFunctionEntry& entry : kFunctions) names.emplace(FoldedName(entry.Name), &entry);
+    return names;
+  }();
+  const auto found = kByName.find(FoldedName(Token));
+  return found == kByName.end() ? nullptr : found->second;
+}
+
 constexpr std::array<const char*, 10> kExtractParts = {"YEAR",      "MONTH", "WEEK",   "DAY",    "DAYOFWEEK",
                                                        "DAYOFYEAR", "HOUR",  "MINUTE", "SECOND", "MSECOND"};
 
@@ -171,11 +193,11 @@ void TExpressionParser::SkipOptionalEmptyParentheses() {
   if (SkipToken('(')) ErrorIfNotSkipToken(')');
 }
 
-TExpTokenPtr TExpressionParser::ParseFunction(TParseOptions ParseOptions) {
-  // Every name below is a plain symbol; the token's text is built once for
-  // all of them.
+TExpTokenPtr TExpressionParser::ParseFunction(TParseOptions ParseOptions, const std::string& TokenText) {
+  // Every name below is a plain symbol; the token's text is looked at once
+  // for all of them.
   if (FToken != kTokenSymbol) return nullptr;
-  const std::string token = TokenAsString();
+  const std::string& token = TokenText;
   const bool plain = IsPlainName(token);
   auto named = [&](std::string_view Name) { return plain ? SamePlainName(token, Name) : SameName(token, Name); };
   for (const TNiladicEntry& entry : kCurrentValues) {
@@ -189,13 +211,9 @@ TExpTokenPtr TExpressionParser::ParseFunction(TParseOptions ParseOptions) {
     SkipOptionalEmptyParentheses();
     return node;
   }
-  const TFunctionEntry* entry = nullptr;
-  for (const TFunctionEntry& candidate : kFunctions) {
-    if (named(candidate.Name)) {
-      entry = &candidate;
-      break;
-    }
-  }
+  const TFunctionEntry* entry = plain ? FindPlainFunction(token) : nullptr;
+  for (std::size_t i = 0; !plain && entry == nullptr && i < kFunctions.size(); ++i)
+    if (SameName(token, kFunctions[i].Name)) entry = &kFunctions[i];
   if (entry == nullptr) return nullptr;
   if (entry->Syntax == TSyntax::kCase) return ParseCase(ParseOptions);
 

@@ -396,7 +396,7 @@ TExpTokenPtr TExpressionParser::ParseIdentifier(TParseOptions ParseOptions) {
   const std::string name = TokenAsString();
   if (AggregateNameToOperator(name) != eoNOTDEFINED && !ParseOptions.Contains(pmAllowAggregates))
     InvalidExpressionError(false);
-  if (TExpTokenPtr function = ParseFunction(ParseOptions)) return function;
+  if (TExpTokenPtr function = ParseFunction(ParseOptions, name)) return function;
   if (CheckTokenSymbol("TRUE") || CheckTokenSymbol("FALSE")) {
     MarkSaveToken();
     TExpTokenPtr node = GetNewExpToken();

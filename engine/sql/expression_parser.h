@@ -148,7 +148,8 @@ class TExpressionParser {
   TExpTokenPtr ParseColumn(TParseOptions ParseOptions);
   TExpTokenPtr ParseIdentifier(TParseOptions ParseOptions);
   // The built-in function named by the current token, or nothing.
-  TExpTokenPtr ParseFunction(TParseOptions ParseOptions);
+  // TokenText: the current token's text, as TokenAsString gives it.
+  TExpTokenPtr ParseFunction(TParseOptions ParseOptions, const std::string& TokenText);
   TExpTokenPtr ParseCase(TParseOptions ParseOptions);
   TExpTokenPtr ParseCustomFunction(const TFunctionDefinition& Definition, TParseOptions ParseOptions);
   // Reads one of two separators (a keyword or ","); else the expected

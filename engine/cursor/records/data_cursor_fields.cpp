@@ -24,8 +24,11 @@ void TDataCursor::RaiseCursorError(std::uint16_t Code, const std::string& FieldN
   RaiseError(Code, context);
 }
 
-void TDataCursor::FreeFieldDefinitions() {
-  for (auto& slot : FFieldDefinitions) slot.reset();
+void TDataCursor::FreeFieldDefinitions() { FFieldDefinitions.clear(); }
+
+void TDataCursor::PutFieldDefinitionSlot(std::size_t Index, std::unique_ptr<TFieldDefinition> Definition) {
+  if (Index >= FFieldDefinitions.size()) FFieldDefinitions.resize(Index + 1);
+  FFieldDefinitions[Index] = std::move(Definition);
 }
 
 void TDataCursor::CopyFieldDefinitions() {
@@ -56,7 +59,7 @@ void TDataCursor::CopyFieldDefinitions() {
     } else if (!FSourceTable) {
       definition->OriginFieldNum = definition->FieldNum;
     }
-    FFieldDefinitions[pos - 1] = std::move(definition);
+    PutFieldDefinitionSlot(static_cast<std::size_t>(pos - 1), std::move(definition));
   }
 }
 
@@ -81,7 +84,7 @@ void TDataCursor::SetFieldMapping(std::uint16_t FieldCount,
       definition->Offset = FRecordSize;
       FRecordSize = static_cast<std::uint16_t>(FRecordSize + definition->DataSize + 1);
     }
-    FFieldDefinitions[i] = std::move(definition);
+    PutFieldDefinitionSlot(i, std::move(definition));
   }
   FitRecordBuffers();
 }
@@ -97,7 +100,7 @@ void TDataCursor::SetDefaultFieldMapping() {
   const std::string database_origin =
       (from_server ? FDataDirectory.Name() : FDataDirectory.Directory()).substr(0, kMaxOriginLength);
   for (std::uint16_t i = 0; i < FFieldCount; ++i) {
-    TFieldDefinition* definition = FFieldDefinitions[i].get();
+    TFieldDefinition* definition = FieldDefinitionSlot(i);
     if (definition == nullptr) continue;
     if (definition->ExpressionField) {
       if (FRecordSize + definition->DataSize + 1u > 0xFFFF)
@@ -125,14 +128,15 @@ TFieldDefinition* TDataCursor::GetPhysicalFieldDefinition(std::uint16_t FieldNum
 }
 
 TFieldDefinition* TDataCursor::GetFieldDefinitionByPos(std::int32_t FieldIndex) {
-  if (FieldIndex < 1 || FieldIndex > FFieldCount || !FFieldDefinitions[FieldIndex - 1])
-    RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(FieldIndex));
-  return FFieldDefinitions[FieldIndex - 1].get();
+  TFieldDefinition* definition =
+      FieldIndex < 1 || FieldIndex > FFieldCount ? nullptr : FieldDefinitionSlot(static_cast<std::size_t>(FieldIndex - 1));
+  if (definition == nullptr) RaiseCursorError(ROVIDA_OUTOFRANGE, std::to_string(FieldIndex));
+  return definition;
 }
 
 TFieldDefinition* TDataCursor::GetFieldDefinitionByNumber(std::uint16_t FieldNum) {
   for (std::uint16_t i = 0; i < FFieldCount; ++i) {
-    TFieldDefinition* definition = FFieldDefinitions[i].get();
+    TFieldDefinition* definition = FieldDefinitionSlot(i);
     if (definition != nullptr && static_cast<std::uint16_t>(definition->FieldNum) == FieldNum)
       return definition;
   }
@@ -141,7 +145,7 @@ TFieldDefinition* TDataCursor::GetFieldDefinitionByNumber(std::uint16_t FieldNum
 
 TFieldDefinition* TDataCursor::GetFieldDefinitionByName(const std::string& NameOfField) {
   for (std::uint16_t i = 0; i < FFieldCount; ++i) {
-    TFieldDefinition* definition = FFieldDefinitions[i].get();
+    TFieldDefinition* definition = FieldDefinitionSlot(i);
     if (definition != nullptr &&
         LocaleCompareStr(platform::GetUserDefaultLCID(), definition->FieldName, NameOfField, true, 0) == 0)
       return definition;
@@ -151,7 +155,7 @@ TFieldDefinition* TDataCursor::GetFieldDefinitionByName(const std::string& NameO
 
 bool TDataCursor::FieldExists(const std::string& NameOfField) {
   for (std::uint16_t i = 0; i < FFieldCount; ++i) {
-    const TFieldDefinition* definition = FFieldDefinitions[i].get();
+    const TFieldDefinition* definition = FieldDefinitionSlot(i);
     if (definition != nullptr &&
         LocaleCompareStr(platform::GetUserDefaultLCID(), definition->FieldName, NameOfField, true, 0) == 0)
       return true;

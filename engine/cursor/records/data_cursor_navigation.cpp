@@ -18,6 +18,7 @@
 #include "engine/cursor/btree/page_floor_search.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
+#include "engine/cursor/records/spare_bitmap.h"
 
 namespace rovida {
 
@@ -92,7 +93,53 @@ std::int32_t TDataCursor::LimitReadAhead(std::int32_t Requested) const noexcept 
 
 // --- physical order --------------------------------------------------------
 
+namespace {
+
+// Sets larger than this (a table of over 32 million slots) are not kept.
+constexpr std::int32_t kMaxSpareBitmapBytes = 4 * 1024 * 1024;
+
+// The kept set lives in plain thread-local storage, readable until the
+// thread ends: cursors freed by objects that outlive this thread's own
+// thread-local objects (at the program's exit) find the slot closed and
+// free their set themselves.
+thread_local TRecordsBitmap* tSpareBitmap = nullptr;
+thread_local bool tSpareClosed = false;
+
+struct TSpareRelease {
+  TSpareRelease() noexcept { tSpareClosed = false; }
+  ~TSpareRelease() {
+    std::unique_ptr<TRecordsBitmap> last(tSpareBitmap);
+    tSpareBitmap = nullptr;
+    tSpareClosed = true;
+  }
+  TSpareRelease(const TSpareRelease&) = delete;
+  TSpareRelease& operator=(const TSpareRelease&) = delete;
+};
+thread_local TSpareRelease tSpareRelease;
+
+}  // namespace
+
+void KeepSpareBitmap(std::unique_ptr<TRecordsBitmap> Bitmap) noexcept {
+  if (tSpareClosed || !Bitmap || Bitmap->BitmapSize() == 0 || Bitmap->BitmapSize() > kMaxSpareBitmapBytes) return;
+  // The larger set stays: a statement frees its small result's cursor
+  // after its source table's.
+  if (tSpareBitmap != nullptr && tSpareBitmap->BitmapSize() > Bitmap->BitmapSize()) return;
+  (void)&tSpareRelease;  // frees the kept set when the thread ends
+  std::unique_ptr<TRecordsBitmap> previous(tSpareBitmap);
+  tSpareBitmap = Bitmap.release();
+}
+
+std::unique_ptr<TRecordsBitmap> TakeSpareBitmap() noexcept {
+  std::unique_ptr<TRecordsBitmap> spare(tSpareBitmap);
+  tSpareBitmap = nullptr;
+  return spare;
+}
+
 void TDataCursor::RebuildPhysicalBitmap() {
+  // The set is made anew below: an empty one (a cursor just opened) gives
+  // way to the one a freed cursor left, with its storage.
+  if (!FFilterBitmap || FFilterBitmap->GetTotalBitsSet() == 0)
+    if (std::unique_ptr<TRecordsBitmap> spare = TakeSpareBitmap()) FFilterBitmap = std::move(spare);
   if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
   // The counts below must be what other sessions committed, not what this
   // session's caches last saw. A table nobody is writing whose stamp has not
@@ -103,7 +150,9 @@ void TDataCursor::RebuildPhysicalBitmap() {
   FFilterBitmap->SetNumOfBits(Used);
   // As many live records as slots: no slot is free, and none needs reading.
   if (!FCachedUpdates && TotalRecordCount() == Used) {
-    FFilterBitmap->SetBits();
+    // A set that already holds every slot (the same table's, unchanged) is
+    // as filling it would leave it.
+    if (FFilterBitmap->GetTotalBitsSet() != Used) FFilterBitmap->SetBits();
     FFilterRecordCount = FFilterBitmap->GetTotalBitsSet();
     return;
   }

@@ -111,7 +111,7 @@ void TDataCursor::CalculateExpressionFields(std::uint8_t* RecordBuffer) {
   if (evaluator == nullptr) return;
   std::vector<std::uint8_t> value;
   for (std::uint16_t pos = 1; pos <= FFieldCount; ++pos) {
-    const TFieldDefinition* definition = FFieldDefinitions[pos - 1].get();
+    const TFieldDefinition* definition = FieldDefinitionSlot(pos - 1u);
     if (definition == nullptr || !definition->ExpressionField || definition->ExpressionTokens == 0)
       continue;
     value.assign(definition->DataSize, 0);

@@ -11,6 +11,7 @@
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/expression_verifier.h"
+#include "engine/sql/name_match.h"
 #include "engine/sql/statement/source_table.h"
 
 namespace rovida {
@@ -326,10 +327,10 @@ std::string MakeResultColumnName(TDataQuery& Q, const std::string& ColumnName, c
   const std::string base = name;
   std::int32_t n = 0;
   auto conflicts = [&]() {
-    if (CompareShortText(name, "RecordID") == 0 || CompareShortText(name, "RecordHash") == 0) return true;
+    if (SameName(name, "RecordID") || SameName(name, "RecordHash")) return true;
     for (const auto& other : Q.FResultFields) {
       if (other.get() == &Column) return false;
-      if (CompareShortText(other->FResultName, name) == 0) return true;
+      if (SameName(other->FResultName, name)) return true;
     }
     return false;
   };

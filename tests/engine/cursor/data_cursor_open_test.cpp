@@ -220,9 +220,9 @@ TEST_F(CursorOpenTest, SourceTableCursorOpensInPhysicalOrder) {
 
 // Codes of the records a physical-order cursor opened now sees, read
 // through to the end.
-std::vector<std::int32_t> CodesInPhysicalOrder(TDataDirectory& Directory) {
+std::vector<std::int32_t> CodesInPhysicalOrder(TDataDirectory& Directory, const std::string& Table = "items") {
   TDataCursor& cursor = TDataCursor::Create(Directory);
-  cursor.SetTableName("items");
+  cursor.SetTableName(Table);
   cursor.SetSourceTable(true);
   cursor.OpenCursor();
   std::vector<std::uint8_t> record(cursor.RecordSize());
@@ -238,9 +238,10 @@ std::vector<std::int32_t> CodesInPhysicalOrder(TDataDirectory& Directory) {
   return codes;
 }
 
-void AppendCodes(TDataDirectory& Directory, std::int32_t First, std::int32_t Last) {
+void AppendCodes(TDataDirectory& Directory, std::int32_t First, std::int32_t Last,
+                 const std::string& Table = "items") {
   TDataCursor& cursor = TDataCursor::Create(Directory);
-  cursor.SetTableName("items");
+  cursor.SetTableName(Table);
   cursor.OpenCursor();
   std::vector<std::uint8_t> record(cursor.RecordSize());
   for (std::int32_t code = First; code <= Last; ++code) {
@@ -301,6 +302,51 @@ TEST_F(CursorOpenTest, PhysicalOrderBesideAnOpenCursorSeesWhatAnotherSessionComm
   deleter.Destroy();
   EXPECT_EQ(CodesInPhysicalOrder(*Directory), (std::vector<std::int32_t>{1, 2, 4, 5}));
   keeper.Destroy();
+}
+
+// Deletes the record of the given code.
+void DeleteCode(TDataDirectory& Directory, const std::string& Table, std::int32_t Code) {
+  TDataCursor& cursor = TDataCursor::Create(Directory);
+  cursor.SetTableName(Table);
+  cursor.SetSourceTable(true);
+  cursor.OpenCursor();
+  std::vector<std::uint8_t> record(cursor.RecordSize());
+  cursor.SetToBegin();
+  while (cursor.GetNextRecord(record.data()) == 0) {
+    std::int32_t code = 0;
+    bool blank = false;
+    cursor.GetField(1, record.data(), &code, blank);
+    if (code == Code) cursor.DeleteRecord(record.data());
+  }
+  cursor.Destroy();
+}
+
+// A freed cursor leaves its physical-order set to the next one: that
+// cursor's set is still its own table's, whether the left set was full
+// and its table has a free slot among as many slots, or the other way
+// round, or the set is the same table's and nothing changed.
+TEST_F(CursorOpenTest, PhysicalOrderIsTheTablesOwnAfterAnotherCursorWent) {
+  CreateTable("others", LayOut({MakeField("Code", kDataTypeInteger), MakeField("Name", kDataTypeString, 0, 20),
+                                MakeField("Notes", kDataTypeBlob, kSubTypeMemo)}));
+  AppendCodes(*Directory, 1, 5);
+  DeleteCode(*Directory, "items", 3);
+  AppendCodes(*Directory, 11, 15, "others");
+  const std::vector<std::int32_t> items{1, 2, 4, 5};
+  const std::vector<std::int32_t> others{11, 12, 13, 14, 15};
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(CodesInPhysicalOrder(*Directory, "others"), others) << round;
+    EXPECT_EQ(CodesInPhysicalOrder(*Directory, "items"), items) << round;
+    EXPECT_EQ(CodesInPhysicalOrder(*Directory, "items"), items) << round;
+    EXPECT_EQ(CodesInPhysicalOrder(*Directory, "others"), others) << round;
+    EXPECT_EQ(CodesInPhysicalOrder(*Directory, "others"), others) << round;
+  }
+  // A larger table after a smaller one, and a smaller one after it.
+  AppendCodes(*Directory, 16, 40, "others");
+  std::vector<std::int32_t> more = others;
+  for (std::int32_t code = 16; code <= 40; ++code) more.push_back(code);
+  EXPECT_EQ(CodesInPhysicalOrder(*Directory, "others"), more);
+  EXPECT_EQ(CodesInPhysicalOrder(*Directory, "items"), items);
+  EXPECT_EQ(CodesInPhysicalOrder(*Directory, "others"), more);
 }
 
 // Another session of a busy server: whenever this one, having missed its
