@@ -9,11 +9,18 @@
 
 namespace rovida {
 
+// On a little-endian machine the bytes are the value: one load or store
+// (the byte loop is not merged by the compiler, and index pages sum these
+// counts by the hundred per search).
 template <typename T>
 T GetLittleEndian(const std::uint8_t* P) noexcept {
   using U = std::make_unsigned_t<T>;
   U value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<U>(static_cast<U>(P[i]) << (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&value, P, sizeof(U));
+  } else {
+    for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<U>(static_cast<U>(P[i]) << (8 * i));
+  }
   return static_cast<T>(value);
 }
 
@@ -21,7 +28,11 @@ template <typename T>
 void PutLittleEndian(std::uint8_t* P, T Value) noexcept {
   using U = std::make_unsigned_t<T>;
   const U value = static_cast<U>(Value);
-  for (std::size_t i = 0; i < sizeof(T); ++i) P[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(P, &value, sizeof(U));
+  } else {
+    for (std::size_t i = 0; i < sizeof(T); ++i) P[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
 }
 
 inline double GetLittleEndianDouble(const std::uint8_t* P) noexcept {

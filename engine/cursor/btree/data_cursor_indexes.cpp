@@ -106,9 +106,10 @@ void TDataCursor::UpdateIndexDefinition(std::uint8_t CurIndexPos, const TIndexDe
 
 void TDataCursor::LoadIndexDefinition() {
   // Entries past the key fields of the last index loaded are empty already:
-  // a write switches indexes a few times per record.
-  std::fill_n(FKeyFieldDefinitions.begin(), std::min<std::size_t>(FKeyFieldCount, kMaxKeyFields),
-              nullptr);
+  // a write switches indexes a few times per record, so one pass over the
+  // fields of the last key and the new one sets them, instead of copying
+  // whole arrays.
+  const std::size_t loaded = std::min<std::size_t>(FKeyFieldCount, kMaxKeyFields);
   const bool remote = IsRemote() && FIsOpen;
   if (FIndexPos >= kIndexDefinitionSlots || (FDataTable == nullptr && !remote) ||
       (remote && FIndexPos > IndexCount())) {
@@ -118,6 +119,7 @@ void TDataCursor::LoadIndexDefinition() {
     FKeyFields.fill(0);
     FKeyDescending = false;
     FKeyDescendingFields.fill(false);
+    FKeyFieldDefinitions.fill(nullptr);
     FKeyCaseInsensitive = false;
     FKeyUnique = false;
     FKeyCompressionType = 0;
@@ -130,28 +132,34 @@ void TDataCursor::LoadIndexDefinition() {
   FIndexName = definition.IndexName;
   FKeySize = definition.KeySize;
   FKeyFieldCount = definition.KeyFieldCount;
-  FKeyFields = definition.KeyFields;
   FKeyDescending = definition.KeyDescending;
-  FKeyDescendingFields = definition.KeyDescendingFields;
   FKeyCaseInsensitive = definition.KeyCaseInsensitive;
   FKeyUnique = definition.KeyUnique;
   FKeyCompressionType = definition.KeyCompressionType;
   FNoKeyStatistics = definition.NoKeyStatistics;
   const std::size_t count = std::min<std::size_t>(FKeyFieldCount, kMaxKeyFields);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto number = static_cast<std::int16_t>(FKeyFields[i]);
+  FKeyBytewise = FIndexPos != kTextIndexPos && FKeyFieldCount <= kMaxKeyFields;
+  for (std::size_t i = 0; i < std::max(loaded, count); ++i) {
+    if (i >= count) {
+      FKeyFields[i] = 0;
+      FKeyDescendingFields[i] = false;
+      FKeyFieldDefinitions[i] = nullptr;
+      continue;
+    }
+    const std::uint16_t field = definition.KeyFields[i];
+    const bool descending = definition.KeyDescendingFields[i];
+    FKeyFields[i] = field;
+    FKeyDescendingFields[i] = descending;
+    const auto number = static_cast<std::int16_t>(field);
     TFieldDefinition* hidden =
         remote && (number == -1 || number == -2) ? GetPhysicalFieldDefinitionByPos(number) : nullptr;
-    FKeyFieldDefinitions[i] = hidden != nullptr ? hidden
-                              : remote          ? GetFieldDefinitionByNumber(FKeyFields[i])
-                                                : FDataTable->GetFieldDefinitionByNumber(number);
-  }
-  FKeyBytewise = FIndexPos != kTextIndexPos && FKeyFieldCount <= kMaxKeyFields;
-  for (std::size_t i = 0; i < count && FKeyBytewise; ++i) {
-    const bool hidden = FKeyFields[i] == kFieldNumRecordID || FKeyFields[i] == kFieldNumRecordHash;
-    const TFieldDefinition* definition = FKeyFieldDefinitions[i];
-    FKeyBytewise = !FKeyDescendingFields[i] &&
-                   (hidden || (definition != nullptr && definition->DataType != kDataTypeString));
+    TFieldDefinition* key_field = hidden != nullptr ? hidden
+                                  : remote          ? GetFieldDefinitionByNumber(field)
+                                                    : FDataTable->GetFieldDefinitionByNumber(number);
+    FKeyFieldDefinitions[i] = key_field;
+    const bool hidden_field = field == kFieldNumRecordID || field == kFieldNumRecordHash;
+    FKeyBytewise = FKeyBytewise && !descending &&
+                   (hidden_field || (key_field != nullptr && key_field->DataType != kDataTypeString));
   }
 }
 

@@ -68,7 +68,9 @@ bool TDataCursor::SetToBookmark(const void* BookmarkBuffer, bool NearSet,
   }
   ReadUnlockTable();
   if (NearSet) return true;
-  TKeyBuffer current{};
+  // Left unfilled: GetBookmark writes every byte compared (a zeroed key
+  // buffer cost as much as the search's record read).
+  TKeyBuffer current;
   GetBookmark(current.data());
   return CompareBookmarks(current.data(), BookmarkBuffer) == 0;
 }
@@ -77,7 +79,7 @@ void TDataCursor::VerifyBookmarkPosition(const void* BookmarkBuffer, bool WasBOF
   if (FServerSynched) return;
   FBOF = WasBOF;
   FEOF = WasEOF;
-  TKeyBuffer current{};
+  TKeyBuffer current;  // GetBookmark writes every byte compared
   GetBookmark(current.data());
   if (CompareBookmarks(current.data(), BookmarkBuffer) != 0) {
     try {

@@ -64,7 +64,7 @@ bool TDataCursor::Find(bool KeyProvided, const std::uint8_t* Buffer, std::int32_
                        bool IsSoftSeek, std::uint16_t PartialLength,
                        std::uint8_t* NewRecordBuffer) {
   if (Buffer == nullptr || FIndexPos == kIndexPosPhysical) return false;
-  TKeyBuffer key{};
+  TKeyBuffer key;  // the key's own bytes are written before any is read
   if (IsRemote()) {
     if (KeyProvided)
       std::memcpy(key.data(), Buffer, FKeySize);
@@ -102,7 +102,7 @@ bool TDataCursor::ExactFind(const std::uint8_t* Buffer, std::uint8_t* NewRecordB
 bool TDataCursor::CompareFind(const std::uint8_t* Buffer, std::int32_t SearchFieldCount) {
   if (Buffer == nullptr || FIndexPos == kIndexPosPhysical) return false;
   TCursorReadBracket bracket(*this);
-  TKeyBuffer key{};
+  TKeyBuffer key;  // GetKeyValues fills what is searched
   GetKeyValues(Buffer, key.data());
   const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, 0);
   bool result = false;

@@ -18,6 +18,7 @@
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/btree/data_cursor_index_hold.h"
+#include "engine/cursor/records/record_image.h"
 #include "engine/cursor/records/write_abort.h"
 
 namespace rovida {
@@ -132,7 +133,8 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
       PutRecordNo(Scratch, KeepOriginalNumber ? GetRecordNo(RecordBuffer) : 0);
       PutRecordStatus(Scratch, kRecordActive);
       // A handle of no open buffer must not reach the file.
-      for (std::int32_t Pos = 1; Pos <= PhysicalFieldCount(); ++Pos) {
+      const bool HasBlobs = BlobFieldCount() > 0;
+      for (std::int32_t Pos = 1; HasBlobs && Pos <= PhysicalFieldCount(); ++Pos) {
         const TFieldDefinition* Definition = GetPhysicalFieldDefinitionByPos(Pos);
         if (Definition == nullptr || Definition->DataType != kDataTypeBlob) continue;
         std::uint8_t* Value = Scratch + Definition->Offset + 1;
@@ -171,7 +173,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
       bool BlobsWritten = false;
       bool WordsAdded = false;
       try {
-        CopyBlobBlocks(Slot->Buffer(), Scratch, true);
+        if (HasBlobs) CopyBlobBlocks(Slot->Buffer(), Scratch, true);
         if (FCachedUpdates) PutRecordStatus(Scratch, kRecordCachedUpdate);
         std::memcpy(Slot->Buffer(), Scratch, PhysicalRecordSize());
         Slot->SetIsDirty(true);
@@ -191,7 +193,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
         // The words go in before the BLOB buffers are written and freed.
         WordsAdded = true;
         AddRecordTextWords(Scratch, SlotNumber);
-        if (BlobFieldCount() > 0) {
+        if (HasBlobs) {
           std::uint8_t* Image = Slot->Buffer();
           UpdateBlobBlocks(Image, true, true);
           UpdateBlobSignatures(Image, true);
@@ -290,7 +292,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
   try {
     if (Number <= 0 || (FBOF && FEOF)) RaiseCursorError(ROVIDA_NOCURRREC);
     // The stored image, read fresh under the write lock.
-    std::vector<std::uint8_t> Stored(FRecordSize);
+    TRecordImage Stored(static_cast<std::size_t>(FRecordSize));
     {
       TRecord* Record = nullptr;
       if (!GetRecordCaughtUp(Number, false, 1, Record, true))
@@ -338,7 +340,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       PutRecordNo(Scratch, FCachedUpdates ? GetRecordNo(Stored.data()) : Number);
       PutRecordStatus(Scratch, GetRecordStatus(Stored.data()));
       // A handle of no open buffer keeps the stored value.
-      for (std::int32_t Pos = 1; Pos <= PhysicalFieldCount(); ++Pos) {
+      const bool HasBlobs = BlobFieldCount() > 0;
+      for (std::int32_t Pos = 1; HasBlobs && Pos <= PhysicalFieldCount(); ++Pos) {
         const TFieldDefinition* Definition = GetPhysicalFieldDefinitionByPos(Pos);
         if (Definition == nullptr || Definition->DataType != kDataTypeBlob) continue;
         const std::uint16_t At = Definition->Offset;
@@ -408,7 +411,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         }
         WordsUpdated = true;
         if (UpdateRecordTextWords(Stored.data(), Scratch, Number)) KeysChanged = true;
-        if (BlobFieldCount() > 0) {
+        if (HasBlobs) {
           std::uint8_t* Image = Slot->Buffer();
           UpdateBlobSignatures(Image, true);
           BlobsWritten = WriteDirtyBlobs();
@@ -510,7 +513,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
   try {
     LockRecord(Number);
     try {
-      std::vector<std::uint8_t> Stored(FRecordSize);
+      TRecordImage Stored(static_cast<std::size_t>(FRecordSize));
       {
         TRecord* Record = nullptr;
         if (!GetRecordCaughtUp(Number, false, 1, Record, true))

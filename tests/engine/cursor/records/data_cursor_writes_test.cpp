@@ -6,6 +6,7 @@
 // ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <random>
@@ -249,6 +250,115 @@ TEST_F(CursorWritesTest, AnAppendRefusedByALaterUniqueIndexChangesNoIndex) {
   Cursor->AppendRecord(fresh.data());
   Cursor->DeleteRecord(fresh.data());
   EXPECT_EQ(Cursor->DataTable()->RecordCount(), 300);
+}
+
+// A write switches between indexes of different key fields: the one the
+// cursor stands on has three (the name descending), the others one each.
+// Every index keeps its own order through appends, updates and deletes.
+TEST_F(CursorWritesTest, WritesSwitchingBetweenIndexesOfDifferentKeysKeepEveryOrder) {
+  std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
+                                          MakeField("Name", kDataTypeString, 0, 12),
+                                          MakeField("Grp", kDataTypeInteger)};
+  NumberFields(fields);
+  constexpr std::uint16_t kGrp = 3;
+  std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+  indexes[0].KeyFields[0] = kCode;
+  indexes[0].KeyUnique = true;
+  indexes[1].IndexName = "ByGrpName";
+  indexes[1].KeyFields = {kGrp, kName, kCode};
+  indexes[1].KeyDescendingFields[1] = true;
+  indexes[1].KeyUnique = true;
+  indexes[2].IndexName = "ByName";
+  indexes[2].KeyFields[0] = kName;
+  Cursor = &TDataCursor::Create(*Directory);
+  Cursor->SetTableName("mixed");
+  Cursor->SetExclusive(true);
+  Cursor->CreateTable(1046, 1, 0, false, "", "", 1024, 512, 0, nullptr, TCharSet{}, TCharSet{}, false,
+                      3, fields, 2, indexes, true);
+  Cursor->SetIndexPos(1);
+  struct TRow {
+    std::int32_t Code, Grp;
+    std::string Name;
+  };
+  std::vector<TRow> rows;
+  std::mt19937 random(5);
+  const auto name_of = [&] {
+    std::string name(1 + random() % 5, 'a');
+    for (char& ch : name) ch = static_cast<char>('a' + random() % 6);
+    return name;
+  };
+  const auto write = [&](const TRow& Row, std::vector<std::uint8_t>& Record) {
+    Cursor->PutField(kCode, Record.data(), &Row.Code);
+    std::array<char, 13> text{};
+    std::strncpy(text.data(), Row.Name.c_str(), 12);
+    Cursor->PutField(kName, Record.data(), text.data());
+    Cursor->PutField(kGrp, Record.data(), &Row.Grp);
+  };
+  std::vector<std::uint8_t> record(Cursor->RecordSize());
+  for (std::int32_t code = 1; code <= 400; ++code) {
+    rows.push_back({code, static_cast<std::int32_t>(random() % 7), name_of()});
+    Cursor->InitRecord(record.data());
+    write(rows.back(), record);
+    Cursor->AppendRecord(record.data());
+  }
+  // Changes through the primary key, the cursor back on ByGrpName.
+  const auto find = [&](std::int32_t Code) {
+    Cursor->SetIndexPos(0);
+    std::vector<std::uint8_t> key = Record(Code, "");
+    TKeyBuffer buffer{};
+    Cursor->GetKeyValues(key.data(), buffer.data());
+    EXPECT_TRUE(Cursor->SetToBookmark(buffer.data(), false)) << Code;
+    Cursor->SetIndexPos(1);
+    EXPECT_EQ(Cursor->GetCurrentRecord(record.data(), true), 0) << Code;
+  };
+  for (int change = 0; change < 300; ++change) {
+    TRow& row = rows[random() % rows.size()];
+    find(row.Code);
+    if (change % 3 == 0) {
+      Cursor->DeleteRecord(record.data());
+      row = rows.back();
+      rows.pop_back();
+      continue;
+    }
+    row.Grp = static_cast<std::int32_t>(random() % 7);
+    if (change % 2 == 0) row.Name = name_of();
+    write(row, record);
+    Cursor->ModifyRecord(record.data());
+  }
+  const auto read = [&](std::uint8_t Order) {
+    Cursor->SetIndexPos(Order);
+    std::vector<TRow> seen;
+    Cursor->SetToBegin();
+    while (Cursor->GetNextRecord(record.data()) == 0) {
+      TRow row{};
+      bool blank = false;
+      std::array<char, 13> text{};
+      Cursor->GetField(kCode, record.data(), &row.Code, blank);
+      Cursor->GetField(kGrp, record.data(), &row.Grp, blank);
+      Cursor->GetField(kName, record.data(), text.data(), blank);
+      row.Name = text.data();
+      seen.push_back(row);
+    }
+    return seen;
+  };
+  const auto codes = [](const std::vector<TRow>& Rows) {
+    std::vector<std::int32_t> list;
+    for (const TRow& row : Rows) list.push_back(row.Code);
+    return list;
+  };
+  std::vector<TRow> expected = rows;
+  std::sort(expected.begin(), expected.end(), [](const TRow& a, const TRow& b) { return a.Code < b.Code; });
+  EXPECT_EQ(codes(read(0)), codes(expected));
+  std::sort(expected.begin(), expected.end(), [](const TRow& a, const TRow& b) {
+    if (a.Grp != b.Grp) return a.Grp < b.Grp;
+    if (a.Name != b.Name) return a.Name > b.Name;
+    return a.Code < b.Code;
+  });
+  EXPECT_EQ(codes(read(1)), codes(expected));
+  const std::vector<TRow> by_name = read(2);
+  ASSERT_EQ(by_name.size(), rows.size());
+  for (std::size_t i = 1; i < by_name.size(); ++i)
+    EXPECT_LE(by_name[i - 1].Name, by_name[i].Name) << i;
 }
 
 }  // namespace
