@@ -242,6 +242,48 @@ TEST_F(BufferCache, ReadAheadStartsShortAndDoublesAsTheWalkGoesOn) {
   EXPECT_EQ(file_->TotalReads(), std::int64_t{kBlocks + kFirstRun} * TBlockFile::kBlockSize);
 }
 
+// A cursor put on a record by a key steps to both records beside it: a
+// step's miss next to a block read alone reads that block's two neighbours
+// in one go, so the other side is a hit; other misses read one block.
+TEST_F(BufferCache, AMissNextToABlockReadAloneBringsBothItsNeighbours) {
+  Fill(10);
+  file_->MaxBuffers = 10;
+  Touch(5);
+  EXPECT_EQ(file_->Reads(), 1);
+  TBuffer* before = Get(4, true, kReadDirectionBackward);
+  EXPECT_TRUE(before->IsEqualToBuffer(Filled(4).data()));
+  file_->PutBuffer(before);
+  EXPECT_EQ(file_->Reads(), 2);
+  EXPECT_EQ(file_->TotalReads(), 4 * TBlockFile::kBlockSize);
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{4, 6, 5}));
+  TBuffer* after = Get(6, true, kReadDirectionForward);
+  EXPECT_TRUE(after->IsEqualToBuffer(Filled(6).data()));
+  file_->PutBuffer(after);
+  EXPECT_EQ(file_->Reads(), 2);
+
+  // Not next to the block read alone, or past a run: one block each.
+  for (const std::int32_t number : {9, 2, 7}) Touch(number);
+  EXPECT_EQ(file_->Reads(), 5);
+  EXPECT_EQ(file_->TotalReads(), 7 * TBlockFile::kBlockSize);
+  // At the file's first block there is one neighbour to bring.
+  file_->FreeBuffers();
+  Touch(1);
+  file_->PutBuffer(Get(2, true, kReadDirectionForward));
+  EXPECT_EQ(file_->Reads(), 7);
+  EXPECT_EQ(file_->TotalReads(), 10 * TBlockFile::kBlockSize);
+  // Look-ups of single blocks (no step) read one block each; so does a
+  // walk under a filter, which reads only what the filter accepts.
+  Touch(5);
+  Touch(4);
+  EXPECT_EQ(file_->Reads(), 9);
+  TRecordsBitmap wanted;
+  wanted.SetNumOfBits(10);
+  file_->Selection = &wanted;
+  file_->PutBuffer(Get(3, true, kReadDirectionForward));
+  EXPECT_EQ(file_->Reads(), 10);
+  EXPECT_EQ(file_->TotalReads(), 13 * TBlockFile::kBlockSize);
+}
+
 TEST_F(BufferCache, ReadAheadGivesBuffersOnlyToTheSelectedBlocks) {
   file_->ReadAhead = 6;
   Fill(8);
