@@ -332,6 +332,14 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
     buffer = TakeFromList(victim);
     ++FEvictions;
     MoveToHead(victim);
+    // A run read on a miss takes its buffers one after another from the
+    // tail of the chain, where nothing is in the processor's cache: what
+    // the next victim's eviction touches is asked for now.
+    if (const TBuffer* next = FLastBuffer; next != nullptr && next != victim) {
+      __builtin_prefetch(next->PrevBuffer());
+      __builtin_prefetch(next->Buffer(), 1);
+      FBuffers.Prefetch(next->Number());
+    }
   } else {
     buffer = CreateBuffer();
     LinkAtHead(buffer.get());
