@@ -415,9 +415,10 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
   // A cursor put on a record by a key steps to the records on either side
   // of it (back to find where its range begins, on to find where it
   // ends): a step's miss next to the small block the last miss read alone
-  // brings in both of that block's neighbours with one read and one check.
+  // to put a cursor on it brings in both of that block's neighbours with
+  // one read and one check. A walk's steps read only what they did.
   const std::int32_t alone = FLastReadAlone;
-  FLastReadAlone = count == 1 ? BufferNum : 0;
+  FLastReadAlone = count == 1 && Direction == kReadDirectionNone ? BufferNum : 0;
   if (count == 1 && alone > 0 && Direction != kReadDirectionNone &&
       (BufferNum == alone - 1 || BufferNum == alone + 1) &&
       3 * static_cast<std::int64_t>(IOBlockSize()) <= kNeighbourBytes && alone <= IOBlocksUsed() &&

@@ -271,17 +271,22 @@ TEST_F(BufferCache, AMissNextToABlockReadAloneBringsBothItsNeighbours) {
   file_->PutBuffer(Get(2, true, kReadDirectionForward));
   EXPECT_EQ(file_->Reads(), 7);
   EXPECT_EQ(file_->TotalReads(), 10 * TBlockFile::kBlockSize);
-  // Look-ups of single blocks (no step) read one block each; so does a
-  // walk under a filter, which reads only what the filter accepts.
+  // Look-ups of single blocks (no step) read one block each; so do a
+  // walk's steps, and a walk under a filter reads only what it accepts.
   Touch(5);
   Touch(4);
   EXPECT_EQ(file_->Reads(), 9);
+  file_->PutBuffer(Get(7, true, kReadDirectionForward));
+  file_->PutBuffer(Get(8, true, kReadDirectionForward));
+  EXPECT_EQ(file_->Reads(), 11);
+  EXPECT_EQ(file_->TotalReads(), 14 * TBlockFile::kBlockSize);
   TRecordsBitmap wanted;
   wanted.SetNumOfBits(10);
   file_->Selection = &wanted;
-  file_->PutBuffer(Get(3, true, kReadDirectionForward));
-  EXPECT_EQ(file_->Reads(), 10);
-  EXPECT_EQ(file_->TotalReads(), 13 * TBlockFile::kBlockSize);
+  Touch(10);
+  file_->PutBuffer(Get(9, true, kReadDirectionBackward));
+  EXPECT_EQ(file_->Reads(), 13);
+  EXPECT_EQ(file_->TotalReads(), 16 * TBlockFile::kBlockSize);
 }
 
 TEST_F(BufferCache, ReadAheadGivesBuffersOnlyToTheSelectedBlocks) {
