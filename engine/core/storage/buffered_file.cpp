@@ -412,15 +412,14 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
     first = backward ? BufferNum - count + 1 : BufferNum;
     FReadAheadStreams.Note(first, first + count - 1, BufferNum, backward, near);
   }
-  // A cursor put on a record by a key steps to the records on either side
-  // of it (back to find where its range begins, on to find where it
-  // ends): a step's miss next to the small block the last miss read alone
-  // to put a cursor on it brings in both of that block's neighbours with
-  // one read and one check. A walk's steps read only what they did.
+  // A cursor put on a record by a key steps back to the record before it
+  // to find where its range begins, then on past it to find where it
+  // ends: that backward step's miss, next to the small block the last miss
+  // read alone to put the cursor there, brings in both of that block's
+  // neighbours with one read and one check. Walks read only what they did.
   const std::int32_t alone = FLastReadAlone;
   FLastReadAlone = count == 1 && Direction == kReadDirectionNone ? BufferNum : 0;
-  if (count == 1 && alone > 0 && Direction != kReadDirectionNone &&
-      (BufferNum == alone - 1 || BufferNum == alone + 1) &&
+  if (count == 1 && alone > 0 && Direction == kReadDirectionBackward && BufferNum == alone - 1 &&
       3 * static_cast<std::int64_t>(IOBlockSize()) <= kNeighbourBytes && alone <= IOBlocksUsed() &&
       BufferNum <= IOBlocksUsed() &&
       GetReadAheadSelection(DataCursor) == nullptr) {
