@@ -26,6 +26,12 @@ class TBufferSlots {
     return it == FSparse.end() ? nullptr : it->second.get();
   }
 
+  // Asks the processor for the slot of Number ahead of a look-up.
+  void Prefetch(std::int32_t Number) const noexcept {
+    if (Number >= 0 && static_cast<std::size_t>(Number) < FDense.size())
+      __builtin_prefetch(&FDense[static_cast<std::size_t>(Number)]);
+  }
+
   // Nothing when the number holds no buffer.
   std::unique_ptr<TBuffer> Take(std::int32_t Number) noexcept {
     std::unique_ptr<TBuffer> taken;

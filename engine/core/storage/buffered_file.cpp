@@ -332,6 +332,14 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
     buffer = TakeFromList(victim);
     ++FEvictions;
     MoveToHead(victim);
+    // A run read on a miss takes its buffers one after another from the
+    // tail of the chain, where nothing is in the processor's cache: what
+    // the next victim's eviction touches is asked for now.
+    if (const TBuffer* next = FLastBuffer; next != nullptr && next != victim) {
+      __builtin_prefetch(next->PrevBuffer());
+      __builtin_prefetch(next->Buffer(), 1);
+      FBuffers.Prefetch(next->Number());
+    }
   } else {
     buffer = CreateBuffer();
     LinkAtHead(buffer.get());
@@ -387,6 +395,7 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
   if (!strict && !check_after && FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
 
   std::int32_t count = 1;
+  std::int32_t first = BufferNum;
   const TRecordsBitmap* selection = nullptr;
   if (ReadAhead && Direction != kReadDirectionNone) {
     const bool backward = Direction == kReadDirectionBackward;
@@ -400,14 +409,29 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
       count = std::max(count, 1);
       if (count > 1) selection = GetReadAheadSelection(DataCursor);
     }
-    const std::int32_t first = backward ? BufferNum - count + 1 : BufferNum;
+    first = backward ? BufferNum - count + 1 : BufferNum;
     FReadAheadStreams.Note(first, first + count - 1, BufferNum, backward, near);
+  }
+  // A cursor put on a record by a key steps back to the record before it
+  // to find where its range begins, then on past it to find where it
+  // ends: that backward step's miss, next to the small block the last miss
+  // read alone to put the cursor there, brings in both of that block's
+  // neighbours with one read and one check. Walks read only what they did.
+  const std::int32_t alone = FLastReadAlone;
+  FLastReadAlone = count == 1 && Direction == kReadDirectionNone ? BufferNum : 0;
+  if (count == 1 && alone > 0 && Direction == kReadDirectionBackward && BufferNum == alone - 1 &&
+      3 * static_cast<std::int64_t>(IOBlockSize()) <= kNeighbourBytes && alone <= IOBlocksUsed() &&
+      BufferNum <= IOBlocksUsed() &&
+      GetReadAheadSelection(DataCursor) == nullptr) {
+    first = std::max(1, alone - 1);
+    count = std::min(IOBlocksUsed(), alone + 1) - first + 1;
+    FLastReadAlone = 0;
   }
   ++FCacheMisses;
   if (!check_after ||
-      !ReadBlocks(DefinitionPos, BufferNum, count, Direction, selection, BufferToGet, DataCursor, true)) {
+      !ReadBlocks(DefinitionPos, BufferNum, first, count, selection, BufferToGet, DataCursor, true)) {
     if (check_after && FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
-    ReadBlocks(DefinitionPos, BufferNum, count, Direction, selection, BufferToGet, DataCursor, false);
+    ReadBlocks(DefinitionPos, BufferNum, first, count, selection, BufferToGet, DataCursor, false);
   }
   if (!BufferToGet || BufferToGet->Number() != BufferNum) RaiseBuffersCorrupt();
   BufferToGet->IncUseCount();
@@ -488,12 +512,12 @@ std::int32_t TBufferedFile::ReadRun(std::int64_t Position, std::int32_t Bytes, s
   return got;
 }
 
-bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum,
-                               std::int32_t Count, int Direction, const TRecordsBitmap* Selection,
+bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum, std::int32_t First,
+                               std::int32_t Count, const TRecordsBitmap* Selection,
                                TBuffer*& BufferToGet, TDataCursor* DataCursor, bool CheckAfter) {
   const std::int32_t block_size = IOBlockSize();
-  const std::int32_t first =
-      Direction == kReadDirectionBackward ? BufferNum - Count + 1 : BufferNum;
+  const std::int32_t first = First;
+  if (BufferNum < First || BufferNum >= First + Count) RaiseBuffersCorrupt();
   const std::int64_t read_size = static_cast<std::int64_t>(Count) * block_size;
   if (block_size <= 0 || read_size > std::numeric_limits<std::int32_t>::max())
     RaiseBuffersCorrupt();
@@ -516,10 +540,13 @@ bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
   if (CheckAfter && ((got < FReadSize && !ShortReadIsNormal()) || !FDataTable.MissReadIsCurrent(DataCursor)))
     return false;
 
-  // The block asked for is entered last, so it ends at the head.
-  const bool backward = Direction == kReadDirectionBackward;
+  // The block asked for is entered last, so it ends at the head: first
+  // the blocks above it from the top down, then those below it upwards.
+  const std::int32_t above = first + Count - 1 - BufferNum;
   for (std::int32_t i = 0; i < Count; ++i) {
-    const std::int32_t number = backward ? first + i : first + Count - 1 - i;
+    const std::int32_t number = i == Count - 1 ? BufferNum
+                                : i < above   ? first + Count - 1 - i
+                                              : first + (i - above);
     const std::uint8_t* slice =
         FReadBuffer.get() + static_cast<std::size_t>(number - first) * static_cast<std::size_t>(block_size);
     // Blocks not selected were only read past on the way to those wanted.
@@ -720,6 +747,7 @@ void TBufferedFile::FreeBuffers() noexcept {
   FBuffers.clear(FDetached);
   FDirtyNumbers.clear();
   FNoVictim = false;
+  FLastReadAlone = 0;
 }
 
 void TBufferedFile::AdjustBuffers() {

@@ -206,8 +206,9 @@ class TBufferedFile : public TEngineFile {
   // past without a buffer. With CheckAfter, the owner is asked whether the
   // blocks read are current before any enters the cache: false (nothing
   // entered) when they are not.
-  bool ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum, std::int32_t Count,
-                  int Direction, const TRecordsBitmap* Selection, TBuffer*& BufferToGet,
+  // Blocks First .. First + Count - 1 are read; BufferNum lies among them.
+  bool ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum, std::int32_t First,
+                  std::int32_t Count, const TRecordsBitmap* Selection, TBuffer*& BufferToGet,
                   TDataCursor* DataCursor, bool CheckAfter);
   // Bytes from Position into Target, zero-filled past the file's end;
   // answers the bytes the file held. Fewer than asked raise unless
@@ -272,6 +273,11 @@ class TBufferedFile : public TEngineFile {
   // The most a run that starts a walk reads ahead.
   static constexpr std::int32_t kFirstReadAheadBytes = 64 << 10;
   TReadAheadStreams FReadAheadStreams;
+  // The block the last miss read alone (0: none, or its neighbours were
+  // read since); blocks whose three fit in kNeighbourBytes are small enough
+  // to bring a read-alone block's neighbours along (records, not pages).
+  std::int32_t FLastReadAlone = 0;
+  static constexpr std::int32_t kNeighbourBytes = 1024;
   // Set when a search for a victim found none; until a buffer can have
   // become clean and unheld again (a write-back, a release, a fresh read)
   // the next search is skipped. Inside a long transaction every buffer is

@@ -242,6 +242,55 @@ TEST_F(BufferCache, ReadAheadStartsShortAndDoublesAsTheWalkGoesOn) {
   EXPECT_EQ(file_->TotalReads(), std::int64_t{kBlocks + kFirstRun} * TBlockFile::kBlockSize);
 }
 
+// A cursor put on a record by a key steps back to the record before it,
+// then on past it: the backward step's miss next to the block read alone
+// reads both of that block's neighbours in one go, so the step on is a
+// hit; other misses read one block.
+TEST_F(BufferCache, AMissNextToABlockReadAloneBringsBothItsNeighbours) {
+  Fill(10);
+  file_->MaxBuffers = 10;
+  Touch(5);
+  EXPECT_EQ(file_->Reads(), 1);
+  TBuffer* before = Get(4, true, kReadDirectionBackward);
+  EXPECT_TRUE(before->IsEqualToBuffer(Filled(4).data()));
+  file_->PutBuffer(before);
+  EXPECT_EQ(file_->Reads(), 2);
+  EXPECT_EQ(file_->TotalReads(), 4 * TBlockFile::kBlockSize);
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{4, 6, 5}));
+  TBuffer* after = Get(6, true, kReadDirectionForward);
+  EXPECT_TRUE(after->IsEqualToBuffer(Filled(6).data()));
+  file_->PutBuffer(after);
+  EXPECT_EQ(file_->Reads(), 2);
+
+  // Not next to the block read alone: one block each.
+  for (const std::int32_t number : {9, 2, 7}) Touch(number);
+  EXPECT_EQ(file_->Reads(), 5);
+  EXPECT_EQ(file_->TotalReads(), 7 * TBlockFile::kBlockSize);
+  // At the file's last block there is one neighbour to bring.
+  file_->FreeBuffers();
+  Touch(10);
+  file_->PutBuffer(Get(9, true, kReadDirectionBackward));
+  EXPECT_EQ(file_->Reads(), 7);
+  EXPECT_EQ(file_->TotalReads(), 10 * TBlockFile::kBlockSize);
+  // Look-ups of single blocks (no step), a forward step, and a walk's
+  // steps read one block each.
+  Touch(5);
+  Touch(4);
+  file_->PutBuffer(Get(3, true, kReadDirectionForward));
+  file_->PutBuffer(Get(8, true, kReadDirectionBackward));
+  file_->PutBuffer(Get(7, true, kReadDirectionBackward));
+  EXPECT_EQ(file_->Reads(), 12);
+  EXPECT_EQ(file_->TotalReads(), 15 * TBlockFile::kBlockSize);
+  // A walk under a filter reads only what the filter accepts.
+  TRecordsBitmap wanted;
+  wanted.SetNumOfBits(10);
+  file_->Selection = &wanted;
+  Touch(2);
+  file_->PutBuffer(Get(1, true, kReadDirectionBackward));
+  EXPECT_EQ(file_->Reads(), 14);
+  EXPECT_EQ(file_->TotalReads(), 17 * TBlockFile::kBlockSize);
+}
+
 TEST_F(BufferCache, ReadAheadGivesBuffersOnlyToTheSelectedBlocks) {
   file_->ReadAhead = 6;
   Fill(8);
