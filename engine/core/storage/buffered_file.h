@@ -273,9 +273,9 @@ class TBufferedFile : public TEngineFile {
   // The most a run that starts a walk reads ahead.
   static constexpr std::int32_t kFirstReadAheadBytes = 64 << 10;
   TReadAheadStreams FReadAheadStreams;
-  // The block the last miss read alone (0: none, or its neighbours were
-  // read since); blocks whose three fit in kNeighbourBytes are small enough
-  // to bring a read-alone block's neighbours along (records, not pages).
+  // The block the last miss read alone to put a cursor on it (0: none, or
+  // its neighbours were read since); blocks whose three fit in kNeighbourBytes
+  // are small enough to bring its neighbours along (records, not pages).
   std::int32_t FLastReadAlone = 0;
   static constexpr std::int32_t kNeighbourBytes = 1024;
   // Set when a search for a victim found none; until a buffer can have
