@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/storage/data_record.h"
@@ -154,6 +156,39 @@ inline int ReopenedTableChecksClean(const std::string& Path, const std::string& 
     directory.CloseDataTable(table, false, false, false, false);
     return counts ? 0 : 1;
   });
+}
+
+// The kill loop: Write(limit) runs in a child that stops after `limit`
+// writes, for every limit up to the whole change's Total writes, each time
+// on the files Restore puts back. After each stop Check looks at what the
+// stop left (it re-opens the table as the next user would); then no journal
+// may stay and the table files must be as Before or as After.
+struct TStoppedWrites {
+  int RolledBack = 0;
+  int Written = 0;
+};
+inline TStoppedWrites StopAtEveryWrite(const TTestFolder& Folder, int Total, const TTableFileBytes& Before,
+                                       const TTableFileBytes& After, const std::function<void()>& Restore,
+                                       const std::function<int(int)>& Write,
+                                       const std::function<void()>& Check) {
+  TStoppedWrites seen;
+  for (int limit = 0; limit <= Total; ++limit) {
+    SCOPED_TRACE("stopped after write " + std::to_string(limit));
+    Restore();
+    const int code = RunInChild([&] { return Write(limit); });
+    EXPECT_TRUE(code == 7 || (code == 0 && limit == Total)) << code;
+    Check();
+    if (::testing::Test::HasFatalFailure()) return seen;
+    EXPECT_TRUE(Folder.Files(".jnl").empty());
+    const TTableFileBytes now = TableFiles(Folder);
+    if (now == Before) {
+      ++seen.RolledBack;
+    } else {
+      EXPECT_EQ(now, After);
+      ++seen.Written;
+    }
+  }
+  return seen;
 }
 
 }  // namespace rovida::testing_support

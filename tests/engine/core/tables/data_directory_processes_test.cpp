@@ -21,8 +21,10 @@ using testing_support::CreateShopTable;
 using testing_support::OpenShared;
 using testing_support::RunInChild;
 using testing_support::StopAfterWrites;
+using testing_support::StopAtEveryWrite;
 using testing_support::TableFiles;
 using testing_support::TestSession;
+using testing_support::TStoppedWrites;
 using testing_support::TTestFolder;
 using testing_support::WritesLeft;
 
@@ -357,35 +359,24 @@ void CheckCommitStoppedAnywhere(bool ForceFlush, bool Warm = false) {
   const auto after = TableFiles(folder);
   ASSERT_NE(after, before);
 
-  int rolled_back = 0;
-  int committed = 0;
-  for (int limit = 0; limit <= total; ++limit) {
-    SCOPED_TRACE("stopped after write " + std::to_string(limit));
-    restore();
-    const int code = RunInChild([&] { return CommitBothTables(folder.Path, limit, ForceFlush, Warm); });
-    EXPECT_TRUE(code == 7 || (code == 0 && limit == total)) << code;
-    // The next opener of the folder puts the old bytes back.
-    ASSERT_EQ(RunInChild([&] {
-                TDataDirectory directory(TestSession(), "Shop", folder.Path);
-                for (const char* name : {"clientes", "pedidos"}) {
-                  TDataTable& table = OpenShared(directory, name);
-                  table.CheckHeaders();
-                  directory.CloseDataTable(table, false, false, false, false);
-                }
-                return 0;
-              }),
-              0);
-    EXPECT_TRUE(folder.Files(".jnl").empty());
-    const auto now = TableFiles(folder);
-    if (now == before) {
-      ++rolled_back;
-    } else {
-      EXPECT_EQ(now, after);
-      ++committed;
-    }
-  }
-  EXPECT_GT(rolled_back, 0);
-  EXPECT_GT(committed, 0);
+  const TStoppedWrites seen = StopAtEveryWrite(
+      folder, total, before, after, restore,
+      [&](int limit) { return CommitBothTables(folder.Path, limit, ForceFlush, Warm); },
+      // The next opener of the folder puts the old bytes back.
+      [&] {
+        ASSERT_EQ(RunInChild([&] {
+                    TDataDirectory directory(TestSession(), "Shop", folder.Path);
+                    for (const char* name : {"clientes", "pedidos"}) {
+                      TDataTable& table = OpenShared(directory, name);
+                      table.CheckHeaders();
+                      directory.CloseDataTable(table, false, false, false, false);
+                    }
+                    return 0;
+                  }),
+                  0);
+      });
+  EXPECT_GT(seen.RolledBack, 0);
+  EXPECT_GT(seen.Written, 0);
 }
 
 TEST(DataDirectoryProcesses, ACommitStoppedAnywhereIsRolledBackWhole) { CheckCommitStoppedAnywhere(true); }

@@ -27,8 +27,10 @@ using testing_support::OpenShared;
 using testing_support::ReopenedTableChecksClean;
 using testing_support::RunInChild;
 using testing_support::StopAfterWrites;
+using testing_support::StopAtEveryWrite;
 using testing_support::TableFiles;
 using testing_support::TestSession;
+using testing_support::TStoppedWrites;
 using testing_support::TTestFolder;
 using testing_support::WritesLeft;
 using testing_support::WritesSeen;
@@ -160,30 +162,17 @@ void ExpectStoppedAnywhereAsBeforeOrAfter(int (*Write)(const std::string&)) {
   const auto after = TableFiles(folder);
   ASSERT_NE(after, before);
 
-  int rolled_back = 0;
-  int written = 0;
-  for (int limit = 0; limit <= total; ++limit) {
-    SCOPED_TRACE("stopped after write " + std::to_string(limit));
-    restore();
-    const int code = RunInChild([&] {
-      WritesLeft = limit;
-      SetTableWriteHook(StopAfterWrites);
-      return Write(folder.Path);
-    });
-    EXPECT_TRUE(code == 7 || (code == 0 && limit == total)) << code;
-    // The next opener rolls a half-done write back; the table checks clean.
-    ASSERT_EQ(ReopenedTableChecksClean(folder.Path, "clientes"), 0);
-    EXPECT_TRUE(folder.Files(".jnl").empty());
-    const auto now = TableFiles(folder);
-    if (now == before) {
-      ++rolled_back;
-    } else {
-      EXPECT_EQ(now, after);
-      ++written;
-    }
-  }
-  EXPECT_GT(rolled_back, 0);
-  EXPECT_GT(written, 0);
+  const TStoppedWrites seen = StopAtEveryWrite(
+      folder, total, before, after, restore,
+      [&](int limit) {
+        WritesLeft = limit;
+        SetTableWriteHook(StopAfterWrites);
+        return Write(folder.Path);
+      },
+      // The next opener rolls a half-done write back; the table checks clean.
+      [&] { ASSERT_EQ(ReopenedTableChecksClean(folder.Path, "clientes"), 0); });
+  EXPECT_GT(seen.RolledBack, 0);
+  EXPECT_GT(seen.Written, 0);
 }
 
 TEST(DataTableEviction, AWriteLargerThanTheCacheIsStoppedAnywhereAsBeforeOrAfter) {

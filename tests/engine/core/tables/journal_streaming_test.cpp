@@ -28,8 +28,10 @@ using testing_support::OpenShared;
 using testing_support::ReopenedTableChecksClean;
 using testing_support::RunInChild;
 using testing_support::StopAfterWrites;
+using testing_support::StopAtEveryWrite;
 using testing_support::TableFiles;
 using testing_support::TestSession;
+using testing_support::TStoppedWrites;
 using testing_support::TTestFolder;
 using testing_support::WritesLeft;
 using testing_support::WritesSeen;
@@ -109,39 +111,28 @@ TEST_F(JournalStreaming, ACommitStoppedAtAnyWriteIsRolledBackOrWhole) {
   const TFiles after = TableFiles(folder_);
   ASSERT_NE(after, before_);
 
-  int rolled_back = 0;
-  int written = 0;
   int sealed = 0;
-  for (int limit = 0; limit <= total; ++limit) {
-    SCOPED_TRACE("stopped after write " + std::to_string(limit));
-    Restore();
-    const int code = RunInChild([&] {
-      WritesLeft = limit;
-      SetTableWriteHook(StopAfterWrites);
-      return RewriteEveryRecord(folder_.Path);
-    });
-    EXPECT_TRUE(code == 7 || (code == 0 && limit == total)) << code;
-    // A journal that carries the magic carries its whole body and its check.
-    for (const std::string& name : folder_.Files(".jnl")) {
-      const std::vector<std::uint8_t> bytes = folder_.Bytes(name);
-      if (bytes.size() < 16 || std::string(bytes.begin(), bytes.begin() + 4) != "RVJ2") continue;
-      ++sealed;
-      EXPECT_EQ(LittleEndian(bytes, 4, 8), bytes.size() - 16);
-      const uLong crc = ::crc32(0L, bytes.data() + 16, static_cast<uInt>(bytes.size() - 16));
-      EXPECT_EQ(LittleEndian(bytes, 12, 4), crc);
-    }
-    ASSERT_EQ(ReopenedTableChecksClean(folder_.Path, "clientes"), 0);
-    EXPECT_TRUE(folder_.Files(".jnl").empty());
-    const TFiles now = TableFiles(folder_);
-    if (now == before_) {
-      ++rolled_back;
-    } else {
-      EXPECT_EQ(now, after);
-      ++written;
-    }
-  }
-  EXPECT_GT(rolled_back, 1);
-  EXPECT_GT(written, 0);
+  const TStoppedWrites seen = StopAtEveryWrite(
+      folder_, total, before_, after, [&] { Restore(); },
+      [&](int limit) {
+        WritesLeft = limit;
+        SetTableWriteHook(StopAfterWrites);
+        return RewriteEveryRecord(folder_.Path);
+      },
+      [&] {
+        // A journal that carries the magic carries its whole body and its check.
+        for (const std::string& name : folder_.Files(".jnl")) {
+          const std::vector<std::uint8_t> bytes = folder_.Bytes(name);
+          if (bytes.size() < 16 || std::string(bytes.begin(), bytes.begin() + 4) != "RVJ2") continue;
+          ++sealed;
+          EXPECT_EQ(LittleEndian(bytes, 4, 8), bytes.size() - 16);
+          const uLong crc = ::crc32(0L, bytes.data() + 16, static_cast<uInt>(bytes.size() - 16));
+          EXPECT_EQ(LittleEndian(bytes, 12, 4), crc);
+        }
+        ASSERT_EQ(ReopenedTableChecksClean(folder_.Path, "clientes"), 0);
+      });
+  EXPECT_GT(seen.RolledBack, 1);
+  EXPECT_GT(seen.Written, 0);
   EXPECT_GT(sealed, 0);
 }
 
