@@ -17,6 +17,7 @@
 #include "engine/cursor/filters/data_filter.h"
 #include "engine/cursor/filters/filter_expression_services.h"
 #include "engine/cursor/filters/stored_comparison.h"
+#include "engine/cursor/filters/stored_text_comparison.h"
 
 namespace rovida {
 
@@ -385,11 +386,15 @@ bool TDataCursor::EvaluateFilterRecord(std::uint8_t* RecordBuffer, std::int32_t 
                                        TExpToken* Tree, TRecordsBitmap& Bitmap) {
   bool result = true;
   TStoredComparison comparison;
+  TStoredTextComparison text_comparison;
   if (Callback != nullptr) {
     result = Callback(ClientData, FRecordSize, RecordBuffer, RecordNumber);
   } else if (Tree != nullptr && comparison.Prepare(*this, *Tree)) {
     result = comparison.Holds(RecordBuffer);
     comparison.SettleNodes();
+  } else if (Tree != nullptr && text_comparison.Prepare(*this, *Tree, FLocaleID)) {
+    result = text_comparison.Holds(RecordBuffer);
+    text_comparison.SettleNodes();
   } else if (Tree != nullptr) {
     TFilterExpressionServices* services = FilterExpressionServices();
     if (services == nullptr) {
