@@ -29,18 +29,21 @@ std::int32_t AcceptedEntry(TPage& Page, const TRecordsBitmap& Bitmap, std::int32
   }
 }
 
-}  // namespace
-
-bool TDataCursor::NextAcceptedKey(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
-                                  std::int32_t& KeyCounter) {
-  if (!FFilterBitmap) return NextKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+// From KeyCounter on, by Step (1 or -1), to the next key the bitmap holds,
+// counting every key passed in Sequence; onto the neighbour leaf (a step
+// of its own, as NextKey and PriorKey take it) through ToLeaf. Moved and
+// Retry as the filtered key steps leave them.
+template <class TToLeaf, class TAccepted>
+bool StepToAcceptedKey(TPage*& Page, const TRecordsBitmap& Bitmap, std::int32_t& Sequence, bool& Moved,
+                       bool& Retry, std::int32_t& KeyCounter, std::int32_t Step, TToLeaf ToLeaf,
+                       TAccepted Accepted) {
   bool moved_once = false;
   Retry = false;
   for (;;) {
-    const std::int32_t keys = Page->NumberOfKeys();
-    if (KeyCounter < keys) {
-      const std::int32_t found = AcceptedEntry(*Page, *FFilterBitmap, KeyCounter + 1, keys, 1);
-      const std::int32_t to = found != 0 ? found : keys;
+    const std::int32_t edge = Step > 0 ? Page->NumberOfKeys() : 1;
+    if (Step > 0 ? KeyCounter < edge : KeyCounter > edge) {
+      const std::int32_t found = AcceptedEntry(*Page, Bitmap, KeyCounter + Step, edge, Step);
+      const std::int32_t to = found != 0 ? found : edge;
       Sequence += to - KeyCounter;
       KeyCounter = to;
       moved_once = true;
@@ -49,11 +52,10 @@ bool TDataCursor::NextAcceptedKey(TPage*& Page, std::int32_t& Sequence, bool& Mo
         return true;
       }
     }
-    // On to the next leaf: a step of its own, as NextKey takes it.
-    if (!GetNextLeafPage(Page, KeyCounter, Retry)) break;
-    ++Sequence;
+    if (!ToLeaf()) break;
+    Sequence += Step;
     moved_once = true;
-    if (KeyRecordAccepted(Page, KeyCounter)) {
+    if (Accepted()) {
       Moved = true;
       return true;
     }
@@ -62,33 +64,22 @@ bool TDataCursor::NextAcceptedKey(TPage*& Page, std::int32_t& Sequence, bool& Mo
   return false;
 }
 
+}  // namespace
+
+bool TDataCursor::NextAcceptedKey(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
+                                  std::int32_t& KeyCounter) {
+  if (!FFilterBitmap) return NextKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+  return StepToAcceptedKey(Page, *FFilterBitmap, Sequence, Moved, Retry, KeyCounter, 1,
+                           [&] { return GetNextLeafPage(Page, KeyCounter, Retry); },
+                           [&] { return KeyRecordAccepted(Page, KeyCounter); });
+}
+
 bool TDataCursor::PriorAcceptedKey(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
                                    std::int32_t& KeyCounter) {
   if (!FFilterBitmap) return PriorKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);
-  bool moved_once = false;
-  Retry = false;
-  for (;;) {
-    if (KeyCounter > 1) {
-      const std::int32_t found = AcceptedEntry(*Page, *FFilterBitmap, KeyCounter - 1, 1, -1);
-      const std::int32_t to = found != 0 ? found : 1;
-      Sequence -= KeyCounter - to;
-      KeyCounter = to;
-      moved_once = true;
-      if (found != 0) {
-        Moved = true;
-        return true;
-      }
-    }
-    if (!GetPriorLeafPage(Page, KeyCounter, Retry)) break;
-    --Sequence;
-    moved_once = true;
-    if (KeyRecordAccepted(Page, KeyCounter)) {
-      Moved = true;
-      return true;
-    }
-  }
-  Moved = moved_once;
-  return false;
+  return StepToAcceptedKey(Page, *FFilterBitmap, Sequence, Moved, Retry, KeyCounter, -1,
+                           [&] { return GetPriorLeafPage(Page, KeyCounter, Retry); },
+                           [&] { return KeyRecordAccepted(Page, KeyCounter); });
 }
 
 }  // namespace rovida

@@ -18,7 +18,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
-using testing_support::NumberFields;
+using testing_support::CreateKeyedTable;
 
 constexpr std::uint16_t kName = 2;
 
@@ -31,18 +31,8 @@ class StoredTextComparisonTest : public CursorFolderTest {
 
   void Open(std::int32_t LocaleID) {
     if (Cursor != nullptr) Cursor->Destroy();
-    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
-                                            MakeField("Name", kDataTypeString, 0, 20)};
-    NumberFields(fields);
-    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[0].KeyFields[0] = 1;
-    indexes[0].KeyFieldCount = 1;
-    indexes[0].KeyUnique = true;
-    Cursor = &TDataCursor::Create(*Directory);
-    Cursor->SetTableName("names" + std::to_string(LocaleID));
-    Cursor->SetExclusive(true);
-    Cursor->CreateTable(LocaleID, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false,
-                        2, fields, 0, indexes, true);
+    Cursor = &CreateKeyedTable(*Directory, "names" + std::to_string(LocaleID), LocaleID,
+                               {MakeField("Code", kDataTypeInteger), MakeField("Name", kDataTypeString, 0, 20)});
   }
 
   std::vector<std::uint8_t> Record(const char* Name) {

@@ -21,7 +21,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
-using testing_support::NumberFields;
+using testing_support::CreateKeyedTable;
 
 constexpr std::uint16_t kCode = 1;
 constexpr std::int32_t kRows = 3000;
@@ -30,18 +30,8 @@ class CursorIndexWalkTest : public CursorFolderTest {
  protected:
   void SetUp() override {
     CursorFolderTest::SetUp();
-    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
-                                            MakeField("Name", kDataTypeString, 0, 20)};
-    NumberFields(fields);
-    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[0].KeyFields[0] = kCode;
-    indexes[0].KeyFieldCount = 1;
-    indexes[0].KeyUnique = true;
-    Cursor = &TDataCursor::Create(*Directory);
-    Cursor->SetTableName("codes");
-    Cursor->SetExclusive(true);
-    Cursor->CreateTable(0, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 2,
-                        fields, 0, indexes, true);
+    Cursor = &CreateKeyedTable(*Directory, "codes", 0,
+                               {MakeField("Code", kDataTypeInteger), MakeField("Name", kDataTypeString, 0, 20)});
     for (std::int32_t code = 1; code <= kRows; ++code) {
       std::vector<std::uint8_t> record = Record(code);
       Cursor->AppendRecord(record.data());
