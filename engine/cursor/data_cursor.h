@@ -720,6 +720,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                        std::int32_t& KeyCounter);
   bool PriorKeyFiltered(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
                         std::int32_t& KeyCounter);
+  // As NextKeyFiltered and PriorKeyFiltered, passing the rejected keys a
+  // leaf at a time.
+  bool NextAcceptedKey(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
+                       std::int32_t& KeyCounter);
+  bool PriorAcceptedKey(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
+                        std::int32_t& KeyCounter);
   bool NextKeyInRangeFiltered(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
                               std::int32_t& KeyCounter);
   bool PriorKeyInRangeFiltered(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
@@ -957,6 +963,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // (live, with the listed key); when not, the cursor settles.
   void CheckPendingRecord();
   void ReadCurrentRecord(std::uint8_t Direction);
+  // After a step that ran out of the range onto the key past its end
+  // (Forward) or before its begin: that record is passed unread, as the
+  // check would pass it, and the cursor ends on the range's last (first)
+  // accepted record. False, with nothing done, for any other place.
+  bool PassKeyOutsideRange(bool Forward);
   // Record writes, split by step.
   // After an append or a delete: the cursor stands where the insert left
   // the new key, or on the key after the removed one; false when a search

@@ -17,6 +17,7 @@
 #include "engine/cursor/filters/data_filter.h"
 #include "engine/cursor/filters/filter_expression_services.h"
 #include "engine/cursor/filters/stored_comparison.h"
+#include "engine/cursor/filters/stored_text_comparison.h"
 
 namespace rovida {
 
@@ -293,7 +294,13 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
   bool by_bytes = false;
   std::vector<std::uint8_t> record;
   std::vector<std::uint8_t> run;
-  std::int32_t visited = 0;
+  // Visits left before the next turn for writers.
+  std::int32_t until_unlock = batch;
+  const auto count_visit = [&] {
+    if (--until_unlock > 0) return;
+    until_unlock = batch;
+    ReadUnlockTable();
+  };
   std::int32_t number = 0;
   // Records of a run read past the cache: slots run_first .. run_last.
   std::int32_t run_first = 0;
@@ -333,13 +340,19 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
       const std::uint8_t* image =
           run.data() + static_cast<std::size_t>(number - run_first) * static_cast<std::size_t>(length);
       if (compared && comparison.ReadsUpTo() <= std::min<std::int32_t>(length, FRecordSize)) {
-        if (GetRecordStatus(image) == kRecordFree) {
-          Bitmap.ClearBit(number);
-        } else {
-          by_bytes = true;
-          if (!comparison.Holds(image)) Bitmap.ClearBit(number);
+        // Every slot is visited: the rest of the run in one pass.
+        const std::int32_t last = candidates_only ? number : run_last;
+        for (;; image += length) {
+          if (GetRecordStatus(image) == kRecordFree) {
+            Bitmap.ClearBit(number);
+          } else {
+            by_bytes = true;
+            if (!comparison.Holds(image)) Bitmap.ClearBit(number);
+          }
+          count_visit();
+          if (number == last) break;
+          ++number;
         }
-        if (++visited % batch == 0) ReadUnlockTable();
         continue;
       }
       record.assign(FRecordSize, 0);
@@ -350,7 +363,7 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
     } else {
       evaluate(number, ReadFilterRecord(number, record, visits));
     }
-    if (++visited % batch == 0) ReadUnlockTable();
+    count_visit();
   }
   if (by_bytes) comparison.SettleNodes();
 }
@@ -373,11 +386,15 @@ bool TDataCursor::EvaluateFilterRecord(std::uint8_t* RecordBuffer, std::int32_t 
                                        TExpToken* Tree, TRecordsBitmap& Bitmap) {
   bool result = true;
   TStoredComparison comparison;
+  TStoredTextComparison text_comparison;
   if (Callback != nullptr) {
     result = Callback(ClientData, FRecordSize, RecordBuffer, RecordNumber);
   } else if (Tree != nullptr && comparison.Prepare(*this, *Tree)) {
     result = comparison.Holds(RecordBuffer);
     comparison.SettleNodes();
+  } else if (Tree != nullptr && text_comparison.Prepare(*this, *Tree, FLocaleID)) {
+    result = text_comparison.Holds(RecordBuffer);
+    text_comparison.SettleNodes();
   } else if (Tree != nullptr) {
     TFilterExpressionServices* services = FilterExpressionServices();
     if (services == nullptr) {

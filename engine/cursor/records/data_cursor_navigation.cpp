@@ -395,7 +395,7 @@ void TDataCursor::SetToFirstRecord() {
                                      : NextKeyInRange(Page, Sequence, Moved, Retry, KeyCounter);
           } while (Found && CompareKeys(Page->GetKey(KeyCounter), FBeginBuffer.data(), FKeySize) < 0);
         } else {
-          Found = NextKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+          Found = NextAcceptedKey(Page, Sequence, Moved, Retry, KeyCounter);
         }
         if (!Found) {
           if (Page != nullptr) PutIndexPage(Page);
@@ -489,7 +489,7 @@ void TDataCursor::SetToLastRecord() {
                                      : PriorKeyInRange(Page, Sequence, Moved, Retry, KeyCounter);
           } while (Found && CompareKeys(Page->GetKey(KeyCounter), FEndBuffer.data(), FKeySize) > 0);
         else
-          Found = PriorKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+          Found = PriorAcceptedKey(Page, Sequence, Moved, Retry, KeyCounter);
         if (!Found) {
           if (Page != nullptr) PutIndexPage(Page);
           if (Retry) continue;
@@ -603,7 +603,7 @@ void TDataCursor::MoveBy(std::int32_t Count) {
         else if (FRangeInEffect)
           Found = NextKeyInRange(Page, Sequence, Moved, Retry, KeyCounter);
         else if (FFiltersInEffect)
-          Found = NextKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+          Found = NextAcceptedKey(Page, Sequence, Moved, Retry, KeyCounter);
         else
           Found = NextKey(Page, Sequence, Moved, Retry, KeyCounter);
       } else {
@@ -612,7 +612,7 @@ void TDataCursor::MoveBy(std::int32_t Count) {
         else if (FRangeInEffect)
           Found = PriorKeyInRange(Page, Sequence, Moved, Retry, KeyCounter);
         else if (FFiltersInEffect)
-          Found = PriorKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+          Found = PriorAcceptedKey(Page, Sequence, Moved, Retry, KeyCounter);
         else
           Found = PriorKey(Page, Sequence, Moved, Retry, KeyCounter);
       }
@@ -821,6 +821,35 @@ void TDataCursor::ReadCurrentRecord(std::uint8_t Direction) {
   RefreshCurrentRecord(Direction == 0 ? kForward : Direction);
 }
 
+bool TDataCursor::PassKeyOutsideRange(bool Forward) {
+  if (!FRangeInEffect || FIndexPos == kIndexPosPhysical || FFilterKeyPending) return false;
+  bool& FarEnd = Forward ? FEOF : FBOF;
+  bool& NearEnd = Forward ? FBOF : FEOF;
+  if (!FarEnd || NearEnd) return false;
+  // Judged on the index's key: a record another writer changed since
+  // leaves the index stale only until the change is caught up with.
+  const std::uint8_t* Key = CurrentKey();
+  if (Key == nullptr) return false;
+  const int Order = CompareKeys(Key, Forward ? FEndBuffer.data() : FBeginBuffer.data(), FKeySize);
+  if (Forward ? Order <= 0 : Order >= 0) return false;
+  if (FFiltersInEffect && FFilterBitmap) {
+    const std::int32_t Number = PhysicalRecordNumber();
+    if (Number >= 1 && Number <= FFilterBitmap->NumOfBits()) FFilterBitmap->ClearBit(Number);
+  }
+  // From here on as the check goes on after rejecting a record at the far
+  // end: back into the range, to the first record accepted there.
+  MoveBy(Forward ? -1 : 1);
+  if (FBOF && FEOF) return true;
+  if (NearEnd) {
+    ResetPosition();
+    return true;
+  }
+  ReadCurrentRecord(Forward ? kBackward : kForward);
+  FarEnd = true;
+  VerifyCurrentRecord(Forward ? kForward : kBackward);
+  return true;
+}
+
 void TDataCursor::VerifyCurrentRecord(std::uint8_t Direction) {
   const bool Backward = Direction == kBackward;
   const auto Reject = [&] {
@@ -876,8 +905,10 @@ void TDataCursor::SetToBegin() {
     VerifyCurrentRecord(kForward);
     if (!(FBOF && FEOF)) {
       MoveBy(-1);
-      ReadCurrentRecord(kBackward);
-      VerifyCurrentRecord(kBackward);
+      if (!PassKeyOutsideRange(false)) {
+        ReadCurrentRecord(kBackward);
+        VerifyCurrentRecord(kBackward);
+      }
     }
   } catch (...) {
     ReadUnlockTable();
@@ -901,8 +932,10 @@ void TDataCursor::SetToEnd() {
     VerifyCurrentRecord(kBackward);
     if (!(FBOF && FEOF)) {
       MoveBy(1);
-      ReadCurrentRecord(kForward);
-      VerifyCurrentRecord(kForward);
+      if (!PassKeyOutsideRange(true)) {
+        ReadCurrentRecord(kForward);
+        VerifyCurrentRecord(kForward);
+      }
     }
   } catch (...) {
     ReadUnlockTable();
@@ -1175,8 +1208,10 @@ std::uint16_t TDataCursor::GetNextRecord(std::uint8_t* RecordBuffer) {
       SetToFirstRecord();
     else
       MoveBy(1);
-    ReadCurrentRecord(kForward);
-    VerifyCurrentRecord(kForward);
+    if (!PassKeyOutsideRange(true)) {
+      ReadCurrentRecord(kForward);
+      VerifyCurrentRecord(kForward);
+    }
     if (FEOF) {
       Result = ROVIDA_EOF;
       if (RecordBuffer != nullptr) ClearRecord(RecordBuffer);
@@ -1208,8 +1243,10 @@ std::uint16_t TDataCursor::GetPriorRecord(std::uint8_t* RecordBuffer) {
       SetToLastRecord();
     else
       MoveBy(-1);
-    ReadCurrentRecord(kBackward);
-    VerifyCurrentRecord(kBackward);
+    if (!PassKeyOutsideRange(false)) {
+      ReadCurrentRecord(kBackward);
+      VerifyCurrentRecord(kBackward);
+    }
     if (FBOF) {
       Result = ROVIDA_BOF;
       if (RecordBuffer != nullptr) ClearRecord(RecordBuffer);

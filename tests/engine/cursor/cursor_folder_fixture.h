@@ -60,6 +60,23 @@ inline TIndexDefinition MakeIndex(const std::string& Name, std::uint16_t Field, 
   return d;
 }
 
+// An exclusive cursor on a new table of Fields (numbered here) whose
+// primary index is the first field, unique.
+inline TDataCursor& CreateKeyedTable(TDataDirectory& Directory, const std::string& Name,
+                                     std::int32_t LocaleID, std::vector<TFieldDefinition> Fields) {
+  NumberFields(Fields);
+  std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+  indexes[0].KeyFields[0] = 1;
+  indexes[0].KeyFieldCount = 1;
+  indexes[0].KeyUnique = true;
+  TDataCursor& cursor = TDataCursor::Create(Directory);
+  cursor.SetTableName(Name);
+  cursor.SetExclusive(true);
+  cursor.CreateTable(LocaleID, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false,
+                     static_cast<std::uint16_t>(Fields.size()), Fields, 0, indexes, true);
+  return cursor;
+}
+
 class CursorFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {

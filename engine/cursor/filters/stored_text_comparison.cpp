@@ -1,0 +1,83 @@
+// TStoredTextComparison: a text field compared for (leading) equality with
+// a constant, straight from the record's stored field.
+#include "engine/cursor/filters/stored_text_comparison.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/stored_value.h"
+#include "engine/core/text/os_collation.h"
+#include "engine/cursor/data_cursor.h"
+
+namespace rovida {
+
+bool TStoredTextComparison::Prepare(TDataCursor& Cursor, TExpToken& Node, std::int32_t LocaleID) {
+  FNode = nullptr;
+  if (Node.FTokenType != etCOMPARE || (Node.FTokenOperator != eoEQ && Node.FTokenOperator != eoNE))
+    return false;
+  TExpToken* field = Node.LeftExpToken();
+  TExpToken* constant = Node.RightExpToken();
+  if (field == nullptr || constant == nullptr || field->FTokenType != etFIELD || field->FFieldNumber == 0 ||
+      constant->FTokenType != etCONST || !IsTextType(field->FDataType))
+    return false;
+  // Record numbers and hashes are read another way; computed fields are
+  // filled in a copy of the record only.
+  const TFieldDefinition* definition = Cursor.GetPhysicalFieldDefinition(field->FFieldNumber);
+  if (definition == nullptr || definition->ExpressionField || definition->FieldNum <= 0 ||
+      definition->DataType != kDataTypeString || definition->DataSize <= 0)
+    return false;
+  FCursor = &Cursor;
+  FNode = &Node;
+  FField = field;
+  FConstant = constant;
+  FDefinition = definition;
+  FLocaleID = LocaleID;
+  FPartialLength = std::clamp<std::int32_t>(Node.FPartialLength, 0, 0xFFFF);
+  return true;
+}
+
+bool TStoredTextComparison::Holds(const std::uint8_t* Record) {
+  // Read as the evaluator's field callback reads it: a text that fits on
+  // the stack, up to its first NUL.
+  constexpr std::size_t kTextOnStack = 512;
+  const auto size = static_cast<std::size_t>(FDefinition->DataSize);
+  char small[kTextOnStack + 1];
+  std::vector<char> large;
+  char* text = small;
+  if (size > kTextOnStack) {
+    large.resize(size + 1);
+    text = large.data();
+  }
+  text[size] = '\0';
+  bool blank = false;
+  FCursor->ReadFieldValue(*FDefinition, Record, blank, text);
+  const std::string_view value(text, strnlen(text, size));
+  bool equal = false;
+  if (blank || FConstant->FIsNull)
+    equal = blank && FConstant->FIsNull;
+  else if (FConstant->FDataType != 0)
+    equal = LocaleCompareStr(FLocaleID, value, NodeText(*FConstant), FNode->FCaseInsensitive, FPartialLength) == 0;
+  const bool result = FNode->FTokenOperator == eoEQ ? equal : !equal;
+  FAnswered = true;
+  FLastBlank = blank;
+  FLastResult = result;
+  FLastText.assign(value);
+  return result;
+}
+
+void TStoredTextComparison::SettleNodes() {
+  if (FNode == nullptr || !FAnswered) return;
+  if (FField->FDataSource == nullptr) FField->FDataSource = static_cast<TExpDataSource*>(FCursor);
+  FField->FInvalidValue = false;
+  SetNodeText(*FField, FLastText);
+  FField->FIsNull = FLastBlank;
+  FConstant->FInvalidValue = false;
+  FNode->FInvalidValue = false;
+  FNode->FIsNull = false;
+  PutNodeBoolean(*FNode, FLastResult);
+}
+
+}  // namespace rovida

@@ -1,0 +1,43 @@
+// A filter condition "text field = constant" or "<>", whole or on leading
+// characters ('abc*'), answered from the stored field of a record the way
+// the expression evaluator answers it: through the locale's comparison,
+// a blank field equal only to a NULL constant. Checking a record again
+// while a filter is walked then skips the evaluator's dispatch.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/expr/exp_token.h"
+
+namespace rovida {
+
+class TDataCursor;
+struct TFieldDefinition;
+
+class TStoredTextComparison {
+ public:
+  // Whether Node is such a condition on a stored text field of Cursor's
+  // table, compared under LocaleID.
+  bool Prepare(TDataCursor& Cursor, TExpToken& Node, std::int32_t LocaleID);
+  // The answer for one record.
+  bool Holds(const std::uint8_t* Record);
+  // Leaves the nodes as evaluating the last record answered would have.
+  void SettleNodes();
+
+ private:
+  TDataCursor* FCursor = nullptr;
+  TExpToken* FNode = nullptr;
+  TExpToken* FField = nullptr;
+  TExpToken* FConstant = nullptr;
+  const TFieldDefinition* FDefinition = nullptr;
+  std::int32_t FLocaleID = 0;
+  std::int32_t FPartialLength = 0;
+  // The last record answered: its field and the answer.
+  bool FAnswered = false;
+  bool FLastBlank = false;
+  bool FLastResult = false;
+  std::string FLastText;
+};
+
+}  // namespace rovida

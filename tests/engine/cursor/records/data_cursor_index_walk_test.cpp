@@ -1,0 +1,155 @@
+// Walks over an index of many leaves: the records just outside a key range
+// (the key before its begin, the key past its end) are passed on their index
+// keys, never read, while the walk answers as before at both ends; a filter's
+// walk passes runs of rejected keys, across leaves, keeping each record's
+// logical number.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "engine/core/storage/data_file.h"
+#include "engine/core/tables/data_table.h"
+#include "engine/sql/cursor_expression_services.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::CursorFolderTest;
+using testing_support::MakeField;
+using testing_support::CreateKeyedTable;
+
+constexpr std::uint16_t kCode = 1;
+constexpr std::int32_t kRows = 3000;
+
+class CursorIndexWalkTest : public CursorFolderTest {
+ protected:
+  void SetUp() override {
+    CursorFolderTest::SetUp();
+    Cursor = &CreateKeyedTable(*Directory, "codes", 0,
+                               {MakeField("Code", kDataTypeInteger), MakeField("Name", kDataTypeString, 0, 20)});
+    for (std::int32_t code = 1; code <= kRows; ++code) {
+      std::vector<std::uint8_t> record = Record(code);
+      Cursor->AppendRecord(record.data());
+    }
+    Cursor->SetIndexPos(0);
+  }
+
+  void TearDown() override {
+    if (Cursor != nullptr) Cursor->Destroy();
+    CursorFolderTest::TearDown();
+  }
+
+  std::vector<std::uint8_t> Record(std::int32_t Code) {
+    std::vector<std::uint8_t> record(Cursor->RecordSize());
+    Cursor->InitRecord(record.data());
+    Cursor->PutField(kCode, record.data(), &Code);
+    return record;
+  }
+
+  std::int32_t CodeOf(const std::uint8_t* Record) {
+    std::int32_t code = 0;
+    bool blank = false;
+    Cursor->GetField(kCode, Record, &code, blank);
+    return code;
+  }
+
+  // Every record fetch of the data file, from the cache or from the file.
+  std::int64_t Fetches() {
+    const TDataFile& file = Cursor->DataTable()->DataFile();
+    return static_cast<std::int64_t>(file.CacheHits()) + file.CacheMisses();
+  }
+
+  TDataCursor* Cursor = nullptr;
+};
+
+TEST_F(CursorIndexWalkTest, RecordsOutsideTheRangeAreNotReadAtEitherEnd) {
+  struct {
+    std::int32_t Low;
+    std::int32_t High;
+  } const cases[] = {
+      {1500, 1504},  // inside the table: neighbours on both sides
+      {1, 4},        // at the index's first key
+      {kRows - 3, kRows},
+      {1700, 1700},  // one record
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Low) + ".." + std::to_string(c.High));
+    std::vector<std::uint8_t> begin = Record(c.Low);
+    std::vector<std::uint8_t> end = Record(c.High);
+    Cursor->SetRange(false, begin.data(), 1, end.data(), 1);
+    const std::int32_t count = c.High - c.Low + 1;
+    std::vector<std::uint8_t> record(Cursor->RecordSize());
+
+    // Forwards: each record of the range once, the first one again when
+    // the walk steps onto it from before the beginning, the last one
+    // again when it steps off the end; none outside.
+    std::int64_t before = Fetches();
+    Cursor->SetToBegin();
+    std::vector<std::int32_t> seen;
+    while (Cursor->GetNextRecord(record.data()) == 0) seen.push_back(CodeOf(record.data()));
+    EXPECT_LE(Fetches() - before, count + 3);
+    ASSERT_EQ(static_cast<std::int32_t>(seen.size()), count);
+    for (std::int32_t i = 0; i < count; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], c.Low + i);
+    // Past the end the way back starts at the last record.
+    ASSERT_EQ(Cursor->GetPriorRecord(record.data()), 0);
+    EXPECT_EQ(CodeOf(record.data()), c.High);
+    EXPECT_EQ(Cursor->RecordNumber(), count);
+
+    // Backwards, the same.
+    before = Fetches();
+    Cursor->SetToEnd();
+    seen.clear();
+    while (Cursor->GetPriorRecord(record.data()) == 0) seen.push_back(CodeOf(record.data()));
+    EXPECT_LE(Fetches() - before, count + 3);
+    ASSERT_EQ(static_cast<std::int32_t>(seen.size()), count);
+    for (std::int32_t i = 0; i < count; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], c.High - i);
+    ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+    EXPECT_EQ(CodeOf(record.data()), c.Low);
+    EXPECT_EQ(Cursor->RecordNumber(), 1);
+    Cursor->ResetRange();
+  }
+}
+
+TEST_F(CursorIndexWalkTest, FilteredWalksPassRejectedKeysAcrossLeaves) {
+  InstallCursorExpressionServices();
+  // Runs of accepted keys apart by a few keys and by several leaves, with
+  // the first and the last key of the index rejected.
+  const std::string condition = "(Code > 3 AND Code < 120) OR (Code >= 1500 AND Code <= 1530) OR Code = 2001 OR "
+                                "(Code > 2900 AND Code < 3000)";
+  std::vector<std::int32_t> want;
+  for (std::int32_t code = 1; code <= kRows; ++code)
+    if ((code > 3 && code < 120) || (code >= 1500 && code <= 1530) || code == 2001 || (code > 2900 && code < 3000))
+      want.push_back(code);
+  TFilter* filter = nullptr;
+  Cursor->AddFilter(0, condition, nullptr, false, nullptr, false, true, false, false, filter);
+  Cursor->ActivateFilter(filter);
+  // Over the share that a list of keys is made for: the bitmap is walked.
+  ASSERT_TRUE(Cursor->FilterKeys().empty());
+  std::vector<std::uint8_t> record(Cursor->RecordSize());
+  // The logical number of a filtered record is its place in the whole
+  // index, here its code.
+  Cursor->SetToBegin();
+  std::vector<std::int32_t> seen;
+  while (Cursor->GetNextRecord(record.data()) == 0) {
+    seen.push_back(CodeOf(record.data()));
+    EXPECT_EQ(Cursor->RecordNumber(), seen.back());
+  }
+  EXPECT_EQ(seen, want);
+  Cursor->SetToEnd();
+  seen.clear();
+  while (Cursor->GetPriorRecord(record.data()) == 0) {
+    seen.push_back(CodeOf(record.data()));
+    EXPECT_EQ(Cursor->RecordNumber(), seen.back());
+  }
+  std::reverse(seen.begin(), seen.end());
+  EXPECT_EQ(seen, want);
+  Cursor->DropFilter(filter);
+}
+
+}  // namespace
+}  // namespace rovida
