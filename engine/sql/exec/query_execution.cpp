@@ -3,6 +3,7 @@
 // statements; and what every executor shares (progress, the source tables'
 // filters and BLOB handles, the callbacks a query hands its cursors).
 #include "engine/core/tables/data_directory.h"
+#include "engine/core/tables/data_table.h"
 #include "engine/core/base/engine_version.h"
 #include "engine/core/text/numeric_helpers.h"
 #include "engine/core/os/os_system.h"
@@ -133,9 +134,17 @@ void TRowProgress::Finish() {
   if (FLastReported != 100) QueryAbortProgress(FQuery, 100);
 }
 
+void CatchUpWithCommits(TDataCursor& Cursor) {
+  if (TDataTable* table = Cursor.DataTable(); table != nullptr && !table->MissReadIsCurrent(&Cursor))
+    Cursor.CatchUpWithTable();
+}
+
 void ResetSourceFilters(TDataQuery& Query, bool KeepWhere) {
   const bool select = Query.FQueryType == query_kind::kSelect;
   for (const auto& table : Query.FSourceTables) {
+    // Joined tables are read by key searches and in index order.
+    if (select && Query.FJoinedResult && table->FDataCursor != nullptr && !table->FDataCursor->IsRemote())
+      CatchUpWithCommits(*table->FDataCursor);
     table->FSeekingJoin = nullptr;
     for (const auto& join : table->FJoins) {
       join->FScanTokensGenerated = false;
