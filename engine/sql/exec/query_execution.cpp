@@ -154,6 +154,7 @@ void ResetSourceFilters(TDataQuery& Query, bool KeepWhere) {
           join->FTargetTable->FDataCursor->RangeInEffect())
         join->FTargetTable->FDataCursor->ResetRange();
       join->FSeekState = 0;
+      join->ReleaseHeldRecords();
     }
     // The tables of a join are read in primary index order (the changed
     // table of UPDATE and DELETE excepted): in physical order a cursor
