@@ -135,15 +135,21 @@ void TRowProgress::Finish() {
 }
 
 void CatchUpWithCommits(TDataCursor& Cursor) {
-  if (TDataTable* table = Cursor.DataTable(); table != nullptr && !table->MissReadIsCurrent(&Cursor))
-    Cursor.CatchUpWithTable();
+  TDataTable* table = Cursor.DataTable();
+  if (table != nullptr && !table->MissReadIsCurrent(&Cursor)) Cursor.CatchUpWithTable();
+  // The table may have caught up through another cursor: counts asked of
+  // this one before any read are the new ones too.
+  Cursor.CheckForChanges();
 }
 
 void ResetSourceFilters(TDataQuery& Query, bool KeepWhere) {
   const bool select = Query.FQueryType == query_kind::kSelect;
+  const bool catch_up = select && (Query.FJoinedResult || !Query.FHasWhereExpression);
   for (const auto& table : Query.FSourceTables) {
-    // Joined tables are read by key searches and in index order.
-    if (select && Query.FJoinedResult && table->FDataCursor != nullptr && !table->FDataCursor->IsRemote())
+    // Key searches, and reads in either order without filters, find in the
+    // caches what the last execution left there (the filters of a WHERE
+    // catch up as they are built).
+    if (catch_up && table->FDataCursor != nullptr && !table->FDataCursor->IsRemote())
       CatchUpWithCommits(*table->FDataCursor);
     table->FSeekingJoin = nullptr;
     for (const auto& join : table->FJoins) {

@@ -230,7 +230,8 @@ bool ReadRowByKey(TDataQuery& Query);
 // order without filters ask for nothing else.
 void CatchUpWithCommits(TDataCursor& Cursor);
 // KeepWhere spares the driver's kept WHERE filter. The tables of a joined
-// SELECT catch up with what was committed since its last execution.
+// SELECT, or of one without WHERE, catch up with what was committed since
+// its last execution.
 void ResetSourceFilters(TDataQuery& Query, bool KeepWhere = false);
 void ReleaseSourceBlobs(TDataQuery& Query);
 bool ExecuteSelect(TDataQuery& Query, TDataCursor*& ResultSet);
