@@ -98,20 +98,11 @@ TEST_F(HeldJoinRecordsTest, TheNextExecutionReadsWhatAnotherSessionCommitted) {
   TQueryStatement& plain = Prepare("SELECT id, prod FROM sale WHERE id < 4");
   ASSERT_EQ(Execute(plain, false), "1\t7\n2\t14\n3\t21\n");
 
-  TDataSession other(Session->Engine());
-  TDataDirectory& folder = other.OpenDataDirectory("", Folder, false, false, false);
-  auto run_other = [&](const std::string& Sql) {
-    TQueryStatement& change = TQueryStatement::Create(folder);
-    change.PrepareStatement(Sql);
-    TDataCursor* ignored = nullptr;
-    std::string plan;
-    change.ExecuteStatement(ignored, 0, {}, nullptr, false, plan);
-    change.Destroy();
-  };
-  run_other("UPDATE product SET name = 'moved' WHERE id = 7");
-  run_other("DELETE FROM product WHERE id = 14");
-  run_other("INSERT INTO product VALUES (9, 'new', 0)");
-  run_other("UPDATE sale SET prod = 1 WHERE id = 3");
+  TOtherSession other(Session->Engine(), Folder);
+  other.Run("UPDATE product SET name = 'moved' WHERE id = 7");
+  other.Run("DELETE FROM product WHERE id = 14");
+  other.Run("INSERT INTO product VALUES (9, 'new', 0)");
+  other.Run("UPDATE sale SET prod = 1 WHERE id = 3");
   const std::string after = Seeking(statement);
   EXPECT_TRUE(HasRow(after, "1\tmoved")) << after;
   EXPECT_FALSE(HasRow(after, "2\tp14")) << after;
@@ -121,11 +112,11 @@ TEST_F(HeldJoinRecordsTest, TheNextExecutionReadsWhatAnotherSessionCommitted) {
   EXPECT_EQ(Execute(plain, false), "1\t7\n2\t14\n3\t1\n");
 
   // Nor what it has not committed yet.
-  run_other("START TRANSACTION");
-  run_other("UPDATE product SET name = 'open' WHERE id = 7");
-  run_other("INSERT INTO product VALUES (18, 'open', 0)");
+  other.Run("START TRANSACTION");
+  other.Run("UPDATE product SET name = 'open' WHERE id = 7");
+  other.Run("INSERT INTO product VALUES (18, 'open', 0)");
   EXPECT_EQ(Execute(statement, false), after);
-  run_other("ROLLBACK");
+  other.Run("ROLLBACK");
   EXPECT_EQ(Execute(statement, false), after);
   plain.Destroy();
   statement.Destroy();

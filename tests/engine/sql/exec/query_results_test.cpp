@@ -585,18 +585,9 @@ TEST_F(QueryResultsTest, EachExecutionReadsWhatAnotherSessionCommittedSince) {
     prepared.push_back(&Prepare(sql, live));
     first.push_back(Execute(*prepared.back()));
   }
-  TDataSession other(Session->Engine());
-  TDataDirectory& folder = other.OpenDataDirectory("", Folder, false, false, false);
-  auto run_other = [&](const std::string& Sql) {
-    TQueryStatement& change = TQueryStatement::Create(folder);
-    change.PrepareStatement(Sql);
-    TDataCursor* ignored = nullptr;
-    std::string plan;
-    change.ExecuteStatement(ignored, 0, {}, nullptr, false, plan);
-    change.Destroy();
-  };
-  run_other("INSERT INTO t VALUES (25, 0, 'new')");
-  run_other("UPDATE t SET w = 'moved' WHERE k = 7");
+  TOtherSession other(Session->Engine(), Folder);
+  other.Run("INSERT INTO t VALUES (25, 0, 'new')");
+  other.Run("UPDATE t SET w = 'moved' WHERE k = 7");
   for (std::size_t i = 0; i < prepared.size(); ++i) {
     const std::string rows = Execute(*prepared[i]);
     EXPECT_EQ(rows, Run(statements[i].first, statements[i].second)) << statements[i].first;
