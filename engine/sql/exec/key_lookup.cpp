@@ -12,7 +12,6 @@
 #include "engine/core/expr/exp_value_access.h"
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/storage/index_definition.h"
-#include "engine/core/tables/data_table.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/statement/source_table.h"
@@ -157,12 +156,8 @@ bool ReadRowByKey(TDataQuery& Query) {
   TDataCursor& cursor = *driver.FDataCursor;
   std::vector<std::uint8_t> probe(cursor.RecordSize());
   cursor.ClearRecord(probe.data());
-  // What other sessions and processes committed is what the search reads:
-  // unless the table is still as this process last saw it (nothing holds
-  // its write region and its stamp has not moved), the caches go first, as
-  // a filter's first miss would make them.
-  if (TDataTable* table = cursor.DataTable(); table != nullptr && !table->MissReadIsCurrent(&cursor))
-    cursor.CatchUpWithTable();
+  // What other sessions and processes committed is what the search reads.
+  CatchUpWithCommits(cursor);
   TKeyFields fields{};
   for (std::uint8_t k = 0; k < index->KeyFieldCount; ++k) {
     fields[k] = index->KeyFields[k];

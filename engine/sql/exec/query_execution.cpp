@@ -3,6 +3,7 @@
 // statements; and what every executor shares (progress, the source tables'
 // filters and BLOB handles, the callbacks a query hands its cursors).
 #include "engine/core/tables/data_directory.h"
+#include "engine/core/tables/data_table.h"
 #include "engine/core/base/engine_version.h"
 #include "engine/core/text/numeric_helpers.h"
 #include "engine/core/os/os_system.h"
@@ -133,9 +134,23 @@ void TRowProgress::Finish() {
   if (FLastReported != 100) QueryAbortProgress(FQuery, 100);
 }
 
+void CatchUpWithCommits(TDataCursor& Cursor) {
+  TDataTable* table = Cursor.DataTable();
+  if (table != nullptr && !table->MissReadIsCurrent(&Cursor)) Cursor.CatchUpWithTable();
+  // The table may have caught up through another cursor: counts asked of
+  // this one before any read are the new ones too.
+  Cursor.CheckForChanges();
+}
+
 void ResetSourceFilters(TDataQuery& Query, bool KeepWhere) {
   const bool select = Query.FQueryType == query_kind::kSelect;
+  const bool catch_up = select && (Query.FJoinedResult || !Query.FHasWhereExpression);
   for (const auto& table : Query.FSourceTables) {
+    // Key searches, and reads in either order without filters, find in the
+    // caches what the last execution left there (the filters of a WHERE
+    // catch up as they are built).
+    if (catch_up && table->FDataCursor != nullptr && !table->FDataCursor->IsRemote())
+      CatchUpWithCommits(*table->FDataCursor);
     table->FSeekingJoin = nullptr;
     for (const auto& join : table->FJoins) {
       join->FScanTokensGenerated = false;
@@ -145,6 +160,7 @@ void ResetSourceFilters(TDataQuery& Query, bool KeepWhere) {
           join->FTargetTable->FDataCursor->RangeInEffect())
         join->FTargetTable->FDataCursor->ResetRange();
       join->FSeekState = 0;
+      join->ReleaseHeldRecords();
     }
     // The tables of a join are read in primary index order (the changed
     // table of UPDATE and DELETE excepted): in physical order a cursor

@@ -223,7 +223,15 @@ bool KeyLookupApplies(const TDataQuery& Query);
 // and the WHERE holds for it.
 bool ReadRowByKey(TDataQuery& Query);
 
-// KeepWhere spares the driver's kept WHERE filter.
+// What other sessions and processes committed becomes what Cursor reads:
+// unless its table is still as this process last saw it (nothing holds its
+// write region and its stamp has not moved), its caches go first, as a
+// filter's first miss would make them. Reads by a key search or in index
+// order without filters ask for nothing else.
+void CatchUpWithCommits(TDataCursor& Cursor);
+// KeepWhere spares the driver's kept WHERE filter. The tables of a joined
+// SELECT, or of one without WHERE, catch up with what was committed since
+// its last execution.
 void ResetSourceFilters(TDataQuery& Query, bool KeepWhere = false);
 void ReleaseSourceBlobs(TDataQuery& Query);
 bool ExecuteSelect(TDataQuery& Query, TDataCursor*& ResultSet);

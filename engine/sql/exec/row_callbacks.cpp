@@ -185,6 +185,9 @@ void EvaluateAgainstSourceRow(TDataQuery& Query, TExpToken& Tree) {
 // --- the rows of the driver table ----------------------------------------------------------
 
 bool FirstJoinedRow(TDataQuery& Query) {
+  // Records a join held belong to the execution that read them.
+  for (const auto& table : Query.FSourceTables)
+    for (const auto& join : table->FJoins) join->ReleaseHeldRecords();
   if (ConstantConditionFails(Query, Query.FScanExpressionTokens.get()) ||
       ConstantConditionFails(Query, Query.FTempScanExpressionTokens.get()))
     return false;

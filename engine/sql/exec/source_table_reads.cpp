@@ -110,6 +110,14 @@ void TSourceTable::FirstRecord() {
   // The first key with the sought value, or the nearest above it.
   FEndOfTable = false;
   const bool blank = FSeekingJoin->FSeekBlank;
+  if (!blank && FSeekingJoin->FSeekUnique && FSeekingJoin->HoldsTargetRecords()) {
+    FEndOfTable = !FSeekingJoin->ReadHeldRecord(FCurRecordBuffer.data());
+    if (FEndOfTable)
+      FDataCursor->ClearRecord(FCurRecordBuffer.data());
+    else if (!CurrentRecordQualifies())
+      NextRecord();
+    return;
+  }
   if (!blank) FDataCursor->Find(false, FSeekingJoin->FSeekBegin.data(), 1, true, 0, FCurRecordBuffer.data());
   FEndOfTable = blank || FDataCursor->IsEOF() || FDataCursor->IsBOF();
   if (FEndOfTable) {

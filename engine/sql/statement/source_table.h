@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/expr/exp_data_source.h"
@@ -51,6 +52,13 @@ class TJoin {
   // The seek is on the whole key of a unique index: one record matches
   // at most, so the step after it needs no read to know the key passed.
   bool FSeekUnique = false;
+  // Per execution: the unique seeks made so far, and past a share of the
+  // target's rows the target's records read once and held by key value.
+  std::int32_t FSeekCount = 0;
+  std::int32_t FSeekCountToHold = 0;
+  std::int8_t FHeldState = 0;  // 0 not yet, 1 held, -1 never this execution
+  std::vector<std::uint8_t> FHeldRecords;
+  std::unordered_map<std::uint64_t, std::size_t> FHeldByValue;
 
   // --- building (preparation) -----------------------------------------------------
 
@@ -82,6 +90,14 @@ class TJoin {
   void SetTargetRange();
   // The target's record in Record has the value the join seeks.
   bool SeekMatches(const std::uint8_t* Record) const;
+  // A unique seek of this execution: true once the target's records are
+  // held by value (read in one walk when the seeks so far have come to a
+  // share of its rows), so that ReadHeldRecord answers it.
+  bool HoldsTargetRecords();
+  // The held record with the sought value into Record; false without one.
+  bool ReadHeldRecord(std::uint8_t* Record) const;
+  // Forgets the held records and the count of seeks (a new execution).
+  void ReleaseHeldRecords() noexcept;
   TExpTokenPtr BuildNextJoinFilter(TExpToken& NextToken, void* ClientData, pEvaluateFieldCallback FieldCallback,
                                    std::int32_t LocaleID);
   // Positions the target on its first match; a left outer join succeeds

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/error_codes.h"
@@ -563,6 +564,36 @@ TEST_F(QueryResultsTest, LookUpsByAUniqueKeyReadTheirRowAsTheFilterDoes) {
   EXPECT_EQ(Rows(*ExecuteWith(statement, 7)), "7\tr1\n");
   run_other("ROLLBACK");
   statement.Destroy();
+}
+
+// A statement prepared once reads, at each execution, what another session
+// committed since the last one, whatever way it reads its table: all rows
+// (canned and live), a count of them, a range by the key, a look-up.
+TEST_F(QueryResultsTest, EachExecutionReadsWhatAnotherSessionCommittedSince) {
+  const std::vector<std::pair<std::string, bool>> statements = {
+      {"SELECT k, w FROM t", false},
+      {"SELECT k, w FROM t", true},
+      {"SELECT COUNT(*) FROM t", false},
+      {"SELECT k, w FROM t WHERE k BETWEEN 5 AND 30", false},
+      {"SELECT k, w FROM t WHERE k = 7", false},
+      {"SELECT k, w FROM t WHERE k BETWEEN 5 AND 30", true},
+      {"SELECT k, w FROM t WHERE k = 7", true},
+  };
+  std::vector<TQueryStatement*> prepared;
+  std::vector<std::string> first;
+  for (const auto& [sql, live] : statements) {
+    prepared.push_back(&Prepare(sql, live));
+    first.push_back(Execute(*prepared.back()));
+  }
+  TOtherSession other(Session->Engine(), Folder);
+  other.Run("INSERT INTO t VALUES (25, 0, 'new')");
+  other.Run("UPDATE t SET w = 'moved' WHERE k = 7");
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    const std::string rows = Execute(*prepared[i]);
+    EXPECT_EQ(rows, Run(statements[i].first, statements[i].second)) << statements[i].first;
+    EXPECT_NE(rows, first[i]) << statements[i].first;
+    prepared[i]->Destroy();
+  }
 }
 
 }  // namespace

@@ -18,6 +18,26 @@ namespace rovida::testing_support {
 
 class SqlFolderTest : public SqlSessionTest {
  protected:
+  // Another session of the process on the same folder, running statements
+  // of its own (a transaction it starts stays open until it ends it).
+  class TOtherSession {
+   public:
+    TOtherSession(TDataEngine& Engine, const std::string& Folder)
+        : FSession(Engine), FDirectory(FSession.OpenDataDirectory("", Folder, false, false, false)) {}
+    void Run(const std::string& Sql) {
+      TQueryStatement& statement = TQueryStatement::Create(FDirectory);
+      statement.PrepareStatement(Sql);
+      TDataCursor* ignored = nullptr;
+      std::string plan;
+      statement.ExecuteStatement(ignored, 0, {}, nullptr, false, plan);
+      statement.Destroy();
+    }
+
+   private:
+    TDataSession FSession;
+    TDataDirectory& FDirectory;
+  };
+
   // A prepared statement on the folder, freed with the session.
   TQueryStatement& Prepare(const std::string& Sql, bool Live = false) {
     TQueryStatement& statement = TQueryStatement::Create(*Directory);

@@ -1,0 +1,96 @@
+// A join that seeks its target by the whole key of a unique index makes a
+// search of that index for every source row. Once an execution has made as
+// many seeks as half the target's rows, one walk through the target
+// costs less than the seeks still to come: the records are read once, held
+// by their key value, and each further seek of the execution is a look-up.
+// The walk reads through the cursor as the searches do, so it sees what
+// other sessions committed, never what they have not; the records go at the
+// next execution.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/base/error_codes.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/sql/exec/query_operations.h"
+#include "engine/sql/statement/source_table.h"
+
+namespace rovida {
+
+namespace {
+
+// Fewer seeks than this never pay for a walk.
+constexpr std::int32_t kLeastSeeksToHold = 32;
+// Tables of more bytes than this are searched, not held.
+constexpr std::int64_t kMostBytesHeld = 8 << 20;
+
+// The join column's value as its 8 bytes (zeros past its size), as
+// SeekMatches compares it; false when NULL.
+bool JoinValue(TDataCursor& Cursor, std::uint16_t FieldNum, const std::uint8_t* Record, std::uint64_t& Value) {
+  std::uint8_t bytes[8] = {};
+  bool blank = true;
+  Cursor.GetPhysicalField(FieldNum, Record, bytes, blank);
+  if (blank) return false;
+  std::memcpy(&Value, bytes, sizeof Value);
+  return true;
+}
+
+}  // namespace
+
+bool TJoin::HoldsTargetRecords() {
+  if (FHeldState != 0) return FHeldState > 0;
+  TDataCursor& cursor = *FTargetTable->FDataCursor;
+  if (FSeekCount == 0) {
+    const std::int64_t rows = cursor.RecordCount();
+    if (!FSeekUnique || cursor.IsRemote() || cursor.BlobFieldCount() > 0 ||
+        rows * cursor.RecordSize() > kMostBytesHeld) {
+      FHeldState = -1;
+      return false;
+    }
+    FSeekCountToHold = std::max<std::int32_t>(kLeastSeeksToHold, static_cast<std::int32_t>(rows / 2));
+  }
+  if (++FSeekCount < FSeekCountToHold) return false;
+  // The walk goes through the whole index: no filter or range may narrow it.
+  if (!cursor.Filters().empty() || cursor.RangeInEffect()) {
+    FHeldState = -1;
+    return false;
+  }
+  const std::uint16_t field = FJoinTokens->RightExpToken()->FFieldNumber;
+  const std::size_t size = cursor.RecordSize();
+  std::vector<std::uint8_t> record(size);
+  FHeldRecords.clear();
+  FHeldByValue.clear();
+  cursor.SetToBegin();
+  for (;;) {
+    const std::uint16_t code = cursor.GetNextRecord(record.data());
+    if (code == ROVIDA_EOF) break;
+    cursor.CheckError(code, {});
+    std::uint64_t value = 0;
+    if (!JoinValue(cursor, field, record.data(), value)) continue;
+    // A unique key: the first record of a value is its only one.
+    if (FHeldByValue.emplace(value, FHeldRecords.size()).second)
+      FHeldRecords.insert(FHeldRecords.end(), record.begin(), record.end());
+  }
+  FHeldState = 1;
+  return true;
+}
+
+bool TJoin::ReadHeldRecord(std::uint8_t* Record) const {
+  TDataCursor& cursor = *FTargetTable->FDataCursor;
+  std::uint64_t value = 0;
+  if (FSeekBlank || !JoinValue(cursor, FJoinTokens->RightExpToken()->FFieldNumber, FSeekBegin.data(), value))
+    return false;
+  const auto found = FHeldByValue.find(value);
+  if (found == FHeldByValue.end()) return false;
+  std::memcpy(Record, FHeldRecords.data() + found->second, cursor.RecordSize());
+  return true;
+}
+
+void TJoin::ReleaseHeldRecords() noexcept {
+  FSeekCount = 0;
+  FSeekCountToHold = 0;
+  FHeldState = 0;
+  FHeldRecords.clear();
+  FHeldByValue.clear();
+}
+
+}  // namespace rovida

@@ -1,0 +1,149 @@
+// A join seeking its target by a unique key holds the target's records once
+// an execution has made enough seeks. The rows are those of the filtering
+// join (a plan asked for) with missing, NULL and refused candidates, through
+// a second join and under grouping; and the next execution reads what
+// another session or process committed since, never what it has not.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "sql_folder_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::SqlFolderTest;
+
+constexpr int kSales = 300;
+constexpr int kProducts = 50;
+
+class HeldJoinRecordsTest : public SqlFolderTest {
+ protected:
+  void SetUp() override {
+    SqlFolderTest::SetUp();
+    Run("CREATE TABLE sale (id INTEGER, prod INTEGER, PRIMARY KEY (id))");
+    Run("CREATE TABLE product (id INTEGER, name VARCHAR(12), cat INTEGER, PRIMARY KEY (id))");
+    Run("CREATE TABLE cat (id INTEGER, title VARCHAR(12), PRIMARY KEY (id))");
+    Run("START TRANSACTION");
+    // Products 51 to 59 and 0 are missing, and every ninth; every fiftieth
+    // sale has no product.
+    for (int id = 1; id <= kSales; ++id)
+      Run("INSERT INTO sale VALUES (" + std::to_string(id) + ", " +
+          (id % 50 == 0 ? std::string("NULL") : std::to_string(id * 7 % 60)) + ")");
+    for (int id = 1; id <= kProducts; ++id)
+      if (id % 9 != 0)
+        Run("INSERT INTO product VALUES (" + std::to_string(id) + ", 'p" + std::to_string(id) + "', " +
+            std::to_string(id % 3) + ")");
+    Run("INSERT INTO cat VALUES (1, 'one')");
+    Run("INSERT INTO cat VALUES (2, 'two')");
+    Run("COMMIT");
+  }
+
+  // The rows of one execution; Filtering asks for a plan, which keeps the
+  // join a filter on its target.
+  static std::string Execute(TQueryStatement& Statement, bool Filtering) {
+    TDataCursor* result = nullptr;
+    std::string plan;
+    Statement.ExecuteStatement(result, 0, {}, nullptr, Filtering, plan);
+    return result == nullptr ? std::string() : Rows(*result);
+  }
+
+  // The seeking rows, checked against the filtering ones.
+  static std::string Seeking(TQueryStatement& Statement) {
+    const std::string seeking = Execute(Statement, false);
+    EXPECT_EQ(seeking, Execute(Statement, true));
+    return seeking;
+  }
+
+  // Whether a row of Rows is exactly Row.
+  static bool HasRow(const std::string& Rows, const std::string& Row) {
+    return ("\n" + Rows).find("\n" + Row + "\n") != std::string::npos;
+  }
+
+  static constexpr const char* kJoin =
+      "SELECT s.id, p.name FROM sale s JOIN product p ON s.prod = p.id NOJOINOPTIMIZE";
+};
+
+TEST_F(HeldJoinRecordsTest, RowsAreThoseOfTheFilteringJoin) {
+  const std::vector<std::string> statements = {
+      kJoin,
+      "SELECT s.id, p.name FROM sale s LEFT JOIN product p ON s.prod = p.id AND p.cat > 0 NOJOINOPTIMIZE",
+      "SELECT s.id, p.name, c.title FROM sale s JOIN product p ON s.prod = p.id LEFT JOIN cat c ON p.cat = c.id "
+      "NOJOINOPTIMIZE",
+      "SELECT p.cat, COUNT(*) FROM sale s JOIN product p ON s.prod = p.id GROUP BY p.cat NOJOINOPTIMIZE",
+  };
+  for (const std::string& sql : statements) {
+    TQueryStatement& statement = Prepare(sql);
+    const std::string first = Seeking(statement);
+    EXPECT_FALSE(first.empty()) << sql;
+    EXPECT_EQ(Seeking(statement), first) << sql;
+    statement.Destroy();
+  }
+  // Sale 7 has product 49, sale 9 product 3; sale 8 (product 56), sale 27
+  // (product 9) and sale 299 (product 53) have none, nor has sale 50 (NULL).
+  const std::string rows = Run(kJoin);
+  EXPECT_TRUE(HasRow(rows, "7\tp49")) << rows;
+  EXPECT_TRUE(HasRow(rows, "9\tp3")) << rows;
+  for (const char* missing : {"\n8\t", "\n27\t", "\n299\t", "\n50\t"}) EXPECT_EQ(("\n" + rows).find(missing), std::string::npos);
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM sale s LEFT JOIN product p ON s.prod = p.id NOJOINOPTIMIZE"), "300\n");
+}
+
+TEST_F(HeldJoinRecordsTest, TheNextExecutionReadsWhatAnotherSessionCommitted) {
+  TQueryStatement& statement = Prepare(kJoin);
+  const std::string before = Seeking(statement);
+  ASSERT_TRUE(HasRow(before, "1\tp7")) << before;
+  TQueryStatement& plain = Prepare("SELECT id, prod FROM sale WHERE id < 4");
+  ASSERT_EQ(Execute(plain, false), "1\t7\n2\t14\n3\t21\n");
+
+  TOtherSession other(Session->Engine(), Folder);
+  other.Run("UPDATE product SET name = 'moved' WHERE id = 7");
+  other.Run("DELETE FROM product WHERE id = 14");
+  other.Run("INSERT INTO product VALUES (9, 'new', 0)");
+  other.Run("UPDATE sale SET prod = 1 WHERE id = 3");
+  const std::string after = Seeking(statement);
+  EXPECT_TRUE(HasRow(after, "1\tmoved")) << after;
+  EXPECT_FALSE(HasRow(after, "2\tp14")) << after;
+  EXPECT_TRUE(HasRow(after, "27\tnew")) << after;
+  EXPECT_TRUE(HasRow(after, "3\tp1")) << after;
+  // The plain table too, prepared before the changes.
+  EXPECT_EQ(Execute(plain, false), "1\t7\n2\t14\n3\t1\n");
+
+  // Nor what it has not committed yet.
+  other.Run("START TRANSACTION");
+  other.Run("UPDATE product SET name = 'open' WHERE id = 7");
+  other.Run("INSERT INTO product VALUES (18, 'open', 0)");
+  EXPECT_EQ(Execute(statement, false), after);
+  other.Run("ROLLBACK");
+  EXPECT_EQ(Execute(statement, false), after);
+  plain.Destroy();
+  statement.Destroy();
+}
+
+TEST_F(HeldJoinRecordsTest, TheNextExecutionReadsWhatAnotherProcessCommitted) {
+  TQueryStatement& statement = Prepare(kJoin);
+  ASSERT_TRUE(HasRow(Seeking(statement), "1\tp7"));
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    try {
+      Run("UPDATE product SET name = 'child' WHERE id = 7");
+      Run("INSERT INTO product VALUES (9, 'born', 0)");
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string after = Seeking(statement);
+  EXPECT_TRUE(HasRow(after, "1\tchild")) << after;
+  EXPECT_TRUE(HasRow(after, "27\tborn")) << after;
+  statement.Destroy();
+}
+
+}  // namespace
+}  // namespace rovida
