@@ -25,10 +25,29 @@ constexpr std::uint32_t kSine[64] = {
     0xF7537E82, 0xBD3AF235, 0x2AD7D2BB, 0xEB86D391,
 };
 
-constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
-
 constexpr std::uint32_t RotateLeft(std::uint32_t x, int n) {
   return (x << n) | (x >> (32 - n));
+}
+
+// The four mixing functions of the rounds.
+struct MixF {
+  static std::uint32_t Of(std::uint32_t p, std::uint32_t q, std::uint32_t r) { return r ^ (p & (q ^ r)); }
+};
+struct MixG {
+  static std::uint32_t Of(std::uint32_t p, std::uint32_t q, std::uint32_t r) { return q ^ (r & (p ^ q)); }
+};
+struct MixH {
+  static std::uint32_t Of(std::uint32_t p, std::uint32_t q, std::uint32_t r) { return p ^ q ^ r; }
+};
+struct MixI {
+  static std::uint32_t Of(std::uint32_t p, std::uint32_t q, std::uint32_t r) { return q ^ (p | ~r); }
+};
+
+template <class Mix>
+inline __attribute__((always_inline)) void Step(const std::uint32_t* x, std::uint32_t& w,
+                                                std::uint32_t p, std::uint32_t q, std::uint32_t r,
+                                                int k, int s, int i) {
+  w = p + RotateLeft(w + Mix::Of(p, q, r) + kSine[i] + x[k], s);
 }
 
 std::uint32_t ReadLE32(const std::uint8_t* p) {
@@ -53,38 +72,76 @@ void TMD5Context::Init() {
   FByteCount = 0;
 }
 
+// Written out step by step: a record's hash is taken on every write, and a
+// loop choosing each step's function and shift took half as long again.
 void TMD5Context::Transform(const std::uint8_t* Block) {
   std::uint32_t x[16];
   for (int i = 0; i < 16; ++i) x[i] = ReadLE32(Block + 4 * i);
   std::uint32_t a = FState[0], b = FState[1], c = FState[2], d = FState[3];
-  for (int i = 0; i < 64; ++i) {
-    const int round = i / 16;
-    std::uint32_t f;
-    int k;
-    switch (round) {
-      case 0:
-        f = (b & c) | (~b & d);
-        k = i;
-        break;
-      case 1:
-        f = (b & d) | (c & ~d);
-        k = (5 * i + 1) % 16;
-        break;
-      case 2:
-        f = b ^ c ^ d;
-        k = (3 * i + 5) % 16;
-        break;
-      default:
-        f = c ^ (b | ~d);
-        k = (7 * i) % 16;
-        break;
-    }
-    const std::uint32_t sum = a + f + kSine[i] + x[k];
-    a = d;
-    d = c;
-    c = b;
-    b = b + RotateLeft(sum, kShift[round][i % 4]);
-  }
+  Step<MixF>(x, a, b, c, d, 0, 7, 0);
+  Step<MixF>(x, d, a, b, c, 1, 12, 1);
+  Step<MixF>(x, c, d, a, b, 2, 17, 2);
+  Step<MixF>(x, b, c, d, a, 3, 22, 3);
+  Step<MixF>(x, a, b, c, d, 4, 7, 4);
+  Step<MixF>(x, d, a, b, c, 5, 12, 5);
+  Step<MixF>(x, c, d, a, b, 6, 17, 6);
+  Step<MixF>(x, b, c, d, a, 7, 22, 7);
+  Step<MixF>(x, a, b, c, d, 8, 7, 8);
+  Step<MixF>(x, d, a, b, c, 9, 12, 9);
+  Step<MixF>(x, c, d, a, b, 10, 17, 10);
+  Step<MixF>(x, b, c, d, a, 11, 22, 11);
+  Step<MixF>(x, a, b, c, d, 12, 7, 12);
+  Step<MixF>(x, d, a, b, c, 13, 12, 13);
+  Step<MixF>(x, c, d, a, b, 14, 17, 14);
+  Step<MixF>(x, b, c, d, a, 15, 22, 15);
+  Step<MixG>(x, a, b, c, d, 1, 5, 16);
+  Step<MixG>(x, d, a, b, c, 6, 9, 17);
+  Step<MixG>(x, c, d, a, b, 11, 14, 18);
+  Step<MixG>(x, b, c, d, a, 0, 20, 19);
+  Step<MixG>(x, a, b, c, d, 5, 5, 20);
+  Step<MixG>(x, d, a, b, c, 10, 9, 21);
+  Step<MixG>(x, c, d, a, b, 15, 14, 22);
+  Step<MixG>(x, b, c, d, a, 4, 20, 23);
+  Step<MixG>(x, a, b, c, d, 9, 5, 24);
+  Step<MixG>(x, d, a, b, c, 14, 9, 25);
+  Step<MixG>(x, c, d, a, b, 3, 14, 26);
+  Step<MixG>(x, b, c, d, a, 8, 20, 27);
+  Step<MixG>(x, a, b, c, d, 13, 5, 28);
+  Step<MixG>(x, d, a, b, c, 2, 9, 29);
+  Step<MixG>(x, c, d, a, b, 7, 14, 30);
+  Step<MixG>(x, b, c, d, a, 12, 20, 31);
+  Step<MixH>(x, a, b, c, d, 5, 4, 32);
+  Step<MixH>(x, d, a, b, c, 8, 11, 33);
+  Step<MixH>(x, c, d, a, b, 11, 16, 34);
+  Step<MixH>(x, b, c, d, a, 14, 23, 35);
+  Step<MixH>(x, a, b, c, d, 1, 4, 36);
+  Step<MixH>(x, d, a, b, c, 4, 11, 37);
+  Step<MixH>(x, c, d, a, b, 7, 16, 38);
+  Step<MixH>(x, b, c, d, a, 10, 23, 39);
+  Step<MixH>(x, a, b, c, d, 13, 4, 40);
+  Step<MixH>(x, d, a, b, c, 0, 11, 41);
+  Step<MixH>(x, c, d, a, b, 3, 16, 42);
+  Step<MixH>(x, b, c, d, a, 6, 23, 43);
+  Step<MixH>(x, a, b, c, d, 9, 4, 44);
+  Step<MixH>(x, d, a, b, c, 12, 11, 45);
+  Step<MixH>(x, c, d, a, b, 15, 16, 46);
+  Step<MixH>(x, b, c, d, a, 2, 23, 47);
+  Step<MixI>(x, a, b, c, d, 0, 6, 48);
+  Step<MixI>(x, d, a, b, c, 7, 10, 49);
+  Step<MixI>(x, c, d, a, b, 14, 15, 50);
+  Step<MixI>(x, b, c, d, a, 5, 21, 51);
+  Step<MixI>(x, a, b, c, d, 12, 6, 52);
+  Step<MixI>(x, d, a, b, c, 3, 10, 53);
+  Step<MixI>(x, c, d, a, b, 10, 15, 54);
+  Step<MixI>(x, b, c, d, a, 1, 21, 55);
+  Step<MixI>(x, a, b, c, d, 8, 6, 56);
+  Step<MixI>(x, d, a, b, c, 15, 10, 57);
+  Step<MixI>(x, c, d, a, b, 6, 15, 58);
+  Step<MixI>(x, b, c, d, a, 13, 21, 59);
+  Step<MixI>(x, a, b, c, d, 4, 6, 60);
+  Step<MixI>(x, d, a, b, c, 11, 10, 61);
+  Step<MixI>(x, c, d, a, b, 2, 15, 62);
+  Step<MixI>(x, b, c, d, a, 9, 21, 63);
   FState[0] += a;
   FState[1] += b;
   FState[2] += c;

@@ -3,6 +3,7 @@
 // updates revisit only the parents that change. Runs under the table's
 // write lock, where page fetches never ask for a retry.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -17,12 +18,33 @@ namespace rovida {
 
 namespace {
 
-using TKeyCopy = std::vector<std::uint8_t>;
+// A page's key copied aside, on the stack unless the page's key size is
+// past any index's: a range deleted in order moves a leaf's first key up
+// on nearly every removal.
+class TKeyCopy {
+ public:
+  TKeyCopy(TPage* Page, std::int32_t KeyCounter) {
+    const std::uint8_t* key = Page->GetKey(KeyCounter);
+    const auto size = static_cast<std::size_t>(Page->KeySize());
+    if (size > FFixed.size()) {
+      FHeap.assign(key, key + size);
+      FData = FHeap.data();
+    } else {
+      std::memcpy(FFixed.data(), key, size);
+      FData = FFixed.data();
+    }
+  }
+  TKeyCopy(const TKeyCopy&) = delete;
+  TKeyCopy& operator=(const TKeyCopy&) = delete;
+  const std::uint8_t* data() const noexcept { return FData; }
 
-TKeyCopy CopyKey(TPage* Page, std::int32_t KeyCounter) {
-  const std::uint8_t* key = Page->GetKey(KeyCounter);
-  return TKeyCopy(key, key + Page->KeySize());
-}
+ private:
+  std::array<std::uint8_t, kMaxKeyLength + kRecordIDSuffixSize> FFixed;
+  std::vector<std::uint8_t> FHeap;
+  const std::uint8_t* FData = nullptr;
+};
+
+TKeyCopy CopyKey(TPage* Page, std::int32_t KeyCounter) { return TKeyCopy(Page, KeyCounter); }
 
 bool IsLeafPage(const TPage* Page) { return !IsBranchPageType(Page->PageType()); }
 

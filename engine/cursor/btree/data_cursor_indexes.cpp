@@ -116,10 +116,11 @@ void TDataCursor::LoadIndexDefinition() {
     FIndexName.clear();
     FKeySize = 0;
     FKeyFieldCount = 0;
-    FKeyFields.fill(0);
+    // Physical order, chosen around every write: only the entries set.
+    std::fill_n(FKeyFields.begin(), loaded, std::uint16_t{0});
     FKeyDescending = false;
-    FKeyDescendingFields.fill(false);
-    FKeyFieldDefinitions.fill(nullptr);
+    std::fill_n(FKeyDescendingFields.begin(), loaded, false);
+    std::fill_n(FKeyFieldDefinitions.begin(), loaded, nullptr);
     FKeyCaseInsensitive = false;
     FKeyUnique = false;
     FKeyCompressionType = 0;

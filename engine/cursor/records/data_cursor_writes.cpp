@@ -15,6 +15,7 @@
 #include "engine/core/runtime/engine_hooks.h"
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/records/blob_buffer.h"
+#include "engine/cursor/records/key_source_check.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/btree/data_cursor_index_hold.h"
@@ -371,6 +372,13 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       TWriteKeys Keys(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1));
       if (MayKeepPlace) Place = SaveTreePlace();
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+        // An index none of whose key's bytes changed is left alone, without
+        // switching to it.
+        if (KeySourceUnchanged(*FDataTable, static_cast<std::uint8_t>(Pos), Stored.data(), Scratch,
+                               FRecordSize)) {
+          if (Pos == OwnIndex) OwnKeyKept = true;
+          continue;
+        }
         SelectIndex(static_cast<std::uint8_t>(Pos));
         const std::size_t At = 2 * static_cast<std::size_t>(Pos);
         TKeyChange Change{static_cast<std::uint8_t>(Pos), &Keys[At], &Keys[At + 1], &Keys.Path(At)};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstring>
 #include <random>
@@ -359,6 +360,123 @@ TEST_F(CursorWritesTest, WritesSwitchingBetweenIndexesOfDifferentKeysKeepEveryOr
   ASSERT_EQ(by_name.size(), rows.size());
   for (std::size_t i = 1; i < by_name.size(); ++i)
     EXPECT_LE(by_name[i - 1].Name, by_name[i].Name) << i;
+}
+
+// An update leaves alone the indexes whose keys it does not change: each
+// index, its key in the record's fields, its RecordID or its hash, must
+// still hold every record under the key the record now gives, after
+// changes of an unindexed field, of a case-insensitive name's case only,
+// of an indexed value and of a primary key, made in physical order and on
+// an index.
+TEST_F(CursorWritesTest, AnUpdateChangesTheKeysOfEveryIndexItsBytesReach) {
+  std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
+                                          MakeField("Name", kDataTypeString, 0, 12),
+                                          MakeField("Price", kDataTypeFloat),
+                                          MakeField("Note", kDataTypeString, 0, 12)};
+  NumberFields(fields);
+  constexpr std::uint16_t kPrice = 3;
+  constexpr std::uint16_t kNote = 4;
+  std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+  indexes[0].KeyFields[0] = kCode;
+  indexes[0].KeyUnique = true;
+  indexes[1].IndexName = "ByName";
+  indexes[1].KeyFields[0] = kName;
+  indexes[1].KeyCaseInsensitive = true;
+  indexes[2].IndexName = "ByPrice";
+  indexes[2].KeyFields[0] = kPrice;
+  indexes[3].IndexName = "ByHash";
+  indexes[3].KeyFields[0] = kFieldNumRecordHash;
+  indexes[4].IndexName = "ByID";
+  indexes[4].KeyFields = {kFieldNumRecordID, kCode};
+  indexes[4].KeyUnique = true;
+  constexpr std::uint8_t kIndexes = 4;
+  Cursor = &TDataCursor::Create(*Directory);
+  Cursor->SetTableName("changed");
+  Cursor->SetExclusive(true);
+  Cursor->CreateTable(1046, 1, 0, false, "", "", 1024, 512, 0, nullptr, TCharSet{}, TCharSet{}, false,
+                      4, fields, kIndexes, indexes, true);
+  struct TRow {
+    std::int32_t Code;
+    std::string Name;
+    double Price;
+    std::string Note;
+  };
+  std::vector<std::uint8_t> record(Cursor->RecordSize());
+  const auto put_text = [&](std::uint16_t Field, const std::string& Text) {
+    std::array<char, 13> text{};
+    std::strncpy(text.data(), Text.c_str(), 12);
+    Cursor->PutField(Field, record.data(), text.data());
+  };
+  const auto write = [&](const TRow& Row) {
+    Cursor->PutField(kCode, record.data(), &Row.Code);
+    put_text(kName, Row.Name);
+    Cursor->PutField(kPrice, record.data(), &Row.Price);
+    put_text(kNote, Row.Note);
+  };
+  std::vector<TRow> rows;
+  for (std::int32_t code = 1; code <= 300; ++code) {
+    rows.push_back({code, "name" + std::to_string(code % 40), code * 0.5, "n"});
+    Cursor->InitRecord(record.data());
+    write(rows.back());
+    Cursor->AppendRecord(record.data());
+  }
+  std::mt19937 random(11);
+  std::int32_t next_code = 1000;
+  for (int change = 0; change < 400; ++change) {
+    TRow& row = rows[random() % rows.size()];
+    // Physical order for a third of the changes, else the primary key.
+    Cursor->SetIndexPos(change % 3 == 0 ? kPhysical : std::uint8_t{0});
+    Cursor->SetToBegin();
+    bool found = false;
+    while (!found && Cursor->GetNextRecord(record.data()) == 0) {
+      std::int32_t code = 0;
+      bool blank = false;
+      Cursor->GetField(kCode, record.data(), &code, blank);
+      found = code == row.Code;
+    }
+    ASSERT_TRUE(found) << row.Code;
+    ASSERT_EQ(Cursor->GetCurrentRecord(record.data(), true), 0);
+    switch (change % 5) {
+      case 0: row.Note = "note" + std::to_string(change); break;
+      case 1: row.Price += 1; break;
+      case 2:
+        for (char& ch : row.Name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        break;
+      case 3: row.Name = "other" + std::to_string(change % 9); break;
+      default: row.Code = next_code++; break;
+    }
+    write(row);
+    Cursor->ModifyRecord(record.data());
+  }
+  // Every index: each record once, in key order, found again by the key
+  // its fields give now.
+  for (std::uint8_t order = 0; order <= kIndexes; ++order) {
+    Cursor->SetIndexPos(order);
+    Cursor->SetToBegin();
+    std::vector<std::int32_t> codes;
+    std::vector<TKeyBuffer> keys;
+    while (Cursor->GetNextRecord(record.data()) == 0) {
+      std::int32_t code = 0;
+      bool blank = false;
+      Cursor->GetField(kCode, record.data(), &code, blank);
+      codes.push_back(code);
+      keys.emplace_back();
+      Cursor->GetKeyValues(record.data(), keys.back().data());
+    }
+    ASSERT_EQ(codes.size(), rows.size()) << int{order};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (i > 0) {
+        EXPECT_LT(Cursor->CompareKeys(keys[i - 1].data(), keys[i].data(), Cursor->KeySize()), 0)
+            << int{order} << " at " << i;
+      }
+      ASSERT_TRUE(Cursor->SetToBookmark(keys[i].data(), false)) << int{order} << " code " << codes[i];
+      ASSERT_EQ(Cursor->GetCurrentRecord(record.data(), false), 0);
+      std::int32_t code = 0;
+      bool blank = false;
+      Cursor->GetField(kCode, record.data(), &code, blank);
+      EXPECT_EQ(code, codes[i]) << int{order};
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "engine/cursor/records/key_source_check.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/storage/index_definition.h"
+#include "engine/core/storage/record_header.h"
+#include "engine/core/tables/data_table.h"
+#include "engine/cursor/btree/key_field_value.h"
+#include "engine/cursor/data_cursor.h"
+
+namespace rovida {
+
+namespace {
+
+bool SameBytes(const std::uint8_t* A, const std::uint8_t* B, std::int32_t At, std::int32_t Count) {
+  return std::memcmp(A + At, B + At, static_cast<std::size_t>(Count)) == 0;
+}
+
+// The bytes a key reads of a value: its size, or more for a fixed type
+// whose stored size is damaged.
+std::int32_t ValueBytesRead(const TFieldDefinition& Field) {
+  std::int32_t Width = 0;
+  switch (Field.DataType) {
+    case kDataTypeBoolean: case kDataTypeWord: case kDataTypeSmallInt: Width = 2; break;
+    case kDataTypeDate: case kDataTypeInteger: case kDataTypeTime: Width = 4; break;
+    case kDataTypeFloat: case kDataTypeTimeStamp: case kDataTypeLargeInt: Width = 8; break;
+    case kDataTypeBCD: Width = 34; break;
+    default: break;
+  }
+  return std::max<std::int32_t>(Width, Field.DataSize);
+}
+
+}  // namespace
+
+bool KeySourceUnchanged(TDataTable& Table, std::uint8_t IndexPos, const std::uint8_t* OldImage,
+                        const std::uint8_t* NewImage, std::int32_t RecordSize) {
+  const TIndexDefinition* Definition = Table.GetIndexDefinition(IndexPos);
+  if (Definition == nullptr || Definition->KeyFieldCount > kMaxKeyFields) return false;
+  // The RecordID: the suffix of a non-unique key, or a key field.
+  if (!SameBytes(OldImage, NewImage, kRecordIDAt, sizeof(std::int32_t))) return false;
+  // Room left in the key, as the key's builder checks it.
+  std::int32_t Room = Definition->KeySize - (Definition->KeyUnique ? 0 : kRecordIDSuffixSize);
+  for (std::size_t i = 0; i < Definition->KeyFieldCount; ++i) {
+    const std::uint16_t Number = Definition->KeyFields[i];
+    if (Number == kFieldNumRecordID) {
+      Room -= kRecordIDKeyLength;
+      continue;
+    }
+    if (Number == kFieldNumRecordHash) {
+      Room -= kRecordHashKeyLength;
+      if (!SameBytes(OldImage, NewImage, kRecordHashAt, kRecordHashSize)) return false;
+      continue;
+    }
+    const TFieldDefinition* Field =
+        Table.GetFieldDefinitionByNumber(static_cast<std::int16_t>(Number));
+    if (Field == nullptr) return false;
+    Room -= 1 + GetFieldKeySize(*Field);
+    const std::int32_t Size = 1 + ValueBytesRead(*Field);
+    if (static_cast<std::int32_t>(Field->Offset) + Size > RecordSize) return false;
+    if (!SameBytes(OldImage, NewImage, Field->Offset, Size)) return false;
+  }
+  return Room >= 0;
+}
+
+}  // namespace rovida
