@@ -17,6 +17,9 @@ TDataCursor::TDataCursor(TCreateKey, TDataDirectory& Owner, bool NoRemoteCall)
     return Cursor->ReadAheadRecords(MaxCount, Direction);
   });
   SetCursorReadAheadSelection([](TDataCursor* Cursor) { return Cursor->ReadAheadSelection(); });
+  SetCursorUpcomingRecords([](TDataCursor* Cursor, int Direction, std::int32_t* Numbers, std::int32_t Max) {
+    return Cursor->UpcomingRecords(Numbers, Max, Direction);
+  });
   FTextStopWords = std::make_unique<TLocaleStringList>();
   FRecordsToRead = 1;
   FFilterBitmap = std::make_unique<TRecordsBitmap>();

@@ -845,6 +845,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void SetToEnd();
   bool SetToRecordNumber(std::int32_t Value);
   std::int32_t ReadAheadRecords(std::int32_t MaxCount, int Direction);
+  std::int32_t UpcomingRecords(std::int32_t* Numbers, std::int32_t Max, int Direction);
   const TRecordsBitmap* ReadAheadSelection() const noexcept { return FReadAheadSelection; }
   // A record-by-record scan reading slot RecordNumber, which goes on over
   // the set bits of Visits (nullptr: every slot); 0 ends it and navigation

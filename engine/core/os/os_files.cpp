@@ -336,7 +336,9 @@ bool TruncatePhysicalFile(TFileHandle handle) {
 }
 
 bool FlushPhysicalFile(TFileHandle handle) {
-  if (::fsync(handle) == -1) return Fail(errno);
+  // The bytes and what reading them back needs (the size); a time stamp
+  // alone is not worth a second wait for the disk's journal.
+  if (::fdatasync(handle) == -1) return Fail(errno);
   return true;
 }
 

@@ -74,6 +74,7 @@ bool WritePhysicalFileSlicesAt(TFileHandle handle, std::int64_t offset, const TW
 bool TruncatePhysicalFile(TFileHandle handle);
 // Ends the file at Size.
 bool TruncatePhysicalFileAt(TFileHandle handle, std::int64_t size);
+// Makes the file's bytes and size durable (its time stamps may follow later).
 bool FlushPhysicalFile(TFileHandle handle);
 // Makes the folder's list of names durable: a file created or removed in it
 // survives a power loss only once the folder is flushed.

@@ -1,6 +1,7 @@
 #include "engine/core/storage/buffered_file.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -427,12 +428,41 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
     count = std::min(IOBlocksUsed(), alone + 1) - first + 1;
     FLastReadAlone = 0;
   }
+  // A miss continues a walk when the walk's last miss saw its block coming
+  // (the cursor listed it among the next records of its leaf), or saw its
+  // leaf end and the walk has since reached the leaf's last record; misses
+  // of walks a few steps long, one look-up apart, rarely follow one
+  // another so.
+  const bool walk = ReadAhead && Direction != kReadDirectionNone;
+  std::array<std::int32_t, kMaxUpcoming> coming{};
+  std::int32_t listed = 0;
+  if (walk && count == 1 && selection == nullptr && IOBlockSize() > 0 && IOBlockSize() <= kUpcomingBlockBytes)
+    listed = std::clamp(GetUpcomingBlocks(DataCursor, Direction, coming.data(), kMaxUpcoming), 0, kMaxUpcoming);
+  const auto leaf_ended = [&] {
+    return !FUpcoming.empty() && FUpcoming.size() < static_cast<std::size_t>(kMaxUpcoming) &&
+           FindBuffer(FUpcoming.back()) != nullptr;
+  };
+  const bool continues =
+      walk && Direction == FWalkDirection &&
+      (std::find(FUpcoming.begin(), FUpcoming.end(), BufferNum) != FUpcoming.end() || leaf_ended());
+  FWalkMisses = !walk ? 0 : continues ? std::min(FWalkMisses + 1, 64) : 1;
+  FWalkDirection = walk ? Direction : kReadDirectionNone;
+  FUpcoming.assign(coming.begin(), coming.begin() + listed);
+  const bool along = listed > 0 && UpcomingToRead(DataCursor, Direction, BufferNum) > 0;
   ++FCacheMisses;
-  if (!check_after ||
-      !ReadBlocks(DefinitionPos, BufferNum, first, count, selection, BufferToGet, DataCursor, true)) {
+  if (along) {
+    if (!ReadScattered(DefinitionPos, BufferNum, BufferToGet, DataCursor, check_after)) {
+      // Raced a commit: the block alone, the locked way.
+      if (FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
+      ReadBlocks(DefinitionPos, BufferNum, BufferNum, 1, nullptr, BufferToGet, DataCursor, false);
+    }
+  } else if (!check_after ||
+             !ReadBlocks(DefinitionPos, BufferNum, first, count, selection, BufferToGet, DataCursor, true)) {
     if (check_after && FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
     ReadBlocks(DefinitionPos, BufferNum, first, count, selection, BufferToGet, DataCursor, false);
   }
+  // What this miss saw coming, for the next one.
+  FUpcoming.assign(coming.begin(), coming.begin() + listed);
   if (!BufferToGet || BufferToGet->Number() != BufferNum) RaiseBuffersCorrupt();
   BufferToGet->IncUseCount();
   return true;
@@ -553,26 +583,75 @@ bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
     if (number != BufferNum && Selection != nullptr &&
         (number > Selection->NumOfBits() || !Selection->IsBitSet(number)))
       continue;
-    TBuffer* buffer = FindBuffer(number);
-    if (buffer) {
-      // Unsaved or held contents win over the disk.
-      if (!buffer->IsDirty() && buffer->UseCount() == 0) buffer->Read(slice);
-    } else {
-      std::unique_ptr<TBuffer> fresh = ObtainBuffer(DefinitionPos, number);
-      try {
-        fresh->Read(slice);
-      } catch (...) {
-        // A damaged block is refused: the buffer must leave the MRU chain
-        // before it is freed, or later look-ups would walk into it.
-        Unlink(fresh.get());
-        throw;
-      }
-      buffer = fresh.get();
-      FBuffers.Put(number, std::move(fresh), DenseSlotLimit());
-      FNoVictim = false;
-    }
-    BufferToGet = buffer;
+    BufferToGet = TakeInBlock(DefinitionPos, number, slice);
   }
+  return true;
+}
+
+TBuffer* TBufferedFile::TakeInBlock(std::int32_t DefinitionPos, std::int32_t Number, const std::uint8_t* Bytes) {
+  if (TBuffer* buffer = FindBuffer(Number)) {
+    if (!buffer->IsDirty() && buffer->UseCount() == 0) buffer->Read(Bytes);
+    return buffer;
+  }
+  std::unique_ptr<TBuffer> fresh = ObtainBuffer(DefinitionPos, Number);
+  try {
+    fresh->Read(Bytes);
+  } catch (...) {
+    // A damaged block is refused: the buffer must leave the MRU chain
+    // before it is freed, or later look-ups would walk into it.
+    Unlink(fresh.get());
+    throw;
+  }
+  TBuffer* buffer = fresh.get();
+  FBuffers.Put(Number, std::move(fresh), DenseSlotLimit());
+  FNoVictim = false;
+  return buffer;
+}
+
+std::int32_t TBufferedFile::UpcomingToRead(TDataCursor* DataCursor, int Direction, std::int32_t BufferNum) {
+  // FUpcoming holds what the cursor listed; it keeps what is read along.
+  if (FWalkMisses < 3 || Direction != FWalkDirection || GetReadAheadSelection(DataCursor) != nullptr) {
+    FUpcoming.clear();
+    return 0;
+  }
+  // Half the list at most: the walk's next miss then lies among the rest,
+  // where the list this miss leaves behind shows it continuing.
+  const std::int32_t most = std::min(kMaxUpcoming / 2, kFirstUpcoming << std::min(FWalkMisses - 3, 2));
+  const std::int32_t got = std::min(most, static_cast<std::int32_t>(FUpcoming.size()));
+  const std::int32_t used = IOBlocksUsed();
+  std::size_t kept = 0;
+  for (std::int32_t i = 0; i < got; ++i) {
+    const std::int32_t number = FUpcoming[static_cast<std::size_t>(i)];
+    if (number < 1 || number > used || number == BufferNum || FindBuffer(number) != nullptr ||
+        std::find(FUpcoming.begin(), FUpcoming.begin() + static_cast<std::ptrdiff_t>(kept), number) !=
+            FUpcoming.begin() + static_cast<std::ptrdiff_t>(kept))
+      continue;
+    FUpcoming[kept++] = number;
+  }
+  FUpcoming.resize(kept);
+  return static_cast<std::int32_t>(kept);
+}
+
+bool TBufferedFile::ReadScattered(std::int32_t DefinitionPos, std::int32_t BufferNum, TBuffer*& BufferToGet,
+                                  TDataCursor* DataCursor, bool CheckAfter) {
+  const std::int32_t block_size = IOBlockSize();
+  const auto count = static_cast<std::int32_t>(FUpcoming.size()) + 1;
+  ResizeBuffer(count * block_size, FReadBuffer, FReadBufferSize, false);
+  const auto number_at = [&](std::int32_t I) {
+    return I == 0 ? BufferNum : FUpcoming[static_cast<std::size_t>(I - 1)];
+  };
+  const auto slice = [&](std::int32_t I) {
+    return FReadBuffer.get() + static_cast<std::size_t>(I) * static_cast<std::size_t>(block_size);
+  };
+  // Each block is read as a miss of its own would read it; the check
+  // after the last one covers them all, as it covers a run.
+  bool whole = true;
+  for (std::int32_t i = 0; i < count; ++i)
+    whole = ReadRun(BlockPosition(number_at(i)), block_size, slice(i), CheckAfter) == block_size && whole;
+  if (CheckAfter && ((!whole && !ShortReadIsNormal()) || !FDataTable.MissReadIsCurrent(DataCursor)))
+    return false;
+  // The block asked for is entered last, so it ends at the head.
+  for (std::int32_t i = count - 1; i >= 0; --i) BufferToGet = TakeInBlock(DefinitionPos, number_at(i), slice(i));
   return true;
 }
 
@@ -748,6 +827,9 @@ void TBufferedFile::FreeBuffers() noexcept {
   FDirtyNumbers.clear();
   FNoVictim = false;
   FLastReadAlone = 0;
+  FWalkMisses = 0;
+  FWalkDirection = kReadDirectionNone;
+  FUpcoming.clear();
 }
 
 void TBufferedFile::AdjustBuffers() {

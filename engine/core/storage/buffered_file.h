@@ -128,6 +128,13 @@ class TBufferedFile : public TEngineFile {
   // Of the blocks just counted, those worth a buffer (the others are read
   // past): nullptr for all of them.
   virtual const TRecordsBitmap* GetReadAheadSelection(TDataCursor* /*DataCursor*/) { return nullptr; }
+  // The blocks a cursor walking in Direction reaches next after the one it
+  // asks for, wherever they lie (the records of the rest of its index
+  // leaf), at most Max into Numbers; how many were put.
+  virtual std::int32_t GetUpcomingBlocks(TDataCursor* /*DataCursor*/, int /*Direction*/,
+                                         std::int32_t* /*Numbers*/, std::int32_t /*Max*/) {
+    return 0;
+  }
   // Clears the statistics and sets the limits.
   virtual void InitializeBuffers();
 
@@ -210,6 +217,18 @@ class TBufferedFile : public TEngineFile {
   bool ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNum, std::int32_t First,
                   std::int32_t Count, const TRecordsBitmap* Selection, TBuffer*& BufferToGet,
                   TDataCursor* DataCursor, bool CheckAfter);
+  // A block just read (Bytes, as stored) into the cache: a new buffer, or
+  // a clean unheld one refreshed (unsaved or held contents win).
+  TBuffer* TakeInBlock(std::int32_t DefinitionPos, std::int32_t Number, const std::uint8_t* Bytes);
+  // BufferNum and the uncached blocks among FUpcoming, each read on its
+  // own and all checked at once (as ReadBlocks with CheckAfter), entered
+  // with BufferNum last. False (nothing entered) when they are not current.
+  bool ReadScattered(std::int32_t DefinitionPos, std::int32_t BufferNum, TBuffer*& BufferToGet,
+                     TDataCursor* DataCursor, bool CheckAfter);
+  // How many of the walk's next blocks a miss of BufferNum reads along
+  // (into FUpcoming), or 0: only a walk's third miss and later in one
+  // direction, more with each miss, never past the file's blocks.
+  std::int32_t UpcomingToRead(TDataCursor* DataCursor, int Direction, std::int32_t BufferNum);
   // Bytes from Position into Target, zero-filled past the file's end;
   // answers the bytes the file held. Fewer than asked raise unless
   // AnyLength or ShortReadIsNormal.
@@ -278,6 +297,21 @@ class TBufferedFile : public TEngineFile {
   // are small enough to bring its neighbours along (records, not pages).
   std::int32_t FLastReadAlone = 0;
   static constexpr std::int32_t kNeighbourBytes = 1024;
+  // A cursor walking an index reads records scattered over the file, one
+  // miss each, and each miss pays a read and a check that no commit of
+  // another process raced it. Misses that follow one another in a walk
+  // read the walk's next records along, each still one read but all
+  // under one check: the first batch small, each next twice as large. A
+  // walk of a few steps (the lines of one order after a look-up) never
+  // gets there.
+  // The walk's misses in a row so far, and their direction.
+  std::int32_t FWalkMisses = 0;
+  int FWalkDirection = kReadDirectionNone;
+  static constexpr std::int32_t kFirstUpcoming = 8;
+  static constexpr std::int32_t kMaxUpcoming = 64;
+  // Only blocks this small (records) are read along, one call each.
+  static constexpr std::int32_t kUpcomingBlockBytes = 1024;
+  std::vector<std::int32_t> FUpcoming;
   // Set when a search for a victim found none; until a buffer can have
   // become clean and unheld again (a write-back, a release, a fresh read)
   // the next search is skipped. Inside a long transaction every buffer is

@@ -310,4 +310,9 @@ const TRecordsBitmap* TDataFile::GetReadAheadSelection(TDataCursor* DataCursor) 
   return FTable.ReadAheadSelection(DataCursor);
 }
 
+std::int32_t TDataFile::GetUpcomingBlocks(TDataCursor* DataCursor, int Direction, std::int32_t* Numbers,
+                                          std::int32_t Max) {
+  return FTable.UpcomingRecords(DataCursor, Direction, Numbers, Max);
+}
+
 }  // namespace rovida

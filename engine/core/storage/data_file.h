@@ -162,6 +162,8 @@ class TDataFile : public TBufferedFile {
   std::int32_t BufferExpand() const override { return 64; }
   std::int32_t GetReadAheadCount(TDataCursor* DataCursor, int Direction) override;
   const TRecordsBitmap* GetReadAheadSelection(TDataCursor* DataCursor) override;
+  std::int32_t GetUpcomingBlocks(TDataCursor* DataCursor, int Direction, std::int32_t* Numbers,
+                                 std::int32_t Max) override;
 
  private:
   [[noreturn]] void RaiseTableError(std::uint16_t Code) const;

@@ -32,6 +32,13 @@ class TTableFileOwner : public TBufferedFileOwner {
   // Of the records just counted for a read-ahead, those the cursor will
   // visit (the others are read past, not cached); nullptr: all of them.
   virtual const TRecordsBitmap* ReadAheadSelection(TDataCursor* /*DataCursor*/) { return nullptr; }
+  // The records the cursor's walk reaches next after the one it stands
+  // on, in its order, at most Max of them into Numbers: the rest of its
+  // index leaf when it walks an index unfiltered; how many were put.
+  virtual std::int32_t UpcomingRecords(TDataCursor* /*DataCursor*/, int /*Direction*/,
+                                       std::int32_t* /*Numbers*/, std::int32_t /*Max*/) {
+    return 0;
+  }
   // The cursor's read-ahead block count, at most Limit.
   virtual std::int32_t LimitReadAhead(TDataCursor* DataCursor, std::int32_t Limit) = 0;
   // One line of a header check or repair, through the cursor's log.

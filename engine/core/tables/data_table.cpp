@@ -142,11 +142,20 @@ void TDataTable::Decrypt(void* Buffer, std::int32_t BufferSize) const {
 namespace {
 std::atomic<pCursorReadAhead> GCursorReadAhead{nullptr};
 std::atomic<pCursorReadAheadSelection> GCursorReadAheadSelection{nullptr};
+std::atomic<pCursorUpcomingRecords> GCursorUpcomingRecords{nullptr};
 }  // namespace
 
 void SetCursorReadAhead(pCursorReadAhead Hook) noexcept { GCursorReadAhead.store(Hook); }
 void SetCursorReadAheadSelection(pCursorReadAheadSelection Hook) noexcept {
   GCursorReadAheadSelection.store(Hook);
+}
+
+void SetCursorUpcomingRecords(pCursorUpcomingRecords Hook) noexcept { GCursorUpcomingRecords.store(Hook); }
+
+std::int32_t TDataTable::UpcomingRecords(TDataCursor* DataCursor, int Direction, std::int32_t* Numbers,
+                                         std::int32_t Max) {
+  const pCursorUpcomingRecords hook = GCursorUpcomingRecords.load();
+  return hook == nullptr || DataCursor == nullptr ? 0 : hook(DataCursor, Direction, Numbers, Max);
 }
 
 const TRecordsBitmap* TDataTable::ReadAheadSelection(TDataCursor* DataCursor) {

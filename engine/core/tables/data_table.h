@@ -35,6 +35,11 @@ void SetCursorReadAhead(pCursorReadAhead Hook) noexcept;
 // The records of that count the cursor will visit (nullptr: all).
 using pCursorReadAheadSelection = const TRecordsBitmap* (*)(TDataCursor* DataCursor);
 void SetCursorReadAheadSelection(pCursorReadAheadSelection Hook) noexcept;
+// The records the cursor's walk reaches next (see
+// TTableFileOwner::UpcomingRecords).
+using pCursorUpcomingRecords = std::int32_t (*)(TDataCursor* DataCursor, int Direction,
+                                                std::int32_t* Numbers, std::int32_t Max);
+void SetCursorUpcomingRecords(pCursorUpcomingRecords Hook) noexcept;
 
 class TDataTableLocks;
 class TTableJournal;
@@ -119,6 +124,8 @@ class TDataTable final : public TTableFileOwner,
   void VerifyDigest(const std::array<std::uint8_t, 16>& Value) override;
   std::int32_t ReadAheadRecords(TDataCursor* DataCursor, int Direction) override;
   const TRecordsBitmap* ReadAheadSelection(TDataCursor* DataCursor) override;
+  std::int32_t UpcomingRecords(TDataCursor* DataCursor, int Direction, std::int32_t* Numbers,
+                               std::int32_t Max) override;
   std::int32_t LimitReadAhead(TDataCursor* DataCursor, std::int32_t Limit) override;
   void DoLog(TDataCursor* DataCursor, const std::string& Line) override;
   // A header check logs to the cursor that runs it: that cursor hands its

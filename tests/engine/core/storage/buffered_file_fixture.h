@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/storage/buffered_file.h"
 #include "engine/core/base/engine_error.h"
@@ -28,6 +29,11 @@ class TStubTable : public TBufferedFileOwner {
     ++MissChecks;
     return OnMiss ? OnMiss() : false;
   }
+  bool ChecksMissesAfterReading() override { return CheckAfter; }
+  bool MissReadIsCurrent(TDataCursor*) override {
+    ++AfterChecks;
+    return ReadIsCurrent ? ReadIsCurrent() : true;
+  }
 
   bool InTrans = false;
   // Like a journaled table: dirty blocks wait for the owner's flush.
@@ -36,6 +42,10 @@ class TStubTable : public TBufferedFileOwner {
   bool Strict = false;
   int MissChecks = 0;
   std::function<bool()> OnMiss;
+  // Misses read first and are checked after (MissReadIsCurrent).
+  bool CheckAfter = false;
+  int AfterChecks = 0;
+  std::function<bool()> ReadIsCurrent;
 };
 
 // Header: UpdateStamp (int32 at 0), NextEndingBlock (int32 at 4), padded to
@@ -70,6 +80,12 @@ class TBlockFile : public TBufferedFile {
   std::int32_t BufferExpand() const override { return 4; }
   std::int32_t GetReadAheadCount(TDataCursor*, int) override { return ReadAhead; }
   const TRecordsBitmap* GetReadAheadSelection(TDataCursor*) override { return Selection; }
+  // A walk through Walk standing at WalkAt: what follows it.
+  std::int32_t GetUpcomingBlocks(TDataCursor*, int, std::int32_t* Numbers, std::int32_t Max) override {
+    std::int32_t count = 0;
+    for (std::size_t i = WalkAt + 1; i < Walk.size() && count < Max; ++i) Numbers[count++] = Walk[i];
+    return count;
+  }
 
   void ReadHeader() override {
     std::uint8_t bytes[kHeaderSize] = {};
@@ -120,6 +136,8 @@ class TBlockFile : public TBufferedFile {
   std::int32_t MaxBuffers = 8;
   std::int32_t ReadAhead = 1;
   const TRecordsBitmap* Selection = nullptr;
+  std::vector<std::int32_t> Walk;
+  std::size_t WalkAt = 0;
 };
 
 }  // namespace rovida::testing_support

@@ -291,6 +291,74 @@ TEST_F(BufferCache, AMissNextToABlockReadAloneBringsBothItsNeighbours) {
   EXPECT_EQ(file_->TotalReads(), 17 * TBlockFile::kBlockSize);
 }
 
+// A cursor walking an index reads records scattered over the file. From
+// the walk's third miss on, a miss reads the records the walk reaches next
+// along (8, then 16, then up to 32), each with a read of its own but all
+// under one check for other processes' commits.
+TEST_F(BufferCache, AWalksMissesReadTheBlocksItReachesNextUnderOneCheck) {
+  file_->MaxBuffers = 100;
+  Fill(100);
+  std::vector<std::int32_t> walk;
+  for (std::int32_t i = 0; i < 40; ++i) walk.push_back(1 + (i * 37) % 100);
+  const auto step = [&](std::size_t At) {
+    file_->WalkAt = At;
+    TBuffer* buffer = Get(file_->Walk[At], true, kReadDirectionForward);
+    EXPECT_TRUE(buffer->IsEqualToBuffer(Filled(static_cast<std::uint8_t>(file_->Walk[At])).data()));
+    file_->PutBuffer(buffer);
+  };
+  file_->Walk = walk;
+  for (std::size_t i = 0; i < walk.size(); ++i) step(i);
+  // Misses at steps 0 and 1 (alone), 2 (8 along), 11 (16 along) and 28
+  // (the last 11).
+  EXPECT_EQ(file_->Reads(), 40);
+  EXPECT_EQ(file_->TotalReads(), 40 * TBlockFile::kBlockSize);
+  EXPECT_EQ(file_->CacheMisses(), 5);
+  EXPECT_EQ(table_.MissChecks, 5);
+
+  // Cached blocks, the block asked for and numbers outside the file are
+  // not read along.
+  file_->FreeBuffers();
+  Touch(30);
+  file_->Walk = {5, 10, 20, 30, 200, 40, 0, 20};
+  step(0);
+  step(1);
+  step(2);
+  EXPECT_EQ(file_->Reads(), 40 + 5);
+  step(5);
+  EXPECT_EQ(file_->Reads(), 40 + 5);
+
+  // Look-ups, a walk's first two misses and a filtered walk read one
+  // block each.
+  file_->FreeBuffers();
+  file_->Walk = {50, 60, 70, 80, 90};
+  Touch(50);
+  step(1);
+  step(2);
+  EXPECT_EQ(file_->Reads(), 45 + 3);
+  TRecordsBitmap wanted;
+  wanted.SetNumOfBits(100);
+  file_->Selection = &wanted;
+  step(3);
+  step(4);
+  EXPECT_EQ(file_->Reads(), 45 + 5);
+  file_->Selection = nullptr;
+
+  // Checked after reading: blocks read along a miss that raced a commit
+  // are dropped, and the block asked for is read again the locked way.
+  file_->FreeBuffers();
+  table_.CheckAfter = true;
+  file_->Walk = {60, 7, 88, 15, 33};
+  step(0);
+  step(1);
+  int checks = 0;
+  table_.ReadIsCurrent = [&] { return ++checks > 1; };
+  const int locked = table_.MissChecks;
+  step(2);
+  EXPECT_EQ(table_.MissChecks, locked + 1);
+  EXPECT_EQ(file_->BufferCount(), 3);
+  EXPECT_EQ(file_->Reads(), 50 + 2 + 3 + 1);
+}
+
 TEST_F(BufferCache, ReadAheadGivesBuffersOnlyToTheSelectedBlocks) {
   file_->ReadAhead = 6;
   Fill(8);

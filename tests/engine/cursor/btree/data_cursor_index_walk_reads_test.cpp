@@ -1,0 +1,160 @@
+// A walk through an index whose order is not the file's reads records
+// scattered over the data file: with more records than the cache holds,
+// its misses read the records the rest of the leaf points at along, all
+// under one check for other sessions' commits.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/tables/cache_miss_hook.h"
+#include "tests/engine/cursor/cursor_folder_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::CursorFolderTest;
+using testing_support::MakeField;
+using testing_support::MakeIndex;
+
+constexpr std::int32_t kRecords = 3000;
+// Codes in an order far from the file's.
+std::int32_t CodeOf(std::int32_t Row) { return (Row * 1237) % kRecords; }
+
+int MissChecks = 0;
+void CountMissCheck() { ++MissChecks; }
+
+class CursorIndexWalkReadsTest : public CursorFolderTest {
+ protected:
+  void SetUp() override {
+    CursorFolderTest::SetUp();
+    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
+                                            MakeField("Name", kDataTypeString, 0, 20)};
+    fields[0].FieldNum = 1;
+    fields[1].FieldNum = 2;
+    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+    indexes[1] = MakeIndex("ByCode", 1, true);
+    TDataCursor& cursor = TDataCursor::Create(*Directory);
+    cursor.SetTableName("items");
+    cursor.SetExclusive(true);
+    cursor.CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{},
+                       false, 2, fields, 1, indexes, true);
+    std::vector<std::uint8_t> record(cursor.RecordSize());
+    for (std::int32_t row = 0; row < kRecords; ++row) {
+      cursor.InitRecord(record.data());
+      const std::int32_t code = CodeOf(row);
+      cursor.PutField(1, record.data(), &code);
+      std::array<char, 21> name{};
+      std::snprintf(name.data(), name.size(), "name-%d", code);
+      cursor.PutField(2, record.data(), name.data());
+      cursor.AppendRecord(record.data());
+    }
+    cursor.Destroy();
+  }
+
+  // A cursor of this session on ByCode, before its first record.
+  TDataCursor& OpenByCode() {
+    TDataCursor& cursor = TDataCursor::Create(*Directory);
+    cursor.SetTableName("items");
+    cursor.OpenCursor();
+    cursor.SetIndexName("ByCode");
+    cursor.SetToBegin();
+    return cursor;
+  }
+
+  // Steps Cursor to its end, handing Seen each record's code and name;
+  // answers how many records it saw.
+  static std::int32_t WalkOn(TDataCursor& Cursor,
+                             const std::function<void(std::int32_t, const std::string&)>& Seen) {
+    std::vector<std::uint8_t> record(Cursor.RecordSize());
+    std::int32_t count = 0;
+    while (Cursor.GetNextRecord(record.data()) == 0) {
+      std::int32_t code = -1;
+      bool blank = false;
+      Cursor.GetField(1, record.data(), &code, blank);
+      std::array<char, 22> name{};
+      Cursor.GetField(2, record.data(), name.data(), blank);
+      Seen(code, name.data());
+      ++count;
+    }
+    return count;
+  }
+};
+
+TEST_F(CursorIndexWalkReadsTest, AWalkPastTheCacheReadsTheLeafsNextRecordsUnderOneCheck) {
+  TDataCursor& cursor = OpenByCode();
+  ASSERT_LT(cursor.DataTable()->DataFile().BufferCapacity(), kRecords / 4);
+  MissChecks = 0;
+  SetCacheMissHook(&CountMissCheck);
+  std::int32_t expected = 0;
+  const std::int32_t seen = WalkOn(cursor, [&](std::int32_t Code, const std::string& Name) {
+    EXPECT_EQ(Code, expected);
+    EXPECT_EQ(Name, "name-" + std::to_string(Code));
+    ++expected;
+  });
+  SetCacheMissHook(nullptr);
+  EXPECT_EQ(seen, kRecords);
+  // A check a record would be about kRecords; a check a leaf's run of
+  // records is a few dozen.
+  EXPECT_LT(MissChecks, kRecords / 20);
+  // Every record read about once: nothing read along is wasted here.
+  EXPECT_LT(cursor.DataTable()->DataFile().Reads(), kRecords + kRecords / 10);
+  cursor.Destroy();
+}
+
+// Another session renames every record while the walk is between the
+// reads of a miss and their check: the check sees the commit, the records
+// read along are dropped, and from there on the walk shows only new names.
+TDataDirectory* Renamer = nullptr;
+int ChecksBeforeRename = 0;
+void RenameAllOnce() {
+  if (Renamer == nullptr || --ChecksBeforeRename != 0) return;
+  TDataDirectory& other = *Renamer;
+  Renamer = nullptr;
+  TDataCursor& cursor = TDataCursor::Create(other);
+  cursor.SetTableName("items");
+  cursor.OpenCursor();
+  std::vector<std::uint8_t> record(cursor.RecordSize());
+  other.StartTransaction(false);
+  cursor.SetToBegin();
+  while (cursor.GetNextRecord(record.data()) == 0) {
+    ASSERT_EQ(cursor.GetCurrentRecord(record.data(), true), 0);
+    std::int32_t code = -1;
+    bool blank = false;
+    cursor.GetField(1, record.data(), &code, blank);
+    std::array<char, 21> name{};
+    std::snprintf(name.data(), name.size(), "new-%d", code);
+    cursor.PutField(2, record.data(), name.data());
+    cursor.ModifyRecord(record.data());
+  }
+  other.CommitTransaction(false, true, false);
+  cursor.Destroy();
+}
+
+TEST_F(CursorIndexWalkReadsTest, ACommitBetweenTheReadsAlongAndTheirCheckIsSeen) {
+  TDataSession other_session(GetDataEngine());
+  TDataDirectory other(other_session, "shop", Folder);
+  TDataCursor& cursor = OpenByCode();
+  Renamer = &other;
+  ChecksBeforeRename = 10;
+  SetCacheMissHook(&RenameAllOnce);
+  std::int32_t expected = 0;
+  std::int32_t renamed_from = -1;
+  const std::int32_t seen = WalkOn(cursor, [&](std::int32_t Code, const std::string& Name) {
+    EXPECT_EQ(Code, expected);
+    if (renamed_from < 0 && Name.starts_with("new-")) renamed_from = Code;
+    EXPECT_EQ(Name, (renamed_from >= 0 ? "new-" : "name-") + std::to_string(Code));
+    ++expected;
+  });
+  SetCacheMissHook(nullptr);
+  EXPECT_EQ(seen, kRecords);
+  EXPECT_GT(renamed_from, 0);
+  cursor.Destroy();
+}
+
+}  // namespace
+}  // namespace rovida
