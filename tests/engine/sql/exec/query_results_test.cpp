@@ -537,32 +537,23 @@ TEST_F(QueryResultsTest, LookUpsByAUniqueKeyReadTheirRowAsTheFilterDoes) {
   EXPECT_EQ(Rows(*ExecuteWith(statement, 6)), "6\tr0\n");
 
   // What another session commits is what the next look-up reads.
-  TDataSession other(Session->Engine());
-  TDataDirectory& folder = other.OpenDataDirectory("", Folder, false, false, false);
-  auto run_other = [&](const std::string& Sql) {
-    TQueryStatement& change = TQueryStatement::Create(folder);
-    change.PrepareStatement(Sql);
-    TDataCursor* ignored = nullptr;
-    std::string plan;
-    change.ExecuteStatement(ignored, 0, {}, nullptr, false, plan);
-    change.Destroy();
-  };
-  run_other("UPDATE t SET w = 'other' WHERE k = 6");
+  TOtherSession other(Session->Engine(), Folder);
+  other.Run("UPDATE t SET w = 'other' WHERE k = 6");
   EXPECT_EQ(Rows(*ExecuteWith(statement, 6)), "6\tother\n");
-  run_other("DELETE FROM t WHERE k = 6");
+  other.Run("DELETE FROM t WHERE k = 6");
   EXPECT_EQ(Rows(*ExecuteWith(statement, 6)), "");
-  run_other("INSERT INTO t VALUES (30, 1, 'new')");
+  other.Run("INSERT INTO t VALUES (30, 1, 'new')");
   EXPECT_EQ(Rows(*ExecuteWith(statement, 30)), "30\tnew\n");
   // Also on the first execution of a statement prepared before the change.
   TQueryStatement& fresh = Prepare("SELECT k, w FROM t WHERE k = 8");
-  run_other("UPDATE t SET w = 'later' WHERE k = 8");
+  other.Run("UPDATE t SET w = 'later' WHERE k = 8");
   EXPECT_EQ(Execute(fresh), "8\tlater\n");
   fresh.Destroy();
   // Nor what it has not committed yet.
-  run_other("START TRANSACTION");
-  run_other("UPDATE t SET w = 'open' WHERE k = 7");
+  other.Run("START TRANSACTION");
+  other.Run("UPDATE t SET w = 'open' WHERE k = 7");
   EXPECT_EQ(Rows(*ExecuteWith(statement, 7)), "7\tr1\n");
-  run_other("ROLLBACK");
+  other.Run("ROLLBACK");
   statement.Destroy();
 }
 
