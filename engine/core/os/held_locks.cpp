@@ -22,7 +22,11 @@ std::size_t THeldLocks::SlotOf(std::int64_t Offset) const noexcept {
 }
 
 bool THeldLocks::HoldsByte(std::int64_t Offset) const noexcept {
-  if (FByteCount == 0) return false;
+  return InRun(Offset) || HashHoldsByte(Offset);
+}
+
+bool THeldLocks::HashHoldsByte(std::int64_t Offset) const noexcept {
+  if (FHashedCount == 0) return false;
   const std::size_t mask = FBytes.size() - 1;
   for (std::size_t slot = SlotOf(Offset);; slot = (slot + 1) & mask) {
     if (FBytes[slot] == Offset) return true;
@@ -43,16 +47,57 @@ void THeldLocks::Grow() {
 }
 
 void THeldLocks::AddByte(std::int64_t Offset) {
+  if (FRunCount == 0) {
+    FRunFirst = Offset;
+    FRunCount = 1;
+  } else if (Offset == FRunFirst + FRunCount) {
+    ++FRunCount;
+  } else if (Offset == FRunFirst - 1) {
+    FRunFirst = Offset;
+    ++FRunCount;
+  } else {
+    HashByte(Offset);
+  }
+  ++FByteCount;
+}
+
+void THeldLocks::HashByte(std::int64_t Offset) {
   // At most half full, so that a probe ends within a slot or two.
-  if ((FByteCount + 1) * 2 > FBytes.size()) Grow();
+  if ((FHashedCount + 1) * 2 > FBytes.size()) Grow();
   const std::size_t mask = FBytes.size() - 1;
   std::size_t slot = SlotOf(Offset);
   while (FBytes[slot] != kEmpty) slot = (slot + 1) & mask;
   FBytes[slot] = Offset;
-  ++FByteCount;
+  ++FHashedCount;
 }
 
-void THeldLocks::RemoveByte(std::int64_t Offset) noexcept {
+void THeldLocks::RemoveByte(std::int64_t Offset) {
+  if (!InRun(Offset)) {
+    if (!HashHoldsByte(Offset)) return;
+    UnhashByte(Offset);
+  } else if (Offset == FRunFirst) {
+    ++FRunFirst;
+    --FRunCount;
+  } else if (Offset == FRunFirst + FRunCount - 1) {
+    --FRunCount;
+  } else {
+    // A byte from within the run: its shorter side moves to the set, so
+    // that no byte moves twice.
+    const std::int64_t before = Offset - FRunFirst;
+    const std::int64_t after = FRunCount - before - 1;
+    if (before <= after) {
+      for (std::int64_t byte = FRunFirst; byte < Offset; ++byte) HashByte(byte);
+      FRunFirst = Offset + 1;
+      FRunCount = after;
+    } else {
+      for (std::int64_t byte = Offset + 1; byte < FRunFirst + FRunCount; ++byte) HashByte(byte);
+      FRunCount = before;
+    }
+  }
+  --FByteCount;
+}
+
+void THeldLocks::UnhashByte(std::int64_t Offset) noexcept {
   const std::size_t mask = FBytes.size() - 1;
   std::size_t hole = SlotOf(Offset);
   while (FBytes[hole] != Offset) {
@@ -69,7 +114,7 @@ void THeldLocks::RemoveByte(std::int64_t Offset) noexcept {
     hole = next;
   }
   FBytes[hole] = kEmpty;
-  --FByteCount;
+  --FHashedCount;
 }
 
 bool THeldLocks::Overlaps(std::int64_t Offset, std::int64_t Length) const {
@@ -80,12 +125,13 @@ bool THeldLocks::Overlaps(std::int64_t Offset, std::int64_t Length) const {
     const auto before = std::prev(next);
     if (before->first + (before->second - 1) >= Offset) return true;
   }
-  if (FByteCount == 0) return false;
+  if (FRunCount > 0 && FRunFirst <= last && Offset <= FRunFirst + (FRunCount - 1)) return true;
+  if (FHashedCount == 0) return false;
   // A short range is probed byte by byte, a long one (a table lock)
   // against every held byte.
   if (static_cast<std::uint64_t>(Length) <= FBytes.size()) {
     for (std::int64_t byte = Offset; byte <= last; ++byte)
-      if (HoldsByte(byte)) return true;
+      if (HashHoldsByte(byte)) return true;
     return false;
   }
   for (const std::int64_t byte : FBytes)
@@ -99,6 +145,14 @@ void THeldLocks::Add(std::int64_t Offset, std::int64_t Length) {
 }
 
 void THeldLocks::AddBytes(std::int64_t Offset, std::int64_t Count) {
+  // A run of bytes taken at once joins the run on either side whole (record
+  // bytes may count down as the records count up).
+  if (FRunCount > 0 && Count > 0 && Offset + Count == FRunFirst) {
+    FRunFirst = Offset;
+    FRunCount += Count;
+    FByteCount += static_cast<std::size_t>(Count);
+    return;
+  }
   for (std::int64_t i = 0; i < Count; ++i) AddByte(Offset + i);
 }
 
@@ -124,12 +178,14 @@ void THeldLocks::RemoveBytes(std::int64_t Offset, std::int64_t Count) {
   if (static_cast<std::uint64_t>(Count) >= FByteCount) {
     // Every held byte goes (a transaction's whole run at its end).
     FByteCount = 0;
+    FHashedCount = 0;
+    FRunCount = 0;
     if (FBytes.size() > kKeptByteSlots) std::vector<std::int64_t>().swap(FBytes);
     else std::fill(FBytes.begin(), FBytes.end(), kEmpty);
     return;
   }
   for (std::int64_t i = 0; i < Count; ++i) RemoveByte(Offset + i);
-  if (FByteCount == 0 && FBytes.size() > kKeptByteSlots) std::vector<std::int64_t>().swap(FBytes);
+  if (FHashedCount == 0 && FBytes.size() > kKeptByteSlots) std::vector<std::int64_t>().swap(FBytes);
 }
 
 }  // namespace rovida

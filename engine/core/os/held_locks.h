@@ -3,9 +3,10 @@
 // of ranges it never locked. Most are single bytes (a record's, a
 // semaphore's), taken and released by the thousand inside a transaction:
 // those sit in an open-addressing set, so that taking one costs no
-// allocation and finding one a probe or two, whatever their number. The
-// longer ranges (a table's, a directory region's) are few and sit in an
-// ordered map.
+// allocation and finding one a probe or two, whatever their number. Bytes
+// taken one after another (the records a bulk append adds) extend a run
+// instead, which costs no slot at all. The longer ranges (a table's, a
+// directory region's) are few and sit in an ordered map.
 #pragma once
 
 #include <cstdint>
@@ -38,13 +39,22 @@ class THeldLocks {
   static constexpr std::int64_t kEmpty = -1;
 
   std::size_t SlotOf(std::int64_t Offset) const noexcept;
+  bool InRun(std::int64_t Offset) const noexcept { return Offset >= FRunFirst && Offset - FRunFirst < FRunCount; }
   bool HoldsByte(std::int64_t Offset) const noexcept;
+  bool HashHoldsByte(std::int64_t Offset) const noexcept;
   void AddByte(std::int64_t Offset);
-  void RemoveByte(std::int64_t Offset) noexcept;
+  void HashByte(std::int64_t Offset);
+  void RemoveByte(std::int64_t Offset);
+  void UnhashByte(std::int64_t Offset) noexcept;
   void Grow();
 
   std::vector<std::int64_t> FBytes;
+  // Every held byte, in the set and in the run.
   std::size_t FByteCount = 0;
+  std::size_t FHashedCount = 0;
+  // The run: FRunCount bytes from FRunFirst on, none of them in the set.
+  std::int64_t FRunFirst = 0;
+  std::int64_t FRunCount = 0;
   // First byte -> length, for ranges of two bytes or more.
   std::map<std::int64_t, std::int64_t> FRanges;
 };
