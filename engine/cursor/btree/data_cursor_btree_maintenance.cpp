@@ -373,17 +373,13 @@ void TDataCursor::PropagateFirstKey(TPage* Page, const std::uint8_t* Key) {
 
 void TDataCursor::RemoveIndexKey(const std::uint8_t* Key, const TKeyPath* Path, TKeyPlace* Placed) {
   if (Placed) *Placed = TKeyPlace{};
-  if (Path && Path->Levels > 0 && Path->Found) {
-    RemoveKeyFromTree(Key, Path, Placed);
-    return;
-  }
-  if (!IndexKeyExists(Key)) RaiseIndexCorrupt();
-  RemoveKeyFromTree(Key);
+  // Without a path the removal's own descent is the check: a key it does
+  // not end on is refused with nothing changed.
+  RemoveKeyFromTree(Key, Path && Path->Levels > 0 && Path->Found ? Path : nullptr, Placed);
 }
 
 void TDataCursor::ReplaceIndexKey(const std::uint8_t* OldKey, const std::uint8_t* NewKey,
                                   std::int32_t RecordNumber) {
-  if (!IndexKeyExists(OldKey)) RaiseIndexCorrupt();
   RemoveKeyFromTree(OldKey);
   InsertKeyIntoTree(NewKey, RecordNumber);
 }
@@ -424,9 +420,10 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
     SetLevelParentPage(page->Number());
     page.Reset(child.Detach());
   }
-  // A path must end on the key itself.
-  if (Path && (FCurIndexLevel != Path->Levels || GetLevelKeyCounter() > page->NumberOfKeys() ||
-               CompareKeys(page->GetKey(GetLevelKeyCounter()), Key, FKeySize) != 0)) {
+  // The descent must end on the key itself, a path at its own depth; the
+  // counts lowered on the way down are raised again before the refusal.
+  if ((Path && FCurIndexLevel != Path->Levels) || GetLevelKeyCounter() > page->NumberOfKeys() ||
+      CompareKeys(page->GetKey(GetLevelKeyCounter()), Key, FKeySize) != 0) {
     page.Release();
     TakeBackLevelCounts(1);
     RaiseIndexCorrupt();

@@ -389,8 +389,13 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         if (Same) continue;
         if (!SkipKeyChecks && FKeyUnique && IndexKeyExists(Change.NewKey->data()))
           RaiseKeyViolation();
-        if (!FindKeyPath(Change.OldKey->data(), *Change.OldPath))
+        // The first change's removal is the first change made: its own
+        // descent is its check (below). The others' are found now.
+        if (ChangeCount == 0) {
+          Change.OldPath = nullptr;
+        } else if (!FindKeyPath(Change.OldKey->data(), *Change.OldPath)) {
           RaiseCursorError(ROVIDA_INDEXCORRUPT);
+        }
         ChangeList[ChangeCount++] = Change;
       }
       const std::span<const TKeyChange> Changes(ChangeList.data(), ChangeCount);
@@ -404,7 +409,14 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
       std::size_t Replaced = 0;
       bool WordsUpdated = false;
+      bool SlotWritten = false;
       try {
+        // Refused when the old key is not in the index, with nothing changed.
+        if (!Changes.empty()) {
+          SelectIndex(Changes[0].IndexPos);
+          RemoveIndexKey(Changes[0].OldKey->data());
+        }
+        SlotWritten = true;
         std::memcpy(Slot->Buffer(), Scratch, PhysicalRecordSize());
         if (FCachedUpdates) PutRecordStatus(Slot->Buffer(), kRecordCachedUpdate);
         Slot->SetIsDirty(true);
@@ -412,7 +424,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         for (const TKeyChange& Change : Changes) {
           SelectIndex(Change.IndexPos);
           // Found above: the removal follows the path of that search.
-          RemoveIndexKey(Change.OldKey->data(), Change.OldPath);
+          if (&Change != Changes.data()) RemoveIndexKey(Change.OldKey->data(), Change.OldPath);
           InsertIndexKey(Change.NewKey->data(), Number);
           ++Replaced;
           KeysChanged = true;
@@ -435,6 +447,10 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
           FreeAllBlobs(true, false);
         }
       } catch (...) {
+        if (!SlotWritten) {
+          PutRecordForCursor(Slot);
+          throw;
+        }
         if (WordsUpdated) UndoRecordTextWords(Stored.data(), Scratch, Number);
         for (std::size_t i = Replaced; i-- > 0;) {
           try {
@@ -541,11 +557,14 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
         TIndexPositionHold Keeper(*this);
         const std::int32_t IndexCount = FDataTable->IndexCount();
         TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1);
+        // The first index's removal comes before any other change, so its
+        // own descent is its check; the others are found now, before it.
         for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
           const auto At = static_cast<std::size_t>(Pos);
           SelectIndex(static_cast<std::uint8_t>(Pos));
           GetKeyValues(Stored.data(), Keys[At].data());
-          if (!FindKeyPath(Keys[At].data(), Keys.Path(At))) RaiseCursorError(ROVIDA_INDEXCORRUPT);
+          if (Pos > 0 && !FindKeyPath(Keys[At].data(), Keys.Path(At)))
+            RaiseCursorError(ROVIDA_INDEXCORRUPT);
         }
         TRecord* Slot = nullptr;
         if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
@@ -556,9 +575,10 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
           for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
             const auto At = static_cast<std::size_t>(Pos);
             SelectIndex(static_cast<std::uint8_t>(Pos));
-            // Every key was found above: the removal follows the path of
-            // that search, the other indexes' removals leaving it as it was.
-            RemoveIndexKey(Keys[At].data(), &Keys.Path(At), Pos == OwnIndex ? &Placed : nullptr);
+            // Every other key was found above: its removal follows the path
+            // of that search, the other indexes' removals leaving it as it was.
+            RemoveIndexKey(Keys[At].data(), Pos > 0 ? &Keys.Path(At) : nullptr,
+                           Pos == OwnIndex ? &Placed : nullptr);
             ++Removed;
           }
           FDataTable->DecRecordCount();
@@ -577,6 +597,11 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
             FreeAllBlobs(true, false);
           }
         } catch (...) {
+          // The first removal refused: nothing was changed.
+          if (Removed == 0) {
+            PutRecordForCursor(Slot);
+            throw;
+          }
           if (WordsRemoved) UndoRemoveRecordTextWords(Slot->Buffer(), Number);
           for (std::int32_t Pos = Removed - 1; Pos >= 0; --Pos) {
             try {
