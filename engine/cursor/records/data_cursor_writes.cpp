@@ -154,26 +154,38 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
       }
       const std::int32_t IndexCount = FDataTable->IndexCount();
       TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1);
-      // A unique key's check keeps its way down for the insert.
+      // A unique key's check keeps its way down for the insert. The first
+      // index's insert is the first change made: unless a later index has
+      // a check of its own (which must not be judged before it), that
+      // insert's own descent checks its key, refusing an equal one with
+      // nothing changed.
+      bool LaterChecks = false;
+      for (std::int32_t Pos = 1; !SkipKeyChecks && !LaterChecks && Pos <= IndexCount; ++Pos)
+        LaterChecks = IsUniqueIndex(static_cast<std::uint8_t>(Pos));
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         const auto At = static_cast<std::size_t>(Pos);
         SelectIndex(static_cast<std::uint8_t>(Pos));
         GetKeyValues(Scratch, Keys[At].data());
-        if (!SkipKeyChecks && FKeyUnique && FindKeyPath(Keys[At].data(), Keys.Path(At)))
+        if (!SkipKeyChecks && FKeyUnique && (Pos > 0 || LaterChecks) &&
+            FindKeyPath(Keys[At].data(), Keys.Path(At)))
           RaiseKeyViolation();
       }
 
-      // Changes, undone in reverse when one of them fails.
+      // Changes, undone in reverse when one of them fails. The new record
+      // takes the number the free chain offers now.
+      const std::int32_t SlotNumber = NewNumber;
+      SelectIndex(0);
+      InsertIndexKey(Keys[0].data(), SlotNumber, &Keys.Path(0), OwnIndex == 0 ? &Placed : nullptr);
+      std::int32_t KeysInserted = 1;
       const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
       const std::int32_t SavedLastAutoIncID = FDataTable->GetLastAutoIncID();
       TRecord* Slot = nullptr;
-      AllocateRecord(Slot);
-      const std::int32_t SlotNumber = Slot->Number();
-      std::int32_t KeysInserted = 0;
       bool Counted = false;
       bool BlobsWritten = false;
       bool WordsAdded = false;
       try {
+        AllocateRecord(Slot);
+        if (Slot->Number() != SlotNumber) RaiseCursorError(ROVIDA_FILECORRUPT);
         if (HasBlobs) CopyBlobBlocks(Slot->Buffer(), Scratch, true);
         if (FCachedUpdates) PutRecordStatus(Scratch, kRecordCachedUpdate);
         std::memcpy(Slot->Buffer(), Scratch, PhysicalRecordSize());
@@ -182,7 +194,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
         Counted = true;
         if (FHasAutoIncFields) SetAutoIncFields(Scratch, true);
         SetRecordID(Scratch, true);
-        for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+        for (std::int32_t Pos = 1; Pos <= IndexCount; ++Pos) {
           const auto At = static_cast<std::size_t>(Pos);
           SelectIndex(static_cast<std::uint8_t>(Pos));
           // The other indexes' inserts leave this one's tree, and so its
@@ -223,11 +235,13 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
         FDataTable->SetLastRecordID(SavedLastRecordID);
         FDataTable->SetLastAutoIncID(SavedLastAutoIncID);
         // The slot goes back on the free chain instead of being lost.
-        try {
-          ReleaseRecord(Slot);
-        } catch (...) {
+        if (Slot) {
+          try {
+            ReleaseRecord(Slot);
+          } catch (...) {
+          }
+          PutRecordForCursor(Slot);
         }
-        PutRecordForCursor(Slot);
         throw;
       }
       FCurrentRecord->SetSize(FRecordSize);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "engine/core/storage/index_file.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/sql/cursor_expression_services.h"
 
@@ -339,6 +340,48 @@ TEST_F(CursorWritesTest, AWriteOnAKeyAnIndexLacksIsRefusedAndChangesNothing) {
     Cursor->CancelRecord();
     expect_unchanged();
     if (HasFailure()) break;
+    Cursor->Destroy();
+    Cursor = nullptr;
+  }
+}
+
+// An append whose primary key is taken is refused by its own insert when
+// no later index has a check (the counts raised on the way down are taken
+// back and leave no index page to write), and by the check, naming the
+// primary index first, when a later unique index would refuse it too.
+TEST_F(CursorWritesTest, AnAppendOfATakenKeyLeavesNoIndexPageToWrite) {
+  for (const bool unique_tag : {false, true}) {
+    SCOPED_TRACE(unique_tag);
+    Open(unique_tag, unique_tag ? "taken2" : "taken1");
+    for (std::int32_t code = 1; code <= 600; ++code) {
+      std::vector<std::uint8_t> record = Record(code, "n" + std::to_string(code));
+      Cursor->AppendRecord(record.data());
+    }
+    // Everything written: a page turning dirty now shows.
+    Cursor->FlushBuffers(true, false, true, true, false);
+    TIndexFile& index = Cursor->DataTable()->IndexFile();
+    ASSERT_FALSE(index.HasDirtyBuffers());
+    const std::int32_t used = Cursor->PhysicalRecordsUsed();
+    for (const std::int32_t code : {1, 300, 600}) {
+      std::vector<std::uint8_t> taken = Record(code, "n" + std::to_string(code));
+      try {
+        Cursor->AppendRecord(taken.data());
+        ADD_FAILURE() << "appended a taken code " << code;
+      } catch (const EROVIDAEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), ROVIDA_KEYVIOL);
+        EXPECT_EQ(e.ErrorIndexName(), "Primary");
+      }
+      EXPECT_FALSE(index.HasDirtyBuffers()) << code;
+    }
+    EXPECT_EQ(Cursor->PhysicalRecordsUsed(), used);
+    std::vector<std::uint8_t> row(Cursor->RecordSize());
+    for (const std::uint8_t order : {std::uint8_t{0}, kByName, kByTag}) {
+      Cursor->SetIndexPos(order);
+      EXPECT_EQ(Cursor->RecordCount(), 600);
+      Cursor->SetToEnd();
+      ASSERT_EQ(Cursor->GetPriorRecord(row.data()), 0);
+      EXPECT_EQ(Cursor->RecordNumber(), 600) << int{order};
+    }
     Cursor->Destroy();
     Cursor = nullptr;
   }
