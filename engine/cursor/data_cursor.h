@@ -783,8 +783,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t RecordNumber,
                          const TKeyPath* Path = nullptr, TKeyPlace* Placed = nullptr);
   // Takes back the lower-key counts a descent changed by Delta on the way
-  // to the current level.
-  void TakeBackLevelCounts(std::int32_t Delta);
+  // to the current level. Bit L - 1 of CleanLevels: the page of level L
+  // was clean before the descent, and is so again.
+  void TakeBackLevelCounts(std::int32_t Delta, std::uint64_t CleanLevels = 0);
   void InsertIntoPage(TPage* Page, const std::uint8_t* Key, std::int32_t LowerCount,
                       std::int32_t Number);
   void SplitPage(TPage* Old, TPage* New);

@@ -29,25 +29,49 @@ constexpr std::uint32_t RotateLeft(std::uint32_t x, int n) {
   return (x << n) | (x >> (32 - n));
 }
 
-// The four mixing functions of the rounds.
-struct MixF {
-  static std::uint32_t Of(std::uint32_t p, std::uint32_t q, std::uint32_t r) { return r ^ (p & (q ^ r)); }
-};
-struct MixG {
-  static std::uint32_t Of(std::uint32_t p, std::uint32_t q, std::uint32_t r) { return q ^ (r & (p ^ q)); }
-};
-struct MixH {
-  static std::uint32_t Of(std::uint32_t p, std::uint32_t q, std::uint32_t r) { return p ^ q ^ r; }
-};
-struct MixI {
-  static std::uint32_t Of(std::uint32_t p, std::uint32_t q, std::uint32_t r) { return q ^ (p | ~r); }
-};
+// One step per round: w = p + ((w + mix(p, q, r) + constant + word) <<< s).
+// p is the word the step before made, w the oldest: the constant, the
+// message word and every part of the mix that does not wait on p are added
+// to w first, so that only the rest of the mix, one add, the rotation and
+// the last add stand between one step and the next.
+template <int Shift>
+inline __attribute__((always_inline)) void Finish(std::uint32_t& w, std::uint32_t p,
+                                                  std::uint32_t Sum) {
+  w = p + RotateLeft(Sum, Shift);
+}
 
-template <class Mix>
-inline __attribute__((always_inline)) void Step(const std::uint32_t* x, std::uint32_t& w,
-                                                std::uint32_t p, std::uint32_t q, std::uint32_t r,
-                                                int k, int s, int i) {
-  w = p + RotateLeft(w + Mix::Of(p, q, r) + kSine[i] + x[k], s);
+template <int K, int Shift, int I>
+inline __attribute__((always_inline)) void StepF(const std::uint32_t* x, std::uint32_t& w,
+                                                 std::uint32_t p, std::uint32_t q,
+                                                 std::uint32_t r) {
+  const std::uint32_t early = w + (kSine[I] + x[K]);
+  Finish<Shift>(w, p, early + (r ^ (p & (q ^ r))));
+}
+
+// (p & r) | (q & ~r): the two halves share no bit, so the second is added
+// ahead of p.
+template <int K, int Shift, int I>
+inline __attribute__((always_inline)) void StepG(const std::uint32_t* x, std::uint32_t& w,
+                                                 std::uint32_t p, std::uint32_t q,
+                                                 std::uint32_t r) {
+  const std::uint32_t early = w + (kSine[I] + x[K]) + (q & ~r);
+  Finish<Shift>(w, p, early + (p & r));
+}
+
+template <int K, int Shift, int I>
+inline __attribute__((always_inline)) void StepH(const std::uint32_t* x, std::uint32_t& w,
+                                                 std::uint32_t p, std::uint32_t q,
+                                                 std::uint32_t r) {
+  const std::uint32_t early = w + (kSine[I] + x[K]);
+  Finish<Shift>(w, p, early + (p ^ (q ^ r)));
+}
+
+template <int K, int Shift, int I>
+inline __attribute__((always_inline)) void StepI(const std::uint32_t* x, std::uint32_t& w,
+                                                 std::uint32_t p, std::uint32_t q,
+                                                 std::uint32_t r) {
+  const std::uint32_t early = w + (kSine[I] + x[K]);
+  Finish<Shift>(w, p, early + (q ^ (p | ~r)));
 }
 
 std::uint32_t ReadLE32(const std::uint8_t* p) {
@@ -62,6 +86,82 @@ void WriteLE32(std::uint32_t v, std::uint8_t* p) {
   p[3] = std::uint8_t(v >> 24);
 }
 
+// Written out step by step: a record's hash is taken on every write, and a
+// loop choosing each step's function and shift took half as long again.
+void TransformBlock(std::uint32_t* State, const std::uint8_t* Block) {
+  std::uint32_t x[16];
+  for (int i = 0; i < 16; ++i) x[i] = ReadLE32(Block + 4 * i);
+  std::uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
+  StepF<0, 7, 0>(x, a, b, c, d);
+  StepF<1, 12, 1>(x, d, a, b, c);
+  StepF<2, 17, 2>(x, c, d, a, b);
+  StepF<3, 22, 3>(x, b, c, d, a);
+  StepF<4, 7, 4>(x, a, b, c, d);
+  StepF<5, 12, 5>(x, d, a, b, c);
+  StepF<6, 17, 6>(x, c, d, a, b);
+  StepF<7, 22, 7>(x, b, c, d, a);
+  StepF<8, 7, 8>(x, a, b, c, d);
+  StepF<9, 12, 9>(x, d, a, b, c);
+  StepF<10, 17, 10>(x, c, d, a, b);
+  StepF<11, 22, 11>(x, b, c, d, a);
+  StepF<12, 7, 12>(x, a, b, c, d);
+  StepF<13, 12, 13>(x, d, a, b, c);
+  StepF<14, 17, 14>(x, c, d, a, b);
+  StepF<15, 22, 15>(x, b, c, d, a);
+  StepG<1, 5, 16>(x, a, b, c, d);
+  StepG<6, 9, 17>(x, d, a, b, c);
+  StepG<11, 14, 18>(x, c, d, a, b);
+  StepG<0, 20, 19>(x, b, c, d, a);
+  StepG<5, 5, 20>(x, a, b, c, d);
+  StepG<10, 9, 21>(x, d, a, b, c);
+  StepG<15, 14, 22>(x, c, d, a, b);
+  StepG<4, 20, 23>(x, b, c, d, a);
+  StepG<9, 5, 24>(x, a, b, c, d);
+  StepG<14, 9, 25>(x, d, a, b, c);
+  StepG<3, 14, 26>(x, c, d, a, b);
+  StepG<8, 20, 27>(x, b, c, d, a);
+  StepG<13, 5, 28>(x, a, b, c, d);
+  StepG<2, 9, 29>(x, d, a, b, c);
+  StepG<7, 14, 30>(x, c, d, a, b);
+  StepG<12, 20, 31>(x, b, c, d, a);
+  StepH<5, 4, 32>(x, a, b, c, d);
+  StepH<8, 11, 33>(x, d, a, b, c);
+  StepH<11, 16, 34>(x, c, d, a, b);
+  StepH<14, 23, 35>(x, b, c, d, a);
+  StepH<1, 4, 36>(x, a, b, c, d);
+  StepH<4, 11, 37>(x, d, a, b, c);
+  StepH<7, 16, 38>(x, c, d, a, b);
+  StepH<10, 23, 39>(x, b, c, d, a);
+  StepH<13, 4, 40>(x, a, b, c, d);
+  StepH<0, 11, 41>(x, d, a, b, c);
+  StepH<3, 16, 42>(x, c, d, a, b);
+  StepH<6, 23, 43>(x, b, c, d, a);
+  StepH<9, 4, 44>(x, a, b, c, d);
+  StepH<12, 11, 45>(x, d, a, b, c);
+  StepH<15, 16, 46>(x, c, d, a, b);
+  StepH<2, 23, 47>(x, b, c, d, a);
+  StepI<0, 6, 48>(x, a, b, c, d);
+  StepI<7, 10, 49>(x, d, a, b, c);
+  StepI<14, 15, 50>(x, c, d, a, b);
+  StepI<5, 21, 51>(x, b, c, d, a);
+  StepI<12, 6, 52>(x, a, b, c, d);
+  StepI<3, 10, 53>(x, d, a, b, c);
+  StepI<10, 15, 54>(x, c, d, a, b);
+  StepI<1, 21, 55>(x, b, c, d, a);
+  StepI<8, 6, 56>(x, a, b, c, d);
+  StepI<15, 10, 57>(x, d, a, b, c);
+  StepI<6, 15, 58>(x, c, d, a, b);
+  StepI<13, 21, 59>(x, b, c, d, a);
+  StepI<4, 6, 60>(x, a, b, c, d);
+  StepI<11, 10, 61>(x, d, a, b, c);
+  StepI<2, 15, 62>(x, c, d, a, b);
+  StepI<9, 21, 63>(x, b, c, d, a);
+  State[0] += a;
+  State[1] += b;
+  State[2] += c;
+  State[3] += d;
+}
+
 }  // namespace
 
 void TMD5Context::Init() {
@@ -72,81 +172,7 @@ void TMD5Context::Init() {
   FByteCount = 0;
 }
 
-// Written out step by step: a record's hash is taken on every write, and a
-// loop choosing each step's function and shift took half as long again.
-void TMD5Context::Transform(const std::uint8_t* Block) {
-  std::uint32_t x[16];
-  for (int i = 0; i < 16; ++i) x[i] = ReadLE32(Block + 4 * i);
-  std::uint32_t a = FState[0], b = FState[1], c = FState[2], d = FState[3];
-  Step<MixF>(x, a, b, c, d, 0, 7, 0);
-  Step<MixF>(x, d, a, b, c, 1, 12, 1);
-  Step<MixF>(x, c, d, a, b, 2, 17, 2);
-  Step<MixF>(x, b, c, d, a, 3, 22, 3);
-  Step<MixF>(x, a, b, c, d, 4, 7, 4);
-  Step<MixF>(x, d, a, b, c, 5, 12, 5);
-  Step<MixF>(x, c, d, a, b, 6, 17, 6);
-  Step<MixF>(x, b, c, d, a, 7, 22, 7);
-  Step<MixF>(x, a, b, c, d, 8, 7, 8);
-  Step<MixF>(x, d, a, b, c, 9, 12, 9);
-  Step<MixF>(x, c, d, a, b, 10, 17, 10);
-  Step<MixF>(x, b, c, d, a, 11, 22, 11);
-  Step<MixF>(x, a, b, c, d, 12, 7, 12);
-  Step<MixF>(x, d, a, b, c, 13, 12, 13);
-  Step<MixF>(x, c, d, a, b, 14, 17, 14);
-  Step<MixF>(x, b, c, d, a, 15, 22, 15);
-  Step<MixG>(x, a, b, c, d, 1, 5, 16);
-  Step<MixG>(x, d, a, b, c, 6, 9, 17);
-  Step<MixG>(x, c, d, a, b, 11, 14, 18);
-  Step<MixG>(x, b, c, d, a, 0, 20, 19);
-  Step<MixG>(x, a, b, c, d, 5, 5, 20);
-  Step<MixG>(x, d, a, b, c, 10, 9, 21);
-  Step<MixG>(x, c, d, a, b, 15, 14, 22);
-  Step<MixG>(x, b, c, d, a, 4, 20, 23);
-  Step<MixG>(x, a, b, c, d, 9, 5, 24);
-  Step<MixG>(x, d, a, b, c, 14, 9, 25);
-  Step<MixG>(x, c, d, a, b, 3, 14, 26);
-  Step<MixG>(x, b, c, d, a, 8, 20, 27);
-  Step<MixG>(x, a, b, c, d, 13, 5, 28);
-  Step<MixG>(x, d, a, b, c, 2, 9, 29);
-  Step<MixG>(x, c, d, a, b, 7, 14, 30);
-  Step<MixG>(x, b, c, d, a, 12, 20, 31);
-  Step<MixH>(x, a, b, c, d, 5, 4, 32);
-  Step<MixH>(x, d, a, b, c, 8, 11, 33);
-  Step<MixH>(x, c, d, a, b, 11, 16, 34);
-  Step<MixH>(x, b, c, d, a, 14, 23, 35);
-  Step<MixH>(x, a, b, c, d, 1, 4, 36);
-  Step<MixH>(x, d, a, b, c, 4, 11, 37);
-  Step<MixH>(x, c, d, a, b, 7, 16, 38);
-  Step<MixH>(x, b, c, d, a, 10, 23, 39);
-  Step<MixH>(x, a, b, c, d, 13, 4, 40);
-  Step<MixH>(x, d, a, b, c, 0, 11, 41);
-  Step<MixH>(x, c, d, a, b, 3, 16, 42);
-  Step<MixH>(x, b, c, d, a, 6, 23, 43);
-  Step<MixH>(x, a, b, c, d, 9, 4, 44);
-  Step<MixH>(x, d, a, b, c, 12, 11, 45);
-  Step<MixH>(x, c, d, a, b, 15, 16, 46);
-  Step<MixH>(x, b, c, d, a, 2, 23, 47);
-  Step<MixI>(x, a, b, c, d, 0, 6, 48);
-  Step<MixI>(x, d, a, b, c, 7, 10, 49);
-  Step<MixI>(x, c, d, a, b, 14, 15, 50);
-  Step<MixI>(x, b, c, d, a, 5, 21, 51);
-  Step<MixI>(x, a, b, c, d, 12, 6, 52);
-  Step<MixI>(x, d, a, b, c, 3, 10, 53);
-  Step<MixI>(x, c, d, a, b, 10, 15, 54);
-  Step<MixI>(x, b, c, d, a, 1, 21, 55);
-  Step<MixI>(x, a, b, c, d, 8, 6, 56);
-  Step<MixI>(x, d, a, b, c, 15, 10, 57);
-  Step<MixI>(x, c, d, a, b, 6, 15, 58);
-  Step<MixI>(x, b, c, d, a, 13, 21, 59);
-  Step<MixI>(x, a, b, c, d, 4, 6, 60);
-  Step<MixI>(x, d, a, b, c, 11, 10, 61);
-  Step<MixI>(x, c, d, a, b, 2, 15, 62);
-  Step<MixI>(x, b, c, d, a, 9, 21, 63);
-  FState[0] += a;
-  FState[1] += b;
-  FState[2] += c;
-  FState[3] += d;
-}
+void TMD5Context::Transform(const std::uint8_t* Block) { TransformBlock(FState, Block); }
 
 void TMD5Context::Update(const void* Data, std::size_t Count) {
   if (Count == 0) return;
@@ -178,10 +204,25 @@ TMD5Digest TMD5Context::Final() {
   return TMD5Digest{FState[0], FState[1], FState[2], FState[3]};
 }
 
+// Whole blocks straight from the bytes, then the tail, its padding and the
+// length in one or two blocks on the stack: a record's hash is one or two
+// blocks, where the running digest's copies and calls cost a third again.
 TMD5Digest MD5DigestOfBuffer(const void* Data, std::size_t Count) {
-  TMD5Context context;
-  context.Update(Data, Count);
-  return context.Final();
+  std::uint32_t state[4] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
+  const auto* p = static_cast<const std::uint8_t*>(Data);
+  const std::size_t whole = Count / 64 * 64;
+  for (std::size_t at = 0; at < whole; at += 64) TransformBlock(state, p + at);
+  const std::size_t tail = Count - whole;
+  std::uint8_t last[128] = {};
+  if (tail != 0) std::memcpy(last, p + whole, tail);
+  last[tail] = 0x80;
+  const std::size_t blocks = tail < 56 ? 1 : 2;
+  const std::uint64_t bits = static_cast<std::uint64_t>(Count) * 8;
+  WriteLE32(static_cast<std::uint32_t>(bits), last + 64 * blocks - 8);
+  WriteLE32(static_cast<std::uint32_t>(bits >> 32), last + 64 * blocks - 4);
+  TransformBlock(state, last);
+  if (blocks == 2) TransformBlock(state, last + 64);
+  return TMD5Digest{state[0], state[1], state[2], state[3]};
 }
 
 TMD5Digest MD5DigestOfString(std::string_view Text) {

@@ -199,6 +199,8 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
   // below: the leaf keys under the page, known from its parent's entry.
   std::int32_t before = 0;
   std::int32_t below = -1;
+  // Branch pages clean before their counts went up: a refusal leaves them so.
+  std::uint64_t clean = 0;
   for (;;) {
     std::int32_t k = 0;
     if (Path) {
@@ -221,7 +223,7 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
         astray = at > 0 || (k < n && CompareKeys(page->GetKey(k + 1), Key, FKeySize) <= 0);
       if (equal || astray) {
         page.Release();
-        TakeBackLevelCounts(-1);
+        TakeBackLevelCounts(-1, clean);
         if (astray) RaiseIndexCorrupt();
         RaiseKeyViolation();
       }
@@ -232,6 +234,7 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
       before += page->GetPageKeyCount(entry, below);
       below = page->GetLowerKeyCount(entry);
     }
+    if (!page->IsDirty() && FCurIndexLevel <= 64) clean |= std::uint64_t{1} << (FCurIndexLevel - 1);
     page->IncLowerKeyCount(entry);
     TPageHold child(*this);
     if (!GetIndexPage(page->GetRecordNumber(entry), child.Ref())) RaiseIndexCorrupt();
@@ -249,7 +252,7 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
   }
 }
 
-void TDataCursor::TakeBackLevelCounts(std::int32_t Delta) {
+void TDataCursor::TakeBackLevelCounts(std::int32_t Delta, std::uint64_t CleanLevels) {
   for (std::uint8_t level = FCurIndexLevel; level > 1; --level) {
     const std::int32_t parent = FParentPages[level - 1];
     const std::int32_t entry = std::max(FIndexKeyCounters[level - 2], 1);
@@ -260,6 +263,8 @@ void TDataCursor::TakeBackLevelCounts(std::int32_t Delta) {
     } else {
       up->IncLowerKeyCount(entry);
     }
+    // Its bytes are those of the file again: nothing is written for it.
+    if (level - 2 < 64 && (CleanLevels >> (level - 2) & 1u)) up->SetIsDirty(false);
   }
 }
 
@@ -373,17 +378,13 @@ void TDataCursor::PropagateFirstKey(TPage* Page, const std::uint8_t* Key) {
 
 void TDataCursor::RemoveIndexKey(const std::uint8_t* Key, const TKeyPath* Path, TKeyPlace* Placed) {
   if (Placed) *Placed = TKeyPlace{};
-  if (Path && Path->Levels > 0 && Path->Found) {
-    RemoveKeyFromTree(Key, Path, Placed);
-    return;
-  }
-  if (!IndexKeyExists(Key)) RaiseIndexCorrupt();
-  RemoveKeyFromTree(Key);
+  // Without a path the removal's own descent is the check: a key it does
+  // not end on is refused with nothing changed.
+  RemoveKeyFromTree(Key, Path && Path->Levels > 0 && Path->Found ? Path : nullptr, Placed);
 }
 
 void TDataCursor::ReplaceIndexKey(const std::uint8_t* OldKey, const std::uint8_t* NewKey,
                                   std::int32_t RecordNumber) {
-  if (!IndexKeyExists(OldKey)) RaiseIndexCorrupt();
   RemoveKeyFromTree(OldKey);
   InsertKeyIntoTree(NewKey, RecordNumber);
 }
@@ -402,6 +403,8 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
   // below: the leaf keys under the page, known from its parent's entry.
   std::int32_t before = 0;
   std::int32_t below = -1;
+  // Branch pages clean before their counts went down: a refusal leaves them so.
+  std::uint64_t clean = 0;
   for (;;) {
     std::int32_t k = 0;
     if (Path) {
@@ -417,6 +420,7 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
       before += page->GetPageKeyCount(k, below);
       below = page->GetLowerKeyCount(k);
     }
+    if (!page->IsDirty() && FCurIndexLevel <= 64) clean |= std::uint64_t{1} << (FCurIndexLevel - 1);
     page->DecLowerKeyCount(k);
     TPageHold child(*this);
     if (!GetIndexPage(page->GetRecordNumber(k), child.Ref())) RaiseIndexCorrupt();
@@ -424,11 +428,12 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
     SetLevelParentPage(page->Number());
     page.Reset(child.Detach());
   }
-  // A path must end on the key itself.
-  if (Path && (FCurIndexLevel != Path->Levels || GetLevelKeyCounter() > page->NumberOfKeys() ||
-               CompareKeys(page->GetKey(GetLevelKeyCounter()), Key, FKeySize) != 0)) {
+  // The descent must end on the key itself, a path at its own depth; the
+  // counts lowered on the way down are raised again before the refusal.
+  if ((Path && FCurIndexLevel != Path->Levels) || GetLevelKeyCounter() > page->NumberOfKeys() ||
+      CompareKeys(page->GetKey(GetLevelKeyCounter()), Key, FKeySize) != 0) {
     page.Release();
-    TakeBackLevelCounts(1);
+    TakeBackLevelCounts(1, clean);
     RaiseIndexCorrupt();
   }
   const std::int32_t k = GetLevelKeyCounter();

@@ -154,26 +154,38 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
       }
       const std::int32_t IndexCount = FDataTable->IndexCount();
       TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1);
-      // A unique key's check keeps its way down for the insert.
+      // A unique key's check keeps its way down for the insert. The first
+      // index's insert is the first change made: unless a later index has
+      // a check of its own (which must not be judged before it), that
+      // insert's own descent checks its key, refusing an equal one with
+      // nothing changed.
+      bool LaterChecks = false;
+      for (std::int32_t Pos = 1; !SkipKeyChecks && !LaterChecks && Pos <= IndexCount; ++Pos)
+        LaterChecks = IsUniqueIndex(static_cast<std::uint8_t>(Pos));
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         const auto At = static_cast<std::size_t>(Pos);
         SelectIndex(static_cast<std::uint8_t>(Pos));
         GetKeyValues(Scratch, Keys[At].data());
-        if (!SkipKeyChecks && FKeyUnique && FindKeyPath(Keys[At].data(), Keys.Path(At)))
+        if (!SkipKeyChecks && FKeyUnique && (Pos > 0 || LaterChecks) &&
+            FindKeyPath(Keys[At].data(), Keys.Path(At)))
           RaiseKeyViolation();
       }
 
-      // Changes, undone in reverse when one of them fails.
+      // Changes, undone in reverse when one of them fails. The new record
+      // takes the number the free chain offers now.
+      const std::int32_t SlotNumber = NewNumber;
+      SelectIndex(0);
+      InsertIndexKey(Keys[0].data(), SlotNumber, &Keys.Path(0), OwnIndex == 0 ? &Placed : nullptr);
+      std::int32_t KeysInserted = 1;
       const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
       const std::int32_t SavedLastAutoIncID = FDataTable->GetLastAutoIncID();
       TRecord* Slot = nullptr;
-      AllocateRecord(Slot);
-      const std::int32_t SlotNumber = Slot->Number();
-      std::int32_t KeysInserted = 0;
       bool Counted = false;
       bool BlobsWritten = false;
       bool WordsAdded = false;
       try {
+        AllocateRecord(Slot);
+        if (Slot->Number() != SlotNumber) RaiseCursorError(ROVIDA_FILECORRUPT);
         if (HasBlobs) CopyBlobBlocks(Slot->Buffer(), Scratch, true);
         if (FCachedUpdates) PutRecordStatus(Scratch, kRecordCachedUpdate);
         std::memcpy(Slot->Buffer(), Scratch, PhysicalRecordSize());
@@ -182,7 +194,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
         Counted = true;
         if (FHasAutoIncFields) SetAutoIncFields(Scratch, true);
         SetRecordID(Scratch, true);
-        for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+        for (std::int32_t Pos = 1; Pos <= IndexCount; ++Pos) {
           const auto At = static_cast<std::size_t>(Pos);
           SelectIndex(static_cast<std::uint8_t>(Pos));
           // The other indexes' inserts leave this one's tree, and so its
@@ -223,11 +235,13 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
         FDataTable->SetLastRecordID(SavedLastRecordID);
         FDataTable->SetLastAutoIncID(SavedLastAutoIncID);
         // The slot goes back on the free chain instead of being lost.
-        try {
-          ReleaseRecord(Slot);
-        } catch (...) {
+        if (Slot) {
+          try {
+            ReleaseRecord(Slot);
+          } catch (...) {
+          }
+          PutRecordForCursor(Slot);
         }
-        PutRecordForCursor(Slot);
         throw;
       }
       FCurrentRecord->SetSize(FRecordSize);
@@ -389,8 +403,13 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         if (Same) continue;
         if (!SkipKeyChecks && FKeyUnique && IndexKeyExists(Change.NewKey->data()))
           RaiseKeyViolation();
-        if (!FindKeyPath(Change.OldKey->data(), *Change.OldPath))
+        // The first change's removal is the first change made: its own
+        // descent is its check (below). The others' are found now.
+        if (ChangeCount == 0) {
+          Change.OldPath = nullptr;
+        } else if (!FindKeyPath(Change.OldKey->data(), *Change.OldPath)) {
           RaiseCursorError(ROVIDA_INDEXCORRUPT);
+        }
         ChangeList[ChangeCount++] = Change;
       }
       const std::span<const TKeyChange> Changes(ChangeList.data(), ChangeCount);
@@ -404,7 +423,14 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
       std::size_t Replaced = 0;
       bool WordsUpdated = false;
+      bool SlotWritten = false;
       try {
+        // Refused when the old key is not in the index, with nothing changed.
+        if (!Changes.empty()) {
+          SelectIndex(Changes[0].IndexPos);
+          RemoveIndexKey(Changes[0].OldKey->data());
+        }
+        SlotWritten = true;
         std::memcpy(Slot->Buffer(), Scratch, PhysicalRecordSize());
         if (FCachedUpdates) PutRecordStatus(Slot->Buffer(), kRecordCachedUpdate);
         Slot->SetIsDirty(true);
@@ -412,7 +438,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         for (const TKeyChange& Change : Changes) {
           SelectIndex(Change.IndexPos);
           // Found above: the removal follows the path of that search.
-          RemoveIndexKey(Change.OldKey->data(), Change.OldPath);
+          if (&Change != Changes.data()) RemoveIndexKey(Change.OldKey->data(), Change.OldPath);
           InsertIndexKey(Change.NewKey->data(), Number);
           ++Replaced;
           KeysChanged = true;
@@ -435,6 +461,10 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
           FreeAllBlobs(true, false);
         }
       } catch (...) {
+        if (!SlotWritten) {
+          PutRecordForCursor(Slot);
+          throw;
+        }
         if (WordsUpdated) UndoRecordTextWords(Stored.data(), Scratch, Number);
         for (std::size_t i = Replaced; i-- > 0;) {
           try {
@@ -541,11 +571,14 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
         TIndexPositionHold Keeper(*this);
         const std::int32_t IndexCount = FDataTable->IndexCount();
         TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1);
+        // The first index's removal comes before any other change, so its
+        // own descent is its check; the others are found now, before it.
         for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
           const auto At = static_cast<std::size_t>(Pos);
           SelectIndex(static_cast<std::uint8_t>(Pos));
           GetKeyValues(Stored.data(), Keys[At].data());
-          if (!FindKeyPath(Keys[At].data(), Keys.Path(At))) RaiseCursorError(ROVIDA_INDEXCORRUPT);
+          if (Pos > 0 && !FindKeyPath(Keys[At].data(), Keys.Path(At)))
+            RaiseCursorError(ROVIDA_INDEXCORRUPT);
         }
         TRecord* Slot = nullptr;
         if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
@@ -556,9 +589,10 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
           for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
             const auto At = static_cast<std::size_t>(Pos);
             SelectIndex(static_cast<std::uint8_t>(Pos));
-            // Every key was found above: the removal follows the path of
-            // that search, the other indexes' removals leaving it as it was.
-            RemoveIndexKey(Keys[At].data(), &Keys.Path(At), Pos == OwnIndex ? &Placed : nullptr);
+            // Every other key was found above: its removal follows the path
+            // of that search, the other indexes' removals leaving it as it was.
+            RemoveIndexKey(Keys[At].data(), Pos > 0 ? &Keys.Path(At) : nullptr,
+                           Pos == OwnIndex ? &Placed : nullptr);
             ++Removed;
           }
           FDataTable->DecRecordCount();
@@ -577,6 +611,11 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
             FreeAllBlobs(true, false);
           }
         } catch (...) {
+          // The first removal refused: nothing was changed.
+          if (Removed == 0) {
+            PutRecordForCursor(Slot);
+            throw;
+          }
           if (WordsRemoved) UndoRemoveRecordTextWords(Slot->Buffer(), Number);
           for (std::int32_t Pos = Removed - 1; Pos >= 0; --Pos) {
             try {

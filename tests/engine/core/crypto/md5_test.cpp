@@ -59,6 +59,29 @@ TEST(MD5, PiecewiseUpdatesMatchOneBufferAcrossBlockEdges) {
   }
 }
 
+// Runs of "a" whose padding and length fall on either side of a block's
+// end, digests as other implementations give them.
+TEST(MD5, PadsRunsEndingAroundABlocksEdge) {
+  const struct {
+    std::size_t length;
+    const char* hex;
+  } cases[] = {
+      {55, "EF1772B6DFF9A122358552954AD0DF65"},  {56, "3B0C8AC703F828B04C6C197006D17218"},
+      {57, "652B906D60AF96844EBD21B674F35E93"},  {63, "B06521F39153D618550606BE297466D5"},
+      {64, "014842D480B571495A4A0363793F7367"},  {65, "C743A45E0D2E6A95CB859ADAE0248435"},
+      {119, "8A7BD0732ED6A28CE75F6DABC90E1613"}, {120, "5F61C0CCAD4CAC44C75FF505E1F1E537"},
+      {128, "E510683B3F5FFE4093D021808BC6FF70"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const std::string run(c.length, 'a');
+    EXPECT_EQ(MD5DigestToHex(MD5DigestOfBuffer(run.data(), run.size())), c.hex);
+    TMD5Context context;
+    context.Update(run.data(), run.size());
+    EXPECT_EQ(MD5DigestToHex(context.Final()), c.hex);
+  }
+}
+
 TEST(MD5, DigestsEqualComparesEveryWord) {
   const TMD5Digest a = MD5DigestOfString("abc");
   for (int word = 0; word < 4; ++word) {

@@ -427,5 +427,36 @@ TEST_F(CursorBTreeTest, APathTheIndexMovedAwayFromIsRefusedAndChangesNothing) {
   ExpectSameAsModel(model);
 }
 
+// A removal without a path finds its key on the way down and lowers the
+// counts as it goes: a key the index lacks (below every key, between two,
+// above every key, a taken code with another record id) is refused as
+// damage with every count raised again, in plain and packed leaves.
+TEST_F(CursorBTreeTest, RemovingAKeyTheIndexLacksChangesNothing) {
+  for (const std::uint8_t pos : {std::uint8_t{1}, std::uint8_t{2}}) {
+    SCOPED_TRACE(int{pos});
+    Cursor->SelectIndex(pos);
+    std::multimap<TKey, std::int32_t> model;
+    // Three levels, so that the counts taken back cross branches.
+    for (std::int32_t i = 1; i <= 4000; ++i) {
+      const TKey key = MakeKey(i * 4, i);
+      Cursor->InsertIndexKey(key.data(), i);
+      model.emplace(key, i);
+    }
+    TKeyPath path;
+    ASSERT_TRUE(Cursor->FindKeyPath(MakeKey(8000, 2000).data(), path));
+    ASSERT_GE(path.Levels, 3);
+    for (const TKey& missing : {MakeKey(-5, 1), MakeKey(2002, 9001), MakeKey(99999, 1), MakeKey(8, 999)}) {
+      EXPECT_EQ(ErrorCodeOf([&] { Cursor->RemoveIndexKey(missing.data()); }), ROVIDA_INDEXCORRUPT);
+      ExpectSameAsModel(model);
+    }
+    // The keys around them still go, one descent each.
+    for (const TKey& key : {MakeKey(4, 1), MakeKey(2000, 500), MakeKey(16000, 4000)}) {
+      Cursor->RemoveIndexKey(key.data());
+      model.erase(key);
+    }
+    ExpectSameAsModel(model);
+  }
+}
+
 }  // namespace
 }  // namespace rovida

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "engine/core/storage/index_file.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/sql/cursor_expression_services.h"
 
@@ -251,6 +252,139 @@ TEST_F(CursorWritesTest, AnAppendRefusedByALaterUniqueIndexChangesNoIndex) {
   Cursor->AppendRecord(fresh.data());
   Cursor->DeleteRecord(fresh.data());
   EXPECT_EQ(Cursor->DataTable()->RecordCount(), 300);
+}
+
+// A record whose key one index lacks (a damaged index): its delete and its
+// updates are refused as index damage and change nothing, whichever index
+// lacks it: the first one a write changes (whose removal is its own check)
+// or a later one (found before any change). Every index keeps its records,
+// order and logical numbers, and the record its bytes.
+TEST_F(CursorWritesTest, AWriteOnAKeyAnIndexLacksIsRefusedAndChangesNothing) {
+  struct TCase {
+    const char* Label;
+    std::uint8_t Damaged;
+    bool NewCode;  // the update changes the primary key too
+  };
+  const TCase cases[] = {{"primary, changed first", 0, true},
+                         {"names, changed first", kByName, false},
+                         {"names, after the primary", kByName, true},
+                         {"tags, changed last", kByTag, false}};
+  int table = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    Open(false, "lacking" + std::to_string(++table));
+    for (std::int32_t code = 1; code <= 300; ++code) {
+      std::vector<std::uint8_t> record = Record(code, "n" + std::to_string(code % 97));
+      Cursor->AppendRecord(record.data());
+    }
+    // Every index in order: each record's logical and physical number.
+    const auto snapshot = [&] {
+      std::vector<std::vector<std::int32_t>> orders;
+      std::vector<std::uint8_t> row(Cursor->RecordSize());
+      for (const std::uint8_t order : {std::uint8_t{0}, kByName, kByTag}) {
+        Cursor->SetIndexPos(order);
+        orders.emplace_back(1, Cursor->RecordCount());
+        Cursor->SetToBegin();
+        while (Cursor->GetNextRecord(row.data()) == 0) {
+          orders.back().push_back(Cursor->RecordNumber());
+          orders.back().push_back(Cursor->PhysicalRecordNumber());
+        }
+      }
+      return orders;
+    };
+    // In physical order: the damaged index may be the primary one.
+    const auto stand_on = [&](std::int32_t Code) {
+      Cursor->SetIndexPos(kPhysical);
+      Cursor->SetToBegin();
+      std::vector<std::uint8_t> row(Cursor->RecordSize());
+      while (Cursor->GetNextRecord(row.data()) == 0) {
+        std::int32_t code = 0;
+        bool blank = false;
+        Cursor->GetField(kCode, row.data(), &code, blank);
+        if (code == Code) return;
+      }
+      ADD_FAILURE() << "no record " << Code;
+    };
+    stand_on(150);
+    const std::vector<std::uint8_t> stored(Cursor->CurrentRecordBuffer(),
+                                           Cursor->CurrentRecordBuffer() + Cursor->RecordSize());
+    {
+      TKeyBuffer key{};
+      Cursor->SelectIndex(c.Damaged);
+      Cursor->GetKeyValues(stored.data(), key.data());
+      Cursor->RemoveIndexKey(key.data());
+      Cursor->SelectIndex(0);
+    }
+    const auto before = snapshot();
+    const auto expect_unchanged = [&] {
+      EXPECT_EQ(snapshot(), before);
+      stand_on(150);
+      EXPECT_EQ(std::vector<std::uint8_t>(Cursor->CurrentRecordBuffer(),
+                                          Cursor->CurrentRecordBuffer() + Cursor->RecordSize()),
+                stored);
+    };
+
+    stand_on(150);
+    std::vector<std::uint8_t> row(stored);
+    EXPECT_EQ(ErrorCodeOf([&] { Cursor->DeleteRecord(row.data()); }), ROVIDA_INDEXCORRUPT);
+    expect_unchanged();
+
+    stand_on(150);
+    ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), true), 0);
+    const std::int32_t code = c.NewCode ? 5000 : 150;
+    std::array<char, 13> name{};
+    std::strncpy(name.data(), "renamed", 12);
+    Cursor->PutField(kCode, row.data(), &code);
+    Cursor->PutField(kName, row.data(), name.data());
+    EXPECT_EQ(ErrorCodeOf([&] { Cursor->ModifyRecord(row.data()); }), ROVIDA_INDEXCORRUPT);
+    Cursor->CancelRecord();
+    expect_unchanged();
+    if (HasFailure()) break;
+    Cursor->Destroy();
+    Cursor = nullptr;
+  }
+}
+
+// An append whose primary key is taken is refused by its own insert when
+// no later index has a check (the counts raised on the way down are taken
+// back and leave no index page to write), and by the check, naming the
+// primary index first, when a later unique index would refuse it too.
+TEST_F(CursorWritesTest, AnAppendOfATakenKeyLeavesNoIndexPageToWrite) {
+  for (const bool unique_tag : {false, true}) {
+    SCOPED_TRACE(unique_tag);
+    Open(unique_tag, unique_tag ? "taken2" : "taken1");
+    for (std::int32_t code = 1; code <= 600; ++code) {
+      std::vector<std::uint8_t> record = Record(code, "n" + std::to_string(code));
+      Cursor->AppendRecord(record.data());
+    }
+    // Everything written: a page turning dirty now shows.
+    Cursor->FlushBuffers(true, false, true, true, false);
+    TIndexFile& index = Cursor->DataTable()->IndexFile();
+    ASSERT_FALSE(index.HasDirtyBuffers());
+    const std::int32_t used = Cursor->PhysicalRecordsUsed();
+    for (const std::int32_t code : {1, 300, 600}) {
+      std::vector<std::uint8_t> taken = Record(code, "n" + std::to_string(code));
+      try {
+        Cursor->AppendRecord(taken.data());
+        ADD_FAILURE() << "appended a taken code " << code;
+      } catch (const EROVIDAEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), ROVIDA_KEYVIOL);
+        EXPECT_EQ(e.ErrorIndexName(), "Primary");
+      }
+      EXPECT_FALSE(index.HasDirtyBuffers()) << code;
+    }
+    EXPECT_EQ(Cursor->PhysicalRecordsUsed(), used);
+    std::vector<std::uint8_t> row(Cursor->RecordSize());
+    for (const std::uint8_t order : {std::uint8_t{0}, kByName, kByTag}) {
+      Cursor->SetIndexPos(order);
+      EXPECT_EQ(Cursor->RecordCount(), 600);
+      Cursor->SetToEnd();
+      ASSERT_EQ(Cursor->GetPriorRecord(row.data()), 0);
+      EXPECT_EQ(Cursor->RecordNumber(), 600) << int{order};
+    }
+    Cursor->Destroy();
+    Cursor = nullptr;
+  }
 }
 
 // A write switches between indexes of different key fields: the one the
