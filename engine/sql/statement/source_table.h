@@ -59,6 +59,10 @@ class TJoin {
   std::int8_t FHeldState = 0;  // 0 not yet, 1 held, -1 never this execution
   std::vector<std::uint8_t> FHeldRecords;
   std::unordered_map<std::uint64_t, std::size_t> FHeldByValue;
+  // Values that lie close together are found by their distance from the
+  // least one: slot N holds 1 + the place of value FHeldLeast + N, 0 none.
+  std::uint64_t FHeldLeast = 0;
+  std::vector<std::uint32_t> FHeldSlots;
 
   // --- building (preparation) -----------------------------------------------------
 
@@ -98,6 +102,8 @@ class TJoin {
   bool ReadHeldRecord(std::uint8_t* Record) const;
   // Forgets the held records and the count of seeks (a new execution).
   void ReleaseHeldRecords() noexcept;
+  // Moves held values that lie close together from the map to slots.
+  void SlotHeldValues();
   TExpTokenPtr BuildNextJoinFilter(TExpToken& NextToken, void* ClientData, pEvaluateFieldCallback FieldCallback,
                                    std::int32_t LocaleID);
   // Positions the target on its first match; a left outer join succeeds

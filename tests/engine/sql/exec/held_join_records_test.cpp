@@ -91,6 +91,29 @@ TEST_F(HeldJoinRecordsTest, RowsAreThoseOfTheFilteringJoin) {
   EXPECT_EQ(Run("SELECT COUNT(*) FROM sale s LEFT JOIN product p ON s.prod = p.id NOJOINOPTIMIZE"), "300\n");
 }
 
+TEST_F(HeldJoinRecordsTest, KeysFarApartAreHeldAsThoseCloseTogether) {
+  // Keys close together are found by their distance from the least one;
+  // these lie too far apart for that and are found by value.
+  Run("CREATE TABLE far (id INTEGER, name VARCHAR(12), PRIMARY KEY (id))");
+  Run("CREATE TABLE ref (id INTEGER, far INTEGER, PRIMARY KEY (id))");
+  Run("START TRANSACTION");
+  for (int k = 1; k <= 40; ++k)
+    Run("INSERT INTO far VALUES (" + std::to_string(k * 100003) + ", 'f" + std::to_string(k) + "')");
+  for (int id = 1; id <= 200; ++id)
+    Run("INSERT INTO ref VALUES (" + std::to_string(id) + ", " + std::to_string(id % 45 * 100003) + ")");
+  Run("COMMIT");
+  TQueryStatement& statement = Prepare("SELECT r.id, f.name FROM ref r JOIN far f ON r.far = f.id NOJOINOPTIMIZE");
+  const std::string rows = Seeking(statement);
+  EXPECT_EQ(Seeking(statement), rows);
+  statement.Destroy();
+  EXPECT_TRUE(HasRow(rows, "1\tf1")) << rows;
+  EXPECT_TRUE(HasRow(rows, "84\tf39")) << rows;
+  // Keys 0 and 41 to 44 times the step are missing.
+  for (const char* missing : {"\n45\t", "\n41\t", "\n90\t", "\n44\t"})
+    EXPECT_EQ(("\n" + rows).find(missing), std::string::npos) << missing;
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM ref r JOIN far f ON r.far = f.id NOJOINOPTIMIZE"), "180\n");
+}
+
 TEST_F(HeldJoinRecordsTest, TheNextExecutionReadsWhatAnotherSessionCommitted) {
   TQueryStatement& statement = Prepare(kJoin);
   const std::string before = Seeking(statement);
