@@ -139,6 +139,10 @@ class TSourceTable final : public TExpDataSource {
   // reads go from the first key with the sought value and stop at the
   // first record without it.
   TJoin* FSeekingJoin = nullptr;
+  // Opened without catching up: the next execution does it first.
+  bool FCatchUpPending = false;
+  // This execution has caught the table up already.
+  bool FCaughtUp = false;
   std::int32_t FLine = 0;
   std::int32_t FColumn = 0;
 
@@ -174,8 +178,9 @@ class TSourceTable final : public TExpDataSource {
   // --- opening and records (execution) ----------------------------------------
 
   // Opens the directory and the cursor, read-only unless a live result is
-  // wanted.
-  void Open(bool WantLive);
+  // wanted. CatchUpAtExecution: the table is caught up with other sessions'
+  // commits as the next execution starts instead of while opening.
+  void Open(bool WantLive, bool CatchUpAtExecution);
   // The physical field number of a column, 0 when there is none.
   std::uint16_t FindField(const std::string& SourceFieldName);
   std::string FindFirstFieldName(std::uint16_t& FieldNumber);
