@@ -4,8 +4,6 @@
 // a second join and under grouping; and the next execution reads what
 // another session or process committed since, never what it has not.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -148,20 +146,8 @@ TEST_F(HeldJoinRecordsTest, TheNextExecutionReadsWhatAnotherSessionCommitted) {
 TEST_F(HeldJoinRecordsTest, TheNextExecutionReadsWhatAnotherProcessCommitted) {
   TQueryStatement& statement = Prepare(kJoin);
   ASSERT_TRUE(HasRow(Seeking(statement), "1\tp7"));
-  const pid_t child = ::fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    try {
-      Run("UPDATE product SET name = 'child' WHERE id = 7");
-      Run("INSERT INTO product VALUES (9, 'born', 0)");
-    } catch (...) {
-      ::_exit(3);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(RunInAnotherProcess(
+      {"UPDATE product SET name = 'child' WHERE id = 7", "INSERT INTO product VALUES (9, 'born', 0)"}));
   const std::string after = Seeking(statement);
   EXPECT_TRUE(HasRow(after, "1\tchild")) << after;
   EXPECT_TRUE(HasRow(after, "27\tborn")) << after;

@@ -4,8 +4,6 @@
 // execution so asks once, and every kind of statement prepared before
 // another process's commit and executed after it reads that commit.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -87,21 +85,9 @@ TEST_F(SourceCatchUpTest, EachExecutionReadsWhatAnotherProcessCommittedBeforeIt)
   // Another process adds a row to both tables and changes row 7.
   auto commit_elsewhere = [&] {
     const std::string k = std::to_string(100 + ++commits);
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      try {
-        Run("INSERT INTO t VALUES (" + k + ", 0, 'r1')");
-        Run("INSERT INTO u VALUES (" + k + ", 'u" + k + "')");
-        Run("UPDATE t SET w = 'm" + k + "' WHERE k = 7");
-      } catch (...) {
-        ::_exit(3);
-      }
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(RunInAnotherProcess({"INSERT INTO t VALUES (" + k + ", 0, 'r1')",
+                                     "INSERT INTO u VALUES (" + k + ", 'u" + k + "')",
+                                     "UPDATE t SET w = 'm" + k + "' WHERE k = 7"}));
   };
   // Each statement is the first to read after the commit: the process's
   // caches still hold the tables as they were.
