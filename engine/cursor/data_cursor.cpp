@@ -108,10 +108,13 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
       FEndSequenceNumber = table.RecordCount();
     }
     if (FRepairing) return;
+    FOpeningWithoutCatchUp = FOpenWithoutCatchUp;
     SelectIndex(FSourceTable ? kIndexPosPhysical : 0);
     RefreshRangeAndFilters();
     SetToBegin();
+    FOpeningWithoutCatchUp = false;
   } catch (...) {
+    FOpeningWithoutCatchUp = false;
     CloseCursor(true);
     throw;
   }

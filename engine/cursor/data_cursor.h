@@ -266,6 +266,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void SetResultSet(bool Value) noexcept { FResultSet = Value; }
   bool SourceTable() const noexcept { return FSourceTable; }
   void SetSourceTable(bool Value) noexcept { FSourceTable = Value; }
+  // The opener catches up with other sessions' commits itself before the
+  // cursor's first read (a statement does so as each execution starts):
+  // opening then takes the table as this process's caches hold it.
+  void SetOpenWithoutCatchUp(bool Value) noexcept { FOpenWithoutCatchUp = Value; }
   bool HasValidityChecks() const noexcept { return FHasValidityChecks; }
   bool HasDefaultValues() const noexcept { return FHasDefaultValues; }
   bool HasExpressionFields() const noexcept { return FHasExpressionFields; }
@@ -442,6 +446,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool FMarkedReadOnly = false;
   bool FResultSet = false;
   bool FSourceTable = false;
+  bool FOpenWithoutCatchUp = false;
+  bool FOpeningWithoutCatchUp = false;  // only while OpenCursor runs
   bool FTemporary = false;
   bool FSystemOpen = false;
   bool FCachedUpdates = false;

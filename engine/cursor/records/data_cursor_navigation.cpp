@@ -144,7 +144,9 @@ void TDataCursor::RebuildPhysicalBitmap() {
   // The counts below must be what other sessions committed, not what this
   // session's caches last saw. A table nobody is writing whose stamp has not
   // moved is current as it is: that look costs no lock taken and given back.
-  if (FDataTable != nullptr && !FDataTable->StrictChangeDetection() && !FDataTable->MissReadIsCurrent(this))
+  // An opener that catches up before its first read spares the look here.
+  if (FDataTable != nullptr && !FOpeningWithoutCatchUp && !FDataTable->StrictChangeDetection() &&
+      !FDataTable->MissReadIsCurrent(this))
     CatchUpWithTable();
   const std::int32_t Used = PhysicalRecordsUsed();
   FFilterBitmap->SetNumOfBits(Used);

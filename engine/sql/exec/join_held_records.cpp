@@ -22,6 +22,10 @@ namespace {
 constexpr std::int32_t kLeastSeeksToHold = 32;
 // Tables of more bytes than this are searched, not held.
 constexpr std::int64_t kMostBytesHeld = 8 << 20;
+// Held values are found by their distance from the least one while the
+// slots this takes are no more than this many for each value, plus a few.
+constexpr std::uint64_t kSlotsPerHeldValue = 4;
+constexpr std::uint64_t kSpareSlots = 1024;
 
 // The join column's value as its 8 bytes (zeros past its size), as
 // SeekMatches compares it; false when NULL.
@@ -59,6 +63,7 @@ bool TJoin::HoldsTargetRecords() {
   std::vector<std::uint8_t> record(size);
   FHeldRecords.clear();
   FHeldByValue.clear();
+  FHeldSlots.clear();
   cursor.SetToBegin();
   for (;;) {
     const std::uint16_t code = cursor.GetNextRecord(record.data());
@@ -70,8 +75,25 @@ bool TJoin::HoldsTargetRecords() {
     if (FHeldByValue.emplace(value, FHeldRecords.size()).second)
       FHeldRecords.insert(FHeldRecords.end(), record.begin(), record.end());
   }
+  SlotHeldValues();
   FHeldState = 1;
   return true;
+}
+
+void TJoin::SlotHeldValues() {
+  if (FHeldByValue.empty()) return;
+  std::uint64_t least = FHeldByValue.begin()->first;
+  std::uint64_t most = least;
+  for (const auto& [value, place] : FHeldByValue) {
+    least = std::min(least, value);
+    most = std::max(most, value);
+  }
+  if (most - least >= FHeldByValue.size() * kSlotsPerHeldValue + kSpareSlots) return;
+  FHeldLeast = least;
+  FHeldSlots.assign(static_cast<std::size_t>(most - least) + 1, 0);
+  for (const auto& [value, place] : FHeldByValue)
+    FHeldSlots[static_cast<std::size_t>(value - least)] = static_cast<std::uint32_t>(place + 1);
+  FHeldByValue.clear();
 }
 
 bool TJoin::ReadHeldRecord(std::uint8_t* Record) const {
@@ -79,9 +101,18 @@ bool TJoin::ReadHeldRecord(std::uint8_t* Record) const {
   std::uint64_t value = 0;
   if (FSeekBlank || !JoinValue(cursor, FJoinTokens->RightExpToken()->FFieldNumber, FSeekBegin.data(), value))
     return false;
-  const auto found = FHeldByValue.find(value);
-  if (found == FHeldByValue.end()) return false;
-  std::memcpy(Record, FHeldRecords.data() + found->second, cursor.RecordSize());
+  std::size_t place = 0;
+  if (!FHeldSlots.empty()) {
+    // Below the least value the distance wraps round past every slot.
+    const std::uint64_t slot = value - FHeldLeast;
+    if (slot >= FHeldSlots.size() || FHeldSlots[static_cast<std::size_t>(slot)] == 0) return false;
+    place = FHeldSlots[static_cast<std::size_t>(slot)] - 1u;
+  } else {
+    const auto found = FHeldByValue.find(value);
+    if (found == FHeldByValue.end()) return false;
+    place = found->second;
+  }
+  std::memcpy(Record, FHeldRecords.data() + place, cursor.RecordSize());
   return true;
 }
 
@@ -91,6 +122,7 @@ void TJoin::ReleaseHeldRecords() noexcept {
   FHeldState = 0;
   FHeldRecords.clear();
   FHeldByValue.clear();
+  FHeldSlots.clear();
 }
 
 }  // namespace rovida

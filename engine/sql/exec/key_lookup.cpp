@@ -156,8 +156,9 @@ bool ReadRowByKey(TDataQuery& Query) {
   TDataCursor& cursor = *driver.FDataCursor;
   std::vector<std::uint8_t> probe(cursor.RecordSize());
   cursor.ClearRecord(probe.data());
-  // What other sessions and processes committed is what the search reads.
-  CatchUpWithCommits(cursor);
+  // What other sessions and processes committed is what the search reads
+  // (unless this execution caught the table up as it started).
+  if (!driver.FCaughtUp) CatchUpWithCommits(cursor);
   TKeyFields fields{};
   for (std::uint8_t k = 0; k < index->KeyFieldCount; ++k) {
     fields[k] = index->KeyFields[k];

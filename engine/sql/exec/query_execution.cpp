@@ -144,13 +144,20 @@ void CatchUpWithCommits(TDataCursor& Cursor) {
 
 void ResetSourceFilters(TDataQuery& Query, bool KeepWhere) {
   const bool select = Query.FQueryType == query_kind::kSelect;
-  const bool catch_up = select && (Query.FJoinedResult || !Query.FHasWhereExpression);
+  // A live result's WHERE may become a key range on the cursor, which
+  // reads the caches as they are.
+  const bool catch_up = select && (Query.FJoinedResult || !Query.FHasWhereExpression || Query.FInPlaceResult);
   for (const auto& table : Query.FSourceTables) {
     // Key searches, and reads in either order without filters, find in the
     // caches what the last execution left there (the filters of a WHERE
-    // catch up as they are built).
-    if (catch_up && table->FDataCursor != nullptr && !table->FDataCursor->IsRemote())
+    // catch up as they are built). A table opened without catching up is
+    // caught up by the first execution whatever it reads.
+    table->FCaughtUp = false;
+    if ((catch_up || table->FCatchUpPending) && table->FDataCursor != nullptr && !table->FDataCursor->IsRemote()) {
       CatchUpWithCommits(*table->FDataCursor);
+      table->FCaughtUp = true;
+    }
+    table->FCatchUpPending = false;
     table->FSeekingJoin = nullptr;
     for (const auto& join : table->FJoins) {
       join->FScanTokensGenerated = false;

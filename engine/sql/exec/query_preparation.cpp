@@ -174,13 +174,15 @@ void OpenSourceTables(TDataQuery& Query) {
   for (std::size_t i = 0; i < Query.FSourceTables.size(); ++i) {
     TSourceTable& table = *Query.FSourceTables[i];
     table.FJoinOrder = static_cast<std::uint16_t>(i + 1);
-    table.Open(Query.FWantLiveResult);
+    // Every execution starts by resetting the source tables' filters,
+    // which catches up first (ResetSourceFilters).
+    table.Open(Query.FWantLiveResult, true);
     if (i == 0 && !Query.FLocaleIDSet) Query.FLocaleID = table.FDataCursor->LocaleID();
   }
 }
 
 void OpenExtraTables(TDataQuery& Query) {
-  for (const auto& table : Query.FExtraTables) table->Open(false);
+  for (const auto& table : Query.FExtraTables) table->Open(false, false);
 }
 
 void InitSourceRecordBuffers(TDataQuery& Query) {

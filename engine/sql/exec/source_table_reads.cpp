@@ -12,7 +12,7 @@
 
 namespace rovida {
 
-void TSourceTable::Open(bool WantLive) {
+void TSourceTable::Open(bool WantLive, bool CatchUpAtExecution) {
   TDataSession& session = FDataQuery->DataSession();
   if (session.IsServer()) {
     std::string path;
@@ -34,7 +34,10 @@ void TSourceTable::Open(bool WantLive) {
   FDataCursor->SetReadOnly(!WantLive);
   FDataCursor->SetExclusive(FExclusive);
   FDataCursor->SetSourceTable(true);
+  FCatchUpPending = CatchUpAtExecution && !FDataCursor->IsRemote();
+  FDataCursor->SetOpenWithoutCatchUp(FCatchUpPending);
   FDataCursor->OpenCursor();
+  FDataCursor->SetOpenWithoutCatchUp(false);
   FRecordSize = 0;
   FCurRecordBuffer.clear();
 }

@@ -59,6 +59,10 @@ class TJoin {
   std::int8_t FHeldState = 0;  // 0 not yet, 1 held, -1 never this execution
   std::vector<std::uint8_t> FHeldRecords;
   std::unordered_map<std::uint64_t, std::size_t> FHeldByValue;
+  // Values that lie close together are found by their distance from the
+  // least one: slot N holds 1 + the place of value FHeldLeast + N, 0 none.
+  std::uint64_t FHeldLeast = 0;
+  std::vector<std::uint32_t> FHeldSlots;
 
   // --- building (preparation) -----------------------------------------------------
 
@@ -98,6 +102,8 @@ class TJoin {
   bool ReadHeldRecord(std::uint8_t* Record) const;
   // Forgets the held records and the count of seeks (a new execution).
   void ReleaseHeldRecords() noexcept;
+  // Moves held values that lie close together from the map to slots.
+  void SlotHeldValues();
   TExpTokenPtr BuildNextJoinFilter(TExpToken& NextToken, void* ClientData, pEvaluateFieldCallback FieldCallback,
                                    std::int32_t LocaleID);
   // Positions the target on its first match; a left outer join succeeds
@@ -133,6 +139,10 @@ class TSourceTable final : public TExpDataSource {
   // reads go from the first key with the sought value and stop at the
   // first record without it.
   TJoin* FSeekingJoin = nullptr;
+  // Opened without catching up: the next execution does it first.
+  bool FCatchUpPending = false;
+  // This execution has caught the table up already.
+  bool FCaughtUp = false;
   std::int32_t FLine = 0;
   std::int32_t FColumn = 0;
 
@@ -168,8 +178,9 @@ class TSourceTable final : public TExpDataSource {
   // --- opening and records (execution) ----------------------------------------
 
   // Opens the directory and the cursor, read-only unless a live result is
-  // wanted.
-  void Open(bool WantLive);
+  // wanted. CatchUpAtExecution: the table is caught up with other sessions'
+  // commits as the next execution starts instead of while opening.
+  void Open(bool WantLive, bool CatchUpAtExecution);
   // The physical field number of a column, 0 when there is none.
   std::uint16_t FindField(const std::string& SourceFieldName);
   std::string FindFirstFieldName(std::uint16_t& FieldNumber);

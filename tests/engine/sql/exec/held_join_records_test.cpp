@@ -4,8 +4,6 @@
 // a second join and under grouping; and the next execution reads what
 // another session or process committed since, never what it has not.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -91,6 +89,29 @@ TEST_F(HeldJoinRecordsTest, RowsAreThoseOfTheFilteringJoin) {
   EXPECT_EQ(Run("SELECT COUNT(*) FROM sale s LEFT JOIN product p ON s.prod = p.id NOJOINOPTIMIZE"), "300\n");
 }
 
+TEST_F(HeldJoinRecordsTest, KeysFarApartAreHeldAsThoseCloseTogether) {
+  // Keys close together are found by their distance from the least one;
+  // these lie too far apart for that and are found by value.
+  Run("CREATE TABLE far (id INTEGER, name VARCHAR(12), PRIMARY KEY (id))");
+  Run("CREATE TABLE ref (id INTEGER, far INTEGER, PRIMARY KEY (id))");
+  Run("START TRANSACTION");
+  for (int k = 1; k <= 40; ++k)
+    Run("INSERT INTO far VALUES (" + std::to_string(k * 100003) + ", 'f" + std::to_string(k) + "')");
+  for (int id = 1; id <= 200; ++id)
+    Run("INSERT INTO ref VALUES (" + std::to_string(id) + ", " + std::to_string(id % 45 * 100003) + ")");
+  Run("COMMIT");
+  TQueryStatement& statement = Prepare("SELECT r.id, f.name FROM ref r JOIN far f ON r.far = f.id NOJOINOPTIMIZE");
+  const std::string rows = Seeking(statement);
+  EXPECT_EQ(Seeking(statement), rows);
+  statement.Destroy();
+  EXPECT_TRUE(HasRow(rows, "1\tf1")) << rows;
+  EXPECT_TRUE(HasRow(rows, "84\tf39")) << rows;
+  // Keys 0 and 41 to 44 times the step are missing.
+  for (const char* missing : {"\n45\t", "\n41\t", "\n90\t", "\n44\t"})
+    EXPECT_EQ(("\n" + rows).find(missing), std::string::npos) << missing;
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM ref r JOIN far f ON r.far = f.id NOJOINOPTIMIZE"), "180\n");
+}
+
 TEST_F(HeldJoinRecordsTest, TheNextExecutionReadsWhatAnotherSessionCommitted) {
   TQueryStatement& statement = Prepare(kJoin);
   const std::string before = Seeking(statement);
@@ -125,20 +146,8 @@ TEST_F(HeldJoinRecordsTest, TheNextExecutionReadsWhatAnotherSessionCommitted) {
 TEST_F(HeldJoinRecordsTest, TheNextExecutionReadsWhatAnotherProcessCommitted) {
   TQueryStatement& statement = Prepare(kJoin);
   ASSERT_TRUE(HasRow(Seeking(statement), "1\tp7"));
-  const pid_t child = ::fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    try {
-      Run("UPDATE product SET name = 'child' WHERE id = 7");
-      Run("INSERT INTO product VALUES (9, 'born', 0)");
-    } catch (...) {
-      ::_exit(3);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(RunInAnotherProcess(
+      {"UPDATE product SET name = 'child' WHERE id = 7", "INSERT INTO product VALUES (9, 'born', 0)"}));
   const std::string after = Seeking(statement);
   EXPECT_TRUE(HasRow(after, "1\tchild")) << after;
   EXPECT_TRUE(HasRow(after, "27\tborn")) << after;

@@ -3,6 +3,9 @@
 // ("a<tab>b" per row, \N for NULL).
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -55,6 +58,23 @@ class SqlFolderTest : public SqlSessionTest {
     const std::string rows = result == nullptr ? std::string() : Rows(*result);
     statement.Destroy();
     return rows;
+  }
+
+  // Runs the statements in a forked process, which commits them as another
+  // process on the folder would; true when every one ran.
+  bool RunInAnotherProcess(const std::vector<std::string>& Statements) {
+    const pid_t child = ::fork();
+    if (child == -1) return false;
+    if (child == 0) {
+      try {
+        for (const std::string& sql : Statements) Run(sql);
+      } catch (...) {
+        ::_exit(3);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
   // One more execution of a prepared statement with one integer parameter;
