@@ -11,12 +11,14 @@
 
 #include "engine/core/base/engine_error.h"
 #include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/index_file.h"
 #include "engine/core/storage/index_page.h"
 #include "engine/core/text/key_bytes.h"
 #include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/key_field_value.h"
+#include "engine/cursor/filters/block_prefetch.h"
 
 namespace rovida {
 
@@ -408,6 +410,7 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
     const int result = CompareKeys(Key, Range.End.data(), FKeySize);
     return result < 0 || (result == 0 && !Range.EndExclusive);
   };
+  TLeafPrefetch leaves(FDataTable != nullptr ? &FDataTable->IndexFile() : nullptr);
   for (;;) {
     TPageHold page(*this);
     bool retry = false;
@@ -442,13 +445,16 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
       if (retry) continue;
       return;
     }
-    // Leaf by leaf: a page whose last key is inside is taken whole.
+    // Leaf by leaf: a page whose last key is inside is taken whole, and
+    // its right neighbour is asked for while its keys are marked.
     for (;;) {
       const std::int32_t n = page->NumberOfKeys();
       std::int32_t last = n;
       if (!within_end(page->GetKey(n)))
         last = LastEntryBelow(k - 1, n - 1,
                               [&](std::int32_t Entry) { return within_end(page->GetKey(Entry)); });
+      else
+        leaves.Reached(page->RightNumber());
       if (Range.Prefix.empty()) {
         for (std::int32_t j = k; j <= last; ++j) Bitmap.SetBit(page->GetRecordNumber(j));
       } else {
