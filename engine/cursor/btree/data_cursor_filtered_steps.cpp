@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "engine/core/base/little_endian.h"
+#include "engine/core/storage/index_file.h"
 #include "engine/core/storage/index_page.h"
 #include "engine/core/storage/index_page_format.h"
 #include "engine/core/storage/records_bitmap.h"
-#include "engine/core/storage/index_file.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/filters/block_prefetch.h"
 

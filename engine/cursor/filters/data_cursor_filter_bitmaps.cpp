@@ -14,9 +14,9 @@
 #include "engine/core/expr/text_build_budget.h"
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/records/blob_buffer.h"
+#include "engine/cursor/filters/block_prefetch.h"
 #include "engine/cursor/filters/data_filter.h"
 #include "engine/cursor/filters/filter_expression_services.h"
-#include "engine/cursor/filters/block_prefetch.h"
 #include "engine/cursor/filters/stored_comparison.h"
 #include "engine/cursor/filters/stored_text_comparison.h"
 
