@@ -1,6 +1,7 @@
 // Hints for the blocks a pass reads next (see block_prefetch.h).
 #include "engine/cursor/filters/block_prefetch.h"
 
+#include "engine/core/runtime/file_section.h"
 #include "engine/core/storage/buffered_file.h"
 #include "engine/core/storage/records_bitmap.h"
 
@@ -10,25 +11,14 @@ namespace {
 
 constexpr std::int32_t kCacheLine = 64;
 
-// The file's step lock, held while its view is asked, as a read holds it.
-class TViewStep {
- public:
-  explicit TViewStep(TBufferedFile& File) : FFile(File) { FFile.LockFile(); }
-  ~TViewStep() { FFile.UnlockFile(); }
-  TViewStep(const TViewStep&) = delete;
-  TViewStep& operator=(const TViewStep&) = delete;
-
- private:
-  TBufferedFile& FFile;
-};
-
 }  // namespace
 
 bool HintBlock(TBufferedFile& File, std::int32_t Number, std::int32_t Bytes) noexcept {
   if (Number < 1 || Bytes <= 0) return false;
   const std::uint8_t* bytes = nullptr;
   try {
-    TViewStep step(File);
+    // The view is the file's own: asked under its section, as a read asks it.
+    TFileSectionLock section(File);
     bytes = File.ViewOnDisk(File.BlockPosition(Number), Bytes);
   } catch (...) {
     bytes = nullptr;
