@@ -61,12 +61,19 @@ void TRecordPrefetch::Before(std::int32_t Number) noexcept {
 TLeafPrefetch::TLeafPrefetch(TBufferedFile* IndexFile) noexcept
     : FFile(IndexFile), FMisses(IndexFile != nullptr ? IndexFile->CacheMisses() : 0) {}
 
-void TLeafPrefetch::Reached(std::int32_t Neighbour) noexcept {
+void TLeafPrefetch::Reached(std::int32_t Neighbour) noexcept { Reached(&Neighbour, 1); }
+
+void TLeafPrefetch::Reached(const std::int32_t* Following, std::int32_t Count) noexcept {
   if (FFile == nullptr) return;
   const std::int32_t misses = FFile->CacheMisses();
   const bool missing = misses != FMisses;
   FMisses = misses;
-  if (missing && Neighbour > 0 && !HintBlock(*FFile, Neighbour, FFile->IOBlockSize())) FFile = nullptr;
+  if (!missing) return;
+  for (std::int32_t i = 0; i < Count; ++i)
+    if (Following[i] > 0 && !HintBlock(*FFile, Following[i], FFile->IOBlockSize())) {
+      FFile = nullptr;
+      return;
+    }
 }
 
 }  // namespace rovida

@@ -47,6 +47,9 @@ class TLeafPrefetch {
   // The walk reached a leaf whose neighbour it may reach next: hinted when
   // reaching this one missed the cache.
   void Reached(std::int32_t Neighbour) noexcept;
+  // The same for the Count leaves the walk reaches after this one, as
+  // their parent lists them.
+  void Reached(const std::int32_t* Following, std::int32_t Count) noexcept;
 
  private:
   TBufferedFile* FFile;

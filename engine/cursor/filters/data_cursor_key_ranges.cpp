@@ -2,6 +2,7 @@
 // keys inside a range (from the key counts of the B-tree pages, without
 // reading a record) and the records whose keys lie inside it.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -434,9 +435,21 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
       }
       if (depth >= kMaxIndexLevels) RaiseIndexCorrupt();
       TPageHold child(*this);
-      if (!GetIndexPage(page->GetRecordNumber(std::max<std::int32_t>(low, 1)), child.Ref())) {
+      const std::int32_t entry = std::max<std::int32_t>(low, 1);
+      if (!GetIndexPage(page->GetRecordNumber(entry), child.Ref())) {
         retry = true;
         break;
+      }
+      if (IsLeafPage(child.get())) {
+        // The leaves after it that the range reaches, as the parent lists
+        // them: asked for together, their reads overlap.
+        std::array<std::int32_t, 16> following{};
+        std::int32_t count = 0;
+        for (std::int32_t e = entry + 1; e <= n && count < static_cast<std::int32_t>(following.size()) &&
+                                         within_end(page->GetKey(e));
+             ++e)
+          following[static_cast<std::size_t>(count++)] = page->GetRecordNumber(e);
+        leaves.Reached(following.data(), count);
       }
       page.Reset(child.Detach());
     }
