@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "engine/core/base/little_endian.h"
+#include "engine/core/storage/index_file.h"
 #include "engine/core/storage/index_page.h"
 #include "engine/core/storage/index_page_format.h"
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/filters/block_prefetch.h"
 
 namespace rovida {
 
@@ -69,16 +71,27 @@ bool StepToAcceptedKey(TPage*& Page, const TRecordsBitmap& Bitmap, std::int32_t&
 bool TDataCursor::NextAcceptedKey(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
                                   std::int32_t& KeyCounter) {
   if (!FFilterBitmap) return NextKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+  // The leaf after the one reached is asked for while this one's keys are passed.
+  TLeafPrefetch leaves(FDataTable != nullptr ? &FDataTable->IndexFile() : nullptr);
   return StepToAcceptedKey(Page, *FFilterBitmap, Sequence, Moved, Retry, KeyCounter, 1,
-                           [&] { return GetNextLeafPage(Page, KeyCounter, Retry); },
+                           [&] {
+                             if (!GetNextLeafPage(Page, KeyCounter, Retry)) return false;
+                             leaves.Reached(Page->RightNumber());
+                             return true;
+                           },
                            [&] { return KeyRecordAccepted(Page, KeyCounter); });
 }
 
 bool TDataCursor::PriorAcceptedKey(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
                                    std::int32_t& KeyCounter) {
   if (!FFilterBitmap) return PriorKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);
+  TLeafPrefetch leaves(FDataTable != nullptr ? &FDataTable->IndexFile() : nullptr);
   return StepToAcceptedKey(Page, *FFilterBitmap, Sequence, Moved, Retry, KeyCounter, -1,
-                           [&] { return GetPriorLeafPage(Page, KeyCounter, Retry); },
+                           [&] {
+                             if (!GetPriorLeafPage(Page, KeyCounter, Retry)) return false;
+                             leaves.Reached(Page->LeftNumber());
+                             return true;
+                           },
                            [&] { return KeyRecordAccepted(Page, KeyCounter); });
 }
 

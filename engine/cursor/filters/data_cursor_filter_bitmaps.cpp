@@ -14,6 +14,7 @@
 #include "engine/core/expr/text_build_budget.h"
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/records/blob_buffer.h"
+#include "engine/cursor/filters/block_prefetch.h"
 #include "engine/cursor/filters/data_filter.h"
 #include "engine/cursor/filters/filter_expression_services.h"
 #include "engine/cursor/filters/stored_comparison.h"
@@ -201,12 +202,16 @@ void TDataCursor::BuildFilterKeys() {
   FFilterKeys.reserve(static_cast<std::size_t>(FFilterRecordCount));
   FFilterKeyIndexPos = FIndexPos;
   std::vector<std::uint8_t> record;
+  // Records past the cache are asked for a few ahead of their reads.
+  TRecordPrefetch prefetch(FDataTable->DataFile(), FDataTable->RecordLength(), *FFilterBitmap);
+  // GetKeyValues clears the key's bytes itself: no 4 KB cleared a record.
+  TKeyBuffer key;
   std::int32_t number = 0;
   while (FFilterBitmap->GetNextBitsSet(number, 1)) {
+    prefetch.Before(number);
     if (!ReadFilterRecord(number, record, FFilterBitmap.get()) ||
         GetRecordStatus(record.data()) == kRecordFree)
       continue;
-    TKeyBuffer key{};
     GetKeyValues(record.data(), key.data());
     FFilterKeys.push_back(FilterKeyEntry(key.data(), number));
   }

@@ -2,6 +2,7 @@
 // keys inside a range (from the key counts of the B-tree pages, without
 // reading a record) and the records whose keys lie inside it.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -11,12 +12,14 @@
 
 #include "engine/core/base/engine_error.h"
 #include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/index_file.h"
 #include "engine/core/storage/index_page.h"
 #include "engine/core/text/key_bytes.h"
 #include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/key_field_value.h"
+#include "engine/cursor/filters/block_prefetch.h"
 
 namespace rovida {
 
@@ -408,6 +411,7 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
     const int result = CompareKeys(Key, Range.End.data(), FKeySize);
     return result < 0 || (result == 0 && !Range.EndExclusive);
   };
+  TLeafPrefetch leaves(FDataTable != nullptr ? &FDataTable->IndexFile() : nullptr);
   for (;;) {
     TPageHold page(*this);
     bool retry = false;
@@ -431,9 +435,21 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
       }
       if (depth >= kMaxIndexLevels) RaiseIndexCorrupt();
       TPageHold child(*this);
-      if (!GetIndexPage(page->GetRecordNumber(std::max<std::int32_t>(low, 1)), child.Ref())) {
+      const std::int32_t entry = std::max<std::int32_t>(low, 1);
+      if (!GetIndexPage(page->GetRecordNumber(entry), child.Ref())) {
         retry = true;
         break;
+      }
+      if (IsLeafPage(child.get())) {
+        // The leaves after it that the range reaches, as the parent lists
+        // them: asked for together, their reads overlap.
+        std::array<std::int32_t, 16> following{};
+        std::int32_t count = 0;
+        for (std::int32_t e = entry + 1; e <= n && count < static_cast<std::int32_t>(following.size()) &&
+                                         within_end(page->GetKey(e));
+             ++e)
+          following[static_cast<std::size_t>(count++)] = page->GetRecordNumber(e);
+        leaves.Reached(following.data(), count);
       }
       page.Reset(child.Detach());
     }
@@ -442,13 +458,16 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
       if (retry) continue;
       return;
     }
-    // Leaf by leaf: a page whose last key is inside is taken whole.
+    // Leaf by leaf: a page whose last key is inside is taken whole, and
+    // its right neighbour is asked for while its keys are marked.
     for (;;) {
       const std::int32_t n = page->NumberOfKeys();
       std::int32_t last = n;
       if (!within_end(page->GetKey(n)))
         last = LastEntryBelow(k - 1, n - 1,
                               [&](std::int32_t Entry) { return within_end(page->GetKey(Entry)); });
+      else
+        leaves.Reached(page->RightNumber());
       if (Range.Prefix.empty()) {
         for (std::int32_t j = k; j <= last; ++j) Bitmap.SetBit(page->GetRecordNumber(j));
       } else {
