@@ -225,7 +225,10 @@ void TBufferedFile::InitializeBuffers() {
   FSeeks = 0;
   FEvictions = 0;
   FViewReads = 0;
+  FCopyHits = 0;
   FBufferCapacity = std::max(1, GetMaxBufferCount());
+  FKeptBuffers = 0;
+  FCopies.Setup(0, 0);
   FReadAheadBuffers = GetReadAheadBufferCount();
 }
 
@@ -311,6 +314,61 @@ TBuffer* TBufferedFile::FindReplaceable() const {
   return nullptr;
 }
 
+void TBufferedFile::SplitForCopies() {
+  const std::int64_t budget = BareCopyBudget();
+  const std::int32_t block_size = IOBlockSize();
+  const std::int32_t limit = std::max(1, GetMaxBufferCount());
+  const std::int32_t kept = std::max(kMinKeptBuffers, limit / 16);
+  if (budget <= 0 || block_size <= 0 || block_size > kCopyBlockBytes || limit < 2 * kept) return;
+  // What a buffer counts now, the buffers kept, and the table of slots by
+  // block number (grown with the file) come off the budget first.
+  const std::int64_t each = budget / limit;
+  const std::int64_t slots_by_number = static_cast<std::int64_t>(sizeof(std::int32_t)) * IOBlocksUsed() * 3 / 2;
+  const std::int64_t copies =
+      (budget - each * kept - slots_by_number) / (block_size + TBufferCopies::kCopyOverhead);
+  if (copies < kept) return;
+  FCopies.Setup(block_size, static_cast<std::int32_t>(std::min<std::int64_t>(copies, std::numeric_limits<std::int32_t>::max())));
+  FKeptBuffers = kept;
+  for (TBuffer* buffer = FLastBuffer; buffer != nullptr && BufferCount() > kept;) {
+    TBuffer* prev = buffer->PrevBuffer();
+    if (!buffer->IsDirty() && buffer->UseCount() == 0) {
+      KeepCopy(*buffer);
+      Unlink(buffer);
+      TakeFromList(buffer);
+    }
+    buffer = prev;
+  }
+  FBufferCapacity = std::max(BufferCount(), kept);
+}
+
+void TBufferedFile::KeepCopy(const TBuffer& Buffer) {
+  const std::int32_t block_size = IOBlockSize();
+  if (FKeptBuffers == 0 || Buffer.IsDirty() || block_size != FCopies.BlockBytes() ||
+      Buffer.Size() < block_size || Buffer.Number() > IOBlocksUsed())
+    return;
+  FCopies.Keep(Buffer.Number(), Buffer.Buffer());
+}
+
+TBuffer* TBufferedFile::TakeFromCopies(std::int32_t DefinitionPos, std::int32_t BufferNum) {
+  const std::uint8_t* copy = FCopies.Find(BufferNum);
+  if (copy == nullptr) return nullptr;
+  const std::int32_t block_size = FCopies.BlockBytes();
+  if (BufferNum > IOBlocksUsed() || block_size != IOBlockSize()) {
+    FCopies.Forget(BufferNum);
+    return nullptr;
+  }
+  // Out of its slot first: making room for the buffer may reuse the slot.
+  std::array<std::uint8_t, kCopyBlockBytes> image;
+  std::memcpy(image.data(), copy, static_cast<std::size_t>(block_size));
+  FCopies.Forget(BufferNum);
+  std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum);
+  buffer->Restore(image.data());
+  TBuffer* taken = buffer.get();
+  FBuffers.Put(BufferNum, std::move(buffer), DenseSlotLimit());
+  FNoVictim = false;
+  return taken;
+}
+
 std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
   if (FBuffers.Find(Buffer->Number()) != Buffer) RaiseBuffersCorrupt();
   return FBuffers.Take(Buffer->Number());
@@ -319,6 +377,8 @@ std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
 std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
                                                      std::int32_t BufferNum) {
   TBuffer* victim = nullptr;
+  if (BufferCount() >= FBufferCapacity && FKeptBuffers == 0 && IOBlocksUsed() > FBufferCapacity)
+    SplitForCopies();
   if (BufferCount() >= FBufferCapacity) {
     victim = FNoVictim ? nullptr : FindReplaceable();
     // When the owner keeps its dirty blocks to itself (inside a
@@ -330,6 +390,7 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
   }
   std::unique_ptr<TBuffer> buffer;
   if (victim) {
+    KeepCopy(*victim);
     buffer = TakeFromList(victim);
     ++FEvictions;
     MoveToHead(victim);
@@ -367,6 +428,7 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
       Unlink(stale);
       FBuffers.Take(BufferNum);
     }
+    FCopies.Forget(BufferNum);
     std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum);
     BufferToGet = buffer.get();
     FBuffers.Put(BufferNum, std::move(buffer), DenseSlotLimit());
@@ -378,6 +440,10 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
 
   TBuffer* found = QuickLook(BufferNum);
   if (!found) found = FindBuffer(BufferNum);
+  if (!found && FKeptBuffers > 0) {
+    found = TakeFromCopies(DefinitionPos, BufferNum);
+    if (found) ++FCopyHits;
+  }
   if (found) {
     MoveToHead(found);
     FReadAheadStreams.NoteHit(BufferNum);
@@ -440,7 +506,7 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
     listed = std::clamp(GetUpcomingBlocks(DataCursor, Direction, coming.data(), kMaxUpcoming), 0, kMaxUpcoming);
   const auto leaf_ended = [&] {
     return !FUpcoming.empty() && FUpcoming.size() < static_cast<std::size_t>(kMaxUpcoming) &&
-           FindBuffer(FUpcoming.back()) != nullptr;
+           Cached(FUpcoming.back());
   };
   const bool continues =
       walk && Direction == FWalkDirection &&
@@ -593,6 +659,8 @@ TBuffer* TBufferedFile::TakeInBlock(std::int32_t DefinitionPos, std::int32_t Num
     if (!buffer->IsDirty() && buffer->UseCount() == 0) buffer->Read(Bytes);
     return buffer;
   }
+  // The file's bytes stand for the block now.
+  FCopies.Forget(Number);
   std::unique_ptr<TBuffer> fresh = ObtainBuffer(DefinitionPos, Number);
   try {
     fresh->Read(Bytes);
@@ -622,7 +690,7 @@ std::int32_t TBufferedFile::UpcomingToRead(TDataCursor* DataCursor, int Directio
   std::size_t kept = 0;
   for (std::int32_t i = 0; i < got; ++i) {
     const std::int32_t number = FUpcoming[static_cast<std::size_t>(i)];
-    if (number < 1 || number > used || number == BufferNum || FindBuffer(number) != nullptr ||
+    if (number < 1 || number > used || number == BufferNum || Cached(number) ||
         std::find(FUpcoming.begin(), FUpcoming.begin() + static_cast<std::ptrdiff_t>(kept), number) !=
             FUpcoming.begin() + static_cast<std::ptrdiff_t>(kept))
       continue;
@@ -824,6 +892,7 @@ void TBufferedFile::FreeBuffers() noexcept {
   FLastBuffer = nullptr;
   FWriteBuffers.clear();
   FBuffers.clear(FDetached);
+  FCopies.clear();
   FDirtyNumbers.clear();
   FNoVictim = false;
   FLastReadAlone = 0;
@@ -833,11 +902,12 @@ void TBufferedFile::FreeBuffers() noexcept {
 }
 
 void TBufferedFile::AdjustBuffers() {
-  const std::int32_t limit = std::max(1, GetMaxBufferCount());
+  const std::int32_t limit = FKeptBuffers > 0 ? FKeptBuffers : std::max(1, GetMaxBufferCount());
   while (BufferCount() > limit) {
     TBuffer* victim = FindReplaceable();
     if (!victim && FDataTable.EvictionMayWrite() && FlushBuffers(true)) victim = FindReplaceable();
     if (!victim) break;
+    KeepCopy(*victim);
     Unlink(victim);
     TakeFromList(victim);
   }

@@ -170,6 +170,75 @@ TEST(DataDirectoryProcesses, AReadThatMissesTheCacheNeverMixesInAnotherProcesssC
   }
 }
 
+// A table larger than its cache keeps bare copies of the records its
+// buffers gave up; another process's commit, seen on the next miss, drops
+// them with the buffers: the record it changed is read again, not served
+// from its copy.
+TEST(DataDirectoryProcesses, ACommitSeenOnAMissDropsTheRecordsKeptAsCopies) {
+  constexpr int kRecords = 10000;
+  TTestFolder folder;
+  CreateClientes(folder, kRecords);
+  TPipe to_writer;
+  TPipe to_reader;
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    int code = 0;
+    try {
+      TDataDirectory other(TestSession(), "Shop", folder.Path);
+      TDataTable& written = OpenShared(other, "clientes");
+      to_writer.Wait();
+      written.WriteLockTable();
+      TBuffer* buffer = nullptr;
+      written.GetRecord(nullptr, 1, false, 0, buffer);
+      static_cast<TRecord*>(buffer)->SetID(500);
+      buffer->SetIsDirty(true);
+      written.PutRecord(buffer);
+      written.DataFile().FlushBuffers(false);
+      written.DataFile().WriteHeader(true);
+      written.WriteUnlockTable();
+      to_reader.Send();
+    } catch (...) {
+      code = 3;
+    }
+    ::_exit(code);
+  }
+  // 8,192 buffers at most, 128 bytes each: a table of 10,000 records outgrows them.
+  TDataEngine& engine = GetDataEngine();
+  const std::int32_t size = engine.MaxDataBufferSize();
+  const std::int32_t count = engine.MaxDataBufferCount();
+  engine.SetMaxDataBufferSize(1 << 20);
+  engine.SetMaxDataBufferCount(8192);
+  {
+    TDataDirectory directory(TestSession(), "Shop", folder.Path);
+    TDataTable& table = OpenShared(directory, "clientes");
+    const auto id_of = [&](std::int32_t Number) {
+      TBuffer* buffer = nullptr;
+      for (int tries = 0; !table.GetRecord(nullptr, Number, false, 0, buffer); ++tries)
+        if (tries > 4) return -1;
+      const std::int32_t id = static_cast<TRecord*>(buffer)->ID();
+      table.PutRecord(buffer);
+      return id;
+    };
+    for (std::int32_t n = 1; n < kRecords; ++n) ASSERT_EQ(id_of(n), n);
+    ASSERT_GT(table.DataFile().KeptCopies(), 0);
+    const std::int32_t reads = table.DataFile().Reads();
+    // Records 1 and 2 went first: copies now.
+    EXPECT_EQ(id_of(2), 2);
+    EXPECT_EQ(table.DataFile().Reads(), reads) << "record 2 came from its copy";
+    to_writer.Send();
+    to_reader.Wait();
+    EXPECT_EQ(id_of(kRecords), kRecords);
+    EXPECT_EQ(table.DataFile().KeptCopies(), 0);
+    EXPECT_EQ(id_of(1), 500);
+    directory.CloseDataTable(table, false, false, false, false);
+  }
+  engine.SetMaxDataBufferSize(size);
+  engine.SetMaxDataBufferCount(count);
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // A read that misses the cache after another process cut the file under
 // it tells of the change, as a check made before the read does, instead
 // of failing on the bytes that are gone.
