@@ -41,7 +41,8 @@ std::int32_t TBufferCopies::FreeSlot() {
 void TBufferCopies::Keep(std::int32_t Number, const std::uint8_t* Bytes) {
   if (Number <= 0 || FCapacity == 0) return;
   const auto at = static_cast<std::size_t>(Number);
-  if (at >= FSlotOf.size()) FSlotOf.resize(std::max(at + 1, FSlotOf.size() + FSlotOf.size() / 2), 0);
+  // A table's numbers grow by a few at a time once its records are copied.
+  if (at >= FSlotOf.size()) FSlotOf.resize(std::max(at + 1, FSlotOf.size() + FSlotOf.size() / 8), 0);
   std::int32_t slot = FSlotOf[at] - 1;
   if (slot < 0) {
     slot = FreeSlot();

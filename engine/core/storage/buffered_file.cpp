@@ -314,31 +314,27 @@ TBuffer* TBufferedFile::FindReplaceable() const {
   return nullptr;
 }
 
-void TBufferedFile::SplitForCopies() {
+std::int32_t TBufferedFile::CopyCapacity(std::int32_t Kept) {
   const std::int64_t budget = BareCopyBudget();
   const std::int32_t block_size = IOBlockSize();
   const std::int32_t limit = std::max(1, GetMaxBufferCount());
-  const std::int32_t kept = std::max(kMinKeptBuffers, limit / 16);
-  if (budget <= 0 || block_size <= 0 || block_size > kCopyBlockBytes || limit < 2 * kept) return;
+  if (budget <= 0 || block_size <= 0 || block_size > kCopyBlockBytes || limit < 2 * Kept) return 0;
   // What a buffer counts now, the buffers kept, and the table of slots by
-  // block number (grown with the file) come off the budget first.
+  // block number (as large as the file) come off the budget first.
   const std::int64_t each = budget / limit;
-  const std::int64_t slots_by_number = static_cast<std::int64_t>(sizeof(std::int32_t)) * IOBlocksUsed() * 3 / 2;
+  const std::int64_t slots_by_number = static_cast<std::int64_t>(sizeof(std::int32_t)) * IOBlocksUsed();
   const std::int64_t copies =
-      (budget - each * kept - slots_by_number) / (block_size + TBufferCopies::kCopyOverhead);
-  if (copies < kept) return;
-  FCopies.Setup(block_size, static_cast<std::int32_t>(std::min<std::int64_t>(copies, std::numeric_limits<std::int32_t>::max())));
+      (budget - each * Kept - slots_by_number) / (block_size + TBufferCopies::kCopyOverhead);
+  return copies < Kept ? 0 : static_cast<std::int32_t>(std::min<std::int64_t>(copies, limit * std::int64_t{16}));
+}
+
+void TBufferedFile::SplitForCopies() {
+  const std::int32_t kept = std::max(kMinKeptBuffers, std::max(1, GetMaxBufferCount()) / 16);
+  const std::int32_t copies = CopyCapacity(kept);
+  if (copies == 0) return;
+  FCopies.Setup(IOBlockSize(), copies);
   FKeptBuffers = kept;
-  for (TBuffer* buffer = FLastBuffer; buffer != nullptr && BufferCount() > kept;) {
-    TBuffer* prev = buffer->PrevBuffer();
-    if (!buffer->IsDirty() && buffer->UseCount() == 0) {
-      KeepCopy(*buffer);
-      Unlink(buffer);
-      TakeFromList(buffer);
-    }
-    buffer = prev;
-  }
-  FBufferCapacity = std::max(BufferCount(), kept);
+  AdjustBuffers();
 }
 
 void TBufferedFile::KeepCopy(const TBuffer& Buffer) {
@@ -902,6 +898,12 @@ void TBufferedFile::FreeBuffers() noexcept {
 }
 
 void TBufferedFile::AdjustBuffers() {
+  // The file grew since the copies were sized (a bulk append), and its
+  // table of slots by number with it: fewer copies fit the budget now.
+  if (FKeptBuffers > 0) {
+    const std::int32_t copies = CopyCapacity(FKeptBuffers);
+    if (copies < FCopies.Capacity() - FCopies.Capacity() / 16) FCopies.Setup(FCopies.BlockBytes(), copies);
+  }
   const std::int32_t limit = FKeptBuffers > 0 ? FKeptBuffers : std::max(1, GetMaxBufferCount());
   while (BufferCount() > limit) {
     TBuffer* victim = FindReplaceable();

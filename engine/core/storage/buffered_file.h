@@ -225,6 +225,8 @@ class TBufferedFile : public TEngineFile {
   // buffers, most of the budget goes to bare copies (FKeptBuffers set):
   // the buffers over the new limit that may go become copies.
   void SplitForCopies();
+  // How many copies fit beside Kept buffers in the budget now, or 0.
+  std::int32_t CopyCapacity(std::int32_t Kept);
   // A clean buffer being given up leaves a copy when the cache keeps them.
   void KeepCopy(const TBuffer& Buffer);
   // The buffer of BufferNum made again from its copy, or nullptr.
