@@ -30,12 +30,7 @@ class BufferCopies : public ::testing::Test {
     file_->CreateFile();
     file_->NextEndingBlock = kBlocks + 2;
     file_->WriteHeader(true);
-    std::vector<std::uint8_t> bytes(TBlockFile::kBlockSize);
-    for (std::int32_t n = 1; n <= kBlocks + 1; ++n) {
-      bytes.assign(bytes.size(), ByteOf(n));
-      file_->Seek(file_->BlockPosition(n), 0);
-      file_->Write(bytes.data(), TBlockFile::kBlockSize);
-    }
+    for (std::int32_t n = 1; n <= kBlocks + 1; ++n) WriteOnDisk(n);
     file_->InitializeBuffers();
   }
   void TearDown() override {
@@ -50,6 +45,21 @@ class BufferCopies : public ::testing::Test {
     file->MaxBuffers = kBuffers;
     file->CopyBudget = kBudget;
     return file;
+  }
+  // Block Number filled with ByteOf(Number), straight to the file.
+  void WriteOnDisk(std::int32_t Number) {
+    const std::vector<std::uint8_t> bytes(TBlockFile::kBlockSize, ByteOf(Number));
+    file_->Seek(file_->BlockPosition(Number), 0);
+    file_->Write(bytes.data(), TBlockFile::kBlockSize);
+  }
+  // Block Number filled with Value through File's cache, and written.
+  static void Change(TBlockFile& File, std::int32_t Number, std::uint8_t Value) {
+    TBuffer* buffer = nullptr;
+    ASSERT_TRUE(File.GetBuffer(nullptr, 0, Number, false, kReadDirectionNone, buffer));
+    const std::vector<std::uint8_t> bytes(TBlockFile::kBlockSize, Value);
+    buffer->CopyBuffer(bytes.data());
+    File.PutBuffer(buffer);
+    File.FlushBuffers(false);
   }
   // Block Number's first byte as File hands it out.
   static std::uint8_t Touch(TBlockFile& File, std::int32_t Number) {
@@ -81,16 +91,33 @@ TEST_F(BufferCopies, ABlockGivenUpIsHandedOutAgainWithoutARead) {
             kBudget);
 }
 
+// The table of copies by block number grows with the file: once it has
+// grown, the copies are sized again so that all of it fits the budget.
+TEST_F(BufferCopies, TheCopiesShrinkToTheBudgetWhenTheFileGrows) {
+  constexpr std::int32_t kMore = 13000;
+  file_->NextEndingBlock = kMore + 1;
+  for (std::int32_t n = kBlocks + 2; n <= kMore; ++n) WriteOnDisk(n);
+  const auto held = [&](std::int32_t Blocks) {
+    return static_cast<std::int64_t>(file_->KeptCopies()) * (TBlockFile::kBlockSize + TBufferCopies::kCopyOverhead) +
+           static_cast<std::int64_t>(file_->BufferCount()) * 96 + 4 * static_cast<std::int64_t>(Blocks);
+  };
+  for (std::int32_t n = 1; n <= kMore; ++n) Touch(*file_, n);
+  EXPECT_GT(file_->KeptCopies(), 8000);
+  EXPECT_LE(held(kMore), kBudget);
+  // Appended by a commit: its flush sizes the cache again.
+  file_->NextEndingBlock = 3 * kBlocks + 1;
+  file_->AdjustBuffers();
+  EXPECT_LE(held(3 * kBlocks), kBudget);
+  for (std::int32_t n = 1; n <= kMore; ++n) ASSERT_EQ(Touch(*file_, n), ByteOf(n)) << n;
+  EXPECT_GT(file_->KeptCopies(), 6000);
+  EXPECT_LE(held(3 * kBlocks), kBudget);
+}
+
 TEST_F(BufferCopies, DirtyAndNewBlocksNeverComeFromACopy) {
   for (std::int32_t n = 1; n <= kBlocks; ++n) Touch(*file_, n);
   ASSERT_GT(file_->KeptCopies(), 0);
   // A block changed and written after its copy was taken in again.
-  TBuffer* buffer = nullptr;
-  ASSERT_TRUE(file_->GetBuffer(nullptr, 0, 1, false, kReadDirectionNone, buffer));
-  std::vector<std::uint8_t> changed(TBlockFile::kBlockSize, 0xEE);
-  buffer->CopyBuffer(changed.data());
-  file_->PutBuffer(buffer);
-  file_->FlushBuffers(false);
+  Change(*file_, 1, 0xEE);
   for (std::int32_t n = 2; n <= kBlocks; ++n) Touch(*file_, n);
   EXPECT_EQ(Touch(*file_, 1), 0xEE);
   // The file emptied and grown again: its new blocks are blank.
@@ -119,14 +146,10 @@ TEST_F(BufferCopies, ACommitSeenOnAMissDropsTheCopies) {
   ASSERT_GT(other->KeptCopies(), 0);
 
   // Block 1 went out of the buffers first: it is a copy now.
-  TBuffer* buffer = nullptr;
-  ASSERT_TRUE(file_->GetBuffer(nullptr, 0, 1, false, kReadDirectionNone, buffer));
-  std::vector<std::uint8_t> changed(TBlockFile::kBlockSize, 0x5A);
-  buffer->CopyBuffer(changed.data());
-  file_->PutBuffer(buffer);
-  file_->FlushBuffers(false);
+  Change(*file_, 1, 0x5A);
   file_->WriteHeader(true);
 
+  TBuffer* buffer = nullptr;
   EXPECT_FALSE(other->GetBuffer(nullptr, 0, kBlocks + 1, false, kReadDirectionNone, buffer));
   EXPECT_EQ(other->KeptCopies(), 0);
   EXPECT_EQ(Touch(*other, 1), 0x5A);

@@ -109,6 +109,17 @@ void CreateClientes(const TTestFolder& Folder, int Count) {
   setup.CloseDataTable(table, false, false, false, false);
 }
 
+// Gives record 1 the RecordID Id and writes its block, not yet the header
+// that tells of it; the caller holds the table's write lock.
+void WriteRecordOneID(TDataTable& Table, std::int32_t Id) {
+  TBuffer* buffer = nullptr;
+  Table.GetRecord(nullptr, 1, false, 0, buffer);
+  static_cast<TRecord*>(buffer)->SetID(Id);
+  buffer->SetIsDirty(true);
+  Table.PutRecord(buffer);
+  Table.DataFile().FlushBuffers(false);
+}
+
 // A record read that missed the cache answers as the table stood before
 // another process's commit or as the whole commit left it, never with the
 // commit's record beside the headers from before it: neither while the
@@ -131,13 +142,8 @@ TEST(DataDirectoryProcesses, AReadThatMissesTheCacheNeverMixesInAnotherProcesssC
         TDataTable& written = OpenShared(other, "clientes");
         to_writer.Wait();
         written.WriteLockTable();
-        TBuffer* buffer = nullptr;
-        written.GetRecord(nullptr, 1, false, 0, buffer);
-        static_cast<TRecord*>(buffer)->SetID(500);
-        buffer->SetIsDirty(true);
-        written.PutRecord(buffer);
         // The record's block first, the header that tells of it after.
-        written.DataFile().FlushBuffers(false);
+        WriteRecordOneID(written, 500);
         if (!writer_done) {
           to_reader.Send();
           ::usleep(300000);
@@ -188,12 +194,7 @@ TEST(DataDirectoryProcesses, ACommitSeenOnAMissDropsTheRecordsKeptAsCopies) {
       TDataTable& written = OpenShared(other, "clientes");
       to_writer.Wait();
       written.WriteLockTable();
-      TBuffer* buffer = nullptr;
-      written.GetRecord(nullptr, 1, false, 0, buffer);
-      static_cast<TRecord*>(buffer)->SetID(500);
-      buffer->SetIsDirty(true);
-      written.PutRecord(buffer);
-      written.DataFile().FlushBuffers(false);
+      WriteRecordOneID(written, 500);
       written.DataFile().WriteHeader(true);
       written.WriteUnlockTable();
       to_reader.Send();
