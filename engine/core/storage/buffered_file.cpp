@@ -329,6 +329,11 @@ std::int32_t TBufferedFile::CopyCapacity(std::int32_t Kept) {
 }
 
 void TBufferedFile::SplitForCopies() {
+  // A file no other process can change is read through its view: a miss
+  // there costs a copy from the view already, and copies would add work.
+  if (!InMemory() && IsOpen() && FBaseFile != nullptr && (FBaseFile->Exclusive() || FBaseFile->Temporary()) &&
+      !FViewRefused)
+    return;
   const std::int32_t kept = std::max(kMinKeptBuffers, std::max(1, GetMaxBufferCount()) / 16);
   const std::int32_t copies = CopyCapacity(kept);
   if (copies == 0) return;

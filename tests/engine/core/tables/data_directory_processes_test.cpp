@@ -176,6 +176,46 @@ TEST(DataDirectoryProcesses, AReadThatMissesTheCacheNeverMixesInAnotherProcesssC
   }
 }
 
+// Records cached in 8,192 buffers at most, 128 bytes each, while it lives:
+// a table of 10,000 records outgrows them.
+class TRecordCacheOf8192 {
+ public:
+  TRecordCacheOf8192() {
+    GetDataEngine().SetMaxDataBufferSize(1 << 20);
+    GetDataEngine().SetMaxDataBufferCount(8192);
+  }
+  ~TRecordCacheOf8192() {
+    GetDataEngine().SetMaxDataBufferSize(FSize);
+    GetDataEngine().SetMaxDataBufferCount(FCount);
+  }
+  TRecordCacheOf8192(const TRecordCacheOf8192&) = delete;
+  TRecordCacheOf8192& operator=(const TRecordCacheOf8192&) = delete;
+
+ private:
+  std::int32_t FSize = GetDataEngine().MaxDataBufferSize();
+  std::int32_t FCount = GetDataEngine().MaxDataBufferCount();
+};
+
+// A table held alone is read through a view of its file, where a miss is
+// a copy already: it keeps no record copies.
+TEST(DataDirectoryProcesses, ATableHeldAloneKeepsNoRecordCopies) {
+  constexpr int kRecords = 10000;
+  TTestFolder folder;
+  CreateClientes(folder, kRecords);
+  TRecordCacheOf8192 cache;
+  TDataDirectory directory(TestSession(), "Shop", folder.Path);
+  TDataTable& table = directory.OpenDataTable("clientes", {}, true, false, false, false, false, true);
+  for (std::int32_t n = 1; n <= kRecords; ++n) {
+    TBuffer* buffer = nullptr;
+    ASSERT_TRUE(table.GetRecord(nullptr, n, false, 0, buffer));
+    EXPECT_EQ(static_cast<TRecord*>(buffer)->ID(), n);
+    table.PutRecord(buffer);
+  }
+  EXPECT_EQ(table.DataFile().KeptCopies(), 0);
+  EXPECT_GT(table.DataFile().ViewReads(), 0);
+  directory.CloseDataTable(table, false, false, false, false);
+}
+
 // A table larger than its cache keeps bare copies of the records its
 // buffers gave up; another process's commit, seen on the next miss, drops
 // them with the buffers: the record it changed is read again, not served
@@ -203,13 +243,8 @@ TEST(DataDirectoryProcesses, ACommitSeenOnAMissDropsTheRecordsKeptAsCopies) {
     }
     ::_exit(code);
   }
-  // 8,192 buffers at most, 128 bytes each: a table of 10,000 records outgrows them.
-  TDataEngine& engine = GetDataEngine();
-  const std::int32_t size = engine.MaxDataBufferSize();
-  const std::int32_t count = engine.MaxDataBufferCount();
-  engine.SetMaxDataBufferSize(1 << 20);
-  engine.SetMaxDataBufferCount(8192);
   {
+    TRecordCacheOf8192 cache;
     TDataDirectory directory(TestSession(), "Shop", folder.Path);
     TDataTable& table = OpenShared(directory, "clientes");
     const auto id_of = [&](std::int32_t Number) {
@@ -233,8 +268,6 @@ TEST(DataDirectoryProcesses, ACommitSeenOnAMissDropsTheRecordsKeptAsCopies) {
     EXPECT_EQ(id_of(1), 500);
     directory.CloseDataTable(table, false, false, false, false);
   }
-  engine.SetMaxDataBufferSize(size);
-  engine.SetMaxDataBufferCount(count);
   int status = 0;
   ::waitpid(writer, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
