@@ -61,13 +61,6 @@ void TBuffer::Read(const void* ReadBuffer) {
   SetIsDirty(false);
 }
 
-void TBuffer::Restore(const void* Image) {
-  const std::int32_t n = IOSize();
-  if (n > 0) std::memcpy(FBuffer.get(), Image, static_cast<std::size_t>(n));
-  if (FSize > n) std::memset(FBuffer.get() + n, 0, static_cast<std::size_t>(FSize - n));
-  SetIsDirty(false);
-}
-
 void TBuffer::Write(void* WriteBuffer) {
   const std::int32_t n = IOSize();
   if (n > 0) std::memcpy(WriteBuffer, FBuffer.get(), static_cast<std::size_t>(n));

@@ -62,10 +62,6 @@ class TBuffer {
   // buffer clean, as on disk.
   virtual void Read(const void* ReadBuffer);
   virtual void Write(void* WriteBuffer);
-  // Puts back the block as this buffer's kind last held it in memory
-  // (IOSize bytes of Buffer(), kept when the buffer was given up): the
-  // rest zero-filled, clean, as Read leaves it.
-  void Restore(const void* Image);
   // How many leading bytes of the stored form Write fills; the file zeroes
   // the rest of the block.
   virtual std::int32_t WrittenSize() const { return IOSize(); }

@@ -225,10 +225,7 @@ void TBufferedFile::InitializeBuffers() {
   FSeeks = 0;
   FEvictions = 0;
   FViewReads = 0;
-  FCopyHits = 0;
   FBufferCapacity = std::max(1, GetMaxBufferCount());
-  FKeptBuffers = 0;
-  FCopies.Setup(0, 0);
   FReadAheadBuffers = GetReadAheadBufferCount();
 }
 
@@ -314,62 +311,6 @@ TBuffer* TBufferedFile::FindReplaceable() const {
   return nullptr;
 }
 
-std::int32_t TBufferedFile::CopyCapacity(std::int32_t Kept) {
-  const std::int64_t budget = BareCopyBudget();
-  const std::int32_t block_size = IOBlockSize();
-  const std::int32_t limit = std::max(1, GetMaxBufferCount());
-  if (budget <= 0 || block_size <= 0 || block_size > kCopyBlockBytes || limit < 2 * Kept) return 0;
-  // What a buffer counts now, the buffers kept, and the table of slots by
-  // block number (as large as the file) come off the budget first.
-  const std::int64_t each = budget / limit;
-  const std::int64_t slots_by_number = static_cast<std::int64_t>(sizeof(std::int32_t)) * IOBlocksUsed();
-  const std::int64_t copies =
-      (budget - each * Kept - slots_by_number) / (block_size + TBufferCopies::kCopyOverhead);
-  return copies < Kept ? 0 : static_cast<std::int32_t>(std::min<std::int64_t>(copies, limit * std::int64_t{16}));
-}
-
-void TBufferedFile::SplitForCopies() {
-  // A file no other process can change is read through its view: a miss
-  // there costs a copy from the view already, and copies would add work.
-  if (!InMemory() && IsOpen() && FBaseFile != nullptr && (FBaseFile->Exclusive() || FBaseFile->Temporary()) &&
-      !FViewRefused)
-    return;
-  const std::int32_t kept = std::max(kMinKeptBuffers, std::max(1, GetMaxBufferCount()) / 16);
-  const std::int32_t copies = CopyCapacity(kept);
-  if (copies == 0) return;
-  FCopies.Setup(IOBlockSize(), copies);
-  FKeptBuffers = kept;
-  AdjustBuffers();
-}
-
-void TBufferedFile::KeepCopy(const TBuffer& Buffer) {
-  const std::int32_t block_size = IOBlockSize();
-  if (FKeptBuffers == 0 || Buffer.IsDirty() || block_size != FCopies.BlockBytes() ||
-      Buffer.Size() < block_size || Buffer.Number() > IOBlocksUsed())
-    return;
-  FCopies.Keep(Buffer.Number(), Buffer.Buffer());
-}
-
-TBuffer* TBufferedFile::TakeFromCopies(std::int32_t DefinitionPos, std::int32_t BufferNum) {
-  const std::uint8_t* copy = FCopies.Find(BufferNum);
-  if (copy == nullptr) return nullptr;
-  const std::int32_t block_size = FCopies.BlockBytes();
-  if (BufferNum > IOBlocksUsed() || block_size != IOBlockSize()) {
-    FCopies.Forget(BufferNum);
-    return nullptr;
-  }
-  // Out of its slot first: making room for the buffer may reuse the slot.
-  std::array<std::uint8_t, kCopyBlockBytes> image;
-  std::memcpy(image.data(), copy, static_cast<std::size_t>(block_size));
-  FCopies.Forget(BufferNum);
-  std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum);
-  buffer->Restore(image.data());
-  TBuffer* taken = buffer.get();
-  FBuffers.Put(BufferNum, std::move(buffer), DenseSlotLimit());
-  FNoVictim = false;
-  return taken;
-}
-
 std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
   if (FBuffers.Find(Buffer->Number()) != Buffer) RaiseBuffersCorrupt();
   return FBuffers.Take(Buffer->Number());
@@ -378,8 +319,6 @@ std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
 std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
                                                      std::int32_t BufferNum) {
   TBuffer* victim = nullptr;
-  if (BufferCount() >= FBufferCapacity && FKeptBuffers == 0 && IOBlocksUsed() > FBufferCapacity)
-    SplitForCopies();
   if (BufferCount() >= FBufferCapacity) {
     victim = FNoVictim ? nullptr : FindReplaceable();
     // When the owner keeps its dirty blocks to itself (inside a
@@ -391,7 +330,6 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
   }
   std::unique_ptr<TBuffer> buffer;
   if (victim) {
-    KeepCopy(*victim);
     buffer = TakeFromList(victim);
     ++FEvictions;
     MoveToHead(victim);
@@ -429,7 +367,6 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
       Unlink(stale);
       FBuffers.Take(BufferNum);
     }
-    FCopies.Forget(BufferNum);
     std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum);
     BufferToGet = buffer.get();
     FBuffers.Put(BufferNum, std::move(buffer), DenseSlotLimit());
@@ -441,10 +378,6 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
 
   TBuffer* found = QuickLook(BufferNum);
   if (!found) found = FindBuffer(BufferNum);
-  if (!found && FKeptBuffers > 0) {
-    found = TakeFromCopies(DefinitionPos, BufferNum);
-    if (found) ++FCopyHits;
-  }
   if (found) {
     MoveToHead(found);
     FReadAheadStreams.NoteHit(BufferNum);
@@ -507,7 +440,7 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
     listed = std::clamp(GetUpcomingBlocks(DataCursor, Direction, coming.data(), kMaxUpcoming), 0, kMaxUpcoming);
   const auto leaf_ended = [&] {
     return !FUpcoming.empty() && FUpcoming.size() < static_cast<std::size_t>(kMaxUpcoming) &&
-           Cached(FUpcoming.back());
+           FindBuffer(FUpcoming.back()) != nullptr;
   };
   const bool continues =
       walk && Direction == FWalkDirection &&
@@ -660,8 +593,6 @@ TBuffer* TBufferedFile::TakeInBlock(std::int32_t DefinitionPos, std::int32_t Num
     if (!buffer->IsDirty() && buffer->UseCount() == 0) buffer->Read(Bytes);
     return buffer;
   }
-  // The file's bytes stand for the block now.
-  FCopies.Forget(Number);
   std::unique_ptr<TBuffer> fresh = ObtainBuffer(DefinitionPos, Number);
   try {
     fresh->Read(Bytes);
@@ -691,7 +622,7 @@ std::int32_t TBufferedFile::UpcomingToRead(TDataCursor* DataCursor, int Directio
   std::size_t kept = 0;
   for (std::int32_t i = 0; i < got; ++i) {
     const std::int32_t number = FUpcoming[static_cast<std::size_t>(i)];
-    if (number < 1 || number > used || number == BufferNum || Cached(number) ||
+    if (number < 1 || number > used || number == BufferNum || FindBuffer(number) != nullptr ||
         std::find(FUpcoming.begin(), FUpcoming.begin() + static_cast<std::ptrdiff_t>(kept), number) !=
             FUpcoming.begin() + static_cast<std::ptrdiff_t>(kept))
       continue;
@@ -893,7 +824,6 @@ void TBufferedFile::FreeBuffers() noexcept {
   FLastBuffer = nullptr;
   FWriteBuffers.clear();
   FBuffers.clear(FDetached);
-  FCopies.clear();
   FDirtyNumbers.clear();
   FNoVictim = false;
   FLastReadAlone = 0;
@@ -903,18 +833,11 @@ void TBufferedFile::FreeBuffers() noexcept {
 }
 
 void TBufferedFile::AdjustBuffers() {
-  // The file grew since the copies were sized (a bulk append), and its
-  // table of slots by number with it: fewer copies fit the budget now.
-  if (FKeptBuffers > 0) {
-    const std::int32_t copies = CopyCapacity(FKeptBuffers);
-    if (copies < FCopies.Capacity() - FCopies.Capacity() / 16) FCopies.Setup(FCopies.BlockBytes(), copies);
-  }
-  const std::int32_t limit = FKeptBuffers > 0 ? FKeptBuffers : std::max(1, GetMaxBufferCount());
+  const std::int32_t limit = std::max(1, GetMaxBufferCount());
   while (BufferCount() > limit) {
     TBuffer* victim = FindReplaceable();
     if (!victim && FDataTable.EvictionMayWrite() && FlushBuffers(true)) victim = FindReplaceable();
     if (!victim) break;
-    KeepCopy(*victim);
     Unlink(victim);
     TakeFromList(victim);
   }

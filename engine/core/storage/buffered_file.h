@@ -9,11 +9,7 @@
 // table, only through the table's flush). A file no other process can
 // change (held alone, or a temporary table) is read through a view of it
 // instead of read calls, and its runs less than a page apart go out as one
-// write, the bytes between taken from the view. A kind whose buffers are
-// their block and nothing more (records) keeps, once its file outgrows the
-// cache, a sixteenth of the budget as buffers and the rest as bare copies
-// of the clean blocks the buffers gave up (TBufferCopies): a copy is taken
-// back into a buffer without a read, and goes whenever the cache goes.
+// write, the bytes between taken from the view.
 // Each kind supplies its sizes, its buffer class and its header protocol.
 #pragma once
 
@@ -24,7 +20,6 @@
 #include <vector>
 
 #include "engine/core/storage/buffer.h"
-#include "engine/core/storage/buffer_copies.h"
 #include "engine/core/storage/buffer_slots.h"
 #include "engine/core/storage/buffered_file_owner.h"
 #include "engine/core/storage/buffered_file_read_ahead.h"
@@ -70,10 +65,6 @@ class TBufferedFile : public TEngineFile {
   std::int32_t ReadAheadBuffers() const noexcept { return FReadAheadBuffers; }
   // Block reads served by the view of the file instead of a system call.
   std::int32_t ViewReads() const noexcept { return FViewReads; }
-  // Hits served from a bare copy of a block (counted among the hits), and
-  // the copies held.
-  std::int32_t CopyHits() const noexcept { return FCopyHits; }
-  std::int32_t KeptCopies() const noexcept { return FCopies.size(); }
 
   // The cache as it stands: the buffers held, the limit, and the chain
   // from the most recently used (first) to the least (last).
@@ -119,10 +110,6 @@ class TBufferedFile : public TEngineFile {
   // One more block in the header's ending number; the header turns dirty.
   virtual void IncEndingNumber() = 0;
   virtual std::int32_t GetMaxBufferCount() = 0;
-  // The cache's budget in bytes when the kind's buffers hold their block
-  // as Read leaves it and nothing else (see TBuffer::Restore), so that a
-  // bare copy of a clean one stands for it; 0 (no copies) otherwise.
-  virtual std::int64_t BareCopyBudget() { return 0; }
   virtual std::int32_t GetReadAheadBufferCount() = 0;
   // Turns a block read from the file into the form held in memory, as the
   // kind's buffer does on reading (an encrypted table deciphers it).
@@ -221,20 +208,6 @@ class TBufferedFile : public TEngineFile {
   std::unique_ptr<TBuffer> ObtainBuffer(std::int32_t DefinitionPos, std::int32_t BufferNum);
   // The least recently used buffer that is clean and unheld, or nullptr.
   TBuffer* FindReplaceable() const;
-  // Once the file outgrows a cache of at least twice kMinKeptBuffers
-  // buffers, most of the budget goes to bare copies (FKeptBuffers set):
-  // the buffers over the new limit that may go become copies.
-  void SplitForCopies();
-  // How many copies fit beside Kept buffers in the budget now, or 0.
-  std::int32_t CopyCapacity(std::int32_t Kept);
-  // A clean buffer being given up leaves a copy when the cache keeps them.
-  void KeepCopy(const TBuffer& Buffer);
-  // The buffer of BufferNum made again from its copy, or nullptr.
-  TBuffer* TakeFromCopies(std::int32_t DefinitionPos, std::int32_t BufferNum);
-  // Cached, as a buffer or a copy.
-  bool Cached(std::int32_t BufferNum) const noexcept {
-    return FindBuffer(BufferNum) != nullptr || FCopies.Find(BufferNum) != nullptr;
-  }
   std::unique_ptr<TBuffer> TakeFromList(TBuffer* Buffer);
   // Blocks outside Selection (when given) other than BufferNum are read
   // past without a buffer. With CheckAfter, the owner is asked whether the
@@ -345,13 +318,6 @@ class TBufferedFile : public TEngineFile {
   // dirty, and each new block would otherwise walk the whole chain.
   bool FNoVictim = false;
   std::int32_t FBufferCapacity = 1;
-  // Copies of blocks up to this size only (records, not pages).
-  static constexpr std::int32_t kCopyBlockBytes = 1024;
-  static constexpr std::int32_t kMinKeptBuffers = 4096;
-  // The buffers kept when the budget was split, 0 while it is not.
-  std::int32_t FKeptBuffers = 0;
-  TBufferCopies FCopies;
-  std::int32_t FCopyHits = 0;
   std::vector<TBuffer*> FWriteBuffers;
   // Numbers of blocks that turned dirty since they were last written: a
   // superset of the dirty blocks (an entry may have been written, dropped

@@ -296,9 +296,6 @@ std::int32_t TDataFile::GetMaxBufferCount() {
                                BufferSize(), static_cast<std::int32_t>(sizeof(TRecord)));
 }
 
-// A record is its bytes as read (deciphered) and nothing more.
-std::int64_t TDataFile::BareCopyBudget() { return GetDataEngine().MaxDataBufferSize(); }
-
 std::int32_t TDataFile::GetReadAheadBufferCount() { return std::max(1, GetMaxBufferCount() / 2); }
 
 std::int32_t TDataFile::HeaderSize() const {

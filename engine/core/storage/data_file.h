@@ -151,7 +151,6 @@ class TDataFile : public TBufferedFile {
   void CheckFileLimits() override;
   void IncEndingNumber() override;
   std::int32_t GetMaxBufferCount() override;
-  std::int64_t BareCopyBudget() override;
   std::int32_t GetReadAheadBufferCount() override;
   void DecodeBlock(std::uint8_t* Block) override;
   std::int32_t IOBlockSize() const override { return FHeader.RecordLength; }

@@ -70,7 +70,6 @@ class TBlockFile : public TBufferedFile {
     HeaderDirty = true;
   }
   std::int32_t GetMaxBufferCount() override { return MaxBuffers; }
-  std::int64_t BareCopyBudget() override { return CopyBudget; }
   std::int32_t GetReadAheadBufferCount() override { return 1; }
   std::int32_t IOBlockSize() const override { return kBlockSize; }
   std::int32_t BufferSize() const override { return kBlockSize; }
@@ -135,8 +134,6 @@ class TBlockFile : public TBufferedFile {
   std::int32_t NextEndingBlock = 1;
   bool HeaderDirty = false;
   std::int32_t MaxBuffers = 8;
-  // Bytes of the budget when blocks may be kept as bare copies (0: never).
-  std::int64_t CopyBudget = 0;
   std::int32_t ReadAhead = 1;
   const TRecordsBitmap* Selection = nullptr;
   std::vector<std::int32_t> Walk;

@@ -109,17 +109,6 @@ void CreateClientes(const TTestFolder& Folder, int Count) {
   setup.CloseDataTable(table, false, false, false, false);
 }
 
-// Gives record 1 the RecordID Id and writes its block, not yet the header
-// that tells of it; the caller holds the table's write lock.
-void WriteRecordOneID(TDataTable& Table, std::int32_t Id) {
-  TBuffer* buffer = nullptr;
-  Table.GetRecord(nullptr, 1, false, 0, buffer);
-  static_cast<TRecord*>(buffer)->SetID(Id);
-  buffer->SetIsDirty(true);
-  Table.PutRecord(buffer);
-  Table.DataFile().FlushBuffers(false);
-}
-
 // A record read that missed the cache answers as the table stood before
 // another process's commit or as the whole commit left it, never with the
 // commit's record beside the headers from before it: neither while the
@@ -142,8 +131,13 @@ TEST(DataDirectoryProcesses, AReadThatMissesTheCacheNeverMixesInAnotherProcesssC
         TDataTable& written = OpenShared(other, "clientes");
         to_writer.Wait();
         written.WriteLockTable();
+        TBuffer* buffer = nullptr;
+        written.GetRecord(nullptr, 1, false, 0, buffer);
+        static_cast<TRecord*>(buffer)->SetID(500);
+        buffer->SetIsDirty(true);
+        written.PutRecord(buffer);
         // The record's block first, the header that tells of it after.
-        WriteRecordOneID(written, 500);
+        written.DataFile().FlushBuffers(false);
         if (!writer_done) {
           to_reader.Send();
           ::usleep(300000);
@@ -174,103 +168,6 @@ TEST(DataDirectoryProcesses, AReadThatMissesTheCacheNeverMixesInAnotherProcesssC
     EXPECT_EQ(WEXITSTATUS(status), 0);
     directory.CloseDataTable(table, false, false, false, false);
   }
-}
-
-// Records cached in 8,192 buffers at most, 128 bytes each, while it lives:
-// a table of 10,000 records outgrows them.
-class TRecordCacheOf8192 {
- public:
-  TRecordCacheOf8192() {
-    GetDataEngine().SetMaxDataBufferSize(1 << 20);
-    GetDataEngine().SetMaxDataBufferCount(8192);
-  }
-  ~TRecordCacheOf8192() {
-    GetDataEngine().SetMaxDataBufferSize(FSize);
-    GetDataEngine().SetMaxDataBufferCount(FCount);
-  }
-  TRecordCacheOf8192(const TRecordCacheOf8192&) = delete;
-  TRecordCacheOf8192& operator=(const TRecordCacheOf8192&) = delete;
-
- private:
-  std::int32_t FSize = GetDataEngine().MaxDataBufferSize();
-  std::int32_t FCount = GetDataEngine().MaxDataBufferCount();
-};
-
-// A table held alone is read through a view of its file, where a miss is
-// a copy already: it keeps no record copies.
-TEST(DataDirectoryProcesses, ATableHeldAloneKeepsNoRecordCopies) {
-  constexpr int kRecords = 10000;
-  TTestFolder folder;
-  CreateClientes(folder, kRecords);
-  TRecordCacheOf8192 cache;
-  TDataDirectory directory(TestSession(), "Shop", folder.Path);
-  TDataTable& table = directory.OpenDataTable("clientes", {}, true, false, false, false, false, true);
-  for (std::int32_t n = 1; n <= kRecords; ++n) {
-    TBuffer* buffer = nullptr;
-    ASSERT_TRUE(table.GetRecord(nullptr, n, false, 0, buffer));
-    EXPECT_EQ(static_cast<TRecord*>(buffer)->ID(), n);
-    table.PutRecord(buffer);
-  }
-  EXPECT_EQ(table.DataFile().KeptCopies(), 0);
-  EXPECT_GT(table.DataFile().ViewReads(), 0);
-  directory.CloseDataTable(table, false, false, false, false);
-}
-
-// A table larger than its cache keeps bare copies of the records its
-// buffers gave up; another process's commit, seen on the next miss, drops
-// them with the buffers: the record it changed is read again, not served
-// from its copy.
-TEST(DataDirectoryProcesses, ACommitSeenOnAMissDropsTheRecordsKeptAsCopies) {
-  constexpr int kRecords = 10000;
-  TTestFolder folder;
-  CreateClientes(folder, kRecords);
-  TPipe to_writer;
-  TPipe to_reader;
-  const pid_t writer = ::fork();
-  if (writer == 0) {
-    int code = 0;
-    try {
-      TDataDirectory other(TestSession(), "Shop", folder.Path);
-      TDataTable& written = OpenShared(other, "clientes");
-      to_writer.Wait();
-      written.WriteLockTable();
-      WriteRecordOneID(written, 500);
-      written.DataFile().WriteHeader(true);
-      written.WriteUnlockTable();
-      to_reader.Send();
-    } catch (...) {
-      code = 3;
-    }
-    ::_exit(code);
-  }
-  {
-    TRecordCacheOf8192 cache;
-    TDataDirectory directory(TestSession(), "Shop", folder.Path);
-    TDataTable& table = OpenShared(directory, "clientes");
-    const auto id_of = [&](std::int32_t Number) {
-      TBuffer* buffer = nullptr;
-      for (int tries = 0; !table.GetRecord(nullptr, Number, false, 0, buffer); ++tries)
-        if (tries > 4) return -1;
-      const std::int32_t id = static_cast<TRecord*>(buffer)->ID();
-      table.PutRecord(buffer);
-      return id;
-    };
-    for (std::int32_t n = 1; n < kRecords; ++n) ASSERT_EQ(id_of(n), n);
-    ASSERT_GT(table.DataFile().KeptCopies(), 0);
-    const std::int32_t reads = table.DataFile().Reads();
-    // Records 1 and 2 went first: copies now.
-    EXPECT_EQ(id_of(2), 2);
-    EXPECT_EQ(table.DataFile().Reads(), reads) << "record 2 came from its copy";
-    to_writer.Send();
-    to_reader.Wait();
-    EXPECT_EQ(id_of(kRecords), kRecords);
-    EXPECT_EQ(table.DataFile().KeptCopies(), 0);
-    EXPECT_EQ(id_of(1), 500);
-    directory.CloseDataTable(table, false, false, false, false);
-  }
-  int status = 0;
-  ::waitpid(writer, &status, 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A read that misses the cache after another process cut the file under
