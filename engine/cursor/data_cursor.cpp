@@ -120,6 +120,14 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
   }
 }
 
+bool TDataCursor::ClosingDiscardsTable(bool FreeIfTemporary) const noexcept {
+  // As the table's close decides: the last use of an exclusive, writable
+  // temporary table outside a transaction drops its buffers.
+  const TDataTable& table = *FDataTable;
+  return FreeIfTemporary && !FSystemOpen && table.Temporary() && table.Exclusive() && !table.ReadOnly() &&
+         table.UseCount() == 1 && !table.InTransaction();
+}
+
 void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   if (!FIsOpen) return;
   // Every step below runs even when an earlier one fails, so that closing
@@ -161,7 +169,10 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   FFilterRecordCount = 0;
   FBOF = false;
   FEOF = false;
-  if (FDataTable != nullptr) attempt([&] { WriteTextIndexParams(); });
+  // A temporary table this close lets go of goes with its buffers unwritten
+  // (a one-row result per look-up): its text-index parameters would be
+  // written for nobody.
+  if (FDataTable != nullptr && !ClosingDiscardsTable(FreeIfTemporary)) attempt([&] { WriteTextIndexParams(); });
   FCallbackRecordObject.reset();
   FCacheCallbackRecordObject.reset();
   if (FDataTable != nullptr) {

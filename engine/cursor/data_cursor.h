@@ -126,6 +126,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
 
   void OpenCursor(bool NoRemoteCall = false, bool InitializeOnly = false);
   void CloseCursor(bool FreeIfTemporary = true);
+  // Closing with FreeIfTemporary lets go of the last use of a temporary
+  // table, whose buffers then go unwritten.
+  bool ClosingDiscardsTable(bool FreeIfTemporary) const noexcept;
 
   void SynchLastUpdateStamps();
   bool PerformChangeDetection();

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/storage/blob_header.h"
 #include "engine/core/runtime/data_engine.h"
@@ -109,6 +113,22 @@ std::int32_t SlotKeySize(TDataCursor::TFieldDefinitions Fields, std::uint16_t Co
   return size;
 }
 
+// The default stop words in a locale's order, sorted once per locale and
+// kept for the process: every table made (a one-row result per look-up
+// among them) would otherwise sort them again, a locale comparison each.
+const TLocaleStringList& DefaultStopWords(std::int32_t LocaleID) {
+  static std::mutex lock;
+  static std::vector<std::unique_ptr<TLocaleStringList>> lists;
+  const std::lock_guard guard(lock);
+  for (const auto& list : lists)
+    if (list->GetLocaleID() == LocaleID) return *list;
+  auto words = std::make_unique<TLocaleStringList>();
+  words->SetLocaleID(LocaleID);
+  for (const std::string_view word : kDefaultTextIndexStopWords) words->Add(std::string(word));
+  lists.push_back(std::move(words));
+  return *lists.back();
+}
+
 }  // namespace
 
 // --- creation -------------------------------------------------------------------
@@ -116,16 +136,22 @@ std::int32_t SlotKeySize(TDataCursor::TFieldDefinitions Fields, std::uint16_t Co
 void TDataCursor::PrepareTextIndexParams(const TLocaleStringList* StopWords,
                                          const TCharSet& SpaceChars,
                                          const TCharSet& IncludeChars) {
+  // The default sets depend on nothing but the character classes.
+  static const TCharSet default_space = DefaultTextIndexSpaceChars();
+  static const TCharSet default_include = DefaultTextIndexIncludeChars();
+  const TCharSet empty{};
+  const TCharSet& space = SpaceChars == empty ? default_space : SpaceChars;
+  const TCharSet& include = IncludeChars == empty ? default_include : IncludeChars;
+  if (StopWords == nullptr) {
+    // The default words in the cursor's order, as adding them one by one
+    // would leave them.
+    SetTextIndexParams(nullptr, space, include);
+    *FTextStopWords = DefaultStopWords(FLocaleID);
+    return;
+  }
   TLocaleStringList words;
   words.SetLocaleID(FDataTable->LocaleID());
-  if (StopWords != nullptr) {
-    for (int i = 0; i < StopWords->Count(); ++i) words.Add(StopWords->Strings(i));
-  } else {
-    for (const std::string_view word : kDefaultTextIndexStopWords) words.Add(std::string(word));
-  }
-  const TCharSet empty{};
-  const TCharSet space = SpaceChars == empty ? DefaultTextIndexSpaceChars() : SpaceChars;
-  const TCharSet include = IncludeChars == empty ? DefaultTextIndexIncludeChars() : IncludeChars;
+  for (int i = 0; i < StopWords->Count(); ++i) words.Add(StopWords->Strings(i));
   SetTextIndexParams(&words, space, include);
 }
 

@@ -22,6 +22,14 @@ TDataDirectory& OpenQueryDirectory(TDataQuery& Query, const std::string& Name, c
                                    bool CompareNames) {
   TDataDirectory& own = Query.DataDirectory();
   TDataSession& session = own.DataSession();
+  // The statement's own folder, first of the session's directories, is
+  // what the session's search by folder would find first: a table named
+  // without a database is opened there for each statement prepared.
+  if (!CompareNames && !session.IsRemote() && !own.InMemory() && Path == own.Directory() &&
+      session.DataDirectoryCount() > 0 && &session.DataDirectory(0) == &own && !IsInMemoryDirectory(Name)) {
+    own.IncUseCount();
+    return own;
+  }
   // A statement on a directory the session does not list (made by hand)
   // still finds its own folder there: two objects on one folder would not
   // see each other's locks.

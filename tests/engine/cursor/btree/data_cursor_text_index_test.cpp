@@ -19,6 +19,7 @@
 #include "engine/core/storage/data_record.h"
 #include "engine/core/storage/index_page.h"
 #include "engine/core/text/key_bytes.h"
+#include "engine/core/text/text_index_defaults.h"
 #include "engine/cursor/records/blob_buffer.h"
 
 namespace rovida {
@@ -250,6 +251,37 @@ TEST_F(CursorTextIndexTest, TableParametersChooseStopWordsSpacesAndKeptCharacter
   Cursor->OpenCursor();
   EXPECT_TRUE(Cursor->TextSearch(kTitle, "Title", "hot-dog", 7, "a hot-dog stand", 15));
   EXPECT_TRUE(Cursor->TextSearch(kTitle, "Title", "dog", 3, "a cat", 5));
+}
+
+// Tables made without stop words of their own get every default word, in
+// the order a list of the cursor's locale keeps them, and find them again
+// when opened anew (the default list is sorted once per locale and shared).
+TEST_F(CursorTextIndexTest, TablesMadeWithTheDefaultWordsHoldEveryOneOfThem) {
+  auto words_of = [](const TLocaleStringList& List) {
+    std::vector<std::string> words;
+    for (int i = 0; i < List.Count(); ++i) words.push_back(List.Strings(i));
+    return words;
+  };
+  auto expected = [&](std::int32_t LocaleID) {
+    TLocaleStringList list;
+    list.SetLocaleID(LocaleID);
+    for (const std::string_view word : kDefaultTextIndexStopWords) list.Add(std::string(word));
+    return words_of(list);
+  };
+  for (int round = 0; round < 2; ++round) {
+    Open();
+    EXPECT_EQ(words_of(Cursor->TextStopWords()).size(), kDefaultTextIndexStopWords.size());
+    EXPECT_EQ(words_of(Cursor->TextStopWords()), expected(Cursor->LocaleID())) << round;
+    Cursor->CloseCursor();
+    Cursor->OpenCursor();
+    EXPECT_EQ(words_of(Cursor->TextStopWords()), expected(Cursor->LocaleID())) << round;
+    const std::int32_t number = Append(1, "the cat and the dog");
+    EXPECT_EQ(Keys(), WordsOf(kTitle, number, {"CAT", "DOG"})) << round;
+    Cursor->CloseCursor();
+    Cursor->DeleteTable();
+    Cursor->Destroy();
+    Cursor = nullptr;
+  }
 }
 
 TEST_F(CursorTextIndexTest, MemoAndStringWordsAreIndexedButOtherFieldsAreNot) {

@@ -411,6 +411,32 @@ TEST_F(QueryResultsTest, OneRowResultsKeepOneFolderForTheSession) {
   EXPECT_NE(results_folder(), kept);
 }
 
+// Each table a statement reads takes one use of its directory, the
+// statement's own or another object on the same folder, and gives it back
+// when the statement goes.
+TEST_F(QueryResultsTest, EachTableReadTakesOneUseOfItsDirectoryUntilTheStatementGoes) {
+  TDataDirectory& named = Session->OpenDataDirectory("Named", Directory->Directory(), false, false, true);
+  ASSERT_NE(&named, Directory);
+  const std::uint16_t own_before = Directory->UseCount();
+  const std::uint16_t named_before = named.UseCount();
+  TQueryStatement& one = Prepare("SELECT k FROM t WHERE k = 1");
+  EXPECT_EQ(Directory->UseCount(), own_before + 1);
+  TQueryStatement& two = Prepare("SELECT x.k FROM t x JOIN t y ON x.k = y.v");
+  EXPECT_EQ(Directory->UseCount(), own_before + 3);
+  TQueryStatement& other = TQueryStatement::Create(named);
+  other.PrepareStatement("SELECT k FROM t WHERE k = 2");
+  EXPECT_EQ(Execute(other), "2\n");
+  EXPECT_EQ(Directory->UseCount(), own_before + 4);
+  EXPECT_EQ(named.UseCount(), named_before);
+  EXPECT_EQ(Execute(one), "1\n");
+  other.Destroy();
+  two.Destroy();
+  one.Destroy();
+  EXPECT_EQ(Directory->UseCount(), own_before);
+  EXPECT_EQ(named.UseCount(), named_before);
+  Session->CloseDataDirectory(named);
+}
+
 // A WHERE filter is built without its key estimates unless a plan, a join
 // or the sides of an AND need them: the rows are those a plan's execution
 // gives, and a plan asked for afterwards still shows the estimates.
