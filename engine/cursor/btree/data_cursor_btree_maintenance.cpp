@@ -189,9 +189,11 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
     return;
   }
   if (Path && Path->Levels == 0) Path = nullptr;
+  // A write reads only the levels its descent reaches, each set on the
+  // way down: only the root's entries are cleared, not all 64 levels'.
   FCurIndexLevel = 1;
-  ClearLevelKeyCounters();
-  ClearLevelParentPages();
+  SetLevelParentPage(0);
+  SetLevelKeyCounter(0);
   TPageHold page(*this);
   bool retry = false;
   if (!GetRootPage(page.Ref(), retry)) RaiseIndexCorrupt();
@@ -393,9 +395,10 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
   if (Placed) *Placed = TKeyPlace{};
   if (GetRootPageNumber() == 0) RaiseIndexCorrupt();
   if (Path && (Path->Levels == 0 || !Path->Found)) Path = nullptr;
+  // As for an insert, only the root's entries are cleared.
   FCurIndexLevel = 1;
-  ClearLevelKeyCounters();
-  ClearLevelParentPages();
+  SetLevelParentPage(0);
+  SetLevelKeyCounter(0);
   TPageHold page(*this);
   bool retry = false;
   if (!GetRootPage(page.Ref(), retry)) RaiseIndexCorrupt();

@@ -306,13 +306,15 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
   bool RecordLocked = false;
   try {
     if (Number <= 0 || (FBOF && FEOF)) RaiseCursorError(ROVIDA_NOCURRREC);
+    // Asked once: a row of a SQL UPDATE copies the image five times.
+    const std::size_t Size = PhysicalRecordSize();
     // The stored image, read fresh under the write lock.
     TRecordImage Stored(static_cast<std::size_t>(FRecordSize));
     {
       TRecord* Record = nullptr;
       if (!GetRecordCaughtUp(Number, false, 1, Record, true))
         RaiseCursorError(ROVIDA_KEYORRECDELETED);
-      std::memcpy(Stored.data(), Record->Buffer(), PhysicalRecordSize());
+      std::memcpy(Stored.data(), Record->Buffer(), Size);
       PutRecordForCursor(Record);
     }
     const bool StoredDeleted = GetRecordStatus(Stored.data()) == kRecordFree;
@@ -431,7 +433,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
           RemoveIndexKey(Changes[0].OldKey->data());
         }
         SlotWritten = true;
-        std::memcpy(Slot->Buffer(), Scratch, PhysicalRecordSize());
+        std::memcpy(Slot->Buffer(), Scratch, Size);
         if (FCachedUpdates) PutRecordStatus(Slot->Buffer(), kRecordCachedUpdate);
         Slot->SetIsDirty(true);
         SetRecordID(Scratch, true);
@@ -474,16 +476,15 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
           } catch (...) {
           }
         }
-        std::memcpy(Slot->Buffer(), Stored.data(), PhysicalRecordSize());
+        std::memcpy(Slot->Buffer(), Stored.data(), Size);
         Slot->SetIsDirty(true);
         FDataTable->SetLastRecordID(SavedLastRecordID);
         PutRecordForCursor(Slot);
         throw;
       }
       FCurrentRecord->SetSize(FRecordSize);
-      std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), PhysicalRecordSize());
+      std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), Size);
       PutRecordNo(FCurrentRecord->Buffer(), Number);
-      std::memcpy(Scratch, FCurrentRecord->Buffer(), PhysicalRecordSize());
       PutRecordForCursor(Slot);
     }
     FlushBuffers(false, true, true, KeysChanged, BlobsWritten);
@@ -551,12 +552,13 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
   try {
     LockRecord(Number);
     try {
+      const std::size_t Size = PhysicalRecordSize();
       TRecordImage Stored(static_cast<std::size_t>(FRecordSize));
       {
         TRecord* Record = nullptr;
         if (!GetRecordCaughtUp(Number, false, 1, Record, true))
           RaiseCursorError(ROVIDA_KEYORRECDELETED);
-        std::memcpy(Stored.data(), Record->Buffer(), PhysicalRecordSize());
+        std::memcpy(Stored.data(), Record->Buffer(), Size);
         PutRecordForCursor(Record);
       }
       if (GetRecordStatus(Stored.data()) == kRecordFree ||
@@ -573,12 +575,13 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
         TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1);
         // The first index's removal comes before any other change, so its
         // own descent is its check; the others are found now, before it.
-        for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+        // The first index's key is built when its removal selects it (one
+        // switch of index fewer a record).
+        for (std::int32_t Pos = 1; Pos <= IndexCount; ++Pos) {
           const auto At = static_cast<std::size_t>(Pos);
           SelectIndex(static_cast<std::uint8_t>(Pos));
           GetKeyValues(Stored.data(), Keys[At].data());
-          if (Pos > 0 && !FindKeyPath(Keys[At].data(), Keys.Path(At)))
-            RaiseCursorError(ROVIDA_INDEXCORRUPT);
+          if (!FindKeyPath(Keys[At].data(), Keys.Path(At))) RaiseCursorError(ROVIDA_INDEXCORRUPT);
         }
         TRecord* Slot = nullptr;
         if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
@@ -589,6 +592,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
           for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
             const auto At = static_cast<std::size_t>(Pos);
             SelectIndex(static_cast<std::uint8_t>(Pos));
+            if (Pos == 0) GetKeyValues(Stored.data(), Keys[At].data());
             // Every other key was found above: its removal follows the path
             // of that search, the other indexes' removals leaving it as it was.
             RemoveIndexKey(Keys[At].data(), Pos > 0 ? &Keys.Path(At) : nullptr,
@@ -626,13 +630,13 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
           }
           if (Uncounted) FDataTable->IncRecordCount();
           FreeAllBlobs(true, false);
-          std::memcpy(Slot->Buffer(), Stored.data(), PhysicalRecordSize());
+          std::memcpy(Slot->Buffer(), Stored.data(), Size);
           Slot->SetIsDirty(true);
           PutRecordForCursor(Slot);
           throw;
         }
         ReleaseRecord(Slot);
-        std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), PhysicalRecordSize());
+        std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), Size);
         PutRecordForCursor(Slot);
       }
       FlushBuffers(false, true, true, true, BlobsWritten);

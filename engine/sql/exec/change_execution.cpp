@@ -145,14 +145,20 @@ void StoreValue(TDataQuery& Q, TDataCursor& Cursor, std::uint8_t* Record, const 
                                                  kMaxStoredValueSize);
   // A value of any ordinary column fits on the stack; a longer column
   // gets a buffer of its own.
-  std::array<std::uint8_t, kMaxStoredValueSize + 1> local{};
+  std::array<std::uint8_t, kMaxStoredValueSize + 1> local;
   std::vector<std::uint8_t> large;
   if (Column.FDataSize > kMaxStoredValueSize) large.assign(Column.FDataSize + 1u, 0);
   const std::span<std::uint8_t> buffer = large.empty() ? std::span<std::uint8_t>(local) : std::span<std::uint8_t>(large);
   std::memcpy(buffer.data(), NodeValue(node), size);
-  if (node.FDataType != Column.FDataType &&
-      !ConvertFieldValue(node.FDataType, static_cast<std::uint16_t>(size), node.FDataDecimals, Column.FDataType,
-                         Column.FDataSize, Column.FDataDecimals, buffer))
+  // A value of the column's own type is read no further than the column's
+  // size: only the bytes up to there are cleared, not the whole buffer a
+  // conversion works in (on every row of an UPDATE or INSERT).
+  const bool converted = node.FDataType != Column.FDataType;
+  const std::size_t read = converted ? buffer.size() : std::max<std::size_t>(size, Column.FDataSize + 1u);
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(size),
+            buffer.begin() + static_cast<std::ptrdiff_t>(std::min(read, buffer.size())), std::uint8_t{0});
+  if (converted && !ConvertFieldValue(node.FDataType, static_cast<std::uint16_t>(size), node.FDataDecimals,
+                                      Column.FDataType, Column.FDataSize, Column.FDataDecimals, buffer))
     TypeMismatch(Q, Column, Value);
   Cursor.PutPhysicalField(Column.FFieldNum, Record, buffer.data());
 }
@@ -311,7 +317,9 @@ bool ExecuteUpdate(TDataQuery& Q) {
         FreeRecordBlobs(cursor);
         throw;
       }
-      cursor.GetCurrentRecord(record, false);
+      // Joined, the record can come again with the next joined row, which
+      // must hold what was written; alone, the next read replaces it.
+      if (Q.FJoinedResult) cursor.GetCurrentRecord(record, false);
       last_updated = physical;
       transaction.RowChanged(++count);
     }

@@ -131,5 +131,25 @@ TEST_F(ChangeStatementsTest, UpdatesAndDeletesSeeTheValuesOfTheirOwnRow) {
   EXPECT_EQ(Run("SELECT COUNT(*) FROM t WHERE w IS NULL"), "1\n");
 }
 
+// A row joined to two others is changed twice: the second change starts
+// from what the first wrote. Values of the column's own type and converted
+// ones, shorter than the values before them, are stored whole and alone.
+TEST_F(ChangeStatementsTest, AJoinedRowIsChangedAgainFromItsOwnFirstChange) {
+  MakeTable(6);
+  Run("CREATE TABLE u (k INTEGER, x INTEGER, PRIMARY KEY (k, x))");
+  for (const char* row : {"(2, 10)", "(2, 100)", "(4, 1)", "(4, 1000)", "(5, 7)"})
+    Run(std::string("INSERT INTO u VALUES ") + row);
+  EXPECT_EQ(RowsAffected("UPDATE t SET v = t.v + u.x FROM t INNER JOIN u ON t.k = u.k"), 5);
+  EXPECT_EQ(Run("SELECT k, v FROM t"), "1\t1\n2\t112\n3\t3\n4\t1005\n5\t12\n6\t6\n");
+
+  Run("CREATE TABLE s (k INTEGER, n SMALLINT, f FLOAT, b BOOLEAN, d DATE, w VARCHAR(12), PRIMARY KEY (k))");
+  Run("INSERT INTO s VALUES (1, 1, 1.5, TRUE, '2024-01-31', 'abcdefghijk')");
+  Run("INSERT INTO s VALUES (2, 2, 2.5, FALSE, '2024-02-29', 'a')");
+  for (const char* text : {"a much longer text than fits", "xy", "z"})
+    Run(std::string("UPDATE s SET n = n + 300, f = 2, b = NOT b, d = '2025-12-01', w = '") + text + "' WHERE k <= 2");
+  EXPECT_EQ(Run("SELECT k, n, f, b, CAST(d AS VARCHAR(12)), w, LENGTH(w) FROM s"),
+            "1\t901\t2\tFALSE\t2025-12-01\tz\t1\n2\t902\t2\tTRUE\t2025-12-01\tz\t1\n");
+}
+
 }  // namespace
 }  // namespace rovida
