@@ -6,31 +6,12 @@
 #include <cstring>
 
 #include "engine/core/storage/buffered_file.h"
-#include "engine/core/storage/data_record.h"
 #include "engine/core/storage/index_page.h"
+#include "engine/cursor/btree/data_cursor_record_hold.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
 
 namespace rovida {
-
-namespace {
-
-// A fetched record handed back on every way out.
-class TRunRecordHold {
- public:
-  explicit TRunRecordHold(TDataCursor& Cursor) noexcept : FCursor(Cursor) {}
-  ~TRunRecordHold() { FCursor.PutRecordForCursor(FRecord); }
-  TRunRecordHold(const TRunRecordHold&) = delete;
-  TRunRecordHold& operator=(const TRunRecordHold&) = delete;
-  TRecord*& Ref() noexcept { return FRecord; }
-  TRecord* get() const noexcept { return FRecord; }
-
- private:
-  TDataCursor& FCursor;
-  TRecord* FRecord = nullptr;
-};
-
-}  // namespace
 
 bool TDataCursor::FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
                               std::uint8_t* NewRecordBuffer, std::vector<std::uint8_t>& Run) {
@@ -62,7 +43,7 @@ void TDataCursor::ReadLeafRun(const std::uint8_t* Key, std::uint16_t CompareLeng
   const auto size = static_cast<std::size_t>(FRecordSize);
   std::int32_t k = landed;
   while (k < keys) {
-    TRunRecordHold record(*this);
+    TRecordHold record(*this);
     if (!GetRecordForCursor(page->GetRecordNumber(k + 1), true, kReadDirectionForward, record.Ref(), true)) break;
     const std::uint8_t* image = record.get()->Buffer();
     if (GetRecordStatus(image) == kRecordFree) break;

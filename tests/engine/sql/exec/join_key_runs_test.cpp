@@ -53,20 +53,6 @@ class JoinKeyRunsTest : public SqlFolderTest {
 
   static bool Deleted(int Sale, int N) { return N > 1 && ((N * 7 + Sale) % 17 == 0 || Sale == 11); }
 
-  static std::string Execute(TQueryStatement& Statement, bool Filtering) {
-    TDataCursor* result = nullptr;
-    std::string plan;
-    Statement.ExecuteStatement(result, 0, {}, nullptr, Filtering, plan);
-    return result == nullptr ? std::string() : Rows(*result);
-  }
-
-  // The seeking rows, checked against the filtering ones.
-  static std::string Seeking(TQueryStatement& Statement) {
-    const std::string seeking = Execute(Statement, false);
-    EXPECT_EQ(seeking, Execute(Statement, true));
-    return seeking;
-  }
-
   static std::size_t RowCount(const std::string& Rows) {
     std::size_t count = 0;
     for (const char c : Rows) count += c == '\n';
