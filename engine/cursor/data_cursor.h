@@ -1210,6 +1210,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // when given, gets the record the cursor ends on.
   bool Find(bool KeyProvided, const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
             bool IsSoftSeek, std::uint16_t PartialLength, std::uint8_t* NewRecordBuffer);
+  // Find (soft) by the first SearchFieldCount fields of the record in
+  // Buffer that, within the same read, also takes the records of the keys
+  // after the landing one in its leaf, up to the first whose search bytes
+  // differ, into Run one after another; the cursor then stands on the last
+  // of them. Run stays empty under a range, filters or cached updates.
+  bool FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount, std::uint8_t* NewRecordBuffer,
+                   std::vector<std::uint8_t>& Run);
   // The key of the record in Buffer, without range, filters or read lock.
   bool ExactFind(const std::uint8_t* Buffer, std::uint8_t* NewRecordBuffer);
   // Nearest search; True when the key there does not exceed the record's.
@@ -1248,6 +1255,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // after the lowest bytes were filled in behind it.
   std::uint16_t PrepareSearchKey(std::uint8_t* Key, std::int32_t SearchFieldCount,
                                  std::uint16_t PartialLength);
+  // The records after the landing key in its leaf for FindWithRun.
+  void ReadLeafRun(const std::uint8_t* Key, std::uint16_t CompareLength, std::vector<std::uint8_t>& Run);
   // A search on a prepared key, then the record read and checked.
   bool SearchPreparedKey(const std::uint8_t* Key, std::uint16_t CompareLength, bool Nearest);
   bool LocateByIndex(std::uint8_t LocateIndexPos, const std::uint8_t* RecordBuffer,

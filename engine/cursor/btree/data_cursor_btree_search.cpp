@@ -9,6 +9,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
+#include "engine/cursor/btree/data_cursor_record_hold.h"
 #include "engine/cursor/btree/page_floor_search.h"
 #include "engine/cursor/btree/page_key_counts.h"
 
@@ -17,21 +18,6 @@ namespace rovida {
 namespace {
 
 bool IsLeaf(const TPage* Page) { return !IsBranchPageType(Page->PageType()); }
-
-// A fetched record handed back on every way out.
-class TRecordHold {
- public:
-  explicit TRecordHold(TDataCursor& Cursor) noexcept : FCursor(Cursor) {}
-  ~TRecordHold() { FCursor.PutRecordForCursor(FRecord); }
-  TRecordHold(const TRecordHold&) = delete;
-  TRecordHold& operator=(const TRecordHold&) = delete;
-  TRecord*& Ref() noexcept { return FRecord; }
-  TRecord* get() const noexcept { return FRecord; }
-
- private:
-  TDataCursor& FCursor;
-  TRecord* FRecord = nullptr;
-};
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 // Source tables at execution: opening them and stepping through their
 // records, with the scan conditions a joined table carries.
+#include <cstring>
+#include <vector>
+
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/runtime/data_session.h"
 #include "engine/core/base/error_codes.h"
@@ -11,6 +14,33 @@
 #include "engine/sql/statement/source_table.h"
 
 namespace rovida {
+
+namespace {
+
+// The next record the seek's search read ahead in its leaf, into Record.
+bool TakeRunRecord(TJoin* Join, std::vector<std::uint8_t>& Record) {
+  if (Join == nullptr) return false;
+  const std::size_t size = Record.size();
+  const std::size_t offset = Join->FRunNext * size;
+  if (size == 0 || offset + size > Join->FRunRecords.size()) return false;
+  std::memcpy(Record.data(), Join->FRunRecords.data() + offset, size);
+  ++Join->FRunNext;
+  return true;
+}
+
+// The cursor stands on the run's last record: before a read from where it
+// stands, it goes back to the last one given.
+void RewindRun(TJoin* Join, TDataCursor& Cursor) {
+  if (Join == nullptr || Join->FRunRecords.empty()) return;
+  const std::size_t size = static_cast<std::size_t>(Cursor.RecordSize());
+  std::size_t ahead = size == 0 ? 0 : Join->FRunRecords.size() / size - Join->FRunNext;
+  Join->FRunRecords.clear();
+  Join->FRunNext = 0;
+  for (; ahead > 0; --ahead)
+    if (Cursor.GetPriorRecord(nullptr) == ROVIDA_BOF) break;
+}
+
+}  // namespace
 
 void TSourceTable::Open(bool WantLive, bool CatchUpAtExecution) {
   TDataSession& session = FDataQuery->DataSession();
@@ -81,10 +111,12 @@ void TSourceTable::NextRecord() {
     return;
   }
   for (;;) {
-    const std::uint16_t code = FDataCursor->GetNextRecord(FCurRecordBuffer.data());
-    FEndOfTable = code == ROVIDA_EOF;
-    if (FEndOfTable) return;
-    FDataCursor->CheckError(code, {});
+    if (!TakeRunRecord(FSeekingJoin, FCurRecordBuffer)) {
+      const std::uint16_t code = FDataCursor->GetNextRecord(FCurRecordBuffer.data());
+      FEndOfTable = code == ROVIDA_EOF;
+      if (FEndOfTable) return;
+      FDataCursor->CheckError(code, {});
+    }
     FEndOfTable = SeekPassed();
     if (FEndOfTable) return;
     if (CurrentRecordQualifies()) return;
@@ -93,6 +125,7 @@ void TSourceTable::NextRecord() {
 
 void TSourceTable::PriorRecord() {
   FBeginOfTable = false;
+  RewindRun(FSeekingJoin, *FDataCursor);
   for (;;) {
     const std::uint16_t code = FDataCursor->GetPriorRecord(FCurRecordBuffer.data());
     FBeginOfTable = code == ROVIDA_BOF;
@@ -112,6 +145,8 @@ void TSourceTable::FirstRecord() {
   }
   // The first key with the sought value, or the nearest above it.
   FEndOfTable = false;
+  FSeekingJoin->FRunRecords.clear();
+  FSeekingJoin->FRunNext = 0;
   const bool blank = FSeekingJoin->FSeekBlank;
   if (!blank && FSeekingJoin->FSeekUnique && FSeekingJoin->HoldsTargetRecords()) {
     FEndOfTable = !FSeekingJoin->ReadHeldRecord(FCurRecordBuffer.data());
@@ -121,7 +156,9 @@ void TSourceTable::FirstRecord() {
       NextRecord();
     return;
   }
-  if (!blank) FDataCursor->Find(false, FSeekingJoin->FSeekBegin.data(), 1, true, 0, FCurRecordBuffer.data());
+  // The matches after the first in its leaf come with the search.
+  if (!blank) FDataCursor->FindWithRun(FSeekingJoin->FSeekBegin.data(), 1, FCurRecordBuffer.data(),
+                                       FSeekingJoin->FRunRecords);
   FEndOfTable = blank || FDataCursor->IsEOF() || FDataCursor->IsBOF();
   if (FEndOfTable) {
     FDataCursor->ClearRecord(FCurRecordBuffer.data());
@@ -136,6 +173,8 @@ void TSourceTable::LastRecord() {
   // Backwards a seek reads through the key range of the sought value.
   if (FSeekingJoin != nullptr) {
     TJoin* join = FSeekingJoin;
+    join->FRunRecords.clear();
+    join->FRunNext = 0;
     FSeekingJoin = nullptr;
     join->SetTargetRange();
   }
@@ -147,6 +186,7 @@ void TSourceTable::RefreshRecord() {
   // The record at the cursor's position now (after a deletion: the one
   // that followed), else the next one that qualifies.
   FEndOfTable = false;
+  RewindRun(FSeekingJoin, *FDataCursor);
   const std::uint16_t code = FDataCursor->GetCurrentRecord(FCurRecordBuffer.data(), false);
   if (code == ROVIDA_EOF || code == ROVIDA_NOCURRREC) {
     FEndOfTable = code == ROVIDA_EOF || FDataCursor->IsEOF();

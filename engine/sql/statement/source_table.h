@@ -63,6 +63,10 @@ class TJoin {
   // least one: slot N holds 1 + the place of value FHeldLeast + N, 0 none.
   std::uint64_t FHeldLeast = 0;
   std::vector<std::uint32_t> FHeldSlots;
+  // The records the current seek read after its first match in the same
+  // leaf (the cursor stands on the last), and the next one a step gives.
+  std::vector<std::uint8_t> FRunRecords;
+  std::size_t FRunNext = 0;
 
   // --- building (preparation) -----------------------------------------------------
 

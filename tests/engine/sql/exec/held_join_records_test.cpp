@@ -40,22 +40,6 @@ class HeldJoinRecordsTest : public SqlFolderTest {
     Run("COMMIT");
   }
 
-  // The rows of one execution; Filtering asks for a plan, which keeps the
-  // join a filter on its target.
-  static std::string Execute(TQueryStatement& Statement, bool Filtering) {
-    TDataCursor* result = nullptr;
-    std::string plan;
-    Statement.ExecuteStatement(result, 0, {}, nullptr, Filtering, plan);
-    return result == nullptr ? std::string() : Rows(*result);
-  }
-
-  // The seeking rows, checked against the filtering ones.
-  static std::string Seeking(TQueryStatement& Statement) {
-    const std::string seeking = Execute(Statement, false);
-    EXPECT_EQ(seeking, Execute(Statement, true));
-    return seeking;
-  }
-
   // Whether a row of Rows is exactly Row.
   static bool HasRow(const std::string& Rows, const std::string& Row) {
     return ("\n" + Rows).find("\n" + Row + "\n") != std::string::npos;

@@ -77,6 +77,23 @@ class SqlFolderTest : public SqlSessionTest {
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
+  // One more execution of a prepared statement; its rows. Filtering asks
+  // for a plan, which keeps a join a filter on its target.
+  static std::string Execute(TQueryStatement& Statement, bool Filtering) {
+    TDataCursor* result = nullptr;
+    std::string plan;
+    Statement.ExecuteStatement(result, 0, {}, nullptr, Filtering, plan);
+    return result == nullptr ? std::string() : Rows(*result);
+  }
+
+  // The rows of a join seeking its targets, checked against those of the
+  // filtering join.
+  static std::string Seeking(TQueryStatement& Statement) {
+    const std::string seeking = Execute(Statement, false);
+    EXPECT_EQ(seeking, Execute(Statement, true));
+    return seeking;
+  }
+
   // One more execution of a prepared statement with one integer parameter;
   // its result, or nullptr when it has none.
   static TDataCursor* ExecuteWith(TQueryStatement& Statement, std::int32_t Value) {

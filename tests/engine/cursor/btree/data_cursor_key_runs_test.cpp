@@ -1,0 +1,253 @@
+// A search that reads the run of records after its landing key in the same
+// leaf gives the records, in the order and with the position, that the
+// search and the steps after it give one by one; under a range it reads no
+// run, and a commit met by one of its fetches ends the run there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/tables/cache_miss_hook.h"
+#include "tests/engine/cursor/cursor_folder_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::CursorFolderTest;
+using testing_support::MakeField;
+
+constexpr std::int32_t kGroups = 60;
+// Every fifth group holds more lines than a leaf has keys.
+std::int32_t LinesOf(std::int32_t Group) { return Group % 5 == 0 ? 300 : Group * 7 % 11; }
+
+struct TLine {
+  std::int32_t Group = -1;
+  std::int32_t Line = -1;
+  std::string Name;
+  bool operator==(const TLine&) const = default;
+};
+
+class CursorKeyRunsTest : public CursorFolderTest {
+ protected:
+  void SetUp() override {
+    CursorFolderTest::SetUp();
+    std::vector<TFieldDefinition> fields = {MakeField("Grp", kDataTypeInteger), MakeField("Line", kDataTypeInteger),
+                                            MakeField("Name", kDataTypeString, 0, 20)};
+    for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::uint16_t>(i + 1);
+    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+    indexes[0].KeyFieldCount = 2;
+    indexes[0].KeyFields[0] = 1;
+    indexes[0].KeyFields[1] = 2;
+    indexes[0].KeyUnique = true;
+    TDataCursor& cursor = TDataCursor::Create(*Directory);
+    cursor.SetTableName("lines");
+    cursor.SetExclusive(true);
+    cursor.CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 3, fields, 0,
+                       indexes, true);
+    // Written in shuffled order, so the file's order is not the key's.
+    std::vector<std::pair<std::int32_t, std::int32_t>> keys;
+    for (std::int32_t group = 0; group < kGroups; ++group)
+      for (std::int32_t line = 1; line <= LinesOf(group); ++line) keys.emplace_back(group, line);
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+    std::vector<std::uint8_t> record(cursor.RecordSize());
+    for (const auto& [group, line] : keys) {
+      cursor.InitRecord(record.data());
+      cursor.PutField(1, record.data(), &group);
+      cursor.PutField(2, record.data(), &line);
+      std::array<char, 21> name{};
+      std::snprintf(name.data(), name.size(), "n-%d-%d", group, line);
+      cursor.PutField(3, record.data(), name.data());
+      cursor.AppendRecord(record.data());
+    }
+    cursor.Destroy();
+  }
+
+  void TearDown() override {
+    SetCacheMissHook(nullptr);
+    CursorFolderTest::TearDown();
+  }
+
+  TDataCursor& Open() {
+    TDataCursor& cursor = TDataCursor::Create(*Directory);
+    cursor.SetTableName("lines");
+    cursor.OpenCursor();
+    return cursor;
+  }
+
+  static std::vector<std::uint8_t> Sought(TDataCursor& Cursor, std::int32_t Group) {
+    std::vector<std::uint8_t> record(Cursor.RecordSize());
+    Cursor.InitRecord(record.data());
+    Cursor.PutField(1, record.data(), &Group);
+    return record;
+  }
+
+  static TLine LineOf(TDataCursor& Cursor, const std::uint8_t* Record) {
+    TLine line;
+    bool blank = false;
+    Cursor.GetField(1, Record, &line.Group, blank);
+    Cursor.GetField(2, Record, &line.Line, blank);
+    std::array<char, 22> name{};
+    Cursor.GetField(3, Record, name.data(), blank);
+    line.Name = name.data();
+    return line;
+  }
+
+  static std::vector<TLine> RunLines(TDataCursor& Cursor, const std::vector<std::uint8_t>& Run) {
+    std::vector<TLine> lines;
+    for (std::size_t at = 0; at < Run.size(); at += Cursor.RecordSize()) lines.push_back(LineOf(Cursor, &Run[at]));
+    return lines;
+  }
+
+  // Count more steps forward from where Cursor stands.
+  static std::vector<TLine> Steps(TDataCursor& Cursor, int Count) {
+    std::vector<TLine> lines;
+    std::vector<std::uint8_t> record(Cursor.RecordSize());
+    for (int i = 0; i < Count && Cursor.GetNextRecord(record.data()) == 0; ++i)
+      lines.push_back(LineOf(Cursor, record.data()));
+    return lines;
+  }
+};
+
+TEST_F(CursorKeyRunsTest, ARunGivesWhatTheStepsGiveAndLeavesTheCursorOnItsLastRecord) {
+  TDataCursor& stepping = Open();
+  TDataCursor& running = Open();
+  std::vector<std::uint8_t> landed(stepping.RecordSize());
+  std::vector<std::uint8_t> landed_run(stepping.RecordSize());
+  std::vector<std::uint8_t> run;
+  int ended_on_another_group = 0;
+  int ended_at_leaf_end = 0;
+  // Groups past the last and one below the first land at the ends.
+  for (std::int32_t group = -1; group <= kGroups; ++group) {
+    const std::vector<std::uint8_t> sought = Sought(stepping, group);
+    const bool found = stepping.Find(false, sought.data(), 1, true, 0, landed.data());
+    EXPECT_EQ(running.FindWithRun(sought.data(), 1, landed_run.data(), run), found) << group;
+    ASSERT_EQ(LineOf(stepping, landed.data()), LineOf(running, landed_run.data())) << group;
+    ASSERT_EQ(run.size() % running.RecordSize(), 0u);
+    const std::vector<TLine> lines = RunLines(running, run);
+    const std::vector<TLine> steps = Steps(stepping, static_cast<int>(lines.size()));
+    ASSERT_EQ(lines, steps) << group;
+    EXPECT_EQ(running.RecordNumber(), stepping.RecordNumber()) << group;
+    if (!lines.empty()) {
+      // The cursor stands on the run's last record.
+      std::vector<std::uint8_t> current(running.RecordSize());
+      ASSERT_EQ(running.GetCurrentRecord(current.data(), false), 0);
+      EXPECT_EQ(LineOf(running, current.data()), lines.back());
+      if (lines.back().Group != group)
+        ++ended_on_another_group;
+      else
+        ++ended_at_leaf_end;
+      // Every line of the run but the last has the sought group.
+      for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].Group, group);
+    }
+    // Steps on, both ways, from there.
+    EXPECT_EQ(Steps(running, 5), Steps(stepping, 5)) << group;
+    std::vector<std::uint8_t> a(running.RecordSize());
+    std::vector<std::uint8_t> b(running.RecordSize());
+    const std::uint16_t code = running.GetPriorRecord(a.data());
+    ASSERT_EQ(code, stepping.GetPriorRecord(b.data()));
+    if (code == 0) {
+      EXPECT_EQ(LineOf(running, a.data()), LineOf(stepping, b.data())) << group;
+    }
+  }
+  EXPECT_GT(ended_on_another_group, kGroups / 2);
+  EXPECT_GT(ended_at_leaf_end, 0);
+  stepping.Destroy();
+  running.Destroy();
+}
+
+TEST_F(CursorKeyRunsTest, UnderARangeOrWithTheWholeKeyThereIsNoRun) {
+  TDataCursor& cursor = Open();
+  std::vector<std::uint8_t> landed(cursor.RecordSize());
+  std::vector<std::uint8_t> run(1, 0);
+  std::vector<std::uint8_t> low = Sought(cursor, 10);
+  std::vector<std::uint8_t> high = Sought(cursor, 30);
+  cursor.SetRange(false, low.data(), 1, high.data(), 1);
+  std::vector<std::uint8_t> sought = Sought(cursor, 20);
+  EXPECT_TRUE(cursor.FindWithRun(sought.data(), 1, landed.data(), run));
+  EXPECT_TRUE(run.empty());
+  EXPECT_EQ(LineOf(cursor, landed.data()), (TLine{20, 1, "n-20-1"}));
+  EXPECT_EQ(Steps(cursor, 1), (std::vector<TLine>{{20, 2, "n-20-2"}}));
+  cursor.ResetRange();
+  // The whole of a unique key matches one record: nothing follows it.
+  const std::int32_t line = 3;
+  cursor.PutField(2, sought.data(), &line);
+  run.assign(1, 0);
+  EXPECT_TRUE(cursor.FindWithRun(sought.data(), 2, landed.data(), run));
+  EXPECT_TRUE(run.empty());
+  EXPECT_EQ(LineOf(cursor, landed.data()), (TLine{20, 3, "n-20-3"}));
+  cursor.Destroy();
+}
+
+// Another session renames every line of group 20 while a run's fetch has
+// missed the cache and is about to check for changes: that fetch sees the
+// commit, the run ends before it, and the steps from there read new names.
+TDataDirectory* Renamer = nullptr;
+int ChecksBeforeRename = 0;
+void RenameGroupOnce() {
+  if (Renamer == nullptr || --ChecksBeforeRename != 0) return;
+  TDataDirectory& other = *Renamer;
+  Renamer = nullptr;
+  TDataCursor& cursor = TDataCursor::Create(other);
+  cursor.SetTableName("lines");
+  cursor.OpenCursor();
+  std::vector<std::uint8_t> record(cursor.RecordSize());
+  other.StartTransaction(false);
+  cursor.SetToBegin();
+  while (cursor.GetNextRecord(record.data()) == 0) {
+    std::int32_t group = -1;
+    bool blank = false;
+    cursor.GetField(1, record.data(), &group, blank);
+    if (group != 20) continue;
+    ASSERT_EQ(cursor.GetCurrentRecord(record.data(), true), 0);
+    std::array<char, 21> name{};
+    std::strcpy(name.data(), "new");
+    cursor.PutField(3, record.data(), name.data());
+    cursor.ModifyRecord(record.data());
+  }
+  other.CommitTransaction(false, true, false);
+  cursor.Destroy();
+}
+
+TEST_F(CursorKeyRunsTest, ACommitMetByARunsFetchEndsTheRunBeforeIt) {
+  TDataSession other_session(GetDataEngine());
+  TDataDirectory other(other_session, "shop", Folder);
+  TDataCursor& cursor = Open();
+  ASSERT_LT(cursor.DataTable()->DataFile().BufferCapacity(), 300);
+  std::vector<std::uint8_t> landed(cursor.RecordSize());
+  std::vector<std::uint8_t> run;
+  const std::vector<std::uint8_t> sought = Sought(cursor, 20);
+  // Group 0's 300 lines push group 20's records out of the cache.
+  const std::vector<std::uint8_t> first = Sought(cursor, 0);
+  cursor.FindWithRun(first.data(), 1, landed.data(), run);
+  Steps(cursor, 400);
+  Renamer = &other;
+  ChecksBeforeRename = 3;
+  SetCacheMissHook(&RenameGroupOnce);
+  cursor.FindWithRun(sought.data(), 1, landed.data(), run);
+  SetCacheMissHook(nullptr);
+  ASSERT_EQ(Renamer, nullptr) << "the commit came";
+  std::vector<TLine> lines = {LineOf(cursor, landed.data())};
+  for (const TLine& line : RunLines(cursor, run)) lines.push_back(line);
+  const std::size_t before_steps = lines.size();
+  for (const TLine& line : Steps(cursor, 300))
+    if (line.Group == 20) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 300u);
+  // Old names up to the fetch that met the commit, new ones from there.
+  std::size_t renamed_from = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].Line, static_cast<std::int32_t>(i + 1));
+    if (renamed_from == lines.size() && lines[i].Name == "new") renamed_from = i;
+    EXPECT_EQ(lines[i].Name, i >= renamed_from ? "new" : "n-20-" + std::to_string(i + 1)) << i;
+  }
+  EXPECT_GE(renamed_from, 1u);
+  EXPECT_LE(renamed_from, before_steps);
+  cursor.Destroy();
+}
+
+}  // namespace
+}  // namespace rovida
