@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/core/runtime/data_engine.h"
@@ -19,6 +20,7 @@
 #include "engine/cursor/filters/filter_expression_services.h"
 #include "engine/cursor/filters/stored_comparison.h"
 #include "engine/cursor/filters/stored_text_comparison.h"
+#include "engine/cursor/filters/viewed_run.h"
 
 namespace rovida {
 
@@ -295,6 +297,8 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
   // without a copy of each record.
   TStoredComparison comparison;
   const bool compared = Callback == nullptr && Tree != nullptr && comparison.Prepare(*this, *Tree);
+  const bool by_bytes_fits =
+      compared && comparison.ReadsUpTo() <= std::min<std::int32_t>(FDataTable->RecordLength(), FRecordSize);
   // Whether the last record answered went by the bytes.
   bool by_bytes = false;
   std::vector<std::uint8_t> record;
@@ -333,6 +337,14 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
     if (number > run_last) {
       const std::int32_t end =
           FilterRunEnd(number, std::min(Bitmap.NumOfBits(), PhysicalRecordsUsed()), visits);
+      // Every slot of a run compared by its bytes: in place in the view
+      // where it can be, without copying the run out first.
+      if (end > number && !candidates_only && by_bytes_fits &&
+          CompareViewedRun(FDataTable->DataFile(), comparison, number, end, Bitmap, by_bytes)) {
+        for (; number < end; ++number) count_visit();
+        count_visit();
+        continue;
+      }
       if (end > number) {
         if (ReadFilterRun(number, end - number + 1, run)) {
           run_first = number;
@@ -390,16 +402,18 @@ bool TDataCursor::EvaluateFilterRecord(std::uint8_t* RecordBuffer, std::int32_t 
                                        pFilterFunction Callback, std::int32_t ClientData,
                                        TExpToken* Tree, TRecordsBitmap& Bitmap) {
   bool result = true;
-  TStoredComparison comparison;
-  TStoredTextComparison text_comparison;
+  // Each walk step checks its record again: only the kind of comparison
+  // the tree is gets made.
+  std::optional<TStoredComparison> comparison;
+  std::optional<TStoredTextComparison> text_comparison;
   if (Callback != nullptr) {
     result = Callback(ClientData, FRecordSize, RecordBuffer, RecordNumber);
-  } else if (Tree != nullptr && comparison.Prepare(*this, *Tree)) {
-    result = comparison.Holds(RecordBuffer);
-    comparison.SettleNodes();
-  } else if (Tree != nullptr && text_comparison.Prepare(*this, *Tree, FLocaleID)) {
-    result = text_comparison.Holds(RecordBuffer);
-    text_comparison.SettleNodes();
+  } else if (Tree != nullptr && comparison.emplace().Prepare(*this, *Tree)) {
+    result = comparison->Holds(RecordBuffer);
+    comparison->SettleNodes();
+  } else if (Tree != nullptr && text_comparison.emplace().Prepare(*this, *Tree, FLocaleID)) {
+    result = text_comparison->Holds(RecordBuffer);
+    text_comparison->SettleNodes();
   } else if (Tree != nullptr) {
     TFilterExpressionServices* services = FilterExpressionServices();
     if (services == nullptr) {
