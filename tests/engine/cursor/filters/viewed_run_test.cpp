@@ -6,60 +6,28 @@
 // change is never viewed.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstring>
 #include <vector>
 
-#include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "tests/engine/cursor/filters/code_table_fixture.h"
 #include "engine/cursor/filters/data_filter.h"
 #include "engine/cursor/filters/viewed_run.h"
-#include "engine/sql/cursor_expression_services.h"
 
 namespace rovida {
 namespace {
 
-using testing_support::CursorFolderTest;
-using testing_support::MakeField;
+using testing_support::CodeTableTest;
 
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::int32_t kRows = 3000;
 std::int32_t QtyOf(std::int32_t Code) { return (Code * 37) % 100; }
 
-class ViewedRunTest : public CursorFolderTest {
+class ViewedRunTest : public CodeTableTest {
  protected:
   void SetUp() override {
-    CursorFolderTest::SetUp();
-    InstallCursorExpressionServices();
-    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger), MakeField("Qty", kDataTypeInteger)};
-    fields[0].FieldNum = 1;
-    fields[1].FieldNum = 2;
-    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[0].KeyFields[0] = 1;
-    indexes[0].KeyFieldCount = 1;
-    indexes[0].KeyUnique = true;
-    TDataCursor& cursor = TDataCursor::Create(*Directory);
-    cursor.SetTableName("stock");
-    cursor.SetExclusive(true);
-    cursor.CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 2,
-                       fields, 0, indexes, true);
-    Bytes record(cursor.RecordSize());
-    for (std::int32_t code = 1; code <= kRows; ++code) {
-      cursor.InitRecord(record.data());
-      const std::int32_t qty = QtyOf(code);
-      cursor.PutField(1, record.data(), &code);
-      cursor.PutField(2, record.data(), &qty);
-      cursor.AppendRecord(record.data());
-    }
-    cursor.Destroy();
-  }
-
-  TDataCursor& Open(bool Exclusive) {
-    TDataCursor& cursor = TDataCursor::Create(*Directory);
-    cursor.SetTableName("stock");
-    cursor.SetExclusive(Exclusive);
-    cursor.OpenCursor();
-    return cursor;
+    CodeTableTest::SetUp();
+    CreateCodeTable("stock", "Qty", "", kRows, QtyOf);
   }
 
   // The codes the filter shows, and that its count agrees.
