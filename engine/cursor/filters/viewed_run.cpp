@@ -30,6 +30,9 @@ TViewedRun::TViewedRun(TDataFile& File, std::int32_t First, std::int32_t Count) 
 
 bool CompareViewedRun(TDataFile& File, TStoredComparison& Comparison, std::int32_t First, std::int32_t Last,
                       TRecordsBitmap& Bitmap, bool& ByBytes) {
+  // A table its cache holds whole is read from the cache, where the
+  // records lie close together, rather than page by page from the file.
+  if (File.BufferCount() >= File.IOBlocksUsed()) return false;
   const TViewedRun run(File, First, Last - First + 1);
   const std::uint8_t* image = run.Bytes();
   if (image == nullptr) return false;

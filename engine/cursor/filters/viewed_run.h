@@ -38,7 +38,8 @@ class TViewedRun {
 // Records First .. Last of File compared by their bytes in place in the
 // view: the bit of each that is free or fails Comparison is cleared in
 // Bitmap; ByBytes is set once a record was compared. False (nothing done)
-// where the run must be copied out instead.
+// where the run must be copied out instead, or where the cache holds
+// every record of the table.
 bool CompareViewedRun(TDataFile& File, TStoredComparison& Comparison, std::int32_t First, std::int32_t Last,
                       TRecordsBitmap& Bitmap, bool& ByBytes);
 

@@ -128,6 +128,8 @@ TEST_F(ViewedRunTest, FullScansAnswerChangesStillInTheCacheAndAfterTheyAreWritte
   for (const bool exclusive : {true, false}) {
     SCOPED_TRACE(exclusive ? "viewed" : "shared");
     TDataCursor& cursor = Open(exclusive);
+    // A cache that holds the table whole answers the scan itself.
+    ASSERT_LT(cursor.DataTable()->DataFile().BufferCapacity(), kRows);
     ASSERT_EQ(Shown(cursor, "Qty < 5"), expected());
     Directory->StartTransaction(false);
     for (const auto& [code, value] : exclusive ? viewed_changes : shared_changes) {
