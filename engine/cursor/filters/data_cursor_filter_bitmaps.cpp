@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "engine/core/runtime/data_engine.h"
@@ -402,18 +401,16 @@ bool TDataCursor::EvaluateFilterRecord(std::uint8_t* RecordBuffer, std::int32_t 
                                        pFilterFunction Callback, std::int32_t ClientData,
                                        TExpToken* Tree, TRecordsBitmap& Bitmap) {
   bool result = true;
-  // Each walk step checks its record again: only the kind of comparison
-  // the tree is gets made.
-  std::optional<TStoredComparison> comparison;
-  std::optional<TStoredTextComparison> text_comparison;
+  TStoredComparison comparison;
+  TStoredTextComparison text_comparison;
   if (Callback != nullptr) {
     result = Callback(ClientData, FRecordSize, RecordBuffer, RecordNumber);
-  } else if (Tree != nullptr && comparison.emplace().Prepare(*this, *Tree)) {
-    result = comparison->Holds(RecordBuffer);
-    comparison->SettleNodes();
-  } else if (Tree != nullptr && text_comparison.emplace().Prepare(*this, *Tree, FLocaleID)) {
-    result = text_comparison->Holds(RecordBuffer);
-    text_comparison->SettleNodes();
+  } else if (Tree != nullptr && comparison.Prepare(*this, *Tree)) {
+    result = comparison.Holds(RecordBuffer);
+    comparison.SettleNodes();
+  } else if (Tree != nullptr && text_comparison.Prepare(*this, *Tree, FLocaleID)) {
+    result = text_comparison.Holds(RecordBuffer);
+    text_comparison.SettleNodes();
   } else if (Tree != nullptr) {
     TFilterExpressionServices* services = FilterExpressionServices();
     if (services == nullptr) {
