@@ -19,6 +19,7 @@
 #include "engine/cursor/filters/filter_expression_services.h"
 #include "engine/cursor/filters/stored_comparison.h"
 #include "engine/cursor/filters/stored_text_comparison.h"
+#include "engine/cursor/filters/viewed_run.h"
 
 namespace rovida {
 
@@ -295,6 +296,8 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
   // without a copy of each record.
   TStoredComparison comparison;
   const bool compared = Callback == nullptr && Tree != nullptr && comparison.Prepare(*this, *Tree);
+  const bool by_bytes_fits =
+      compared && comparison.ReadsUpTo() <= std::min<std::int32_t>(FDataTable->RecordLength(), FRecordSize);
   // Whether the last record answered went by the bytes.
   bool by_bytes = false;
   std::vector<std::uint8_t> record;
@@ -333,6 +336,14 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
     if (number > run_last) {
       const std::int32_t end =
           FilterRunEnd(number, std::min(Bitmap.NumOfBits(), PhysicalRecordsUsed()), visits);
+      // Every slot of a run compared by its bytes: in place in the view
+      // where it can be, without copying the run out first.
+      if (end > number && !candidates_only && by_bytes_fits &&
+          CompareViewedRun(FDataTable->DataFile(), comparison, number, end, Bitmap, by_bytes)) {
+        for (; number < end; ++number) count_visit();
+        count_visit();
+        continue;
+      }
       if (end > number) {
         if (ReadFilterRun(number, end - number + 1, run)) {
           run_first = number;

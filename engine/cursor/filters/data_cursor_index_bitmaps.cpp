@@ -131,8 +131,11 @@ void TDataCursor::BuildFilterBitmap(TRecordsBitmap& Bitmap, TExpToken* NextToken
         by_records();
         return;
       }
-      TRecordsBitmap result;
-      result.SetNumOfBits(Bitmap.NumOfBits());
+      // Unrestricted, the scan marks the bitmap itself (each scan clears
+      // what it marks first): no second bitmap to fill and copy over.
+      TRecordsBitmap separate;
+      if (restricted) separate.SetNumOfBits(Bitmap.NumOfBits());
+      TRecordsBitmap& result = restricted ? separate : Bitmap;
       bool scanned = false;
       {
         TIndexPositionHold hold(*this);
@@ -162,7 +165,7 @@ void TDataCursor::BuildFilterBitmap(TRecordsBitmap& Bitmap, TExpToken* NextToken
         by_records();
         return;
       }
-      keep_inside(result);
+      if (restricted) keep_inside(result);
       return;
     }
     default:

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
-#include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "tests/engine/cursor/filters/code_table_fixture.h"
 #include "engine/core/storage/index_file.h"
 #include "engine/cursor/filters/block_prefetch.h"
 #include "engine/cursor/filters/data_filter.h"
@@ -16,49 +15,17 @@
 namespace rovida {
 namespace {
 
-using testing_support::CursorFolderTest;
-using testing_support::MakeField;
-using testing_support::MakeIndex;
+using testing_support::CodeTableTest;
 
 constexpr std::int32_t kRows = 3000;
 // Groups spread over the file: five records each, far apart.
 std::int32_t GroupOf(std::int32_t Code) { return (Code * 1237) % 600; }
 
-class BlockPrefetchTest : public CursorFolderTest {
+class BlockPrefetchTest : public CodeTableTest {
  protected:
   void SetUp() override {
-    CursorFolderTest::SetUp();
-    InstallCursorExpressionServices();
-    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger), MakeField("Grp", kDataTypeInteger)};
-    fields[0].FieldNum = 1;
-    fields[1].FieldNum = 2;
-    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[0].KeyFields[0] = 1;
-    indexes[0].KeyFieldCount = 1;
-    indexes[0].KeyUnique = true;
-    indexes[1] = MakeIndex("ByGrp", 2, false);
-    TDataCursor& cursor = TDataCursor::Create(*Directory);
-    cursor.SetTableName("items");
-    cursor.SetExclusive(true);
-    cursor.CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 2,
-                       fields, 1, indexes, true);
-    std::vector<std::uint8_t> record(cursor.RecordSize());
-    for (std::int32_t code = 1; code <= kRows; ++code) {
-      cursor.InitRecord(record.data());
-      const std::int32_t group = GroupOf(code);
-      cursor.PutField(1, record.data(), &code);
-      cursor.PutField(2, record.data(), &group);
-      cursor.AppendRecord(record.data());
-    }
-    cursor.Destroy();
-  }
-
-  TDataCursor& Open(bool Exclusive) {
-    TDataCursor& cursor = TDataCursor::Create(*Directory);
-    cursor.SetTableName("items");
-    cursor.SetExclusive(Exclusive);
-    cursor.OpenCursor();
-    return cursor;
+    CodeTableTest::SetUp();
+    CreateCodeTable("items", "Grp", "ByGrp", kRows, GroupOf);
   }
 
   // The codes Cursor shows from one end to the other, with the logical
