@@ -97,13 +97,14 @@ TEST_F(ScatteredReads, EveryPieceHoldsWhatAReadCallReadsThere) {
   EXPECT_TRUE(ReadPhysicalFileSlices(Handle, nullptr, 0));
 }
 
-// A closed handle, or a piece the system refuses, fails as a read call.
+// A handle that is no file's, or a piece the system refuses, fails as a
+// read call.
 TEST_F(ScatteredReads, AFailedPieceIsToldAsAReadCallTellsIt) {
   std::vector<std::uint8_t> bytes(64);
   std::vector<TReadSlice> slices = {{0, bytes.data(), 32, 0}, {40, bytes.data() + 32, 32, 0}};
-  ASSERT_TRUE(ClosePhysicalFile(Handle));
-  const TFileHandle closed = Handle;
-  Handle = kInvalidFileHandle;
+  // A number no file of this process holds (a closed one could be taken
+  // again by the ring itself).
+  const TFileHandle closed = 1 << 20;
   EXPECT_FALSE(ReadPhysicalFileSlices(closed, slices.data(), slices.size()));
   EXPECT_EQ(slices[0].Got, -1);
   EXPECT_EQ(slices[1].Got, -1);
