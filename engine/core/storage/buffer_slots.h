@@ -1,8 +1,10 @@
 // TBufferSlots: the cached blocks of a file by block number. Blocks are
-// numbered densely from 1, so those up to the file's size sit in a vector
-// indexed by number and a hit costs one load instead of a hash probe that
+// numbered densely from 1, so those up to the file's size sit in slots
+// indexed by number and a hit costs two loads instead of a hash probe that
 // misses the processor cache on a large table; a number far past the file
-// (a damaged pointer) goes to a map instead of growing the vector.
+// (a damaged pointer) goes to a map instead of growing the slots. The
+// slots come in chunks of 4,096: a file growing by a million blocks in one
+// transaction adds chunks, and never moves more than one chunk's slots.
 #pragma once
 
 #include <algorithm>
@@ -20,7 +22,7 @@ class TBufferSlots {
   std::size_t size() const noexcept { return FCount; }
 
   TBuffer* Find(std::int32_t Number) const noexcept {
-    if (Number >= 0 && static_cast<std::size_t>(Number) < FDense.size()) return FDense[static_cast<std::size_t>(Number)].get();
+    if (const std::unique_ptr<TBuffer>* slot = Slot(Number)) return slot->get();
     if (FSparse.empty()) return nullptr;
     const auto it = FSparse.find(Number);
     return it == FSparse.end() ? nullptr : it->second.get();
@@ -28,15 +30,14 @@ class TBufferSlots {
 
   // Asks the processor for the slot of Number ahead of a look-up.
   void Prefetch(std::int32_t Number) const noexcept {
-    if (Number >= 0 && static_cast<std::size_t>(Number) < FDense.size())
-      __builtin_prefetch(&FDense[static_cast<std::size_t>(Number)]);
+    if (const std::unique_ptr<TBuffer>* slot = Slot(Number)) __builtin_prefetch(slot);
   }
 
   // Nothing when the number holds no buffer.
   std::unique_ptr<TBuffer> Take(std::int32_t Number) noexcept {
     std::unique_ptr<TBuffer> taken;
-    if (Number >= 0 && static_cast<std::size_t>(Number) < FDense.size()) {
-      taken = std::move(FDense[static_cast<std::size_t>(Number)]);
+    if (std::unique_ptr<TBuffer>* slot = Slot(Number)) {
+      taken = std::move(*slot);
     } else if (const auto it = FSparse.find(Number); it != FSparse.end()) {
       taken = std::move(it->second);
       FSparse.erase(it);
@@ -46,50 +47,75 @@ class TBufferSlots {
   }
 
   // Keeps the buffer already there, as a map's emplace does. Numbers up to
-  // DenseLimit (about the file's block count) go to the vector.
+  // DenseLimit (about the file's block count), and any number the slots
+  // cover already, go to the slots.
   void Put(std::int32_t Number, std::unique_ptr<TBuffer> Buffer, std::int32_t DenseLimit) {
-    if (Number >= 0 && Number <= DenseLimit) {
-      if (static_cast<std::size_t>(Number) >= FDense.size()) {
-        // Blocks move from the map once the file has grown past them.
-        FDense.resize(std::max(static_cast<std::size_t>(Number) + 1, FDense.size() + FDense.size() / 2));
-        for (auto it = FSparse.begin(); it != FSparse.end();) {
-          if (it->first >= 0 && static_cast<std::size_t>(it->first) < FDense.size()) {
-            FDense[static_cast<std::size_t>(it->first)] = std::move(it->second);
-            it = FSparse.erase(it);
-          } else {
-            ++it;
-          }
-        }
-      }
-      if (static_cast<std::size_t>(Number) < FDense.size()) {
-        auto& slot = FDense[static_cast<std::size_t>(Number)];
-        if (slot) return;
-        slot = std::move(Buffer);
-        ++FCount;
-        return;
-      }
+    std::unique_ptr<TBuffer>* slot = Slot(Number);
+    if (slot == nullptr && Number >= 0 && Number <= DenseLimit) slot = &Cover(Number);
+    if (slot == nullptr) {
+      if (FSparse.emplace(Number, std::move(Buffer)).second) ++FCount;
+      return;
     }
-    if (FSparse.emplace(Number, std::move(Buffer)).second) ++FCount;
+    if (*slot) return;
+    *slot = std::move(Buffer);
+    ++FCount;
   }
 
   // Empties the slots; buffers still held by a caller move to Held, so
   // the caller's pointer stays good until it releases the buffer.
   void clear(std::vector<std::unique_ptr<TBuffer>>& Held) {
-    for (auto& slot : FDense)
-      if (slot && slot->UseCount() > 0) Held.push_back(std::move(slot));
+    for (auto& chunk : FChunks)
+      for (auto& slot : chunk)
+        if (slot && slot->UseCount() > 0) Held.push_back(std::move(slot));
     for (auto& [number, buffer] : FSparse)
       if (buffer->UseCount() > 0) Held.push_back(std::move(buffer));
     clear();
   }
 
+  // The slots stay for the next blocks, as a vector keeps its capacity.
   void clear() noexcept {
-    FDense.clear();
+    for (auto& chunk : FChunks)
+      for (auto& slot : chunk) slot.reset();
     FSparse.clear();
     FCount = 0;
   }
 
  private:
-  std::vector<std::unique_ptr<TBuffer>> FDense;
+  // The first chunk grows as the file does, so that a small file (a
+  // query's result) keeps a few slots; the others come whole.
+  static constexpr std::size_t kChunkBits = 12;
+  static constexpr std::size_t kChunkSlots = std::size_t{1} << kChunkBits;
+  using TChunk = std::vector<std::unique_ptr<TBuffer>>;
+
+  // The slot of Number where the slots cover it, else nullptr.
+  std::unique_ptr<TBuffer>* Slot(std::int32_t Number) const noexcept {
+    if (Number < 0) return nullptr;
+    const std::size_t chunk = static_cast<std::size_t>(Number) >> kChunkBits;
+    const std::size_t slot = static_cast<std::size_t>(Number) & (kChunkSlots - 1);
+    if (chunk >= FChunks.size() || slot >= FChunks[chunk].size()) return nullptr;
+    return const_cast<std::unique_ptr<TBuffer>*>(&FChunks[chunk][slot]);
+  }
+
+  // Grows the slots to cover Number (not negative) and answers its slot.
+  std::unique_ptr<TBuffer>& Cover(std::int32_t Number) {
+    const std::size_t chunk = static_cast<std::size_t>(Number) >> kChunkBits;
+    if (chunk >= FChunks.size()) FChunks.resize(chunk + 1);
+    TChunk& held = FChunks[chunk];
+    const std::size_t needed = (static_cast<std::size_t>(Number) & (kChunkSlots - 1)) + 1;
+    held.resize(chunk > 0 ? kChunkSlots : std::min(kChunkSlots, std::max(needed, held.size() + held.size() / 2)));
+    // Blocks move from the map once the file has grown past them.
+    for (auto it = FSparse.begin(); it != FSparse.end();) {
+      if (std::unique_ptr<TBuffer>* slot = Slot(it->first)) {
+        *slot = std::move(it->second);
+        it = FSparse.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return *Slot(Number);
+  }
+
+  std::vector<TChunk> FChunks;
   std::unordered_map<std::int32_t, std::unique_ptr<TBuffer>> FSparse;
   std::size_t FCount = 0;
 };

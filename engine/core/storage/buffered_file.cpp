@@ -8,6 +8,7 @@
 
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
+#include "engine/core/os/scattered_reads.h"
 
 namespace rovida {
 
@@ -646,13 +647,56 @@ bool TBufferedFile::ReadScattered(std::int32_t DefinitionPos, std::int32_t Buffe
   // Each block is read as a miss of its own would read it; the check
   // after the last one covers them all, as it covers a run.
   bool whole = true;
-  for (std::int32_t i = 0; i < count; ++i)
-    whole = ReadRun(BlockPosition(number_at(i)), block_size, slice(i), CheckAfter) == block_size && whole;
+  if (ReadsSlicesAtOnce()) {
+    std::array<TReadSlice, kMaxUpcoming + 1> slices{};
+    for (std::int32_t i = 0; i < count; ++i)
+      slices[static_cast<std::size_t>(i)] = {BlockPosition(number_at(i)), slice(i), block_size, 0};
+    whole = ReadSlices(slices.data(), count, CheckAfter);
+  } else {
+    for (std::int32_t i = 0; i < count; ++i)
+      whole = ReadRun(BlockPosition(number_at(i)), block_size, slice(i), CheckAfter) == block_size && whole;
+  }
   if (CheckAfter && ((!whole && !ShortReadIsNormal()) || !FDataTable.MissReadIsCurrent(DataCursor)))
     return false;
   // The block asked for is entered last, so it ends at the head.
   for (std::int32_t i = count - 1; i >= 0; --i) BufferToGet = TakeInBlock(DefinitionPos, number_at(i), slice(i));
   return true;
+}
+
+bool TBufferedFile::ReadsSlicesAtOnce() const {
+  // A file the view shows is read without system calls already.
+  return !InMemory() && IsOpen() && FBaseFile != nullptr && FBaseFile->SystemHandle() >= 0 &&
+         !FBaseFile->Exclusive() && !FBaseFile->Temporary();
+}
+
+bool TBufferedFile::ReadSlices(TReadSlice* Slices, std::int32_t Count, bool AnyLength) {
+  const bool allow_short = AnyLength || ShortReadIsNormal();
+  const auto pieces = static_cast<std::size_t>(Count);
+  {
+    TFileStep step(*this);
+    ReadPhysicalFileSlices(FBaseFile->SystemHandle(), Slices, pieces);
+    // The file's position ends where the last read would have left it.
+    const TReadSlice& last = Slices[pieces - 1];
+    if (last.Got >= 0 && Seek(last.Offset + last.Got, 0) != last.Offset + last.Got) RaiseFileError(ROVIDA_READERR);
+  }
+  bool whole = true;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    const TReadSlice& slice = Slices[i];
+    auto* bytes = static_cast<std::uint8_t*>(slice.Bytes);
+    ++FSeeks;
+    ++FReads;
+    // As a read of its own: a failure, or a short read where none is
+    // normal, raises.
+    if (slice.Got < 0 || (slice.Got < slice.Count && !allow_short)) RaiseFileError(ROVIDA_READERR);
+    if (slice.Got < slice.Count) {
+      std::memset(bytes + slice.Got, 0, static_cast<std::size_t>(slice.Count - slice.Got));
+      whole = false;
+    } else {
+      KeepReadImage(slice.Offset, bytes, slice.Got);
+    }
+    FTotalReads += slice.Got;
+  }
+  return whole;
 }
 
 // --- writing back ----------------------------------------------------------------

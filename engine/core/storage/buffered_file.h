@@ -26,6 +26,7 @@
 #include "engine/core/storage/disk_images.h"
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/core/os/file_view.h"
+#include "engine/core/os/scattered_reads.h"
 #include "engine/core/runtime/engine_file.h"
 #include "engine/core/base/engine_memory.h"
 
@@ -225,6 +226,13 @@ class TBufferedFile : public TEngineFile {
   // with BufferNum last. False (nothing entered) when they are not current.
   bool ReadScattered(std::int32_t DefinitionPos, std::int32_t BufferNum, TBuffer*& BufferToGet,
                      TDataCursor* DataCursor, bool CheckAfter);
+  // Whether ReadScattered asks the system for its blocks in one batch: a
+  // file other processes share, read by system calls (a viewed file
+  // makes none).
+  bool ReadsSlicesAtOnce() const;
+  // The slices' blocks as ReadRun reads each, in one batch where the
+  // system takes one; true when every block was whole.
+  bool ReadSlices(TReadSlice* Slices, std::int32_t Count, bool AnyLength);
   // How many of the walk's next blocks a miss of BufferNum reads along
   // (into FUpcoming), or 0: only a walk's third miss and later in one
   // direction, more with each miss, never past the file's blocks.

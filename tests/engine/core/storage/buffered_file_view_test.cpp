@@ -115,6 +115,73 @@ TEST_F(BufferedFileView, ASharedFileReadsBlocksByTheSystemAndViewsOnlyItsHeader)
   EXPECT_FALSE(file_.ReadFromDisk(file_.BlockPosition(kBlocks + 1), TBlockFile::kBlockSize, block));
 }
 
+// A walk's misses in a shared file read the blocks it reaches next in one
+// batch of reads: each block as its own read would give it (counted as
+// one), a block another opener changed as it now stands, and a block past
+// a cut as the zeros of a short read where that is normal, else an error.
+TEST_F(BufferedFileView, ASharedFileReadsAWalksNextBlocksAsReadsOfTheirOwn) {
+  Create(false);
+  file_.MaxBuffers = 100;
+  file_.InitializeBuffers();
+  const auto walk = [&](std::vector<std::int32_t> Numbers) {
+    file_.Walk = std::move(Numbers);
+    std::vector<int> bytes;
+    for (std::size_t at = 0; at < file_.Walk.size(); ++at) {
+      file_.WalkAt = at;
+      TBuffer* buffer = nullptr;
+      EXPECT_TRUE(file_.GetBuffer(nullptr, 0, file_.Walk[at], true, kReadDirectionForward, buffer));
+      bytes.push_back(buffer->Buffer()[0]);
+      EXPECT_EQ(buffer->Buffer()[TBlockFile::kBlockSize - 1], buffer->Buffer()[0]);
+      file_.PutBuffer(buffer);
+    }
+    return bytes;
+  };
+  std::vector<std::int32_t> numbers;
+  std::vector<int> expected;
+  for (std::int32_t i = 0; i < 40; ++i) {
+    numbers.push_back(1 + (i * 37) % kBlocks);
+    expected.push_back(numbers.back() % 256);
+  }
+  // Another opener changes a block the walk reads along, before the walk.
+  const int other = ::open((folder_ / "blocks.dat").c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  const std::vector<std::uint8_t> changed(TBlockFile::kBlockSize, 0xC3);
+  ASSERT_EQ(::pwrite(other, changed.data(), changed.size(), file_.BlockPosition(numbers[20])),
+            static_cast<ssize_t>(changed.size()));
+  expected[20] = 0xC3;
+  EXPECT_EQ(walk(numbers), expected);
+  // As reads of their own: misses at steps 0 and 1 (alone), 2 (8 along),
+  // 11 (16 along) and 28 (the last 11).
+  EXPECT_EQ(file_.Reads(), 40);
+  EXPECT_EQ(file_.Seeks(), 40);
+  EXPECT_EQ(file_.TotalReads(), 40 * TBlockFile::kBlockSize);
+  EXPECT_EQ(file_.CacheMisses(), 5);
+  EXPECT_EQ(file_.ViewReads(), 0);
+
+  // The file cut after block 200, the header still counting 300: blocks
+  // read along past the cut are zeros inside a transaction that wrote the
+  // file, and an error otherwise.
+  ASSERT_EQ(::ftruncate(other, file_.BlockPosition(201)), 0);
+  ::close(other);
+  const std::vector<std::int32_t> past = {10, 20, 30, 250, 40, 260, 50, 270, 60};
+  file_.FreeBuffers();
+  table_.InTrans = true;
+  table_.Written = true;
+  EXPECT_EQ(walk(past), (std::vector<int>{10, 20, 30, 0, 40, 0, 50, 0, 60}));
+  file_.FreeBuffers();
+  table_.InTrans = false;
+  file_.Walk = past;
+  for (std::size_t at = 0; at < 2; ++at) {
+    file_.WalkAt = at;
+    TBuffer* buffer = nullptr;
+    ASSERT_TRUE(file_.GetBuffer(nullptr, 0, past[at], true, kReadDirectionForward, buffer));
+    file_.PutBuffer(buffer);
+  }
+  file_.WalkAt = 2;
+  TBuffer* buffer = nullptr;
+  EXPECT_THROW(file_.GetBuffer(nullptr, 0, past[2], true, kReadDirectionForward, buffer), EROVIDAEngineError);
+}
+
 // A write-back joins dirty blocks less than a page apart into one write
 // when the file is viewed: the blocks between go back as the view shows the
 // file, not cached and unchanged. A shared file writes each run apart.

@@ -1,0 +1,91 @@
+// The cache's slots by block number: numbers up to the file's size in
+// slots, numbers far past it in a map, and every buffer put found again
+// wherever it went.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/storage/buffer_slots.h"
+#include "tests/engine/core/storage/buffered_file_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::TBlockFile;
+using testing_support::TStubTable;
+
+class BufferSlots : public ::testing::Test {
+ protected:
+  // A buffer numbered Number; the pointer stays the caller's to compare.
+  TBuffer* Put(std::int32_t Number, std::int32_t DenseLimit) {
+    auto buffer = std::make_unique<TBuffer>(file_);
+    buffer->SetNumber(Number);
+    TBuffer* at = buffer.get();
+    slots_.Put(Number, std::move(buffer), DenseLimit);
+    return at;
+  }
+
+  TStubTable table_;
+  TBlockFile file_{table_};
+  TBufferSlots slots_;
+};
+
+// Numbers far past the limit go to the map and move to the slots once the
+// file grows past them; a number the slots cover already stays findable
+// when the limit falls below it (a file cut or emptied); a second put of a
+// number keeps the first buffer.
+TEST_F(BufferSlots, EveryBufferPutIsFoundWhereverItWent) {
+  std::vector<std::pair<std::int32_t, TBuffer*>> put;
+  put.emplace_back(9000, Put(9000, 100));
+  put.emplace_back(1, Put(1, 100));
+  put.emplace_back(5000, Put(5000, 10000));
+  put.emplace_back(-3, Put(-3, 100));
+  put.emplace_back(20000, Put(20000, 30000));
+  put.emplace_back(1400, Put(1400, 1000));  // the limit fell below it
+  put.emplace_back(1000001, Put(1000001, 2000));
+  EXPECT_EQ(slots_.size(), put.size());
+  for (const auto& [number, buffer] : put) EXPECT_EQ(slots_.Find(number), buffer) << number;
+  EXPECT_EQ(slots_.Find(2), nullptr);
+  EXPECT_EQ(slots_.Find(8999), nullptr);
+  EXPECT_EQ(slots_.Find(1000000), nullptr);
+
+  auto again = std::make_unique<TBuffer>(file_);
+  slots_.Put(1400, std::move(again), 1000);
+  EXPECT_EQ(slots_.Find(1400), put[5].second);
+  EXPECT_EQ(slots_.size(), put.size());
+
+  // Taken out one by one, from slots and map alike.
+  for (const auto& [number, buffer] : put) {
+    std::unique_ptr<TBuffer> taken = slots_.Take(number);
+    EXPECT_EQ(taken.get(), buffer) << number;
+    EXPECT_EQ(slots_.Find(number), nullptr) << number;
+  }
+  EXPECT_EQ(slots_.size(), 0u);
+  EXPECT_EQ(slots_.Take(5000), nullptr);
+}
+
+// Emptied, the slots hand over the buffers a caller still holds and keep
+// none; numbers put afterwards are found as before.
+TEST_F(BufferSlots, EmptyingHandsOverHeldBuffersOnly) {
+  TBuffer* held = Put(7, 100);
+  held->IncUseCount();
+  TBuffer* far = Put(50000, 100);
+  far->IncUseCount();
+  Put(8, 100);
+  Put(60000, 100);
+  std::vector<std::unique_ptr<TBuffer>> kept;
+  slots_.clear(kept);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].get(), held);
+  EXPECT_EQ(kept[1].get(), far);
+  EXPECT_EQ(slots_.size(), 0u);
+  for (const std::int32_t number : {7, 8, 50000, 60000}) EXPECT_EQ(slots_.Find(number), nullptr) << number;
+  TBuffer* back = Put(8, 100);
+  EXPECT_EQ(slots_.Find(8), back);
+  EXPECT_EQ(slots_.size(), 1u);
+}
+
+}  // namespace
+}  // namespace rovida
