@@ -1,4 +1,4 @@
-// Guard of the B-tree code's record reads: a fetched record goes back to
+// Guard of the cursor's own record reads: a fetched record goes back to
 // the cache on every way out.
 #pragma once
 
@@ -15,6 +15,7 @@ class TRecordHold {
   TRecordHold& operator=(const TRecordHold&) = delete;
   TRecord*& Ref() noexcept { return FRecord; }
   TRecord* get() const noexcept { return FRecord; }
+  TRecord* operator->() const noexcept { return FRecord; }
 
  private:
   TDataCursor& FCursor;

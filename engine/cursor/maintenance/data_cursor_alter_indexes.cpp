@@ -17,6 +17,7 @@
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_index_hold.h"
+#include "engine/cursor/btree/data_cursor_record_hold.h"
 #include "engine/cursor/maintenance/data_cursor_alter_request.h"
 
 namespace rovida {
@@ -24,21 +25,6 @@ namespace rovida {
 namespace {
 
 constexpr std::int32_t kPercentDone = 100;
-
-// A fetched record goes back to the cache on every exit path.
-class TRecordHold {
- public:
-  explicit TRecordHold(TDataCursor& Cursor) noexcept : FCursor(Cursor) {}
-  ~TRecordHold() { FCursor.PutRecordForCursor(FRecord); }
-  TRecordHold(const TRecordHold&) = delete;
-  TRecordHold& operator=(const TRecordHold&) = delete;
-  TRecord*& Ref() noexcept { return FRecord; }
-  TRecord* operator->() const noexcept { return FRecord; }
-
- private:
-  TDataCursor& FCursor;
-  TRecord* FRecord = nullptr;
-};
 
 std::string ErrorIndexName(const TIndexDefinition& Definition, std::int32_t Pos) {
   return Pos == 0 ? std::string("Primary") : Definition.IndexName;
