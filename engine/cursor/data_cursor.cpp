@@ -121,11 +121,8 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
 }
 
 bool TDataCursor::ClosingDiscardsTable(bool FreeIfTemporary) const noexcept {
-  // As the table's close decides: the last use of an exclusive, writable
-  // temporary table outside a transaction drops its buffers.
-  const TDataTable& table = *FDataTable;
-  return FreeIfTemporary && !FSystemOpen && table.Temporary() && table.Exclusive() && !table.ReadOnly() &&
-         table.UseCount() == 1 && !table.InTransaction();
+  // The table's own close rule, for a use the cursor holds.
+  return !FSystemOpen && FDataTable->CloseDiscards(FreeIfTemporary, false);
 }
 
 void TDataCursor::CloseCursor(bool FreeIfTemporary) {

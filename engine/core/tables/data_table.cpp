@@ -284,15 +284,21 @@ void TDataTable::CloseFiles() noexcept {
   close(*FDataFile);
 }
 
+bool TDataTable::CloseDiscards(bool FreeIfTemporary, bool SystemOpen) const {
+  const std::int32_t uses_left = SystemOpen || FUseCount == 0 ? FUseCount : FUseCount - 1;
+  return FreeIfTemporary && FTemporary && FExclusive && !FReadOnly && uses_left == 0 && !InTransaction();
+}
+
 void TDataTable::CloseTable(bool FreeIfTemporary, bool SystemOpen) {
   if (!FIsOpen) return;
+  const bool discards = CloseDiscards(FreeIfTemporary, SystemOpen);
   if (!SystemOpen) DecUseCount();
   if (InTransaction()) return;
   if (FDataDirectory.KeepTablesOpen() && !SystemOpen && !FExclusive) return;
   if (FUseCount > 0) return;
 
   if (FExclusive && !FReadOnly) {
-    if (FTemporary && FreeIfTemporary)
+    if (discards)
       FreeBuffers(true, false, false);
     else
       FlushBuffers(true, false, false, false, false);

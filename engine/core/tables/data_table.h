@@ -153,6 +153,9 @@ class TDataTable final : public TTableFileOwner,
   void AssignTableParams(bool UseTemporaryFlag);
   void OpenTable(bool SystemOpen, bool DoHeaderChecks);
   void CloseTable(bool FreeIfTemporary, bool SystemOpen);
+  // Whether closing one use now (a system open holds none) lets this
+  // exclusive, writable temporary table go with its buffers unwritten.
+  bool CloseDiscards(bool FreeIfTemporary, bool SystemOpen) const;
   // Index definitions: slot 0 the primary index, 1 .. IndexCount the
   // secondary ones, slot 31 the full-text index.
   void CreateTable(std::int32_t NewLocaleID, std::uint16_t NewUserMajorVersion,
