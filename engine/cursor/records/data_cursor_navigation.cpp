@@ -159,8 +159,16 @@ void TDataCursor::RebuildPhysicalBitmap() {
     return;
   }
   FFilterBitmap->ClearBits();
+  // Every slot is read in turn: a miss reads ahead the slots that follow,
+  // not from the cursor's own place over the set being made (which, just
+  // cleared, gave one slot a read: a call to the system for every record).
+  struct TScanEnd {
+    TDataCursor& Cursor;
+    ~TScanEnd() { Cursor.SetScanPosition(0, nullptr); }
+  } scan_end{*this};
   for (std::int32_t Number = 1; Number <= Used; ++Number) {
     TRecord* Record = nullptr;
+    SetScanPosition(Number, nullptr);
     if (!GetRecordCaughtUp(Number, true, 1, Record, false)) continue;
     const bool Active = Record->Status() != kRecordFree;
     PutRecordForCursor(Record);

@@ -19,6 +19,7 @@
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/btree/data_cursor_index_hold.h"
+#include "engine/cursor/btree/data_cursor_record_hold.h"
 #include "engine/cursor/records/record_image.h"
 #include "engine/cursor/records/write_abort.h"
 
@@ -308,17 +309,17 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     if (Number <= 0 || (FBOF && FEOF)) RaiseCursorError(ROVIDA_NOCURRREC);
     // Asked once: a row of a SQL UPDATE copies the image five times.
     const std::size_t Size = PhysicalRecordSize();
-    // The stored image, read fresh under the write lock.
+    // The stored image, read fresh under the write lock. The record stays
+    // held for the write itself, unless a lock is taken in between (its
+    // catch-up may drop the cache's buffers): then it is fetched again.
     TRecordImage Stored(static_cast<std::size_t>(FRecordSize));
-    {
-      TRecord* Record = nullptr;
-      if (!GetRecordCaughtUp(Number, false, 1, Record, true))
-        RaiseCursorError(ROVIDA_KEYORRECDELETED);
-      std::memcpy(Stored.data(), Record->Buffer(), Size);
-      PutRecordForCursor(Record);
-    }
+    TRecordHold Held(*this);
+    if (!GetRecordCaughtUp(Number, false, 1, Held.Ref(), true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
+    std::memcpy(Stored.data(), Held->Buffer(), Size);
     const bool StoredDeleted = GetRecordStatus(Stored.data()) == kRecordFree;
     if (Optimistic && !FExclusive) {
+      PutRecordForCursor(Held.Ref());
+      Held.Ref() = nullptr;
       if (StoredDeleted || !MD5DigestsEqual(GetRecordHash(Last), GetRecordHash(Stored.data())))
         RaiseCursorError(ROVIDA_KEYORRECDELETED);
       LockRecord(Number);
@@ -420,8 +421,10 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         Place.reset();
       }
 
-      TRecord* Slot = nullptr;
-      if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
+      TRecord* Slot = Held.get();
+      Held.Ref() = nullptr;
+      if (Slot == nullptr && !GetRecordCaughtUp(Number, false, 1, Slot, true))
+        RaiseCursorError(ROVIDA_KEYORRECDELETED);
       const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
       std::size_t Replaced = 0;
       bool WordsUpdated = false;
@@ -553,14 +556,11 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
     LockRecord(Number);
     try {
       const std::size_t Size = PhysicalRecordSize();
+      // The record stays held from this read to its removal.
       TRecordImage Stored(static_cast<std::size_t>(FRecordSize));
-      {
-        TRecord* Record = nullptr;
-        if (!GetRecordCaughtUp(Number, false, 1, Record, true))
-          RaiseCursorError(ROVIDA_KEYORRECDELETED);
-        std::memcpy(Stored.data(), Record->Buffer(), Size);
-        PutRecordForCursor(Record);
-      }
+      TRecordHold Held(*this);
+      if (!GetRecordCaughtUp(Number, false, 1, Held.Ref(), true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
+      std::memcpy(Stored.data(), Held->Buffer(), Size);
       if (GetRecordStatus(Stored.data()) == kRecordFree ||
           (!FExclusive && !MD5DigestsEqual(GetRecordHash(RecordBuffer), GetRecordHash(Stored.data()))))
         RaiseCursorError(ROVIDA_KEYORRECDELETED);
@@ -583,8 +583,8 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
           GetKeyValues(Stored.data(), Keys[At].data());
           if (!FindKeyPath(Keys[At].data(), Keys.Path(At))) RaiseCursorError(ROVIDA_INDEXCORRUPT);
         }
-        TRecord* Slot = nullptr;
-        if (!GetRecordCaughtUp(Number, false, 1, Slot, true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
+        TRecord* Slot = Held.get();
+        Held.Ref() = nullptr;
         std::int32_t Removed = 0;
         bool Uncounted = false;
         bool WordsRemoved = false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "engine/core/storage/buffer.h"
 #include "engine/core/storage/index_file.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/sql/cursor_expression_services.h"
@@ -343,6 +344,70 @@ TEST_F(CursorWritesTest, AWriteOnAKeyAnIndexLacksIsRefusedAndChangesNothing) {
     Cursor->Destroy();
     Cursor = nullptr;
   }
+}
+
+// An update or a delete keeps the record it read held from its check to
+// its write: done or refused (a taken unique key, an index lacking the
+// key), the write gives it back to the cache, which then holds it for no
+// one.
+TEST_F(CursorWritesTest, AWriteDoneOrRefusedLeavesItsRecordHeldByNoOne) {
+  Open(true);
+  for (std::int32_t code = 1; code <= 300; ++code) {
+    std::vector<std::uint8_t> record = Record(code, "n" + std::to_string(code));
+    Cursor->AppendRecord(record.data());
+  }
+  TDataTable& table = *Cursor->DataTable();
+  const auto holders = [&](std::int32_t Number) {
+    TBuffer* buffer = nullptr;
+    if (!table.GetRecord(Cursor, Number, false, 1, buffer) || buffer == nullptr) return -1;
+    const int count = buffer->UseCount();
+    table.PutRecord(buffer);
+    return count - 1;
+  };
+  const auto stand_on = [&](std::int32_t Code, std::vector<std::uint8_t>& Row) {
+    Cursor->SetIndexPos(0);
+    std::vector<std::uint8_t> key = Record(Code, "");
+    TKeyBuffer bytes{};
+    Cursor->GetKeyValues(key.data(), bytes.data());
+    EXPECT_TRUE(Cursor->SetToBookmark(bytes.data(), false));
+    Row.assign(Cursor->RecordSize(), 0);
+    EXPECT_EQ(Cursor->GetCurrentRecord(Row.data(), true), 0);
+    return Cursor->PhysicalRecordNumber();
+  };
+  std::array<char, 13> name{};
+  std::vector<std::uint8_t> row;
+
+  // Refused: the name is another record's, under the unique ByTag.
+  std::int32_t number = stand_on(150, row);
+  std::strncpy(name.data(), "n151", 12);
+  Cursor->PutField(kName, row.data(), name.data());
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->ModifyRecord(row.data()); }), ROVIDA_KEYVIOL);
+  Cursor->CancelRecord();
+  EXPECT_EQ(holders(number), 0);
+
+  // Done: a new name.
+  number = stand_on(150, row);
+  std::strncpy(name.data(), "renamed", 12);
+  Cursor->PutField(kName, row.data(), name.data());
+  Cursor->ModifyRecord(row.data());
+  EXPECT_EQ(holders(number), 0);
+
+  // Refused: ByName lacks the record's key.
+  number = stand_on(151, row);
+  {
+    TKeyBuffer key{};
+    Cursor->SelectIndex(kByName);
+    Cursor->GetKeyValues(row.data(), key.data());
+    Cursor->RemoveIndexKey(key.data());
+    Cursor->SelectIndex(0);
+  }
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->DeleteRecord(row.data()); }), ROVIDA_INDEXCORRUPT);
+  EXPECT_EQ(holders(number), 0);
+
+  // Done: the renamed record goes.
+  number = stand_on(150, row);
+  Cursor->DeleteRecord(row.data());
+  EXPECT_EQ(holders(number), 0);
 }
 
 // An append whose primary key is taken is refused by its own insert when
