@@ -864,6 +864,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
     FScanRecord = RecordNumber;
     FScanVisits = Visits;
   }
+  // Ends a scan's position however the scan leaves its scope.
+  struct TScanEnd {
+    TDataCursor& Cursor;
+    ~TScanEnd() { Cursor.SetScanPosition(0, nullptr); }
+  };
   std::int32_t LimitReadAhead(std::int32_t Requested) const noexcept;
   std::int32_t CountPhysicalReadAhead(std::int32_t Count, int Direction);
   std::uint16_t BookmarkSize() const noexcept;

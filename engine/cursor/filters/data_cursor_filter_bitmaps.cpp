@@ -232,10 +232,7 @@ bool TDataCursor::ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::u
   Buffer.assign(FRecordSize, 0);
   // On a cache miss the data file asks how far to read ahead: as far as the
   // scan will visit consecutive slots (ReadAheadRecords).
-  struct TScanEnd {
-    TDataCursor& Cursor;
-    ~TScanEnd() { Cursor.SetScanPosition(0, nullptr); }
-  } scan_end{*this};
+  TScanEnd scan_end{*this};
   SetScanPosition(RecordNumber, Visits);
   TRecord* record = nullptr;
   if (!GetRecordCaughtUp(RecordNumber, true, kForward, record, false))

@@ -162,10 +162,7 @@ void TDataCursor::RebuildPhysicalBitmap() {
   // Every slot is read in turn: a miss reads ahead the slots that follow,
   // not from the cursor's own place over the set being made (which, just
   // cleared, gave one slot a read: a call to the system for every record).
-  struct TScanEnd {
-    TDataCursor& Cursor;
-    ~TScanEnd() { Cursor.SetScanPosition(0, nullptr); }
-  } scan_end{*this};
+  TScanEnd scan_end{*this};
   for (std::int32_t Number = 1; Number <= Used; ++Number) {
     TRecord* Record = nullptr;
     SetScanPosition(Number, nullptr);
