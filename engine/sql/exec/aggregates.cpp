@@ -325,6 +325,53 @@ bool CopyPlainColumn(const TResultField& Column, TDataCursor& Source, const TFie
   return true;
 }
 
+// SUM and COUNT of a number add a row into its group's record in place:
+// the bytes that reading both values, combining them and writing the
+// total back store. False, with nothing done, for any other column.
+bool AddIntoGroupInPlace(TResultCalculation Kind, const TFieldDefinition& Field, std::size_t RecordSize,
+                         const std::uint8_t* Source, std::uint8_t* Group) {
+  if (Kind != rcSum && Kind != rcCount) return false;
+  std::size_t size = 0;
+  switch (Field.DataType) {
+    case kDataTypeFloat: size = Kind == rcSum ? 8 : 0; break;
+    case kDataTypeLargeInt: size = Kind == rcSum ? 8 : 0; break;
+    case kDataTypeInteger: size = 4; break;
+    default: break;
+  }
+  const std::size_t at = Field.Offset;
+  const auto number = static_cast<std::uint16_t>(Field.FieldNum);
+  if (size == 0 || Field.DataSize != size || at + 1 + size > RecordSize || number == kFieldNumRecordID ||
+      number == kFieldNumRecordHash)
+    return false;
+  if (Source[at] == 0) return true;
+  std::uint8_t* total = Group + at + 1;
+  const std::uint8_t* value = Source + at + 1;
+  if (Group[at] == 0) {
+    Group[at] = 1;
+    if (Kind == rcCount)
+      PutInt32Value(total, 1);
+    else
+      std::memcpy(total, value, size);
+    return true;
+  }
+  if (Kind == rcCount) {
+    PutInt32Value(total, static_cast<std::int32_t>(static_cast<std::uint32_t>(GetInt32Value(total)) + 1u));
+    return true;
+  }
+  switch (Field.DataType) {
+    case kDataTypeFloat: PutDoubleValue(total, GetDoubleValue(total) + GetDoubleValue(value)); break;
+    case kDataTypeLargeInt:
+      PutInt64Value(total, static_cast<std::int64_t>(static_cast<std::uint64_t>(GetInt64Value(total)) +
+                                                     static_cast<std::uint64_t>(GetInt64Value(value))));
+      break;
+    default:
+      PutInt32Value(total, static_cast<std::int32_t>(static_cast<std::int64_t>(GetInt32Value(total)) +
+                                                     GetInt32Value(value)));
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
 void FillResultRecord(TDataQuery& Query, std::uint8_t* Record) {
@@ -393,6 +440,9 @@ void AccumulateGroupRow(TDataQuery& Query, std::uint8_t* Source, std::uint8_t* G
       continue;
     }
     const TFieldDefinition* field = ResultDefinition(result, *column);
+    if (field != nullptr &&
+        AddIntoGroupInPlace(column->FCalculationType, *field, result.RecordSize(), Source, Group))
+      continue;
     const TAccumulatorValue value = ReadRecordValue(result, number, Source, field);
     if (value.Null) continue;
     TAccumulatorValue total = ReadRecordValue(result, number, Group, field);

@@ -172,6 +172,15 @@ bool TJoin::CanSeekTarget() {
       target_field->ExpressionField || source_field->ExpressionField ||
       index->KeyFields[0] != static_cast<std::uint16_t>(target_field->FieldNum) || index->KeyDescendingFields[0])
     return false;
+  // The fields are read in place: a definition past its record is left to
+  // the filter, which refuses it.
+  if (target_field->Offset + 1u + target_field->DataSize > cursor.RecordSize() ||
+      source_field->Offset + 1u + source_field->DataSize > source_table->FDataCursor->RecordSize() ||
+      target_field->DataSize > 8)
+    return false;
+  FSourceFieldOffset = source_field->Offset;
+  FSeekFieldOffset = target_field->Offset;
+  FSeekFieldSize = target_field->DataSize;
   FSeekBegin.assign(cursor.RecordSize(), 0);
   cursor.InitRecord(FSeekBegin.data());
   FSeekEnd = FSeekBegin;
@@ -180,28 +189,27 @@ bool TJoin::CanSeekTarget() {
 }
 
 void TJoin::SeekTarget() {
-  TExpToken& node = *FJoinTokens;
-  TExpToken& source = *node.LeftExpToken();
-  TExpToken& target = *node.RightExpToken();
-  TSourceTable& source_table = *SourceTableOf(source);
+  TSourceTable& source_table = *SourceTableOf(*FJoinTokens->LeftExpToken());
   TDataCursor& cursor = *FTargetTable->FDataCursor;
-  std::uint8_t value[8] = {};
-  bool blank = true;
-  if (!source_table.FCurRecordBuffer.empty())
-    source_table.FDataCursor->GetPhysicalField(source.FFieldNumber, source_table.CurRecordBuffer(), value, blank);
+  // Both fields are integers of one type and size: the source's stored
+  // value is the sought one.
+  const std::uint8_t* source =
+      source_table.FCurRecordBuffer.empty() ? nullptr : source_table.CurRecordBuffer() + FSourceFieldOffset;
+  const bool blank = source == nullptr || source[0] == 0;
+  if (!blank) {
+    FSeekBegin[FSeekFieldOffset] = 1;
+    std::memcpy(FSeekBegin.data() + FSeekFieldOffset + 1, source + 1, FSeekFieldSize);
+  }
+  FSeekBlank = blank;
   // Without filters on the target a search of the key positions it at
   // once (one descent), where a range costs several per source row.
   if (cursor.Filters().empty()) {
     // A backward read before may have left the range on.
     if (cursor.RangeInEffect()) cursor.ResetRange();
-    FSeekBlank = blank;
-    if (!blank) cursor.PutPhysicalField(target.FFieldNumber, FSeekBegin.data(), value);
     FTargetTable->FSeekingJoin = this;
     return;
   }
   FTargetTable->FSeekingJoin = nullptr;
-  FSeekBlank = blank;
-  if (!blank) cursor.PutPhysicalField(target.FFieldNumber, FSeekBegin.data(), value);
   SetTargetRange();
 }
 
@@ -221,16 +229,9 @@ void TJoin::SetTargetRange() {
 }
 
 bool TJoin::SeekMatches(const std::uint8_t* Record) const {
-  if (FSeekBlank) return false;
-  const std::uint16_t field = FJoinTokens->RightExpToken()->FFieldNumber;
-  TDataCursor& cursor = *FTargetTable->FDataCursor;
-  std::uint8_t sought[8] = {};
-  std::uint8_t found[8] = {};
-  bool sought_blank = true;
-  bool found_blank = true;
-  cursor.GetPhysicalField(field, FSeekBegin.data(), sought, sought_blank);
-  cursor.GetPhysicalField(field, Record, found, found_blank);
-  return !found_blank && !sought_blank && std::memcmp(sought, found, sizeof sought) == 0;
+  // An integer's stored bytes are its value: equal bytes, equal values.
+  if (FSeekBlank || Record[FSeekFieldOffset] == 0 || FSeekBegin[FSeekFieldOffset] == 0) return false;
+  return std::memcmp(Record + FSeekFieldOffset + 1, FSeekBegin.data() + FSeekFieldOffset + 1, FSeekFieldSize) == 0;
 }
 
 void TJoin::BuildJoinFilter() {

@@ -29,12 +29,11 @@ constexpr std::uint64_t kSpareSlots = 1024;
 
 // The join column's value as its 8 bytes (zeros past its size), as
 // SeekMatches compares it; false when NULL.
-bool JoinValue(TDataCursor& Cursor, std::uint16_t FieldNum, const std::uint8_t* Record, std::uint64_t& Value) {
-  std::uint8_t bytes[8] = {};
-  bool blank = true;
-  Cursor.GetPhysicalField(FieldNum, Record, bytes, blank);
-  if (blank) return false;
-  std::memcpy(&Value, bytes, sizeof Value);
+bool JoinValue(const TJoin& Join, const std::uint8_t* Record, std::uint64_t& Value) {
+  const std::uint8_t* field = Record + Join.FSeekFieldOffset;
+  if (field[0] == 0) return false;
+  Value = 0;
+  std::memcpy(&Value, field + 1, Join.FSeekFieldSize);
   return true;
 }
 
@@ -58,10 +57,10 @@ bool TJoin::HoldsTargetRecords() {
     FHeldState = -1;
     return false;
   }
-  const std::uint16_t field = FJoinTokens->RightExpToken()->FFieldNumber;
   const std::size_t size = cursor.RecordSize();
   std::vector<std::uint8_t> record(size);
   FHeldRecords.clear();
+  FHeldValues.clear();
   FHeldByValue.clear();
   FHeldSlots.clear();
   cursor.SetToBegin();
@@ -70,10 +69,9 @@ bool TJoin::HoldsTargetRecords() {
     if (code == ROVIDA_EOF) break;
     cursor.CheckError(code, {});
     std::uint64_t value = 0;
-    if (!JoinValue(cursor, field, record.data(), value)) continue;
-    // A unique key: the first record of a value is its only one.
-    if (FHeldByValue.emplace(value, FHeldRecords.size()).second)
-      FHeldRecords.insert(FHeldRecords.end(), record.begin(), record.end());
+    if (!JoinValue(*this, record.data(), value)) continue;
+    FHeldValues.push_back(value);
+    FHeldRecords.insert(FHeldRecords.end(), record.begin(), record.end());
   }
   SlotHeldValues();
   FHeldState = 1;
@@ -81,26 +79,28 @@ bool TJoin::HoldsTargetRecords() {
 }
 
 void TJoin::SlotHeldValues() {
-  if (FHeldByValue.empty()) return;
-  std::uint64_t least = FHeldByValue.begin()->first;
-  std::uint64_t most = least;
-  for (const auto& [value, place] : FHeldByValue) {
-    least = std::min(least, value);
-    most = std::max(most, value);
+  if (FHeldValues.empty()) return;
+  const std::size_t size = FTargetTable->FDataCursor->RecordSize();
+  const auto [least, most] = std::minmax_element(FHeldValues.begin(), FHeldValues.end());
+  // A unique key: the first record of a value is its only one.
+  if (*most - *least >= FHeldValues.size() * kSlotsPerHeldValue + kSpareSlots) {
+    for (std::size_t place = 0; place < FHeldValues.size(); ++place)
+      FHeldByValue.emplace(FHeldValues[place], place * size);
+  } else {
+    FHeldLeast = *least;
+    FHeldSlots.assign(static_cast<std::size_t>(*most - *least) + 1, 0);
+    for (std::size_t place = 0; place < FHeldValues.size(); ++place) {
+      std::uint32_t& slot = FHeldSlots[static_cast<std::size_t>(FHeldValues[place] - FHeldLeast)];
+      if (slot == 0) slot = static_cast<std::uint32_t>(place * size + 1);
+    }
   }
-  if (most - least >= FHeldByValue.size() * kSlotsPerHeldValue + kSpareSlots) return;
-  FHeldLeast = least;
-  FHeldSlots.assign(static_cast<std::size_t>(most - least) + 1, 0);
-  for (const auto& [value, place] : FHeldByValue)
-    FHeldSlots[static_cast<std::size_t>(value - least)] = static_cast<std::uint32_t>(place + 1);
-  FHeldByValue.clear();
+  FHeldValues.clear();
 }
 
 bool TJoin::ReadHeldRecord(std::uint8_t* Record) const {
   TDataCursor& cursor = *FTargetTable->FDataCursor;
   std::uint64_t value = 0;
-  if (FSeekBlank || !JoinValue(cursor, FJoinTokens->RightExpToken()->FFieldNumber, FSeekBegin.data(), value))
-    return false;
+  if (FSeekBlank || !JoinValue(*this, FSeekBegin.data(), value)) return false;
   std::size_t place = 0;
   if (!FHeldSlots.empty()) {
     // Below the least value the distance wraps round past every slot.
@@ -121,6 +121,7 @@ void TJoin::ReleaseHeldRecords() noexcept {
   FSeekCountToHold = 0;
   FHeldState = 0;
   FHeldRecords.clear();
+  FHeldValues.clear();
   FHeldByValue.clear();
   FHeldSlots.clear();
 }

@@ -156,9 +156,13 @@ void TSourceTable::FirstRecord() {
       NextRecord();
     return;
   }
-  // The matches after the first in its leaf come with the search.
-  if (!blank) FDataCursor->FindWithRun(FSeekingJoin->FSeekBegin.data(), 1, FCurRecordBuffer.data(),
-                                       FSeekingJoin->FRunRecords);
+  // The matches after the first in its leaf come with the search. A unique
+  // key has no second match: its read stops at the first (NextRecord),
+  // and a run would only fetch the record past it for nothing.
+  if (!blank && FSeekingJoin->FSeekUnique)
+    FDataCursor->Find(false, FSeekingJoin->FSeekBegin.data(), 1, true, 0, FCurRecordBuffer.data());
+  else if (!blank)
+    FDataCursor->FindWithRun(FSeekingJoin->FSeekBegin.data(), 1, FCurRecordBuffer.data(), FSeekingJoin->FRunRecords);
   FEndOfTable = blank || FDataCursor->IsEOF() || FDataCursor->IsBOF();
   if (FEndOfTable) {
     FDataCursor->ClearRecord(FCurRecordBuffer.data());

@@ -49,6 +49,12 @@ class TJoin {
   std::vector<std::uint8_t> FSeekEnd;
   // The source value of the current seek is NULL (nothing matches).
   bool FSeekBlank = false;
+  // Where the sought field lies in the target's records, and the source
+  // field in the source's: its flag byte, then its value of FSeekFieldSize
+  // bytes.
+  std::uint16_t FSeekFieldOffset = 0;
+  std::uint16_t FSourceFieldOffset = 0;
+  std::uint16_t FSeekFieldSize = 0;
   // The seek is on the whole key of a unique index: one record matches
   // at most, so the step after it needs no read to know the key passed.
   bool FSeekUnique = false;
@@ -58,6 +64,8 @@ class TJoin {
   std::int32_t FSeekCountToHold = 0;
   std::int8_t FHeldState = 0;  // 0 not yet, 1 held, -1 never this execution
   std::vector<std::uint8_t> FHeldRecords;
+  // While the walk reads: the join value of each held record, in order.
+  std::vector<std::uint64_t> FHeldValues;
   std::unordered_map<std::uint64_t, std::size_t> FHeldByValue;
   // Values that lie close together are found by their distance from the
   // least one: slot N holds 1 + the place of value FHeldLeast + N, 0 none.

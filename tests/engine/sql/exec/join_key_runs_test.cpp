@@ -100,6 +100,53 @@ TEST_F(JoinKeyRunsTest, RowsAreThoseOfTheFilteringJoin) {
   EXPECT_EQ(Run("SELECT l.n FROM sale s JOIN line l ON s.id = l.sale WHERE s.id = 11"), "1\n");
 }
 
+// A sought key matches by its whole value at every integer size: LARGEINT
+// keys that differ only in their high bytes, SMALLINT ones that differ in
+// their second byte, NULL sources and values without a match, through a
+// unique key (one match at most) and through the leading field of a longer
+// key (several).
+TEST_F(JoinKeyRunsTest, SoughtKeysMatchByTheirWholeValueAtEverySize) {
+  const std::int64_t high = std::int64_t{1} << 32;
+  for (const std::string type : {"LARGEINT", "SMALLINT"}) {
+    const std::int64_t step = type == "LARGEINT" ? high : 256;
+    Run("CREATE TABLE src (k " + type + ", v INTEGER)");
+    Run("CREATE TABLE kone (k " + type + ", name VARCHAR(12), PRIMARY KEY (k))");
+    Run("CREATE TABLE kmany (k " + type + ", n INTEGER, PRIMARY KEY (k, n))");
+    Run("START TRANSACTION");
+    // In key order 3, 3 + step, 4 + step, 5 + step, 3 + 2 * step: the key
+    // after 3 shares its low bytes, and so does the key a search for the
+    // missing 4 lands on.
+    const std::vector<std::int64_t> targets = {3, 3 + step, 4 + step, 5 + step, 3 + 2 * step};
+    for (const std::int64_t k : targets) {
+      Run("INSERT INTO kone VALUES (" + std::to_string(k) + ", 'k" + std::to_string(k) + "')");
+      for (int n = 1; n <= 3; ++n)
+        Run("INSERT INTO kmany VALUES (" + std::to_string(k) + ", " + std::to_string(n) + ")");
+    }
+    const std::vector<std::string> sources = {"3", std::to_string(3 + step), "NULL", "4",
+                                              std::to_string(3 + 2 * step), std::to_string(5 + step), "3"};
+    for (std::size_t v = 0; v < sources.size(); ++v)
+      Run("INSERT INTO src VALUES (" + sources[v] + ", " + std::to_string(v) + ")");
+    Run("COMMIT");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"SELECT s.v, o.k, o.name FROM src s JOIN kone o ON s.k = o.k NOJOINOPTIMIZE",
+         "0\t3\tk3\n1\t" + std::to_string(3 + step) + "\tk" + std::to_string(3 + step) + "\n4\t" +
+             std::to_string(3 + 2 * step) + "\tk" + std::to_string(3 + 2 * step) + "\n5\t" +
+             std::to_string(5 + step) + "\tk" + std::to_string(5 + step) + "\n6\t3\tk3\n"},
+        {"SELECT s.v, m.n FROM src s LEFT JOIN kmany m ON s.k = m.k WHERE s.v < 4 NOJOINOPTIMIZE",
+         "0\t1\n0\t2\n0\t3\n1\t1\n1\t2\n1\t3\n2\t\\N\n3\t\\N\n"},
+    };
+    for (const auto& [sql, expected] : cases) {
+      TQueryStatement& statement = Prepare(sql);
+      EXPECT_EQ(Seeking(statement), expected) << type << ": " << sql;
+      EXPECT_EQ(Seeking(statement), expected) << type << ": " << sql;
+      statement.Destroy();
+    }
+    Run("DROP TABLE src");
+    Run("DROP TABLE kone");
+    Run("DROP TABLE kmany");
+  }
+}
+
 TEST_F(JoinKeyRunsTest, TheNextExecutionReadsWhatAnotherSessionCommittedOnly) {
   TQueryStatement& statement = Prepare(kJoin);
   const std::string before = Seeking(statement);

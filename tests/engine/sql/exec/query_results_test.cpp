@@ -336,6 +336,22 @@ TEST_F(QueryResultsTest, GroupsPastTheMemoryBoundAddUpAsBelowIt) {
   EXPECT_EQ(Run("SELECT g, SUM(v), COUNT(*), MAX(p1), MIN(p2), MAX(p3) FROM big GROUP BY g"), expected);
 }
 
+// SUM and COUNT of INTEGER, LARGEINT and FLOAT columns by group, with
+// NULLs in a group's first row, inside it and in every row of it; LARGEINT
+// totals past 32 bits.
+TEST_F(QueryResultsTest, SumsAndCountsAddUpWithNullsAnywhereInAGroup) {
+  Run("CREATE TABLE nums (g INTEGER, i INTEGER, l LARGEINT, f FLOAT)");
+  const std::vector<std::string> rows = {
+      "1, NULL, NULL, NULL", "1, 5, 4294967296, 0.5", "1, NULL, 4294967296, NULL", "1, -2, 1, 0.25",
+      "2, 7, 3, 1.5",        "2, NULL, NULL, NULL",   "2, 1, 8589934592, 2",      "3, NULL, NULL, NULL",
+      "3, NULL, NULL, NULL", "1, 10, -1, 0.125"};
+  for (const std::string& row : rows) Run("INSERT INTO nums VALUES (" + row + ")");
+  EXPECT_EQ(Run("SELECT g, SUM(i), COUNT(i), SUM(l), COUNT(l), SUM(f), COUNT(f), COUNT(*) FROM nums GROUP BY g"),
+            "1\t13\t3\t8589934592\t4\t0.875\t3\t5\n"
+            "2\t8\t2\t8589934595\t2\t3.5\t2\t3\n"
+            "3\t\\N\t0\t\\N\t0\t\\N\t0\t2\n");
+}
+
 // Texts longer and shorter than a value object holds in itself, copied
 // into a canned result and kept as the least and greatest of groups.
 TEST_F(QueryResultsTest, LongTextsAreCopiedAndComparedWhole) {
