@@ -17,8 +17,10 @@ void TMemoryFile::ResizeFileBuffer(std::int64_t NewSize) {
   const std::int64_t rounded =
       (NewSize + kMemoryFileBlockSize - 1) / kMemoryFileBlockSize * kMemoryFileBlockSize;
   while (FFileBufferSize < rounded) {
-    // Value-initialised: zero-filled.
-    FFileBuffers.push_back(std::make_unique<TFileBlock>());
+    // Left as it comes: every byte past the file's end is zeroed or
+    // written before the end moves over it (see Write), so a table made
+    // and dropped for one look-up does not clear 64 KB a file.
+    FFileBuffers.push_back(std::make_unique_for_overwrite<TFileBlock>());
     FFileBufferSize += kMemoryFileBlockSize;
   }
 }
@@ -70,6 +72,8 @@ std::int32_t TMemoryFile::Write(std::int32_t FileHandle, const void* Buffer,
   const std::int64_t new_position = entry->Position;
   if (NumBytes == 0) {
     ResizeFileBuffer(new_position);
+    // A file made longer reads as zeros up to its new end, as on disk.
+    if (old_size >= 0 && old_size < new_position) ZeroRange(old_size, new_position);
     return count;
   }
   if (count <= 0) return count;

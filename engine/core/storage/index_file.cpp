@@ -26,6 +26,39 @@ class TFileStep {
   TEngineFile& FFile;
 };
 
+// The definition area as written: zeros but for the slots in use. Each
+// thread keeps one, zeroed again after every write, so that a table made
+// for one look-up does not clear 24 KB first.
+class TDefinitionArea {
+ public:
+  explicit TDefinitionArea(std::int32_t LastSlot) : FLastSlot(LastSlot) {}
+  ~TDefinitionArea() {
+    if (FEnciphered) {
+      std::fill(Bytes().begin(), Bytes().end(), 0);
+      return;
+    }
+    for (std::int32_t s = 0; s <= FLastSlot; ++s) std::ranges::fill(Slot(s), 0);
+    std::ranges::fill(Slot(kTextIndexPos), 0);
+  }
+  TDefinitionArea(const TDefinitionArea&) = delete;
+  TDefinitionArea& operator=(const TDefinitionArea&) = delete;
+
+  std::vector<std::uint8_t>& Bytes() {
+    thread_local std::vector<std::uint8_t> area(kIndexDefinitionAreaSize, 0);
+    return area;
+  }
+  TIndexDefinitionBuffer Slot(std::int32_t Number) {
+    return TIndexDefinitionBuffer(Bytes().data() + static_cast<std::size_t>(Number) * kIndexDefinitionSize,
+                                  kIndexDefinitionSize);
+  }
+  // A cipher went over every byte: all of them are zeroed afterwards.
+  void SetEnciphered() { FEnciphered = true; }
+
+ private:
+  std::int32_t FLastSlot;
+  bool FEnciphered = false;
+};
+
 }  // namespace
 
 TIndexFile::TIndexFile(TBufferedFileOwner& Owner, TIndexFileOwner& IndexOwner)
@@ -204,15 +237,15 @@ void TIndexFile::ReadIndexDefinitions() {
 
 bool TIndexFile::WriteIndexDefinitions(bool Force) {
   if (!Force && !FIndexesAreDirty) return false;
-  std::vector<std::uint8_t> bytes(kIndexDefinitionAreaSize, 0);
-  const auto slot_bytes = [&bytes](std::int32_t Slot) {
-    return TIndexDefinitionBuffer(bytes.data() + static_cast<std::size_t>(Slot) * kIndexDefinitionSize,
-                                  kIndexDefinitionSize);
-  };
   const std::int32_t last = std::min<std::int32_t>(FHeader.IndexCount, kMaxSecondaryIndexes);
-  for (std::int32_t s = 0; s <= last; ++s) WriteIndexDefinition(FIndexDefinitions[s], slot_bytes(s));
-  WriteIndexDefinition(FIndexDefinitions[kTextIndexPos], slot_bytes(kTextIndexPos));
-  if (FIndexOwner.Encrypted()) FIndexOwner.Encrypt(bytes.data(), kIndexDefinitionAreaSize);
+  TDefinitionArea area(last);
+  std::vector<std::uint8_t>& bytes = area.Bytes();
+  for (std::int32_t s = 0; s <= last; ++s) WriteIndexDefinition(FIndexDefinitions[s], area.Slot(s));
+  WriteIndexDefinition(FIndexDefinitions[kTextIndexPos], area.Slot(kTextIndexPos));
+  if (FIndexOwner.Encrypted()) {
+    area.SetEnciphered();
+    FIndexOwner.Encrypt(bytes.data(), kIndexDefinitionAreaSize);
+  }
   {
     TFileStep step(*this);
     if (Seek(kIndexHeaderSize, 0) != kIndexHeaderSize) RaiseIndexError(ROVIDA_WRITEERR);
@@ -241,7 +274,7 @@ void TIndexFile::UnpackStaticTableInfo(const TUnpackItem& Unpack) {
   FIndexDefinitions[kTextIndexPos] = ReadIndexDefinition(slot);
 }
 
-void TIndexFile::ClearIndexDefinitions() { FIndexDefinitions.fill(TIndexDefinition{}); }
+void TIndexFile::ClearIndexDefinitions() { FIndexDefinitions.Clear(); }
 
 // --- root pages and the free chain ---------------------------------------------------------
 

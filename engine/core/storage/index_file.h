@@ -1,7 +1,7 @@
 // TIndexFile: the index file of a table (".idx"). A 512-byte header and 32
-// index definition slots of 768 bytes are held in memory; the B-tree pages
-// of every index of the table follow them and are cached as TPage objects,
-// one cache for all indexes.
+// index definition slots of 768 bytes are held in memory (a slot made when
+// first used); the B-tree pages of every index of the table follow them and
+// are cached as TPage objects, one cache for all indexes.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "engine/core/storage/buffered_file.h"
 #include "engine/core/storage/index_definition.h"
+#include "engine/core/storage/index_definition_slots.h"
 #include "engine/core/storage/index_file_owner.h"
 #include "engine/core/storage/index_header.h"
 
@@ -100,7 +101,7 @@ class TIndexFile : public TBufferedFile {
   TIndexFileOwner& FIndexOwner;
   TIndexHeader FHeader;
   bool FIndexesAreDirty = false;
-  std::array<TIndexDefinition, kIndexDefinitionSlots> FIndexDefinitions;
+  TIndexDefinitionSlots FIndexDefinitions;
 };
 
 }  // namespace rovida

@@ -145,7 +145,7 @@ bool TIndexFile::RepairHeader(TDataCursor* DataCursor, bool VerifyOnly) {
   };
 
   // In verify mode the checks run on a copy, so nothing changes.
-  std::array<TIndexDefinition, kIndexDefinitionSlots> work = FIndexDefinitions;
+  TIndexDefinitionSlots work = FIndexDefinitions;
   const auto key_field_length = [this](std::uint16_t Number) { return KeyFieldLength(Number); };
 
   for (std::int32_t s = 0; s <= last; ++s) {

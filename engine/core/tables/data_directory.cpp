@@ -40,7 +40,9 @@ int CompareTransactionTables(const TDataTable& A, const TDataTable& B) {
 TDataDirectory::TDataDirectory(TDataSession& Owner, const std::string& NewName,
                                const std::string& NewDirectory)
     : FDataSession(Owner), FName(NewName.substr(0, kMaxDatabaseNameLength)),
-      FDirectory(NewDirectory) {
+      FDirectory(NewDirectory),
+      FInMemory(IsInMemoryDirectory(FName)),
+      FPath(AddTrailingPathDelimiter(NormalizePathDelimiters(FDirectory))) {
   if (IsRemote()) return;
   FLocks = std::make_unique<TDataDirectoryLocks>(*this);
   FLocks->Open();
@@ -65,15 +67,9 @@ TDataDirectory::~TDataDirectory() {
   FCallbackDatabaseObject.reset();
 }
 
-bool TDataDirectory::InMemory() const { return IsInMemoryDirectory(FName); }
-
 std::string TDataDirectory::ProperDataDirectoryName() const {
   if (GetDataEngine().IsServer() || IsRemote()) return FName;
   return StripTrailingPathDelimiter(FDirectory);
-}
-
-std::string TDataDirectory::Path() const {
-  return AddTrailingPathDelimiter(NormalizePathDelimiters(FDirectory));
 }
 
 void TDataDirectory::RaiseDirectoryError(std::uint16_t Code, const std::string& TableName) const {
@@ -372,11 +368,16 @@ std::string TDataDirectory::GetTempDataTableName() {
   const auto thread_id = static_cast<std::int32_t>(GetThreadID());
   const std::string prefix =
       std::to_string(std::llabs(static_cast<long long>(thread_id))).substr(0, 5);
+  const TDataEngine& engine = GetDataEngine();
+  // With one extension for both kinds (the default) the two searches below
+  // of a local folder are the same search.
+  const bool one_extension = engine.DataTempExtension() == engine.DataExtension() && !IsRemote();
   for (std::int64_t i = 0;; ++i) {
-    std::string name = prefix + std::to_string(i) + GetDataEngine().DataExtension();
+    std::string name = prefix + std::to_string(i) + engine.DataExtension();
     // Neither a temporary nor a permanent table of that name may exist: the
     // caller creates it under the data extension.
-    if (!DataTableExists(name, false, true) && !DataTableExists(name, false, false)) return name;
+    if (!DataTableExists(name, false, true) && (one_extension || !DataTableExists(name, false, false)))
+      return name;
   }
 }
 

@@ -61,10 +61,10 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   bool IsEncrypted() const noexcept { return false; }
   bool Connected() const noexcept { return true; }
   bool HasOpenTables() const noexcept { return !FDataTableList.empty(); }
-  bool InMemory() const;
+  bool InMemory() const noexcept { return FInMemory; }
   std::string ProperDataDirectoryName() const override;
   // The folder with one trailing delimiter.
-  std::string Path() const;
+  const std::string& Path() const noexcept { return FPath; }
 
   // --- what the lock file asks of the directory -----------------------------
 
@@ -213,6 +213,10 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   std::int32_t FRemoteID = 0;
   std::string FName;
   std::string FDirectory;
+  // Both follow from the name and folder, which never change: every table
+  // made (a one-row result per look-up among them) asks for them per file.
+  bool FInMemory = false;
+  std::string FPath;
   bool FRemoteOpen = false;
   bool FReadOnly = false;
   bool FKeepTablesOpen = false;

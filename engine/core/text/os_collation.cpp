@@ -76,8 +76,12 @@ void LocaleLowerCase(std::int32_t /*locale_id*/, std::string& text) {
 }
 
 int CompareShortText(std::string_view s1, std::string_view s2) noexcept {
-  return Sign(platform::CompareStringA(platform::GetUserDefaultLCID(), platform::NORM_IGNORECASE,
-                                       UpToNull(s1), UpToNull(s2)));
+  const std::string_view a = UpToNull(s1);
+  const std::string_view b = UpToNull(s2);
+  // The same bytes weigh the same at every level: names and paths found
+  // again (a file, a folder, a table) need no walk through the collation.
+  if (a == b) return 0;
+  return Sign(platform::CompareStringA(platform::GetUserDefaultLCID(), platform::NORM_IGNORECASE, a, b));
 }
 
 bool IsInstalledLocale(std::int32_t locale_id) noexcept {

@@ -59,6 +59,25 @@ TEST(MemoryFile, ACutKeepsTheMemoryButNotTheBytes) {
   EXPECT_EQ(gap, std::vector<char>(40, '\0'));  // what was cut stays gone
 }
 
+// A file made longer by a write of no bytes reads as zeros up to its new
+// end: over what an earlier cut left in memory, and over new blocks.
+TEST(MemoryFile, AFileMadeLongerReadsZerosUpToItsNewEnd) {
+  TMemoryFile file(&GetDataEngine());
+  const std::int32_t h = file.CreateNew();
+  const std::vector<char> ones(100, '\xAA');
+  file.Write(h, ones.data(), 100);
+  file.Seek(h, 10, 0);
+  file.Write(h, nullptr, 0);
+  file.Seek(h, 70000, 0);
+  EXPECT_EQ(file.Write(h, nullptr, 0), 0);
+  EXPECT_EQ(file.FileSize(), 70000);
+  EXPECT_EQ(file.FileBufferSize(), 131072);
+  std::vector<char> back(70000 - 10, '\x55');
+  file.Seek(h, 10, 0);
+  ASSERT_EQ(file.Read(h, back.data(), static_cast<std::int32_t>(back.size())), 70000 - 10);
+  EXPECT_EQ(back, std::vector<char>(70000 - 10, '\0'));
+}
+
 TEST(MemoryFile, EachHandleKeepsItsOwnPosition) {
   TMemoryFile file(&GetDataEngine());
   const std::int32_t a = file.CreateNew();

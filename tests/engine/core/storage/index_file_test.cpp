@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -153,6 +154,31 @@ TEST_F(IndexFileTest, EncryptedHeaderAndDefinitionsRoundTrip) {
   EXPECT_EQ(again->GetIndexDefinition(31)->IndexName, "Sys Text");
 }
 
+// Slots not in use are zeros in the file, whatever definition areas were
+// written before it: an enciphered one, and one with more indexes.
+TEST_F(IndexFileTest, UnusedSlotsAreZerosWhateverWasWrittenBefore) {
+  TStubIndexTable secret;
+  AddShopFields(secret);
+  secret.UsePassword("segredo");
+  auto enciphered = NewIndexFile(secret, Name + ".secret");
+  enciphered->AddSecondaryIndex(MakeIndex("ByName", {2}, 26));
+  enciphered->WriteIndexDefinitions(true);
+  for (int i = 1; i <= 3; ++i) File->AddSecondaryIndex(MakeIndex("I" + std::to_string(i), {1}, 9));
+  File->WriteIndexDefinitions(true);
+
+  TStubIndexTable plain;
+  AddShopFields(plain);
+  auto fresh = NewIndexFile(plain, Name + ".plain");
+  const std::vector<std::uint8_t> bytes = FileBytes(*fresh);
+  ASSERT_EQ(bytes.size(), 25088u);
+  const std::size_t first = 512 + 768;
+  const std::size_t text = 512 + 31 * 768;
+  EXPECT_EQ(std::count(bytes.begin() + first, bytes.begin() + text, 0), static_cast<std::ptrdiff_t>(text - first));
+  EXPECT_EQ(bytes[512 + 61], 5);
+  EXPECT_EQ(bytes[text + 61], 68);
+  EXPECT_EQ(Reopen()->GetIndexDefinition(3)->IndexName, "I3");
+}
+
 TEST_F(IndexFileTest, WriteHeaderOnlyWhenDirtyOrForced) {
   EXPECT_FALSE(File->WriteHeader(false));
   EXPECT_EQ(File->LastUpdateStamp(), 1);
@@ -248,6 +274,26 @@ TEST_F(IndexFileTest, DeleteIndexMovesLaterSlotsDown) {
   EXPECT_EQ(ErrorCodeOf([&] { File->DeleteIndex(32, true); }), ROVIDA_INDEXCORRUPT);
   EXPECT_TRUE(File->IndexExists("i3"));
   EXPECT_FALSE(File->IndexExists(" I3"));
+}
+
+// A definition handed out stays where it is while the file closes and
+// opens again: empty while closed, the file's own once it is open.
+TEST_F(IndexFileTest, AHandedOutDefinitionFollowsTheFileThroughCloseAndOpen) {
+  File->AddSecondaryIndex(MakeIndex("ByName", {2}, 21));
+  const TIndexDefinition* held = File->GetIndexDefinition(1);
+  ASSERT_EQ(held->IndexName, "ByName");
+  File->WriteHeader(false);
+  File->WriteIndexDefinitions(false);
+  File->CloseFile();
+  EXPECT_EQ(held->IndexName, "");
+  EXPECT_EQ(held->KeySize, 0);
+  File->SetInMemory(true);
+  File->SetFileName(Name);
+  File->OpenFile();
+  EXPECT_EQ(File->GetIndexDefinition(1), held);
+  EXPECT_EQ(held->IndexName, "ByName");
+  EXPECT_EQ(held->KeySize, 21);
+  EXPECT_EQ(File->GetIndexDefinition(31)->IndexName, "Sys Text");
 }
 
 TEST_F(IndexFileTest, CheckHeaderFindsEachDamage) {
