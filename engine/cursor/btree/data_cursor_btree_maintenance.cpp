@@ -319,9 +319,6 @@ void TDataCursor::InsertIntoPage(TPage* Page, const std::uint8_t* Key, std::int3
 
 void TDataCursor::SplitPage(TPage* Old, TPage* New) {
   const std::int32_t n = Old->NumberOfKeys();
-  // The key that overflowed the page went in last: keys come in order, and
-  // the left half is not added to again.
-  const bool in_order = GetLevelKeyCounter() >= n;
   const std::int32_t keep = n - n / 2;
   const std::uint8_t type = IsBranchPageType(Old->PageType()) ? kPageTypeBranch : kPageTypeLeaf;
   Old->SetPageType(type);
@@ -362,9 +359,7 @@ void TDataCursor::SplitPage(TPage* Old, TPage* New) {
     }
   }
   if (Old->PageDataOverflowed() || New->PageDataOverflowed()) RaiseIndexCorrupt();
-  // Keys that come in no order fill the left half again: its room stays,
-  // where giving it back would copy it now and again at its next key.
-  if (in_order) Old->ReleaseSpareRoom();
+  Old->ReleaseSpareRoom();
 }
 
 void TDataCursor::PropagateFirstKey(TPage* Page, const std::uint8_t* Key) {

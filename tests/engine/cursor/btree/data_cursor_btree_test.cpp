@@ -142,42 +142,6 @@ class CursorBTreeTest : public CursorFolderTest {
     }
   }
 
-  // The first split of a leaf gives the room of its left half back when the
-  // keys come in order (nothing lands there again), and keeps it when they
-  // come in no order (the half fills again, and would be copied back into a
-  // page's room at its next key). Answers whether the room moved.
-  bool LeftHalfMovedAtFirstSplit(bool Ascending) {
-    Cursor->SelectIndex(1);
-    EXPECT_EQ(Cursor->GetRootPageNumber(), 0);
-    std::multimap<TKey, std::int32_t> model;
-    const auto insert = [&](std::int32_t i) {
-      const TKey key = MakeKey(Ascending ? i : 100000 - i, i);
-      Cursor->InsertIndexKey(key.data(), i);
-      model.emplace(key, i);
-    };
-    insert(1);
-    const std::int32_t leaf = Cursor->GetRootPageNumber();
-    const auto room_of_leaf = [&] {
-      TPage* page = nullptr;
-      EXPECT_TRUE(Cursor->GetIndexPage(leaf, page));
-      const std::uint8_t* room = page->Buffer();
-      Cursor->PutIndexPage(page);
-      return room;
-    };
-    const std::uint8_t* room = nullptr;
-    std::int32_t i = 2;
-    for (; Cursor->GetRootPageNumber() == leaf && i < 100000; ++i) {
-      room = room_of_leaf();
-      insert(i);
-    }
-    EXPECT_NE(Cursor->GetRootPageNumber(), leaf);
-    const bool moved = room_of_leaf() != room;
-    // Either way the pages hold the keys, and take more.
-    for (const std::int32_t end = i + 300; i < end; ++i) insert(i);
-    ExpectSameAsModel(model);
-    return moved;
-  }
-
   TDataCursor* Cursor = nullptr;
 };
 
@@ -339,14 +303,6 @@ TEST_F(CursorBTreeTest, SplitsMovePagesAndEmptyingReusesThem) {
   for (const auto& [key, record] : model) Cursor->InsertIndexKey(key.data(), record);
   EXPECT_EQ(Cursor->DataTable()->PhysicalPagesUsed(), pages);
   ExpectSameAsModel(model);
-}
-
-TEST_F(CursorBTreeTest, ASplitGivesTheLeftHalfsRoomBackForKeysInOrder) {
-  EXPECT_TRUE(LeftHalfMovedAtFirstSplit(true));
-}
-
-TEST_F(CursorBTreeTest, ASplitKeepsTheLeftHalfsRoomForKeysInNoOrder) {
-  EXPECT_FALSE(LeftHalfMovedAtFirstSplit(false));
 }
 
 TEST_F(CursorBTreeTest, MissingKeysAreCorruptionAndViolationsNameTheIndex) {
