@@ -342,6 +342,11 @@ bool FlushPhysicalFile(TFileHandle handle) {
   return true;
 }
 
+void StartFlushingPhysicalFile(TFileHandle handle) noexcept {
+  if (handle == kInvalidFileHandle) return;
+  (void)::sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool FlushPhysicalFolder(std::string_view folder) {
   const std::string path = folder.empty() ? std::string(".") : std::string(folder);
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

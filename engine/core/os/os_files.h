@@ -76,6 +76,10 @@ bool TruncatePhysicalFile(TFileHandle handle);
 bool TruncatePhysicalFileAt(TFileHandle handle, std::int64_t size);
 // Makes the file's bytes and size durable (its time stamps may follow later).
 bool FlushPhysicalFile(TFileHandle handle);
+// Sets the system writing the file's changed bytes to disk without waiting:
+// flushes of several files that follow then wait for the disk together.
+// Nothing is promised until FlushPhysicalFile; an invalid handle is let be.
+void StartFlushingPhysicalFile(TFileHandle handle) noexcept;
 // Makes the folder's list of names durable: a file created or removed in it
 // survives a power loss only once the folder is flushed.
 bool FlushPhysicalFolder(std::string_view folder);

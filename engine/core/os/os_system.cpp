@@ -65,13 +65,21 @@ std::uint32_t GetProcessID() { return static_cast<std::uint32_t>(::getpid()); }
 
 std::uint32_t GetThreadID() { return static_cast<std::uint32_t>(::gettid()); }
 
-std::uint32_t GetTickCounter() {
+namespace {
+
+std::uint32_t MillisecondsOf(clockid_t Clock) {
   timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  ::clock_gettime(Clock, &now);
   const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
                            static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
   return static_cast<std::uint32_t>(ms);
 }
+
+}  // namespace
+
+std::uint32_t GetTickCounter() { return MillisecondsOf(CLOCK_MONOTONIC); }
+
+std::uint32_t GetCoarseTickCounter() { return MillisecondsOf(CLOCK_MONOTONIC_COARSE); }
 
 double GetUTCDateTime() {
   using namespace std::chrono;

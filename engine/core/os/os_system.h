@@ -18,6 +18,10 @@ std::uint32_t GetThreadID();
 
 // Milliseconds since system start; wraps after about 49.7 days.
 std::uint32_t GetTickCounter();
+// The same count as the system kept it at its last tick (a few
+// milliseconds behind at most): read without asking the clock, for a
+// timing that runs on every statement.
+std::uint32_t GetCoarseTickCounter();
 // Milliseconds from start to stop, right across a wrap of the counter.
 constexpr std::uint32_t TickDifference(std::uint32_t start, std::uint32_t stop) {
   return stop - start;

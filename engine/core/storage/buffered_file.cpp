@@ -765,8 +765,12 @@ std::vector<std::int32_t> TBufferedFile::WriteBackBlockNumbers() {
 }
 
 bool TBufferedFile::FlushBuffers(bool Internal) {
+  const std::vector<std::int32_t>& dirty = DirtyBlockNumbers();
+  // A bulk commit lists every block it appended: the lists are sized once
+  // instead of growing through copies into fresh memory.
   std::vector<std::int32_t> writable;
-  for (const std::int32_t number : DirtyBlockNumbers()) {
+  writable.reserve(dirty.size());
+  for (const std::int32_t number : dirty) {
     TBuffer* buffer = FindBuffer(number);
     if (buffer->UseCount() > 0) {
       if (Internal) continue;
@@ -778,7 +782,9 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   }
   if (writable.empty()) return false;
   FWriteBuffers.clear();
-  for (const std::int32_t number : WithGapBlocks(writable)) FWriteBuffers.push_back(FindBuffer(number));
+  const std::vector<std::int32_t> listed_numbers = WithGapBlocks(writable);
+  FWriteBuffers.reserve(listed_numbers.size());
+  for (const std::int32_t number : listed_numbers) FWriteBuffers.push_back(FindBuffer(number));
   // Runs of neighbouring blocks go out in one write each, up to a
   // megabyte (the list is in block order, short gaps closed); so do runs
   // whose gap the view of the file can fill.

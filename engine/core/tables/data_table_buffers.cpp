@@ -3,6 +3,8 @@
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/core/tables/table_journal.h"
+#include "engine/core/os/base_file.h"
+#include "engine/core/os/os_files.h"
 #include "engine/core/storage/index_header.h"
 
 namespace rovida {
@@ -121,6 +123,15 @@ void TDataTable::FlushBuffers(bool AdjustBuffers, bool ForceDataHeader, bool For
 }
 
 void TDataTable::SyncFiles() {
+  // The system is set writing every file's changed bytes first, so that
+  // the flushes wait for the disk together instead of one file after the
+  // other.
+  const auto start = [](TBufferedFile& File) {
+    if (File.IsOpen() && File.BaseFile() != nullptr) StartFlushingPhysicalFile(File.BaseFile()->SystemHandle());
+  };
+  start(*FDataFile);
+  start(*FIndexFile);
+  if (HasBlobFields()) start(*FBlobFile);
   if (FDataFile->IsOpen()) FDataFile->Flush();
   if (FIndexFile->IsOpen()) FIndexFile->Flush();
   if (HasBlobFields() && FBlobFile->IsOpen()) FBlobFile->Flush();

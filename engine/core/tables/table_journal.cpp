@@ -394,10 +394,13 @@ bool TTableJournal::StreamPieces() {
 
 void TTableJournal::CloseAndDelete() noexcept {
   if (FHandle == kInvalidFileHandle) return;
-  // Emptied before it is let go, so that nobody who opened it meanwhile
+  // Unsealed before it is let go, so that nobody who opened it meanwhile
   // takes it for a writer's leftover; its name goes while still held, with
-  // no second open.
-  TruncatePhysicalFileAt(FHandle, 0);
+  // no second open. Clearing the magic is one write to the system's cache,
+  // where emptying the file waits on the disk's journal after a flush.
+  static constexpr std::uint8_t kUnsealed[sizeof kMagic] = {};
+  if (WritePhysicalFileAt(FHandle, 0, kUnsealed, sizeof kUnsealed) != static_cast<std::int32_t>(sizeof kUnsealed))
+    TruncatePhysicalFileAt(FHandle, 0);
   DeleteHeldPhysicalFile(FFileName);
   ClosePhysicalFile(FHandle);
   FHandle = kInvalidFileHandle;

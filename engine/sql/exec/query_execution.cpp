@@ -78,7 +78,9 @@ void ExecuteTransactionStatement(TDataQuery& Q) {
 }  // namespace
 
 bool TDataQuery::ExecuteQuery(TDataCursor*& ResultSet) {
-  const std::uint32_t start = GetTickCounter();
+  // The clock as of the system's last tick: read twice for every
+  // statement, the exact clock is a measurable share of a one-row INSERT.
+  const std::uint32_t start = GetCoarseTickCounter();
   WritePlanHeader(*this);
   for (const auto& sub : FSubQueries) {
     TDataCursor* ignored = nullptr;
@@ -108,7 +110,7 @@ bool TDataQuery::ExecuteQuery(TDataCursor*& ResultSet) {
       break;
   }
   // A counter that did not move, or wrapped, gives no time.
-  const std::uint32_t now = GetTickCounter();
+  const std::uint32_t now = GetCoarseTickCounter();
   FExecutionTime = now > start ? (now - start) / 1000.0 : 0;
   WritePlanFooter(*this);
   return completed;

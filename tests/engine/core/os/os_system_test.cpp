@@ -27,6 +27,18 @@ TEST(OSSystem, TickCounterMovesInMilliseconds) {
   EXPECT_LT(elapsed, 60000u);
 }
 
+// The coarse counter is the same count, behind by a tick at most.
+TEST(OSSystem, CoarseTickCounterFollowsTheTickCounter) {
+  const std::uint32_t fine = GetTickCounter();
+  const std::uint32_t coarse = GetCoarseTickCounter();
+  EXPECT_LT(std::abs(static_cast<std::int32_t>(TickDifference(coarse, fine))), 50);
+  const std::uint32_t start = GetCoarseTickCounter();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const std::uint32_t elapsed = TickDifference(start, GetCoarseTickCounter());
+  EXPECT_GE(elapsed, 15u);
+  EXPECT_LT(elapsed, 60000u);
+}
+
 TEST(OSSystem, UTCDateTimeCountsDaysFrom1899) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch())
