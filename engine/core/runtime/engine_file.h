@@ -62,6 +62,9 @@ class TEngineFile {
   // NumBytes 0 cuts the file at the current position.
   virtual std::int32_t Write(const void* Buffer, std::int32_t NumBytes);
   virtual void Flush();
+  // A flush that must reach the disk: a durable commit's syncs, which fail
+  // with ROVIDA_WRITEERR when the system could not write the file through.
+  void Sync();
 
   // The new position; 0 when not open.
   std::int64_t Seek(std::int64_t Position, int From);

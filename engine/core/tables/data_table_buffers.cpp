@@ -43,7 +43,7 @@ void TDataTable::WriteBuffers(bool AdjustBuffers, bool ForceDataHeader, bool For
     const bool blocks = FDataFile->FlushBuffers(false);
     data_header_written = FDataFile->WriteHeader(ForceDataHeader || blocks);
     const bool fields = FDataFile->FieldsAreDirty() && FDataFile->WriteFieldDefinitions();
-    if ((blocks || data_header_written || fields) && os_flush) FDataFile->Flush();
+    if ((blocks || data_header_written || fields) && os_flush) FDataFile->Sync();
     if (AdjustBuffers) FDataFile->AdjustBuffers();
   }
   if (FIndexFile->IsOpen()) {
@@ -51,21 +51,21 @@ void TDataTable::WriteBuffers(bool AdjustBuffers, bool ForceDataHeader, bool For
     const bool header = FIndexFile->WriteHeader(ForceIndexHeader || pages);
     const bool definitions = FIndexFile->WriteIndexDefinitions(false);
     other_header_written = other_header_written || header;
-    if ((pages || header || definitions) && os_flush) FIndexFile->Flush();
+    if ((pages || header || definitions) && os_flush) FIndexFile->Sync();
     if (AdjustBuffers) FIndexFile->AdjustBuffers();
   }
   if (HasBlobFields() && FBlobFile->IsOpen()) {
     const bool blocks = FBlobFile->FlushBuffers(false);
     const bool header = FBlobFile->WriteHeader(ForceBlobHeader || blocks);
     other_header_written = other_header_written || header;
-    if ((blocks || header) && os_flush) FBlobFile->Flush();
+    if ((blocks || header) && os_flush) FBlobFile->Sync();
     if (AdjustBuffers) FBlobFile->AdjustBuffers();
   }
   // The data header's stamp stands for the whole table: it moves whenever
   // any of the three files changed.
   if (!data_header_written && other_header_written && FDataFile->IsOpen()) {
     FDataFile->WriteHeader(true);
-    if (os_flush) FDataFile->Flush();
+    if (os_flush) FDataFile->Sync();
   }
 }
 
@@ -132,9 +132,9 @@ void TDataTable::SyncFiles() {
   start(*FDataFile);
   start(*FIndexFile);
   if (HasBlobFields()) start(*FBlobFile);
-  if (FDataFile->IsOpen()) FDataFile->Flush();
-  if (FIndexFile->IsOpen()) FIndexFile->Flush();
-  if (HasBlobFields() && FBlobFile->IsOpen()) FBlobFile->Flush();
+  if (FDataFile->IsOpen()) FDataFile->Sync();
+  if (FIndexFile->IsOpen()) FIndexFile->Sync();
+  if (HasBlobFields() && FBlobFile->IsOpen()) FBlobFile->Sync();
 }
 
 void TDataTable::UpdateHeaderStamps(bool UpdateDataHeader, bool UpdateIndexHeader,

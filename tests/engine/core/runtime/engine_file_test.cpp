@@ -182,6 +182,26 @@ TEST_P(EngineFiles, OpeningAMissingFileRaisesNoSuchFile) {
   EXPECT_EQ(ErrorCodeOf([&] { file.Write("x", 1); }), ROVIDA_WRITEERR);
 }
 
+// A durable commit's sync must fail when the system refuses it, not pass as
+// written: the file's handle is swapped for a pipe, which cannot be synced.
+TEST_P(EngineFiles, ASyncTheSystemRefusesRaisesAWriteError) {
+  TEngineFile file;
+  Make(file, "abc");
+  EXPECT_NO_THROW(file.Sync());
+  if (GetParam()) return;
+  const int handle = file.BaseFile()->SystemHandle();
+  ASSERT_GE(handle, 0);
+  const int saved = ::dup(handle);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ASSERT_EQ(::dup2(pipe_ends[0], handle), handle);
+  EXPECT_EQ(ErrorCodeOf([&] { file.Sync(); }), ROVIDA_WRITEERR);
+  EXPECT_NO_THROW(file.Flush());
+  ASSERT_EQ(::dup2(saved, handle), handle);
+  for (const int end : {saved, pipe_ends[0], pipe_ends[1]}) ::close(end);
+  EXPECT_NO_THROW(file.Sync());
+}
+
 INSTANTIATE_TEST_SUITE_P(DiskAndMemory, EngineFiles, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Memory" : "Disk"; });
 
