@@ -364,16 +364,20 @@ bool TDataDirectory::DataTableExists(const std::string& SearchTableName, bool Op
   return GetFileRegistry().FileExists(file, InMemory(), false);
 }
 
-std::string TDataDirectory::GetTempDataTableName() {
+std::string TDataDirectory::ThreadNamePrefix() {
   const auto thread_id = static_cast<std::int32_t>(GetThreadID());
-  const std::string prefix =
-      std::to_string(std::llabs(static_cast<long long>(thread_id))).substr(0, 5);
+  return std::to_string(std::llabs(static_cast<long long>(thread_id))).substr(0, 5);
+}
+
+std::string TDataDirectory::GetTempDataTableName() { return GetTempDataTableName(ThreadNamePrefix()); }
+
+std::string TDataDirectory::GetTempDataTableName(const std::string& ThreadPrefix) {
   const TDataEngine& engine = GetDataEngine();
   // With one extension for both kinds (the default) the two searches below
   // of a local folder are the same search.
   const bool one_extension = engine.DataTempExtension() == engine.DataExtension() && !IsRemote();
   for (std::int64_t i = 0;; ++i) {
-    std::string name = prefix + std::to_string(i) + engine.DataExtension();
+    std::string name = ThreadPrefix + std::to_string(i) + engine.DataExtension();
     // Neither a temporary nor a permanent table of that name may exist: the
     // caller creates it under the data extension.
     if (!DataTableExists(name, false, true) && (one_extension || !DataTableExists(name, false, false)))

@@ -148,6 +148,11 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   void DeleteDataTable(const std::string& ExistingTableName);
   bool DataTableExists(const std::string& SearchTableName, bool OpenOnly, bool IsTemporary);
   std::string GetTempDataTableName();
+  // The same with the prefix given: callers naming a table for every
+  // statement keep the thread's prefix instead of asking the system again.
+  std::string GetTempDataTableName(const std::string& ThreadPrefix);
+  // A temporary name's prefix: the calling thread's number, 5 digits at most.
+  static std::string ThreadNamePrefix();
   void CheckNotReadOnly(const std::string& TableName) const;
   void CheckTransaction();
 

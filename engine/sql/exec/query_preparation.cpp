@@ -213,18 +213,8 @@ TDataDirectory& OpenResultMemoryFolder(TDataSession& Session) {
 // the thread's number asked of the system once per thread: a statement
 // prepared for each look-up names a result every time.
 std::string OneRowResultName(TDataDirectory& Folder) {
-  thread_local const std::string prefix =
-      std::to_string(std::llabs(static_cast<long long>(static_cast<std::int32_t>(GetThreadID())))).substr(0, 5);
-  const TDataEngine& engine = GetDataEngine();
-  const std::string& extension = engine.DataExtension();
-  // With one extension for both kinds (the default) the two searches of a
-  // local folder are the same search.
-  const bool one_extension = engine.DataTempExtension() == extension && !Folder.IsRemote();
-  for (std::int64_t i = 0;; ++i) {
-    std::string name = prefix + std::to_string(i) + extension;
-    if (!Folder.DataTableExists(name, false, true) && (one_extension || !Folder.DataTableExists(name, false, false)))
-      return name;
-  }
+  thread_local const std::string prefix = TDataDirectory::ThreadNamePrefix();
+  return Folder.GetTempDataTableName(prefix);
 }
 
 }  // namespace
