@@ -45,6 +45,7 @@ class TRemoteCursorCalls;
 struct TRemoteMaintenanceEvents;
 class TFilter;
 class TPageKeyCounts;
+class TKeyPathPages;
 
 // Cursor callbacks: a routine and the 32-bit client data it gets first.
 // pSteppedProgressCallback and pLogCallback are the directory's own types.
@@ -748,15 +749,18 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // one stands.
   void InsertIndexKey(const std::uint8_t* Key, std::int32_t RecordNumber,
                       const TKeyPath* Path = nullptr, TKeyPlace* Placed = nullptr);
+  // Pages, kept by FindKeyPath for the same Path, spare the removal's way
+  // down its look-ups in the cache.
   void RemoveIndexKey(const std::uint8_t* Key, const TKeyPath* Path = nullptr,
-                      TKeyPlace* Placed = nullptr);
+                      TKeyPlace* Placed = nullptr, TKeyPathPages* Pages = nullptr);
   void ReplaceIndexKey(const std::uint8_t* OldKey, const std::uint8_t* NewKey,
                        std::int32_t RecordNumber);
   bool IndexKeyExists(const std::uint8_t* Key);
   // IndexKeyExists that also keeps the way to the key for the change that
   // follows (Path stays empty when the tree is empty or a fetch asked for
-  // a retry).
-  bool FindKeyPath(const std::uint8_t* Key, TKeyPath& Path);
+  // a retry). Pages, when given, keeps the pages of a path that ends on
+  // the key, for its removal.
+  bool FindKeyPath(const std::uint8_t* Key, TKeyPath& Path, TKeyPathPages* Pages = nullptr);
   [[noreturn]] void RaiseKeyViolation() const;
   bool IsUniqueIndex(std::uint8_t IndexPos);
   bool VerifyKeyPath(const std::uint8_t* Key, std::int32_t RecordNumber);
@@ -801,7 +805,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void PropagateFirstKey(TPage* Page, const std::uint8_t* Key);
   // Placed, when given, learns where the key after the removed one stands.
   void RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Path = nullptr,
-                         TKeyPlace* Placed = nullptr);
+                         TKeyPlace* Placed = nullptr, TKeyPathPages* Pages = nullptr);
   void DeleteFromPage(TPage* Page);
   void RedistributeWithLeft(TPage* Page, TPage* Left);
   void RedistributeWithRight(TPage* Page, TPage* Right);

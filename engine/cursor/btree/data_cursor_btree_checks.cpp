@@ -7,6 +7,7 @@
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
+#include "engine/cursor/btree/key_path_pages.h"
 
 namespace rovida {
 
@@ -43,9 +44,10 @@ bool TDataCursor::IndexKeyExists(const std::uint8_t* Key) {
   }
 }
 
-bool TDataCursor::FindKeyPath(const std::uint8_t* Key, TKeyPath& Path) {
+bool TDataCursor::FindKeyPath(const std::uint8_t* Key, TKeyPath& Path, TKeyPathPages* Pages) {
   Path.Levels = 0;
   Path.Found = false;
+  if (Pages) Pages->Clear();
   TPageHold page(*this);
   bool retry = false;
   if (!GetRootPage(page.Ref(), retry)) return retry && IndexKeyExists(Key);
@@ -58,13 +60,18 @@ bool TDataCursor::FindKeyPath(const std::uint8_t* Key, TKeyPath& Path) {
     if (!IsBranchPageType(page->PageType())) {
       Path.Levels = static_cast<std::uint8_t>(depth + 1);
       Path.Found = k > 0 && CompareKeys(page->GetKey(k), Key, FKeySize) == 0;
+      // Only a path to the key itself is followed by a removal.
+      if (Pages && Path.Found) Pages->Keep(page.Detach());
+      if (Pages && !Path.Found) Pages->Clear();
       return Path.Found;
     }
     TPageHold child(*this);
     if (!GetIndexPage(page->GetRecordNumber(k == 0 ? 1 : k), child.Ref())) {
       page.Release();
+      if (Pages) Pages->Clear();
       return IndexKeyExists(Key);
     }
+    if (Pages) Pages->Keep(page.Detach());
     page.Reset(child.Detach());
   }
 }

@@ -11,6 +11,7 @@
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/key_byte_order.h"
+#include "engine/cursor/btree/key_path_pages.h"
 #include "engine/cursor/btree/page_entry_search.h"
 #include "engine/cursor/btree/page_probes.h"
 
@@ -378,11 +379,12 @@ void TDataCursor::PropagateFirstKey(TPage* Page, const std::uint8_t* Key) {
 
 // --- removal ----------------------------------------------------------------------
 
-void TDataCursor::RemoveIndexKey(const std::uint8_t* Key, const TKeyPath* Path, TKeyPlace* Placed) {
+void TDataCursor::RemoveIndexKey(const std::uint8_t* Key, const TKeyPath* Path, TKeyPlace* Placed,
+                                 TKeyPathPages* Pages) {
   if (Placed) *Placed = TKeyPlace{};
   // Without a path the removal's own descent is the check: a key it does
   // not end on is refused with nothing changed.
-  RemoveKeyFromTree(Key, Path && Path->Levels > 0 && Path->Found ? Path : nullptr, Placed);
+  RemoveKeyFromTree(Key, Path && Path->Levels > 0 && Path->Found ? Path : nullptr, Placed, Pages);
 }
 
 void TDataCursor::ReplaceIndexKey(const std::uint8_t* OldKey, const std::uint8_t* NewKey,
@@ -391,17 +393,37 @@ void TDataCursor::ReplaceIndexKey(const std::uint8_t* OldKey, const std::uint8_t
   InsertKeyIntoTree(NewKey, RecordNumber);
 }
 
-void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Path, TKeyPlace* Placed) {
+void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Path, TKeyPlace* Placed,
+                                    TKeyPathPages* Pages) {
   if (Placed) *Placed = TKeyPlace{};
   if (GetRootPageNumber() == 0) RaiseIndexCorrupt();
   if (Path && (Path->Levels == 0 || !Path->Found)) Path = nullptr;
+  // The path's search kept its pages: each level takes its own from there
+  // (a page that is not the one the entry above names is fetched instead,
+  // as without them).
+  if (!Path || (Pages && !Pages->Whole(Path->Levels))) Pages = nullptr;
+  const auto fetch = [&](std::size_t Level, std::int32_t Number, TPageHold& Into) {
+    TPage* kept = Pages ? Pages->Take(Level) : nullptr;
+    if (kept && kept->Number() == Number) {
+      Into.Reset(kept);
+      return;
+    }
+    PutIndexPage(kept);
+    if (!GetIndexPage(Number, Into.Ref())) RaiseIndexCorrupt();
+  };
   // As for an insert, only the root's entries are cleared.
   FCurIndexLevel = 1;
   SetLevelParentPage(0);
   SetLevelKeyCounter(0);
   TPageHold page(*this);
-  bool retry = false;
-  if (!GetRootPage(page.Ref(), retry)) RaiseIndexCorrupt();
+  TPage* root = Pages ? Pages->Take(0) : nullptr;
+  if (root && root->Number() == GetRootPageNumber()) {
+    page.Reset(root);
+  } else {
+    PutIndexPage(root);
+    bool retry = false;
+    if (!GetRootPage(page.Ref(), retry)) RaiseIndexCorrupt();
+  }
   // Leaf keys before the removed one, counted on the way down when asked;
   // below: the leaf keys under the page, known from its parent's entry.
   std::int32_t before = 0;
@@ -426,7 +448,7 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
     if (!page->IsDirty() && FCurIndexLevel <= 64) clean |= std::uint64_t{1} << (FCurIndexLevel - 1);
     page->DecLowerKeyCount(k);
     TPageHold child(*this);
-    if (!GetIndexPage(page->GetRecordNumber(k), child.Ref())) RaiseIndexCorrupt();
+    fetch(FCurIndexLevel, page->GetRecordNumber(k), child);
     DescendLevel();
     SetLevelParentPage(page->Number());
     page.Reset(child.Detach());

@@ -20,6 +20,7 @@
 #include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/btree/data_cursor_index_hold.h"
 #include "engine/cursor/btree/data_cursor_record_hold.h"
+#include "engine/cursor/btree/key_path_pages.h"
 #include "engine/cursor/records/record_image.h"
 #include "engine/cursor/records/write_abort.h"
 
@@ -576,12 +577,15 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
         // The first index's removal comes before any other change, so its
         // own descent is its check; the others are found now, before it.
         // The first index's key is built when its removal selects it (one
-        // switch of index fewer a record).
+        // switch of index fewer a record). The last index found keeps its
+        // path's pages for its removal, which comes right after the others.
+        TKeyPathPages LastPages(*this);
         for (std::int32_t Pos = 1; Pos <= IndexCount; ++Pos) {
           const auto At = static_cast<std::size_t>(Pos);
           SelectIndex(static_cast<std::uint8_t>(Pos));
           GetKeyValues(Stored.data(), Keys[At].data());
-          if (!FindKeyPath(Keys[At].data(), Keys.Path(At))) RaiseCursorError(ROVIDA_INDEXCORRUPT);
+          if (!FindKeyPath(Keys[At].data(), Keys.Path(At), Pos == IndexCount ? &LastPages : nullptr))
+            RaiseCursorError(ROVIDA_INDEXCORRUPT);
         }
         TRecord* Slot = Held.get();
         Held.Ref() = nullptr;
@@ -596,7 +600,8 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
             // Every other key was found above: its removal follows the path
             // of that search, the other indexes' removals leaving it as it was.
             RemoveIndexKey(Keys[At].data(), Pos > 0 ? &Keys.Path(At) : nullptr,
-                           Pos == OwnIndex ? &Placed : nullptr);
+                           Pos == OwnIndex ? &Placed : nullptr,
+                           Pos > 0 && Pos == IndexCount ? &LastPages : nullptr);
             ++Removed;
           }
           FDataTable->DecRecordCount();

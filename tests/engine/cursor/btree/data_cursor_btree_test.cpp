@@ -13,6 +13,7 @@
 #include "tests/engine/cursor/cursor_folder_fixture.h"
 #include "engine/core/storage/index_page.h"
 #include "engine/core/text/key_bytes.h"
+#include "engine/cursor/btree/key_path_pages.h"
 
 namespace rovida {
 namespace {
@@ -425,6 +426,85 @@ TEST_F(CursorBTreeTest, APathTheIndexMovedAwayFromIsRefusedAndChangesNothing) {
   Cursor->RemoveIndexKey(kept.data(), &found);
   model.erase(kept);
   ExpectSameAsModel(model);
+}
+
+// A removal along a path whose search kept its pages takes them instead of
+// asking the cache again: the tree follows the model as without them down
+// to an empty index, a path the index moved away from (a page no longer
+// the one its parent names) is refused with nothing changed, and every
+// kept page goes back to the cache, taken or not.
+TEST_F(CursorBTreeTest, RemovalsTakeTheirPathsKeptPagesAndGiveEveryOneBack) {
+  const auto expect_no_page_held = [&] {
+    for (std::int32_t number = 1; number <= Cursor->DataTable()->PhysicalPagesUsed(); ++number) {
+      TPage* page = nullptr;
+      ASSERT_TRUE(Cursor->GetIndexPage(number, page));
+      EXPECT_EQ(page->UseCount(), 1) << "page " << number;
+      Cursor->PutIndexPage(page);
+    }
+  };
+  for (const std::uint8_t pos : {std::uint8_t{1}, std::uint8_t{2}}) {
+    SCOPED_TRACE(int{pos});
+    Cursor->SelectIndex(pos);
+    std::mt19937 random(57u + pos);
+    std::multimap<TKey, std::int32_t> model;
+    std::vector<TKey> present;
+    for (std::int32_t i = 1; i <= 5000; ++i) {
+      const TKey key = MakeKey(static_cast<std::int32_t>(random() % 2500), i);
+      Cursor->InsertIndexKey(key.data(), i);
+      model.emplace(key, i);
+      present.push_back(key);
+    }
+    TKeyPathPages pages(*Cursor);
+    for (std::int32_t step = 0; !present.empty(); ++step) {
+      const std::size_t at = random() % present.size();
+      TKeyPath path;
+      ASSERT_TRUE(Cursor->FindKeyPath(present[at].data(), path, &pages));
+      if (step == 0) {
+        ASSERT_GE(path.Levels, 3);
+      }
+      Cursor->RemoveIndexKey(present[at].data(), &path, nullptr, &pages);
+      model.erase(present[at]);
+      present[at] = present.back();
+      present.pop_back();
+      if (step % 250 == 0 || present.size() < 40) {
+        ExpectSameAsModel(model);
+        expect_no_page_held();
+      }
+      if (HasFailure()) FAIL() << "at step " << step;
+    }
+    EXPECT_EQ(Cursor->GetRootPageNumber(), 0);
+  }
+
+  // Leaves split before the key's own: the entries above it move on, so
+  // its kept branch pages are no longer those its path names.
+  Cursor->SelectIndex(1);
+  std::multimap<TKey, std::int32_t> model;
+  for (std::int32_t i = 1; i <= 4000; ++i) {
+    const TKey key = MakeKey(i * 4, i);
+    Cursor->InsertIndexKey(key.data(), i);
+    model.emplace(key, i);
+  }
+  const TKey kept = MakeKey(12000, 3000);
+  TKeyPath found;
+  TKeyPathPages pages(*Cursor);
+  ASSERT_TRUE(Cursor->FindKeyPath(kept.data(), found, &pages));
+  ASSERT_GE(found.Levels, 3);
+  for (std::int32_t code = 1; code < 8000; ++code) {
+    if (code % 4 == 0) continue;
+    const TKey key = MakeKey(code, 10000 + code);
+    Cursor->InsertIndexKey(key.data(), 10000 + code);
+    model.emplace(key, 10000 + code);
+  }
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->RemoveIndexKey(kept.data(), &found, nullptr, &pages); }),
+            ROVIDA_INDEXCORRUPT);
+  ExpectSameAsModel(model);
+  expect_no_page_held();
+  // Found again, the same key goes.
+  ASSERT_TRUE(Cursor->FindKeyPath(kept.data(), found, &pages));
+  Cursor->RemoveIndexKey(kept.data(), &found, nullptr, &pages);
+  model.erase(kept);
+  ExpectSameAsModel(model);
+  expect_no_page_held();
 }
 
 // A removal without a path finds its key on the way down and lowers the

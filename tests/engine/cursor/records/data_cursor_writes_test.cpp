@@ -17,6 +17,7 @@
 #include "tests/engine/cursor/cursor_folder_fixture.h"
 #include "engine/core/storage/buffer.h"
 #include "engine/core/storage/index_file.h"
+#include "engine/core/storage/index_page.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/sql/cursor_expression_services.h"
 
@@ -408,6 +409,65 @@ TEST_F(CursorWritesTest, AWriteDoneOrRefusedLeavesItsRecordHeldByNoOne) {
   number = stand_on(150, row);
   Cursor->DeleteRecord(row.data());
   EXPECT_EQ(holders(number), 0);
+}
+
+// A delete's checks keep the pages of the last index's path for its
+// removal: done or refused (the first removal refused with those pages
+// kept, or the last index lacking the key), the delete gives every index
+// page back, held by no one.
+TEST_F(CursorWritesTest, ADeleteDoneOrRefusedLeavesNoIndexPageHeld) {
+  Open(false);
+  for (std::int32_t code = 1; code <= 300; ++code) {
+    std::vector<std::uint8_t> record = Record(code, "n" + std::to_string(code % 97));
+    Cursor->AppendRecord(record.data());
+  }
+  TDataTable& table = *Cursor->DataTable();
+  const auto expect_no_page_held = [&] {
+    ASSERT_GT(table.PhysicalPagesUsed(), 10);
+    for (std::int32_t number = 1; number <= table.PhysicalPagesUsed(); ++number) {
+      TPage* page = nullptr;
+      ASSERT_TRUE(Cursor->GetIndexPage(number, page));
+      EXPECT_EQ(page->UseCount(), 1) << "page " << number;
+      Cursor->PutIndexPage(page);
+    }
+  };
+  const auto stand_on = [&](std::int32_t Code, std::vector<std::uint8_t>& Row) {
+    Cursor->SetIndexPos(kPhysical);
+    Cursor->SetToBegin();
+    Row.assign(Cursor->RecordSize(), 0);
+    while (Cursor->GetNextRecord(Row.data()) == 0) {
+      std::int32_t code = 0;
+      bool blank = false;
+      Cursor->GetField(kCode, Row.data(), &code, blank);
+      if (code == Code) return;
+    }
+    ADD_FAILURE() << "no record " << Code;
+  };
+  const auto damage = [&](std::uint8_t Index, const std::vector<std::uint8_t>& Row) {
+    TKeyBuffer key{};
+    Cursor->SelectIndex(Index);
+    Cursor->GetKeyValues(Row.data(), key.data());
+    Cursor->RemoveIndexKey(key.data());
+    Cursor->SelectIndex(kPhysical);
+  };
+  std::vector<std::uint8_t> row;
+
+  stand_on(120, row);
+  Cursor->DeleteRecord(row.data());
+  expect_no_page_held();
+
+  // The primary index lacks the key: the first removal refuses it after
+  // the other indexes' paths were found.
+  stand_on(150, row);
+  damage(0, row);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->DeleteRecord(row.data()); }), ROVIDA_INDEXCORRUPT);
+  expect_no_page_held();
+
+  // The last index lacks the key: its check refuses it.
+  stand_on(151, row);
+  damage(kByTag, row);
+  EXPECT_EQ(ErrorCodeOf([&] { Cursor->DeleteRecord(row.data()); }), ROVIDA_INDEXCORRUPT);
+  expect_no_page_held();
 }
 
 // An append whose primary key is taken is refused by its own insert when
