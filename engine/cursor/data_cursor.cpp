@@ -94,8 +94,6 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
     FEndSequenceNumber = table.RecordCount();
     FRangeInEffect = false;
     FKeyRangeFilter = false;
-    FBeginBuffer.fill(0);
-    FEndBuffer.fill(0);
     FFiltersInEffect = false;
     FFilterRecordCount = 0;
     FFilterKeyPos = 0;
@@ -150,8 +148,6 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   FRangeInEffect = false;
   FKeyRangeFilter = false;
   FFilterBitmapsStale = false;
-  FBeginBuffer.fill(0);
-  FEndBuffer.fill(0);
   FCurrentRecord.reset();
   FLastRecord.reset();
   FScratchRecord.reset();
