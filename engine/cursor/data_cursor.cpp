@@ -23,7 +23,8 @@ TDataCursor::TDataCursor(TCreateKey, TDataDirectory& Owner, bool NoRemoteCall)
   FTextStopWords = std::make_unique<TLocaleStringList>();
   FRecordsToRead = 1;
   FFilterBitmap = std::make_unique<TRecordsBitmap>();
-  FRangeBitmap = std::make_unique<TRecordsBitmap>();
+  // The range's set is made by the first range that needs one: every use
+  // makes or skips a missing one.
   FServerSynched = true;
 }
 
