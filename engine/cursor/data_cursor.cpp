@@ -23,7 +23,8 @@ TDataCursor::TDataCursor(TCreateKey, TDataDirectory& Owner, bool NoRemoteCall)
   FTextStopWords = std::make_unique<TLocaleStringList>();
   FRecordsToRead = 1;
   FFilterBitmap = std::make_unique<TRecordsBitmap>();
-  FRangeBitmap = std::make_unique<TRecordsBitmap>();
+  // The range's set is made by the first range that needs one: every use
+  // makes or skips a missing one.
   FServerSynched = true;
 }
 
@@ -94,8 +95,6 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
     FEndSequenceNumber = table.RecordCount();
     FRangeInEffect = false;
     FKeyRangeFilter = false;
-    FBeginBuffer.fill(0);
-    FEndBuffer.fill(0);
     FFiltersInEffect = false;
     FFilterRecordCount = 0;
     FFilterKeyPos = 0;
@@ -150,8 +149,6 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   FRangeInEffect = false;
   FKeyRangeFilter = false;
   FFilterBitmapsStale = false;
-  FBeginBuffer.fill(0);
-  FEndBuffer.fill(0);
   FCurrentRecord.reset();
   FLastRecord.reset();
   FScratchRecord.reset();

@@ -35,6 +35,7 @@
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/core/runtime/safe_object.h"
 #include "engine/cursor/cursor_options.h"
+#include "engine/cursor/records/lazy_key_buffer.h"
 #include "engine/cursor/records/write_keys.h"
 
 namespace rovida {
@@ -504,8 +505,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t FBeginSequenceNumber = 0;
   std::int32_t FEndSequenceNumber = 0;
   std::int32_t FFilterRecordCount = 0;
-  TKeyBuffer FBeginBuffer{};
-  TKeyBuffer FEndBuffer{};
+  // The range's ends: read only while FRangeInEffect, which only a write
+  // of both (SetRange, SettleKeyRangeFilter) turns on; not cleared before.
+  TKeyBuffer FBeginBuffer;
+  TKeyBuffer FEndBuffer;
   bool FRangeInEffect = false;
   bool FFiltersInEffect = false;
   // The one active filter selects a key range of index FKeyRangeIndexPos:
@@ -526,7 +529,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // one of them is asked for.
   bool FFilterKeyPending = false;
   std::int32_t FPendingRecord = 0;
-  TKeyBuffer FPendingKey{};
+  TLazyKeyBuffer FPendingKey;
   // The record a landing on a list entry read to check it: the current
   // record, while FLandingRead, for the navigation call that landed.
   std::vector<std::uint8_t> FLandingRecord;
@@ -553,7 +556,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool FHasExpressionFields = false;
   bool FHasAutoIncFields = false;
   bool FCalculatingFields = false;
-  TKeyBuffer FBookmarkBuffer{};
+  TLazyKeyBuffer FBookmarkBuffer;
   std::int32_t FRecordCount = 0;
   bool FServerSynched = false;
   std::unique_ptr<TLocaleStringList> FTextStopWords;

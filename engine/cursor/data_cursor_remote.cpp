@@ -67,9 +67,9 @@ void TDataCursor::TakeRemoteState() {
   FRecordCount = position.RecordCount;
   FBOF = position.AtBOF;
   FEOF = position.AtEOF;
-  FBookmarkBuffer.fill(0);
-  std::copy_n(position.Bookmark.begin(), std::min(position.Bookmark.size(), FBookmarkBuffer.size()),
-              FBookmarkBuffer.begin());
+  std::uint8_t* bookmark = FBookmarkBuffer.Write();
+  std::fill_n(bookmark, FBookmarkBuffer.size(), 0);
+  std::copy_n(position.Bookmark.begin(), std::min(position.Bookmark.size(), FBookmarkBuffer.size()), bookmark);
 }
 
 }  // namespace rovida

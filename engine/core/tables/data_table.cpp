@@ -110,7 +110,22 @@ bool TDataTable::MissReadIsCurrent(TDataCursor* /*DataCursor*/) {
   // under the table's write lock. The region is looked at first: a commit
   // that wrote any block read just now either holds it still, or released
   // it after moving the stamp, which the read after that finds.
-  if (!FDataTableLocks->RegionIsFree()) return false;
+  return FDataTableLocks->RegionIsFree() && StampUnmoved();
+}
+
+bool TDataTable::CachesAreCurrent() {
+  if (!CacheMissNeedsCheck()) return true;
+  CallCacheMissHook();
+  // Before anything is read the caches hold only what committed up to the
+  // stamp they were read under (a read that raced a commit was made again
+  // the locked way): while the stamp has not moved they are what the table
+  // was at some moment since, whether or not a commit is writing now. Each
+  // later miss looks at the region itself. Without a lock file that can
+  // tell, the locked way as before.
+  return FDataTableLocks->DataDirectoryLocks().CanTellFreeRanges() && StampUnmoved();
+}
+
+bool TDataTable::StampUnmoved() {
   std::array<std::uint8_t, kDataHeaderSize> header{};
   return FDataFile->ReadFromDisk(0, kDataHeaderSize, header.data()) &&
          ReadDataHeader(header).UpdateStamp == FDataFile->LastUpdateStamp();

@@ -116,6 +116,9 @@ class TDataTable final : public TTableFileOwner,
   // table's read/write region, a miss reads first and checks afterwards.
   bool ChecksMissesAfterReading() override;
   bool MissReadIsCurrent(TDataCursor* DataCursor) override;
+  // Whether the caches hold what other processes last committed, asked
+  // before a statement reads: the header's stamp alone, no lock looked at.
+  bool CachesAreCurrent();
   std::int32_t BlobBlockSize() const override { return FDataFile->BlobBlockSize(); }
   std::int32_t IndexPageSize() const override { return FDataFile->IndexPageSize(); }
   bool Encrypted() const override { return FDataFile->Encrypted(); }
@@ -396,6 +399,8 @@ class TDataTable final : public TTableFileOwner,
   // nobody else can write (exclusive, marked read-only) or a lock or
   // transaction of this object keeps writers out already.
   bool CacheMissNeedsCheck() const;
+  // The header on disk still holds the stamp the caches were read under.
+  bool StampUnmoved();
   void OpenFiles(bool DoHeaderChecks);
   void RebuildIndexFile();
   // The page size the index file's length and page count point to, or the

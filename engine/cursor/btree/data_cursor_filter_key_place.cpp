@@ -62,7 +62,7 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
   }
   FLandingRead = holds;
   if (holds) {
-    std::memcpy(FPendingKey.data(), FFilterKeys[at].data(), FKeySize);
+    std::memcpy(FPendingKey.Write(), FFilterKeys[at].data(), FKeySize);
     return true;
   }
   FFilterKeyPending = was_pending;
@@ -92,7 +92,7 @@ void TDataCursor::SettleFilterKey() {
     return;
   }
   // The key left the index since the list was made: the nearest place.
-  TKeyBuffer key = FPendingKey;
+  TKeyBuffer key = FPendingKey.Copy();
   FindIndexKey(key.data(), true, false);
 }
 

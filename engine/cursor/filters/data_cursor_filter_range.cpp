@@ -69,20 +69,23 @@ bool TDataCursor::FiltersAsKeyRange(TKeyRange& Range) {
 
 bool TDataCursor::SettleKeyRangeFilter() {
   const bool was = FKeyRangeFilter;
-  TKeyRange range;
+  bool now = false;
   // A caller's range stays theirs: the filters then keep their bitmaps.
-  const bool now = (!FRangeInEffect || FKeyRangeFilter) && FiltersAsKeyRange(range);
-  if (now) {
-    FBeginBuffer = range.Begin;
-    FEndBuffer = range.End;
-    FRangeInEffect = true;
-    FKeyRangeFilter = true;
-    FKeyRangeIndexPos = FIndexPos;
-    FFilterBitmapsStale = true;
-    ClearFilterKeys();
-  } else if (was) {
-    ClearRange();
+  // Without filters there is no range to make (every cursor opened asks).
+  if ((!FRangeInEffect || FKeyRangeFilter) && !FFilters.empty()) {
+    TKeyRange range;
+    now = FiltersAsKeyRange(range);
+    if (now) {
+      FBeginBuffer = range.Begin;
+      FEndBuffer = range.End;
+      FRangeInEffect = true;
+      FKeyRangeFilter = true;
+      FKeyRangeIndexPos = FIndexPos;
+      FFilterBitmapsStale = true;
+      ClearFilterKeys();
+    }
   }
+  if (!now && was) ClearRange();
   if (was || now) UpdateFiltersInEffect();
   return !now && FFilterBitmapsStale && FFiltersInEffect;
 }

@@ -14,6 +14,19 @@ namespace {
 // Origins carry at most 100 characters.
 constexpr std::size_t kMaxOriginLength = 100;
 
+// "Table.Field", cut to an origin's length, made in place.
+void PutFieldOrigin(std::string& Origin, const std::string& TableName, const std::string& FieldName) {
+  Origin.assign(TableName, 0, kMaxOriginLength);
+  if (Origin.size() < kMaxOriginLength) Origin.append(1, '.');
+  Origin.append(FieldName, 0, kMaxOriginLength - Origin.size());
+}
+
+// The folder a table's fields come from: its database name on a server.
+std::string DatabaseOrigin(TDataDirectory& Directory) {
+  const bool from_server = Directory.DataSession().Engine().IsServer();
+  return (from_server ? Directory.Name() : Directory.Directory()).substr(0, kMaxOriginLength);
+}
+
 }  // namespace
 
 void TDataCursor::RaiseCursorError(std::uint16_t Code, const std::string& FieldName) const {
@@ -40,9 +53,9 @@ void TDataCursor::CopyFieldDefinitions() {
   const std::vector<TFieldDefinition>* remote = IsRemote() ? &RemoteCursor().Description(FRemoteID).Fields : nullptr;
   const std::int32_t count =
       std::min(remote ? static_cast<std::int32_t>(remote->size()) : FDataTable->FieldCount(), kMaxCursorFields);
-  const bool from_server = DataSession().Engine().IsServer();
-  const std::string database_origin =
-      (from_server ? FDataDirectory.Name() : FDataDirectory.Directory()).substr(0, kMaxOriginLength);
+  // Only a table's own fields are given their origin here.
+  const std::string database_origin = FResultSet ? std::string() : DatabaseOrigin(FDataDirectory);
+  FFieldDefinitions.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (std::int32_t pos = 1; pos <= count; ++pos) {
     auto definition = std::make_unique<TFieldDefinition>(remote ? (*remote)[static_cast<std::size_t>(pos - 1)]
                                                                 : *FDataTable->GetFieldDefinitionByPos(pos));
@@ -52,8 +65,7 @@ void TDataCursor::CopyFieldDefinitions() {
       FHasValidityChecks = true;
     if (!definition->Default.empty()) FHasDefaultValues = true;
     if (!FResultSet) {
-      definition->FieldOrigin =
-          (FTableName + "." + definition->FieldName).substr(0, kMaxOriginLength);
+      PutFieldOrigin(definition->FieldOrigin, FTableName, definition->FieldName);
       definition->OriginFieldNum = definition->FieldNum;
       definition->FieldDatabaseOrigin = database_origin;
     } else if (!FSourceTable) {
@@ -96,9 +108,7 @@ void TDataCursor::FitRecordBuffers() {
 
 void TDataCursor::SetDefaultFieldMapping() {
   FHasExpressionFields = false;
-  const bool from_server = DataSession().Engine().IsServer();
-  const std::string database_origin =
-      (from_server ? FDataDirectory.Name() : FDataDirectory.Directory()).substr(0, kMaxOriginLength);
+  const std::string database_origin = DatabaseOrigin(FDataDirectory);
   for (std::uint16_t i = 0; i < FFieldCount; ++i) {
     TFieldDefinition* definition = FieldDefinitionSlot(i);
     if (definition == nullptr) continue;
@@ -109,7 +119,7 @@ void TDataCursor::SetDefaultFieldMapping() {
       definition->Offset = FRecordSize;
       FRecordSize = static_cast<std::uint16_t>(FRecordSize + definition->DataSize + 1);
     }
-    definition->FieldOrigin = (FTableName + "." + definition->FieldName).substr(0, kMaxOriginLength);
+    PutFieldOrigin(definition->FieldOrigin, FTableName, definition->FieldName);
     definition->OriginFieldNum = definition->FieldNum;
     definition->FieldDatabaseOrigin = database_origin;
   }

@@ -138,7 +138,7 @@ void TRowProgress::Finish() {
 
 void CatchUpWithCommits(TDataCursor& Cursor) {
   TDataTable* table = Cursor.DataTable();
-  if (table != nullptr && !table->MissReadIsCurrent(&Cursor)) Cursor.CatchUpWithTable();
+  if (table != nullptr && !table->CachesAreCurrent()) Cursor.CatchUpWithTable();
   // The table may have caught up through another cursor: counts asked of
   // this one before any read are the new ones too.
   Cursor.CheckForChanges();

@@ -224,8 +224,8 @@ bool KeyLookupApplies(const TDataQuery& Query);
 bool ReadRowByKey(TDataQuery& Query);
 
 // What other sessions and processes committed becomes what Cursor reads:
-// unless its table is still as this process last saw it (nothing holds its
-// write region and its stamp has not moved), its caches go first, as a
+// unless its table's stamp has not moved since this process last read it
+// (a commit still writing is not yet there to read), its caches go first, as a
 // filter's first miss would make them. Reads by a key search or in index
 // order without filters ask for nothing else.
 void CatchUpWithCommits(TDataCursor& Cursor);

@@ -2,7 +2,7 @@
 // field mapping of a live one, and the tables each execution refreshes.
 #include <algorithm>
 #include <array>
-#include <set>
+#include <vector>
 
 #include "engine/core/expr/exp_token.h"
 #include "engine/core/tables/data_directory.h"
@@ -156,7 +156,7 @@ void BuildResultIndexes(TDataQuery& Q, std::array<TIndexDefinition, kIndexDefini
 
 // The fields that the ANDed conditions at the top of Node compare for
 // equality with a constant or parameter.
-void CollectEqualFields(const TExpToken* Node, std::set<std::uint16_t>& Fields) {
+void CollectEqualFields(const TExpToken* Node, std::vector<std::uint16_t>& Fields) {
   if (Node == nullptr) return;
   if (Node->FTokenType == etBINARY && Node->FTokenOperator == eoAND) {
     CollectEqualFields(Node->LeftExpToken(), Fields);
@@ -168,7 +168,7 @@ void CollectEqualFields(const TExpToken* Node, std::set<std::uint16_t>& Fields) 
   const TExpToken* right = Node->RightExpToken();
   if (left == nullptr || right == nullptr) return;
   if (left->FTokenType == etCONST) std::swap(left, right);
-  if (left->FTokenType == etFIELD && right->FTokenType == etCONST) Fields.insert(left->FFieldNumber);
+  if (left->FTokenType == etFIELD && right->FTokenType == etCONST) Fields.push_back(left->FFieldNumber);
 }
 
 }  // namespace
@@ -181,7 +181,8 @@ bool ResultHoldsOneRowAtMost(const TDataQuery& Q) {
   if (Q.FGroupedResult && Q.FSingleRowResult) return true;
   TDataCursor* cursor = Q.FSourceTables.front()->FDataCursor;
   if (cursor == nullptr) return false;
-  std::set<std::uint16_t> fields;
+  // A few fields at most: a list asked in turn costs no tree of nodes.
+  std::vector<std::uint16_t> fields;
   CollectEqualFields(Q.FWhereExpressionTokens.get(), fields);
   CollectEqualFields(Q.FScanExpressionTokens.get(), fields);
   if (fields.empty()) return false;
@@ -190,7 +191,7 @@ bool ResultHoldsOneRowAtMost(const TDataQuery& Q) {
     if (index == nullptr || !index->KeyUnique || index->KeyFieldCount == 0) continue;
     bool covered = true;
     for (std::uint8_t k = 0; covered && k < index->KeyFieldCount; ++k)
-      covered = fields.count(index->KeyFields[k]) > 0;
+      covered = std::find(fields.begin(), fields.end(), index->KeyFields[k]) != fields.end();
     if (covered) return true;
   }
   return false;

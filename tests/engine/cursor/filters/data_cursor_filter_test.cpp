@@ -346,6 +346,46 @@ TEST_F(CursorFilterTest, ShowsExactlyTheRowsTheConditionAccepts) {
   ExpectView([](const TRow&) { return true; }, "no filter");
 }
 
+TEST_F(CursorFilterTest, RangesEndWithTheCursorAndEachNewOneHoldsAlone) {
+  // The range's ends are not cleared when the cursor opens or closes: only
+  // a range set since may be read, whatever the one before left there.
+  Seed(30);
+  const auto code_range = [](std::int32_t From, std::int32_t To) {
+    return [=](const TRow& r) { return r.Code >= From && r.Code <= To; };
+  };
+  const auto set_range = [&](std::int32_t From, std::int32_t To) {
+    Bytes begin(Cursor->RecordSize());
+    Bytes end(Cursor->RecordSize());
+    Cursor->InitRecord(begin.data());
+    Cursor->InitRecord(end.data());
+    Cursor->PutField(kCode, begin.data(), &From);
+    Cursor->PutField(kCode, end.data(), &To);
+    Cursor->SetRange(false, begin.data(), 1, end.data(), 1);
+  };
+  const auto reopen = [&] {
+    Cursor->CloseCursor();
+    Cursor->OpenCursor();
+  };
+  Cursor->SetIndexPos(kPrimary);
+  set_range(20, 25);
+  EXPECT_EQ(Walk(*Cursor), Expected(code_range(20, 25)));
+  reopen();
+  ExpectView([](const TRow&) { return true; }, "reopened after a range");
+  // A filter that is one key range of the active index stands as the range.
+  AddActive("Code BETWEEN 3 AND 6");
+  EXPECT_EQ(Walk(*Cursor), Expected(code_range(3, 6)));
+  reopen();
+  EXPECT_TRUE(Cursor->Filters().empty());
+  ExpectView([](const TRow&) { return true; }, "reopened after a key-range filter");
+  set_range(10, 12);
+  EXPECT_EQ(Walk(*Cursor), Expected(code_range(10, 12)));
+  Cursor->ResetRange();
+  TFilter* filter = AddActive("Code BETWEEN 28 AND 40");
+  ExpectView(code_range(28, 40), "a key-range filter after a reset range");
+  Cursor->DropFilter(filter);
+  ExpectView([](const TRow&) { return true; }, "no range, no filter");
+}
+
 TEST_F(CursorFilterTest, StaysExactWhileThisCursorWrites) {
   Seed(30);
   const TCondition conditions[] = {
