@@ -665,14 +665,17 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
     else
       result.SetIndexPos(0);
     // A look-up by the whole key of a unique index reads its row by a search
-    // instead of filtering the table.
+    // instead of filtering the table (never a joined result, whose WHERE
+    // filter may be kept).
     const bool by_key = KeyLookupApplies(Q);
-    if (Q.FHasWhereExpression && !by_key) {
+    const bool apply_where = Q.FHasWhereExpression && !by_key && !(keep_where && ReuseWhereFilter(Q));
+    if (apply_where) {
       WriteWherePlanHeader(Q);
+      Q.FKeptWhereFilter = TKeptWhereFilter{};
       ApplyWhereConditions(Q, true);
     }
     if (Q.FJoinedResult && !(Q.FOrderedResult && Q.FOrderByExistingIndex)) OptimizeJoinOrder(Q);
-    if (Q.FHasWhereExpression && !by_key) ApplyWhereConditions(Q, false);
+    if (apply_where) ApplyWhereConditions(Q, false);
     WriteScanPlan(Q);
     if (Q.FJoinedResult) WriteJoinExecutionPlan(Q);
     const TColumnDefinitions definitions(Q);
