@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/crypto/md5.h"
 #include "engine/sql/statement/data_query.h"
 #include "sql_folder_fixture.h"
 
@@ -247,6 +248,39 @@ TEST_F(JoinedStatementsTest, AJoinRunAgainHoldsWhatANewStatementWould) {
     Run("DELETE FROM line WHERE head = 40");
     Run("INSERT INTO line VALUES (7, 2)");
     Run("INSERT INTO head VALUES (2, 2)");
+  }
+}
+
+// Every row of a canned result carries the hash its cursor makes of it,
+// whether the row's fields fill the record (made as the row is built) or
+// not, and in an order of their own (texts, expressions, ORDER BY).
+TEST_F(JoinedStatementsTest, ResultRowsCarryTheHashTheirCursorMakes) {
+  const char* const statements[] = {
+      "SELECT h.id, l.n FROM head h JOIN line l ON h.id = l.head WHERE h.day = 1",
+      "SELECT t.word, h.day, h.id FROM note t JOIN head h ON t.head = h.id",
+      "SELECT h.id, l.n * 2 AS d, h.day + 0.5 AS e FROM head h JOIN line l ON h.id = l.head",
+      "SELECT h.id, l.n FROM head h JOIN line l ON h.id = l.head ORDER BY 2 DESC",
+      "SELECT id, day FROM head WHERE id > 20",
+  };
+  for (const char* sql : statements) {
+    TQueryStatement& statement = Prepare(sql);
+    for (int execution = 0; execution < 2; ++execution) {
+      TDataCursor* result = nullptr;
+      std::string plan;
+      statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+      ASSERT_NE(result, nullptr) << sql;
+      std::vector<std::uint8_t> record(result->RecordSize());
+      int rows = 0;
+      result->SetToBegin();
+      while (result->GetNextRecord(record.data()) == 0) {
+        TMD5Digest expected{};
+        result->CalcRecordHash(record.data(), expected);
+        EXPECT_TRUE(MD5DigestsEqual(TDataCursor::GetRecordHash(record.data()), expected)) << sql << ", row " << rows;
+        ++rows;
+      }
+      EXPECT_GT(rows, 0) << sql;
+    }
+    statement.Destroy();
   }
 }
 
