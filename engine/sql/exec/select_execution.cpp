@@ -149,7 +149,9 @@ bool QuietAppends(TDataCursor& Result) {
 class TResultRowHash {
  public:
   explicit TResultRowHash(TDataCursor& Result) : FSize(Result.PhysicalRecordSize()) {
-    if (Result.IsRemote() || !Result.SuppressTriggers() || Result.HasAutoIncFields() || FSize <= kRecordHeaderSize)
+    // Rows are built RecordSize bytes long: the digest reads them whole.
+    if (Result.IsRemote() || !Result.SuppressTriggers() || Result.HasAutoIncFields() || FSize <= kRecordHeaderSize ||
+        static_cast<std::size_t>(Result.RecordSize()) != FSize)
       return;
     std::vector<bool> covered(FSize, false);
     for (std::int32_t pos = 1; pos <= Result.PhysicalFieldCount(); ++pos) {
