@@ -1229,6 +1229,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // of them. Run stays empty under a range, filters or cached updates.
   bool FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount, std::uint8_t* NewRecordBuffer,
                    std::vector<std::uint8_t>& Run);
+  // The same, stopping before that first key of other search bytes: Whole
+  // tells that the leaf holds it, so that the landing record and Run are
+  // all the records of the sought bytes.
+  bool FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount, std::uint8_t* NewRecordBuffer,
+                   std::vector<std::uint8_t>& Run, bool& Whole);
   // The key of the record in Buffer, without range, filters or read lock.
   bool ExactFind(const std::uint8_t* Buffer, std::uint8_t* NewRecordBuffer);
   // Nearest search; True when the key there does not exceed the record's.
@@ -1267,8 +1272,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // after the lowest bytes were filled in behind it.
   std::uint16_t PrepareSearchKey(std::uint8_t* Key, std::int32_t SearchFieldCount,
                                  std::uint16_t PartialLength);
-  // The records after the landing key in its leaf for FindWithRun.
-  void ReadLeafRun(const std::uint8_t* Key, std::uint16_t CompareLength, std::vector<std::uint8_t>& Run);
+  bool FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount, std::uint8_t* NewRecordBuffer,
+                   std::vector<std::uint8_t>& Run, bool ReadPast, bool& Whole);
+  // The records after the landing key in its leaf for FindWithRun, with
+  // (ReadPast) or without the first of other search bytes; true when the
+  // leaf's next key has other search bytes.
+  bool ReadLeafRun(const std::uint8_t* Key, std::uint16_t CompareLength, std::vector<std::uint8_t>& Run,
+                   bool ReadPast);
   // A search on a prepared key, then the record read and checked.
   bool SearchPreparedKey(const std::uint8_t* Key, std::uint16_t CompareLength, bool Nearest);
   bool LocateByIndex(std::uint8_t LocateIndexPos, const std::uint8_t* RecordBuffer,

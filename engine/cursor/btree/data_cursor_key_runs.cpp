@@ -3,6 +3,9 @@
 // match of a key one after another; taking the leaf's following records
 // within the search's own read saves a check for other processes' changes,
 // a page copy and a record fetch through the navigation for each of them.
+// A join that stops at the leaf's next key of other bytes knows the run is
+// all there is without reading the record past it, which it would only
+// see differ.
 #include <cstring>
 
 #include "engine/core/storage/buffered_file.h"
@@ -15,7 +18,20 @@ namespace rovida {
 
 bool TDataCursor::FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
                               std::uint8_t* NewRecordBuffer, std::vector<std::uint8_t>& Run) {
+  bool whole = false;
+  return FindWithRun(Buffer, SearchFieldCount, NewRecordBuffer, Run, true, whole);
+}
+
+bool TDataCursor::FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
+                              std::uint8_t* NewRecordBuffer, std::vector<std::uint8_t>& Run, bool& Whole) {
+  return FindWithRun(Buffer, SearchFieldCount, NewRecordBuffer, Run, false, Whole);
+}
+
+bool TDataCursor::FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
+                              std::uint8_t* NewRecordBuffer, std::vector<std::uint8_t>& Run, bool ReadPast,
+                              bool& Whole) {
   Run.clear();
+  Whole = false;
   if (Buffer == nullptr || FIndexPos == kIndexPosPhysical || IsRemote())
     return Find(false, Buffer, SearchFieldCount, true, 0, NewRecordBuffer);
   TCursorReadBracket bracket(*this);
@@ -24,40 +40,47 @@ bool TDataCursor::FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFie
   const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, 0);
   const bool result = SearchPreparedKey(key.data(), length, true);
   CopyCurrentRecord(NewRecordBuffer);
-  if (length > 0 && !FEOF && !FBOF) ReadLeafRun(key.data(), length, Run);
+  if (length > 0 && !FEOF && !FBOF) Whole = ReadLeafRun(key.data(), length, Run, ReadPast);
   bracket.Close();
   return result;
 }
 
 // Each record is read and checked as a step forward would read it; the
 // run stops before a record a step would pass over or must read again
-// (freed, or a fetch that met another process's change), and at the leaf's
-// end: the steps after the run go on from its last record.
-void TDataCursor::ReadLeafRun(const std::uint8_t* Key, std::uint16_t CompareLength, std::vector<std::uint8_t>& Run) {
-  if (FRangeInEffect || FFiltersInEffect || FFilterKeyPending || FCachedUpdates || FHasExpressionFields) return;
+// (freed, or a fetch that met another process's change), after (or
+// before) the first key of other search bytes, and at the leaf's end: the
+// steps after the run go on from its last record.
+bool TDataCursor::ReadLeafRun(const std::uint8_t* Key, std::uint16_t CompareLength, std::vector<std::uint8_t>& Run,
+                              bool ReadPast) {
+  if (FRangeInEffect || FFiltersInEffect || FFilterKeyPending || FCachedUpdates || FHasExpressionFields) return false;
   TPage* page = CurrentPageObject();
-  if (page == nullptr) return;
+  if (page == nullptr) return false;
   const std::int32_t keys = page->NumberOfKeys();
   const std::int32_t landed = FCurKeyCounter;
-  if (landed < 1 || landed >= keys || CompareKeys(page->GetKey(landed), Key, CompareLength) != 0) return;
+  if (landed < 1 || landed >= keys || CompareKeys(page->GetKey(landed), Key, CompareLength) != 0) return false;
   const auto size = static_cast<std::size_t>(FRecordSize);
   std::int32_t k = landed;
+  bool whole = false;
   while (k < keys) {
+    const bool other = CompareKeys(page->GetKey(k + 1), Key, CompareLength) != 0;
+    whole = other;
+    if (other && !ReadPast) break;
     TRecordHold record(*this);
     if (!GetRecordForCursor(page->GetRecordNumber(k + 1), true, kReadDirectionForward, record.Ref(), true)) break;
     const std::uint8_t* image = record.get()->Buffer();
     if (GetRecordStatus(image) == kRecordFree) break;
     Run.insert(Run.end(), image, image + size);
     ++k;
-    // The first key past the sought bytes is read too: its record ends
-    // the reader's run as the step onto it would.
-    if (CompareKeys(page->GetKey(k), Key, CompareLength) != 0) break;
+    // The first key past the sought bytes is read too when asked: its
+    // record ends the reader's run as the step onto it would.
+    if (other) break;
   }
-  if (k == landed) return;
+  if (k == landed) return whole;
   FSequenceNumber += k - landed;
   FCurKeyCounter = k;
   FCurrentRecord->SetSize(FRecordSize);
   std::memcpy(FCurrentRecord->Buffer(), Run.data() + Run.size() - size, size);
+  return whole;
 }
 
 }  // namespace rovida

@@ -374,6 +374,41 @@ bool AddIntoGroupInPlace(TResultCalculation Kind, const TFieldDefinition& Field,
 
 }  // namespace
 
+bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record, std::uint8_t Type,
+                          const std::uint8_t* Bytes, std::size_t Size) {
+  std::uint8_t one[4];
+  switch (Column.FCalculationType) {
+    case rcNone:
+    case rcMin:
+    case rcMax: break;
+    case rcSum:
+    case rcRunSum:
+      // Small integers are widened.
+      if (Type == kDataTypeSmallInt || Type == kDataTypeWord || Type == kDataTypeInteger) return false;
+      break;
+    case rcCount:
+      PutInt32Value(one, 1);
+      Type = kDataTypeInteger;
+      Bytes = one;
+      Size = sizeof one;
+      break;
+    default: return false;
+  }
+  if (Type == kDataTypeString || Type == kDataTypeBlob) return false;
+  TDataCursor& result = *Query.FResultTable;
+  const TFieldDefinition* field = ResultDefinition(result, Column);
+  std::array<std::uint8_t, kMaxStoredValueSize + 1> padded;
+  if (field == nullptr || field->DataType != Type || Size > padded.size()) return false;
+  // As WriteRecordValue pads it: zeros up to the field's size.
+  const std::size_t read = std::min<std::size_t>(padded.size(), field->DataSize + 1u);
+  std::copy_n(Bytes, Size, padded.begin());
+  if (read > Size)
+    std::fill(padded.begin() + static_cast<std::ptrdiff_t>(Size), padded.begin() + static_cast<std::ptrdiff_t>(read),
+              0);
+  result.WriteFieldValue(*field, Record, false, false, padded.data());
+  return true;
+}
+
 void FillResultRecord(TDataQuery& Query, std::uint8_t* Record) {
   TDataCursor& result = *Query.FResultTable;
   for (const auto& column : Query.FResultFields) {
@@ -396,12 +431,15 @@ void FillResultRecord(TDataQuery& Query, std::uint8_t* Record) {
       continue;
     }
     if (CopyPlainColumn(*column, source, *field, table.CurRecordBuffer(), result, Record)) continue;
-    TAccumulatorValue value = ReadRecordValue(source, column->FFieldNum, table.CurRecordBuffer(), field);
     if (column->FCountAll) {
       // COUNT(*) counts the row whatever its first field holds.
-      ApplyFirstRow(Query, *column, Record, Int32Accumulator(1));
+      std::uint8_t one[4];
+      PutInt32Value(one, 1);
+      if (!ApplyFirstRowInPlace(Query, *column, Record, kDataTypeInteger, one, sizeof one))
+        ApplyFirstRow(Query, *column, Record, Int32Accumulator(1));
       continue;
     }
+    TAccumulatorValue value = ReadRecordValue(source, column->FFieldNum, table.CurRecordBuffer(), field);
     if (value.Null) {
       result.PutPhysicalField(column->FResultNum, Record, nullptr);
       continue;

@@ -125,6 +125,12 @@ void CombineAggregate(TResultCalculation Kind, TAccumulatorValue& Accumulator, c
 // the count and sum fields beside it.
 void ApplyFirstRow(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record,
                    const TAccumulatorValue& Value);
+// The first row's value (never NULL, of Type, Size bytes) where the
+// column keeps it as it is (COUNT: 1): the bytes ApplyFirstRow stores,
+// without value objects. False, with nothing done, where it would convert
+// the value, write fields beside it or take a text.
+bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record, std::uint8_t Type,
+                          const std::uint8_t* Bytes, std::size_t Size);
 // The result record of the current source row: every column that is not an
 // expression read from its table.
 void FillResultRecord(TDataQuery& Query, std::uint8_t* Record);

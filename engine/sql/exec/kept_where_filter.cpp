@@ -6,7 +6,10 @@
 // evaluated again. Whatever differs besides the values (a NULL, a value out
 // of the column's range, a text of another length, a pattern) or whatever
 // touched the cursor's filters meanwhile makes the filter go and a new one
-// be built, as on the first execution.
+// be built, as on the first execution. A joined result, filled anew at
+// each execution, keeps its driver's filter the same way when that filter
+// is the whole WHERE: nothing else of WHERE is applied at an execution that
+// reuses it.
 #include <cstring>
 
 #include "engine/core/expr/exp_value_access.h"
@@ -65,7 +68,7 @@ void Describe(TExpToken& Node, std::string& Shape, std::vector<TExpToken*>& Cons
 }
 
 bool Keepable(const TDataQuery& Q) {
-  return Q.FQueryType == query_kind::kSelect && Q.FInPlaceResult && Q.FParentQuery == nullptr &&
+  return Q.FQueryType == query_kind::kSelect && (Q.FInPlaceResult || Q.FJoinedResult) && Q.FParentQuery == nullptr &&
          Q.FSubQueries.empty() && Q.FMergeQueries.empty() && Q.QueryStatement().ParametersCount() > 0 &&
          Q.MasterSourceTable() != nullptr && Q.MasterSourceTable()->FDataCursor != nullptr;
 }
@@ -75,6 +78,10 @@ bool Keepable(const TDataQuery& Q) {
 TKeptWhereFilter DescribeWhereFilter(const TDataQuery& Query, TExpToken& Condition, TExpToken& Prepared) {
   TKeptWhereFilter candidate;
   if (Query.FKeptWhereFilter.Refused || !Keepable(Query)) return candidate;
+  // A joined result's WHERE may also leave conditions to other tables, to
+  // the rows or to later passes: only a WHERE that is this one condition
+  // is wholly this filter.
+  if (!Query.FInPlaceResult && &Condition != Query.FWhereExpressionTokens.get()) return candidate;
   candidate.Condition = &Condition;
   candidate.Root = &Prepared;
   Describe(Prepared, candidate.Shape, candidate.Constants);
@@ -99,7 +106,8 @@ bool WhereFilterKept(TDataQuery& Query) {
   TKeptWhereFilter& kept = Query.FKeptWhereFilter;
   if (kept.Handle == nullptr) return false;
   const bool holds = [&] {
-    if (!Keepable(Query) || Query.GeneratePlan() || !Query.FHasWhereExpression) return false;
+    if (!Keepable(Query) || Query.GeneratePlan() || !Query.FHasWhereExpression || Query.FHasTempScanExpressions)
+      return false;
     const TDataCursor& cursor = *Query.MasterSourceTable()->FDataCursor;
     if (!cursor.IsOpen() || cursor.IsRemote() || cursor.RangeInEffect() || cursor.Filters().size() != 1) return false;
     const TFilter& filter = *cursor.Filters().front();

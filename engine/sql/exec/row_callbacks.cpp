@@ -124,6 +124,9 @@ void PutColumnValue(TDataQuery& Query, const TResultField& Column, std::uint8_t*
     result.PutPhysicalField(Column.FResultNum, Record, nullptr);
     return;
   }
+  if (ApplyFirstRowInPlace(Query, Column, Record, Value.FDataType, NodeValue(Value),
+                           static_cast<std::size_t>(std::max(Value.DataSize(), 0))))
+    return;
   TAccumulatorValue value = TAccumulatorValue::Of(Value);
   ApplyFirstRow(Query, Column, Record, value);
 }

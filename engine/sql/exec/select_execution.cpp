@@ -12,6 +12,8 @@
 #include "engine/core/storage/index_definition.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/core/crypto/md5.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/record_header.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/aggregates.h"
 #include "engine/sql/exp_token_tree.h"
@@ -137,14 +139,68 @@ bool QuietAppends(TDataCursor& Result) {
   return Result.IndexPos() != kIndexPosPhysical && !Result.RangeInEffect() && Result.Filters().empty();
 }
 
-void AppendRowQuietly(TDataQuery& Q, std::uint8_t* Record) {
+// The hash an append gives a result row is the digest of the row's shown
+// fields other than BLOBs, over zeros elsewhere after the header. Where
+// those other bytes of the row are zeros (the record's padding, as the
+// row is built), that is the digest of the row's bytes as they are: made
+// here without copying the fields one by one. The append changes none of
+// the fields first (a result has no triggers and no autoincrement fields,
+// and only BLOB handles are reset).
+class TResultRowHash {
+ public:
+  explicit TResultRowHash(TDataCursor& Result) : FSize(Result.PhysicalRecordSize()) {
+    // Rows are built RecordSize bytes long: the digest reads them whole.
+    if (Result.IsRemote() || !Result.SuppressTriggers() || Result.HasAutoIncFields() || FSize <= kRecordHeaderSize ||
+        static_cast<std::size_t>(Result.RecordSize()) != FSize)
+      return;
+    std::vector<bool> covered(FSize, false);
+    for (std::int32_t pos = 1; pos <= Result.PhysicalFieldCount(); ++pos) {
+      const TFieldDefinition* field = Result.GetPhysicalFieldDefinitionByPos(pos);
+      if (field == nullptr) continue;
+      const auto number = static_cast<std::uint16_t>(field->FieldNum);
+      if (field->DataType == kDataTypeBlob || field->Hidden || number == kFieldNumRecordID ||
+          number == kFieldNumRecordHash)
+        continue;
+      const std::size_t end = std::min<std::size_t>(field->Offset + field->DataSize + 1u, FSize);
+      for (std::size_t at = field->Offset; at < end; ++at) covered[at] = true;
+    }
+    for (std::size_t at = kRecordHeaderSize; at < FSize;) {
+      if (covered[at]) {
+        ++at;
+        continue;
+      }
+      const std::size_t begin = at;
+      while (at < FSize && !covered[at]) ++at;
+      FZeros.emplace_back(begin, at);
+    }
+    FUsable = FZeros.size() <= kMostZeroRuns;
+  }
+
+  // False when the append is to make the hash.
+  bool Put(std::uint8_t* Record) const {
+    if (!FUsable) return false;
+    for (const auto& [begin, end] : FZeros)
+      if (std::any_of(Record + begin, Record + end, [](std::uint8_t Byte) { return Byte != 0; })) return false;
+    TDataCursor::PutRecordHash(Record, MD5DigestOfBuffer(Record + kRecordHeaderSize, FSize - kRecordHeaderSize));
+    return true;
+  }
+
+ private:
+  // Rows with more stretches to check are left to the append.
+  static constexpr std::size_t kMostZeroRuns = 4;
+  std::size_t FSize;
+  std::vector<std::pair<std::size_t, std::size_t>> FZeros;  // what the hash reads as zeros
+  bool FUsable = false;
+};
+
+void AppendRowQuietly(TDataQuery& Q, std::uint8_t* Record, const TResultRowHash& Hash) {
   WriteRowBlobs(Q, Record, Q.FRowBlobValues);
   TDataCursor& result = *Q.FResultTable;
   const TIndexDefinition* primary = result.GetIndexDefinition(0);
   const bool fresh_keys = !result.SuppressRecordIDs() && result.IndexCount() == 0 && primary != nullptr &&
                           primary->KeyFieldCount > 0 &&
                           primary->KeyFields[primary->KeyFieldCount - 1] == kKeyFieldRecordID;
-  result.AppendRecord(Record, false, true, fresh_keys);
+  result.AppendRecord(Record, false, !Hash.Put(Record), fresh_keys);
 }
 
 // The count and position the last append would have left.
@@ -195,10 +251,10 @@ bool StorePlain(TDataQuery& Q, std::uint8_t* Record) {
   return true;
 }
 
-bool StorePlainQuietly(TDataQuery& Q, std::uint8_t* Record) {
+bool StorePlainQuietly(TDataQuery& Q, std::uint8_t* Record, const TResultRowHash& Hash) {
   if (Q.FResultTable->SuppressRecordIDs())
     TDataCursor::PutRecordID(Record, TDataCursor::GetRecordID(Q.MasterSourceTable()->CurRecordBuffer()));
-  AppendRowQuietly(Q, Record);
+  AppendRowQuietly(Q, Record, Hash);
   return true;
 }
 
@@ -466,7 +522,10 @@ bool ExecutePlainSelect(TDataQuery& Q, bool ByKey) {
   const bool appends_only = Q.FTopRows == -1 || !Q.FMergeQueries.empty() || Q.FOrderByExistingIndex;
   const bool quiet = appends_only && QuietAppends(result);
   try {
-    const auto store = quiet ? &StorePlainQuietly : &StorePlain;
+    const TResultRowHash hash(result);
+    const auto store = [quiet, &hash](TDataQuery& Query, std::uint8_t* Record) {
+      return quiet ? StorePlainQuietly(Query, Record, hash) : StorePlain(Query, Record);
+    };
     const bool completed = ByKey ? RunKeyedRow(Q, store) : RunRows(Q, store);
     result.SetSuppressRecordIDs(false);
     if (quiet) SettleResult(result);
@@ -665,14 +724,17 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
     else
       result.SetIndexPos(0);
     // A look-up by the whole key of a unique index reads its row by a search
-    // instead of filtering the table.
+    // instead of filtering the table (never a joined result, whose WHERE
+    // filter may be kept).
     const bool by_key = KeyLookupApplies(Q);
-    if (Q.FHasWhereExpression && !by_key) {
+    const bool apply_where = Q.FHasWhereExpression && !by_key && !(keep_where && ReuseWhereFilter(Q));
+    if (apply_where) {
       WriteWherePlanHeader(Q);
+      Q.FKeptWhereFilter = TKeptWhereFilter{};
       ApplyWhereConditions(Q, true);
     }
     if (Q.FJoinedResult && !(Q.FOrderedResult && Q.FOrderByExistingIndex)) OptimizeJoinOrder(Q);
-    if (Q.FHasWhereExpression && !by_key) ApplyWhereConditions(Q, false);
+    if (apply_where) ApplyWhereConditions(Q, false);
     WriteScanPlan(Q);
     if (Q.FJoinedResult) WriteJoinExecutionPlan(Q);
     const TColumnDefinitions definitions(Q);

@@ -36,6 +36,7 @@ void RewindRun(TJoin* Join, TDataCursor& Cursor) {
   std::size_t ahead = size == 0 ? 0 : Join->FRunRecords.size() / size - Join->FRunNext;
   Join->FRunRecords.clear();
   Join->FRunNext = 0;
+  Join->FRunWhole = false;
   for (; ahead > 0; --ahead)
     if (Cursor.GetPriorRecord(nullptr) == ROVIDA_BOF) break;
 }
@@ -112,6 +113,13 @@ void TSourceTable::NextRecord() {
   }
   for (;;) {
     if (!TakeRunRecord(FSeekingJoin, FCurRecordBuffer)) {
+      // The key after the run's last record has another value: the step
+      // onto it would end the seek.
+      if (FSeekingJoin != nullptr && FSeekingJoin->FRunWhole) {
+        FDataCursor->ClearRecord(FCurRecordBuffer.data());
+        FEndOfTable = true;
+        return;
+      }
       const std::uint16_t code = FDataCursor->GetNextRecord(FCurRecordBuffer.data());
       FEndOfTable = code == ROVIDA_EOF;
       if (FEndOfTable) return;
@@ -147,6 +155,7 @@ void TSourceTable::FirstRecord() {
   FEndOfTable = false;
   FSeekingJoin->FRunRecords.clear();
   FSeekingJoin->FRunNext = 0;
+  FSeekingJoin->FRunWhole = false;
   const bool blank = FSeekingJoin->FSeekBlank;
   if (!blank && FSeekingJoin->FSeekUnique && FSeekingJoin->HoldsTargetRecords()) {
     FEndOfTable = !FSeekingJoin->ReadHeldRecord(FCurRecordBuffer.data());
@@ -162,7 +171,8 @@ void TSourceTable::FirstRecord() {
   if (!blank && FSeekingJoin->FSeekUnique)
     FDataCursor->Find(false, FSeekingJoin->FSeekBegin.data(), 1, true, 0, FCurRecordBuffer.data());
   else if (!blank)
-    FDataCursor->FindWithRun(FSeekingJoin->FSeekBegin.data(), 1, FCurRecordBuffer.data(), FSeekingJoin->FRunRecords);
+    FDataCursor->FindWithRun(FSeekingJoin->FSeekBegin.data(), 1, FCurRecordBuffer.data(), FSeekingJoin->FRunRecords,
+                             FSeekingJoin->FRunWhole);
   FEndOfTable = blank || FDataCursor->IsEOF() || FDataCursor->IsBOF();
   if (FEndOfTable) {
     FDataCursor->ClearRecord(FCurRecordBuffer.data());
@@ -179,6 +189,7 @@ void TSourceTable::LastRecord() {
     TJoin* join = FSeekingJoin;
     join->FRunRecords.clear();
     join->FRunNext = 0;
+    join->FRunWhole = false;
     FSeekingJoin = nullptr;
     join->SetTargetRange();
   }

@@ -75,6 +75,8 @@ class TJoin {
   // leaf (the cursor stands on the last), and the next one a step gives.
   std::vector<std::uint8_t> FRunRecords;
   std::size_t FRunNext = 0;
+  // The run holds every record of the sought value after the first.
+  bool FRunWhole = false;
 
   // --- building (preparation) -----------------------------------------------------
 

@@ -160,6 +160,46 @@ TEST_F(CursorKeyRunsTest, ARunGivesWhatTheStepsGiveAndLeavesTheCursorOnItsLastRe
   running.Destroy();
 }
 
+// A run that stops before the first key of other search bytes gives the
+// records of the sought group alone, as the steps give them, and leaves
+// the cursor on its last one; when it says it is whole, the next step
+// reads another group.
+TEST_F(CursorKeyRunsTest, ARunThatStopsBeforeTheNextGroupSaysWhetherItIsWhole) {
+  TDataCursor& stepping = Open();
+  TDataCursor& running = Open();
+  std::vector<std::uint8_t> landed(stepping.RecordSize());
+  std::vector<std::uint8_t> landed_run(stepping.RecordSize());
+  std::vector<std::uint8_t> run;
+  int whole_runs = 0;
+  int open_runs = 0;
+  for (std::int32_t group = -1; group <= kGroups; ++group) {
+    const std::vector<std::uint8_t> sought = Sought(stepping, group);
+    const bool found = stepping.Find(false, sought.data(), 1, true, 0, landed.data());
+    bool whole = false;
+    EXPECT_EQ(running.FindWithRun(sought.data(), 1, landed_run.data(), run, whole), found) << group;
+    ASSERT_EQ(LineOf(stepping, landed.data()), LineOf(running, landed_run.data())) << group;
+    const std::vector<TLine> lines = RunLines(running, run);
+    ASSERT_EQ(lines, Steps(stepping, static_cast<int>(lines.size()))) << group;
+    for (const TLine& line : lines) EXPECT_EQ(line.Group, group);
+    EXPECT_EQ(running.RecordNumber(), stepping.RecordNumber()) << group;
+    const std::vector<TLine> next = Steps(stepping, 1);
+    if (whole) {
+      ++whole_runs;
+      EXPECT_EQ(LineOf(running, landed_run.data()).Group, group);
+      ASSERT_EQ(next.size(), 1u) << group;
+      EXPECT_NE(next.front().Group, group);
+    } else if (LineOf(running, landed_run.data()).Group == group) {
+      ++open_runs;
+    }
+    EXPECT_EQ(Steps(running, 1), next) << group;
+    EXPECT_EQ(Steps(running, 5), Steps(stepping, 5)) << group;
+  }
+  EXPECT_GT(whole_runs, kGroups / 2);
+  EXPECT_GT(open_runs, 0);
+  stepping.Destroy();
+  running.Destroy();
+}
+
 TEST_F(CursorKeyRunsTest, UnderARangeOrWithTheWholeKeyThereIsNoRun) {
   TDataCursor& cursor = Open();
   std::vector<std::uint8_t> landed(cursor.RecordSize());

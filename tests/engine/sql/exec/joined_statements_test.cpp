@@ -4,11 +4,15 @@
 // a join, and set operations over enough rows to delete many of them.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/crypto/md5.h"
+#include "engine/sql/statement/data_query.h"
 #include "sql_folder_fixture.h"
 
 namespace rovida {
@@ -158,6 +162,123 @@ TEST_F(JoinedStatementsTest, ASeekOnAUniqueKeyStopsAtItsOnlyMatch) {
     for (const bool filtering : {false, true, false}) {
       statement.ExecuteStatement(result, 0, {}, nullptr, filtering, plan);
       EXPECT_EQ(result == nullptr ? std::string() : Rows(*result), expected) << sql << (filtering ? " (filtering)" : "");
+    }
+    statement.Destroy();
+  }
+}
+
+// A joined result keeps its driver's WHERE filter from one execution to
+// the next when that filter is the whole WHERE, giving it only the new
+// values: each execution holds the rows a statement prepared for those
+// values alone holds, whatever the values (NULL, out of range, a range
+// turned round), with rows added and removed between executions. A WHERE
+// that reads two tables, or leaves its condition to the rows (the target
+// of an outer join), keeps nothing; neither does a driver the join order
+// changed, until it drives again.
+TEST_F(JoinedStatementsTest, AJoinRunAgainHoldsWhatANewStatementWould) {
+  struct TCase {
+    const char* Sql;
+    std::vector<std::vector<std::int64_t>> Runs;  // kNull for a NULL; rows change before the fourth
+    bool Kept;                                    // the filter of the third execution is the second's
+  };
+  constexpr std::int64_t kNull = INT64_MIN;
+  const TCase cases[] = {
+      {"SELECT h.id, l.n FROM head h JOIN line l ON h.id = l.head WHERE h.day = ?",
+       {{1}, {2}, {0}, {7}, {kNull}, {1}, {2}},
+       true},
+      {"SELECT h.day, COUNT(*) AS c, SUM(l.n) AS s FROM head h JOIN line l ON h.id = l.head WHERE h.id BETWEEN ? AND "
+       "? GROUP BY h.day",
+       {{3, 9}, {10, 12}, {1, 40}, {12, 10}, {kNull, 4}, {2, 2}},
+       true},
+      {"SELECT t.word, h.day, l.n FROM head h JOIN line l ON h.id = l.head LEFT JOIN note t ON h.id = t.head "
+       "WHERE h.day = ? AND h.id < ?",
+       {{2, 10}, {2, 31}, {1, 8}, {kNull, 5}, {0, 41}},
+       true},
+      {"SELECT l.head, l.n FROM line l JOIN head h ON l.head = h.id WHERE h.day = ?", {{1}, {2}, {0}, {1}}, true},
+      {"SELECT h.id, l.n FROM head h JOIN line l ON h.id = l.head WHERE h.day = ? AND l.n > ?",
+       {{1, 1}, {2, 0}, {0, 2}, {1, 0}},
+       false},
+      {"SELECT h.id, l.n FROM head h LEFT JOIN line l ON h.id = l.head WHERE l.n = ? NOJOINOPTIMIZE",
+       {{1}, {2}, {3}, {1}},
+       false},
+  };
+  const auto run = [](TQueryStatement& Statement, const std::vector<std::int64_t>& Values) {
+    std::vector<TFieldDefinition> definitions(Values.size());
+    std::vector<const TFieldDefinition*> pointers;
+    std::vector<std::uint8_t> data;
+    for (std::size_t i = 0; i < Values.size(); ++i) {
+      const auto value = static_cast<std::int32_t>(Values[i] == kNull ? 0 : Values[i]);
+      definitions[i].DataType = kDataTypeInteger;
+      definitions[i].DataSize = sizeof value;
+      definitions[i].Offset = static_cast<std::uint16_t>(data.size());
+      data.push_back(Values[i] == kNull ? 0 : 1);
+      data.resize(data.size() + sizeof value);
+      std::memcpy(data.data() + data.size() - sizeof value, &value, sizeof value);
+      pointers.push_back(&definitions[i]);
+    }
+    TDataCursor* result = nullptr;
+    std::string plan;
+    Statement.ExecuteStatement(result, static_cast<std::uint16_t>(Values.size()), pointers, data.data(), false,
+                               plan);
+    return result == nullptr ? std::string() : Rows(*result);
+  };
+  for (const TCase& c : cases) {
+    TQueryStatement& joined = Prepare(c.Sql);
+    const TFilter* second = nullptr;
+    for (std::size_t i = 0; i < c.Runs.size(); ++i) {
+      if (i == 3) {
+        Run("INSERT INTO head VALUES (40, 1)");
+        Run("INSERT INTO line VALUES (40, 1)");
+        Run("DELETE FROM line WHERE head = 7 AND n = 2");
+        Run("DELETE FROM head WHERE id = 2");
+      }
+      TQueryStatement& fresh = Prepare(c.Sql);
+      const std::string expected = run(fresh, c.Runs[i]);
+      fresh.Destroy();
+      EXPECT_EQ(run(joined, c.Runs[i]), expected) << c.Sql << ", execution " << i;
+      const TKeptWhereFilter& kept = joined.DataQuery()->FKeptWhereFilter;
+      if (i == 1) second = kept.Handle;
+      if (i == 2) {
+        EXPECT_EQ(kept.Handle != nullptr && kept.Handle == second, c.Kept) << c.Sql;
+      }
+    }
+    joined.Destroy();
+    // The changed rows come back for the next statement.
+    Run("DELETE FROM head WHERE id = 40");
+    Run("DELETE FROM line WHERE head = 40");
+    Run("INSERT INTO line VALUES (7, 2)");
+    Run("INSERT INTO head VALUES (2, 2)");
+  }
+}
+
+// Every row of a canned result carries the hash its cursor makes of it,
+// whether the row's fields fill the record (made as the row is built) or
+// not, and in an order of their own (texts, expressions, ORDER BY).
+TEST_F(JoinedStatementsTest, ResultRowsCarryTheHashTheirCursorMakes) {
+  const char* const statements[] = {
+      "SELECT h.id, l.n FROM head h JOIN line l ON h.id = l.head WHERE h.day = 1",
+      "SELECT t.word, h.day, h.id FROM note t JOIN head h ON t.head = h.id",
+      "SELECT h.id, l.n * 2 AS d, h.day + 0.5 AS e FROM head h JOIN line l ON h.id = l.head",
+      "SELECT h.id, l.n FROM head h JOIN line l ON h.id = l.head ORDER BY 2 DESC",
+      "SELECT id, day FROM head WHERE id > 20",
+  };
+  for (const char* sql : statements) {
+    TQueryStatement& statement = Prepare(sql);
+    for (int execution = 0; execution < 2; ++execution) {
+      TDataCursor* result = nullptr;
+      std::string plan;
+      statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+      ASSERT_NE(result, nullptr) << sql;
+      std::vector<std::uint8_t> record(result->RecordSize());
+      int rows = 0;
+      result->SetToBegin();
+      while (result->GetNextRecord(record.data()) == 0) {
+        TMD5Digest expected{};
+        result->CalcRecordHash(record.data(), expected);
+        EXPECT_TRUE(MD5DigestsEqual(TDataCursor::GetRecordHash(record.data()), expected)) << sql << ", row " << rows;
+        ++rows;
+      }
+      EXPECT_GT(rows, 0) << sql;
     }
     statement.Destroy();
   }

@@ -352,6 +352,27 @@ TEST_F(QueryResultsTest, SumsAndCountsAddUpWithNullsAnywhereInAGroup) {
             "3\t\\N\t0\t\\N\t0\t\\N\t0\t2\n");
 }
 
+// The first row of a group, or a row of a plain result, stores each
+// expression's value as the column keeps it: FLOAT and LARGEINT values
+// as they are, INTEGER sums widened, COUNT as 1, NULLs left unset; the
+// groups' totals then add up from those bytes.
+TEST_F(QueryResultsTest, ExpressionsAndCountsStartTheirGroupsWithTheirOwnValues) {
+  Run("CREATE TABLE nums (g INTEGER, i INTEGER, l LARGEINT, f FLOAT)");
+  const std::vector<std::string> rows = {"1, NULL, NULL, NULL", "1, 5, 4294967296, 0.5", "1, NULL, 4294967296, NULL",
+                                         "1, -2, 1, 0.25",      "2, 7, 3, 1.5",          "2, NULL, NULL, NULL",
+                                         "2, 1, 8589934592, 2", "3, NULL, NULL, NULL",   "3, NULL, NULL, NULL",
+                                         "1, 10, -1, 0.125"};
+  for (const std::string& row : rows) Run("INSERT INTO nums VALUES (" + row + ")");
+  EXPECT_EQ(Run("SELECT g, SUM(f * 2), SUM(l + 1), SUM(i * 3), MIN(f * i), MAX(l - i), COUNT(f + 1), COUNT(*) "
+                "FROM nums GROUP BY g"),
+            "1\t1.75\t8589934596\t39\t-0.5\t4294967291\t3\t5\n"
+            "2\t7\t8589934597\t24\t2\t8589934591\t2\t3\n"
+            "3\t\\N\t\\N\t\\N\t\\N\t\\N\t0\t2\n");
+  EXPECT_EQ(Run("SELECT SUM(f * 2), MAX(i * 3), COUNT(*) FROM nums WHERE g > 1"), "7\t21\t5\n");
+  EXPECT_EQ(Run("SELECT g, f * 2 AS a, l - i AS b, i * 3 AS c FROM nums WHERE g = 2"),
+            "2\t3\t-4\t21\n2\t\\N\t\\N\t\\N\n2\t4\t8589934591\t3\n");
+}
+
 // Texts longer and shorter than a value object holds in itself, copied
 // into a canned result and kept as the least and greatest of groups.
 TEST_F(QueryResultsTest, LongTextsAreCopiedAndComparedWhole) {
