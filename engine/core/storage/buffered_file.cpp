@@ -10,7 +10,6 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/os/scattered_reads.h"
-#include "engine/core/storage/write_staging.h"
 
 namespace rovida {
 
@@ -859,9 +858,9 @@ void TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
   if (block_size <= 0 || last_number < first_number || run_size > std::numeric_limits<std::int32_t>::max())
     RaiseBuffersCorrupt();
   const auto bytes = static_cast<std::int32_t>(run_size);
-  TWriteStaging staging(static_cast<std::size_t>(bytes));
+  ResizeBuffer(bytes, FWriteBuffer, FWriteBufferSize, false);
   const auto block_at = [&](std::int32_t Number) {
-    return staging.data() + static_cast<std::size_t>(Number - first_number) * static_cast<std::size_t>(block_size);
+    return FWriteBuffer.get() + static_cast<std::size_t>(Number - first_number) * static_cast<std::size_t>(block_size);
   };
   const std::int64_t position = BlockPosition(first_number);
   try {
@@ -888,7 +887,7 @@ void TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     TFileStep step(*this);
     ++FSeeks;
     if (Seek(position, 0) != position) RaiseFileError(ROVIDA_WRITEERR);
-    Write(staging.data(), bytes);
+    Write(FWriteBuffer.get(), bytes);
   } catch (...) {
     // Not on disk: the blocks stay dirty so nothing is lost by an eviction.
     // They are found first: a clean gap block turning dirty is listed, and

@@ -283,6 +283,8 @@ class TBufferedFile : public TEngineFile {
   std::int32_t FReadBufferSize = 0;
   std::int32_t FReadSize = 0;
   std::int64_t FReadFilePos = 0;
+  TEngineBuffer FWriteBuffer;
+  std::int32_t FWriteBufferSize = 0;
   // Most recently used first; only buffers that may be evicted (clean, or
   // dirty but not yet listed): a search for a victim inside a transaction
   // that dirtied most of the cache does not walk past every dirty block.

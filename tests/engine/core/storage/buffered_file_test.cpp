@@ -460,9 +460,8 @@ TEST_F(BufferCache, ALongRunIsWrittenAMegabyteAtATime) {
     EXPECT_EQ(OnDisk(n), Filled(static_cast<std::uint8_t>(n * 7))) << n;
 }
 
-// Two files written back in turn by one thread, with runs long and short,
-// each get their own blocks' bytes: the runs' memory is shared between
-// the thread's files, never between two runs at once.
+// Two files written back in turn, with runs long and short, each get their
+// own blocks' bytes.
 TEST_F(BufferCache, RunsOfTwoFilesInTurnWriteTheirOwnBytes) {
   const std::string other_name = name_ + "_other";
   TStubTable other_table;
