@@ -1,5 +1,7 @@
 #include "engine/core/base/engine_memory.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +15,15 @@ void* EngineGetMem(std::size_t size) {
   if (void* small = TakeSlabBlock(size)) return small;
   void* block = std::malloc(size);
   if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void* EngineGetBulkMem(std::size_t size) {
+  if (size < kBulkMemBytes) return EngineGetMem(size);
+  const std::size_t rounded = (size + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  void* block = std::aligned_alloc(kHugePageBytes, rounded);
+  if (!block) throw std::bad_alloc();
+  (void)madvise(block, rounded, MADV_HUGEPAGE);
   return block;
 }
 

@@ -22,6 +22,30 @@ void EngineFreeMem(void* block) noexcept;
 // else block itself: a resize never gives memory back.
 void* EngineShrinkMem(void* block, std::size_t size) noexcept;
 
+// A block of at least size bytes for data that grows with a transaction
+// (lists of its blocks, a run written back): from kBulkMemBytes up the
+// block is a whole number of huge pages, which the kernel fills at one
+// fault each instead of one per 4 KB page; smaller ones as EngineGetMem.
+// Freed with EngineFreeMem.
+inline constexpr std::size_t kBulkMemBytes = std::size_t{256} << 10;
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+void* EngineGetBulkMem(std::size_t size);
+
+// Engine memory for a standard container, from EngineGetBulkMem.
+template <typename T>
+struct TEngineAllocator {
+  using value_type = T;
+  TEngineAllocator() noexcept = default;
+  template <typename U>
+  TEngineAllocator(const TEngineAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(EngineGetBulkMem(n * sizeof(T))); }
+  void deallocate(T* block, std::size_t) noexcept { EngineFreeMem(block); }
+  template <typename U>
+  bool operator==(const TEngineAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
 struct TEngineMemFree {
   void operator()(void* block) const noexcept { EngineFreeMem(block); }
 };

@@ -41,6 +41,9 @@ std::size_t SizeIndex(std::size_t Size) noexcept {
 // by one, so that telling a slab block from a heap block is one comparison.
 constexpr std::size_t kReservedBytes = std::size_t{64} << 30;
 constexpr std::size_t kSlabCount = kReservedBytes / kSlabBytes;
+// The part of a size's first slab its blocks are taken from.
+constexpr std::size_t kFirstSlabBytes = std::size_t{256} << 10;
+static_assert(kFirstSlabBytes >= kLargestSlabBlock && kFirstSlabBytes <= kSlabBytes);
 
 struct TSizeList {
   std::mutex Lock;
@@ -88,13 +91,21 @@ struct TSlabs {
       SizeOfSlab[SlabsUsed].store(static_cast<std::uint8_t>(Index + 1), std::memory_order_relaxed);
       ++SlabsUsed;
     }
-    // A size's first slab takes 4 KB pages as they are touched, so that a
-    // process using a few blocks of many sizes stays small; the next ones
-    // are only asked for in huge pages (where the kernel has none, 4 KB
-    // pages serve).
-    if (++List.Slabs > 1) (void)madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+    // A size's first slab takes 4 KB pages as they are touched, and only
+    // its first kFirstSlabBytes are handed out, so that a process using a
+    // few blocks of many sizes stays small; a size used past that goes on
+    // in huge pages (where the kernel has none, 4 KB pages serve). Each
+    // 4 KB page is a fault of its own, byte for byte many times the cost of
+    // a huge page: a transaction appending a hundred thousand records made
+    // half its faults in whole first slabs. The rest of the first slab is
+    // never touched and holds no memory.
     List.Next = slab;
-    List.End = slab + kSlabBytes;
+    if (++List.Slabs > 1) {
+      (void)madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+      List.End = slab + kSlabBytes;
+    } else {
+      List.End = slab + kFirstSlabBytes;
+    }
     return true;
   }
 };

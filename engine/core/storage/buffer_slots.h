@@ -3,8 +3,10 @@
 // indexed by number and a hit costs two loads instead of a hash probe that
 // misses the processor cache on a large table; a number far past the file
 // (a damaged pointer) goes to a map instead of growing the slots. The
-// slots come in chunks of 4,096: a file growing by a million blocks in one
+// slots come in chunks of 2,048: a file growing by a million blocks in one
 // transaction adds chunks, and never moves more than one chunk's slots.
+// A chunk is engine memory (16 KB, a slab block): from the heap, each of
+// its 4 KB pages was a fault of its own.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/base/engine_memory.h"
 #include "engine/core/storage/buffer.h"
 
 namespace rovida {
@@ -83,9 +86,9 @@ class TBufferSlots {
  private:
   // The first chunk grows as the file does, so that a small file (a
   // query's result) keeps a few slots; the others come whole.
-  static constexpr std::size_t kChunkBits = 12;
+  static constexpr std::size_t kChunkBits = 11;
   static constexpr std::size_t kChunkSlots = std::size_t{1} << kChunkBits;
-  using TChunk = std::vector<std::unique_ptr<TBuffer>>;
+  using TChunk = std::vector<std::unique_ptr<TBuffer>, TEngineAllocator<std::unique_ptr<TBuffer>>>;
 
   // The slot of Number where the slots cover it, else nullptr.
   std::unique_ptr<TBuffer>* Slot(std::int32_t Number) const noexcept {

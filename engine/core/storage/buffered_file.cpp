@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
@@ -701,7 +702,7 @@ bool TBufferedFile::ReadSlices(TReadSlice* Slices, std::int32_t Count, bool AnyL
 
 // --- writing back ----------------------------------------------------------------
 
-const std::vector<std::int32_t>& TBufferedFile::DirtyBlockNumbers() {
+const TBlockNumbers& TBufferedFile::DirtyBlockNumbers() {
   // The list is pruned to the blocks still dirty, so that it never grows
   // beyond the dirty blocks and the blocks changed since the last look.
   std::sort(FDirtyNumbers.begin(), FDirtyNumbers.end());
@@ -731,9 +732,7 @@ void TBufferedFile::NoteDirty(TBuffer& Buffer) noexcept {
 
 bool TBufferedFile::HasDirtyBuffers() { return !DirtyBlockNumbers().empty(); }
 
-std::vector<std::int32_t> TBufferedFile::WithGapBlocks(const std::vector<std::int32_t>& Numbers) {
-  std::vector<std::int32_t> result;
-  result.reserve(Numbers.size());
+const TBlockNumbers& TBufferedFile::WithGapBlocks(const TBlockNumbers& Numbers, TBlockNumbers& Filled) {
   // Only blocks the file holds already: their bytes go back unchanged. The
   // count last seen only grows until the file is cut or the cache dropped,
   // so the file is asked again only for a block beyond it.
@@ -746,50 +745,80 @@ std::vector<std::int32_t> TBufferedFile::WithGapBlocks(const std::vector<std::in
     }
     return Number <= FBlocksOnDisk;
   };
-  for (std::size_t i = 0; i < Numbers.size(); ++i) {
-    result.push_back(Numbers[i]);
+  // The gap after Numbers[I], if it is to be filled.
+  const auto gap_filled = [&](std::size_t I) {
+    const std::int32_t from = Numbers[I] + 1;
+    const std::int32_t to = Numbers[I + 1];
+    if (to <= from || to - from >= kGapBlocks) return false;
+    for (std::int32_t number = from; number < to; ++number)
+      if (!fills_gap(number)) return false;
+    return true;
+  };
+  // Appended blocks follow one another: a list with no gap to fill is
+  // answered as it is, not copied.
+  std::size_t first_gap = 0;
+  while (first_gap + 1 < Numbers.size() && !gap_filled(first_gap)) ++first_gap;
+  if (first_gap + 1 >= Numbers.size()) return Numbers;
+  Filled.clear();
+  Filled.reserve(Numbers.size() + kGapBlocks);
+  Filled.assign(Numbers.begin(), Numbers.begin() + static_cast<std::ptrdiff_t>(first_gap));
+  for (std::size_t i = first_gap; i < Numbers.size(); ++i) {
+    Filled.push_back(Numbers[i]);
     if (i + 1 == Numbers.size()) break;
-    const std::int32_t from = Numbers[i] + 1;
-    const std::int32_t to = Numbers[i + 1];
-    if (to <= from || to - from >= kGapBlocks) continue;
-    bool fill = true;
-    for (std::int32_t number = from; number < to && fill; ++number) fill = fills_gap(number);
-    if (!fill) continue;
-    for (std::int32_t number = from; number < to; ++number) result.push_back(number);
+    if (!gap_filled(i)) continue;
+    for (std::int32_t number = Numbers[i] + 1; number < Numbers[i + 1]; ++number) Filled.push_back(number);
   }
-  return result;
+  return Filled;
 }
 
-std::vector<std::int32_t> TBufferedFile::WriteBackBlockNumbers() {
-  return WithGapBlocks(DirtyBlockNumbers());
+std::vector<std::int32_t> TBufferedFile::WriteBackBlockNumbers(std::int64_t Before) {
+  const TBlockNumbers& dirty = DirtyBlockNumbers();
+  // Positions rise with the numbers; blocks past Before are left out but
+  // the first, so that the blocks up to it come as in the whole list.
+  auto end = std::partition_point(dirty.begin(), dirty.end(),
+                                  [&](std::int32_t Number) { return BlockPosition(Number) < Before; });
+  if (end != dirty.end()) ++end;
+  const TBlockNumbers numbers(dirty.begin(), end);
+  TBlockNumbers filled;
+  const TBlockNumbers& listed = WithGapBlocks(numbers, filled);
+  return std::vector<std::int32_t>(listed.begin(), listed.end());
 }
 
 bool TBufferedFile::FlushBuffers(bool Internal) {
-  const std::vector<std::int32_t>& dirty = DirtyBlockNumbers();
-  // A bulk commit lists every block it appended: the lists are sized once
-  // instead of growing through copies into fresh memory.
-  std::vector<std::int32_t> writable;
-  writable.reserve(dirty.size());
-  for (const std::int32_t number : dirty) {
+  const TBlockNumbers& dirty = DirtyBlockNumbers();
+  // A bulk commit lists every block it appended: a list is copied only
+  // when blocks are left out or gaps filled, and then sized once, instead
+  // of growing through copies into fresh memory.
+  TBlockNumbers kept;
+  bool left_out = false;
+  for (std::size_t i = 0; i < dirty.size(); ++i) {
+    const std::int32_t number = dirty[i];
     TBuffer* buffer = FindBuffer(number);
+    bool skip = false;
     if (buffer->UseCount() > 0) {
-      if (Internal) continue;
-      RaiseBuffersCorrupt();
+      if (!Internal) RaiseBuffersCorrupt();
+      skip = true;
+    } else {
+      const std::int64_t position = BlockPosition(buffer->Number());
+      skip = FReadSize > 0 && position >= FReadFilePos && position < FReadFilePos + FReadSize;
     }
-    const std::int64_t position = BlockPosition(buffer->Number());
-    if (FReadSize > 0 && position >= FReadFilePos && position < FReadFilePos + FReadSize) continue;
-    writable.push_back(number);
+    if (skip && !left_out) {
+      left_out = true;
+      kept.reserve(dirty.size());
+      kept.assign(dirty.begin(), dirty.begin() + static_cast<std::ptrdiff_t>(i));
+    } else if (!skip && left_out) {
+      kept.push_back(number);
+    }
   }
+  const TBlockNumbers& writable = left_out ? kept : dirty;
   if (writable.empty()) return false;
-  FWriteBuffers.clear();
-  const std::vector<std::int32_t> listed_numbers = WithGapBlocks(writable);
-  FWriteBuffers.reserve(listed_numbers.size());
-  for (const std::int32_t number : listed_numbers) FWriteBuffers.push_back(FindBuffer(number));
+  TBlockNumbers filled;
+  const TBlockNumbers& listed_numbers = WithGapBlocks(writable, filled);
   // Runs of neighbouring blocks go out in one write each, up to a
   // megabyte (the list is in block order, short gaps closed); so do runs
   // whose gap the view of the file can fill.
-  const auto listed = static_cast<std::int32_t>(FWriteBuffers.size());
-  const auto number_at = [&](std::int32_t I) { return FWriteBuffers[static_cast<std::size_t>(I)]->Number(); };
+  const auto listed = static_cast<std::int32_t>(listed_numbers.size());
+  const auto number_at = [&](std::int32_t I) { return listed_numbers[static_cast<std::size_t>(I)]; };
   for (std::int32_t start = 0; start < listed;) {
     std::int32_t end = start;
     while (end + 1 < listed &&
@@ -798,10 +827,10 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
                       kMaxRunBytes
                 : GapFromView(number_at(start), number_at(end) + 1, number_at(end + 1))))
       ++end;
-    WriteRun(start, end - start + 1);
+    WriteRun(std::span<const std::int32_t>(listed_numbers).subspan(static_cast<std::size_t>(start),
+                                                                    static_cast<std::size_t>(end - start + 1)));
     start = end + 1;
   }
-  FWriteBuffers.clear();
   DirtyBlockNumbers();
   FNoVictim = false;
   FDataTable.SetWrittenTo();
@@ -820,10 +849,11 @@ bool TBufferedFile::GapFromView(std::int32_t RunFirst, std::int32_t GapFirst, st
   return ViewOf(BlockPosition(GapFirst), static_cast<std::int32_t>(gap)) != nullptr;
 }
 
-void TBufferedFile::WriteRun(std::int32_t First, std::int32_t Count) {
+void TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
   const std::int32_t block_size = IOBlockSize();
-  const std::int32_t first_number = FWriteBuffers[static_cast<std::size_t>(First)]->Number();
-  const std::int32_t last_number = FWriteBuffers[static_cast<std::size_t>(First + Count - 1)]->Number();
+  const auto count = static_cast<std::int32_t>(Numbers.size());
+  const std::int32_t first_number = Numbers.front();
+  const std::int32_t last_number = Numbers.back();
   const std::int64_t run_size = static_cast<std::int64_t>(last_number - first_number + 1) * block_size;
   if (block_size <= 0 || last_number < first_number || run_size > std::numeric_limits<std::int32_t>::max())
     RaiseBuffersCorrupt();
@@ -837,15 +867,17 @@ void TBufferedFile::WriteRun(std::int32_t First, std::int32_t Count) {
     // Each block fills its own bytes; only what it leaves is zeroed. The
     // blocks between two that are not neighbours are the file's own bytes,
     // written back unchanged.
-    for (std::int32_t i = 0; i < Count; ++i) {
-      TBuffer& buffer = *FWriteBuffers[static_cast<std::size_t>(First + i)];
+    for (std::int32_t i = 0; i < count; ++i) {
+      TBuffer* listed = FindBuffer(Numbers[static_cast<std::size_t>(i)]);
+      if (listed == nullptr) RaiseBuffersCorrupt();
+      TBuffer& buffer = *listed;
       std::uint8_t* block = block_at(buffer.Number());
       const std::int32_t written = std::clamp(buffer.WrittenSize(), 0, block_size);
       buffer.Write(block);
       if (written < block_size)
         std::memset(block + written, 0, static_cast<std::size_t>(block_size - written));
-      if (i + 1 == Count) break;
-      const std::int32_t next = FWriteBuffers[static_cast<std::size_t>(First + i + 1)]->Number();
+      if (i + 1 == count) break;
+      const std::int32_t next = Numbers[static_cast<std::size_t>(i + 1)];
       if (next == buffer.Number() + 1) continue;
       const auto gap = static_cast<std::int32_t>(static_cast<std::int64_t>(next - buffer.Number() - 1) * block_size);
       const std::uint8_t* view = ViewOf(BlockPosition(buffer.Number() + 1), gap);
@@ -858,8 +890,13 @@ void TBufferedFile::WriteRun(std::int32_t First, std::int32_t Count) {
     Write(FWriteBuffer.get(), bytes);
   } catch (...) {
     // Not on disk: the blocks stay dirty so nothing is lost by an eviction.
-    for (std::int32_t i = 0; i < Count; ++i)
-      FWriteBuffers[static_cast<std::size_t>(First + i)]->SetIsDirty(true);
+    // They are found first: a clean gap block turning dirty is listed, and
+    // the numbers may be that very list.
+    std::vector<TBuffer*> run;
+    run.reserve(Numbers.size());
+    for (const std::int32_t number : Numbers)
+      if (TBuffer* buffer = FindBuffer(number)) run.push_back(buffer);
+    for (TBuffer* buffer : run) buffer->SetIsDirty(true);
     throw;
   }
   ++FWrites;
@@ -872,7 +909,6 @@ void TBufferedFile::FreeBuffers() noexcept {
   FDiskImages.Clear();
   FFirstBuffer = nullptr;
   FLastBuffer = nullptr;
-  FWriteBuffers.clear();
   FBuffers.clear(FDetached);
   FDirtyNumbers.clear();
   FNoVictim = false;

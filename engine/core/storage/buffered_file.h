@@ -14,7 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +40,10 @@ class TDataCursor;
 inline constexpr int kReadDirectionNone = 0;
 inline constexpr int kReadDirectionForward = 1;
 inline constexpr int kReadDirectionBackward = 2;
+
+// Block numbers of a write-back, a million of them after a bulk append:
+// engine bulk memory (engine_memory.h).
+using TBlockNumbers = std::vector<std::int32_t, TEngineAllocator<std::int32_t>>;
 
 class TBufferedFile : public TEngineFile {
  public:
@@ -170,13 +176,15 @@ class TBufferedFile : public TEngineFile {
   void PutBuffer(TBuffer* BufferToRelease) noexcept;
   // The numbers of the cached dirty blocks, ascending; the work is in
   // proportion to the blocks changed since the last write-back.
-  const std::vector<std::int32_t>& DirtyBlockNumbers();
+  const TBlockNumbers& DirtyBlockNumbers();
   bool HasDirtyBuffers();
   // What a write-back sends to the file, ascending: the dirty blocks, and
   // between two of them fewer than kGapBlocks apart the clean cached blocks
   // that let both go out in one write (the file's own bytes again).
+  // Given Before, the list ends at the first block at or past that
+  // position (a journal needs no image of the blocks past the file's end).
   static constexpr std::int32_t kGapBlocks = 4;
-  std::vector<std::int32_t> WriteBackBlockNumbers();
+  std::vector<std::int32_t> WriteBackBlockNumbers(std::int64_t Before = std::numeric_limits<std::int64_t>::max());
   // Called by a buffer turning dirty: it is listed, and leaves the chain of
   // eviction candidates until a write-back finds it clean.
   void NoteDirty(TBuffer& Buffer) noexcept;
@@ -253,9 +261,9 @@ class TBufferedFile : public TEngineFile {
   void DropViewLength() noexcept { FViewLength = 0; }
   // A copy of what a read left the file holding (see TDiskImages).
   void KeepReadImage(std::int64_t Position, const void* Buffer, std::int32_t Bytes);
-  // Writes FWriteBuffers[First .. First + Count) in one call; a gap
+  // Writes the cached blocks Numbers (ascending) in one call; a gap
   // between two of them comes from the view of the file (GapFromView).
-  void WriteRun(std::int32_t First, std::int32_t Count);
+  void WriteRun(std::span<const std::int32_t> Numbers);
   // Whether the blocks GapFirst .. GapEnd - 1 may join a run that starts
   // at RunFirst to the block at GapEnd: a gap shorter than a page, in a
   // file the view shows (no other process can change those bytes), the
@@ -263,7 +271,8 @@ class TBufferedFile : public TEngineFile {
   bool GapFromView(std::int32_t RunFirst, std::int32_t GapFirst, std::int32_t GapEnd);
   // Numbers (ascending) with the clean blocks that close the short gaps
   // between them added.
-  std::vector<std::int32_t> WithGapBlocks(const std::vector<std::int32_t>& Numbers);
+  // Numbers itself when no gap is filled, else Filled.
+  const TBlockNumbers& WithGapBlocks(const TBlockNumbers& Numbers, TBlockNumbers& Filled);
 
   void LinkAtHead(TBuffer* Buffer) noexcept;
   void Unlink(TBuffer* Buffer) noexcept;
@@ -326,11 +335,10 @@ class TBufferedFile : public TEngineFile {
   // dirty, and each new block would otherwise walk the whole chain.
   bool FNoVictim = false;
   std::int32_t FBufferCapacity = 1;
-  std::vector<TBuffer*> FWriteBuffers;
   // Numbers of blocks that turned dirty since they were last written: a
   // superset of the dirty blocks (an entry may have been written, dropped
   // or given to another block since), checked against the cache when read.
-  std::vector<std::int32_t> FDirtyNumbers;
+  TBlockNumbers FDirtyNumbers;
   // Whole blocks the file held when last asked (-1: not asked since it was
   // opened, cut or its cache dropped).
   std::int64_t FBlocksOnDisk = -1;

@@ -288,9 +288,12 @@ void TTableJournal::AddTable(TDataTable& Table) {
   // definitions behind the header are kept only when they changed.
   auto add = [&](TBufferedFile& File, std::int32_t HeaderBytes) {
     if (!File.IsOpen()) return;
+    // Blocks past the file's end need no image: a bulk append lists only
+    // the first of them, which may still close a region before the end.
+    const std::vector<std::int32_t> numbers = File.WriteBackBlockNumbers(File.SizeOnDisk());
     std::vector<std::int64_t> offsets;
-    for (const std::int32_t number : File.WriteBackBlockNumbers())
-      offsets.push_back(File.BlockPosition(number));
+    offsets.reserve(numbers.size());
+    for (const std::int32_t number : numbers) offsets.push_back(File.BlockPosition(number));
     AddFile(File, HeaderBytes, offsets, File.IOBlockSize());
   };
   TDataFile& data = Table.DataFile();

@@ -17,7 +17,7 @@ TViewedRun::TViewedRun(TDataFile& File, std::int32_t First, std::int32_t Count) 
   if (First < 1 || Count < 1 || length <= 0 || File.Encrypted() || First > File.IOBlocksUsed() - Count + 1)
     return;
   try {
-    const std::vector<std::int32_t>& dirty = File.DirtyBlockNumbers();
+    const TBlockNumbers& dirty = File.DirtyBlockNumbers();
     const auto next = std::lower_bound(dirty.begin(), dirty.end(), First);
     if (next != dirty.end() && *next < First + Count) return;
     FSection.emplace(File);

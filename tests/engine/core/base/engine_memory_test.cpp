@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/base/engine_memory.h"
@@ -55,6 +56,35 @@ TEST(EngineMemory, FlagsAndLists) {
   CopyPointerList(source, destination);
   EXPECT_EQ(destination, source);
   EXPECT_GE(destination.capacity(), 20u);
+}
+
+// Bulk memory: a block from kBulkMemBytes up starts on a huge page and
+// holds what is written across all of it; smaller ones are ordinary engine
+// blocks. A container on the engine's allocator keeps its items as it grows
+// past the bulk size and back.
+TEST(EngineMemory, BulkBlocksAndContainersOnTheEngineAllocator) {
+  for (const std::size_t size : {std::size_t{2}, std::size_t{1000}, kBulkMemBytes - 1, kBulkMemBytes,
+                                 kHugePageBytes + 1, 3 * kHugePageBytes}) {
+    auto* block = static_cast<std::uint8_t*>(EngineGetBulkMem(size));
+    ASSERT_NE(block, nullptr) << size;
+    if (size >= kBulkMemBytes) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % kHugePageBytes, 0u) << size;
+    }
+    block[0] = 0x11;
+    block[size - 1] = 0x22;
+    EXPECT_EQ(block[0], 0x11);
+    EXPECT_EQ(block[size - 1], 0x22);
+    EngineFreeMem(block);
+  }
+  std::vector<std::int32_t, TEngineAllocator<std::int32_t>> numbers;
+  const auto count = static_cast<std::int32_t>(2 * kBulkMemBytes / sizeof(std::int32_t));
+  for (std::int32_t i = 0; i < count; ++i) numbers.push_back(i * 3);
+  for (std::int32_t i = 0; i < count; i += 997) ASSERT_EQ(numbers[static_cast<std::size_t>(i)], i * 3) << i;
+  numbers.resize(10);
+  numbers.shrink_to_fit();
+  EXPECT_EQ(numbers.back(), 27);
+  const std::vector<std::int32_t, TEngineAllocator<std::int32_t>> copy(numbers);
+  EXPECT_EQ(copy, numbers);
 }
 
 }  // namespace

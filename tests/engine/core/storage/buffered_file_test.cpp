@@ -460,6 +460,50 @@ TEST_F(BufferCache, ALongRunIsWrittenAMegabyteAtATime) {
     EXPECT_EQ(OnDisk(n), Filled(static_cast<std::uint8_t>(n * 7))) << n;
 }
 
+// Two files written back in turn, with runs long and short, each get their
+// own blocks' bytes.
+TEST_F(BufferCache, RunsOfTwoFilesInTurnWriteTheirOwnBytes) {
+  const std::string other_name = name_ + "_other";
+  TStubTable other_table;
+  auto other = std::make_unique<TBlockFile>(other_table);
+  other->SetInMemory(true);
+  other->SetFileName(other_name);
+  other->CreateFile();
+  constexpr std::int32_t kLong = (1 << 19) / TBlockFile::kBlockSize;
+  file_->MaxBuffers = kLong;
+  other->MaxBuffers = kLong;
+  Fill(kLong);
+  other->NextEndingBlock = kLong + 1;
+  other->WriteHeader(true);
+  const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(kLong) * TBlockFile::kBlockSize, 0);
+  other->Seek(other->BlockPosition(1), 0);
+  other->Write(zeros.data(), static_cast<std::int32_t>(zeros.size()));
+  other->InitializeBuffers();
+  const auto dirty = [](TBlockFile& File, std::int32_t Number, std::uint8_t Value) {
+    TBuffer* buffer = nullptr;
+    ASSERT_TRUE(File.GetBuffer(nullptr, 0, Number, false, kReadDirectionNone, buffer));
+    buffer->CopyBuffer(Filled(Value).data());
+    File.PutBuffer(buffer);
+  };
+  for (std::int32_t n = 1; n <= kLong; ++n) dirty(*file_, n, 0x21);
+  dirty(*other, 3, 0x43);
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_TRUE(other->FlushBuffers(false));
+  for (std::int32_t n = 1; n <= kLong; ++n) dirty(*other, n, 0x44);
+  dirty(*file_, 2, 0x22);
+  EXPECT_TRUE(other->FlushBuffers(false));
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  for (const std::int32_t n : {1, 2, 3, kLong}) EXPECT_EQ(OnDisk(n), Filled(n == 2 ? 0x22 : 0x21)) << n;
+  std::vector<std::uint8_t> bytes(TBlockFile::kBlockSize);
+  for (const std::int32_t n : {1, 3, kLong}) {
+    other->Seek(other->BlockPosition(n), 0);
+    other->Read(bytes.data(), TBlockFile::kBlockSize, false);
+    EXPECT_EQ(bytes, Filled(0x44)) << n;
+  }
+  other.reset();
+  GetFileRegistry().DeleteFile(other_name, true);
+}
+
 // Dirty blocks fewer than four blocks apart go out in one write when the
 // blocks between are cached, clean and free: those are written back as the
 // file has them. An uncached, a held or a longer gap splits the run.
@@ -478,6 +522,18 @@ TEST_F(BufferCache, ShortGapsOfCleanCachedBlocksJoinTheRunsAround) {
   Dirty(16, 0xff);
   EXPECT_EQ(file_->WriteBackBlockNumbers(),
             (std::vector<std::int32_t>{1, 2, 3, 5, 6, 7, 8, 9, 11, 16}));
+  // Cut at a position, the list holds the same blocks up to the first
+  // dirty block at or past it, and none after.
+  const struct {
+    std::int64_t Before;
+    std::vector<std::int32_t> Numbers;
+  } cuts[] = {{file_->BlockPosition(1), {1}},
+              {file_->BlockPosition(1) + 1, {1, 2, 3}},
+              {file_->BlockPosition(6), {1, 2, 3, 5, 6, 7, 8, 9}},
+              {file_->BlockPosition(9), {1, 2, 3, 5, 6, 7, 8, 9}},
+              {file_->BlockPosition(16), {1, 2, 3, 5, 6, 7, 8, 9, 11, 16}},
+              {file_->BlockPosition(17), {1, 2, 3, 5, 6, 7, 8, 9, 11, 16}}};
+  for (const auto& cut : cuts) EXPECT_EQ(file_->WriteBackBlockNumbers(cut.Before), cut.Numbers) << cut.Before;
   const std::int32_t seeks = file_->Seeks();
   EXPECT_TRUE(file_->FlushBuffers(false));
   EXPECT_EQ(file_->Writes(), 4);
