@@ -132,6 +132,16 @@ class CursorBTreeTest : public CursorFolderTest {
     return total;
   }
 
+  // Codes 4, 8, .. 16000 as records 1 .. 4000 in the selected index, and in
+  // Model: three levels, so that the counts taken back cross branches.
+  void FillThreeLevels(std::multimap<TKey, std::int32_t>& Model) {
+    for (std::int32_t i = 1; i <= 4000; ++i) {
+      const TKey key = MakeKey(i * 4, i);
+      Cursor->InsertIndexKey(key.data(), i);
+      Model.emplace(key, i);
+    }
+  }
+
   void ExpectSameAsModel(const std::multimap<TKey, std::int32_t>& Model) {
     const TWalk walk = Walk();
     ASSERT_EQ(walk.Keys.size(), Model.size());
@@ -392,12 +402,7 @@ TEST_F(CursorBTreeTest, ChecksLeadTheirChangesAndTellWhereAKeyLanded) {
 TEST_F(CursorBTreeTest, APathTheIndexMovedAwayFromIsRefusedAndChangesNothing) {
   Cursor->SelectIndex(1);
   std::multimap<TKey, std::int32_t> model;
-  // Three levels, so that the counts taken back cross branches.
-  for (std::int32_t i = 1; i <= 4000; ++i) {
-    const TKey key = MakeKey(i * 4, i);
-    Cursor->InsertIndexKey(key.data(), i);
-    model.emplace(key, i);
-  }
+  FillThreeLevels(model);
   const TKey target = MakeKey(2002, 9001);
   TKeyPath stale;
   ASSERT_FALSE(Cursor->FindKeyPath(target.data(), stale));
@@ -479,11 +484,7 @@ TEST_F(CursorBTreeTest, RemovalsTakeTheirPathsKeptPagesAndGiveEveryOneBack) {
   // its kept branch pages are no longer those its path names.
   Cursor->SelectIndex(1);
   std::multimap<TKey, std::int32_t> model;
-  for (std::int32_t i = 1; i <= 4000; ++i) {
-    const TKey key = MakeKey(i * 4, i);
-    Cursor->InsertIndexKey(key.data(), i);
-    model.emplace(key, i);
-  }
+  FillThreeLevels(model);
   const TKey kept = MakeKey(12000, 3000);
   TKeyPath found;
   TKeyPathPages pages(*Cursor);
@@ -516,12 +517,7 @@ TEST_F(CursorBTreeTest, RemovingAKeyTheIndexLacksChangesNothing) {
     SCOPED_TRACE(int{pos});
     Cursor->SelectIndex(pos);
     std::multimap<TKey, std::int32_t> model;
-    // Three levels, so that the counts taken back cross branches.
-    for (std::int32_t i = 1; i <= 4000; ++i) {
-      const TKey key = MakeKey(i * 4, i);
-      Cursor->InsertIndexKey(key.data(), i);
-      model.emplace(key, i);
-    }
+    FillThreeLevels(model);
     TKeyPath path;
     ASSERT_TRUE(Cursor->FindKeyPath(MakeKey(8000, 2000).data(), path));
     ASSERT_GE(path.Levels, 3);
