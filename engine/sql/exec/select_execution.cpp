@@ -3,6 +3,7 @@
 // then grouped, de-duplicated and trimmed to TOP.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -522,9 +523,11 @@ bool ExecutePlainSelect(TDataQuery& Q, bool ByKey) {
   const bool appends_only = Q.FTopRows == -1 || !Q.FMergeQueries.empty() || Q.FOrderByExistingIndex;
   const bool quiet = appends_only && QuietAppends(result);
   try {
-    const TResultRowHash hash(result);
-    const auto store = [quiet, &hash](TDataQuery& Query, std::uint8_t* Record) {
-      return quiet ? StorePlainQuietly(Query, Record, hash) : StorePlain(Query, Record);
+    // Only the quiet appends take their hash from the row as it is.
+    std::optional<TResultRowHash> hash;
+    if (quiet) hash.emplace(result);
+    const auto store = [&hash](TDataQuery& Query, std::uint8_t* Record) {
+      return hash ? StorePlainQuietly(Query, Record, *hash) : StorePlain(Query, Record);
     };
     const bool completed = ByKey ? RunKeyedRow(Q, store) : RunRows(Q, store);
     result.SetSuppressRecordIDs(false);
