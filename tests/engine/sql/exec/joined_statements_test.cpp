@@ -284,6 +284,41 @@ TEST_F(JoinedStatementsTest, ResultRowsCarryTheHashTheirCursorMakes) {
   }
 }
 
+// Asks to stop at the first report past half the driver's rows.
+void StopHalfWay(std::int32_t, std::uint16_t PercentDone, bool& Abort) { Abort = PercentDone >= 50; }
+
+TEST_F(JoinedStatementsTest, AResultStoppedHalfWayHoldsEveryRowBuiltBeforeTheStop) {
+  // Rows wait in groups before they go into the result: a stop between
+  // groups still leaves every row of the heads read before it. Heads of
+  // 1, 2, 3 and 0 lines; with 7 lines a head, whole heads are multiples of 7.
+  Run("CREATE TABLE many (head INTEGER, n INTEGER, PRIMARY KEY (head, n))");
+  Run("START TRANSACTION");
+  for (int id = 1; id <= 30; ++id)
+    for (int n = 1; n <= 7; ++n)
+      Run("INSERT INTO many VALUES (" + std::to_string(id) + ", " + std::to_string(n) + ")");
+  Run("COMMIT");
+  for (const char* sql : {"SELECT h.id, l.n FROM head h JOIN line l ON h.id = l.head",
+                          "SELECT h.id, m.n FROM head h JOIN many m ON h.id = m.head"}) {
+    const std::string whole = Run(sql);
+    TQueryStatement& statement = Prepare(sql);
+    statement.SetAbortProgressCallback(0, &StopHalfWay);
+    TDataCursor* result = nullptr;
+    std::string plan;
+    statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+    ASSERT_NE(result, nullptr) << sql;
+    const std::string part = Rows(*result);
+    // A beginning of the whole result that ends with a head's last row.
+    ASSERT_FALSE(part.empty()) << sql;
+    ASSERT_LT(part.size(), whole.size()) << sql;
+    EXPECT_EQ(whole.substr(0, part.size()), part) << sql;
+    const std::string next = whole.substr(part.size(), whole.find('\t', part.size()) - part.size());
+    const std::size_t last_start = part.rfind('\n', part.size() - 2) + 1;
+    const std::string last = part.substr(last_start, part.find('\t', last_start) - last_start);
+    EXPECT_NE(next, last) << sql << "\n" << part;
+    statement.Destroy();
+  }
+}
+
 TEST_F(JoinedStatementsTest, SetOperationsRemoveAndKeepRowsThroughTheWholeResult) {
   // Heads with 1, 2 or 3 lines against heads of each day: every row of the
   // first result is met, kept or removed.
