@@ -39,6 +39,11 @@ class TMD5Context {
 
 TMD5Digest MD5DigestOfBuffer(const void* Data, std::size_t Count);
 TMD5Digest MD5DigestOfString(std::string_view Text);
+// The digests of Count buffers of Length bytes each (Digests[i] that of
+// Buffers[i]), as MD5DigestOfBuffer gives them, several side by side where
+// the processor can.
+void MD5DigestsOfBuffers(const std::uint8_t* const* Buffers, std::size_t Count, std::size_t Length,
+                         TMD5Digest* Digests);
 bool MD5DigestsEqual(const TMD5Digest& A, const TMD5Digest& B);
 // 32 upper-case hexadecimal characters, two per digest byte in byte order.
 std::string MD5DigestToHex(const TMD5Digest& Digest);

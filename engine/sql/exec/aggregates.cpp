@@ -307,6 +307,34 @@ void ApplyFirstRow(TDataQuery& Query, const TResultField& Column, std::uint8_t* 
 
 namespace {
 
+// A number, date or time whose result column has the same type and size as
+// its source field: the stored bytes are the value, and the field write
+// stores them as they are (no trimming, case or normalising; a result has
+// no calculated fields). Both fields lie inside their records.
+bool CopiesStoredBytes(const TFieldDefinition& Field, const TDataCursor& Source, const TFieldDefinition& Target,
+                       const TDataCursor& Result) {
+  switch (Field.DataType) {
+    case kDataTypeDate:
+    case kDataTypeSmallInt:
+    case kDataTypeInteger:
+    case kDataTypeFloat:
+    case kDataTypeBCD:
+    case kDataTypeTime:
+    case kDataTypeTimeStamp:
+    case kDataTypeWord:
+    case kDataTypeLargeInt: break;
+    default: return false;
+  }
+  const auto hidden = [](const TFieldDefinition& F) {
+    const auto number = static_cast<std::uint16_t>(F.FieldNum);
+    return number == kFieldNumRecordID || number == kFieldNumRecordHash;
+  };
+  return Target.DataType == Field.DataType && Target.DataSize == Field.DataSize && !Target.ExpressionField &&
+         !Result.HasExpressionFields() && !hidden(Field) && !hidden(Target) &&
+         Field.Offset + 1u + Field.DataSize <= Source.RecordSize() &&
+         Target.Offset + 1u + Target.DataSize <= Result.RecordSize();
+}
+
 // A plain column of the same type as its source field goes from record to
 // record through a buffer on the stack, as the general path would write it
 // (the value zero-padded), without a value object per row.
@@ -317,6 +345,16 @@ bool CopyPlainColumn(const TResultField& Column, TDataCursor& Source, const TFie
   if (target == nullptr || target->DataType != Field.DataType || Field.DataSize > kMaxStoredValueSize ||
       target->DataSize > kMaxStoredValueSize)
     return false;
+  if (CopiesStoredBytes(Field, Source, *target, Result)) {
+    std::uint8_t* flag = Record + target->Offset;
+    const bool blank = SourceRecord[Field.Offset] == 0;
+    *flag = blank ? 0 : 1;
+    if (blank)
+      std::memset(flag + 1, 0, target->DataSize);
+    else
+      std::memcpy(flag + 1, SourceRecord + Field.Offset + 1, target->DataSize);
+    return true;
+  }
   std::array<std::uint8_t, kMaxStoredValueSize + 1> value;
   std::fill_n(value.begin(), std::max(Field.DataSize, target->DataSize) + 1u, 0);
   bool blank = false;

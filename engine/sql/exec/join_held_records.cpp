@@ -3,6 +3,10 @@
 // many seeks as half the target's rows, one walk through the target
 // costs less than the seeks still to come: the records are read once, held
 // by their key value, and each further seek of the execution is a look-up.
+// A statement run again (with other parameters, as screens do) usually
+// seeks about as often as its last execution did: when that one sought at
+// least as many times as the target has rows (the walk costs about half
+// as much as that many seeks), the walk is made at the first seek.
 // The walk reads through the cursor as the searches do, so it sees what
 // other sessions committed, never what they have not; the records go at the
 // next execution.
@@ -40,6 +44,7 @@ bool JoinValue(const TJoin& Join, const std::uint8_t* Record, std::uint64_t& Val
 }  // namespace
 
 bool TJoin::HoldsTargetRecords() {
+  ++FSeeksMade;
   if (FHeldState != 0) return FHeldState > 0;
   TDataCursor& cursor = *FTargetTable->FDataCursor;
   if (FSeekCount == 0) {
@@ -50,6 +55,8 @@ bool TJoin::HoldsTargetRecords() {
       return false;
     }
     FSeekCountToHold = std::max<std::int32_t>(kLeastSeeksToHold, static_cast<std::int32_t>(rows / 2));
+    if (FLastSeeksMade >= kLeastSeeksToHold && FLastSeeksMade >= rows)
+      FSeekCountToHold = 1;
   }
   if (++FSeekCount < FSeekCountToHold) return false;
   // The walk goes through the whole index: no filter or range may narrow it.
@@ -117,6 +124,10 @@ bool TJoin::ReadHeldRecord(std::uint8_t* Record) const {
 }
 
 void TJoin::ReleaseHeldRecords() noexcept {
+  // Each execution releases twice (its source filters reset, then its
+  // first row): the count of an execution that sought is kept once.
+  if (FSeeksMade > 0) FLastSeeksMade = FSeeksMade;
+  FSeeksMade = 0;
   FSeekCount = 0;
   FSeekCountToHold = 0;
   FHeldState = 0;

@@ -62,13 +62,14 @@ void ReadCursorField(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t* 
   }
   if (field->DataType == kDataTypeString) {
     std::vector<char> text(static_cast<std::size_t>(field->DataSize) + 1, '\0');
-    Cursor.GetPhysicalField(FieldNum, Record, text.data(), blank);
+    Cursor.ReadFieldValue(*field, Record, blank, text.data());
     SetNodeText(Node, std::string_view(text.data(), strnlen(text.data(), field->DataSize)));
     Node.FIsNull = blank;
     return;
   }
   std::uint8_t* value = NodeValueForWrite(Node, field->DataSize);
-  Cursor.GetPhysicalField(FieldNum, Record, value, blank);
+  // The definition found above is the one the field read would look up.
+  Cursor.ReadFieldValue(*field, Record, blank, value);
   Node.SetDataSize(field->DataSize);
   Node.FIsNull = blank;
 }

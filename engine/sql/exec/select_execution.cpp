@@ -179,12 +179,20 @@ class TResultRowHash {
 
   // False when the append is to make the hash.
   bool Put(std::uint8_t* Record) const {
-    if (!FUsable) return false;
-    for (const auto& [begin, end] : FZeros)
-      if (std::any_of(Record + begin, Record + end, [](std::uint8_t Byte) { return Byte != 0; })) return false;
+    if (!Fits(Record)) return false;
     TDataCursor::PutRecordHash(Record, MD5DigestOfBuffer(Record + kRecordHeaderSize, FSize - kRecordHeaderSize));
     return true;
   }
+
+  // The row's digest is that of its bytes past the header.
+  bool Fits(const std::uint8_t* Record) const {
+    if (!FUsable) return false;
+    for (const auto& [begin, end] : FZeros)
+      if (std::any_of(Record + begin, Record + end, [](std::uint8_t Byte) { return Byte != 0; })) return false;
+    return true;
+  }
+  bool Usable() const { return FUsable; }
+  std::size_t Size() const { return FSize; }
 
  private:
   // Rows with more stretches to check are left to the append.
@@ -194,15 +202,80 @@ class TResultRowHash {
   bool FUsable = false;
 };
 
+// The row's key ends in the new record ID the append gives it: no row
+// already there can have it.
+bool KeysAreFresh(TDataCursor& Result) {
+  const TIndexDefinition* primary = Result.GetIndexDefinition(0);
+  return !Result.SuppressRecordIDs() && Result.IndexCount() == 0 && primary != nullptr &&
+         primary->KeyFieldCount > 0 && primary->KeyFields[primary->KeyFieldCount - 1] == kKeyFieldRecordID;
+}
+
 void AppendRowQuietly(TDataQuery& Q, std::uint8_t* Record, const TResultRowHash& Hash) {
   WriteRowBlobs(Q, Record, Q.FRowBlobValues);
   TDataCursor& result = *Q.FResultTable;
-  const TIndexDefinition* primary = result.GetIndexDefinition(0);
-  const bool fresh_keys = !result.SuppressRecordIDs() && result.IndexCount() == 0 && primary != nullptr &&
-                          primary->KeyFieldCount > 0 &&
-                          primary->KeyFields[primary->KeyFieldCount - 1] == kKeyFieldRecordID;
-  result.AppendRecord(Record, false, !Hash.Put(Record), fresh_keys);
+  result.AppendRecord(Record, false, !Hash.Put(Record), KeysAreFresh(result));
 }
+
+// The quiet appends of a result without BLOB columns wait in groups of
+// eight, whose digests are taken side by side; the rows go into the result
+// in the order they came, before anything reads it (after the last row, a
+// cancel or an error), so that it holds what appending each at once leaves.
+class TQuietRows {
+ public:
+  TQuietRows(TDataQuery& Query, const TResultRowHash& Hash)
+      : FQuery(Query),
+        FResult(*Query.FResultTable),
+        FHash(Hash),
+        FGrouped(Hash.Usable() && FResult.BlobFieldCount() == 0),
+        FFreshKeys(KeysAreFresh(FResult)) {
+    if (FGrouped) FRows.resize(kRows * FHash.Size());
+  }
+
+  void Store(std::uint8_t* Record) {
+    if (!FGrouped) {
+      AppendRowQuietly(FQuery, Record, FHash);
+      return;
+    }
+    std::memcpy(FRows.data() + FCount * FHash.Size(), Record, FHash.Size());
+    if (++FCount == kRows) Flush();
+  }
+
+  // Appends the rows waiting; none waits after it, whatever it raises.
+  void Flush() {
+    const std::size_t count = FCount;
+    FCount = 0;
+    if (count == 0) return;
+    const std::uint8_t* hashed[kRows];
+    std::size_t at[kRows];
+    std::size_t fitting = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t* row = Row(i);
+      if (!FHash.Fits(row)) continue;
+      hashed[fitting] = row + kRecordHeaderSize;
+      at[fitting++] = i;
+    }
+    TMD5Digest digests[kRows];
+    MD5DigestsOfBuffers(hashed, fitting, FHash.Size() - kRecordHeaderSize, digests);
+    for (std::size_t k = 0; k < fitting; ++k) TDataCursor::PutRecordHash(Row(at[k]), digests[k]);
+    for (std::size_t i = 0, k = 0; i < count; ++i) {
+      const bool has_hash = k < fitting && at[k] == i;
+      if (has_hash) ++k;
+      FResult.AppendRecord(Row(i), false, !has_hash, FFreshKeys);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kRows = 8;
+  std::uint8_t* Row(std::size_t I) { return FRows.data() + I * FHash.Size(); }
+
+  TDataQuery& FQuery;
+  TDataCursor& FResult;
+  const TResultRowHash& FHash;
+  bool FGrouped;
+  bool FFreshKeys;
+  std::vector<std::uint8_t> FRows;
+  std::size_t FCount = 0;
+};
 
 // The count and position the last append would have left.
 void SettleResult(TDataCursor& Result) {
@@ -252,10 +325,10 @@ bool StorePlain(TDataQuery& Q, std::uint8_t* Record) {
   return true;
 }
 
-bool StorePlainQuietly(TDataQuery& Q, std::uint8_t* Record, const TResultRowHash& Hash) {
+bool StorePlainQuietly(TDataQuery& Q, std::uint8_t* Record, TQuietRows& Rows) {
   if (Q.FResultTable->SuppressRecordIDs())
     TDataCursor::PutRecordID(Record, TDataCursor::GetRecordID(Q.MasterSourceTable()->CurRecordBuffer()));
-  AppendRowQuietly(Q, Record, Hash);
+  Rows.Store(Record);
   return true;
 }
 
@@ -522,18 +595,30 @@ bool ExecutePlainSelect(TDataQuery& Q, bool ByKey) {
   result.SetSuppressRecordIDs(keep_record_ids);
   const bool appends_only = Q.FTopRows == -1 || !Q.FMergeQueries.empty() || Q.FOrderByExistingIndex;
   const bool quiet = appends_only && QuietAppends(result);
+  // Only the quiet appends take their hash from the row as it is.
+  std::optional<TResultRowHash> hash;
+  std::optional<TQuietRows> rows;
   try {
-    // Only the quiet appends take their hash from the row as it is.
-    std::optional<TResultRowHash> hash;
-    if (quiet) hash.emplace(result);
-    const auto store = [&hash](TDataQuery& Query, std::uint8_t* Record) {
-      return hash ? StorePlainQuietly(Query, Record, *hash) : StorePlain(Query, Record);
+    if (quiet) {
+      hash.emplace(result);
+      rows.emplace(Q, *hash);
+    }
+    const auto store = [&rows](TDataQuery& Query, std::uint8_t* Record) {
+      return rows ? StorePlainQuietly(Query, Record, *rows) : StorePlain(Query, Record);
     };
     const bool completed = ByKey ? RunKeyedRow(Q, store) : RunRows(Q, store);
+    if (rows) rows->Flush();
     result.SetSuppressRecordIDs(false);
     if (quiet) SettleResult(result);
     return completed;
   } catch (...) {
+    // The rows built before the error go in, as each went in at once.
+    if (rows) {
+      try {
+        rows->Flush();
+      } catch (...) {
+      }
+    }
     result.SetSuppressRecordIDs(false);
     if (quiet) {
       try {

@@ -62,6 +62,10 @@ class TJoin {
   // target's rows the target's records read once and held by key value.
   std::int32_t FSeekCount = 0;
   std::int32_t FSeekCountToHold = 0;
+  // The unique seeks this execution made, held or not, and those of the
+  // last execution that made any.
+  std::int32_t FSeeksMade = 0;
+  std::int32_t FLastSeeksMade = 0;
   std::int8_t FHeldState = 0;  // 0 not yet, 1 held, -1 never this execution
   std::vector<std::uint8_t> FHeldRecords;
   // While the walk reads: the join value of each held record, in order.

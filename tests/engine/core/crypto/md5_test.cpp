@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/crypto/md5.h"
 
@@ -79,6 +80,36 @@ TEST(MD5, PadsRunsEndingAroundABlocksEdge) {
     TMD5Context context;
     context.Update(run.data(), run.size());
     EXPECT_EQ(MD5DigestToHex(context.Final()), c.hex);
+  }
+}
+
+TEST(MD5, BuffersDigestedSideBySideGiveEachItsOwnDigest) {
+  // Runs of 'a' (digests as above) between runs of other letters, in
+  // counts that leave lanes of the last group empty.
+  const struct {
+    std::size_t length;
+    const char* hex;
+  } cases[] = {
+      {0, "D41D8CD98F00B204E9800998ECF8427E"},   {55, "EF1772B6DFF9A122358552954AD0DF65"},
+      {56, "3B0C8AC703F828B04C6C197006D17218"},  {64, "014842D480B571495A4A0363793F7367"},
+      {119, "8A7BD0732ED6A28CE75F6DABC90E1613"}, {128, "E510683B3F5FFE4093D021808BC6FF70"},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{8}, std::size_t{11}}) {
+      SCOPED_TRACE(std::to_string(c.length) + " bytes, " + std::to_string(count) + " buffers");
+      std::vector<std::string> texts;
+      for (std::size_t i = 0; i < count; ++i)
+        texts.push_back(i % 2 == 0 ? std::string(c.length, 'a') : std::string(c.length, static_cast<char>('b' + i)));
+      std::vector<const std::uint8_t*> buffers;
+      for (const std::string& text : texts) buffers.push_back(reinterpret_cast<const std::uint8_t*>(text.data()));
+      std::vector<TMD5Digest> digests(count);
+      MD5DigestsOfBuffers(buffers.data(), count, c.length, digests.data());
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::string expected =
+            i % 2 == 0 ? c.hex : MD5DigestToHex(MD5DigestOfBuffer(texts[i].data(), texts[i].size()));
+        EXPECT_EQ(MD5DigestToHex(digests[i]), expected) << i;
+      }
+    }
   }
 }
 

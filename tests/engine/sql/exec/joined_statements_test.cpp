@@ -284,6 +284,108 @@ TEST_F(JoinedStatementsTest, ResultRowsCarryTheHashTheirCursorMakes) {
   }
 }
 
+TEST_F(JoinedStatementsTest, JoinedColumnsOfEveryKindHoldTheirTablesValues) {
+  // Numbers, dates and times go into a joined result as their stored
+  // bytes: values and NULLs read as the table's own live rows give them.
+  Run("CREATE TABLE kinds (head INTEGER, s SMALLINT, i INTEGER, g LARGEINT, f FLOAT, d DECIMAL(10,2), m MONEY, "
+      "dt DATE, t TIME, ts TIMESTAMP, b BOOLEAN, v VARCHAR(8))");
+  Run("INSERT INTO kinds VALUES (1, -7, -123456, 9000000000, 0.125, 12.5, 3.75, '2024-02-29', '08:30:00.250', "
+      "'2024-01-02 08:30:00', TRUE, 'x ')");
+  Run("INSERT INTO kinds VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+  Run("INSERT INTO kinds VALUES (3, 0, 0, 0, 0, 0, 0, '2000-01-01', '00:00:00', '2000-01-01 00:00:00', FALSE, '')");
+  // Each row's fields as NULL or their value's bytes.
+  const auto values = [](TDataCursor& Cursor) {
+    std::vector<std::string> rows;
+    std::vector<std::uint8_t> record(Cursor.RecordSize());
+    std::vector<std::uint8_t> value(64);
+    Cursor.SetToBegin();
+    while (Cursor.GetNextRecord(record.data()) == 0) {
+      std::string row;
+      for (std::uint16_t field = 1; field <= 12; ++field) {
+        std::fill(value.begin(), value.end(), 0);
+        bool blank = false;
+        Cursor.GetField(field, record.data(), value.data(), blank);
+        row += blank ? std::string("NULL") : std::string(value.begin(), value.end());
+        row += '|';
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  TQueryStatement& table = Prepare("SELECT head, s, i, g, f, d, m, dt, t, ts, b, v FROM kinds", true);
+  TQueryStatement& joined = Prepare(
+      "SELECT k.head, k.s, k.i, k.g, k.f, k.d, k.m, k.dt, k.t, k.ts, k.b, k.v FROM head h JOIN kinds k ON h.id = k.head");
+  const auto execute = [](TQueryStatement& Statement) {
+    TDataCursor* result = nullptr;
+    std::string plan;
+    Statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+    return result;
+  };
+  TDataCursor* table_rows = execute(table);
+  TDataCursor* joined_rows = execute(joined);
+  ASSERT_NE(table_rows, nullptr);
+  ASSERT_NE(joined_rows, nullptr);
+  const std::vector<std::string> expected = values(*table_rows);
+  ASSERT_EQ(expected.size(), 3u);
+  EXPECT_EQ(expected[1].find("NULL"), expected[1].find('|') + 1) << "the second row's values are NULL";
+  EXPECT_EQ(values(*joined_rows), expected);
+  // The first row's numbers as written, read from the joined result.
+  std::vector<std::uint8_t> record(joined_rows->RecordSize());
+  joined_rows->SetToBegin();
+  ASSERT_EQ(joined_rows->GetNextRecord(record.data()), 0);
+  bool blank = true;
+  std::int16_t small = 0;
+  std::int32_t integer = 0;
+  std::int64_t large = 0;
+  double real = 0;
+  joined_rows->GetField(2, record.data(), &small, blank);
+  EXPECT_FALSE(blank);
+  joined_rows->GetField(3, record.data(), &integer, blank);
+  joined_rows->GetField(4, record.data(), &large, blank);
+  joined_rows->GetField(5, record.data(), &real, blank);
+  EXPECT_EQ(small, -7);
+  EXPECT_EQ(integer, -123456);
+  EXPECT_EQ(large, 9000000000LL);
+  EXPECT_EQ(real, 0.125);
+  joined.Destroy();
+  table.Destroy();
+}
+
+// Asks to stop at the first report past half the driver's rows.
+void StopHalfWay(std::int32_t, std::uint16_t PercentDone, bool& Abort) { Abort = PercentDone >= 50; }
+
+TEST_F(JoinedStatementsTest, AResultStoppedHalfWayHoldsEveryRowBuiltBeforeTheStop) {
+  // Rows wait in groups before they go into the result: a stop between
+  // groups still leaves every row of the heads read before it. Heads of
+  // 1, 2, 3 and 0 lines; with 7 lines a head, whole heads are multiples of 7.
+  Run("CREATE TABLE many (head INTEGER, n INTEGER, PRIMARY KEY (head, n))");
+  Run("START TRANSACTION");
+  for (int id = 1; id <= 30; ++id)
+    for (int n = 1; n <= 7; ++n)
+      Run("INSERT INTO many VALUES (" + std::to_string(id) + ", " + std::to_string(n) + ")");
+  Run("COMMIT");
+  for (const char* sql : {"SELECT h.id, l.n FROM head h JOIN line l ON h.id = l.head",
+                          "SELECT h.id, m.n FROM head h JOIN many m ON h.id = m.head"}) {
+    const std::string whole = Run(sql);
+    TQueryStatement& statement = Prepare(sql);
+    statement.SetAbortProgressCallback(0, &StopHalfWay);
+    TDataCursor* result = nullptr;
+    std::string plan;
+    statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+    ASSERT_NE(result, nullptr) << sql;
+    const std::string part = Rows(*result);
+    // A beginning of the whole result that ends with a head's last row.
+    ASSERT_FALSE(part.empty()) << sql;
+    ASSERT_LT(part.size(), whole.size()) << sql;
+    EXPECT_EQ(whole.substr(0, part.size()), part) << sql;
+    const std::string next = whole.substr(part.size(), whole.find('\t', part.size()) - part.size());
+    const std::size_t last_start = part.rfind('\n', part.size() - 2) + 1;
+    const std::string last = part.substr(last_start, part.find('\t', last_start) - last_start);
+    EXPECT_NE(next, last) << sql << "\n" << part;
+    statement.Destroy();
+  }
+}
+
 TEST_F(JoinedStatementsTest, SetOperationsRemoveAndKeepRowsThroughTheWholeResult) {
   // Heads with 1, 2 or 3 lines against heads of each day: every row of the
   // first result is met, kept or removed.

@@ -1,0 +1,129 @@
+// The digests of several buffers of one length side by side: one MD5 step
+// waits on the step before, so a single digest leaves the processor idle
+// between its steps, where eight digests in the lanes of 256-bit integer
+// vectors take each step once for all eight.
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "engine/core/crypto/md5.h"
+#include "engine/core/crypto/md5_constants.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ROVIDA_MD5_LANES 1
+#endif
+
+namespace rovida {
+namespace {
+
+#if ROVIDA_MD5_LANES
+
+constexpr std::size_t kLanes = 8;
+
+constexpr const auto& kSine = kMD5Sine;
+// Each step's shift and message word.
+constexpr int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                            5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                            4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                            6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+
+constexpr int WordOf(int Step) {
+  return Step < 16 ? Step : Step < 32 ? (5 * Step + 1) % 16 : Step < 48 ? (3 * Step + 5) % 16 : (7 * Step) % 16;
+}
+
+__attribute__((target("avx2"))) inline __m256i RotateLeft(__m256i V, int N) {
+  return _mm256_or_si256(_mm256_sll_epi32(V, _mm_cvtsi32_si128(N)), _mm256_srl_epi32(V, _mm_cvtsi32_si128(32 - N)));
+}
+
+// Eight messages of Blocks blocks each, lane L's at Padded + L * Stride;
+// the four state words of lane L into Digests[L].
+__attribute__((target("avx2"))) void DigestEight(const std::uint8_t* Padded, std::size_t Stride, std::size_t Blocks,
+                                                 TMD5Digest* Digests) {
+  __m256i state[4] = {_mm256_set1_epi32(0x67452301), _mm256_set1_epi32(static_cast<int>(0xEFCDAB89)),
+                      _mm256_set1_epi32(static_cast<int>(0x98BADCFE)), _mm256_set1_epi32(0x10325476)};
+  const int stride_words = static_cast<int>(Stride / 4);
+  const __m256i lanes = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(stride_words));
+  for (std::size_t block = 0; block < Blocks; ++block) {
+    const auto* base = reinterpret_cast<const int*>(Padded + block * 64);
+    __m256i x[16];
+    for (int k = 0; k < 16; ++k) x[k] = _mm256_i32gather_epi32(base + k, lanes, 4);
+    __m256i a = state[0], b = state[1], c = state[2], d = state[3];
+    const __m256i ones = _mm256_set1_epi32(-1);
+    // Unrolled, each step's function, constant, word and shift are fixed.
+#pragma GCC unroll 64
+    for (int step = 0; step < 64; ++step) {
+      __m256i mix;
+      if (step < 16)
+        mix = _mm256_xor_si256(d, _mm256_and_si256(b, _mm256_xor_si256(c, d)));
+      else if (step < 32)
+        mix = _mm256_or_si256(_mm256_and_si256(b, d), _mm256_andnot_si256(d, c));
+      else if (step < 48)
+        mix = _mm256_xor_si256(b, _mm256_xor_si256(c, d));
+      else
+        mix = _mm256_xor_si256(c, _mm256_or_si256(b, _mm256_xor_si256(d, ones)));
+      const __m256i sum = _mm256_add_epi32(
+          _mm256_add_epi32(a, mix),
+          _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(kSine[step])), x[WordOf(step)]));
+      a = d;
+      d = c;
+      c = b;
+      b = _mm256_add_epi32(b, RotateLeft(sum, kShift[step]));
+    }
+    state[0] = _mm256_add_epi32(state[0], a);
+    state[1] = _mm256_add_epi32(state[1], b);
+    state[2] = _mm256_add_epi32(state[2], c);
+    state[3] = _mm256_add_epi32(state[3], d);
+  }
+  alignas(32) std::uint32_t words[4][kLanes];
+  for (int w = 0; w < 4; ++w) _mm256_store_si256(reinterpret_cast<__m256i*>(words[w]), state[w]);
+  for (std::size_t lane = 0; lane < kLanes; ++lane)
+    Digests[lane] = TMD5Digest{words[0][lane], words[1][lane], words[2][lane], words[3][lane]};
+}
+
+bool HasLanes() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+#endif
+
+}  // namespace
+
+void MD5DigestsOfBuffers(const std::uint8_t* const* Buffers, std::size_t Count, std::size_t Length,
+                         TMD5Digest* Digests) {
+  std::size_t done = 0;
+#if ROVIDA_MD5_LANES
+  // The lanes pay for their copies from two buffers on.
+  if (Count >= 2 && Length <= (1u << 20) && HasLanes()) {
+    // Each message with its padding and bit length, as the single digest
+    // pads it; lanes past the last buffer digest zeros, unread.
+    const std::size_t blocks = (Length + 8) / 64 + 1;
+    const std::size_t stride = blocks * 64;
+    // Rows of a few hundred bytes are padded on the stack.
+    alignas(32) std::uint8_t local[kLanes * 256];
+    std::vector<std::uint8_t> heap(stride * kLanes > sizeof local ? stride * kLanes : 0);
+    const std::span<std::uint8_t> padded = heap.empty() ? std::span<std::uint8_t>(local, stride * kLanes)
+                                                        : std::span<std::uint8_t>(heap);
+    const std::uint64_t bits = static_cast<std::uint64_t>(Length) * 8;
+    TMD5Digest digests[kLanes];
+    for (; done < Count; done += kLanes) {
+      const std::size_t lanes = std::min(kLanes, Count - done);
+      std::memset(padded.data(), 0, padded.size());
+      for (std::size_t lane = 0; lane < lanes; ++lane) {
+        std::uint8_t* message = padded.data() + lane * stride;
+        if (Length != 0) std::memcpy(message, Buffers[done + lane], Length);
+        message[Length] = 0x80;
+        for (int i = 0; i < 8; ++i) message[stride - 8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+      }
+      DigestEight(padded.data(), stride, blocks, digests);
+      for (std::size_t lane = 0; lane < lanes; ++lane) Digests[done + lane] = digests[lane];
+    }
+    return;
+  }
+#endif
+  for (; done < Count; ++done) Digests[done] = MD5DigestOfBuffer(Buffers[done], Length);
+}
+
+}  // namespace rovida
