@@ -41,23 +41,32 @@ bool TDataCursor::BuildFilterKeyImages() {
   numbers.reserve(static_cast<std::size_t>(FFilterRecordCount));
   for (std::int32_t number = 0; FFilterBitmap->GetNextBitsSet(number, 1);) numbers.push_back(number);
   const std::size_t image_at = static_cast<std::size_t>(FKeySize) + kRecordNumberSize;
-  std::vector<std::uint8_t> stored(static_cast<std::size_t>(length));
-  const auto copied = static_cast<std::size_t>(std::min<std::int32_t>(length, FRecordSize));
+  // A record longer than the cursor's is read aside, then cut.
+  const bool whole = length <= FRecordSize;
+  std::vector<std::uint8_t> stored(whole ? 0 : static_cast<std::size_t>(length));
   TKeyBuffer key;  // GetKeyValues fills what is compared
+  // While the reads go to the file, the records a few candidates ahead are
+  // asked for: each lies far from the last, and their waits on memory
+  // overlap. Records the cache holds need no hint.
+  std::int32_t reads = file.Reads();
+  std::size_t next_hint = 0;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    // Each record lies far from the last: its wait on memory overlaps
-    // those of the reads before it.
-    if (i + kHintDistance < numbers.size()) HintBlock(file, numbers[i + kHintDistance], length);
     const std::int32_t number = numbers[i];
-    if (!FDataTable->ReadRecordsPast(this, number, 1, stored.data())) {
+    std::vector<std::uint8_t> entry(image_at + image_bytes, 0);
+    std::uint8_t* image = entry.data() + image_at;
+    if (!FDataTable->ReadRecordsPast(this, number, 1, whole ? image : stored.data())) {
       ClearFilterKeys();
       return false;
     }
-    if (GetRecordStatus(stored.data()) == kRecordFree) continue;
+    if (!whole) std::memcpy(image, stored.data(), image_bytes);
+    if (file.Reads() != reads) {
+      reads = file.Reads();
+      next_hint = std::max(next_hint, i + 1);
+      for (const std::size_t last = std::min(i + kHintDistance, numbers.size() - 1); next_hint <= last; ++next_hint)
+        HintBlock(file, numbers[next_hint], length);
+    }
+    if (GetRecordStatus(image) == kRecordFree) continue;
     // As ReadFilterRecord leaves a record: its number, its calculated fields.
-    std::vector<std::uint8_t> entry(image_at + image_bytes, 0);
-    std::uint8_t* image = entry.data() + image_at;
-    std::memcpy(image, stored.data(), copied);
     PutRecordNo(image, number);
     CalculateExpressionFields(image);
     GetKeyValues(image, key.data());
