@@ -520,8 +520,19 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool FFilterBitmapsStale = false;
   std::unique_ptr<TRecordsBitmap> FFilterBitmap;
   std::int32_t FFilterKeyIndexPos = 0;
-  // Each entry: the key (FKeySize bytes), then its record's number.
+  // Each entry: the key (FKeySize bytes), then its record's number; in a
+  // list built with images, then the record as read for it (FRecordSize
+  // bytes), which a landing shows while the table is as it was then.
   std::vector<std::vector<std::uint8_t>> FFilterKeys;
+  // What the table was when the list's images were read: its stamp, its
+  // data cache's drops and its slots (Kept false: no images).
+  struct TFilterKeyImages {
+    bool Kept = false;
+    std::int32_t Stamp = 0;
+    std::uint32_t Drops = 0;
+    std::int32_t Used = 0;
+  };
+  TFilterKeyImages FFilterKeyImages;
   std::int32_t FFilterKeyPos = 0;
   // The cursor stands on the listed key FPendingKey of record
   // FPendingRecord, while its leaf, key counter and logical number are
@@ -663,6 +674,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // A new list entry: Key, then RecordNumber.
   std::vector<std::uint8_t> FilterKeyEntry(const std::uint8_t* Key, std::int32_t RecordNumber) const;
   std::int32_t FilterKeyRecord(std::size_t Entry) const noexcept;
+  // The record image entry Entry carries, or nullptr when it has none or
+  // the table may have changed since it was read.
+  const std::uint8_t* FilterKeyImage(std::size_t Entry) noexcept;
   // Every reader of the cursor's leaf, key counter or logical number calls
   // this first: a pending list entry becomes the cursor's place.
   void SettleFilterKey();
@@ -1386,6 +1400,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // every slot) reads the run of slots it visits next in one go.
   bool ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::uint8_t>& Buffer,
                         const TRecordsBitmap* Visits = nullptr);
+  // The list's entries with their records' images, read past the cache
+  // where no other process can change the table; False (the list left
+  // empty) where it cannot be built so.
+  bool BuildFilterKeyImages();
   // Slots First .. First + Count - 1 read in one go past the cache into
   // Run; False when the table changed under the cache (read again).
   bool ReadFilterRun(std::int32_t First, std::int32_t Count, std::vector<std::uint8_t>& Run);

@@ -125,6 +125,10 @@ const std::uint8_t* TBufferedFile::ViewOf(std::int64_t Position, std::int32_t By
   return FView.Bytes() + Position;
 }
 
+bool TBufferedFile::HeldAlone() const noexcept {
+  return IsOpen() && !InMemory() && FBaseFile != nullptr && (FBaseFile->Exclusive() || FBaseFile->Temporary());
+}
+
 std::int32_t TBufferedFile::Write(const void* Buffer, std::int32_t NumBytes) {
   // Cutting the file leaves fewer blocks than last seen, and less to view.
   if (NumBytes == 0) {
@@ -903,6 +907,7 @@ void TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
 }
 
 void TBufferedFile::FreeBuffers() noexcept {
+  ++FCacheDrops;
   DropViewLength();
   FBlocksOnDisk = -1;
   FSizeOnDisk = -1;

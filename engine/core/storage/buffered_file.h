@@ -72,6 +72,12 @@ class TBufferedFile : public TEngineFile {
   std::int32_t ReadAheadBuffers() const noexcept { return FReadAheadBuffers; }
   // Block reads served by the view of the file instead of a system call.
   std::int32_t ViewReads() const noexcept { return FViewReads; }
+  // How often the cache was dropped whole (a rollback, another process's
+  // commit found, a close): copies of blocks taken before may be stale.
+  std::uint32_t CacheDrops() const noexcept { return FCacheDrops; }
+  // No other process can change the file: it is held exclusively, or is
+  // this process's temporary file.
+  bool HeldAlone() const noexcept;
 
   // The cache as it stands: the buffers held, the limit, and the chain
   // from the most recently used (first) to the least (last).
@@ -351,6 +357,7 @@ class TBufferedFile : public TEngineFile {
   std::int32_t FEvictions = 0;
   std::int32_t FReadAheadBuffers = 0;
   std::int32_t FViewReads = 0;
+  std::uint32_t FCacheDrops = 0;
 };
 
 }  // namespace rovida

@@ -48,7 +48,13 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
   FFilterKeyPending = true;
   bool holds = false;
   TRecord* record = nullptr;
-  if (GetRecordCaughtUp(number, true, Direction, record, true)) {
+  if (const std::uint8_t* image = FilterKeyImage(at)) {
+    // Read with the list, from a table unchanged since: its key is the
+    // entry's, and the slot is in use.
+    FLandingRecord.assign(image, image + FRecordSize);
+    CalculateExpressionFields(FLandingRecord.data());
+    holds = true;
+  } else if (GetRecordCaughtUp(number, true, Direction, record, true)) {
     FLandingRecord.assign(FRecordSize, 0);
     std::memcpy(FLandingRecord.data(), record->Buffer(),
                 static_cast<std::size_t>(std::min<std::int32_t>(record->Size(), FRecordSize)));

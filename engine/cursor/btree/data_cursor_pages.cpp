@@ -255,6 +255,7 @@ void TDataCursor::AllocateBlock(TBlock*& Block) {
 // --- filter keys ------------------------------------------------------------------
 
 void TDataCursor::ClearFilterKeys() noexcept {
+  FFilterKeyImages.Kept = false;
   while (!FFilterKeys.empty()) FFilterKeys.pop_back();
 }
 

@@ -202,19 +202,21 @@ void TDataCursor::BuildFilterKeys() {
   if (percent > GetDataEngine().FilterIndexThreshhold()) return;
   FFilterKeys.reserve(static_cast<std::size_t>(FFilterRecordCount));
   FFilterKeyIndexPos = FIndexPos;
-  std::vector<std::uint8_t> record;
-  // Records past the cache are asked for a few ahead of their reads.
-  TRecordPrefetch prefetch(FDataTable->DataFile(), FDataTable->RecordLength(), *FFilterBitmap);
-  // GetKeyValues clears the key's bytes itself: no 4 KB cleared a record.
-  TKeyBuffer key;
-  std::int32_t number = 0;
-  while (FFilterBitmap->GetNextBitsSet(number, 1)) {
-    prefetch.Before(number);
-    if (!ReadFilterRecord(number, record, FFilterBitmap.get()) ||
-        GetRecordStatus(record.data()) == kRecordFree)
-      continue;
-    GetKeyValues(record.data(), key.data());
-    FFilterKeys.push_back(FilterKeyEntry(key.data(), number));
+  if (!BuildFilterKeyImages()) {
+    std::vector<std::uint8_t> record;
+    // Records past the cache are asked for a few ahead of their reads.
+    TRecordPrefetch prefetch(FDataTable->DataFile(), FDataTable->RecordLength(), *FFilterBitmap);
+    // GetKeyValues clears the key's bytes itself: no 4 KB cleared a record.
+    TKeyBuffer key;
+    std::int32_t number = 0;
+    while (FFilterBitmap->GetNextBitsSet(number, 1)) {
+      prefetch.Before(number);
+      if (!ReadFilterRecord(number, record, FFilterBitmap.get()) ||
+          GetRecordStatus(record.data()) == kRecordFree)
+        continue;
+      GetKeyValues(record.data(), key.data());
+      FFilterKeys.push_back(FilterKeyEntry(key.data(), number));
+    }
   }
   const auto before = [this](const std::vector<std::uint8_t>& A, const std::vector<std::uint8_t>& B) {
     return CompareKeys(A.data(), B.data(), FKeySize) < 0;

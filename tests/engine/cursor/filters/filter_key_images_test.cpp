@@ -1,0 +1,226 @@
+// The filter key list of a table no other process can change keeps each
+// listed record as it was read for the list: a walk shows those images
+// without reading the records again, and only while the table is as it was
+// then. A write, and a rolled-back transaction, leave the walk showing the
+// records as they are now.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "engine/core/storage/data_file.h"
+#include "engine/cursor/filters/data_filter.h"
+#include "engine/sql/cursor_expression_services.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::CursorFolderTest;
+using testing_support::MakeField;
+using testing_support::NumberFields;
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kCode = 1;
+constexpr std::uint16_t kGroup = 2;
+constexpr std::uint16_t kNote = 3;
+constexpr std::int32_t kRows = 3000;
+
+// Group 0: every 100th code, 30 rows spread over the file (1 % of them).
+std::int32_t GroupOf(std::int32_t Code) { return Code % 100 == 0 ? 0 : Code % 7 + 1; }
+
+// A listed row: its code and its note.
+struct TRow {
+  std::int32_t Code = 0;
+  std::int32_t Note = 0;
+  bool operator==(const TRow&) const = default;
+};
+
+class FilterKeyImagesTest : public CursorFolderTest {
+ protected:
+  void SetUp() override {
+    CursorFolderTest::SetUp();
+    InstallCursorExpressionServices();
+    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger), MakeField("Grp", kDataTypeInteger),
+                                            MakeField("Note", kDataTypeInteger)};
+    NumberFields(fields);
+    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+    indexes[0].KeyFields[0] = kCode;
+    indexes[0].KeyFieldCount = 1;
+    indexes[0].KeyUnique = true;
+    indexes[1].IndexName = "ByGrp";
+    indexes[1].KeyFields[0] = kGroup;
+    indexes[1].KeyFieldCount = 1;
+    Cursor = &TDataCursor::Create(*Directory);
+    Cursor->SetTableName("items");
+    Cursor->SetExclusive(true);
+    Cursor->CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 3,
+                        fields, 1, indexes, false);
+    Cursor->OpenCursor();
+    Directory->StartTransaction(false);
+    Bytes record(Cursor->RecordSize());
+    for (std::int32_t code = 1; code <= kRows; ++code) {
+      Cursor->InitRecord(record.data());
+      const std::int32_t group = GroupOf(code);
+      Cursor->PutField(kCode, record.data(), &code);
+      Cursor->PutField(kGroup, record.data(), &group);
+      Cursor->PutField(kNote, record.data(), &code);
+      Cursor->AppendRecord(record.data());
+    }
+    Directory->CommitTransaction(false, true, false);
+    // Listed in the order of the primary index, from another index's keys.
+    Cursor->SetIndexPos(0);
+  }
+
+  void TearDown() override {
+    Cursor->Destroy();
+    CursorFolderTest::TearDown();
+  }
+
+  static std::int32_t Field(TDataCursor& C, const Bytes& Record, std::uint16_t Number) {
+    std::int32_t value = 0;
+    bool blank = false;
+    C.GetField(Number, Record.data(), &value, blank);
+    return value;
+  }
+
+  // The rows Cursor shows, from the first on or from the last back.
+  std::vector<TRow> Walk(bool Backward = false) {
+    std::vector<TRow> rows;
+    Bytes record(Cursor->RecordSize());
+    if (Backward)
+      Cursor->SetToEnd();
+    else
+      Cursor->SetToBegin();
+    while ((Backward ? Cursor->GetPriorRecord(record.data()) : Cursor->GetNextRecord(record.data())) == 0 &&
+           rows.size() <= kRows)
+      rows.push_back({Field(*Cursor, record, kCode), Field(*Cursor, record, kNote)});
+    if (Backward) std::reverse(rows.begin(), rows.end());
+    return rows;
+  }
+
+  // Sets the note of row Code through C.
+  static void SetNote(TDataCursor& C, std::int32_t Code, std::int32_t Note) {
+    Bytes record(C.RecordSize());
+    C.SetToBegin();
+    while (C.GetNextRecord(record.data()) == 0) {
+      if (Field(C, record, kCode) != Code) continue;
+      ASSERT_EQ(C.GetCurrentRecord(record.data(), true), 0);
+      C.PutField(kNote, record.data(), &Note);
+      C.ModifyRecord(record.data());
+      return;
+    }
+    FAIL() << "no row " << Code;
+  }
+
+  TFilter* AddActive(const std::string& Text) {
+    TFilter* handle = nullptr;
+    Cursor->AddFilter(0, Text, nullptr, false, nullptr, false, true, false, false, handle);
+    Cursor->ActivateFilter(handle);
+    return handle;
+  }
+
+  TDataCursor* Cursor = nullptr;
+};
+
+std::vector<TRow> GroupZero() {
+  std::vector<TRow> rows;
+  for (std::int32_t code = 1; code <= kRows; ++code)
+    if (GroupOf(code) == 0) rows.push_back({code, code});
+  return rows;
+}
+
+TEST_F(FilterKeyImagesTest, AWalkShowsTheListedRecordsWithoutReadingThemAgain) {
+  for (const char* text : {"Grp = 0", "Grp * 2 = 0"}) {
+    SCOPED_TRACE(text);
+    TFilter* filter = AddActive(text);
+    ASSERT_EQ(Cursor->FilterKeys().size(), GroupZero().size());
+    const TDataFile& data = Cursor->DataTable()->DataFile();
+    const std::int64_t asked = static_cast<std::int64_t>(data.CacheHits()) + data.CacheMisses();
+    EXPECT_EQ(Walk(), GroupZero());
+    EXPECT_EQ(Walk(true), GroupZero());
+    // Both walks: the records at both ends at most, not every listed one.
+    EXPECT_LE(static_cast<std::int64_t>(data.CacheHits()) + data.CacheMisses() - asked, 8);
+    Cursor->DropFilter(filter);
+  }
+}
+
+TEST_F(FilterKeyImagesTest, AWalkShowsTheRecordsAsTheyAreAfterAnyChange) {
+  // Each change is made through the filtered cursor after the list was
+  // built and walked; the walks after it must show it. The cases follow on
+  // from one another: each changes the rows wanted from then on.
+  struct Case {
+    const char* Name;
+    std::int32_t Code;
+    std::function<void(Bytes&)> Change;
+    std::function<void(std::vector<TRow>&)> Wanted;
+  };
+  const auto at = [](std::vector<TRow>& Rows, std::int32_t Code) {
+    return std::find_if(Rows.begin(), Rows.end(), [&](const TRow& R) { return R.Code == Code; });
+  };
+  const std::vector<Case> cases = {
+      {"a listed row's note", 400,
+       [this](Bytes& R) {
+         const std::int32_t note = -7;
+         Cursor->PutField(kNote, R.data(), &note);
+         Cursor->ModifyRecord(R.data());
+       },
+       [&](std::vector<TRow>& Rows) { at(Rows, 400)->Note = -7; }},
+      {"a listed row moved out", 600,
+       [this](Bytes& R) {
+         const std::int32_t group = 3;
+         Cursor->PutField(kGroup, R.data(), &group);
+         Cursor->ModifyRecord(R.data());
+       },
+       [&](std::vector<TRow>& Rows) { Rows.erase(at(Rows, 600)); }},
+      {"a listed row deleted", 800, [this](Bytes& R) { Cursor->DeleteRecord(R.data()); },
+       [&](std::vector<TRow>& Rows) { Rows.erase(at(Rows, 800)); }},
+  };
+  std::vector<TRow> want = GroupZero();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFilter* filter = AddActive("Grp = 0");
+    ASSERT_EQ(Cursor->FilterKeys().size(), want.size());
+    ASSERT_EQ(Walk(), want);
+    // Through the filtered cursor, on its way along the list.
+    Bytes record(Cursor->RecordSize());
+    Cursor->SetToBegin();
+    while (Cursor->GetNextRecord(record.data()) == 0)
+      if (Field(*Cursor, record, kCode) == c.Code) break;
+    ASSERT_EQ(Field(*Cursor, record, kCode), c.Code);
+    ASSERT_EQ(Cursor->GetCurrentRecord(record.data(), true), 0);
+    c.Change(record);
+    c.Wanted(want);
+    EXPECT_EQ(Walk(), want);
+    EXPECT_EQ(Walk(true), want);
+    Cursor->DropFilter(filter);
+  }
+}
+
+TEST_F(FilterKeyImagesTest, ARolledBackChangeIsNotShownEvenWhenTheStampComesBack) {
+  // The list is built inside a transaction that changed a listed row; the
+  // rollback undoes the change, and a second transaction's one write brings
+  // the table's stamp back to what it was when the list was built.
+  Directory->StartTransaction(false);
+  SetNote(*Cursor, 400, -7);
+  TFilter* filter = AddActive("Grp = 0");
+  ASSERT_EQ(Cursor->FilterKeys().size(), GroupZero().size());
+  const std::int32_t stamp = Cursor->DataTable()->LastDataUpdateStamp();
+  Directory->RollbackTransaction(false);
+  Directory->StartTransaction(false);
+  SetNote(*Cursor, 1000, -1);
+  EXPECT_EQ(Cursor->DataTable()->LastDataUpdateStamp(), stamp);
+  std::vector<TRow> want = GroupZero();
+  want[9].Note = -1;
+  EXPECT_EQ(Walk(), want);
+  EXPECT_EQ(Walk(true), want);
+  Directory->CommitTransaction(false, true, false);
+  Cursor->DropFilter(filter);
+}
+
+}  // namespace
+}  // namespace rovida
