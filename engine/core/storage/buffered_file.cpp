@@ -705,8 +705,13 @@ bool TBufferedFile::ReadSlices(TReadSlice* Slices, std::int32_t Count, bool AnyL
 const TBlockNumbers& TBufferedFile::DirtyBlockNumbers() {
   // The list is pruned to the blocks still dirty, so that it never grows
   // beyond the dirty blocks and the blocks changed since the last look.
-  std::sort(FDirtyNumbers.begin(), FDirtyNumbers.end());
-  FDirtyNumbers.erase(std::unique(FDirtyNumbers.begin(), FDirtyNumbers.end()), FDirtyNumbers.end());
+  // Blocks changed in rising order (a walk in physical order, appends)
+  // leave it ascending already: sorted only when one came out of order.
+  if (!FDirtyAscending) {
+    std::sort(FDirtyNumbers.begin(), FDirtyNumbers.end());
+    FDirtyNumbers.erase(std::unique(FDirtyNumbers.begin(), FDirtyNumbers.end()), FDirtyNumbers.end());
+    FDirtyAscending = true;
+  }
   std::size_t kept = 0;
   for (const std::int32_t number : FDirtyNumbers) {
     TBuffer* buffer = FindBuffer(number);
@@ -725,6 +730,7 @@ const TBlockNumbers& TBufferedFile::DirtyBlockNumbers() {
 }
 
 void TBufferedFile::NoteDirty(TBuffer& Buffer) noexcept {
+  if (!FDirtyNumbers.empty() && Buffer.Number() <= FDirtyNumbers.back()) FDirtyAscending = false;
   FDirtyNumbers.push_back(Buffer.Number());
   // Only a buffer of this cache is on the chain (a scratch copy never is).
   Unlink(&Buffer);
@@ -732,7 +738,8 @@ void TBufferedFile::NoteDirty(TBuffer& Buffer) noexcept {
 
 bool TBufferedFile::HasDirtyBuffers() { return !DirtyBlockNumbers().empty(); }
 
-const TBlockNumbers& TBufferedFile::WithGapBlocks(const TBlockNumbers& Numbers, TBlockNumbers& Filled) {
+std::span<const std::int32_t> TBufferedFile::WithGapBlocks(std::span<const std::int32_t> Numbers,
+                                                           TBlockNumbers& Filled) {
   // Only blocks the file holds already: their bytes go back unchanged. The
   // count last seen only grows until the file is cut or the cache dropped,
   // so the file is asked again only for a block beyond it.
@@ -771,16 +778,22 @@ const TBlockNumbers& TBufferedFile::WithGapBlocks(const TBlockNumbers& Numbers, 
   return Filled;
 }
 
-std::vector<std::int32_t> TBufferedFile::WriteBackBlockNumbers(std::int64_t Before) {
+std::span<const std::int32_t> TBufferedFile::WriteBackBlocks(std::int64_t Before, TBlockNumbers& Filled) {
   const TBlockNumbers& dirty = DirtyBlockNumbers();
   // Positions rise with the numbers; blocks past Before are left out but
-  // the first, so that the blocks up to it come as in the whole list.
+  // the first, so that the blocks up to it come as in the whole list. The
+  // dirty list itself is answered where no gap is filled: a commit of a
+  // hundred thousand changed records copies no list of them.
   auto end = std::partition_point(dirty.begin(), dirty.end(),
                                   [&](std::int32_t Number) { return BlockPosition(Number) < Before; });
   if (end != dirty.end()) ++end;
-  const TBlockNumbers numbers(dirty.begin(), end);
+  return WithGapBlocks(std::span<const std::int32_t>(dirty.data(), static_cast<std::size_t>(end - dirty.begin())),
+                       Filled);
+}
+
+std::vector<std::int32_t> TBufferedFile::WriteBackBlockNumbers(std::int64_t Before) {
   TBlockNumbers filled;
-  const TBlockNumbers& listed = WithGapBlocks(numbers, filled);
+  const std::span<const std::int32_t> listed = WriteBackBlocks(Before, filled);
   return std::vector<std::int32_t>(listed.begin(), listed.end());
 }
 
@@ -813,7 +826,7 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   const TBlockNumbers& writable = left_out ? kept : dirty;
   if (writable.empty()) return false;
   TBlockNumbers filled;
-  const TBlockNumbers& listed_numbers = WithGapBlocks(writable, filled);
+  const std::span<const std::int32_t> listed_numbers = WithGapBlocks(writable, filled);
   // Runs of neighbouring blocks go out in one write each, up to a
   // megabyte (the list is in block order, short gaps closed); so do runs
   // whose gap the view of the file can fill.
@@ -827,8 +840,7 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
                       kMaxRunBytes
                 : GapFromView(number_at(start), number_at(end) + 1, number_at(end + 1))))
       ++end;
-    WriteRun(std::span<const std::int32_t>(listed_numbers).subspan(static_cast<std::size_t>(start),
-                                                                    static_cast<std::size_t>(end - start + 1)));
+    WriteRun(listed_numbers.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + 1)));
     start = end + 1;
   }
   DirtyBlockNumbers();
@@ -911,6 +923,7 @@ void TBufferedFile::FreeBuffers() noexcept {
   FLastBuffer = nullptr;
   FBuffers.clear(FDetached);
   FDirtyNumbers.clear();
+  FDirtyAscending = true;
   FNoVictim = false;
   FLastReadAlone = 0;
   FWalkMisses = 0;
