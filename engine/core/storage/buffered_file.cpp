@@ -32,6 +32,22 @@ class TFileStep {
 // and warm instead of growing to a whole table written in one transaction.
 constexpr std::int64_t kMaxRunBytes = 1 << 20;
 
+// Sizes a buffer whose every use fills the bytes it uses first (a read's
+// blocks, a run on its way to the file): growing keeps and clears none of
+// them, and a large one is engine bulk memory, whose huge pages fault in
+// a few steps instead of one per 4 KB page (a scan's read-ahead grows its
+// buffer to megabytes).
+void SizeFilledBuffer(std::int32_t Size, TEngineBuffer& Buffer, std::int32_t& Allocated) {
+  if (Buffer && Size <= Allocated) return;
+  Buffer.reset();
+  Allocated = 0;
+  auto bytes = static_cast<std::size_t>(std::max(Size, 1));
+  if (bytes >= kBulkMemBytes) bytes = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  bytes = std::min<std::size_t>(bytes, std::numeric_limits<std::int32_t>::max());
+  Buffer = AdoptEngineBuffer(EngineGetBulkMem(bytes));
+  Allocated = static_cast<std::int32_t>(bytes);
+}
+
 }  // namespace
 
 TBufferedFile::TBufferedFile(TBufferedFileOwner& Owner) : FDataTable(Owner) {}
@@ -564,7 +580,7 @@ bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
   } in_progress{*this};
   FReadSize = static_cast<std::int32_t>(read_size);
   FReadFilePos = BlockPosition(first);
-  ResizeBuffer(FReadSize, FReadBuffer, FReadBufferSize, false);
+  SizeFilledBuffer(FReadSize, FReadBuffer, FReadBufferSize);
 
   // A read made before the check may find the file cut by a commit it
   // raced: that is for the check made the locked way to tell.
@@ -638,7 +654,7 @@ bool TBufferedFile::ReadScattered(std::int32_t DefinitionPos, std::int32_t Buffe
                                   TDataCursor* DataCursor, bool CheckAfter) {
   const std::int32_t block_size = IOBlockSize();
   const auto count = static_cast<std::int32_t>(FUpcoming.size()) + 1;
-  ResizeBuffer(count * block_size, FReadBuffer, FReadBufferSize, false);
+  SizeFilledBuffer(count * block_size, FReadBuffer, FReadBufferSize);
   const auto number_at = [&](std::int32_t I) {
     return I == 0 ? BufferNum : FUpcoming[static_cast<std::size_t>(I - 1)];
   };
@@ -870,7 +886,7 @@ void TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
   if (block_size <= 0 || last_number < first_number || run_size > std::numeric_limits<std::int32_t>::max())
     RaiseBuffersCorrupt();
   const auto bytes = static_cast<std::int32_t>(run_size);
-  ResizeBuffer(bytes, FWriteBuffer, FWriteBufferSize, false);
+  SizeFilledBuffer(bytes, FWriteBuffer, FWriteBufferSize);
   const auto block_at = [&](std::int32_t Number) {
     return FWriteBuffer.get() + static_cast<std::size_t>(Number - first_number) * static_cast<std::size_t>(block_size);
   };
