@@ -827,9 +827,10 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
     if (buffer->UseCount() > 0) {
       if (!Internal) RaiseBuffersCorrupt();
       skip = true;
-    } else {
+    } else if (FReadSize > 0) {
+      // Blocks a read in progress is filling wait (the flush makes room for it).
       const std::int64_t position = BlockPosition(buffer->Number());
-      skip = FReadSize > 0 && position >= FReadFilePos && position < FReadFilePos + FReadSize;
+      skip = position >= FReadFilePos && position < FReadFilePos + FReadSize;
     }
     if (skip && !left_out) {
       left_out = true;
@@ -848,12 +849,12 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   // whose gap the view of the file can fill.
   const auto listed = static_cast<std::int32_t>(listed_numbers.size());
   const auto number_at = [&](std::int32_t I) { return listed_numbers[static_cast<std::size_t>(I)]; };
+  const std::int64_t block_size = IOBlockSize();
   for (std::int32_t start = 0; start < listed;) {
     std::int32_t end = start;
     while (end + 1 < listed &&
            (number_at(end + 1) == number_at(end) + 1
-                ? static_cast<std::int64_t>(number_at(end + 1) - number_at(start) + 1) * IOBlockSize() <=
-                      kMaxRunBytes
+                ? static_cast<std::int64_t>(number_at(end + 1) - number_at(start) + 1) * block_size <= kMaxRunBytes
                 : GapFromView(number_at(start), number_at(end) + 1, number_at(end + 1))))
       ++end;
     WriteRun(listed_numbers.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + 1)));
