@@ -32,6 +32,22 @@ class TFileStep {
 // and warm instead of growing to a whole table written in one transaction.
 constexpr std::int64_t kMaxRunBytes = 1 << 20;
 
+// Sizes a buffer whose every use fills the bytes it uses first (a read's
+// blocks, a run on its way to the file): growing keeps and clears none of
+// them, and a large one is engine bulk memory, whose huge pages fault in
+// a few steps instead of one per 4 KB page (a scan's read-ahead grows its
+// buffer to megabytes).
+void SizeFilledBuffer(std::int32_t Size, TEngineBuffer& Buffer, std::int32_t& Allocated) {
+  if (Buffer && Size <= Allocated) return;
+  Buffer.reset();
+  Allocated = 0;
+  auto bytes = static_cast<std::size_t>(std::max(Size, 1));
+  if (bytes >= kBulkMemBytes) bytes = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  bytes = std::min<std::size_t>(bytes, std::numeric_limits<std::int32_t>::max());
+  Buffer = AdoptEngineBuffer(EngineGetBulkMem(bytes));
+  Allocated = static_cast<std::int32_t>(bytes);
+}
+
 }  // namespace
 
 TBufferedFile::TBufferedFile(TBufferedFileOwner& Owner) : FDataTable(Owner) {}
@@ -568,7 +584,7 @@ bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
   } in_progress{*this};
   FReadSize = static_cast<std::int32_t>(read_size);
   FReadFilePos = BlockPosition(first);
-  ResizeBuffer(FReadSize, FReadBuffer, FReadBufferSize, false);
+  SizeFilledBuffer(FReadSize, FReadBuffer, FReadBufferSize);
 
   // A read made before the check may find the file cut by a commit it
   // raced: that is for the check made the locked way to tell.
@@ -642,7 +658,7 @@ bool TBufferedFile::ReadScattered(std::int32_t DefinitionPos, std::int32_t Buffe
                                   TDataCursor* DataCursor, bool CheckAfter) {
   const std::int32_t block_size = IOBlockSize();
   const auto count = static_cast<std::int32_t>(FUpcoming.size()) + 1;
-  ResizeBuffer(count * block_size, FReadBuffer, FReadBufferSize, false);
+  SizeFilledBuffer(count * block_size, FReadBuffer, FReadBufferSize);
   const auto number_at = [&](std::int32_t I) {
     return I == 0 ? BufferNum : FUpcoming[static_cast<std::size_t>(I - 1)];
   };
@@ -709,8 +725,13 @@ bool TBufferedFile::ReadSlices(TReadSlice* Slices, std::int32_t Count, bool AnyL
 const TBlockNumbers& TBufferedFile::DirtyBlockNumbers() {
   // The list is pruned to the blocks still dirty, so that it never grows
   // beyond the dirty blocks and the blocks changed since the last look.
-  std::sort(FDirtyNumbers.begin(), FDirtyNumbers.end());
-  FDirtyNumbers.erase(std::unique(FDirtyNumbers.begin(), FDirtyNumbers.end()), FDirtyNumbers.end());
+  // Blocks changed in rising order (a walk in physical order, appends)
+  // leave it ascending already: sorted only when one came out of order.
+  if (!FDirtyAscending) {
+    std::sort(FDirtyNumbers.begin(), FDirtyNumbers.end());
+    FDirtyNumbers.erase(std::unique(FDirtyNumbers.begin(), FDirtyNumbers.end()), FDirtyNumbers.end());
+    FDirtyAscending = true;
+  }
   std::size_t kept = 0;
   for (const std::int32_t number : FDirtyNumbers) {
     TBuffer* buffer = FindBuffer(number);
@@ -729,6 +750,7 @@ const TBlockNumbers& TBufferedFile::DirtyBlockNumbers() {
 }
 
 void TBufferedFile::NoteDirty(TBuffer& Buffer) noexcept {
+  if (!FDirtyNumbers.empty() && Buffer.Number() <= FDirtyNumbers.back()) FDirtyAscending = false;
   FDirtyNumbers.push_back(Buffer.Number());
   // Only a buffer of this cache is on the chain (a scratch copy never is).
   Unlink(&Buffer);
@@ -736,7 +758,8 @@ void TBufferedFile::NoteDirty(TBuffer& Buffer) noexcept {
 
 bool TBufferedFile::HasDirtyBuffers() { return !DirtyBlockNumbers().empty(); }
 
-const TBlockNumbers& TBufferedFile::WithGapBlocks(const TBlockNumbers& Numbers, TBlockNumbers& Filled) {
+std::span<const std::int32_t> TBufferedFile::WithGapBlocks(std::span<const std::int32_t> Numbers,
+                                                           TBlockNumbers& Filled) {
   // Only blocks the file holds already: their bytes go back unchanged. The
   // count last seen only grows until the file is cut or the cache dropped,
   // so the file is asked again only for a block beyond it.
@@ -775,16 +798,22 @@ const TBlockNumbers& TBufferedFile::WithGapBlocks(const TBlockNumbers& Numbers, 
   return Filled;
 }
 
-std::vector<std::int32_t> TBufferedFile::WriteBackBlockNumbers(std::int64_t Before) {
+std::span<const std::int32_t> TBufferedFile::WriteBackBlocks(std::int64_t Before, TBlockNumbers& Filled) {
   const TBlockNumbers& dirty = DirtyBlockNumbers();
   // Positions rise with the numbers; blocks past Before are left out but
-  // the first, so that the blocks up to it come as in the whole list.
+  // the first, so that the blocks up to it come as in the whole list. The
+  // dirty list itself is answered where no gap is filled: a commit of a
+  // hundred thousand changed records copies no list of them.
   auto end = std::partition_point(dirty.begin(), dirty.end(),
                                   [&](std::int32_t Number) { return BlockPosition(Number) < Before; });
   if (end != dirty.end()) ++end;
-  const TBlockNumbers numbers(dirty.begin(), end);
+  return WithGapBlocks(std::span<const std::int32_t>(dirty.data(), static_cast<std::size_t>(end - dirty.begin())),
+                       Filled);
+}
+
+std::vector<std::int32_t> TBufferedFile::WriteBackBlockNumbers(std::int64_t Before) {
   TBlockNumbers filled;
-  const TBlockNumbers& listed = WithGapBlocks(numbers, filled);
+  const std::span<const std::int32_t> listed = WriteBackBlocks(Before, filled);
   return std::vector<std::int32_t>(listed.begin(), listed.end());
 }
 
@@ -802,9 +831,10 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
     if (buffer->UseCount() > 0) {
       if (!Internal) RaiseBuffersCorrupt();
       skip = true;
-    } else {
+    } else if (FReadSize > 0) {
+      // Blocks a read in progress is filling wait (the flush makes room for it).
       const std::int64_t position = BlockPosition(buffer->Number());
-      skip = FReadSize > 0 && position >= FReadFilePos && position < FReadFilePos + FReadSize;
+      skip = position >= FReadFilePos && position < FReadFilePos + FReadSize;
     }
     if (skip && !left_out) {
       left_out = true;
@@ -817,22 +847,21 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   const TBlockNumbers& writable = left_out ? kept : dirty;
   if (writable.empty()) return false;
   TBlockNumbers filled;
-  const TBlockNumbers& listed_numbers = WithGapBlocks(writable, filled);
+  const std::span<const std::int32_t> listed_numbers = WithGapBlocks(writable, filled);
   // Runs of neighbouring blocks go out in one write each, up to a
   // megabyte (the list is in block order, short gaps closed); so do runs
   // whose gap the view of the file can fill.
   const auto listed = static_cast<std::int32_t>(listed_numbers.size());
   const auto number_at = [&](std::int32_t I) { return listed_numbers[static_cast<std::size_t>(I)]; };
+  const std::int64_t block_size = IOBlockSize();
   for (std::int32_t start = 0; start < listed;) {
     std::int32_t end = start;
     while (end + 1 < listed &&
            (number_at(end + 1) == number_at(end) + 1
-                ? static_cast<std::int64_t>(number_at(end + 1) - number_at(start) + 1) * IOBlockSize() <=
-                      kMaxRunBytes
+                ? static_cast<std::int64_t>(number_at(end + 1) - number_at(start) + 1) * block_size <= kMaxRunBytes
                 : GapFromView(number_at(start), number_at(end) + 1, number_at(end + 1))))
       ++end;
-    WriteRun(std::span<const std::int32_t>(listed_numbers).subspan(static_cast<std::size_t>(start),
-                                                                    static_cast<std::size_t>(end - start + 1)));
+    WriteRun(listed_numbers.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + 1)));
     start = end + 1;
   }
   DirtyBlockNumbers();
@@ -862,7 +891,7 @@ void TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
   if (block_size <= 0 || last_number < first_number || run_size > std::numeric_limits<std::int32_t>::max())
     RaiseBuffersCorrupt();
   const auto bytes = static_cast<std::int32_t>(run_size);
-  ResizeBuffer(bytes, FWriteBuffer, FWriteBufferSize, false);
+  SizeFilledBuffer(bytes, FWriteBuffer, FWriteBufferSize);
   const auto block_at = [&](std::int32_t Number) {
     return FWriteBuffer.get() + static_cast<std::size_t>(Number - first_number) * static_cast<std::size_t>(block_size);
   };
@@ -916,6 +945,7 @@ void TBufferedFile::FreeBuffers() noexcept {
   FLastBuffer = nullptr;
   FBuffers.clear(FDetached);
   FDirtyNumbers.clear();
+  FDirtyAscending = true;
   FNoVictim = false;
   FLastReadAlone = 0;
   FWalkMisses = 0;

@@ -191,6 +191,9 @@ class TBufferedFile : public TEngineFile {
   // position (a journal needs no image of the blocks past the file's end).
   static constexpr std::int32_t kGapBlocks = 4;
   std::vector<std::int32_t> WriteBackBlockNumbers(std::int64_t Before = std::numeric_limits<std::int64_t>::max());
+  // The same list without a copy: the dirty list itself, or Filled when
+  // gaps are filled; good until the cache changes.
+  std::span<const std::int32_t> WriteBackBlocks(std::int64_t Before, TBlockNumbers& Filled);
   // Called by a buffer turning dirty: it is listed, and leaves the chain of
   // eviction candidates until a write-back finds it clean.
   void NoteDirty(TBuffer& Buffer) noexcept;
@@ -278,7 +281,7 @@ class TBufferedFile : public TEngineFile {
   // Numbers (ascending) with the clean blocks that close the short gaps
   // between them added.
   // Numbers itself when no gap is filled, else Filled.
-  const TBlockNumbers& WithGapBlocks(const TBlockNumbers& Numbers, TBlockNumbers& Filled);
+  std::span<const std::int32_t> WithGapBlocks(std::span<const std::int32_t> Numbers, TBlockNumbers& Filled);
 
   void LinkAtHead(TBuffer* Buffer) noexcept;
   void Unlink(TBuffer* Buffer) noexcept;
@@ -345,6 +348,8 @@ class TBufferedFile : public TEngineFile {
   // superset of the dirty blocks (an entry may have been written, dropped
   // or given to another block since), checked against the cache when read.
   TBlockNumbers FDirtyNumbers;
+  // Whether FDirtyNumbers rises strictly (no number listed twice).
+  bool FDirtyAscending = true;
   // Whole blocks the file held when last asked (-1: not asked since it was
   // opened, cut or its cache dropped).
   std::int64_t FBlocksOnDisk = -1;

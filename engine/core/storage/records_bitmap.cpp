@@ -100,6 +100,37 @@ void TRecordsBitmap::ClearBit(std::int32_t Value) {
   word &= ~mask;
 }
 
+void TRecordsBitmap::ClearBitRange(std::int32_t First, std::int32_t Last) {
+  First = std::max(First, 1);
+  Last = std::min(Last, FNumOfBits);
+  if (First > Last || FBitmap.empty()) return;
+  const std::int32_t first_bit = First - 1;
+  const std::int32_t last_bit = Last - 1;
+  const std::int32_t from = std::max(first_bit / 32, FFirstWord);
+  const std::int32_t to = std::min(last_bit / 32, FFirstWord + StoredWords() - 1);
+  for (std::int32_t w = from; w <= to; ++w) {
+    std::uint32_t mask = kFullWord;
+    if (w == first_bit / 32) mask &= kFullWord << (first_bit % 32);
+    if (w == last_bit / 32) mask &= kFullWord >> (31 - last_bit % 32);
+    std::uint32_t& word = FBitmap[static_cast<std::size_t>(w - FFirstWord)];
+    if (FBitsSet > 0) FBitsSet -= BitsIn(word & mask);
+    word &= ~mask;
+  }
+}
+
+std::int32_t TRecordsBitmap::LastOfRun(std::int32_t First) const {
+  if (!IsBitSet(First)) return First - 1;
+  // The run's set bits from bit on (0-based), a word at a time; bits past
+  // the size are always clear, so the run ends there at the latest.
+  std::int32_t bit = First - 1;
+  for (;;) {
+    const std::int32_t offset = bit % 32;
+    const auto ones = static_cast<std::int32_t>(std::countr_one(Word(bit / 32) >> offset));
+    bit += ones;
+    if (ones < 32 - offset) return bit;
+  }
+}
+
 std::int32_t TRecordsBitmap::GetTotalBitsSet() const {
   if (FBitsSet >= 0) return FBitsSet;
   std::int32_t total = 0;

@@ -24,6 +24,11 @@ class TRecordsBitmap {
   bool IsBitSet(std::int32_t Value) const;
   void SetBit(std::int32_t Value);
   void ClearBit(std::int32_t Value);
+  // Clears records First .. Last a word at a time.
+  void ClearBitRange(std::int32_t First, std::int32_t Last);
+  // The last record of the run of set records that starts at First (First
+  // - 1 when First is not set).
+  std::int32_t LastOfRun(std::int32_t First) const;
   std::int32_t GetTotalBitsSet() const;
 
   // The NumBits-th record of the set after (before) Value; Value becomes

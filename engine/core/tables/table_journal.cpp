@@ -211,8 +211,7 @@ void TTableJournal::AddPiece(const std::uint8_t* Bytes, std::size_t Count, bool 
 }
 
 void TTableJournal::AddFile(TBufferedFile& File, std::int64_t HeaderSize,
-                            const std::vector<std::int64_t>& BlockOffsets,
-                            std::int32_t BlockSize) {
+                            std::span<const std::int32_t> BlockNumbers, std::int32_t BlockSize) {
   const std::string name = BaseName(File.FileName());
   TFileSectionLock section(File);
   FFiles.push_back(&File);
@@ -224,21 +223,25 @@ void TTableJournal::AddFile(TBufferedFile& File, std::int64_t HeaderSize,
     if (Length > 0) FRegions.push_back({Offset, Length});
   };
   keep(0, HeaderSize);
-  // Neighbouring blocks (the offsets come in order) are kept as one region,
+  // Neighbouring blocks (the numbers come in order) are kept as one region,
   // read in one call: restoring it puts back the same bytes. So are blocks
   // a short gap apart (every other record of a table that lost half its
   // rows): the gap's bytes are not written by this commit, so restoring
   // them puts back what is there, and one read replaces many.
   constexpr std::int64_t kMaxRegion = 1 << 20;
   const std::int64_t max_gap = std::max<std::int64_t>(BlockSize, 256);
-  for (std::size_t i = 0; i < BlockOffsets.size();) {
-    const std::int64_t start = BlockOffsets[i];
+  // Block n lies at the first block's place and n - 1 blocks on.
+  const std::int64_t first_block = BlockNumbers.empty() ? 0 : File.BlockPosition(1);
+  const auto offset_of = [&](std::size_t I) {
+    return first_block + static_cast<std::int64_t>(BlockNumbers[I] - 1) * BlockSize;
+  };
+  for (std::size_t i = 0; i < BlockNumbers.size();) {
+    const std::int64_t start = offset_of(i);
     std::int64_t length = BlockSize;
-    for (++i; i < BlockOffsets.size() && BlockOffsets[i] >= start + length &&
-              BlockOffsets[i] - (start + length) <= max_gap &&
-              BlockOffsets[i] + BlockSize - start <= kMaxRegion;
+    for (++i; i < BlockNumbers.size() && offset_of(i) >= start + length &&
+              offset_of(i) - (start + length) <= max_gap && offset_of(i) + BlockSize - start <= kMaxRegion;
          ++i)
-      length = BlockOffsets[i] + BlockSize - start;
+      length = offset_of(i) + BlockSize - start;
     keep(start, length);
   }
 
@@ -290,11 +293,9 @@ void TTableJournal::AddTable(TDataTable& Table) {
     if (!File.IsOpen()) return;
     // Blocks past the file's end need no image: a bulk append lists only
     // the first of them, which may still close a region before the end.
-    const std::vector<std::int32_t> numbers = File.WriteBackBlockNumbers(File.SizeOnDisk());
-    std::vector<std::int64_t> offsets;
-    offsets.reserve(numbers.size());
-    for (const std::int32_t number : numbers) offsets.push_back(File.BlockPosition(number));
-    AddFile(File, HeaderBytes, offsets, File.IOBlockSize());
+    // The list is the cache's own, read in place.
+    TBlockNumbers filled;
+    AddFile(File, HeaderBytes, File.WriteBackBlocks(File.SizeOnDisk(), filled), File.IOBlockSize());
   };
   TDataFile& data = Table.DataFile();
   add(data, data.FieldsAreDirty() ? data.HeaderSize() : kDataHeaderSize);

@@ -61,8 +61,9 @@ class TTableJournal {
     std::int64_t Length = 0;
   };
 
-  void AddFile(TBufferedFile& File, std::int64_t HeaderSize,
-               const std::vector<std::int64_t>& BlockOffsets, std::int32_t BlockSize);
+  // BlockNumbers: ascending, of blocks of BlockSize bytes.
+  void AddFile(TBufferedFile& File, std::int64_t HeaderSize, std::span<const std::int32_t> BlockNumbers,
+               std::int32_t BlockSize);
   // Room for Count more bytes of the journal's own memory in one place.
   void Reserve(std::size_t Count);
   // Count more bytes at the end of the journal; where they start.

@@ -151,15 +151,14 @@ void TTableLocks::ReleaseRecordRuns(const TRecordsBitmap& Records) {
   // A transaction that appended many rows holds a run of neighbouring
   // record bytes: each run goes back in one step.
   for (std::int32_t first = 0; Records.GetNextBitsSet(first, 1);) {
-    std::int32_t last = first;
-    while (Records.IsBitSet(last + 1)) ++last;
+    const std::int32_t last = Records.LastOfRun(first);
     if (!FOwner.IsRemote() && !FOwner.DataFile().UnlockRecords(first, last))
       RaiseTableError(ROVIDA_UNLOCKFAILED);
-    for (std::int32_t record = first; record <= last; ++record) {
-      FRecordLocks.ClearBit(record);
-      FTransactionRecordLocks.ClearBit(record);
-      FReservedRecordLocks.ClearBit(record);
-    }
+    // A word of bits at a time: a commit that changed a hundred thousand
+    // neighbouring records clears them in a few thousand steps.
+    FRecordLocks.ClearBitRange(first, last);
+    FTransactionRecordLocks.ClearBitRange(first, last);
+    FReservedRecordLocks.ClearBitRange(first, last);
     first = last;
   }
 }

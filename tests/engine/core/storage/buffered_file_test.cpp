@@ -446,6 +446,37 @@ TEST_F(BufferCache, WritesEachDirtyRunWithOneSeekAndOneWrite) {
   EXPECT_FALSE(file_->FlushBuffers(false));  // all clean now
 }
 
+// The dirty list answers the dirty blocks ascending and once each, however
+// they turned dirty: in rising order (left as listed), out of order, a
+// block dirtied again while listed, and blocks listed after a write-back.
+TEST_F(BufferCache, DirtyBlocksAreListedAscendingOnceWhateverTheOrderTheyChanged) {
+  Fill(12);
+  using TNumbers = std::vector<std::int32_t>;
+  const auto listed = [&] {
+    const TBlockNumbers& numbers = file_->DirtyBlockNumbers();
+    return TNumbers(numbers.begin(), numbers.end());
+  };
+  for (const std::int32_t n : {2, 5, 7}) Dirty(n, 0x10);
+  EXPECT_EQ(listed(), (TNumbers{2, 5, 7}));
+  Dirty(5, 0x11);
+  Dirty(9, 0x12);
+  Dirty(4, 0x13);  // below the last listed
+  Dirty(9, 0x14);
+  EXPECT_EQ(listed(), (TNumbers{2, 4, 5, 7, 9}));
+  Dirty(3, 0x15);  // below, after the list was sorted
+  Dirty(12, 0x16);
+  EXPECT_EQ(file_->WriteBackBlockNumbers(), (TNumbers{2, 3, 4, 5, 7, 9, 12}));  // 6 and 8 not cached
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_EQ(listed(), TNumbers{});
+  for (const std::int32_t n : {11, 6, 6, 1}) Dirty(n, 0x17);
+  EXPECT_EQ(listed(), (TNumbers{1, 6, 11}));
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  const std::vector<std::pair<std::int32_t, std::uint8_t>> on_disk = {
+      {1, 0x17}, {2, 0x10}, {3, 0x15}, {4, 0x13}, {5, 0x11},  {6, 0x17},
+      {7, 0x10}, {8, 8},    {9, 0x14}, {10, 10},  {11, 0x17}, {12, 0x16}};
+  for (const auto& [number, value] : on_disk) EXPECT_EQ(OnDisk(number), Filled(value)) << number;
+}
+
 // A run longer than a megabyte goes out in writes of a megabyte at most,
 // so that the write buffer never grows to the size of a whole table.
 TEST_F(BufferCache, ALongRunIsWrittenAMegabyteAtATime) {

@@ -263,6 +263,45 @@ TEST(RecordsBitmap, CountFollowsEveryKindOfChange) {
   check("emptied");
 }
 
+TEST(RecordsBitmap, RunsEndAndClearAgainstAReferenceSet) {
+  // Runs of set records across word edges, a set stored from a later word
+  // on, and ranges reaching below and above the set: each run's end and
+  // each cleared range against a reference, the count kept throughout.
+  std::mt19937 gen(23);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const std::int32_t size = 1 + static_cast<std::int32_t>(gen() % 300);
+    TRecordsBitmap b;
+    b.SetNumOfBits(size);
+    std::set<std::int32_t> ref;
+    const std::int32_t low = static_cast<std::int32_t>(gen() % static_cast<std::uint32_t>(size)) + 1;
+    for (std::int32_t r = low; r <= size; ++r)
+      if (gen() % 8 != 0) {
+        b.SetBit(r);
+        ref.insert(r);
+      }
+    b.GetTotalBitsSet();
+    for (std::int32_t r = 0; r <= size + 1; ++r) {
+      std::int32_t end = r - 1;
+      while (r >= 1 && ref.count(end + 1)) ++end;
+      ASSERT_EQ(b.LastOfRun(r), end) << r;
+    }
+    for (int cut = 0; cut < 4; ++cut) {
+      const std::int32_t first = static_cast<std::int32_t>(gen() % static_cast<std::uint32_t>(size + 40)) - 20;
+      const std::int32_t last = first + static_cast<std::int32_t>(gen() % 90);
+      b.ClearBitRange(first, last);
+      for (std::int32_t r = first; r <= last; ++r) ref.erase(r);
+      ASSERT_EQ(Members(b), ref) << first << ".." << last;
+      ASSERT_EQ(b.GetTotalBitsSet(), static_cast<std::int32_t>(ref.size()));
+    }
+  }
+  TRecordsBitmap empty;
+  empty.SetNumOfBits(100);
+  empty.ClearBitRange(1, 100);
+  EXPECT_EQ(empty.LastOfRun(5), 4);
+  EXPECT_EQ(empty.GetTotalBitsSet(), 0);
+}
+
 TEST(RecordsBitmap, AssignCopiesSizeAndMembership) {
   const TRecordsBitmap big = Make(200, {1, 100, 200});
   TRecordsBitmap small = Make(10, {2, 3});
