@@ -10,6 +10,8 @@ namespace rovida {
 
 TBuffer::TBuffer(TBufferedFile& Owner) : FBufferedFile(Owner) { SetSize(Owner.BufferSize()); }
 
+TBuffer::TBuffer(TBufferedFile& Owner, std::int32_t InitialSize) : FBufferedFile(Owner) { SetSize(InitialSize); }
+
 void TBuffer::SetSize(std::int32_t Value) {
   Value = std::max(Value, 0);
   // Pages grow one key at a time: the memory grows by half again at least,

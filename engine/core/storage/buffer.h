@@ -75,6 +75,9 @@ class TBuffer {
   void ClearUseCount() noexcept { FUseCount = 0; }
 
  protected:
+  // Sized to InitialSize bytes (none: no memory until the kind sizes it).
+  TBuffer(TBufferedFile& Owner, std::int32_t InitialSize);
+
   TBufferedFile& FBufferedFile;
 
  private:

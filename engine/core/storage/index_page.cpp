@@ -10,7 +10,9 @@
 
 namespace rovida {
 
-TPage::TPage(TIndexFile& Owner) : TBuffer(Owner), FIndexFile(Owner) {}
+// No memory until the page holds something: a new page's first key sizes
+// it for a whole page's entries, and a page read sizes it for its own.
+TPage::TPage(TIndexFile& Owner) : TBuffer(Owner, 0), FIndexFile(Owner) {}
 
 TPageKeyFormat TPage::Format() const {
   return TPageKeyFormat{FKeySize, FKeyUnique, FKeyCompressionType, FNoKeyStatistics,
@@ -204,7 +206,7 @@ void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
   const std::int32_t needed = EntriesSize(count + 1);
   // A page fills key by key: its memory grows at once to what a full page
   // holds, instead of a reallocation every few dozen keys.
-  if (needed > FBufferSize) SetSize(EntriesSize(std::max(count + 1, MaximumKeys() + 1)));
+  if (needed > FBufferSize) GrowRoom(EntriesSize(std::max(count + 1, MaximumKeys() + 1)));
   SetSize(needed);
   std::uint8_t* at = FBuffer.get() + static_cast<std::size_t>(KeyCounter) * stride;
   std::memmove(at + stride, at, static_cast<std::size_t>(count - KeyCounter) * stride);
@@ -231,6 +233,15 @@ void TPage::DeleteKey(std::int32_t& KeyCounter) {
   SetSize(EntriesSize(count - 1));
   if (KeyCounter > FHeader.NumberOfKeys) KeyCounter = FHeader.NumberOfKeys;
   SetIsDirty(true);
+}
+
+void TPage::GrowRoom(std::int32_t Bytes) {
+  // Only the entries move: the room past them is written entry by entry
+  // as keys come, so it is neither copied nor cleared.
+  TEngineBuffer grown = AdoptEngineBuffer(EngineGetMem(static_cast<std::size_t>(Bytes)));
+  if (FSize > 0) std::memcpy(grown.get(), FBuffer.get(), static_cast<std::size_t>(FSize));
+  FBuffer = std::move(grown);
+  FBufferSize = Bytes;
 }
 
 void TPage::ReleaseSpareRoom() {

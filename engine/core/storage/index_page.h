@@ -99,6 +99,8 @@ class TPage : public TBuffer {
   std::int32_t StoredEntrySize(std::int32_t KeyCounter) const;
   // Works out and stores the counts of an entry against another (0: none).
   void SetEntryCounts(std::int32_t KeyCounter, std::int32_t PreviousCounter);
+  // Memory for Bytes of entries (above what it has), the entries kept.
+  void GrowRoom(std::int32_t Bytes);
   // Empties the page and raises 8965.
   [[noreturn]] void RaiseCorrupt();
 

@@ -289,6 +289,10 @@ void TDataCursor::InsertIntoPage(TPage* Page, const std::uint8_t* Key, std::int3
   AllocatePage(right.Ref());
   const bool was_root = IsRootPage(Page);
   SplitPage(Page, right.get());
+  // Keys written in order, over the whole index or within each run of
+  // equal leading fields, go on arriving beside the new one: the half
+  // without it is seldom added to again, and gives back its spare memory.
+  (k > Page->NumberOfKeys() ? Page : right.get())->ReleaseSpareRoom();
 
   if (was_root) {
     if (FCurIndexLevel != 1) RaiseTableFull();
@@ -360,7 +364,6 @@ void TDataCursor::SplitPage(TPage* Old, TPage* New) {
     }
   }
   if (Old->PageDataOverflowed() || New->PageDataOverflowed()) RaiseIndexCorrupt();
-  Old->ReleaseSpareRoom();
 }
 
 void TDataCursor::PropagateFirstKey(TPage* Page, const std::uint8_t* Key) {

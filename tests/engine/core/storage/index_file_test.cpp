@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -623,6 +624,55 @@ TEST_F(IndexFileTest, APageCutToItsEntriesKeepsThemAndGrowsAgain) {
   built.Write(built_bytes.data());
   EXPECT_EQ(cut_bytes, built_bytes);
   EXPECT_EQ(cut.GetRecordNumber(41), 7);
+}
+
+// A page takes memory with its first key: one that never had a key is
+// written, copied and read back as the empty page of its kind, and its
+// first keys after that land as on any page.
+TEST_F(IndexFileTest, APageWithoutKeysIsWholeBeforeItsFirstKey) {
+  File->AddSecondaryIndex(MakeIndex("ByCode", {1}, 5, true));
+  TPage page(*File);
+  page.Initialize(1);
+  page.SetPageType(kPageTypeLeaf);
+  page.SetLeftNumber(7);
+  page.SetRightNumber(9);
+  std::vector<std::uint8_t> expected(1024, 0);
+  const std::uint8_t header[] = {2, 0, 0, 7, 0, 0, 0, 9, 0, 0, 0, 0, 0};
+  std::copy(std::begin(header), std::end(header), expected.begin());
+  std::vector<std::uint8_t> written(1024, 0xAA);
+  page.Write(written.data());
+  EXPECT_EQ(written, expected);
+
+  TPage copy(*File);
+  copy.Initialize(1);
+  copy.Copy(page);
+  std::vector<std::uint8_t> copied(1024, 0x55);
+  copy.Write(copied.data());
+  EXPECT_EQ(copied, expected);
+
+  TPage read(*File);
+  read.Initialize(1);
+  read.Read(expected.data());
+  EXPECT_EQ(read.NumberOfKeys(), 0);
+  EXPECT_EQ(read.RightNumber(), 9);
+  for (TPage* taker : {&page, &read}) {
+    std::vector<std::uint8_t> key = {0, 0, 0, 0, 1};
+    for (std::int32_t i = 0; i < taker->MaximumKeys(); ++i) {
+      key[3] = static_cast<std::uint8_t>(i / 100);
+      key[4] = static_cast<std::uint8_t>(i % 100);
+      std::int32_t k = i;
+      taker->InsertKey(key.data(), k);
+      taker->SetRecordNumber(k, 500 + i);
+    }
+    EXPECT_FALSE(taker->PageDataOverflowed());
+    for (std::int32_t k = 1; k <= taker->MaximumKeys(); ++k) {
+      ASSERT_EQ(taker->GetRecordNumber(k), 499 + k);
+      EXPECT_EQ(taker->GetKey(k)[4], (k - 1) % 100);
+    }
+  }
+  page.Write(written.data());
+  read.Write(copied.data());
+  EXPECT_EQ(written, copied);
 }
 
 TEST_F(IndexFileTest, BranchCountsAndStatistics) {
