@@ -20,7 +20,7 @@ void* EngineGetMem(std::size_t size) {
 
 void* EngineGetBulkMem(std::size_t size) {
   if (size < kBulkMemBytes) return EngineGetMem(size);
-  const std::size_t rounded = (size + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  const std::size_t rounded = BulkMemSize(size);
   void* block = std::aligned_alloc(kHugePageBytes, rounded);
   if (!block) throw std::bad_alloc();
   (void)madvise(block, rounded, MADV_HUGEPAGE);

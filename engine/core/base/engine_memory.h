@@ -29,6 +29,11 @@ void* EngineShrinkMem(void* block, std::size_t size) noexcept;
 // Freed with EngineFreeMem.
 inline constexpr std::size_t kBulkMemBytes = std::size_t{256} << 10;
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+// What EngineGetBulkMem gives for size bytes: size itself below
+// kBulkMemBytes, else whole huge pages.
+constexpr std::size_t BulkMemSize(std::size_t size) {
+  return size < kBulkMemBytes ? size : (size + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+}
 void* EngineGetBulkMem(std::size_t size);
 
 // Engine memory for a standard container, from EngineGetBulkMem.

@@ -41,9 +41,8 @@ void SizeFilledBuffer(std::int32_t Size, TEngineBuffer& Buffer, std::int32_t& Al
   if (Buffer && Size <= Allocated) return;
   Buffer.reset();
   Allocated = 0;
-  auto bytes = static_cast<std::size_t>(std::max(Size, 1));
-  if (bytes >= kBulkMemBytes) bytes = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-  bytes = std::min<std::size_t>(bytes, std::numeric_limits<std::int32_t>::max());
+  const std::size_t bytes =
+      std::min<std::size_t>(BulkMemSize(static_cast<std::size_t>(std::max(Size, 1))), std::numeric_limits<std::int32_t>::max());
   Buffer = AdoptEngineBuffer(EngineGetBulkMem(bytes));
   Allocated = static_cast<std::int32_t>(bytes);
 }

@@ -62,18 +62,20 @@ TEST(MD5, PiecewiseUpdatesMatchOneBufferAcrossBlockEdges) {
 
 // Runs of "a" whose padding and length fall on either side of a block's
 // end, digests as other implementations give them.
+struct TRunOfA {
+  std::size_t length;
+  const char* hex;
+};
+constexpr TRunOfA kRunsOfA[] = {
+    {0, "D41D8CD98F00B204E9800998ECF8427E"},   {55, "EF1772B6DFF9A122358552954AD0DF65"},
+    {56, "3B0C8AC703F828B04C6C197006D17218"},  {57, "652B906D60AF96844EBD21B674F35E93"},
+    {63, "B06521F39153D618550606BE297466D5"},  {64, "014842D480B571495A4A0363793F7367"},
+    {65, "C743A45E0D2E6A95CB859ADAE0248435"},  {119, "8A7BD0732ED6A28CE75F6DABC90E1613"},
+    {120, "5F61C0CCAD4CAC44C75FF505E1F1E537"}, {128, "E510683B3F5FFE4093D021808BC6FF70"},
+};
+
 TEST(MD5, PadsRunsEndingAroundABlocksEdge) {
-  const struct {
-    std::size_t length;
-    const char* hex;
-  } cases[] = {
-      {55, "EF1772B6DFF9A122358552954AD0DF65"},  {56, "3B0C8AC703F828B04C6C197006D17218"},
-      {57, "652B906D60AF96844EBD21B674F35E93"},  {63, "B06521F39153D618550606BE297466D5"},
-      {64, "014842D480B571495A4A0363793F7367"},  {65, "C743A45E0D2E6A95CB859ADAE0248435"},
-      {119, "8A7BD0732ED6A28CE75F6DABC90E1613"}, {120, "5F61C0CCAD4CAC44C75FF505E1F1E537"},
-      {128, "E510683B3F5FFE4093D021808BC6FF70"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kRunsOfA) {
     SCOPED_TRACE(c.length);
     const std::string run(c.length, 'a');
     EXPECT_EQ(MD5DigestToHex(MD5DigestOfBuffer(run.data(), run.size())), c.hex);
@@ -84,17 +86,9 @@ TEST(MD5, PadsRunsEndingAroundABlocksEdge) {
 }
 
 TEST(MD5, BuffersDigestedSideBySideGiveEachItsOwnDigest) {
-  // Runs of 'a' (digests as above) between runs of other letters, in
+  // Runs of 'a' (kRunsOfA) between runs of other letters, in
   // counts that leave lanes of the last group empty.
-  const struct {
-    std::size_t length;
-    const char* hex;
-  } cases[] = {
-      {0, "D41D8CD98F00B204E9800998ECF8427E"},   {55, "EF1772B6DFF9A122358552954AD0DF65"},
-      {56, "3B0C8AC703F828B04C6C197006D17218"},  {64, "014842D480B571495A4A0363793F7367"},
-      {119, "8A7BD0732ED6A28CE75F6DABC90E1613"}, {128, "E510683B3F5FFE4093D021808BC6FF70"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kRunsOfA) {
     for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{8}, std::size_t{11}}) {
       SCOPED_TRACE(std::to_string(c.length) + " bytes, " + std::to_string(count) + " buffers");
       std::vector<std::string> texts;
