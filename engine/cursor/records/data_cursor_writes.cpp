@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -339,12 +338,38 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
                               OwnIndex != kIndexPosPhysical && OwnIndex != kTextIndexPos &&
                               FCurrentPage != nullptr && !FCachedUpdates && !PerformChangeDetection();
     bool OwnKeyKept = false;
-    std::optional<TTreePlace> Place;
+    // The place set aside, its room left uncleared until a place is kept
+    // (a std::optional of it cleared all of its 550 bytes on every row of
+    // a SQL UPDATE, which keeps none).
+    class TSetAsidePlace {
+     public:
+      TSetAsidePlace() noexcept {}
+      ~TSetAsidePlace() { reset(); }
+      TSetAsidePlace(const TSetAsidePlace&) = delete;
+      TSetAsidePlace& operator=(const TSetAsidePlace&) = delete;
+      explicit operator bool() const noexcept { return FHeld; }
+      TTreePlace& operator*() noexcept { return FPlace; }
+      void emplace(TTreePlace&& Place) {
+        std::construct_at(&FPlace, std::move(Place));
+        FHeld = true;
+      }
+      void reset() noexcept {
+        if (!FHeld) return;
+        std::destroy_at(&FPlace);
+        FHeld = false;
+      }
+
+     private:
+      union {
+        TTreePlace FPlace;
+      };
+      bool FHeld = false;
+    } Place;
     // A failed write leaves the cursor where it stood (a cancel unlocks
     // the record it stands on).
     struct TPlaceBack {
       TDataCursor& Cursor;
-      std::optional<TTreePlace>& Kept;
+      TSetAsidePlace& Kept;
       ~TPlaceBack() {
         if (Kept) Cursor.RestoreTreePlace(*Kept);
       }
@@ -388,7 +413,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       if (IndexCount < 0 || static_cast<std::size_t>(IndexCount) >= ChangeList.size())
         RaiseCursorError(ROVIDA_INDEXCORRUPT);
       TWriteKeys Keys(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1));
-      if (MayKeepPlace) Place = SaveTreePlace();
+      if (MayKeepPlace) Place.emplace(SaveTreePlace());
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         // An index none of whose key's bytes changed is left alone, without
         // switching to it.
