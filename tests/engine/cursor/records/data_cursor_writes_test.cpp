@@ -406,6 +406,47 @@ TEST_F(CursorWritesTest, AnUpdateInIndexOrderLeavesTheCursorAtItsPlaceDoneOrRefu
   }
 }
 
+// A key field whose value changes only in its last bytes (the high byte of
+// an integer, the last letter of a long name) still moves its key: the
+// update tells changed key fields from their bytes, all of them.
+TEST_F(CursorWritesTest, AnUpdateOfOnlyTheLastBytesOfAKeyFieldMovesItsKey) {
+  Open(false);
+  for (std::int32_t code = 1; code <= 5; ++code) {
+    std::vector<std::uint8_t> record = Record(code, "abcdefghijk" + std::to_string(code));
+    Cursor->AppendRecord(record.data());
+  }
+  Cursor->SetIndexPos(0);
+  Cursor->SetToBegin();
+  std::vector<std::uint8_t> row(Cursor->RecordSize());
+  ASSERT_EQ(Cursor->GetNextRecord(row.data()), 0);
+  ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), true), 0);
+  const std::int32_t code = 1 + (1 << 24);
+  Cursor->PutField(kCode, row.data(), &code);
+  const std::array<char, 13> name{"abcdefghijk9"};
+  Cursor->PutField(kName, row.data(), name.data());
+  Cursor->ModifyRecord(row.data());
+
+  const auto walk = [&](std::uint8_t Order) {
+    std::vector<std::string> seen;
+    Cursor->SetIndexPos(Order);
+    Cursor->SetToBegin();
+    while (Cursor->GetNextRecord(row.data()) == 0) {
+      std::int32_t value = 0;
+      std::array<char, 13> text{};
+      bool blank = false;
+      Cursor->GetField(kCode, row.data(), &value, blank);
+      Cursor->GetField(kName, row.data(), text.data(), blank);
+      seen.push_back(std::to_string(value) + " " + text.data());
+    }
+    return seen;
+  };
+  const std::vector<std::string> expected = {"2 abcdefghijk2", "3 abcdefghijk3", "4 abcdefghijk4",
+                                             "5 abcdefghijk5", "16777217 abcdefghijk9"};
+  EXPECT_EQ(walk(0), expected);
+  EXPECT_EQ(walk(kByName), expected);
+  EXPECT_EQ(walk(kByTag), expected);
+}
+
 // An update or a delete keeps the record it read held from its check to
 // its write: done or refused (a taken unique key, an index lacking the
 // key), the write gives it back to the cache, which then holds it for no
