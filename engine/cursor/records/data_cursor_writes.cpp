@@ -20,6 +20,7 @@
 #include "engine/cursor/btree/data_cursor_index_hold.h"
 #include "engine/cursor/btree/data_cursor_record_hold.h"
 #include "engine/cursor/btree/key_path_pages.h"
+#include "engine/cursor/records/record_hash_check.h"
 #include "engine/cursor/records/record_image.h"
 #include "engine/cursor/records/write_abort.h"
 
@@ -320,7 +321,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     if (Optimistic && !FExclusive) {
       PutRecordForCursor(Held.Ref());
       Held.Ref() = nullptr;
-      if (StoredDeleted || !MD5DigestsEqual(GetRecordHash(Last), GetRecordHash(Stored.data())))
+      if (StoredDeleted || !SameRecordHash(Last, Stored.data()))
         RaiseCursorError(ROVIDA_KEYORRECDELETED);
       LockRecord(Number);
       RecordLocked = true;
@@ -588,7 +589,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
       if (!GetRecordCaughtUp(Number, false, 1, Held.Ref(), true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
       std::memcpy(Stored.data(), Held->Buffer(), Size);
       if (GetRecordStatus(Stored.data()) == kRecordFree ||
-          (!FExclusive && !MD5DigestsEqual(GetRecordHash(RecordBuffer), GetRecordHash(Stored.data()))))
+          (!FExclusive && !SameRecordHash(RecordBuffer, Stored.data())))
         RaiseCursorError(ROVIDA_KEYORRECDELETED);
 
       bool BlobsWritten = false;
