@@ -73,33 +73,6 @@ std::uint32_t TRecordsBitmap::EdgeMask() const {
   return FEdgeBits == 0 ? kFullWord : (1u << FEdgeBits) - 1u;
 }
 
-bool TRecordsBitmap::IsBitSet(std::int32_t Value) const {
-  if (Value <= 0 || Value > FNumOfBits) return false;
-  const std::int32_t bit = Value - 1;
-  return (Word(bit / 32) >> (bit % 32)) & 1u;
-}
-
-void TRecordsBitmap::SetBit(std::int32_t Value) {
-  if (Value <= 0 || Value > FNumOfBits) return;
-  const std::int32_t bit = Value - 1;
-  Store(bit / 32, bit / 32 + 1);
-  std::uint32_t& word = FBitmap[static_cast<std::size_t>(bit / 32 - FFirstWord)];
-  const std::uint32_t mask = 1u << (bit % 32);
-  if ((word & mask) == 0 && FBitsSet >= 0) ++FBitsSet;
-  word |= mask;
-}
-
-void TRecordsBitmap::ClearBit(std::int32_t Value) {
-  if (Value <= 0 || Value > FNumOfBits) return;
-  const std::int32_t bit = Value - 1;
-  const std::int32_t at = bit / 32 - FFirstWord;
-  if (at < 0 || at >= StoredWords()) return;
-  std::uint32_t& word = FBitmap[static_cast<std::size_t>(at)];
-  const std::uint32_t mask = 1u << (bit % 32);
-  if ((word & mask) != 0 && FBitsSet > 0) --FBitsSet;
-  word &= ~mask;
-}
-
 void TRecordsBitmap::ClearBitRange(std::int32_t First, std::int32_t Last) {
   First = std::max(First, 1);
   Last = std::min(Last, FNumOfBits);

@@ -21,9 +21,33 @@ class TRecordsBitmap {
   // is in use.
   std::int32_t BitmapSize() const { return FBitmapSize; }
 
-  bool IsBitSet(std::int32_t Value) const;
-  void SetBit(std::int32_t Value);
-  void ClearBit(std::int32_t Value);
+  // Inline: a SQL UPDATE asks each record's lock bits several times a row.
+  bool IsBitSet(std::int32_t Value) const {
+    if (Value <= 0 || Value > FNumOfBits) return false;
+    const std::int32_t bit = Value - 1;
+    return (Word(bit / 32) >> (bit % 32)) & 1u;
+  }
+  void SetBit(std::int32_t Value) {
+    if (Value <= 0 || Value > FNumOfBits) return;
+    const std::int32_t bit = Value - 1;
+    // A word not stored yet is stored first (zero-filled).
+    if (bit / 32 < FFirstWord || bit / 32 >= FFirstWord + StoredWords())
+      Store(bit / 32, bit / 32 + 1);
+    std::uint32_t& word = FBitmap[static_cast<std::size_t>(bit / 32 - FFirstWord)];
+    const std::uint32_t mask = 1u << (bit % 32);
+    if ((word & mask) == 0 && FBitsSet >= 0) ++FBitsSet;
+    word |= mask;
+  }
+  void ClearBit(std::int32_t Value) {
+    if (Value <= 0 || Value > FNumOfBits) return;
+    const std::int32_t bit = Value - 1;
+    const std::int32_t at = bit / 32 - FFirstWord;
+    if (at < 0 || at >= StoredWords()) return;
+    std::uint32_t& word = FBitmap[static_cast<std::size_t>(at)];
+    const std::uint32_t mask = 1u << (bit % 32);
+    if ((word & mask) != 0 && FBitsSet > 0) --FBitsSet;
+    word &= ~mask;
+  }
   // Clears records First .. Last a word at a time.
   void ClearBitRange(std::int32_t First, std::int32_t Last);
   // The last record of the run of set records that starts at First (First

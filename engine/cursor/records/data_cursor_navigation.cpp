@@ -18,6 +18,7 @@
 #include "engine/cursor/btree/page_floor_search.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
+#include "engine/cursor/records/record_hash_check.h"
 #include "engine/cursor/records/spare_bitmap.h"
 
 namespace rovida {
@@ -1093,14 +1094,12 @@ std::uint16_t TDataCursor::GetCurrentRecord(std::uint8_t* RecordBuffer, bool Loc
     if (Lock && !(FBOF || FEOF)) {
       std::memcpy(FLastRecord->Buffer(), FCurrentRecord->Buffer(), FRecordSize);
       const bool Deleted = GetRecordStatus(FCurrentRecord->Buffer()) == kRecordFree;
-      const bool Changed =
-          !MD5DigestsEqual(GetRecordHash(RecordBuffer), GetRecordHash(FCurrentRecord->Buffer()));
+      const bool Changed = !SameRecordHash(RecordBuffer, FCurrentRecord->Buffer());
       if (DataSession().LockProtocol() == kLockPessimistic) {
         const std::int32_t Number = PhysicalRecordNumber();
         LockRecord(Number);
         // The lock may have re-read a record another process changed.
-        const bool NowChanged = !MD5DigestsEqual(GetRecordHash(RecordBuffer),
-                                                 GetRecordHash(FCurrentRecord->Buffer()));
+        const bool NowChanged = !SameRecordHash(RecordBuffer, FCurrentRecord->Buffer());
         if (!FExclusive && (Deleted || Changed || NowChanged)) {
           UnlockRecord(Number);
           RaiseError(ROVIDA_KEYORRECDELETED,

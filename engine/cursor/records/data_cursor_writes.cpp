@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "engine/cursor/btree/data_cursor_index_hold.h"
 #include "engine/cursor/btree/data_cursor_record_hold.h"
 #include "engine/cursor/btree/key_path_pages.h"
+#include "engine/cursor/records/record_hash_check.h"
 #include "engine/cursor/records/record_image.h"
 #include "engine/cursor/records/write_abort.h"
 
@@ -321,7 +321,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     if (Optimistic && !FExclusive) {
       PutRecordForCursor(Held.Ref());
       Held.Ref() = nullptr;
-      if (StoredDeleted || !MD5DigestsEqual(GetRecordHash(Last), GetRecordHash(Stored.data())))
+      if (StoredDeleted || !SameRecordHash(Last, Stored.data()))
         RaiseCursorError(ROVIDA_KEYORRECDELETED);
       LockRecord(Number);
       RecordLocked = true;
@@ -339,12 +339,38 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
                               OwnIndex != kIndexPosPhysical && OwnIndex != kTextIndexPos &&
                               FCurrentPage != nullptr && !FCachedUpdates && !PerformChangeDetection();
     bool OwnKeyKept = false;
-    std::optional<TTreePlace> Place;
+    // The place set aside, its room left uncleared until a place is kept
+    // (a std::optional of it cleared all of its 550 bytes on every row of
+    // a SQL UPDATE, which keeps none).
+    class TSetAsidePlace {
+     public:
+      TSetAsidePlace() noexcept {}
+      ~TSetAsidePlace() { reset(); }
+      TSetAsidePlace(const TSetAsidePlace&) = delete;
+      TSetAsidePlace& operator=(const TSetAsidePlace&) = delete;
+      explicit operator bool() const noexcept { return FHeld; }
+      TTreePlace& operator*() noexcept { return FPlace; }
+      void emplace(TTreePlace&& Place) {
+        std::construct_at(&FPlace, std::move(Place));
+        FHeld = true;
+      }
+      void reset() noexcept {
+        if (!FHeld) return;
+        std::destroy_at(&FPlace);
+        FHeld = false;
+      }
+
+     private:
+      union {
+        TTreePlace FPlace;
+      };
+      bool FHeld = false;
+    } Place;
     // A failed write leaves the cursor where it stood (a cancel unlocks
     // the record it stands on).
     struct TPlaceBack {
       TDataCursor& Cursor;
-      std::optional<TTreePlace>& Kept;
+      TSetAsidePlace& Kept;
       ~TPlaceBack() {
         if (Kept) Cursor.RestoreTreePlace(*Kept);
       }
@@ -388,7 +414,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       if (IndexCount < 0 || static_cast<std::size_t>(IndexCount) >= ChangeList.size())
         RaiseCursorError(ROVIDA_INDEXCORRUPT);
       TWriteKeys Keys(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1));
-      if (MayKeepPlace) Place = SaveTreePlace();
+      if (MayKeepPlace) Place.emplace(SaveTreePlace());
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         // An index none of whose key's bytes changed is left alone, without
         // switching to it.
@@ -563,7 +589,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
       if (!GetRecordCaughtUp(Number, false, 1, Held.Ref(), true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
       std::memcpy(Stored.data(), Held->Buffer(), Size);
       if (GetRecordStatus(Stored.data()) == kRecordFree ||
-          (!FExclusive && !MD5DigestsEqual(GetRecordHash(RecordBuffer), GetRecordHash(Stored.data()))))
+          (!FExclusive && !SameRecordHash(RecordBuffer, Stored.data())))
         RaiseCursorError(ROVIDA_KEYORRECDELETED);
 
       bool BlobsWritten = false;

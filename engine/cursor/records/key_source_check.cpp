@@ -13,8 +13,29 @@ namespace rovida {
 
 namespace {
 
+// A value of an ordinary column (up to 16 bytes with its flag) is compared
+// in two overlapping loads a side instead of a call to memcmp: every row of
+// an UPDATE compares the key fields of every index.
+template <class T>
+bool SameEnds(const std::uint8_t* A, const std::uint8_t* B, std::size_t Count) {
+  T a1, b1, a2, b2;
+  std::memcpy(&a1, A, sizeof(T));
+  std::memcpy(&b1, B, sizeof(T));
+  std::memcpy(&a2, A + Count - sizeof(T), sizeof(T));
+  std::memcpy(&b2, B + Count - sizeof(T), sizeof(T));
+  return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+}
+
 bool SameBytes(const std::uint8_t* A, const std::uint8_t* B, std::int32_t At, std::int32_t Count) {
-  return std::memcmp(A + At, B + At, static_cast<std::size_t>(Count)) == 0;
+  A += At;
+  B += At;
+  const auto count = static_cast<std::size_t>(Count);
+  if (count > 16) return std::memcmp(A, B, count) == 0;
+  if (count >= 8) return SameEnds<std::uint64_t>(A, B, count);
+  if (count >= 4) return SameEnds<std::uint32_t>(A, B, count);
+  for (std::size_t i = 0; i < count; ++i)
+    if (A[i] != B[i]) return false;
+  return true;
 }
 
 // The bytes a key reads of a value: its size, or more for a fixed type

@@ -347,6 +347,106 @@ TEST_F(CursorWritesTest, AWriteOnAKeyAnIndexLacksIsRefusedAndChangesNothing) {
   }
 }
 
+// An update in index order sets the cursor's place aside while it searches
+// the other indexes: refused (a taken unique key), the cursor stands where
+// it stood, on the same record with the same next one; done with its own
+// key kept, it stands on the record it changed, at the same place.
+TEST_F(CursorWritesTest, AnUpdateInIndexOrderLeavesTheCursorAtItsPlaceDoneOrRefused) {
+  Open(true);
+  for (std::int32_t code = 1; code <= 300; ++code) {
+    std::vector<std::uint8_t> record = Record(code, "n" + std::to_string(1000 + code));
+    Cursor->AppendRecord(record.data());
+  }
+  std::int32_t new_code = 5000;
+  for (const std::uint8_t order : {std::uint8_t{0}, kByName}) {
+    SCOPED_TRACE(static_cast<int>(order));
+    Cursor->SetIndexPos(order);
+    Cursor->SetToBegin();
+    std::vector<std::uint8_t> row(Cursor->RecordSize());
+    for (int step = 0; step < 150; ++step) ASSERT_EQ(Cursor->GetNextRecord(row.data()), 0);
+    const auto next_code = [&] {
+      std::vector<std::uint8_t> next(Cursor->RecordSize());
+      std::int32_t code = 0;
+      bool blank = false;
+      if (Cursor->GetNextRecord(next.data()) == 0) Cursor->GetField(kCode, next.data(), &code, blank);
+      Cursor->GetPriorRecord(next.data());
+      return code;
+    };
+    const TPlace before = Place();
+    const std::int32_t next = next_code();
+    ASSERT_NE(next, 0);
+
+    // Refused: the name is another record's, under the unique ByTag.
+    ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), true), 0);
+    std::array<char, 13> name{};
+    std::strncpy(name.data(), "n1010", 12);
+    Cursor->PutField(kName, row.data(), name.data());
+    EXPECT_EQ(ErrorCodeOf([&] { Cursor->ModifyRecord(row.data()); }), ROVIDA_KEYVIOL);
+    Cursor->CancelRecord();
+    EXPECT_EQ(Place(), before);
+    EXPECT_EQ(next_code(), next);
+
+    // Done, the key of the cursor's own index kept: the name in primary
+    // order, the code in name order.
+    ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), true), 0);
+    if (order == 0) {
+      std::strncpy(name.data(), "renamed", 12);
+      Cursor->PutField(kName, row.data(), name.data());
+    } else {
+      Cursor->PutField(kCode, row.data(), &new_code);
+    }
+    Cursor->ModifyRecord(row.data());
+    const TPlace after = Place();
+    EXPECT_EQ(after.Number, before.Number);
+    EXPECT_EQ(after.Physical, before.Physical);
+    EXPECT_EQ(after.Current, std::vector<std::uint8_t>(Cursor->CurrentRecordBuffer(),
+                                                       Cursor->CurrentRecordBuffer() + Cursor->RecordSize()));
+    EXPECT_EQ(next_code(), next);
+    ++new_code;
+  }
+}
+
+// A key field whose value changes only in its last bytes (the high byte of
+// an integer, the last letter of a long name) still moves its key: the
+// update tells changed key fields from their bytes, all of them.
+TEST_F(CursorWritesTest, AnUpdateOfOnlyTheLastBytesOfAKeyFieldMovesItsKey) {
+  Open(false);
+  for (std::int32_t code = 1; code <= 5; ++code) {
+    std::vector<std::uint8_t> record = Record(code, "abcdefghijk" + std::to_string(code));
+    Cursor->AppendRecord(record.data());
+  }
+  Cursor->SetIndexPos(0);
+  Cursor->SetToBegin();
+  std::vector<std::uint8_t> row(Cursor->RecordSize());
+  ASSERT_EQ(Cursor->GetNextRecord(row.data()), 0);
+  ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), true), 0);
+  const std::int32_t code = 1 + (1 << 24);
+  Cursor->PutField(kCode, row.data(), &code);
+  const std::array<char, 13> name{"abcdefghijk9"};
+  Cursor->PutField(kName, row.data(), name.data());
+  Cursor->ModifyRecord(row.data());
+
+  const auto walk = [&](std::uint8_t Order) {
+    std::vector<std::string> seen;
+    Cursor->SetIndexPos(Order);
+    Cursor->SetToBegin();
+    while (Cursor->GetNextRecord(row.data()) == 0) {
+      std::int32_t value = 0;
+      std::array<char, 13> text{};
+      bool blank = false;
+      Cursor->GetField(kCode, row.data(), &value, blank);
+      Cursor->GetField(kName, row.data(), text.data(), blank);
+      seen.push_back(std::to_string(value) + " " + text.data());
+    }
+    return seen;
+  };
+  const std::vector<std::string> expected = {"2 abcdefghijk2", "3 abcdefghijk3", "4 abcdefghijk4",
+                                             "5 abcdefghijk5", "16777217 abcdefghijk9"};
+  EXPECT_EQ(walk(0), expected);
+  EXPECT_EQ(walk(kByName), expected);
+  EXPECT_EQ(walk(kByTag), expected);
+}
+
 // An update or a delete keeps the record it read held from its check to
 // its write: done or refused (a taken unique key, an index lacking the
 // key), the write gives it back to the cache, which then holds it for no
