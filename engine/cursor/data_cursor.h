@@ -804,8 +804,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   [[noreturn]] void RaiseIndexCorrupt() const;
   [[noreturn]] void RaiseTableFull() const;
   void FindInsertPosition(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);
+  // Which region hint a key of a non-unique index takes.
+  std::uint32_t KeyRegionOf(const std::uint8_t* Key) const;
   // The same answer, trying first where the last write's search stood on
-  // this page at Level (0: the root) and remembering where this one stands.
+  // this page at Level (0: the root), then where the last search of the
+  // key's region stood, and remembering where this one stands.
   void FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, std::size_t Level,
                               std::int32_t& KeyCounter);
   // A Path from FindKeyPath (Levels set) replaces the searches on the way

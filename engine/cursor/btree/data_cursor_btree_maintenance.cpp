@@ -136,34 +136,54 @@ void TDataCursor::FindInsertPosition(TPage* Page, const std::uint8_t* Key,
   }
 }
 
+std::uint32_t TDataCursor::KeyRegionOf(const std::uint8_t* Key) const {
+  // The leading bytes before the RecordID suffix, at most 16 of them.
+  const std::int32_t length = std::min(FKeySize - kRecordIDSuffixSize, 16);
+  std::uint32_t hash = 2166136261u;
+  for (std::int32_t i = 0; i < length; ++i) hash = (hash ^ Key[i]) * 16777619u;
+  return hash;
+}
+
 void TDataCursor::FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, std::size_t Level,
                                          std::int32_t& KeyCounter) {
-  TKeyPathHint* hint = Level < TKeyPathHint::kLevels ? FWriteKeys.Hint(FIndexPos) : nullptr;
+  const bool near = Level < TKeyPathHint::kLevels;
+  TKeyPathHint* hint = near ? FWriteKeys.Hint(FIndexPos) : nullptr;
+  // Keys of a non-unique index differ past their values only by the
+  // RecordID suffix: their runs are the regions.
+  const bool regions = near && !FKeyUnique && FKeySize > kRecordIDSuffixSize;
+  TKeyPathHint* region = regions ? FWriteKeys.RegionHint(FIndexPos, KeyRegionOf(Key)) : nullptr;
   const std::int32_t n = Page->NumberOfKeys();
-  if (hint && hint->Pages[Level] == Page->Number() && n > 0) {
-    const bool bytewise = FKeyBytewise && Page->KeySize() == FKeySize;
-    const auto compare = [&](std::int32_t k) {
-      return bytewise ? CompareKeyBytes(Page->GetKey(k), Key, FKeySize)
-                      : CompareKeys(Page->GetKey(k), Key, FKeySize);
-    };
-    // Entry g is the answer when no key above Key comes before it and the
-    // next one lies above Key: keys within a page are strictly ordered.
-    std::int32_t g = std::clamp(hint->Counters[Level], 0, n);
-    if (g == 0 || compare(g) <= 0) {
-      // The entry itself, else the next one (a key appended after it).
-      for (int step = 0; step < 2; ++step, ++g) {
-        if (g == n || compare(g + 1) > 0) {
-          KeyCounter = g;
-          hint->Counters[Level] = g;
-          return;
-        }
+  const bool bytewise = FKeyBytewise && Page->KeySize() == FKeySize;
+  const auto compare = [&](std::int32_t k) {
+    return bytewise ? CompareKeyBytes(Page->GetKey(k), Key, FKeySize)
+                    : CompareKeys(Page->GetKey(k), Key, FKeySize);
+  };
+  // Entry g is the answer when no key above Key comes before it and the
+  // next one lies above Key: keys within a page are strictly ordered.
+  // Steps: how many entries on from the hinted one are tried.
+  const auto near_entry = [&](const TKeyPathHint* Hint, int Steps, std::int32_t& Found) {
+    if (!Hint || Hint->Pages[Level] != Page->Number() || n == 0) return false;
+    std::int32_t g = std::clamp(Hint->Counters[Level], 0, n);
+    if (g > 0 && compare(g) > 0) return false;
+    for (int step = 0; step < Steps; ++step, ++g) {
+      if (g == n || compare(g + 1) > 0) {
+        Found = g;
+        return true;
       }
     }
+    return false;
+  };
+  // The last search's entry and the one after it (a key appended after
+  // it); then the entries the last key of the region went beside, and a
+  // few after them, for keys the other regions' added keys pushed on.
+  if (!near_entry(hint, 2, KeyCounter)) {
+    if (regions && !region) FWriteKeys.NoteHintMissed(FIndexPos);
+    if (!near_entry(region, 6, KeyCounter)) FindInsertPosition(Page, Key, KeyCounter);
   }
-  FindInsertPosition(Page, Key, KeyCounter);
-  if (hint) {
-    hint->Pages[Level] = Page->Number();
-    hint->Counters[Level] = KeyCounter;
+  for (TKeyPathHint* taken : {hint, region}) {
+    if (!taken) continue;
+    taken->Pages[Level] = Page->Number();
+    taken->Counters[Level] = KeyCounter;
   }
 }
 

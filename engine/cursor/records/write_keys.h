@@ -51,6 +51,14 @@ struct TKeyPathHint {
   std::array<std::int32_t, kLevels> Counters{};
 };
 
+// Where the searches of keys sharing their leading bytes last went, one
+// hint per run of equal leading bytes (hashed into a fixed number of
+// slots): in an index of few distinct values (a group, a day) rows written
+// in any order of values still add each key at the end of its value's
+// run, beside where the last key of that value went, however many other
+// values came in between.
+inline constexpr std::size_t kKeyRegionSlots = 1024;
+
 class TWriteKeyStore {
  public:
   // The hint of an index position (nullptr for none: physical order).
@@ -59,12 +67,33 @@ class TWriteKeyStore {
     if (FHints.empty()) FHints.resize(kIndexDefinitionSlots);
     return &FHints[IndexPos];
   }
+  // The hint of Region (any number) in an index position, nullptr while
+  // the index has no region hints.
+  TKeyPathHint* RegionHint(std::uint8_t IndexPos, std::uint32_t Region) {
+    if (IndexPos >= FRegionHints.size() || FRegionHints[IndexPos].Slots.empty()) return nullptr;
+    return &FRegionHints[IndexPos].Slots[Region % kKeyRegionSlots];
+  }
+  // A search the plain hint did not answer: after a few dozen of them an
+  // index gets its region hints, so that a cursor writing a few rows never
+  // makes their slots.
+  void NoteHintMissed(std::uint8_t IndexPos) {
+    if (IndexPos >= kIndexDefinitionSlots) return;
+    if (FRegionHints.empty()) FRegionHints.resize(kIndexDefinitionSlots);
+    TRegionHints& hints = FRegionHints[IndexPos];
+    if (hints.Slots.empty() && ++hints.Misses >= kRegionHintsAfterMisses) hints.Slots.resize(kKeyRegionSlots);
+  }
 
  private:
   friend class TWriteKeys;
   std::vector<TKeyBuffer> FKeys;
   std::vector<TKeyPath> FPaths;
   std::vector<TKeyPathHint> FHints;
+  struct TRegionHints {
+    std::int32_t Misses = 0;
+    std::vector<TKeyPathHint> Slots;
+  };
+  static constexpr std::int32_t kRegionHintsAfterMisses = 64;
+  std::vector<TRegionHints> FRegionHints;
   bool FLent = false;
 };
 

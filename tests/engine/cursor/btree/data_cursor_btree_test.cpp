@@ -282,6 +282,53 @@ TEST_F(CursorBTreeTest, RunsOfKeysLandWhereASearchPutsThem) {
   }
 }
 
+// A non-unique index's search also tries where the last key of the same
+// value went. Values written in turn (each key at the end of its value's
+// run, every other value's key in between), more values than the hints
+// have slots, keys of a value coming before its run's end, and runs cut
+// back by removals must all land where a binary search puts them.
+TEST_F(CursorBTreeTest, ValuesWrittenInTurnLandWhereASearchPutsThem) {
+  for (std::uint8_t pos : {1, 2}) {
+    SCOPED_TRACE(pos);
+    Cursor->SelectIndex(pos);
+    std::multimap<TKey, std::int32_t> model;
+    int writes = 0;
+    const auto insert = [&](std::int32_t Code, std::int32_t Id) {
+      const TKey key = MakeKey(Code, Id);
+      Cursor->InsertIndexKey(key.data(), Id);
+      model.emplace(key, Id);
+      if (++writes % 89 == 0) ExpectSameAsModel(model);
+    };
+    // 300 values in a scattered turn, 20 rounds: three levels of runs.
+    std::int32_t id = 100000;
+    for (std::int32_t i = 0; i < 6000; ++i) insert(i * 31 % 300, ++id);
+    ExpectSameAsModel(model);
+    // 3000 values, more than the slots: values share their hints.
+    for (std::int32_t i = 0; i < 6000; ++i) insert(1000 + i * 7 % 3000, ++id);
+    ExpectSameAsModel(model);
+    // Lower RecordIDs: each key goes before the end of its value's run.
+    for (std::int32_t i = 0; i < 3000; ++i) insert(i * 31 % 300, 100000 - i);
+    ExpectSameAsModel(model);
+    // The last keys of some runs out, then the values written in turn again.
+    for (std::int32_t code = 0; code < 300; code += 3) {
+      for (int n = 0; n < 5; ++n) {
+        auto it = model.lower_bound(MakeKey(code + 1, 0));
+        ASSERT_TRUE(it != model.begin());
+        --it;
+        Cursor->RemoveIndexKey(it->first.data());
+        model.erase(it);
+      }
+    }
+    ExpectSameAsModel(model);
+    for (std::int32_t i = 0; i < 3000; ++i) insert(i * 31 % 300, ++id);
+    ExpectSameAsModel(model);
+    if (HasFailure()) return;
+    for (const auto& [key, record] : std::multimap<TKey, std::int32_t>(model))
+      Cursor->RemoveIndexKey(key.data());
+    EXPECT_EQ(Cursor->GetRootPageNumber(), 0);
+  }
+}
+
 TEST_F(CursorBTreeTest, SplitsMovePagesAndEmptyingReusesThem) {
   Cursor->SelectIndex(1);
   EXPECT_EQ(Cursor->GetRootPageNumber(), 0);
