@@ -362,6 +362,13 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
       __builtin_prefetch(next->Buffer(), 1);
       FBuffers.Prefetch(next->Number());
     }
+  } else if (!FSpares.empty()) {
+    // As a new buffer: of the file's buffer size, out of every chain.
+    buffer = std::move(FSpares.back());
+    FSpares.pop_back();
+    buffer->SetSize(BufferSize());
+    buffer->SetChained(false);
+    LinkAtHead(buffer.get());
   } else {
     buffer = CreateBuffer();
     LinkAtHead(buffer.get());
@@ -934,7 +941,7 @@ void TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
   ++FWrites;
 }
 
-void TBufferedFile::FreeBuffers() noexcept {
+void TBufferedFile::FreeBuffers(bool KeepSpares) noexcept {
   ++FCacheDrops;
   DropViewLength();
   FBlocksOnDisk = -1;
@@ -942,7 +949,16 @@ void TBufferedFile::FreeBuffers() noexcept {
   FDiskImages.Clear();
   FFirstBuffer = nullptr;
   FLastBuffer = nullptr;
-  FBuffers.clear(FDetached);
+  if (!KeepSpares) FSpares.clear();
+  // Room for every spare first: keeping one then never allocates.
+  if (KeepSpares && FSpares.capacity() < kMostSpares) {
+    try {
+      FSpares.reserve(kMostSpares);
+    } catch (...) {
+      KeepSpares = false;
+    }
+  }
+  FBuffers.clear(FDetached, KeepSpares ? &FSpares : nullptr, kMostSpares);
   FDirtyNumbers.clear();
   FDirtyAscending = true;
   FNoVictim = false;
