@@ -15,6 +15,10 @@ namespace rovida {
 
 namespace {
 
+// The spare buffers FreeBuffers keeps take at most this many bytes of
+// blocks (and kMostSpares buffers at most).
+constexpr std::int64_t kMostSpareBytes = 4 << 20;
+
 // Holds the engine file's section so a seek and its read or write are one
 // step for every opener of the shared file.
 class TFileStep {
@@ -950,15 +954,20 @@ void TBufferedFile::FreeBuffers(bool KeepSpares) noexcept {
   FFirstBuffer = nullptr;
   FLastBuffer = nullptr;
   if (!KeepSpares) FSpares.clear();
+  // Asked only when keeping: a closing file frees its buffers from its
+  // destructor, where the block size is no longer there to ask.
+  const auto most = !KeepSpares ? std::size_t{0}
+                                : static_cast<std::size_t>(std::min<std::int64_t>(
+                                      kMostSpares, kMostSpareBytes / std::max<std::int64_t>(BufferSize(), 1)));
   // Room for every spare first: keeping one then never allocates.
-  if (KeepSpares && FSpares.capacity() < kMostSpares) {
+  if (KeepSpares && FSpares.capacity() < most) {
     try {
-      FSpares.reserve(kMostSpares);
+      FSpares.reserve(most);
     } catch (...) {
       KeepSpares = false;
     }
   }
-  FBuffers.clear(FDetached, KeepSpares ? &FSpares : nullptr, kMostSpares);
+  FBuffers.clear(FDetached, KeepSpares ? &FSpares : nullptr, most);
   FDirtyNumbers.clear();
   FDirtyAscending = true;
   FNoVictim = false;
