@@ -228,7 +228,8 @@ const TFieldDefinition* NumberOperand(const TExpToken* Node) noexcept {
   const TDataCursor& cursor = *table->FDataCursor;
   if (cursor.IsRemote() || cursor.DataTable() == nullptr) return nullptr;
   // What the field read looks up, without raising.
-  const TFieldDefinition* field = cursor.DataTable()->GetFieldDefinitionByPos(static_cast<std::int16_t>(Node->FFieldNumber));
+  const TFieldDefinition* field =
+      cursor.DataTable()->GetFieldDefinitionByPos(static_cast<std::int16_t>(Node->FFieldNumber));
   if (field == nullptr || field->DataType != Node->FDataType || field->Hidden ||
       field->Offset + 1u + field->DataSize > static_cast<std::size_t>(cursor.RecordSize()))
     return nullptr;

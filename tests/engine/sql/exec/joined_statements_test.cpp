@@ -383,10 +383,10 @@ TEST_F(JoinedStatementsTest, ArithmeticOfTwoNumberFieldsGivesWhatTheEvaluatorGiv
   const auto cell = [&](std::optional<double> Value) { return Value ? text(*Value) : std::string("\\N"); };
   std::string expected;
   for (const TRow& row : rows) {
-    expected += std::to_string(row.Head) + "\t" + cell(value(row.Q, row.P, '*')) + "\t" + cell(value(row.P, row.Q, '+')) +
-                "\t" + cell(value(row.P, row.S, '-')) + "\t" + cell(value(row.S, row.R, '*')) + "\t" +
-                cell(value(row.G, row.P, '+')) + "\t" + cell(value(row.P, row.R, '*')) + "\t" +
-                cell(value(row.R, row.P, '-')) + "\n";
+    expected += std::to_string(row.Head) + "\t" + cell(value(row.Q, row.P, '*')) + "\t" +
+                cell(value(row.P, row.Q, '+')) + "\t" + cell(value(row.P, row.S, '-')) + "\t" +
+                cell(value(row.S, row.R, '*')) + "\t" + cell(value(row.G, row.P, '+')) + "\t" +
+                cell(value(row.P, row.R, '*')) + "\t" + cell(value(row.R, row.P, '-')) + "\n";
   }
   EXPECT_EQ(Run("SELECT a.head, a.q * a.p, a.p + a.q, a.p - a.s, a.s * a.r, a.g + a.p, a.p * a.r, a.r - a.p "
                 "FROM head h JOIN amounts a ON h.id = a.head ORDER BY a.head"),
