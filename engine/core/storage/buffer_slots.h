@@ -65,13 +65,20 @@ class TBufferSlots {
   }
 
   // Empties the slots; buffers still held by a caller move to Held, so
-  // the caller's pointer stays good until it releases the buffer.
-  void clear(std::vector<std::unique_ptr<TBuffer>>& Held) {
+  // the caller's pointer stays good until it releases the buffer. Others
+  // move to Spares (when given) while it has fewer than MostSpares.
+  void clear(std::vector<std::unique_ptr<TBuffer>>& Held, std::vector<std::unique_ptr<TBuffer>>* Spares = nullptr,
+             std::size_t MostSpares = 0) {
+    const auto sort = [&](std::unique_ptr<TBuffer>& Buffer) {
+      if (!Buffer) return;
+      if (Buffer->UseCount() > 0)
+        Held.push_back(std::move(Buffer));
+      else if (Spares != nullptr && Spares->size() < MostSpares)
+        Spares->push_back(std::move(Buffer));
+    };
     for (auto& chunk : FChunks)
-      for (auto& slot : chunk)
-        if (slot && slot->UseCount() > 0) Held.push_back(std::move(slot));
-    for (auto& [number, buffer] : FSparse)
-      if (buffer->UseCount() > 0) Held.push_back(std::move(buffer));
+      for (auto& slot : chunk) sort(slot);
+    for (auto& [number, buffer] : FSparse) sort(buffer);
     clear();
   }
 

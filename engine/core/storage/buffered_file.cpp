@@ -15,6 +15,10 @@ namespace rovida {
 
 namespace {
 
+// The spare buffers FreeBuffers keeps take at most this many bytes of
+// blocks (and kMostSpares buffers at most).
+constexpr std::int64_t kMostSpareBytes = 4 << 20;
+
 // Holds the engine file's section so a seek and its read or write are one
 // step for every opener of the shared file.
 class TFileStep {
@@ -362,6 +366,13 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
       __builtin_prefetch(next->Buffer(), 1);
       FBuffers.Prefetch(next->Number());
     }
+  } else if (!FSpares.empty()) {
+    // As a new buffer: of the file's buffer size, out of every chain.
+    buffer = std::move(FSpares.back());
+    FSpares.pop_back();
+    buffer->SetSize(BufferSize());
+    buffer->SetChained(false);
+    LinkAtHead(buffer.get());
   } else {
     buffer = CreateBuffer();
     LinkAtHead(buffer.get());
@@ -934,7 +945,7 @@ void TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
   ++FWrites;
 }
 
-void TBufferedFile::FreeBuffers() noexcept {
+void TBufferedFile::FreeBuffers(bool KeepSpares) noexcept {
   ++FCacheDrops;
   DropViewLength();
   FBlocksOnDisk = -1;
@@ -942,7 +953,21 @@ void TBufferedFile::FreeBuffers() noexcept {
   FDiskImages.Clear();
   FFirstBuffer = nullptr;
   FLastBuffer = nullptr;
-  FBuffers.clear(FDetached);
+  if (!KeepSpares) FSpares.clear();
+  // Asked only when keeping: a closing file frees its buffers from its
+  // destructor, where the block size is no longer there to ask.
+  const auto most = !KeepSpares ? std::size_t{0}
+                                : static_cast<std::size_t>(std::min<std::int64_t>(
+                                      kMostSpares, kMostSpareBytes / std::max<std::int64_t>(BufferSize(), 1)));
+  // Room for every spare first: keeping one then never allocates.
+  if (KeepSpares && FSpares.capacity() < most) {
+    try {
+      FSpares.reserve(most);
+    } catch (...) {
+      KeepSpares = false;
+    }
+  }
+  FBuffers.clear(FDetached, KeepSpares ? &FSpares : nullptr, most);
   FDirtyNumbers.clear();
   FDirtyAscending = true;
   FNoVictim = false;

@@ -200,8 +200,10 @@ class TBufferedFile : public TEngineFile {
   // Writes the dirty buffers nobody holds; true when anything was written.
   // A held dirty buffer is skipped when Internal, else the file is corrupt.
   bool FlushBuffers(bool Internal);
-  // Drops every cached buffer unwritten.
-  void FreeBuffers() noexcept;
+  // Drops every cached buffer unwritten. With KeepSpares the buffers
+  // nobody holds (a few thousand at most) wait, out of the cache, for the
+  // blocks of a file that fills again, instead of going back to memory.
+  void FreeBuffers(bool KeepSpares = false) noexcept;
   // Shrinks the cache back to its limit after it grew.
   void AdjustBuffers();
 
@@ -304,6 +306,8 @@ class TBufferedFile : public TEngineFile {
   // session's commit seen on a cache miss, in the middle of a cursor's
   // step): out of the cache, freed at their last release.
   std::vector<std::unique_ptr<TBuffer>> FDetached;
+  // Buffers kept by FreeBuffers for the next ones the cache makes.
+  std::vector<std::unique_ptr<TBuffer>> FSpares;
   // Dropped with the cache: they are only as current as it is.
   TDiskImages FDiskImages;
   std::int64_t FSizeOnDisk = -1;
@@ -314,6 +318,8 @@ class TBufferedFile : public TEngineFile {
   bool FViewRefused = false;
   // Which misses read ahead (see TReadAheadStreams); a miss up to this
   // many bytes past a run continues it.
+  // Buffers FreeBuffers keeps at most for the file's next ones.
+  static constexpr std::size_t kMostSpares = 8192;
   static constexpr std::int32_t kReadAheadNearBytes = 4096;
   // The most a run that starts a walk reads ahead.
   static constexpr std::int32_t kFirstReadAheadBytes = 64 << 10;

@@ -37,7 +37,17 @@ void TDataTable::RenameTable(TDataDirectory& NewDataDirectory, const std::string
 
 void TDataTable::EmptyTable() {
   ClearHeaders();
-  FreeBuffers(true, false, false);
+  // An emptied table usually fills again (a query's result, at each run):
+  // its record buffers wait for the new records instead of being freed
+  // and made anew.
+  const auto empty = [](TBufferedFile& File, bool KeepSpares) {
+    if (!File.IsOpen()) return;
+    File.FreeBuffers(KeepSpares);
+    File.AdjustBuffers();
+  };
+  empty(*FDataFile, true);
+  empty(*FIndexFile, false);
+  if (HasBlobFields()) empty(*FBlobFile, false);
 }
 
 void TDataTable::EmptyIndex() {

@@ -136,6 +136,12 @@ bool LastJoinedRow(TDataQuery& Query);
 bool RefreshJoinedRow(TDataQuery& Query);
 bool NextJoinedRow(TDataQuery& Query);
 bool PriorJoinedRow(TDataQuery& Query);
+// Notes (in FOperandDefinitions) the fields of an expression column "a + b",
+// "a - b" or "a * b" of FLOAT value, or an aggregate over one, whose
+// operands are fields of source rows, each a FLOAT or a whole number and one
+// of them a FLOAT: PutExpressionColumns then works the value out from the
+// fields' stored bytes. Clears them for any other column.
+void NoteArithmeticOperands(TResultField& Column) noexcept;
 void PutExpressionColumns(TDataQuery& Query, std::uint8_t* Record);
 void PutAggregateExpressionColumns(TDataQuery& Query, std::uint8_t* Record);
 // Writes a value into a BLOB field of a record of Cursor (from offset 0).

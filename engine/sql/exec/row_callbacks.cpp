@@ -11,6 +11,7 @@
 #include "engine/core/storage/stored_value.h"
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/storage/value_conversion.h"
+#include "engine/core/tables/data_table.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/aggregates.h"
@@ -208,11 +209,106 @@ bool PriorJoinedRow(TDataQuery& Query) { return Query.MasterSourceTable()->Prior
 
 // --- expression columns ----------------------------------------------------------------------
 
+namespace {
+
+// The node whose value an expression column takes row by row: the
+// argument of an aggregate, whose evaluation copies its argument's value.
+TExpToken* RowValueNode(TExpToken& Tree) noexcept {
+  const TExpOperator op = Tree.FTokenOperator;
+  if (Tree.FTokenType != etFUNC || op < eoSUM || op > eoSTDDEV || op == eoLIST) return &Tree;
+  return Tree.ArgumentCount() >= 1 ? Tree.GetArgument(0) : nullptr;
+}
+
+// A field of a source table that the evaluator reads as its stored flag
+// and bytes, of a type it reads as a number.
+const TFieldDefinition* NumberOperand(const TExpToken* Node) noexcept {
+  if (Node == nullptr || Node->FTokenType != etFIELD) return nullptr;
+  const TSourceTable* table = SourceTableOf(*Node);
+  if (table == nullptr || table->FDataCursor == nullptr) return nullptr;
+  const TDataCursor& cursor = *table->FDataCursor;
+  if (cursor.IsRemote() || cursor.DataTable() == nullptr) return nullptr;
+  // What the field read looks up, without raising.
+  const TFieldDefinition* field =
+      cursor.DataTable()->GetFieldDefinitionByPos(static_cast<std::int16_t>(Node->FFieldNumber));
+  if (field == nullptr || field->DataType != Node->FDataType || field->Hidden ||
+      field->Offset + 1u + field->DataSize > static_cast<std::size_t>(cursor.RecordSize()))
+    return nullptr;
+  const auto number = static_cast<std::uint16_t>(field->FieldNum);
+  if (number == kFieldNumRecordID || number == kFieldNumRecordHash) return nullptr;
+  switch (field->DataType) {
+    case kDataTypeFloat:
+    case kDataTypeLargeInt: return field->DataSize == 8 ? field : nullptr;
+    case kDataTypeInteger: return field->DataSize == 4 ? field : nullptr;
+    case kDataTypeSmallInt:
+    case kDataTypeWord: return field->DataSize == 2 ? field : nullptr;
+    default: return nullptr;
+  }
+}
+
+// The value of an arithmetic column over two fields (see TResultField's
+// FOperandDefinitions) into Tree, as its evaluation leaves it; false, with
+// nothing done, where the column is not one or the evaluation must decide.
+bool PutFieldArithmetic(const TResultField& Column, TExpToken& Tree) {
+  const TFieldDefinition* left = Column.FOperandDefinitions[0];
+  const TFieldDefinition* right = Column.FOperandDefinitions[1];
+  if (left == nullptr || right == nullptr) return false;
+  TExpToken& node = *RowValueNode(Tree);
+  const TSourceTable* left_table = SourceTableOf(*node.LeftExpToken());
+  const TSourceTable* right_table = SourceTableOf(*node.RightExpToken());
+  // A table without a record gives the evaluator NULL: its way decides.
+  if (left_table == nullptr || right_table == nullptr || left_table->FCurRecordBuffer.empty() ||
+      right_table->FCurRecordBuffer.empty())
+    return false;
+  const std::uint8_t* a = left_table->FCurRecordBuffer.data() + left->Offset;
+  const std::uint8_t* b = right_table->FCurRecordBuffer.data() + right->Offset;
+  long double value = 0;
+  if (a[0] != 0 && b[0] != 0) {
+    // As the evaluator's FLOAT arithmetic: in long double, kept as a double.
+    const long double x = GetFloatValue(left->DataType, a + 1);
+    const long double y = GetFloatValue(right->DataType, b + 1);
+    switch (node.FTokenOperator) {
+      case eoADD: value = x + y; break;
+      case eoSUB: value = x - y; break;
+      case eoMUL: value = x * y; break;
+      default: return false;
+    }
+  }
+  node.FInvalidValue = false;
+  if (a[0] == 0 || b[0] == 0) {
+    SetNodeNull(node);
+  } else {
+    node.FIsNull = false;
+    PutDoubleValue(NodeValueForWrite(node, 8), static_cast<double>(value));
+  }
+  if (&node != &Tree) Tree.CopyValue(node);
+  return true;
+}
+
+}  // namespace
+
+void NoteArithmeticOperands(TResultField& Column) noexcept {
+  Column.FOperandDefinitions[0] = nullptr;
+  Column.FOperandDefinitions[1] = nullptr;
+  if (!Column.FIsExpression || Column.FIsAggregateExpression || !Column.FExpressionTokens) return;
+  const TExpToken* node = RowValueNode(*Column.FExpressionTokens);
+  if (node == nullptr || node->FTokenType != etBINARY || node->FDataType != kDataTypeFloat ||
+      (node->FTokenOperator != eoADD && node->FTokenOperator != eoSUB && node->FTokenOperator != eoMUL))
+    return;
+  const TFieldDefinition* left = NumberOperand(node->LeftExpToken());
+  const TFieldDefinition* right = NumberOperand(node->RightExpToken());
+  // A FLOAT among them: whole numbers alone keep their own arithmetic.
+  if (left == nullptr || right == nullptr ||
+      (left->DataType != kDataTypeFloat && right->DataType != kDataTypeFloat))
+    return;
+  Column.FOperandDefinitions[0] = left;
+  Column.FOperandDefinitions[1] = right;
+}
+
 void PutExpressionColumns(TDataQuery& Query, std::uint8_t* Record) {
   for (const auto& column : Query.FResultFields) {
     if (!column->FIsExpression || column->FIsAggregateExpression || !column->FExpressionTokens) continue;
     TExpToken& tree = *column->FExpressionTokens;
-    EvaluateAgainstSourceRow(Query, tree);
+    if (!PutFieldArithmetic(*column, tree)) EvaluateAgainstSourceRow(Query, tree);
     PutColumnValue(Query, *column, Record, tree);
   }
 }

@@ -548,12 +548,15 @@ class TColumnDefinitions {
       const TSourceTable* table = column->FSourceTable;
       if (!column->FIsExpression && table != nullptr && table->FDataCursor != nullptr)
         column->FSourceDefinition = Lookup(*table->FDataCursor, column->FFieldNum);
+      NoteArithmeticOperands(*column);
     }
   }
   ~TColumnDefinitions() {
     for (const auto& column : FQuery.FResultFields) {
       column->FResultDefinition = nullptr;
       column->FSourceDefinition = nullptr;
+      column->FOperandDefinitions[0] = nullptr;
+      column->FOperandDefinitions[1] = nullptr;
     }
   }
   TColumnDefinitions(const TColumnDefinitions&) = delete;

@@ -60,6 +60,9 @@ struct TResultField {
   // of the result column, looked up once per execution instead of per row.
   const TFieldDefinition* FSourceDefinition = nullptr;
   const TFieldDefinition* FResultDefinition = nullptr;
+  // An expression column of arithmetic between two number fields of the
+  // source rows, of a FLOAT value: the fields' definitions, left and right.
+  const TFieldDefinition* FOperandDefinitions[2] = {nullptr, nullptr};
 
   // Stores a changed name; the first name also becomes the result name
   // (unless it is "*").

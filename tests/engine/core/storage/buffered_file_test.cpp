@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +90,42 @@ TEST_F(BufferCache, AppendingGivesAZeroFilledBlockWithoutARead) {
   EXPECT_TRUE(file_->HeaderDirty);
   EXPECT_EQ(table_.MissChecks, 0);
   file_->PutBuffer(buffer);
+}
+
+// An emptied file keeps the buffers nobody holds for the blocks it gets
+// next: each comes as a new one would (zero-filled past the end, the
+// block's bytes on a read, clean, of the file's buffer size, in the
+// chain); a buffer still held stays its holder's and is never handed out.
+TEST_F(BufferCache, BuffersKeptAtAFreeServeTheBlocksThatFollow) {
+  Fill(3);
+  Dirty(3, 9);
+  TBuffer* held = Get(1);
+  TBuffer* grown = Get(2);
+  grown->SetSize(3 * TBlockFile::kBlockSize);
+  file_->PutBuffer(grown);
+  TBuffer* dirty = Get(3);
+  file_->PutBuffer(dirty);
+  const std::set<const TBuffer*> kept = {grown, dirty};
+  file_->FreeBuffers(true);
+  EXPECT_EQ(file_->BufferCount(), 0);
+  EXPECT_TRUE(held->IsEqualToBuffer(Filled(1).data()));
+
+  TBuffer* four = Get(4);
+  TBuffer* three = Get(3);
+  for (TBuffer* buffer : {four, three}) {
+    EXPECT_EQ(kept.count(buffer), 1u) << buffer->Number();
+    EXPECT_FALSE(buffer->IsDirty()) << buffer->Number();
+    EXPECT_EQ(buffer->Size(), TBlockFile::kBlockSize) << buffer->Number();
+  }
+  EXPECT_TRUE(four->IsEqualToBuffer(Filled(0).data()));
+  EXPECT_TRUE(three->IsEqualToBuffer(Filled(3).data()));  // the dirty bytes were dropped unwritten
+  // None left: the next buffer is a new one, never the held one.
+  TBuffer* two = Get(2);
+  EXPECT_EQ(kept.count(two), 0u);
+  EXPECT_NE(two, held);
+  EXPECT_TRUE(two->IsEqualToBuffer(Filled(2).data()));
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{2, 3, 4}));
+  for (TBuffer* buffer : {two, three, four, held}) file_->PutBuffer(buffer);
 }
 
 TEST_F(BufferCache, BlockNumbersBelowOneAreCorruption) {

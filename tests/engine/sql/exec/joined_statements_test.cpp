@@ -4,9 +4,11 @@
 // a join, and set operations over enough rows to delete many of them.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -349,6 +351,57 @@ TEST_F(JoinedStatementsTest, JoinedColumnsOfEveryKindHoldTheirTablesValues) {
   EXPECT_EQ(real, 0.125);
   joined.Destroy();
   table.Destroy();
+}
+
+TEST_F(JoinedStatementsTest, ArithmeticOfTwoNumberFieldsGivesWhatTheEvaluatorGives) {
+  // Sums, differences and products of two number fields with a FLOAT value
+  // are worked out from the fields' stored bytes: in long double, kept as
+  // a double, NULL where either field is NULL or the row has no record.
+  Run("CREATE TABLE amounts (head INTEGER, q INTEGER, s SMALLINT, g LARGEINT, p FLOAT, r FLOAT)");
+  Run("INSERT INTO amounts VALUES (1, 3, -2, 9000000000, 0.1, 2.5)");
+  Run("INSERT INTO amounts VALUES (2, NULL, 7, NULL, 1.25, NULL)");
+  Run("INSERT INTO amounts VALUES (3, -4, NULL, 5, NULL, -0.3)");
+  Run("INSERT INTO amounts VALUES (4, 2147483647, 32767, -9000000000, 1e-300, 0.7)");
+  struct TRow {
+    std::int32_t Head;
+    std::optional<long double> Q, S, G, P, R;
+  };
+  const std::vector<TRow> rows = {{1, 3, -2, 9000000000, 0.1, 2.5},
+                                  {2, std::nullopt, 7, std::nullopt, 1.25, std::nullopt},
+                                  {3, -4, std::nullopt, 5, std::nullopt, -0.3},
+                                  {4, 2147483647, 32767, -9000000000, 1e-300, 0.7}};
+  const auto text = [](double Value) {
+    char buffer[64];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, Value).ptr);
+  };
+  using TValue = std::optional<long double>;
+  const auto value = [](TValue A, TValue B, char Operator) -> std::optional<double> {
+    if (!A || !B) return std::nullopt;
+    const long double v = Operator == '+' ? *A + *B : Operator == '-' ? *A - *B : *A * *B;
+    return static_cast<double>(v);
+  };
+  const auto cell = [&](std::optional<double> Value) { return Value ? text(*Value) : std::string("\\N"); };
+  std::string expected;
+  for (const TRow& row : rows) {
+    expected += std::to_string(row.Head) + "\t" + cell(value(row.Q, row.P, '*')) + "\t" +
+                cell(value(row.P, row.Q, '+')) + "\t" + cell(value(row.P, row.S, '-')) + "\t" +
+                cell(value(row.S, row.R, '*')) + "\t" + cell(value(row.G, row.P, '+')) + "\t" +
+                cell(value(row.P, row.R, '*')) + "\t" + cell(value(row.R, row.P, '-')) + "\n";
+  }
+  EXPECT_EQ(Run("SELECT a.head, a.q * a.p, a.p + a.q, a.p - a.s, a.s * a.r, a.g + a.p, a.p * a.r, a.r - a.p "
+                "FROM head h JOIN amounts a ON h.id = a.head ORDER BY a.head"),
+            expected);
+  // A head without amounts gives NULL; whole numbers alone keep their own arithmetic.
+  EXPECT_EQ(Run("SELECT h.id, a.q * a.p, a.q - a.head FROM head h LEFT OUTER JOIN amounts a ON h.id = a.head "
+                "WHERE h.id BETWEEN 3 AND 5 ORDER BY h.id"),
+            "3\t\\N\t-7\n4\t" + text(*value(rows[3].Q, rows[3].P, '*')) + "\t2147483643\n5\t\\N\t\\N\n");
+  // Grouped: each group's sum adds its rows' values in the driver's order.
+  const double day_one = *value(rows[0].P, rows[0].R, '*') + *value(rows[3].P, rows[3].R, '*');
+  EXPECT_EQ(Run("SELECT h.day, SUM(a.p * a.r), SUM(a.q * a.p), COUNT(*) FROM head h JOIN amounts a ON h.id = a.head "
+                "GROUP BY h.day"),
+            "0\t" + cell(value(rows[2].P, rows[2].R, '*')) + "\t\\N\t1\n1\t" + text(day_one) + "\t" +
+                text(*value(rows[0].Q, rows[0].P, '*') + *value(rows[3].Q, rows[3].P, '*')) + "\t2\n2\t" +
+                cell(value(rows[1].P, rows[1].R, '*')) + "\t\\N\t1\n");
 }
 
 // Asks to stop at the first report past half the driver's rows.
