@@ -105,6 +105,7 @@ TRecordsBitmap& TFilter::SizedBitmap() {
 }
 
 void TFilter::Update(TExpOperator UpperOperator) {
+  FRecordCheck.Forget();
   if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
   if (FIsCallbackFilter) {
     FOptimizeLevel = olNone;
@@ -119,7 +120,7 @@ bool TFilter::VerifyRecord(std::int32_t RecordToVerify, std::uint8_t* RecordBuff
   TRecordsBitmap& bitmap = SizedBitmap();
   if (RecordToVerify >= 1 && RecordToVerify <= bitmap.NumOfBits()) bitmap.SetBit(RecordToVerify);
   return FDataCursor.EvaluateFilterRecord(RecordBuffer, RecordToVerify, FCallbackFunction,
-                                          FClientData, FFilterTokens, bitmap);
+                                          FClientData, FFilterTokens, bitmap, &FRecordCheck);
 }
 
 void TFilter::UpdateRecord(std::int32_t RecordToUpdate, std::uint8_t* RecordBuffer) {
@@ -134,6 +135,8 @@ void TFilter::DeleteRecord(std::int32_t RecordDeleted) {
 void TFilter::ResetFilterExpression(std::uint8_t* /*RecordBuffer*/, void* ClientData,
                                     pEvaluateFieldCallback FieldCallback,
                                     std::int32_t LocaleID) {
+  // Whoever calls this may have given the constants other values already.
+  FRecordCheck.Forget();
   if (FFilterTokens == nullptr) return;
   TFilterExpressionServices* services = FilterExpressionServices();
   if (services == nullptr) return;
