@@ -105,7 +105,7 @@ TRecordsBitmap& TFilter::SizedBitmap() {
 }
 
 void TFilter::Update(TExpOperator UpperOperator) {
-  FRecordCheck.Forget();
+  if (FRecordCheck) FRecordCheck->Forget();
   if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
   if (FIsCallbackFilter) {
     FOptimizeLevel = olNone;
@@ -118,9 +118,10 @@ void TFilter::Update(TExpOperator UpperOperator) {
 
 bool TFilter::VerifyRecord(std::int32_t RecordToVerify, std::uint8_t* RecordBuffer) {
   TRecordsBitmap& bitmap = SizedBitmap();
+  if (!FRecordCheck && !FIsCallbackFilter) FRecordCheck = std::make_unique<TFilterRecordCheck>();
   if (RecordToVerify >= 1 && RecordToVerify <= bitmap.NumOfBits()) bitmap.SetBit(RecordToVerify);
   return FDataCursor.EvaluateFilterRecord(RecordBuffer, RecordToVerify, FCallbackFunction,
-                                          FClientData, FFilterTokens, bitmap, &FRecordCheck);
+                                          FClientData, FFilterTokens, bitmap, FRecordCheck.get());
 }
 
 void TFilter::UpdateRecord(std::int32_t RecordToUpdate, std::uint8_t* RecordBuffer) {
@@ -136,7 +137,7 @@ void TFilter::ResetFilterExpression(std::uint8_t* /*RecordBuffer*/, void* Client
                                     pEvaluateFieldCallback FieldCallback,
                                     std::int32_t LocaleID) {
   // Whoever calls this may have given the constants other values already.
-  FRecordCheck.Forget();
+  if (FRecordCheck) FRecordCheck->Forget();
   if (FFilterTokens == nullptr) return;
   TFilterExpressionServices* services = FilterExpressionServices();
   if (services == nullptr) return;

@@ -66,8 +66,9 @@ class TFilter {
   TRecordsBitmap& SizedBitmap();
 
   // The check of VerifyRecord, kept from record to record until the
-  // bitmap is built again or the constants take other values.
-  TFilterRecordCheck FRecordCheck;
+  // bitmap is built again or the constants take other values; made at the
+  // first record checked (most filters never check one).
+  std::unique_ptr<TFilterRecordCheck> FRecordCheck;
 };
 
 }  // namespace rovida
