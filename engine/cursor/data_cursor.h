@@ -45,6 +45,7 @@ class TDataCursor;
 class TRemoteCursorCalls;
 struct TRemoteMaintenanceEvents;
 class TFilter;
+class TFilterRecordCheck;
 class TPageKeyCounts;
 class TKeyPathPages;
 
@@ -1365,9 +1366,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                                  pFilterFunction Callback, std::int32_t ClientData,
                                  TExpOperator UpperOperator);
   void ClearDeletedRecordBits(TRecordsBitmap& Bitmap);
+  // Check, when given, is the tree's check kept from the records before
+  // (prepared on its first use); without it the check is prepared anew.
   bool EvaluateFilterRecord(std::uint8_t* RecordBuffer, std::int32_t RecordNumber,
                             pFilterFunction Callback, std::int32_t ClientData, TExpToken* Tree,
-                            TRecordsBitmap& Bitmap);
+                            TRecordsBitmap& Bitmap, TFilterRecordCheck* Check = nullptr);
   // The field callback of filter evaluation; ClientData is the cursor.
   static bool GetFilterFieldValue(void* ClientData, std::uint8_t* RecordData,
                                   TExpToken* FieldToken);

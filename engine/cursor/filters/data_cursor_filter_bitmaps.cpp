@@ -17,8 +17,8 @@
 #include "engine/cursor/filters/block_prefetch.h"
 #include "engine/cursor/filters/data_filter.h"
 #include "engine/cursor/filters/filter_expression_services.h"
+#include "engine/cursor/filters/filter_record_check.h"
 #include "engine/cursor/filters/stored_comparison.h"
-#include "engine/cursor/filters/stored_text_comparison.h"
 #include "engine/cursor/filters/viewed_run.h"
 
 namespace rovida {
@@ -299,6 +299,8 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
       compared && comparison.ReadsUpTo() <= std::min<std::int32_t>(FDataTable->RecordLength(), FRecordSize);
   // Whether the last record answered went by the bytes.
   bool by_bytes = false;
+  // The tree's check, prepared at the first record that needs it.
+  TFilterRecordCheck check;
   std::vector<std::uint8_t> record;
   std::vector<std::uint8_t> run;
   // Visits left before the next turn for writers.
@@ -319,7 +321,7 @@ void TDataCursor::EvaluateRecordsIntoBitmap(TRecordsBitmap& Bitmap, TExpToken* T
     }
     by_bytes = false;
     try {
-      EvaluateFilterRecord(record.data(), Number, Callback, ClientData, Tree, Bitmap);
+      EvaluateFilterRecord(record.data(), Number, Callback, ClientData, Tree, Bitmap, &check);
     } catch (const EROVIDAEngineError& e) {
       // A record another process took away meanwhile is left out.
       if (e.ErrorCode() != ROVIDA_KEYORRECDELETED) throw;
@@ -398,18 +400,14 @@ void TDataCursor::ClearDeletedRecordBits(TRecordsBitmap& Bitmap) {
 
 bool TDataCursor::EvaluateFilterRecord(std::uint8_t* RecordBuffer, std::int32_t RecordNumber,
                                        pFilterFunction Callback, std::int32_t ClientData,
-                                       TExpToken* Tree, TRecordsBitmap& Bitmap) {
+                                       TExpToken* Tree, TRecordsBitmap& Bitmap, TFilterRecordCheck* Check) {
   bool result = true;
-  TStoredComparison comparison;
-  TStoredTextComparison text_comparison;
+  TFilterRecordCheck own;
+  TFilterRecordCheck& check = Check != nullptr ? *Check : own;
   if (Callback != nullptr) {
     result = Callback(ClientData, FRecordSize, RecordBuffer, RecordNumber);
-  } else if (Tree != nullptr && comparison.Prepare(*this, *Tree)) {
-    result = comparison.Holds(RecordBuffer);
-    comparison.SettleNodes();
-  } else if (Tree != nullptr && text_comparison.Prepare(*this, *Tree, FLocaleID)) {
-    result = text_comparison.Holds(RecordBuffer);
-    text_comparison.SettleNodes();
+  } else if (Tree != nullptr && check.Compares(*this, *Tree, FLocaleID)) {
+    result = check.Holds(RecordBuffer);
   } else if (Tree != nullptr) {
     TFilterExpressionServices* services = FilterExpressionServices();
     if (services == nullptr) {

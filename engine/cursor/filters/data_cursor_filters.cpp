@@ -105,6 +105,7 @@ TRecordsBitmap& TFilter::SizedBitmap() {
 }
 
 void TFilter::Update(TExpOperator UpperOperator) {
+  if (FRecordCheck) FRecordCheck->Forget();
   if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
   if (FIsCallbackFilter) {
     FOptimizeLevel = olNone;
@@ -117,9 +118,10 @@ void TFilter::Update(TExpOperator UpperOperator) {
 
 bool TFilter::VerifyRecord(std::int32_t RecordToVerify, std::uint8_t* RecordBuffer) {
   TRecordsBitmap& bitmap = SizedBitmap();
+  if (!FRecordCheck && !FIsCallbackFilter) FRecordCheck = std::make_unique<TFilterRecordCheck>();
   if (RecordToVerify >= 1 && RecordToVerify <= bitmap.NumOfBits()) bitmap.SetBit(RecordToVerify);
   return FDataCursor.EvaluateFilterRecord(RecordBuffer, RecordToVerify, FCallbackFunction,
-                                          FClientData, FFilterTokens, bitmap);
+                                          FClientData, FFilterTokens, bitmap, FRecordCheck.get());
 }
 
 void TFilter::UpdateRecord(std::int32_t RecordToUpdate, std::uint8_t* RecordBuffer) {
@@ -134,6 +136,8 @@ void TFilter::DeleteRecord(std::int32_t RecordDeleted) {
 void TFilter::ResetFilterExpression(std::uint8_t* /*RecordBuffer*/, void* ClientData,
                                     pEvaluateFieldCallback FieldCallback,
                                     std::int32_t LocaleID) {
+  // Whoever calls this may have given the constants other values already.
+  if (FRecordCheck) FRecordCheck->Forget();
   if (FFilterTokens == nullptr) return;
   TFilterExpressionServices* services = FilterExpressionServices();
   if (services == nullptr) return;

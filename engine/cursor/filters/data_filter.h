@@ -10,6 +10,7 @@
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/core/text/sql_plan_text.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/filters/filter_record_check.h"
 
 namespace rovida {
 
@@ -63,6 +64,11 @@ class TFilter {
  private:
   // Sized to the table's slots, so that any record number can be marked.
   TRecordsBitmap& SizedBitmap();
+
+  // The check of VerifyRecord, kept from record to record until the
+  // bitmap is built again or the constants take other values; made at the
+  // first record checked (most filters never check one).
+  std::unique_ptr<TFilterRecordCheck> FRecordCheck;
 };
 
 }  // namespace rovida
