@@ -107,6 +107,10 @@ inline constexpr const char* kRemotePrimaryIndexAlias = "Primary";
 // Hidden fields: RecordID and RecordHash.
 inline constexpr std::uint16_t kFieldNumRecordID = 0xFFFF;
 inline constexpr std::uint16_t kFieldNumRecordHash = 0xFFFE;
+inline bool IsHiddenField(const TFieldDefinition& Definition) noexcept {
+  const auto number = static_cast<std::uint16_t>(Definition.FieldNum);
+  return number == kFieldNumRecordID || number == kFieldNumRecordHash;
+}
 // A BLOB field's signature sits after its flag byte and first-block number.
 inline constexpr std::int32_t kBlobSignatureOffset = 5;
 

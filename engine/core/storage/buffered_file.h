@@ -316,10 +316,10 @@ class TBufferedFile : public TEngineFile {
   // Bytes of the view known to lie inside the file.
   std::int64_t FViewLength = 0;
   bool FViewRefused = false;
-  // Which misses read ahead (see TReadAheadStreams); a miss up to this
-  // many bytes past a run continues it.
   // Buffers FreeBuffers keeps at most for the file's next ones.
   static constexpr std::size_t kMostSpares = 8192;
+  // Which misses read ahead (see TReadAheadStreams); a miss up to this
+  // many bytes past a run continues it.
   static constexpr std::int32_t kReadAheadNearBytes = 4096;
   // The most a run that starts a walk reads ahead.
   static constexpr std::int32_t kFirstReadAheadBytes = 64 << 10;

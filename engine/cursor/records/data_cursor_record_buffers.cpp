@@ -48,11 +48,6 @@ bool IsAutoIncField(const TFieldDefinition& Definition) {
   return Definition.DataType == kDataTypeInteger && Definition.SubType == kSubTypeAutoInc;
 }
 
-bool IsHiddenField(const TFieldDefinition& Definition) {
-  const auto Number = static_cast<std::uint16_t>(Definition.FieldNum);
-  return Number == kFieldNumRecordID || Number == kFieldNumRecordHash;
-}
-
 std::string UpperText(std::string Text) {
   for (char& C : Text)
     if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');

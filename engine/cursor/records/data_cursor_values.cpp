@@ -10,11 +10,6 @@ namespace rovida {
 
 namespace {
 
-bool IsHiddenField(const TFieldDefinition& Definition) {
-  const auto number = static_cast<std::uint16_t>(Definition.FieldNum);
-  return number == kFieldNumRecordID || number == kFieldNumRecordHash;
-}
-
 TDataCursor::pEvaluateExpressionField& ExpressionFieldEvaluator() {
   static TDataCursor::pEvaluateExpressionField evaluator = nullptr;
   return evaluator;

@@ -325,12 +325,8 @@ bool CopiesStoredBytes(const TFieldDefinition& Field, const TDataCursor& Source,
     case kDataTypeLargeInt: break;
     default: return false;
   }
-  const auto hidden = [](const TFieldDefinition& F) {
-    const auto number = static_cast<std::uint16_t>(F.FieldNum);
-    return number == kFieldNumRecordID || number == kFieldNumRecordHash;
-  };
   return Target.DataType == Field.DataType && Target.DataSize == Field.DataSize && !Target.ExpressionField &&
-         !Result.HasExpressionFields() && !hidden(Field) && !hidden(Target) &&
+         !Result.HasExpressionFields() && !IsHiddenField(Field) && !IsHiddenField(Target) &&
          Field.Offset + 1u + Field.DataSize <= Source.RecordSize() &&
          Target.Offset + 1u + Target.DataSize <= Result.RecordSize();
 }
@@ -377,10 +373,7 @@ bool AddIntoGroupInPlace(TResultCalculation Kind, const TFieldDefinition& Field,
     default: break;
   }
   const std::size_t at = Field.Offset;
-  const auto number = static_cast<std::uint16_t>(Field.FieldNum);
-  if (size == 0 || Field.DataSize != size || at + 1 + size > RecordSize || number == kFieldNumRecordID ||
-      number == kFieldNumRecordHash)
-    return false;
+  if (size == 0 || Field.DataSize != size || at + 1 + size > RecordSize || IsHiddenField(Field)) return false;
   if (Source[at] == 0) return true;
   std::uint8_t* total = Group + at + 1;
   const std::uint8_t* value = Source + at + 1;

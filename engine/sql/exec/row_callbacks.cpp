@@ -230,11 +230,9 @@ const TFieldDefinition* NumberOperand(const TExpToken* Node) noexcept {
   // What the field read looks up, without raising.
   const TFieldDefinition* field =
       cursor.DataTable()->GetFieldDefinitionByPos(static_cast<std::int16_t>(Node->FFieldNumber));
-  if (field == nullptr || field->DataType != Node->FDataType || field->Hidden ||
+  if (field == nullptr || field->DataType != Node->FDataType || field->Hidden || IsHiddenField(*field) ||
       field->Offset + 1u + field->DataSize > static_cast<std::size_t>(cursor.RecordSize()))
     return nullptr;
-  const auto number = static_cast<std::uint16_t>(field->FieldNum);
-  if (number == kFieldNumRecordID || number == kFieldNumRecordHash) return nullptr;
   switch (field->DataType) {
     case kDataTypeFloat:
     case kDataTypeLargeInt: return field->DataSize == 8 ? field : nullptr;

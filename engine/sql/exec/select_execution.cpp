@@ -158,10 +158,7 @@ class TResultRowHash {
     for (std::int32_t pos = 1; pos <= Result.PhysicalFieldCount(); ++pos) {
       const TFieldDefinition* field = Result.GetPhysicalFieldDefinitionByPos(pos);
       if (field == nullptr) continue;
-      const auto number = static_cast<std::uint16_t>(field->FieldNum);
-      if (field->DataType == kDataTypeBlob || field->Hidden || number == kFieldNumRecordID ||
-          number == kFieldNumRecordHash)
-        continue;
+      if (field->DataType == kDataTypeBlob || field->Hidden || IsHiddenField(*field)) continue;
       const std::size_t end = std::min<std::size_t>(field->Offset + field->DataSize + 1u, FSize);
       for (std::size_t at = field->Offset; at < end; ++at) covered[at] = true;
     }
