@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/storage/index_file.h"
@@ -47,7 +48,10 @@ void TPage::RaiseCorrupt() {
 // --- TBuffer operations ---------------------------------------------------------
 
 void TPage::Copy(const TBuffer& BufferToCopy) {
-  const auto* other = dynamic_cast<const TPage*>(&BufferToCopy);
+  // A cursor copies the page it stands on at every positioning: the exact
+  // type is told by one comparison before the search of the hierarchy.
+  const auto* other = typeid(BufferToCopy) == typeid(TPage) ? static_cast<const TPage*>(&BufferToCopy)
+                                                            : dynamic_cast<const TPage*>(&BufferToCopy);
   if (other) SetSize(other->Size());
   TBuffer::Copy(BufferToCopy);
   if (!other) return;
