@@ -827,11 +827,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void InsertIntoPage(TPage* Page, const std::uint8_t* Key, std::int32_t LowerCount,
                       std::int32_t Number);
   void SplitPage(TPage* Old, TPage* New);
-  void PropagateFirstKey(TPage* Page, const std::uint8_t* Key);
+  // Parent, when given, is the page's parent, held by the caller: the
+  // first step up takes it instead of asking the cache for it.
+  void PropagateFirstKey(TPage* Page, const std::uint8_t* Key, TPage* Parent = nullptr);
   // Placed, when given, learns where the key after the removed one stands.
   void RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Path = nullptr,
                          TKeyPlace* Placed = nullptr, TKeyPathPages* Pages = nullptr);
-  void DeleteFromPage(TPage* Page);
+  void DeleteFromPage(TPage* Page, TPage* Parent = nullptr);
   void RedistributeWithLeft(TPage* Page, TPage* Left);
   void RedistributeWithRight(TPage* Page, TPage* Right);
   void MergeIntoLeft(TPage* Page, TPage* Left);

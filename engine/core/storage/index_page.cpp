@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/storage/index_file.h"
@@ -47,7 +48,10 @@ void TPage::RaiseCorrupt() {
 // --- TBuffer operations ---------------------------------------------------------
 
 void TPage::Copy(const TBuffer& BufferToCopy) {
-  const auto* other = dynamic_cast<const TPage*>(&BufferToCopy);
+  // A cursor copies the page it stands on at every positioning: the exact
+  // type is told by one comparison before the search of the hierarchy.
+  const auto* other = typeid(BufferToCopy) == typeid(TPage) ? static_cast<const TPage*>(&BufferToCopy)
+                                                            : dynamic_cast<const TPage*>(&BufferToCopy);
   if (other) SetSize(other->Size());
   TBuffer::Copy(BufferToCopy);
   if (!other) return;
@@ -282,15 +286,18 @@ void TPage::SetLowerKeyCount(std::int32_t KeyCounter, std::int32_t Value) {
   SetIsDirty(true);
 }
 
-void TPage::IncLowerKeyCount(std::int32_t KeyCounter) {
+void TPage::AddLowerKeyCount(std::int32_t KeyCounter, std::int32_t Delta) {
   if (IsLeaf() || FNoKeyStatistics || FHeader.NumberOfKeys == 0) return;
-  SetLowerKeyCount(KeyCounter, GetLowerKeyCount(KeyCounter) + 1);
+  // Every write's way down changes one count a level: read and written in place.
+  CheckKeyCounter(KeyCounter);
+  std::uint8_t* count = Entry(KeyCounter) + EntryLowerKeyCountAt(FKeySize);
+  PutLittleEndian<std::int32_t>(count, GetLittleEndian<std::int32_t>(count) + Delta);
+  SetIsDirty(true);
 }
 
-void TPage::DecLowerKeyCount(std::int32_t KeyCounter) {
-  if (IsLeaf() || FNoKeyStatistics || FHeader.NumberOfKeys == 0) return;
-  SetLowerKeyCount(KeyCounter, GetLowerKeyCount(KeyCounter) - 1);
-}
+void TPage::IncLowerKeyCount(std::int32_t KeyCounter) { AddLowerKeyCount(KeyCounter, 1); }
+
+void TPage::DecLowerKeyCount(std::int32_t KeyCounter) { AddLowerKeyCount(KeyCounter, -1); }
 
 std::int32_t TPage::TotalLowerKeyCount() const {
   if (IsLeaf()) return FHeader.NumberOfKeys;

@@ -94,6 +94,7 @@ class TPage : public TBuffer {
   std::uint8_t* Entry(std::int32_t KeyCounter);
   const std::uint8_t* Entry(std::int32_t KeyCounter) const;
   void CheckKeyCounter(std::int32_t KeyCounter) const;
+  void AddLowerKeyCount(std::int32_t KeyCounter, std::int32_t Delta);
   // Bytes of Count entries in memory; raises 8965 beyond 2 GB.
   std::int32_t EntriesSize(std::int32_t Count) const;
   std::int32_t StoredEntrySize(std::int32_t KeyCounter) const;

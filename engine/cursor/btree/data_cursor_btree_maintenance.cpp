@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/engine_error.h"
@@ -153,9 +154,12 @@ void TDataCursor::FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, s
   const bool regions = near && !FKeyUnique && FKeySize > kRecordIDSuffixSize;
   TKeyPathHint* region = regions ? FWriteKeys.RegionHint(FIndexPos, KeyRegionOf(Key)) : nullptr;
   const std::int32_t n = Page->NumberOfKeys();
-  const bool bytewise = FKeyBytewise && Page->KeySize() == FKeySize;
+  const bool bytewise = FKeyBytewise && Page->KeySize() == FKeySize && n > 0;
+  // Plain-byte keys are read in place: every entry tried lies in 1 .. n.
+  const std::uint8_t* first = bytewise ? Page->GetKey(1) : nullptr;
+  const std::size_t stride = static_cast<std::size_t>(EntryStride(FKeySize));
   const auto compare = [&](std::int32_t k) {
-    return bytewise ? CompareKeyBytes(Page->GetKey(k), Key, FKeySize)
+    return bytewise ? CompareKeyBytes(first + static_cast<std::size_t>(k - 1) * stride, Key, FKeySize)
                     : CompareKeys(Page->GetKey(k), Key, FKeySize);
   };
   // Entry g is the answer when no key above Key comes before it and the
@@ -386,14 +390,20 @@ void TDataCursor::SplitPage(TPage* Old, TPage* New) {
   if (Old->PageDataOverflowed() || New->PageDataOverflowed()) RaiseIndexCorrupt();
 }
 
-void TDataCursor::PropagateFirstKey(TPage* Page, const std::uint8_t* Key) {
+void TDataCursor::PropagateFirstKey(TPage* Page, const std::uint8_t* Key, TPage* Parent) {
   (void)Page;
   TLevelHold level(*this);
-  TPageHold parent(*this);
+  TPageHold held(*this);
   while (FCurIndexLevel > 1 && GetLevelParentPage() != 0 && GetLevelKeyCounter() == 1) {
     const std::int32_t parent_number = GetLevelParentPage();
-    parent.Release();
-    if (!GetIndexPage(parent_number, parent.Ref())) RaiseIndexCorrupt();
+    held.Release();
+    // The caller's page only for the first step, and only if it is the one
+    // the level names.
+    TPage* parent = std::exchange(Parent, nullptr);
+    if (parent == nullptr || parent->Number() != parent_number) {
+      if (!GetIndexPage(parent_number, held.Ref())) RaiseIndexCorrupt();
+      parent = held.get();
+    }
     AscendLevel();
     if (GetLevelKeyCounter() == 0) SetLevelKeyCounter(1);
     parent->UpdateKey(Key, GetLevelKeyCounter());
@@ -439,6 +449,10 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
   SetLevelParentPage(0);
   SetLevelKeyCounter(0);
   TPageHold page(*this);
+  // The leaf's parent stays held from the way down: removing a leaf's
+  // first key (a range deleted in order, on nearly every removal) writes
+  // the new first key into it.
+  TPageHold above(*this);
   TPage* root = Pages ? Pages->Take(0) : nullptr;
   if (root && root->Number() == GetRootPageNumber()) {
     page.Reset(root);
@@ -474,6 +488,7 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
     fetch(FCurIndexLevel, page->GetRecordNumber(k), child);
     DescendLevel();
     SetLevelParentPage(page->Number());
+    above.Reset(page.Detach());
     page.Reset(child.Detach());
   }
   // The descent must end on the key itself, a path at its own depth; the
@@ -485,20 +500,20 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
     RaiseIndexCorrupt();
   }
   const std::int32_t k = GetLevelKeyCounter();
-  DeleteFromPage(page.get());
+  DeleteFromPage(page.get(), above.get());
   // The key after the removed one took its entry, unless the removed one
   // ended its leaf (or emptied it): then the next key is left to a search.
   if (Placed && IsLeafPage(page.get()) && k <= page->NumberOfKeys())
     *Placed = TKeyPlace{page->Number(), k, before + k};
 }
 
-void TDataCursor::DeleteFromPage(TPage* Page) {
+void TDataCursor::DeleteFromPage(TPage* Page, TPage* Parent) {
   std::int32_t k = GetLevelKeyCounter();
   Page->UpdateKeyCompression(k, false);
   Page->DeleteKey(k);
   SetLevelKeyCounter(k);
   if (Page->NumberOfKeys() > 0 && k == 1 && FCurIndexLevel > 1)
-    PropagateFirstKey(Page, CopyKey(Page, k).data());
+    PropagateFirstKey(Page, CopyKey(Page, k).data(), Parent);
   const bool has_parent = FCurIndexLevel > 1 && GetLevelParentPage() != 0;
 
   if (IsLeafPage(Page)) {

@@ -2,14 +2,17 @@
 // and no descending field.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace rovida {
 
-// memcmp's order, with equal runs passed over eight bytes at a time: keys are
-// short, and a descent or an in-page search compares many of them, where the
-// library call costs more than the comparison.
+// memcmp's order, with equal runs passed over eight bytes at a time and a
+// differing word (or the four bytes after the words) ordered at once as a
+// number in byte order: keys are short, and a descent or an in-page search
+// compares many of them, where the library call costs more than the
+// comparison.
 inline int CompareKeyBytes(const void* Key1, const void* Key2, std::int32_t Length) {
   const auto* a = static_cast<const std::uint8_t*>(Key1);
   const auto* b = static_cast<const std::uint8_t*>(Key2);
@@ -19,7 +22,26 @@ inline int CompareKeyBytes(const void* Key1, const void* Key2, std::int32_t Leng
     std::uint64_t y = 0;
     std::memcpy(&x, a + i, sizeof x);
     std::memcpy(&y, b + i, sizeof y);
-    if (x != y) break;
+    if (x == y) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      x = __builtin_bswap64(x);
+      y = __builtin_bswap64(y);
+    }
+    return x < y ? -1 : 1;
+  }
+  if (i + 4 <= Length) {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap32(x);
+        y = __builtin_bswap32(y);
+      }
+      return x < y ? -1 : 1;
+    }
+    i += 4;
   }
   for (; i < Length; ++i)
     if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;

@@ -153,6 +153,16 @@ class CursorBTreeTest : public CursorFolderTest {
     }
   }
 
+  // Every page of the file is back in the cache, held by nobody.
+  void ExpectNoPageHeld() {
+    for (std::int32_t number = 1; number <= Cursor->DataTable()->PhysicalPagesUsed(); ++number) {
+      TPage* page = nullptr;
+      ASSERT_TRUE(Cursor->GetIndexPage(number, page));
+      EXPECT_EQ(page->UseCount(), 1) << "page " << number;
+      Cursor->PutIndexPage(page);
+    }
+  }
+
   TDataCursor* Cursor = nullptr;
 };
 
@@ -486,14 +496,7 @@ TEST_F(CursorBTreeTest, APathTheIndexMovedAwayFromIsRefusedAndChangesNothing) {
 // the one its parent names) is refused with nothing changed, and every
 // kept page goes back to the cache, taken or not.
 TEST_F(CursorBTreeTest, RemovalsTakeTheirPathsKeptPagesAndGiveEveryOneBack) {
-  const auto expect_no_page_held = [&] {
-    for (std::int32_t number = 1; number <= Cursor->DataTable()->PhysicalPagesUsed(); ++number) {
-      TPage* page = nullptr;
-      ASSERT_TRUE(Cursor->GetIndexPage(number, page));
-      EXPECT_EQ(page->UseCount(), 1) << "page " << number;
-      Cursor->PutIndexPage(page);
-    }
-  };
+  const auto expect_no_page_held = [&] { ExpectNoPageHeld(); };
   for (const std::uint8_t pos : {std::uint8_t{1}, std::uint8_t{2}}) {
     SCOPED_TRACE(int{pos});
     Cursor->SelectIndex(pos);
@@ -553,6 +556,44 @@ TEST_F(CursorBTreeTest, RemovalsTakeTheirPathsKeptPagesAndGiveEveryOneBack) {
   model.erase(kept);
   ExpectSameAsModel(model);
   expect_no_page_held();
+}
+
+// A range removed in order takes the first key of leaf after leaf: each
+// removal writes the leaf's new first key into the parent its way down
+// held, with a path and its kept pages (as a delete removes them) and by
+// its own descent. After every removal each separator, on every level,
+// is its page's first key, and no page stays held.
+TEST_F(CursorBTreeTest, RangesRemovedInOrderKeepEverySeparator) {
+  for (const std::uint8_t pos : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}}) {
+    SCOPED_TRACE(int{pos});
+    Cursor->SelectIndex(pos);
+    std::multimap<TKey, std::int32_t> model;
+    FillThreeLevels(model);
+    TKeyPathPages pages(*Cursor);
+    int removals = 0;
+    const auto remove = [&](std::int32_t Id, bool WithPath) {
+      const TKey key = MakeKey(Id * 4, Id);
+      if (WithPath) {
+        TKeyPath path;
+        ASSERT_TRUE(Cursor->FindKeyPath(key.data(), path, &pages));
+        // The primary index's shorter keys fit two levels.
+        if (removals == 0) {
+          ASSERT_GE(path.Levels, pos == 0 ? 2 : 3);
+        }
+        Cursor->RemoveIndexKey(key.data(), &path, nullptr, &pages);
+      } else {
+        Cursor->RemoveIndexKey(key.data());
+      }
+      model.erase(key);
+      if (++removals % 3 == 0) ExpectSameAsModel(model);
+    };
+    for (std::int32_t id = 1001; id <= 1600 && !HasFailure(); ++id) remove(id, true);
+    for (std::int32_t id = 2600; id <= 3000 && !HasFailure(); ++id) remove(id, false);
+    // The lowest keys too: the separators of the leftmost path change.
+    for (std::int32_t id = 1; id <= 300 && !HasFailure(); ++id) remove(id, id % 2 == 0);
+    ExpectSameAsModel(model);
+    ExpectNoPageHeld();
+  }
 }
 
 // A removal without a path finds its key on the way down and lowers the

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "engine/cursor/btree/key_byte_order.h"
 
 namespace rovida {
 namespace {
@@ -82,6 +85,35 @@ TEST_F(CursorKeyCompareTest, NumberKeysCompareInByteOrderAtEveryPosition) {
   }
   Cursor->SetIndexPos(1);
   EXPECT_EQ(Cursor->KeySize(), 19);
+}
+
+// The comparison itself at every length up to three words and a half: a
+// differing byte decides in a word, in the four bytes after the words and
+// in the bytes past them, as it does in memcmp's order, whatever the
+// bytes after it say.
+TEST(KeyByteOrderTest, EveryLengthOrdersAsItsFirstDifferingByte) {
+  const auto sign = [](int Value) { return (Value > 0) - (Value < 0); };
+  for (std::int32_t length = 1; length <= 28; ++length) {
+    for (std::int32_t at = 0; at < length; ++at) {
+      for (const auto& [low, high] :
+           {std::pair{0x00, 0x01}, std::pair{0x7f, 0x80}, std::pair{0x01, 0xff}, std::pair{0xfe, 0xff}}) {
+        SCOPED_TRACE("length " + std::to_string(length) + ", byte " + std::to_string(at));
+        TKey a(static_cast<std::size_t>(length), 0x5a);
+        TKey b = a;
+        a[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(low);
+        b[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(high);
+        for (std::int32_t after = at + 1; after < length; ++after) {
+          a[static_cast<std::size_t>(after)] = 0xff;
+          b[static_cast<std::size_t>(after)] = 0x00;
+        }
+        EXPECT_EQ(sign(CompareKeyBytes(a.data(), b.data(), length)), -1);
+        EXPECT_EQ(sign(CompareKeyBytes(b.data(), a.data(), length)), 1);
+        EXPECT_EQ(CompareKeyBytes(a.data(), a.data(), length), 0);
+        EXPECT_EQ(CompareKeyBytes(a.data(), b.data(), at), 0);
+        if (HasFailure()) return;
+      }
+    }
+  }
 }
 
 }  // namespace
