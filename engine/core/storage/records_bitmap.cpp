@@ -151,6 +151,23 @@ bool TRecordsBitmap::GetNextBitsSet(std::int32_t& Value, std::int32_t NumBits) c
   }
 }
 
+void TRecordsBitmap::AppendBitsSet(std::vector<std::int32_t>& Numbers) const {
+  // Bits above NumOfBits are always 0: every bit of a word in use counts,
+  // as GetNextBitsSet counts them. A few records of a large table leave
+  // long runs of empty words, passed with a load and a test each.
+  const std::int32_t count = std::min(FNumOfWords, FFirstWord + StoredWords()) - FFirstWord;
+  const std::uint32_t* words = FBitmap.data();
+  for (std::int32_t at = 0; at < count; ++at) {
+    std::uint32_t word = words[at];
+    if (word == 0) continue;
+    const std::int32_t base = (FFirstWord + at) * 32 + 1;
+    do {
+      Numbers.push_back(base + std::countr_zero(word));
+      word &= word - 1;
+    } while (word != 0);
+  }
+}
+
 bool TRecordsBitmap::GetPreviousBitsSet(std::int32_t& Value, std::int32_t NumBits) const {
   if (NumBits < 1) return false;
   // A start past the set walks from its end.

@@ -59,6 +59,10 @@ class TRecordsBitmap {
   // that record, or stays unchanged when there is none.
   bool GetNextBitsSet(std::int32_t& Value, std::int32_t NumBits) const;
   bool GetPreviousBitsSet(std::int32_t& Value, std::int32_t NumBits) const;
+  // Appends every record of the set to Numbers, in ascending order: one
+  // pass over the stored words, where a step per record looks its word up
+  // again each time.
+  void AppendBitsSet(std::vector<std::int32_t>& Numbers) const;
 
   // Combine the source's records at the same positions into this set.
   void AndBits(const TRecordsBitmap& Source);

@@ -24,10 +24,15 @@ bool HintBlock(TBufferedFile& File, std::int32_t Number, std::int32_t Bytes) noe
     bytes = nullptr;
   }
   if (bytes == nullptr) return false;
-  // A prefetch never faults, even should the view be gone by now.
-  for (std::int32_t at = 0; at < Bytes; at += kCacheLine) __builtin_prefetch(bytes + at);
-  __builtin_prefetch(bytes + Bytes - 1);
+  HintBytes(bytes, Bytes);
   return true;
+}
+
+void HintBytes(const std::uint8_t* Bytes, std::int32_t Count) noexcept {
+  if (Count <= 0) return;
+  // A prefetch never faults, even should the view be gone by now.
+  for (std::int32_t at = 0; at < Count; at += kCacheLine) __builtin_prefetch(Bytes + at);
+  __builtin_prefetch(Bytes + Count - 1);
 }
 
 TRecordPrefetch::TRecordPrefetch(TBufferedFile& File, std::int32_t RecordLength,

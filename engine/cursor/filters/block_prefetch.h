@@ -18,6 +18,8 @@ class TRecordsBitmap;
 // Hints the first Bytes of block Number of File; false when File is not
 // viewed there.
 bool HintBlock(TBufferedFile& File, std::int32_t Number, std::int32_t Bytes) noexcept;
+// Hints Bytes bytes from Bytes on, of a view the caller holds.
+void HintBytes(const std::uint8_t* Bytes, std::int32_t Count) noexcept;
 
 // The records of a pass over the set bits of a bitmap, in order.
 class TRecordPrefetch {

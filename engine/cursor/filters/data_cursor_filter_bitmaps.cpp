@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/core/runtime/data_engine.h"
@@ -402,8 +403,10 @@ bool TDataCursor::EvaluateFilterRecord(std::uint8_t* RecordBuffer, std::int32_t 
                                        pFilterFunction Callback, std::int32_t ClientData,
                                        TExpToken* Tree, TRecordsBitmap& Bitmap, TFilterRecordCheck* Check) {
   bool result = true;
-  TFilterRecordCheck own;
-  TFilterRecordCheck& check = Check != nullptr ? *Check : own;
+  // A check of one record alone is made only when the caller keeps none:
+  // a walk checks every record it shows with the filter's own.
+  std::optional<TFilterRecordCheck> own;
+  TFilterRecordCheck& check = Check != nullptr ? *Check : own.emplace();
   if (Callback != nullptr) {
     result = Callback(ClientData, FRecordSize, RecordBuffer, RecordNumber);
   } else if (Tree != nullptr && check.Compares(*this, *Tree, FLocaleID)) {

@@ -412,6 +412,17 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
     return result < 0 || (result == 0 && !Range.EndExclusive);
   };
   TLeafPrefetch leaves(FDataTable != nullptr ? &FDataTable->IndexFile() : nullptr);
+  // The records come in key order, scattered over the table: marked once
+  // the walk ends, lowest and highest first, the set stores its words in
+  // one go instead of moving them each time a lower record comes.
+  std::vector<std::int32_t> marked;
+  const auto mark = [&] {
+    if (marked.empty()) return;
+    const auto [lowest, highest] = std::minmax_element(marked.begin(), marked.end());
+    Bitmap.SetBit(*lowest);
+    Bitmap.SetBit(*highest);
+    for (const std::int32_t number : marked) Bitmap.SetBit(number);
+  };
   for (;;) {
     TPageHold page(*this);
     bool retry = false;
@@ -469,16 +480,22 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
       else
         leaves.Reached(page->RightNumber());
       if (Range.Prefix.empty()) {
-        for (std::int32_t j = k; j <= last; ++j) Bitmap.SetBit(page->GetRecordNumber(j));
+        for (std::int32_t j = k; j <= last; ++j) marked.push_back(page->GetRecordNumber(j));
       } else {
         for (std::int32_t j = k; j <= last; ++j)
-          if (KeyInPrefixRange(page->GetKey(j), Range)) Bitmap.SetBit(page->GetRecordNumber(j));
+          if (KeyInPrefixRange(page->GetKey(j), Range)) marked.push_back(page->GetRecordNumber(j));
       }
-      if (last < n) return;
+      if (last < n) {
+        mark();
+        return;
+      }
       if (!GetNextLeafPage(page.Ref(), k, retry)) break;
     }
-    if (!retry) return;
-    Bitmap.ClearBits();
+    if (!retry) {
+      mark();
+      return;
+    }
+    marked.clear();
   }
 }
 

@@ -1,6 +1,7 @@
 // TDataCursor: the filter key list with its records' images. Where no other
 // process can change the table, the list's records are read past the cache
-// (no block is given up for them) and each entry keeps its record: a walk
+// (no block is given up for them), straight out of the file's view where
+// it holds them, and each entry keeps its record: a walk
 // over the list then shows it without reading it again, for as long as the
 // table stays as it was (its stamp moves with every write of this process,
 // and a rollback or a close drops the data cache).
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/base/little_endian.h"
+#include "engine/core/runtime/file_section.h"
 #include "engine/core/storage/data_file.h"
 #include "engine/core/storage/record_header.h"
 #include "engine/core/tables/data_table.h"
@@ -27,6 +29,76 @@ constexpr std::size_t kMaxImageBytes = 16 << 20;
 // Records hinted this many candidates ahead of their reads.
 constexpr std::size_t kHintDistance = 16;
 
+using TEntries = std::vector<std::vector<std::uint8_t>>;
+
+// The first Bytes of records Numbers (ascending) copied straight out of
+// the view of File, a file no other process can change, to At in each of
+// Entries. False (nothing kept) where they must come through the cache:
+// the file is enciphered or not viewed that far, or one of the records
+// waits in the cache to be written (every other cached record holds what
+// the file holds). Each copy of a record far from the last waits on
+// memory: the records a few ahead are asked for meanwhile.
+bool CopyViewedRecords(TDataFile& File, const std::vector<std::int32_t>& Numbers, std::size_t At,
+                       std::size_t Bytes, TEntries& Entries) {
+  if (Numbers.empty()) return true;
+  const std::int32_t length = File.RecordLength();
+  if (File.Encrypted() || length <= 0 || File.IOBlockSize() != length || Bytes > static_cast<std::size_t>(length) ||
+      Numbers.front() < 1 || Numbers.back() > File.IOBlocksUsed())
+    return false;
+  const TBlockNumbers& dirty = File.DirtyBlockNumbers();
+  for (auto waiting = dirty.begin(); const std::int32_t number : Numbers) {
+    waiting = std::lower_bound(waiting, dirty.end(), number);
+    if (waiting == dirty.end()) break;
+    if (*waiting == number) return false;
+  }
+  const std::int64_t span = (static_cast<std::int64_t>(Numbers.back()) - Numbers.front() + 1) * length;
+  if (span > std::numeric_limits<std::int32_t>::max()) return false;
+  // The view is neither moved nor cut while the section is held; nothing
+  // in here reads the table another way.
+  TFileSectionLock section(File);
+  const std::uint8_t* view = File.ViewOnDisk(File.BlockPosition(Numbers.front()), static_cast<std::int32_t>(span));
+  if (view == nullptr) return false;
+  const auto record = [&](std::size_t I) {
+    return view + (static_cast<std::size_t>(Numbers[I] - Numbers.front()) * static_cast<std::size_t>(length));
+  };
+  const std::size_t count = Numbers.size();
+  for (std::size_t i = 0; i < std::min(count, kHintDistance); ++i) HintBytes(record(i), length);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kHintDistance < count) HintBytes(record(i + kHintDistance), length);
+    std::memcpy(Entries[i].data() + At, record(i), Bytes);
+  }
+  return true;
+}
+
+// The records of Numbers read one by one past the cache (a cached record
+// from the cache), ImageBytes of each to At in each of Entries; false when
+// a read found the table changed by another process.
+bool ReadRecordsPastCache(TDataCursor& Cursor, TDataTable& Table, const std::vector<std::int32_t>& Numbers,
+                          std::size_t At, std::size_t ImageBytes, TEntries& Entries) {
+  TDataFile& file = Table.DataFile();
+  const std::int32_t length = Table.RecordLength();
+  // A record longer than the cursor's is read aside, then cut.
+  const bool whole = static_cast<std::size_t>(length) <= ImageBytes;
+  std::vector<std::uint8_t> stored(whole ? 0 : static_cast<std::size_t>(length));
+  // While the reads go to the file, the records a few candidates ahead are
+  // asked for: each lies far from the last, and their waits on memory
+  // overlap. Records the cache holds need no hint.
+  std::int32_t reads = file.Reads();
+  std::size_t next_hint = 0;
+  for (std::size_t i = 0; i < Numbers.size(); ++i) {
+    std::uint8_t* image = Entries[i].data() + At;
+    if (!Table.ReadRecordsPast(&Cursor, Numbers[i], 1, whole ? image : stored.data())) return false;
+    if (!whole) std::memcpy(image, stored.data(), ImageBytes);
+    if (file.Reads() != reads) {
+      reads = file.Reads();
+      next_hint = std::max(next_hint, i + 1);
+      for (const std::size_t last = std::min(i + kHintDistance, Numbers.size() - 1); next_hint <= last; ++next_hint)
+        HintBlock(file, Numbers[next_hint], length);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TDataCursor::BuildFilterKeyImages() {
@@ -39,32 +111,22 @@ bool TDataCursor::BuildFilterKeyImages() {
     return false;
   std::vector<std::int32_t> numbers;
   numbers.reserve(static_cast<std::size_t>(FFilterRecordCount));
-  for (std::int32_t number = 0; FFilterBitmap->GetNextBitsSet(number, 1);) numbers.push_back(number);
+  FFilterBitmap->AppendBitsSet(numbers);
   const std::size_t image_at = static_cast<std::size_t>(FKeySize) + kRecordNumberSize;
-  // A record longer than the cursor's is read aside, then cut.
-  const bool whole = length <= FRecordSize;
-  std::vector<std::uint8_t> stored(whole ? 0 : static_cast<std::size_t>(length));
+  // A record longer than the cursor's is cut to it.
+  const std::size_t stored = std::min(static_cast<std::size_t>(length), image_bytes);
+  TEntries entries(numbers.size());
+  for (std::vector<std::uint8_t>& entry : entries) entry.assign(image_at + image_bytes, 0);
+  if (!CopyViewedRecords(file, numbers, image_at, stored, entries) &&
+      !ReadRecordsPastCache(*this, *FDataTable, numbers, image_at, image_bytes, entries)) {
+    ClearFilterKeys();
+    return false;
+  }
   TKeyBuffer key;  // GetKeyValues fills what is compared
-  // While the reads go to the file, the records a few candidates ahead are
-  // asked for: each lies far from the last, and their waits on memory
-  // overlap. Records the cache holds need no hint.
-  std::int32_t reads = file.Reads();
-  std::size_t next_hint = 0;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const std::int32_t number = numbers[i];
-    std::vector<std::uint8_t> entry(image_at + image_bytes, 0);
+    std::vector<std::uint8_t>& entry = entries[i];
     std::uint8_t* image = entry.data() + image_at;
-    if (!FDataTable->ReadRecordsPast(this, number, 1, whole ? image : stored.data())) {
-      ClearFilterKeys();
-      return false;
-    }
-    if (!whole) std::memcpy(image, stored.data(), image_bytes);
-    if (file.Reads() != reads) {
-      reads = file.Reads();
-      next_hint = std::max(next_hint, i + 1);
-      for (const std::size_t last = std::min(i + kHintDistance, numbers.size() - 1); next_hint <= last; ++next_hint)
-        HintBlock(file, numbers[next_hint], length);
-    }
     if (GetRecordStatus(image) == kRecordFree) continue;
     // As ReadFilterRecord leaves a record: its number, its calculated fields.
     PutRecordNo(image, number);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "engine/core/storage/records_bitmap.h"
 
@@ -322,6 +324,55 @@ TEST(RecordsBitmap, ShorterSourceReadsAsEmptyBeyondItsEnd) {
   EXPECT_EQ(Members(b), (std::set<std::int32_t>{1, 5, 90}));
   b.AndBits(Make(10, {1, 5}));
   EXPECT_EQ(Members(b), (std::set<std::int32_t>{1, 5}));
+}
+
+// The whole list of a set's records in one pass (a filter's key list is
+// made from it) is the walk's, record for record: at the set's edges, in
+// full and empty words, past a shrink and wherever the stored words begin.
+TEST(RecordsBitmap, ListsEveryRecordInOrderAsAWalkFindsThem) {
+  struct Case {
+    const char* Name;
+    std::function<TRecordsBitmap()> Make;
+  };
+  std::mt19937 gen(5);
+  const std::vector<Case> cases = {
+      {"empty", [] { return Make(1000, {}); }},
+      {"no size", [] { return Make(0, {}); }},
+      {"the edges", [] { return Make(1000, {1, 32, 33, 64, 999, 1000}); }},
+      {"a word past the first stored", [] { return Make(100000, {70001, 70002, 70040}); }},
+      {"all of them", [] {
+         TRecordsBitmap b = Make(77, {});
+         b.SetBits();
+         return b;
+       }},
+      {"all but a few", [] {
+         TRecordsBitmap b = Make(130, {3, 64, 65, 130});
+         b.NotBits();
+         return b;
+       }},
+      {"past a shrink", [] {
+         TRecordsBitmap b = Make(5000, {10, 2000, 4096, 4097, 4999});
+         b.SetNumOfBits(4096);
+         b.SetNumOfBits(5000);
+         return b;
+       }},
+      {"scattered, set downwards", [&gen] {
+         TRecordsBitmap b = Make(1000000, {});
+         for (std::int32_t r = 1000000; r > 0; r -= static_cast<std::int32_t>(gen() % 5000) + 1) b.SetBit(r);
+         return b;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRecordsBitmap b = c.Make();
+    std::vector<std::int32_t> walked;
+    for (std::int32_t v = 0; b.GetNextBitsSet(v, 1);) walked.push_back(v);
+    std::vector<std::int32_t> listed = {-1};
+    b.AppendBitsSet(listed);
+    walked.insert(walked.begin(), -1);
+    EXPECT_EQ(listed, walked);
+    EXPECT_EQ(static_cast<std::int32_t>(listed.size()) - 1, b.GetTotalBitsSet());
+  }
 }
 
 }  // namespace

@@ -222,5 +222,29 @@ TEST_F(FilterKeyImagesTest, ARolledBackChangeIsNotShownEvenWhenTheStampComesBack
   Cursor->DropFilter(filter);
 }
 
+TEST_F(FilterKeyImagesTest, ChangesWaitingInTheCacheAreListedAsTheyAreNow) {
+  // Written in a transaction and not yet in the file: the list takes these
+  // records from the cache, the others may come straight from the file.
+  Directory->StartTransaction(false);
+  SetNote(*Cursor, 400, -7);
+  SetNote(*Cursor, 2900, -29);
+  ASSERT_TRUE(Cursor->DataTable()->DataFile().HasDirtyBuffers());
+  std::vector<TRow> want = GroupZero();
+  want[3].Note = -7;
+  want[28].Note = -29;
+  TFilter* filter = AddActive("Grp = 0");
+  ASSERT_EQ(Cursor->FilterKeys().size(), want.size());
+  EXPECT_EQ(Walk(), want);
+  EXPECT_EQ(Walk(true), want);
+  Cursor->DropFilter(filter);
+  Directory->CommitTransaction(false, true, false);
+  // Written now: the same rows, straight from the file.
+  ASSERT_FALSE(Cursor->DataTable()->DataFile().HasDirtyBuffers());
+  filter = AddActive("Grp = 0");
+  ASSERT_EQ(Cursor->FilterKeys().size(), want.size());
+  EXPECT_EQ(Walk(), want);
+  Cursor->DropFilter(filter);
+}
+
 }  // namespace
 }  // namespace rovida
