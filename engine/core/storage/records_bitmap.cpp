@@ -18,6 +18,14 @@ inline std::int32_t BitsIn(std::uint32_t Word) {
   return static_cast<std::int32_t>((((Word + (Word >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
 }
 
+// The bits of word W within bits FirstBit .. LastBit (0-based).
+std::uint32_t RangeMask(std::int32_t W, std::int32_t FirstBit, std::int32_t LastBit) {
+  std::uint32_t mask = kFullWord;
+  if (W == FirstBit / 32) mask &= kFullWord << (FirstBit % 32);
+  if (W == LastBit / 32) mask &= kFullWord >> (31 - LastBit % 32);
+  return mask;
+}
+
 }  // namespace
 
 void TRecordsBitmap::SetNumOfBits(std::int32_t Value) {
@@ -82,13 +90,41 @@ void TRecordsBitmap::ClearBitRange(std::int32_t First, std::int32_t Last) {
   const std::int32_t from = std::max(first_bit / 32, FFirstWord);
   const std::int32_t to = std::min(last_bit / 32, FFirstWord + StoredWords() - 1);
   for (std::int32_t w = from; w <= to; ++w) {
-    std::uint32_t mask = kFullWord;
-    if (w == first_bit / 32) mask &= kFullWord << (first_bit % 32);
-    if (w == last_bit / 32) mask &= kFullWord >> (31 - last_bit % 32);
+    const std::uint32_t mask = RangeMask(w, first_bit, last_bit);
     std::uint32_t& word = FBitmap[static_cast<std::size_t>(w - FFirstWord)];
     if (FBitsSet > 0) FBitsSet -= BitsIn(word & mask);
     word &= ~mask;
   }
+}
+
+void TRecordsBitmap::SetBitRange(std::int32_t First, std::int32_t Last) {
+  First = std::max(First, 1);
+  Last = std::min(Last, FNumOfBits);
+  if (First > Last) return;
+  const std::int32_t first_bit = First - 1;
+  const std::int32_t last_bit = Last - 1;
+  Store(first_bit / 32, last_bit / 32 + 1);
+  for (std::int32_t w = first_bit / 32; w <= last_bit / 32; ++w) {
+    const std::uint32_t mask = RangeMask(w, first_bit, last_bit);
+    std::uint32_t& word = FBitmap[static_cast<std::size_t>(w - FFirstWord)];
+    if (FBitsSet >= 0) FBitsSet += BitsIn(~word & mask);
+    word |= mask;
+  }
+}
+
+bool TRecordsBitmap::AnyBitSetIn(std::int32_t First, std::int32_t Last) const {
+  First = std::max(First, 1);
+  Last = std::min(Last, FNumOfBits);
+  if (First > Last || FBitmap.empty()) return false;
+  const std::int32_t first_bit = First - 1;
+  const std::int32_t last_bit = Last - 1;
+  const std::int32_t from = std::max(first_bit / 32, FFirstWord);
+  const std::int32_t to = std::min(last_bit / 32, FFirstWord + StoredWords() - 1);
+  for (std::int32_t w = from; w <= to; ++w) {
+    const std::uint32_t mask = RangeMask(w, first_bit, last_bit);
+    if ((FBitmap[static_cast<std::size_t>(w - FFirstWord)] & mask) != 0) return true;
+  }
+  return false;
 }
 
 std::int32_t TRecordsBitmap::LastOfRun(std::int32_t First) const {

@@ -50,6 +50,10 @@ class TRecordsBitmap {
   }
   // Clears records First .. Last a word at a time.
   void ClearBitRange(std::int32_t First, std::int32_t Last);
+  // Sets records First .. Last (those within the size) a word at a time.
+  void SetBitRange(std::int32_t First, std::int32_t Last);
+  // Whether any of records First .. Last is set, a word at a time.
+  bool AnyBitSetIn(std::int32_t First, std::int32_t Last) const;
   // The last record of the run of set records that starts at First (First
   // - 1 when First is not set).
   std::int32_t LastOfRun(std::int32_t First) const;

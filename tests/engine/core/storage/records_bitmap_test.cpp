@@ -302,6 +302,43 @@ TEST(RecordsBitmap, RunsEndAndClearAgainstAReferenceSet) {
   EXPECT_EQ(empty.GetTotalBitsSet(), 0);
 }
 
+TEST(RecordsBitmap, RangesSetAndAskedAgainstAReferenceSet) {
+  // Ranges across word edges, below a set stored from a later word on, and
+  // reaching below 1 and above the size: whether any member lies in each,
+  // then each set, against a reference, the count kept throughout.
+  std::mt19937 gen(29);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const std::int32_t size = 1 + static_cast<std::int32_t>(gen() % 300);
+    TRecordsBitmap b;
+    b.SetNumOfBits(size);
+    std::set<std::int32_t> ref;
+    const std::int32_t low = static_cast<std::int32_t>(gen() % static_cast<std::uint32_t>(size)) + 1;
+    for (std::int32_t r = low; r <= size; ++r)
+      if (gen() % 16 == 0) {
+        b.SetBit(r);
+        ref.insert(r);
+      }
+    if (round % 2 == 0) b.GetTotalBitsSet();
+    for (int range = 0; range < 6; ++range) {
+      const std::int32_t first = static_cast<std::int32_t>(gen() % static_cast<std::uint32_t>(size + 40)) - 20;
+      const std::int32_t last = first + static_cast<std::int32_t>(gen() % 90);
+      const auto in = ref.lower_bound(first);
+      ASSERT_EQ(b.AnyBitSetIn(first, last), in != ref.end() && *in <= last) << first << ".." << last;
+      b.SetBitRange(first, last);
+      for (std::int32_t r = std::max(first, 1); r <= std::min(last, size); ++r) ref.insert(r);
+      ASSERT_EQ(Members(b), ref) << first << ".." << last;
+      ASSERT_EQ(b.GetTotalBitsSet(), static_cast<std::int32_t>(ref.size()));
+      ASSERT_TRUE(b.AnyBitSetIn(first, last) || last < 1 || first > size);
+    }
+  }
+  TRecordsBitmap empty;
+  empty.SetNumOfBits(100);
+  EXPECT_FALSE(empty.AnyBitSetIn(1, 100));
+  empty.SetBitRange(101, 200);
+  EXPECT_EQ(empty.GetTotalBitsSet(), 0);
+}
+
 TEST(RecordsBitmap, AssignCopiesSizeAndMembership) {
   const TRecordsBitmap big = Make(200, {1, 100, 200});
   TRecordsBitmap small = Make(10, {2, 3});
