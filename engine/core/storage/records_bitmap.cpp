@@ -81,16 +81,26 @@ std::uint32_t TRecordsBitmap::EdgeMask() const {
   return FEdgeBits == 0 ? kFullWord : (1u << FEdgeBits) - 1u;
 }
 
-void TRecordsBitmap::ClearBitRange(std::int32_t First, std::int32_t Last) {
+bool TRecordsBitmap::RangeWords(std::int32_t First, std::int32_t Last, bool StoredOnly, TWordRange& Range) const {
   First = std::max(First, 1);
   Last = std::min(Last, FNumOfBits);
-  if (First > Last || FBitmap.empty()) return;
-  const std::int32_t first_bit = First - 1;
-  const std::int32_t last_bit = Last - 1;
-  const std::int32_t from = std::max(first_bit / 32, FFirstWord);
-  const std::int32_t to = std::min(last_bit / 32, FFirstWord + StoredWords() - 1);
-  for (std::int32_t w = from; w <= to; ++w) {
-    const std::uint32_t mask = RangeMask(w, first_bit, last_bit);
+  if (First > Last || (StoredOnly && FBitmap.empty())) return false;
+  Range.FirstBit = First - 1;
+  Range.LastBit = Last - 1;
+  Range.From = Range.FirstBit / 32;
+  Range.To = Range.LastBit / 32;
+  if (StoredOnly) {
+    Range.From = std::max(Range.From, FFirstWord);
+    Range.To = std::min(Range.To, FFirstWord + StoredWords() - 1);
+  }
+  return Range.From <= Range.To;
+}
+
+void TRecordsBitmap::ClearBitRange(std::int32_t First, std::int32_t Last) {
+  TWordRange range;
+  if (!RangeWords(First, Last, true, range)) return;
+  for (std::int32_t w = range.From; w <= range.To; ++w) {
+    const std::uint32_t mask = RangeMask(w, range.FirstBit, range.LastBit);
     std::uint32_t& word = FBitmap[static_cast<std::size_t>(w - FFirstWord)];
     if (FBitsSet > 0) FBitsSet -= BitsIn(word & mask);
     word &= ~mask;
@@ -98,14 +108,11 @@ void TRecordsBitmap::ClearBitRange(std::int32_t First, std::int32_t Last) {
 }
 
 void TRecordsBitmap::SetBitRange(std::int32_t First, std::int32_t Last) {
-  First = std::max(First, 1);
-  Last = std::min(Last, FNumOfBits);
-  if (First > Last) return;
-  const std::int32_t first_bit = First - 1;
-  const std::int32_t last_bit = Last - 1;
-  Store(first_bit / 32, last_bit / 32 + 1);
-  for (std::int32_t w = first_bit / 32; w <= last_bit / 32; ++w) {
-    const std::uint32_t mask = RangeMask(w, first_bit, last_bit);
+  TWordRange range;
+  if (!RangeWords(First, Last, false, range)) return;
+  Store(range.From, range.To + 1);
+  for (std::int32_t w = range.From; w <= range.To; ++w) {
+    const std::uint32_t mask = RangeMask(w, range.FirstBit, range.LastBit);
     std::uint32_t& word = FBitmap[static_cast<std::size_t>(w - FFirstWord)];
     if (FBitsSet >= 0) FBitsSet += BitsIn(~word & mask);
     word |= mask;
@@ -113,17 +120,11 @@ void TRecordsBitmap::SetBitRange(std::int32_t First, std::int32_t Last) {
 }
 
 bool TRecordsBitmap::AnyBitSetIn(std::int32_t First, std::int32_t Last) const {
-  First = std::max(First, 1);
-  Last = std::min(Last, FNumOfBits);
-  if (First > Last || FBitmap.empty()) return false;
-  const std::int32_t first_bit = First - 1;
-  const std::int32_t last_bit = Last - 1;
-  const std::int32_t from = std::max(first_bit / 32, FFirstWord);
-  const std::int32_t to = std::min(last_bit / 32, FFirstWord + StoredWords() - 1);
-  for (std::int32_t w = from; w <= to; ++w) {
-    const std::uint32_t mask = RangeMask(w, first_bit, last_bit);
-    if ((FBitmap[static_cast<std::size_t>(w - FFirstWord)] & mask) != 0) return true;
-  }
+  TWordRange range;
+  if (!RangeWords(First, Last, true, range)) return false;
+  for (std::int32_t w = range.From; w <= range.To; ++w)
+    if ((FBitmap[static_cast<std::size_t>(w - FFirstWord)] & RangeMask(w, range.FirstBit, range.LastBit)) != 0)
+      return true;
   return false;
 }
 
