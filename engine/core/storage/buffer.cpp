@@ -29,6 +29,8 @@ void TBuffer::ListAsDirty() noexcept {
   FBufferedFile.NoteDirty(*this);
 }
 
+void TBuffer::ListedTurnsClean() noexcept { FBufferedFile.NoteListedClean(); }
+
 void TBuffer::Copy(const TBuffer& ToCopy) {
   FNumber = ToCopy.FNumber;
   SetIsDirty(ToCopy.FIsDirty);

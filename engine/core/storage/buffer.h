@@ -30,6 +30,7 @@ class TBuffer {
   // A buffer turning dirty is listed with its file, so that a flush or a
   // commit finds the changed blocks without walking the whole cache.
   void SetIsDirty(bool Value) noexcept {
+    if (!Value && FDirtyListed) ListedTurnsClean();
     FIsDirty = Value;
     if (Value && !FDirtyListed) ListAsDirty();
   }
@@ -82,6 +83,8 @@ class TBuffer {
 
  private:
   void ListAsDirty() noexcept;
+  // A listed buffer turning clean: its file's list is checked again.
+  void ListedTurnsClean() noexcept;
 
   bool FIsDirty = false;
   bool FDirtyListed = false;

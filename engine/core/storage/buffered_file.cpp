@@ -338,6 +338,7 @@ TBuffer* TBufferedFile::FindReplaceable() const {
 
 std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
   if (FBuffers.Find(Buffer->Number()) != Buffer) RaiseBuffersCorrupt();
+  FDirtyListExact = false;
   return FBuffers.Take(Buffer->Number());
 }
 
@@ -398,6 +399,7 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
       if (stale->UseCount() > 0) RaiseBuffersCorrupt();
       Unlink(stale);
       FBuffers.Take(BufferNum);
+      FDirtyListExact = false;
     }
     std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum);
     BufferToGet = buffer.get();
@@ -733,6 +735,7 @@ bool TBufferedFile::ReadSlices(TReadSlice* Slices, std::int32_t Count, bool AnyL
 // --- writing back ----------------------------------------------------------------
 
 const TBlockNumbers& TBufferedFile::DirtyBlockNumbers() {
+  if (FDirtyListExact) return FDirtyNumbers;
   // The list is pruned to the blocks still dirty, so that it never grows
   // beyond the dirty blocks and the blocks changed since the last look.
   // Blocks changed in rising order (a walk in physical order, appends)
@@ -756,12 +759,14 @@ const TBlockNumbers& TBufferedFile::DirtyBlockNumbers() {
     FDirtyNumbers[kept++] = number;
   }
   FDirtyNumbers.resize(kept);
+  FDirtyListExact = true;
   return FDirtyNumbers;
 }
 
 void TBufferedFile::NoteDirty(TBuffer& Buffer) noexcept {
   if (!FDirtyNumbers.empty() && Buffer.Number() <= FDirtyNumbers.back()) FDirtyAscending = false;
   FDirtyNumbers.push_back(Buffer.Number());
+  FDirtyListExact = false;
   // Only a buffer of this cache is on the chain (a scratch copy never is).
   Unlink(&Buffer);
 }
@@ -970,6 +975,7 @@ void TBufferedFile::FreeBuffers(bool KeepSpares) noexcept {
   FBuffers.clear(FDetached, KeepSpares ? &FSpares : nullptr, most);
   FDirtyNumbers.clear();
   FDirtyAscending = true;
+  FDirtyListExact = false;
   FNoVictim = false;
   FLastReadAlone = 0;
   FWalkMisses = 0;

@@ -197,6 +197,8 @@ class TBufferedFile : public TEngineFile {
   // Called by a buffer turning dirty: it is listed, and leaves the chain of
   // eviction candidates until a write-back finds it clean.
   void NoteDirty(TBuffer& Buffer) noexcept;
+  // Called by a listed buffer turning clean.
+  void NoteListedClean() noexcept { FDirtyListExact = false; }
   // Writes the dirty buffers nobody holds; true when anything was written.
   // A held dirty buffer is skipped when Internal, else the file is corrupt.
   bool FlushBuffers(bool Internal);
@@ -356,6 +358,13 @@ class TBufferedFile : public TEngineFile {
   TBlockNumbers FDirtyNumbers;
   // Whether FDirtyNumbers rises strictly (no number listed twice).
   bool FDirtyAscending = true;
+  // Set when a look pruned the list to exactly the dirty cached blocks;
+  // cleared when a block is listed, a listed one turns clean or a block
+  // leaves the cache. A commit looks at the list several times before it
+  // writes (pending writes, the journal, the write-back): while nothing
+  // changed, the list is answered as it stands, not checked block by block
+  // again.
+  bool FDirtyListExact = false;
   // Whole blocks the file held when last asked (-1: not asked since it was
   // opened, cut or its cache dropped).
   std::int64_t FBlocksOnDisk = -1;

@@ -18,6 +18,14 @@ inline std::int32_t BitsIn(std::uint32_t Word) {
   return static_cast<std::int32_t>((((Word + (Word >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
 }
 
+// The bits of word W within bits FirstBit .. LastBit (0-based).
+std::uint32_t RangeMask(std::int32_t W, std::int32_t FirstBit, std::int32_t LastBit) {
+  std::uint32_t mask = kFullWord;
+  if (W == FirstBit / 32) mask &= kFullWord << (FirstBit % 32);
+  if (W == LastBit / 32) mask &= kFullWord >> (31 - LastBit % 32);
+  return mask;
+}
+
 }  // namespace
 
 void TRecordsBitmap::SetNumOfBits(std::int32_t Value) {
@@ -73,22 +81,51 @@ std::uint32_t TRecordsBitmap::EdgeMask() const {
   return FEdgeBits == 0 ? kFullWord : (1u << FEdgeBits) - 1u;
 }
 
-void TRecordsBitmap::ClearBitRange(std::int32_t First, std::int32_t Last) {
+bool TRecordsBitmap::RangeWords(std::int32_t First, std::int32_t Last, bool StoredOnly, TWordRange& Range) const {
   First = std::max(First, 1);
   Last = std::min(Last, FNumOfBits);
-  if (First > Last || FBitmap.empty()) return;
-  const std::int32_t first_bit = First - 1;
-  const std::int32_t last_bit = Last - 1;
-  const std::int32_t from = std::max(first_bit / 32, FFirstWord);
-  const std::int32_t to = std::min(last_bit / 32, FFirstWord + StoredWords() - 1);
-  for (std::int32_t w = from; w <= to; ++w) {
-    std::uint32_t mask = kFullWord;
-    if (w == first_bit / 32) mask &= kFullWord << (first_bit % 32);
-    if (w == last_bit / 32) mask &= kFullWord >> (31 - last_bit % 32);
+  if (First > Last || (StoredOnly && FBitmap.empty())) return false;
+  Range.FirstBit = First - 1;
+  Range.LastBit = Last - 1;
+  Range.From = Range.FirstBit / 32;
+  Range.To = Range.LastBit / 32;
+  if (StoredOnly) {
+    Range.From = std::max(Range.From, FFirstWord);
+    Range.To = std::min(Range.To, FFirstWord + StoredWords() - 1);
+  }
+  return Range.From <= Range.To;
+}
+
+void TRecordsBitmap::ClearBitRange(std::int32_t First, std::int32_t Last) {
+  TWordRange range;
+  if (!RangeWords(First, Last, true, range)) return;
+  for (std::int32_t w = range.From; w <= range.To; ++w) {
+    const std::uint32_t mask = RangeMask(w, range.FirstBit, range.LastBit);
     std::uint32_t& word = FBitmap[static_cast<std::size_t>(w - FFirstWord)];
     if (FBitsSet > 0) FBitsSet -= BitsIn(word & mask);
     word &= ~mask;
   }
+}
+
+void TRecordsBitmap::SetBitRange(std::int32_t First, std::int32_t Last) {
+  TWordRange range;
+  if (!RangeWords(First, Last, false, range)) return;
+  Store(range.From, range.To + 1);
+  for (std::int32_t w = range.From; w <= range.To; ++w) {
+    const std::uint32_t mask = RangeMask(w, range.FirstBit, range.LastBit);
+    std::uint32_t& word = FBitmap[static_cast<std::size_t>(w - FFirstWord)];
+    if (FBitsSet >= 0) FBitsSet += BitsIn(~word & mask);
+    word |= mask;
+  }
+}
+
+bool TRecordsBitmap::AnyBitSetIn(std::int32_t First, std::int32_t Last) const {
+  TWordRange range;
+  if (!RangeWords(First, Last, true, range)) return false;
+  for (std::int32_t w = range.From; w <= range.To; ++w)
+    if ((FBitmap[static_cast<std::size_t>(w - FFirstWord)] & RangeMask(w, range.FirstBit, range.LastBit)) != 0)
+      return true;
+  return false;
 }
 
 std::int32_t TRecordsBitmap::LastOfRun(std::int32_t First) const {

@@ -50,6 +50,10 @@ class TRecordsBitmap {
   }
   // Clears records First .. Last a word at a time.
   void ClearBitRange(std::int32_t First, std::int32_t Last);
+  // Sets records First .. Last (those within the size) a word at a time.
+  void SetBitRange(std::int32_t First, std::int32_t Last);
+  // Whether any of records First .. Last is set, a word at a time.
+  bool AnyBitSetIn(std::int32_t First, std::int32_t Last) const;
   // The last record of the run of set records that starts at First (First
   // - 1 when First is not set).
   std::int32_t LastOfRun(std::int32_t First) const;
@@ -84,6 +88,16 @@ class TRecordsBitmap {
     return at >= 0 && at < StoredWords() ? FBitmap[static_cast<std::size_t>(at)] : 0u;
   }
   std::int32_t StoredWords() const { return static_cast<std::int32_t>(FBitmap.size()); }
+  // The words From .. To that hold records First .. Last (within 1 ..
+  // NumOfBits), of those stored only when StoredOnly, and the range's first
+  // and last bit (0-based); false when there is none.
+  struct TWordRange {
+    std::int32_t FirstBit = 0;
+    std::int32_t LastBit = 0;
+    std::int32_t From = 0;
+    std::int32_t To = -1;
+  };
+  bool RangeWords(std::int32_t First, std::int32_t Last, bool StoredOnly, TWordRange& Range) const;
   // Stores (zero-filled) every word of First .. Last - 1 not stored yet.
   void Store(std::int32_t First, std::int32_t Last);
   // Applies Combine(word, source word) to the stored words of First ..

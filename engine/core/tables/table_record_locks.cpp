@@ -119,12 +119,14 @@ bool TTableLocks::ReserveRecords(std::int32_t First, std::int32_t Last) {
   if (!FInTransaction || FTableLock || FTransactionTableLock || FOwner.IsRemote() || First <= 0 || Last < First ||
       Last > GetDataEngine().MaximumNumRecords())
     return false;
-  for (std::int32_t record = First; record <= Last; ++record)
-    if (CheckForRecordLock(record) || CheckForTransactionRecordLock(record) || FReservedRecordLocks.IsBitSet(record))
-      return false;
+  // A word of bits at a time: a statement reserves a run of a hundred
+  // thousand records.
+  if (FRecordLocks.AnyBitSetIn(First, Last) || FTransactionRecordLocks.AnyBitSetIn(First, Last) ||
+      FReservedRecordLocks.AnyBitSetIn(First, Last))
+    return false;
   if (!FOwner.DataFile().LockRecords(First, Last)) return false;
   if (Last > FReservedRecordLocks.NumOfBits()) FReservedRecordLocks.SetNumOfBits(Last);
-  for (std::int32_t record = First; record <= Last; ++record) FReservedRecordLocks.SetBit(record);
+  FReservedRecordLocks.SetBitRange(First, Last);
   return true;
 }
 

@@ -58,8 +58,7 @@ void TDataCursor::ReserveSelectedRecords() {
   if (!table.InTransaction()) return;
   bool taken = false;
   for (std::int32_t first = 0; FFilterBitmap->GetNextBitsSet(first, 1);) {
-    std::int32_t last = first;
-    while (FFilterBitmap->IsBitSet(last + 1)) ++last;
+    const std::int32_t last = FFilterBitmap->LastOfRun(first);
     taken = table.ReserveRecords(first, last) || taken;
     first = last;
   }

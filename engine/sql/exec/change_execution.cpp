@@ -17,6 +17,7 @@
 #include "engine/core/storage/value_conversion.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/sql/exec/assignment_arithmetic.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/statement/query_statement.h"
@@ -297,6 +298,8 @@ bool ExecuteUpdate(TDataQuery& Q) {
   std::int32_t counted = 0;
   std::int32_t last_updated = -1;
   std::uint8_t* record = target.CurRecordBuffer();
+  std::vector<TAssignmentArithmetic> arithmetic;
+  NoteAssignmentArithmetic(Q, arithmetic);
   do {
     const std::int32_t physical = cursor.PhysicalRecordNumber();
     if (!progress.Reached(++counted)) {
@@ -308,7 +311,8 @@ bool ExecuteUpdate(TDataQuery& Q) {
       try {
         for (std::size_t i = 0; i < Q.FUpdateFields.size(); ++i) {
           TUpdateValue& value = *Q.FUpdateValues[i];
-          EvaluateAgainstSourceRow(Q, *value.FExpressionTokens);
+          if (i >= arithmetic.size() || !PutAssignmentArithmetic(arithmetic[i], record))
+            EvaluateAgainstSourceRow(Q, *value.FExpressionTokens);
           StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value);
         }
         cursor.ModifyRecord(record, true, false);

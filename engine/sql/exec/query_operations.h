@@ -136,6 +136,9 @@ bool LastJoinedRow(TDataQuery& Query);
 bool RefreshJoinedRow(TDataQuery& Query);
 bool NextJoinedRow(TDataQuery& Query);
 bool PriorJoinedRow(TDataQuery& Query);
+// A field of a source table that the evaluator reads as its stored flag
+// and bytes, of a type it reads as a number; nullptr for any other node.
+const TFieldDefinition* NumberOperand(const TExpToken* Node) noexcept;
 // Notes (in FOperandDefinitions) the fields of an expression column "a + b",
 // "a - b" or "a * b" of FLOAT value, or an aggregate over one, whose
 // operands are fields of source rows, each a FLOAT or a whole number and one

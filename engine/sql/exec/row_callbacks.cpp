@@ -219,30 +219,6 @@ TExpToken* RowValueNode(TExpToken& Tree) noexcept {
   return Tree.ArgumentCount() >= 1 ? Tree.GetArgument(0) : nullptr;
 }
 
-// A field of a source table that the evaluator reads as its stored flag
-// and bytes, of a type it reads as a number.
-const TFieldDefinition* NumberOperand(const TExpToken* Node) noexcept {
-  if (Node == nullptr || Node->FTokenType != etFIELD) return nullptr;
-  const TSourceTable* table = SourceTableOf(*Node);
-  if (table == nullptr || table->FDataCursor == nullptr) return nullptr;
-  const TDataCursor& cursor = *table->FDataCursor;
-  if (cursor.IsRemote() || cursor.DataTable() == nullptr) return nullptr;
-  // What the field read looks up, without raising.
-  const TFieldDefinition* field =
-      cursor.DataTable()->GetFieldDefinitionByPos(static_cast<std::int16_t>(Node->FFieldNumber));
-  if (field == nullptr || field->DataType != Node->FDataType || field->Hidden || IsHiddenField(*field) ||
-      field->Offset + 1u + field->DataSize > static_cast<std::size_t>(cursor.RecordSize()))
-    return nullptr;
-  switch (field->DataType) {
-    case kDataTypeFloat:
-    case kDataTypeLargeInt: return field->DataSize == 8 ? field : nullptr;
-    case kDataTypeInteger: return field->DataSize == 4 ? field : nullptr;
-    case kDataTypeSmallInt:
-    case kDataTypeWord: return field->DataSize == 2 ? field : nullptr;
-    default: return nullptr;
-  }
-}
-
 // The value of an arithmetic column over two fields (see TResultField's
 // FOperandDefinitions) into Tree, as its evaluation leaves it; false, with
 // nothing done, where the column is not one or the evaluation must decide.
@@ -283,6 +259,28 @@ bool PutFieldArithmetic(const TResultField& Column, TExpToken& Tree) {
 }
 
 }  // namespace
+
+const TFieldDefinition* NumberOperand(const TExpToken* Node) noexcept {
+  if (Node == nullptr || Node->FTokenType != etFIELD) return nullptr;
+  const TSourceTable* table = SourceTableOf(*Node);
+  if (table == nullptr || table->FDataCursor == nullptr) return nullptr;
+  const TDataCursor& cursor = *table->FDataCursor;
+  if (cursor.IsRemote() || cursor.DataTable() == nullptr) return nullptr;
+  // What the field read looks up, without raising.
+  const TFieldDefinition* field =
+      cursor.DataTable()->GetFieldDefinitionByPos(static_cast<std::int16_t>(Node->FFieldNumber));
+  if (field == nullptr || field->DataType != Node->FDataType || field->Hidden || IsHiddenField(*field) ||
+      field->Offset + 1u + field->DataSize > static_cast<std::size_t>(cursor.RecordSize()))
+    return nullptr;
+  switch (field->DataType) {
+    case kDataTypeFloat:
+    case kDataTypeLargeInt: return field->DataSize == 8 ? field : nullptr;
+    case kDataTypeInteger: return field->DataSize == 4 ? field : nullptr;
+    case kDataTypeSmallInt:
+    case kDataTypeWord: return field->DataSize == 2 ? field : nullptr;
+    default: return nullptr;
+  }
+}
 
 void NoteArithmeticOperands(TResultField& Column) noexcept {
   Column.FOperandDefinitions[0] = nullptr;

@@ -514,6 +514,45 @@ TEST_F(BufferCache, DirtyBlocksAreListedAscendingOnceWhateverTheOrderTheyChanged
   for (const auto& [number, value] : on_disk) EXPECT_EQ(OnDisk(number), Filled(value)) << number;
 }
 
+// A list looked at twice with nothing changed in between is answered as it
+// stood; a block listed, a listed block turning clean without a write-back
+// and a listed block leaving the cache each make the next look check it
+// again.
+TEST_F(BufferCache, TheDirtyListIsLookedAtAgainAfterEveryChangeToIt) {
+  Fill(12);
+  using TNumbers = std::vector<std::int32_t>;
+  const auto listed = [&] {
+    const TBlockNumbers& numbers = file_->DirtyBlockNumbers();
+    return TNumbers(numbers.begin(), numbers.end());
+  };
+  for (const std::int32_t n : {2, 5, 7}) Dirty(n, 0x20);
+  EXPECT_EQ(listed(), (TNumbers{2, 5, 7}));
+  EXPECT_EQ(listed(), (TNumbers{2, 5, 7}));
+  EXPECT_TRUE(file_->HasDirtyBuffers());
+  Dirty(3, 0x21);
+  EXPECT_EQ(listed(), (TNumbers{2, 3, 5, 7}));
+  // Made clean by hand: taken off the list and a victim candidate again.
+  TBuffer* five = Get(5);
+  five->SetIsDirty(false);
+  file_->PutBuffer(five);
+  EXPECT_EQ(listed(), (TNumbers{2, 3, 7}));
+  EXPECT_EQ(listed(), (TNumbers{2, 3, 7}));
+  // Written back: nothing is left, however often the list is asked for.
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_EQ(listed(), TNumbers{});
+  EXPECT_FALSE(file_->HasDirtyBuffers());
+  EXPECT_FALSE(file_->FlushBuffers(false));
+  // A dirty block cached past the end of a file that was cut leaves the
+  // cache when the block is added anew: it leaves the list too.
+  Dirty(12, 0x22);
+  EXPECT_EQ(listed(), (TNumbers{12}));
+  file_->NextEndingBlock = 12;
+  file_->PutBuffer(Get(12));
+  EXPECT_EQ(listed(), TNumbers{});
+  EXPECT_EQ(OnDisk(5), Filled(5));
+  EXPECT_EQ(OnDisk(7), Filled(0x20));
+}
+
 // A run longer than a megabyte goes out in writes of a megabyte at most,
 // so that the write buffer never grows to the size of a whole table.
 TEST_F(BufferCache, ALongRunIsWrittenAMegabyteAtATime) {

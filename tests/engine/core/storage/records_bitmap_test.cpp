@@ -5,6 +5,7 @@
 #include <iterator>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/storage/records_bitmap.h"
@@ -265,6 +266,33 @@ TEST(RecordsBitmap, CountFollowsEveryKindOfChange) {
   check("emptied");
 }
 
+// A set of 1 to 300 records whose members lie from a record taken at
+// random on: one record in Every when Few, else all but one in Every; and
+// its reference.
+struct TRandomSet {
+  std::int32_t Size = 0;
+  TRecordsBitmap Bits;
+  std::set<std::int32_t> Ref;
+};
+TRandomSet RandomSet(std::mt19937& Gen, std::uint32_t Every, bool Few) {
+  TRandomSet set;
+  set.Size = 1 + static_cast<std::int32_t>(Gen() % 300);
+  set.Bits.SetNumOfBits(set.Size);
+  const std::int32_t low = static_cast<std::int32_t>(Gen() % static_cast<std::uint32_t>(set.Size)) + 1;
+  for (std::int32_t r = low; r <= set.Size; ++r)
+    if ((Gen() % Every == 0) == Few) {
+      set.Bits.SetBit(r);
+      set.Ref.insert(r);
+    }
+  return set;
+}
+
+// A range of records from 20 below 1 to 20 above Size, up to 90 long.
+std::pair<std::int32_t, std::int32_t> RandomRange(std::mt19937& Gen, std::int32_t Size) {
+  const std::int32_t first = static_cast<std::int32_t>(Gen() % static_cast<std::uint32_t>(Size + 40)) - 20;
+  return {first, first + static_cast<std::int32_t>(Gen() % 90)};
+}
+
 TEST(RecordsBitmap, RunsEndAndClearAgainstAReferenceSet) {
   // Runs of set records across word edges, a set stored from a later word
   // on, and ranges reaching below and above the set: each run's end and
@@ -272,16 +300,10 @@ TEST(RecordsBitmap, RunsEndAndClearAgainstAReferenceSet) {
   std::mt19937 gen(23);
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
-    const std::int32_t size = 1 + static_cast<std::int32_t>(gen() % 300);
-    TRecordsBitmap b;
-    b.SetNumOfBits(size);
-    std::set<std::int32_t> ref;
-    const std::int32_t low = static_cast<std::int32_t>(gen() % static_cast<std::uint32_t>(size)) + 1;
-    for (std::int32_t r = low; r <= size; ++r)
-      if (gen() % 8 != 0) {
-        b.SetBit(r);
-        ref.insert(r);
-      }
+    TRandomSet set = RandomSet(gen, 8, false);
+    const std::int32_t size = set.Size;
+    TRecordsBitmap& b = set.Bits;
+    std::set<std::int32_t>& ref = set.Ref;
     b.GetTotalBitsSet();
     for (std::int32_t r = 0; r <= size + 1; ++r) {
       std::int32_t end = r - 1;
@@ -289,8 +311,7 @@ TEST(RecordsBitmap, RunsEndAndClearAgainstAReferenceSet) {
       ASSERT_EQ(b.LastOfRun(r), end) << r;
     }
     for (int cut = 0; cut < 4; ++cut) {
-      const std::int32_t first = static_cast<std::int32_t>(gen() % static_cast<std::uint32_t>(size + 40)) - 20;
-      const std::int32_t last = first + static_cast<std::int32_t>(gen() % 90);
+      const auto [first, last] = RandomRange(gen, size);
       b.ClearBitRange(first, last);
       for (std::int32_t r = first; r <= last; ++r) ref.erase(r);
       ASSERT_EQ(Members(b), ref) << first << ".." << last;
@@ -301,6 +322,36 @@ TEST(RecordsBitmap, RunsEndAndClearAgainstAReferenceSet) {
   empty.SetNumOfBits(100);
   empty.ClearBitRange(1, 100);
   EXPECT_EQ(empty.LastOfRun(5), 4);
+  EXPECT_EQ(empty.GetTotalBitsSet(), 0);
+}
+
+TEST(RecordsBitmap, RangesSetAndAskedAgainstAReferenceSet) {
+  // Ranges across word edges, below a set stored from a later word on, and
+  // reaching below 1 and above the size: whether any member lies in each,
+  // then each set, against a reference, the count kept throughout.
+  std::mt19937 gen(29);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    TRandomSet set = RandomSet(gen, 16, true);
+    const std::int32_t size = set.Size;
+    TRecordsBitmap& b = set.Bits;
+    std::set<std::int32_t>& ref = set.Ref;
+    if (round % 2 == 0) b.GetTotalBitsSet();
+    for (int range = 0; range < 6; ++range) {
+      const auto [first, last] = RandomRange(gen, size);
+      const auto in = ref.lower_bound(first);
+      ASSERT_EQ(b.AnyBitSetIn(first, last), in != ref.end() && *in <= last) << first << ".." << last;
+      b.SetBitRange(first, last);
+      for (std::int32_t r = std::max(first, 1); r <= std::min(last, size); ++r) ref.insert(r);
+      ASSERT_EQ(Members(b), ref) << first << ".." << last;
+      ASSERT_EQ(b.GetTotalBitsSet(), static_cast<std::int32_t>(ref.size()));
+      ASSERT_TRUE(b.AnyBitSetIn(first, last) || last < 1 || first > size);
+    }
+  }
+  TRecordsBitmap empty;
+  empty.SetNumOfBits(100);
+  EXPECT_FALSE(empty.AnyBitSetIn(1, 100));
+  empty.SetBitRange(101, 200);
   EXPECT_EQ(empty.GetTotalBitsSet(), 0);
 }
 

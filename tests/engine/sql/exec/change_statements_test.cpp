@@ -151,5 +151,34 @@ TEST_F(ChangeStatementsTest, AJoinedRowIsChangedAgainFromItsOwnFirstChange) {
             "1\t901\t2\tFALSE\t2025-12-01\tz\t1\n2\t902\t2\tTRUE\t2025-12-01\tz\t1\n");
 }
 
+// FLOAT arithmetic of an UPDATE over number fields of the changed row and
+// constants gives what the same expression selects: either operand a field
+// or a constant, fields of each number type, NULLs, whole and decimal
+// constants and parameters, and a later assignment that reads the value an
+// earlier one of the same row stored.
+TEST_F(ChangeStatementsTest, ArithmeticAssignmentsStoreWhatTheExpressionSelects) {
+  Run("CREATE TABLE a (k INTEGER, f FLOAT, g FLOAT, i INTEGER, s SMALLINT, l LARGEINT, r FLOAT, PRIMARY KEY (k))");
+  Run("INSERT INTO a VALUES (1, 1.5, 0.1, 7, -3, 9007199254740993, 0)");
+  Run("INSERT INTO a VALUES (2, NULL, 2.25, NULL, 4, NULL, 0)");
+  Run("INSERT INTO a VALUES (3, -1e300, 1e300, 2147483647, 32767, -5, 0)");
+  Run("INSERT INTO a VALUES (4, 0.1, 0.2, 0, 0, 0, NULL)");
+  for (const char* expression : {"f + 1", "1 - f", "f - g", "g - f", "f * g", "i + f", "f * s", "l + g", "s - g",
+                                 "f + 0.1", "0.7 * g", "f * -2", "g + g", "r + f"}) {
+    const std::string expected = Run(std::string("SELECT k, ") + expression + " FROM a");
+    Run(std::string("UPDATE a SET r = ") + expression);
+    EXPECT_EQ(Run("SELECT k, r FROM a"), expected) << expression;
+  }
+  const std::string expected = Run("SELECT k, f - 0.25, (f - 0.25) * g FROM a");
+  Run("UPDATE a SET f = f - 0.25, r = f * g");
+  EXPECT_EQ(Run("SELECT k, f, r FROM a"), expected);
+
+  TQueryStatement& update = Prepare("UPDATE a SET r = g * ? WHERE k <= 3");
+  for (const std::int32_t factor : {3, -7}) {
+    const std::string selected = Run("SELECT k, g * " + std::to_string(factor) + " FROM a WHERE k <= 3");
+    ExecuteWith(update, factor);
+    EXPECT_EQ(Run("SELECT k, r FROM a WHERE k <= 3"), selected) << factor;
+  }
+}
+
 }  // namespace
 }  // namespace rovida

@@ -1,0 +1,104 @@
+// UPDATE values "a + b", "a - b" and "a * b" in FLOAT arithmetic whose
+// operands are number fields of the row being changed or constants: worked
+// out from the row's stored bytes, as the evaluator works them out, instead
+// of a walk through the evaluator and a field read for every row.
+#include "engine/sql/exec/assignment_arithmetic.h"
+
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/field_definition.h"
+#include "engine/core/storage/stored_value.h"
+#include "engine/core/storage/value_conversion.h"
+#include "engine/sql/exec/query_operations.h"
+#include "engine/sql/exp_token_tree.h"
+#include "engine/sql/statement/query_statement.h"
+#include "engine/sql/statement/source_table.h"
+
+namespace rovida {
+
+namespace {
+
+bool IsNumberType(std::uint8_t Type) noexcept {
+  return IsIntegerFamily(Type) || Type == kDataTypeFloat || Type == kDataTypeBCD;
+}
+
+// One side of the arithmetic: a field of the target's record, or a constant
+// node whose value the evaluator would read as it stands.
+bool NoteOperand(TDataQuery& Q, TExpToken* Node, TAssignmentOperand& Operand) {
+  if (Node == nullptr) return false;
+  if (Node->FTokenType == etCONST) {
+    if (Node->FIsNull || !IsNumberType(Node->FDataType)) return false;
+    Operand = {nullptr, Node};
+    return true;
+  }
+  // Fields of the target only: its record buffer is the one the row's
+  // assignments are stored into, so that a later assignment sees an earlier
+  // one's value, as the field read does.
+  if (SourceTableOf(*Node) != Q.MasterSourceTable()) return false;
+  const TFieldDefinition* field = NumberOperand(Node);
+  if (field == nullptr) return false;
+  Operand = {field, Node};
+  return true;
+}
+
+long double OperandValue(const TAssignmentOperand& Operand, const std::uint8_t* Record) noexcept {
+  if (Operand.Field != nullptr) return GetFloatValue(Operand.Field->DataType, Record + Operand.Field->Offset + 1);
+  return GetFloatValue(Operand.Node->FDataType, NodeValue(*Operand.Node));
+}
+
+}  // namespace
+
+void NoteAssignmentArithmetic(TDataQuery& Q, std::vector<TAssignmentArithmetic>& Notes) {
+  Notes.assign(Q.FUpdateValues.size(), {});
+  // Joined, the operands may come from the other tables' rows.
+  if (Q.FJoinedResult) return;
+  for (std::size_t i = 0; i < Q.FUpdateValues.size(); ++i) {
+    TExpToken* tree = Q.FUpdateValues[i]->FExpressionTokens.get();
+    if (tree == nullptr || tree->FTokenType != etBINARY || tree->FDataType != kDataTypeFloat ||
+        (tree->FTokenOperator != eoADD && tree->FTokenOperator != eoSUB && tree->FTokenOperator != eoMUL))
+      continue;
+    TAssignmentArithmetic note;
+    if (!NoteOperand(Q, tree->LeftExpToken(), note.Operands[0]) ||
+        !NoteOperand(Q, tree->RightExpToken(), note.Operands[1]))
+      continue;
+    // A FLOAT among them: the evaluator's FLOAT arithmetic. Whole numbers
+    // and decimals alone keep their own.
+    if (note.Operands[0].Node->FDataType != kDataTypeFloat && note.Operands[1].Node->FDataType != kDataTypeFloat)
+      continue;
+    note.Tree = tree;
+    Notes[i] = note;
+  }
+}
+
+bool PutAssignmentArithmetic(const TAssignmentArithmetic& Note, const std::uint8_t* Record) {
+  if (Note.Tree == nullptr) return false;
+  TExpToken& tree = *Note.Tree;
+  bool null = false;
+  long double value[2] = {};
+  for (int side = 0; side < 2; ++side) {
+    const TAssignmentOperand& operand = Note.Operands[side];
+    // The evaluator leaves every node it went through marked valid.
+    operand.Node->FInvalidValue = false;
+    if (operand.Field != nullptr && Record[operand.Field->Offset] == 0) {
+      null = true;
+      continue;
+    }
+    value[side] = OperandValue(operand, Record);
+  }
+  tree.FInvalidValue = false;
+  if (null) {
+    SetNodeNull(tree);
+    return true;
+  }
+  // As the evaluator's FLOAT arithmetic: in long double, kept as a double.
+  long double result = 0;
+  switch (tree.FTokenOperator) {
+    case eoADD: result = value[0] + value[1]; break;
+    case eoSUB: result = value[0] - value[1]; break;
+    default: result = value[0] * value[1]; break;
+  }
+  tree.FIsNull = false;
+  PutDoubleValue(NodeValueForWrite(tree, 8), static_cast<double>(result));
+  return true;
+}
+
+}  // namespace rovida
