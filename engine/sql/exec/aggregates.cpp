@@ -331,24 +331,38 @@ bool CopiesStoredBytes(const TFieldDefinition& Field, const TDataCursor& Source,
          Target.Offset + 1u + Target.DataSize <= Result.RecordSize();
 }
 
+// The result field a plain column of the same type as its source field
+// goes to; nullptr when the column is not such a copy.
+inline const TFieldDefinition* PlainTarget(const TResultField& Column, const TFieldDefinition& Field,
+                                          TDataCursor& Result) {
+  if (Column.FCalculationType != rcNone || Column.FCountAll || Column.FResultDataType == kDataTypeBlob) return nullptr;
+  const TFieldDefinition* target = ResultDefinition(Result, Column);
+  if (target == nullptr || target->DataType != Field.DataType || Field.DataSize > kMaxStoredValueSize ||
+      target->DataSize > kMaxStoredValueSize)
+    return nullptr;
+  return target;
+}
+
+inline void CopyStoredBytes(const std::uint8_t* SourceRecord, std::uint16_t From, std::uint8_t* Record,
+                            std::uint16_t To, std::uint16_t Size) {
+  std::uint8_t* flag = Record + To;
+  const bool blank = SourceRecord[From] == 0;
+  *flag = blank ? 0 : 1;
+  if (blank)
+    std::memset(flag + 1, 0, Size);
+  else
+    std::memcpy(flag + 1, SourceRecord + From + 1, Size);
+}
+
 // A plain column of the same type as its source field goes from record to
 // record through a buffer on the stack, as the general path would write it
 // (the value zero-padded), without a value object per row.
 bool CopyPlainColumn(const TResultField& Column, TDataCursor& Source, const TFieldDefinition& Field,
                      const std::uint8_t* SourceRecord, TDataCursor& Result, std::uint8_t* Record) {
-  if (Column.FCalculationType != rcNone || Column.FCountAll || Column.FResultDataType == kDataTypeBlob) return false;
-  const TFieldDefinition* target = ResultDefinition(Result, Column);
-  if (target == nullptr || target->DataType != Field.DataType || Field.DataSize > kMaxStoredValueSize ||
-      target->DataSize > kMaxStoredValueSize)
-    return false;
+  const TFieldDefinition* target = PlainTarget(Column, Field, Result);
+  if (target == nullptr) return false;
   if (CopiesStoredBytes(Field, Source, *target, Result)) {
-    std::uint8_t* flag = Record + target->Offset;
-    const bool blank = SourceRecord[Field.Offset] == 0;
-    *flag = blank ? 0 : 1;
-    if (blank)
-      std::memset(flag + 1, 0, target->DataSize);
-    else
-      std::memcpy(flag + 1, SourceRecord + Field.Offset + 1, target->DataSize);
+    CopyStoredBytes(SourceRecord, Field.Offset, Record, target->Offset, target->DataSize);
     return true;
   }
   std::array<std::uint8_t, kMaxStoredValueSize + 1> value;
@@ -438,6 +452,39 @@ bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::ui
               0);
   result.WriteFieldValue(*field, Record, false, false, padded.data());
   return true;
+}
+
+namespace {
+
+// The source field of a column FillResultRecord reads, or nullptr.
+const TFieldDefinition* SourceField(const TResultField& Column) {
+  if (Column.FIsExpression || Column.FSourceTable == nullptr) return nullptr;
+  return Column.FSourceDefinition != nullptr
+             ? Column.FSourceDefinition
+             : Column.FSourceTable->FDataCursor->GetPhysicalFieldDefinition(Column.FFieldNum);
+}
+
+}  // namespace
+
+TStoredCopies::TStoredCopies(TDataQuery& Query) {
+  TDataCursor& result = *Query.FResultTable;
+  for (const auto& column : Query.FResultFields) {
+    const TFieldDefinition* field = SourceField(*column);
+    if (field == nullptr) continue;
+    TDataCursor& source = *column->FSourceTable->FDataCursor;
+    const TFieldDefinition* target = field->DataType == kDataTypeBlob ? nullptr : PlainTarget(*column, *field, result);
+    if (target == nullptr || !CopiesStoredBytes(*field, source, *target, result)) {
+      FComplete = false;
+      FCopies.clear();
+      return;
+    }
+    FCopies.push_back({column->FSourceTable, field->Offset, target->Offset, target->DataSize});
+  }
+}
+
+void TStoredCopies::Fill(std::uint8_t* Record) const {
+  for (const TCopy& copy : FCopies)
+    CopyStoredBytes(copy.Table->CurRecordBuffer(), copy.From, Record, copy.To, copy.Size);
 }
 
 void FillResultRecord(TDataQuery& Query, std::uint8_t* Record) {

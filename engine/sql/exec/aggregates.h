@@ -18,6 +18,7 @@ namespace rovida {
 
 class TDataCursor;
 class TDataQuery;
+class TSourceTable;
 struct TFieldDefinition;
 struct TResultField;
 
@@ -134,6 +135,26 @@ bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::ui
 // The result record of the current source row: every column that is not an
 // expression read from its table.
 void FillResultRecord(TDataQuery& Query, std::uint8_t* Record);
+// The columns FillResultRecord fills, worked out once for the rows of one
+// execution where each is a number, date or time copied as its stored
+// bytes (Complete): the rows then only copy them.
+class TStoredCopies {
+ public:
+  explicit TStoredCopies(TDataQuery& Query);
+  bool Complete() const noexcept { return FComplete; }
+  // What FillResultRecord writes into Record, when Complete.
+  void Fill(std::uint8_t* Record) const;
+
+ private:
+  struct TCopy {
+    TSourceTable* Table;
+    std::uint16_t From;  // the field's offset in the table's record
+    std::uint16_t To;    // and in the result's
+    std::uint16_t Size;
+  };
+  std::vector<TCopy> FCopies;
+  bool FComplete = true;
+};
 // BLOB values of a row: result field number and bytes.
 using TRowBlobs = std::vector<std::pair<std::uint16_t, std::string>>;
 

@@ -65,10 +65,14 @@ class TDriverProgress {
 
 // One qualifying row's result record: the source row's columns and the
 // expressions over them, with the row's BLOB values gathered afresh.
-void BuildResultRow(TDataQuery& Q, std::uint8_t* Record) {
+// Copies, when given and complete, fill the columns.
+void BuildResultRow(TDataQuery& Q, std::uint8_t* Record, const TStoredCopies* Copies = nullptr) {
   Q.FRowBlobValues.clear();
   Q.FResultTable->InitRecord(Record);
-  FillResultRecord(Q, Record);
+  if (Copies != nullptr && Copies->Complete())
+    Copies->Fill(Record);
+  else
+    FillResultRecord(Q, Record);
   if (Q.FHasExpressions) PutExpressionColumns(Q, Record);
 }
 
@@ -82,6 +86,7 @@ bool RunRows(TDataQuery& Q, TStore&& Store) {
   TDataCursor& result = *Q.FResultTable;
   std::vector<std::uint8_t> record(result.RecordSize());
   TDriverProgress progress(Q);
+  const TStoredCopies copies(Q);
   std::int32_t rows = 0;
   bool cancelled = false;
   try {
@@ -91,7 +96,7 @@ bool RunRows(TDataQuery& Q, TStore&& Store) {
         break;
       }
       if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q)) {
-        BuildResultRow(Q, record.data());
+        BuildResultRow(Q, record.data(), &copies);
         if (RowLimitReached(Q, rows)) break;
         if (Store(Q, record.data())) ++rows;
       }

@@ -295,15 +295,15 @@ TEST_F(JoinedStatementsTest, JoinedColumnsOfEveryKindHoldTheirTablesValues) {
       "'2024-01-02 08:30:00', TRUE, 'x ')");
   Run("INSERT INTO kinds VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
   Run("INSERT INTO kinds VALUES (3, 0, 0, 0, 0, 0, 0, '2000-01-01', '00:00:00', '2000-01-01 00:00:00', FALSE, '')");
-  // Each row's fields as NULL or their value's bytes.
-  const auto values = [](TDataCursor& Cursor) {
+  // Each row's first Fields fields as NULL or their value's bytes.
+  const auto values = [](TDataCursor& Cursor, std::uint16_t Fields = 12) {
     std::vector<std::string> rows;
     std::vector<std::uint8_t> record(Cursor.RecordSize());
     std::vector<std::uint8_t> value(64);
     Cursor.SetToBegin();
     while (Cursor.GetNextRecord(record.data()) == 0) {
       std::string row;
-      for (std::uint16_t field = 1; field <= 12; ++field) {
+      for (std::uint16_t field = 1; field <= Fields; ++field) {
         std::fill(value.begin(), value.end(), 0);
         bool blank = false;
         Cursor.GetField(field, record.data(), value.data(), blank);
@@ -351,6 +351,22 @@ TEST_F(JoinedStatementsTest, JoinedColumnsOfEveryKindHoldTheirTablesValues) {
   EXPECT_EQ(real, 0.125);
   joined.Destroy();
   table.Destroy();
+  // Columns that are all numbers, dates and times, from both tables, in
+  // another order than the tables': the same values, run after run.
+  TQueryStatement& table_numbers = Prepare("SELECT ts, g, s, head, i, f, d, dt, t, head FROM kinds", true);
+  TQueryStatement& joined_numbers = Prepare(
+      "SELECT k.ts, k.g, k.s, h.id, k.i, k.f, k.d, k.dt, k.t, k.head FROM head h JOIN kinds k ON h.id = k.head");
+  TDataCursor* numbered = execute(table_numbers);
+  ASSERT_NE(numbered, nullptr);
+  const std::vector<std::string> expected_numbers = values(*numbered, 10);
+  ASSERT_EQ(expected_numbers.size(), 3u);
+  for (int execution = 0; execution < 2; ++execution) {
+    TDataCursor* rows = execute(joined_numbers);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(values(*rows, 10), expected_numbers) << execution;
+  }
+  joined_numbers.Destroy();
+  table_numbers.Destroy();
 }
 
 TEST_F(JoinedStatementsTest, ArithmeticOfTwoNumberFieldsGivesWhatTheEvaluatorGives) {
