@@ -53,9 +53,7 @@ void NoteAssignmentArithmetic(TDataQuery& Q, std::vector<TAssignmentArithmetic>&
   if (Q.FJoinedResult) return;
   for (std::size_t i = 0; i < Q.FUpdateValues.size(); ++i) {
     TExpToken* tree = Q.FUpdateValues[i]->FExpressionTokens.get();
-    if (tree == nullptr || tree->FTokenType != etBINARY || tree->FDataType != kDataTypeFloat ||
-        (tree->FTokenOperator != eoADD && tree->FTokenOperator != eoSUB && tree->FTokenOperator != eoMUL))
-      continue;
+    if (!IsFloatArithmetic(tree)) continue;
     TAssignmentArithmetic note;
     if (!NoteOperand(Q, tree->LeftExpToken(), note.Operands[0]) ||
         !NoteOperand(Q, tree->RightExpToken(), note.Operands[1]))
@@ -84,20 +82,7 @@ bool PutAssignmentArithmetic(const TAssignmentArithmetic& Note, const std::uint8
     }
     value[side] = OperandValue(operand, Record);
   }
-  tree.FInvalidValue = false;
-  if (null) {
-    SetNodeNull(tree);
-    return true;
-  }
-  // As the evaluator's FLOAT arithmetic: in long double, kept as a double.
-  long double result = 0;
-  switch (tree.FTokenOperator) {
-    case eoADD: result = value[0] + value[1]; break;
-    case eoSUB: result = value[0] - value[1]; break;
-    default: result = value[0] * value[1]; break;
-  }
-  tree.FIsNull = false;
-  PutDoubleValue(NodeValueForWrite(tree, 8), static_cast<double>(result));
+  PutFloatArithmetic(tree, null, value[0], value[1]);
   return true;
 }
 

@@ -139,6 +139,12 @@ bool PriorJoinedRow(TDataQuery& Query);
 // A field of a source table that the evaluator reads as its stored flag
 // and bytes, of a type it reads as a number; nullptr for any other node.
 const TFieldDefinition* NumberOperand(const TExpToken* Node) noexcept;
+// Whether Node is "a + b", "a - b" or "a * b" of FLOAT value.
+bool IsFloatArithmetic(const TExpToken* Node) noexcept;
+// Leaves Node, one IsFloatArithmetic holds for, as the evaluator's FLOAT
+// arithmetic leaves it for X and Y, or NULL where Null: worked out in long
+// double, kept as a double, the node marked valid.
+void PutFloatArithmetic(TExpToken& Node, bool Null, long double X, long double Y);
 // Notes (in FOperandDefinitions) the fields of an expression column "a + b",
 // "a - b" or "a * b" of FLOAT value, or an aggregate over one, whose
 // operands are fields of source rows, each a FLOAT or a whole number and one

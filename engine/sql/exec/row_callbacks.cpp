@@ -235,25 +235,10 @@ bool PutFieldArithmetic(const TResultField& Column, TExpToken& Tree) {
     return false;
   const std::uint8_t* a = left_table->FCurRecordBuffer.data() + left->Offset;
   const std::uint8_t* b = right_table->FCurRecordBuffer.data() + right->Offset;
-  long double value = 0;
-  if (a[0] != 0 && b[0] != 0) {
-    // As the evaluator's FLOAT arithmetic: in long double, kept as a double.
-    const long double x = GetFloatValue(left->DataType, a + 1);
-    const long double y = GetFloatValue(right->DataType, b + 1);
-    switch (node.FTokenOperator) {
-      case eoADD: value = x + y; break;
-      case eoSUB: value = x - y; break;
-      case eoMUL: value = x * y; break;
-      default: return false;
-    }
-  }
-  node.FInvalidValue = false;
-  if (a[0] == 0 || b[0] == 0) {
-    SetNodeNull(node);
-  } else {
-    node.FIsNull = false;
-    PutDoubleValue(NodeValueForWrite(node, 8), static_cast<double>(value));
-  }
+  if (a[0] == 0 || b[0] == 0)
+    PutFloatArithmetic(node, true, 0, 0);
+  else
+    PutFloatArithmetic(node, false, GetFloatValue(left->DataType, a + 1), GetFloatValue(right->DataType, b + 1));
   if (&node != &Tree) Tree.CopyValue(node);
   return true;
 }
@@ -282,14 +267,33 @@ const TFieldDefinition* NumberOperand(const TExpToken* Node) noexcept {
   }
 }
 
+bool IsFloatArithmetic(const TExpToken* Node) noexcept {
+  return Node != nullptr && Node->FTokenType == etBINARY && Node->FDataType == kDataTypeFloat &&
+         (Node->FTokenOperator == eoADD || Node->FTokenOperator == eoSUB || Node->FTokenOperator == eoMUL);
+}
+
+void PutFloatArithmetic(TExpToken& Node, bool Null, long double X, long double Y) {
+  Node.FInvalidValue = false;
+  if (Null) {
+    SetNodeNull(Node);
+    return;
+  }
+  long double value = 0;
+  switch (Node.FTokenOperator) {
+    case eoADD: value = X + Y; break;
+    case eoSUB: value = X - Y; break;
+    default: value = X * Y; break;
+  }
+  Node.FIsNull = false;
+  PutDoubleValue(NodeValueForWrite(Node, 8), static_cast<double>(value));
+}
+
 void NoteArithmeticOperands(TResultField& Column) noexcept {
   Column.FOperandDefinitions[0] = nullptr;
   Column.FOperandDefinitions[1] = nullptr;
   if (!Column.FIsExpression || Column.FIsAggregateExpression || !Column.FExpressionTokens) return;
   const TExpToken* node = RowValueNode(*Column.FExpressionTokens);
-  if (node == nullptr || node->FTokenType != etBINARY || node->FDataType != kDataTypeFloat ||
-      (node->FTokenOperator != eoADD && node->FTokenOperator != eoSUB && node->FTokenOperator != eoMUL))
-    return;
+  if (!IsFloatArithmetic(node)) return;
   const TFieldDefinition* left = NumberOperand(node->LeftExpToken());
   const TFieldDefinition* right = NumberOperand(node->RightExpToken());
   // A FLOAT among them: whole numbers alone keep their own arithmetic.
