@@ -22,10 +22,6 @@ namespace {
 
 constexpr double kDay = static_cast<double>(kMSecsPerDay);
 
-bool IsNumericType(std::uint8_t t) noexcept {
-  return IsIntegerFamily(t) || t == kDataTypeFloat || t == kDataTypeBCD;
-}
-
 bool IsBytesType(std::uint8_t t) noexcept { return t == kDataTypeBytes || t == kDataTypeVarBytes; }
 
 bool IsComparison(TExpOperator op) noexcept { return op >= eoEQ && op <= eoLE; }

@@ -42,6 +42,11 @@ inline bool IsIntegerFamily(std::uint8_t DataType) noexcept {
          DataType == kDataTypeLargeInt;
 }
 
+// A whole number, FLOAT or BCD: the types arithmetic takes.
+inline bool IsNumericType(std::uint8_t DataType) noexcept {
+  return IsIntegerFamily(DataType) || DataType == kDataTypeFloat || DataType == kDataTypeBCD;
+}
+
 inline bool IsTextType(std::uint8_t DataType) noexcept {
   return DataType == kDataTypeString || DataType == kDataTypeBlob;
 }

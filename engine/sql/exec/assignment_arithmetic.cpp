@@ -17,16 +17,12 @@ namespace rovida {
 
 namespace {
 
-bool IsNumberType(std::uint8_t Type) noexcept {
-  return IsIntegerFamily(Type) || Type == kDataTypeFloat || Type == kDataTypeBCD;
-}
-
 // One side of the arithmetic: a field of the target's record, or a constant
 // node whose value the evaluator would read as it stands.
 bool NoteOperand(TDataQuery& Q, TExpToken* Node, TAssignmentOperand& Operand) {
   if (Node == nullptr) return false;
   if (Node->FTokenType == etCONST) {
-    if (Node->FIsNull || !IsNumberType(Node->FDataType)) return false;
+    if (Node->FIsNull || !IsNumericType(Node->FDataType)) return false;
     Operand = {nullptr, Node};
     return true;
   }
