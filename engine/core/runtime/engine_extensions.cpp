@@ -192,10 +192,9 @@ void TEngineExtensions::FreeFunctionDefinitions() noexcept {
   FFunctionCount = 0;
 }
 
-void TEngineExtensions::Trigger(std::uint8_t TriggerType, TDataSession* DataSession, TDataDirectory* DataDirectory,
-                                TDataCursor* DataCursor, std::int32_t RecordNumber, std::uint8_t* RecordBuffer,
-                                const std::uint8_t* OldRecordBuffer) {
-  if (FTriggerCallback == nullptr) return;
+void TEngineExtensions::CallTrigger(std::uint8_t TriggerType, TDataSession* DataSession, TDataDirectory* DataDirectory,
+                                    TDataCursor* DataCursor, std::int32_t RecordNumber, std::uint8_t* RecordBuffer,
+                                    const std::uint8_t* OldRecordBuffer) {
   InsideEngineMark mark(DataSession);
   FTriggerCallback(FTriggerClientData, TriggerType, DataSession, DataDirectory, DataCursor, RecordNumber, RecordBuffer,
                    OldRecordBuffer);

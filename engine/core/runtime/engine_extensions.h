@@ -108,10 +108,14 @@ class TEngineExtensions {
   void FreeFunctionDefinitions() noexcept;
 
   // Runs the Trigger hook with the session marked as inside the engine;
-  // exceptions of the hook reach the caller.
+  // exceptions of the hook reach the caller. Inline: every record written
+  // asks twice, nearly always with no hook set.
   void Trigger(std::uint8_t TriggerType, TDataSession* DataSession, TDataDirectory* DataDirectory,
                TDataCursor* DataCursor, std::int32_t RecordNumber, std::uint8_t* RecordBuffer,
-               const std::uint8_t* OldRecordBuffer);
+               const std::uint8_t* OldRecordBuffer) {
+    if (FTriggerCallback != nullptr)
+      CallTrigger(TriggerType, DataSession, DataDirectory, DataCursor, RecordNumber, RecordBuffer, OldRecordBuffer);
+  }
 
  protected:
   std::uint16_t FFunctionCount = 0;
@@ -127,6 +131,11 @@ class TEngineExtensions {
   pGetFunctionsCallback FGetFunctionsCallback = nullptr;
   std::int32_t FTriggerClientData = 0;
   pTriggerCallback FTriggerCallback = nullptr;
+
+ private:
+  void CallTrigger(std::uint8_t TriggerType, TDataSession* DataSession, TDataDirectory* DataDirectory,
+                   TDataCursor* DataCursor, std::int32_t RecordNumber, std::uint8_t* RecordBuffer,
+                   const std::uint8_t* OldRecordBuffer);
 };
 
 }  // namespace rovida

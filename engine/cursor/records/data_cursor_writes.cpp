@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -130,8 +131,8 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
     try {
       TIndexPositionHold Keeper(*this);
       // Checks: nothing is changed until all of them passed.
+      // Every byte of the scratch image is copied over: no clearing first.
       std::uint8_t* Scratch = FScratchRecord->Buffer();
-      ClearRecord(Scratch);
       std::memcpy(Scratch, RecordBuffer, FRecordSize);
       PutRecordNo(Scratch, KeepOriginalNumber ? GetRecordNo(RecordBuffer) : 0);
       PutRecordStatus(Scratch, kRecordActive);
@@ -313,7 +314,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     // The stored image, read fresh under the write lock. The record stays
     // held for the write itself, unless a lock is taken in between (its
     // catch-up may drop the cache's buffers): then it is fetched again.
-    TRecordImage Stored(static_cast<std::size_t>(FRecordSize));
+    TRecordImage Stored(static_cast<std::size_t>(FRecordSize), Size);
     TRecordHold Held(*this);
     if (!GetRecordCaughtUp(Number, false, 1, Held.Ref(), true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
     std::memcpy(Stored.data(), Held->Buffer(), Size);
@@ -377,8 +378,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     } place_back{*this, Place};
     {
       TIndexPositionHold Keeper(*this);
+      // Every byte of the scratch image is copied over: no clearing first.
       std::uint8_t* Scratch = FScratchRecord->Buffer();
-      ClearRecord(Scratch);
       std::memcpy(Scratch, RecordBuffer, FRecordSize);
       // A cached-updates record keeps the number of the record it copies
       // (0 for a new one): the apply finds its original by it.
@@ -413,7 +414,9 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       const std::int32_t IndexCount = FDataTable->IndexCount();
       if (IndexCount < 0 || static_cast<std::size_t>(IndexCount) >= ChangeList.size())
         RaiseCursorError(ROVIDA_INDEXCORRUPT);
-      TWriteKeys Keys(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1));
+      // The key buffers are lent at the first index whose key's bytes
+      // changed: most rows of an UPDATE change no key at all.
+      std::optional<TWriteKeys> Keys;
       if (MayKeepPlace) Place.emplace(SaveTreePlace());
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         // An index none of whose key's bytes changed is left alone, without
@@ -425,7 +428,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         }
         SelectIndex(static_cast<std::uint8_t>(Pos));
         const std::size_t At = 2 * static_cast<std::size_t>(Pos);
-        TKeyChange Change{static_cast<std::uint8_t>(Pos), &Keys[At], &Keys[At + 1], &Keys.Path(At)};
+        if (!Keys) Keys.emplace(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1));
+        TKeyChange Change{static_cast<std::uint8_t>(Pos), &(*Keys)[At], &(*Keys)[At + 1], &Keys->Path(At)};
         GetKeyValues(Stored.data(), Change.OldKey->data());
         GetKeyValues(Scratch, Change.NewKey->data());
         const bool Same = std::memcmp(Change.OldKey->data(), Change.NewKey->data(), FKeySize) == 0;

@@ -3,6 +3,7 @@
 // that a write of a short record allocates nothing.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +14,17 @@ namespace rovida {
 
 class TRecordImage {
  public:
-  explicit TRecordImage(std::size_t Size) {
+  explicit TRecordImage(std::size_t Size) : TRecordImage(Size, 0) {}
+  // The first Filled bytes are left for the caller to copy in before
+  // anything reads them: only the rest is cleared (a modify copies the
+  // stored record over nearly all of its image on every row).
+  TRecordImage(std::size_t Size, std::size_t Filled) {
     if (Size > kOnStack) {
       FLarge.assign(Size, 0);
       FData = FLarge.data();
     } else {
-      std::memset(FSmall.data(), 0, Size);
+      const std::size_t kept = std::min(Filled, Size);
+      std::memset(FSmall.data() + kept, 0, Size - kept);
       FData = FSmall.data();
     }
   }
