@@ -202,10 +202,12 @@ void TDataCursor::FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, s
     return bytewise ? CompareKeyBytes(first + static_cast<std::size_t>(k - 1) * stride, Key, FKeySize)
                     : CompareKeys(Page->GetKey(k), Key, FKeySize);
   };
-  // The last search's entry and the one after it (a key appended after
-  // it); then the entries the last key of the region went beside, and a
-  // few after them, for keys the other regions' added keys pushed on.
-  if (!NearHintedEntry(hint, Level, number, n, 2, compare, KeyCounter)) {
+  // The last search's entry and the two after it (a key appended after
+  // it, or put back after the key kept between them: rows deleted every
+  // other one and appended again); then the entries the last key of the
+  // region went beside, and a few after them, for keys the other regions'
+  // added keys pushed on.
+  if (!NearHintedEntry(hint, Level, number, n, 3, compare, KeyCounter)) {
     if (regions && !region) FWriteKeys.NoteHintMissed(FIndexPos);
     if (!NearHintedEntry(region, Level, number, n, 6, compare, KeyCounter))
       FindInsertPosition(Page, Key, KeyCounter);

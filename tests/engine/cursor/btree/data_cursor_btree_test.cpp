@@ -607,6 +607,33 @@ TEST_F(CursorBTreeTest, ValuesRemovedInTurnFindTheirKeysWhereASearchDoes) {
   }
 }
 
+// Every other key removed in order and put back in order, as rows deleted
+// every other one and appended again: each key put back goes two entries
+// past where the last one went, beyond the key kept between them.
+TEST_F(CursorBTreeTest, EveryOtherKeyPutBackInOrderLandsInPlace) {
+  for (const std::uint8_t pos : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}}) {
+    SCOPED_TRACE(int{pos});
+    Cursor->SelectIndex(pos);
+    std::multimap<TKey, std::int32_t> model;
+    FillThreeLevels(model);
+    for (std::int32_t id = 2; id <= 4000; id += 2) {
+      const TKey key = MakeKey(id * 4, id);
+      Cursor->RemoveIndexKey(key.data());
+      model.erase(key);
+    }
+    ExpectSameAsModel(model);
+    for (std::int32_t id = 2; id <= 4000 && !HasFailure(); id += 2) {
+      const TKey key = MakeKey(id * 4, id);
+      Cursor->InsertIndexKey(key.data(), id);
+      model.emplace(key, id);
+      if (id % 194 == 0) ExpectSameAsModel(model);
+    }
+    ExpectSameAsModel(model);
+    for (const auto& [key, record] : std::multimap<TKey, std::int32_t>(model)) Cursor->RemoveIndexKey(key.data());
+    EXPECT_EQ(Cursor->GetRootPageNumber(), 0);
+  }
+}
+
 // A range removed in order takes the first key of leaf after leaf: each
 // removal writes the leaf's new first key into the parent its way down
 // held, with a path and its kept pages (as a delete removes them) and by
