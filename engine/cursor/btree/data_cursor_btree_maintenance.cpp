@@ -103,6 +103,39 @@ void RecalculateSplitSizes(TPage* Left, TPage* Right) {
   Right->CalculateCompressedSize();
 }
 
+// Entry g is the answer for a key when no entry above the key comes before
+// it and the next one lies above the key: keys within a page are strictly
+// ordered. The hinted entry of Level (when the hint names the page Number
+// of Count entries) is tried, then up to Steps entries on from it, or back
+// from it when it lies above the key (keys removed before it since: a
+// delete of rows in turn on a leaf that holds several values). Compare(k)
+// orders entry k against the key.
+template <class TCompare>
+inline __attribute__((always_inline)) bool NearHintedEntry(const TKeyPathHint* Hint, std::size_t Level,
+                                                           std::int32_t Number, std::int32_t Count, int Steps,
+                                                           const TCompare& Compare, std::int32_t& Found) {
+  if (!Hint || Hint->Pages[Level] != Number) return false;
+  std::int32_t g = std::clamp(Hint->Counters[Level], 0, Count);
+  if (g > 0 && Compare(g) > 0) {
+    // The nearest entry before it not above the key, or 0 when entry 1
+    // lies above the key too.
+    for (int step = 0; step < Steps; ++step) {
+      if (--g == 0 || Compare(g) <= 0) {
+        Found = g;
+        return true;
+      }
+    }
+    return false;
+  }
+  for (int step = 0; step < Steps; ++step, ++g) {
+    if (g == Count || Compare(g + 1) > 0) {
+      Found = g;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // --- positions --------------------------------------------------------------------
@@ -147,46 +180,41 @@ std::uint32_t TDataCursor::KeyRegionOf(const std::uint8_t* Key) const {
 
 void TDataCursor::FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, std::size_t Level,
                                          std::int32_t& KeyCounter) {
-  const bool near = Level < TKeyPathHint::kLevels;
-  TKeyPathHint* hint = near ? FWriteKeys.Hint(FIndexPos) : nullptr;
+  const std::int32_t n = Page->NumberOfKeys();
+  // Levels past the hints', and an empty page (refused there), take the
+  // binary search alone.
+  if (Level >= TKeyPathHint::kLevels || n == 0) {
+    FindInsertPosition(Page, Key, KeyCounter);
+    return;
+  }
+  TKeyPathHint* hint = FWriteKeys.Hint(FIndexPos);
   // Keys of a non-unique index differ past their values only by the
   // RecordID suffix: their runs are the regions.
-  const bool regions = near && !FKeyUnique && FKeySize > kRecordIDSuffixSize;
+  const bool regions = !FKeyUnique && FKeySize > kRecordIDSuffixSize;
   TKeyPathHint* region = regions ? FWriteKeys.RegionHint(FIndexPos, KeyRegionOf(Key)) : nullptr;
-  const std::int32_t n = Page->NumberOfKeys();
-  const bool bytewise = FKeyBytewise && Page->KeySize() == FKeySize && n > 0;
-  // Plain-byte keys are read in place: every entry tried lies in 1 .. n.
-  const std::uint8_t* first = bytewise ? Page->GetKey(1) : nullptr;
+  const std::int32_t number = Page->Number();
+  // Plain-byte keys are read in place from the page's entries, entry 1 at
+  // the start of its buffer: every entry tried lies in 1 .. n.
+  const bool bytewise = FKeyBytewise && Page->KeySize() == FKeySize;
+  const std::uint8_t* first = Page->Buffer();
   const std::size_t stride = static_cast<std::size_t>(EntryStride(FKeySize));
   const auto compare = [&](std::int32_t k) {
     return bytewise ? CompareKeyBytes(first + static_cast<std::size_t>(k - 1) * stride, Key, FKeySize)
                     : CompareKeys(Page->GetKey(k), Key, FKeySize);
   };
-  // Entry g is the answer when no key above Key comes before it and the
-  // next one lies above Key: keys within a page are strictly ordered.
-  // Steps: how many entries on from the hinted one are tried.
-  const auto near_entry = [&](const TKeyPathHint* Hint, int Steps, std::int32_t& Found) {
-    if (!Hint || Hint->Pages[Level] != Page->Number() || n == 0) return false;
-    std::int32_t g = std::clamp(Hint->Counters[Level], 0, n);
-    if (g > 0 && compare(g) > 0) return false;
-    for (int step = 0; step < Steps; ++step, ++g) {
-      if (g == n || compare(g + 1) > 0) {
-        Found = g;
-        return true;
-      }
-    }
-    return false;
-  };
-  // The last search's entry and the one after it (a key appended after
-  // it); then the entries the last key of the region went beside, and a
-  // few after them, for keys the other regions' added keys pushed on.
-  if (!near_entry(hint, 2, KeyCounter)) {
+  // The last search's entry and the two after it (a key appended after
+  // it, or put back after the key kept between them: rows deleted every
+  // other one and appended again); then the entries the last key of the
+  // region went beside, and a few after them, for keys the other regions'
+  // added keys pushed on.
+  if (!NearHintedEntry(hint, Level, number, n, 3, compare, KeyCounter)) {
     if (regions && !region) FWriteKeys.NoteHintMissed(FIndexPos);
-    if (!near_entry(region, 6, KeyCounter)) FindInsertPosition(Page, Key, KeyCounter);
+    if (!NearHintedEntry(region, Level, number, n, 6, compare, KeyCounter))
+      FindInsertPosition(Page, Key, KeyCounter);
   }
   for (TKeyPathHint* taken : {hint, region}) {
     if (!taken) continue;
-    taken->Pages[Level] = Page->Number();
+    taken->Pages[Level] = number;
     taken->Counters[Level] = KeyCounter;
   }
 }

@@ -558,6 +558,82 @@ TEST_F(CursorBTreeTest, RemovalsTakeTheirPathsKeptPagesAndGiveEveryOneBack) {
   expect_no_page_held();
 }
 
+// Rows deleted in turn remove one key of each value after another, and a
+// leaf holds keys of several values: between two removals of a value the
+// keys of the others before it went, and the entry its hint names now lies
+// past its next key. Each check must still find the key (its path leading
+// to the key itself, as the removal that follows takes it), and keys added
+// back, each before the last one of its value, must land in order.
+TEST_F(CursorBTreeTest, ValuesRemovedInTurnFindTheirKeysWhereASearchDoes) {
+  for (const std::uint8_t pos : {std::uint8_t{1}, std::uint8_t{2}}) {
+    SCOPED_TRACE(int{pos});
+    Cursor->SelectIndex(pos);
+    constexpr std::int32_t kValues = 200;
+    std::multimap<TKey, std::int32_t> model;
+    for (std::int32_t id = 1; id <= 4000; ++id) {
+      const TKey key = MakeKey(id % kValues, id);
+      Cursor->InsertIndexKey(key.data(), id);
+      model.emplace(key, id);
+    }
+    TKeyPathPages pages(*Cursor);
+    int removals = 0;
+    const auto remove = [&](std::int32_t Id) {
+      const TKey key = MakeKey(Id % kValues, Id);
+      TKeyPath path;
+      ASSERT_TRUE(Cursor->FindKeyPath(key.data(), path, Id % 3 == 0 ? &pages : nullptr)) << "id " << Id;
+      ASSERT_TRUE(path.Found);
+      Cursor->RemoveIndexKey(key.data(), &path, nullptr, Id % 3 == 0 ? &pages : nullptr);
+      model.erase(key);
+      if (++removals % 97 == 0) ExpectSameAsModel(model);
+    };
+    // Every other row out, in turn: values share leaves and lose keys.
+    for (std::int32_t id = 2; id <= 4000 && !HasFailure(); id += 2) remove(id);
+    ExpectSameAsModel(model);
+    // Back in, the highest first, each before its value's last key, with
+    // removals in between moving the entries the other values' hints name.
+    for (std::int32_t id = 4000; id >= 2 && !HasFailure(); id -= 2) {
+      const TKey key = MakeKey(id % kValues, id);
+      Cursor->InsertIndexKey(key.data(), id);
+      model.emplace(key, id);
+      if (id % 6 == 0) remove(id - 1);
+      if (id % 89 == 0) ExpectSameAsModel(model);
+    }
+    ExpectSameAsModel(model);
+    // The rest in turn, from the lowest row.
+    for (std::int32_t id = 1; id <= 4000 && !HasFailure(); ++id)
+      if (model.count(MakeKey(id % kValues, id)) > 0) remove(id);
+    EXPECT_EQ(Cursor->GetRootPageNumber(), 0);
+    ExpectNoPageHeld();
+  }
+}
+
+// Every other key removed in order and put back in order, as rows deleted
+// every other one and appended again: each key put back goes two entries
+// past where the last one went, beyond the key kept between them.
+TEST_F(CursorBTreeTest, EveryOtherKeyPutBackInOrderLandsInPlace) {
+  for (const std::uint8_t pos : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}}) {
+    SCOPED_TRACE(int{pos});
+    Cursor->SelectIndex(pos);
+    std::multimap<TKey, std::int32_t> model;
+    FillThreeLevels(model);
+    for (std::int32_t id = 2; id <= 4000; id += 2) {
+      const TKey key = MakeKey(id * 4, id);
+      Cursor->RemoveIndexKey(key.data());
+      model.erase(key);
+    }
+    ExpectSameAsModel(model);
+    for (std::int32_t id = 2; id <= 4000 && !HasFailure(); id += 2) {
+      const TKey key = MakeKey(id * 4, id);
+      Cursor->InsertIndexKey(key.data(), id);
+      model.emplace(key, id);
+      if (id % 194 == 0) ExpectSameAsModel(model);
+    }
+    ExpectSameAsModel(model);
+    for (const auto& [key, record] : std::multimap<TKey, std::int32_t>(model)) Cursor->RemoveIndexKey(key.data());
+    EXPECT_EQ(Cursor->GetRootPageNumber(), 0);
+  }
+}
+
 // A range removed in order takes the first key of leaf after leaf: each
 // removal writes the leaf's new first key into the parent its way down
 // held, with a path and its kept pages (as a delete removes them) and by
