@@ -78,11 +78,12 @@ class TFilter {
   // Sized to the table's slots, so that any record number can be marked.
   TRecordsBitmap& SizedBitmap();
 
+  // What Generation answers.
+  std::uint32_t FGeneration = 0;
   // The check of VerifyRecord, kept from record to record until the
   // bitmap is built again or the constants take other values; made at the
   // first record checked (most filters never check one).
   std::unique_ptr<TFilterRecordCheck> FRecordCheck;
-  std::uint32_t FGeneration = 0;
 };
 
 }  // namespace rovida
