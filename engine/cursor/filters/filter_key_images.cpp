@@ -179,7 +179,12 @@ const std::uint8_t* TDataCursor::FilterKeyImage(std::size_t Entry) noexcept {
 bool TDataCursor::FilterKeyImagePassed(std::size_t Entry) const noexcept {
   const std::vector<std::pair<const TFilter*, std::uint32_t>>& checked = FFilterKeyImages.Checked;
   if (!FFilterKeyImages.Kept || checked.empty() || !FFiltersInEffect || FRangeInEffect ||
-      FIndexPos != FFilterKeyIndexPos || Entry >= FFilterKeys.size() || FFilterKeys[Entry].back() != 1)
+      FIndexPos != FFilterKeyIndexPos || Entry >= FFilterKeys.size())
+    return false;
+  // Only an entry made with its image carries the mark.
+  const std::vector<std::uint8_t>& entry = FFilterKeys[Entry];
+  const std::size_t image_at = static_cast<std::size_t>(FKeySize) + kRecordNumberSize;
+  if (entry.size() != image_at + static_cast<std::size_t>(FRecordSize) + kPassedMarkSize || entry.back() != 1)
     return false;
   // The same filters, none changed since: each would answer as it did.
   std::size_t at = 0;
