@@ -16,6 +16,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/storage/buffer.h"
@@ -527,15 +528,19 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t FFilterKeyIndexPos = 0;
   // Each entry: the key (FKeySize bytes), then its record's number; in a
   // list built with images, then the record as read for it (FRecordSize
-  // bytes), which a landing shows while the table is as it was then.
+  // bytes), which a landing shows while the table is as it was then, and
+  // a byte 1 where that image passed every active filter's check.
   std::vector<std::vector<std::uint8_t>> FFilterKeys;
   // What the table was when the list's images were read: its stamp, its
-  // data cache's drops and its slots (Kept false: no images).
+  // data cache's drops and its slots (Kept false: no images); and the
+  // active filters, each with its generation, when their plain checks
+  // answered for the images (empty: the images were not checked).
   struct TFilterKeyImages {
     bool Kept = false;
     std::int32_t Stamp = 0;
     std::uint32_t Drops = 0;
     std::int32_t Used = 0;
+    std::vector<std::pair<const TFilter*, std::uint32_t>> Checked;
   };
   TFilterKeyImages FFilterKeyImages;
   std::int32_t FFilterKeyPos = 0;
@@ -552,6 +557,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool FLandingRead = false;
   // The current record is that landing's, checked: the next check is spared.
   bool FLandingChecked = false;
+  // That landing's image passed the filters' checks with the list, and
+  // neither the table nor the filters changed since: no filter asks again.
+  bool FLandingPassed = false;
   double FFilterExecutionTime = 0;
   std::unique_ptr<TRecordsBitmap> FRangeBitmap;
   std::vector<TBlobBufferPtr> FBlobBuffers;
@@ -682,6 +690,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // The record image entry Entry carries, or nullptr when it has none or
   // the table may have changed since it was read.
   const std::uint8_t* FilterKeyImage(std::size_t Entry) noexcept;
+  // Whether entry Entry, whose image FilterKeyImage shows, passed the
+  // active filters' checks made with the list, the filters unchanged since.
+  bool FilterKeyImagePassed(std::size_t Entry) const noexcept;
   // Every reader of the cursor's leaf, key counter or logical number calls
   // this first: a pending list entry becomes the cursor's place.
   void SettleFilterKey();
@@ -1416,6 +1427,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // where no other process can change the table; False (the list left
   // empty) where it cannot be built so.
   bool BuildFilterKeyImages();
+  // The checks of every active filter, each a plain comparison; empty
+  // where one is not (or a range is in effect).
+  std::vector<TFilterRecordCheck*> PlainFilterChecks();
   // Slots First .. First + Count - 1 read in one go past the cache into
   // Run; False when the table changed under the cache (read again).
   bool ReadFilterRun(std::int32_t First, std::int32_t Count, std::vector<std::uint8_t>& Run);

@@ -47,6 +47,7 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
   FFilterKeyPos = Entry;
   FFilterKeyPending = true;
   bool holds = false;
+  bool passed = false;
   TRecord* record = nullptr;
   if (const std::uint8_t* image = FilterKeyImage(at)) {
     // Read with the list, from a table unchanged since: its key is the
@@ -54,6 +55,7 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
     FLandingRecord.assign(image, image + FRecordSize);
     CalculateExpressionFields(FLandingRecord.data());
     holds = true;
+    passed = FilterKeyImagePassed(at);
   } else if (GetRecordCaughtUp(number, true, Direction, record, true)) {
     FLandingRecord.assign(FRecordSize, 0);
     std::memcpy(FLandingRecord.data(), record->Buffer(),
@@ -67,6 +69,7 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
     }
   }
   FLandingRead = holds;
+  FLandingPassed = passed;
   if (holds) {
     std::memcpy(FPendingKey.Write(), FFilterKeys[at].data(), FKeySize);
     return true;

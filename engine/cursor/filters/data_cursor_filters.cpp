@@ -105,6 +105,7 @@ TRecordsBitmap& TFilter::SizedBitmap() {
 }
 
 void TFilter::Update(TExpOperator UpperOperator) {
+  ++FGeneration;
   if (FRecordCheck) FRecordCheck->Forget();
   if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
   if (FIsCallbackFilter) {
@@ -128,6 +129,12 @@ void TFilter::UpdateRecord(std::int32_t RecordToUpdate, std::uint8_t* RecordBuff
   VerifyRecord(RecordToUpdate, RecordBuffer);
 }
 
+TFilterRecordCheck* TFilter::PlainCheck() {
+  if (FIsCallbackFilter || FFilterTokens == nullptr) return nullptr;
+  if (!FRecordCheck) FRecordCheck = std::make_unique<TFilterRecordCheck>();
+  return FRecordCheck->Compares(FDataCursor, *FFilterTokens, FDataCursor.LocaleID()) ? FRecordCheck.get() : nullptr;
+}
+
 void TFilter::DeleteRecord(std::int32_t RecordDeleted) {
   if (FFilterBitmap && RecordDeleted >= 1 && RecordDeleted <= FFilterBitmap->NumOfBits())
     FFilterBitmap->ClearBit(RecordDeleted);
@@ -137,6 +144,7 @@ void TFilter::ResetFilterExpression(std::uint8_t* /*RecordBuffer*/, void* Client
                                     pEvaluateFieldCallback FieldCallback,
                                     std::int32_t LocaleID) {
   // Whoever calls this may have given the constants other values already.
+  ++FGeneration;
   if (FRecordCheck) FRecordCheck->Forget();
   if (FFilterTokens == nullptr) return;
   TFilterExpressionServices* services = FilterExpressionServices();

@@ -28,8 +28,17 @@ class TFilter {
   TFilter(const TFilter&) = delete;
   TFilter& operator=(const TFilter&) = delete;
 
-  void Activate() noexcept { FIsActive = true; }
-  void Deactivate() noexcept { FIsActive = false; }
+  void Activate() noexcept {
+    FIsActive = true;
+    ++FGeneration;
+  }
+  void Deactivate() noexcept {
+    FIsActive = false;
+    ++FGeneration;
+  }
+  // Moves on whenever what the filter accepts may have changed: it was
+  // switched on or off, built again, or its constants took other values.
+  std::uint32_t Generation() const noexcept { return FGeneration; }
 
   // Rebuilds FFilterBitmap from what it holds on entry; UpperOperator eoAND
   // means only the records whose bits are set are still candidates.
@@ -38,6 +47,10 @@ class TFilter {
   bool VerifyRecord(std::int32_t RecordToVerify, std::uint8_t* RecordBuffer);
   void UpdateRecord(std::int32_t RecordToUpdate, std::uint8_t* RecordBuffer);
   void DeleteRecord(std::int32_t RecordDeleted);
+  // The check VerifyRecord makes, where the tree is a plain comparison
+  // answered from the stored field; nullptr where a record needs the
+  // evaluator or the callback.
+  TFilterRecordCheck* PlainCheck();
   // Every constant that carries a parameter expression takes that
   // expression's value again (through FieldCallback and ClientData).
   void ResetFilterExpression(std::uint8_t* RecordBuffer, void* ClientData,
@@ -65,6 +78,8 @@ class TFilter {
   // Sized to the table's slots, so that any record number can be marked.
   TRecordsBitmap& SizedBitmap();
 
+  // What Generation answers.
+  std::uint32_t FGeneration = 0;
   // The check of VerifyRecord, kept from record to record until the
   // bitmap is built again or the constants take other values; made at the
   // first record checked (most filters never check one).

@@ -4,7 +4,10 @@
 // it holds them, and each entry keeps its record: a walk
 // over the list then shows it without reading it again, for as long as the
 // table stays as it was (its stamp moves with every write of this process,
-// and a rollback or a close drops the data cache).
+// and a rollback or a close drops the data cache). Where every active
+// filter is a plain comparison, each image is checked as it is made, while
+// its bytes are at hand: the walk then asks no filter again for the images
+// that passed, for as long as the filters stay as they were too.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -17,12 +20,16 @@
 #include "engine/core/tables/data_table.h"
 #include "engine/cursor/filters/block_prefetch.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/filters/data_filter.h"
+#include "engine/cursor/filters/filter_record_check.h"
 
 namespace rovida {
 
 namespace {
 
 constexpr std::size_t kRecordNumberSize = 4;
+// After an image: 1 where it passed the filters' checks.
+constexpr std::size_t kPassedMarkSize = 1;
 // The images of a list take at most this much memory; a longer list is
 // read through the cache.
 constexpr std::size_t kMaxImageBytes = 16 << 20;
@@ -116,12 +123,13 @@ bool TDataCursor::BuildFilterKeyImages() {
   // A record longer than the cursor's is cut to it.
   const std::size_t stored = std::min(static_cast<std::size_t>(length), image_bytes);
   TEntries entries(numbers.size());
-  for (std::vector<std::uint8_t>& entry : entries) entry.assign(image_at + image_bytes, 0);
+  for (std::vector<std::uint8_t>& entry : entries) entry.assign(image_at + image_bytes + kPassedMarkSize, 0);
   if (!CopyViewedRecords(file, numbers, image_at, stored, entries) &&
       !ReadRecordsPastCache(*this, *FDataTable, numbers, image_at, image_bytes, entries)) {
     ClearFilterKeys();
     return false;
   }
+  const std::vector<TFilterRecordCheck*> checks = PlainFilterChecks();
   TKeyBuffer key;  // GetKeyValues fills what is compared
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const std::int32_t number = numbers[i];
@@ -134,8 +142,17 @@ bool TDataCursor::BuildFilterKeyImages() {
     GetKeyValues(image, key.data());
     std::memcpy(entry.data(), key.data(), FKeySize);
     PutLittleEndian<std::int32_t>(entry.data() + FKeySize, number);
+    if (!checks.empty())
+      entry.back() = std::all_of(checks.begin(), checks.end(),
+                                 [&](TFilterRecordCheck* Check) { return Check->Answers(image); });
     FFilterKeys.push_back(std::move(entry));
   }
+  // The nodes end as the walk's check of the last record would leave them.
+  for (TFilterRecordCheck* check : checks) check->Settle();
+  FFilterKeyImages.Checked.clear();
+  if (!checks.empty())
+    for (const TFilterPtr& filter : FFilters)
+      if (filter->FIsActive) FFilterKeyImages.Checked.emplace_back(filter.get(), filter->Generation());
   FFilterKeyImages.Kept = true;
   FFilterKeyImages.Stamp = FDataTable->LastDataUpdateStamp();
   FFilterKeyImages.Drops = file.CacheDrops();
@@ -155,8 +172,41 @@ const std::uint8_t* TDataCursor::FilterKeyImage(std::size_t Entry) noexcept {
   const std::vector<std::uint8_t>& entry = FFilterKeys[Entry];
   const std::size_t image_at = static_cast<std::size_t>(FKeySize) + kRecordNumberSize;
   // An entry added since (a write of this cursor) has none.
-  if (entry.size() != image_at + static_cast<std::size_t>(FRecordSize)) return nullptr;
+  if (entry.size() != image_at + static_cast<std::size_t>(FRecordSize) + kPassedMarkSize) return nullptr;
   return entry.data() + image_at;
+}
+
+bool TDataCursor::FilterKeyImagePassed(std::size_t Entry) const noexcept {
+  const std::vector<std::pair<const TFilter*, std::uint32_t>>& checked = FFilterKeyImages.Checked;
+  if (!FFilterKeyImages.Kept || checked.empty() || !FFiltersInEffect || FRangeInEffect ||
+      FIndexPos != FFilterKeyIndexPos || Entry >= FFilterKeys.size())
+    return false;
+  // Only an entry made with its image carries the mark.
+  const std::vector<std::uint8_t>& entry = FFilterKeys[Entry];
+  const std::size_t image_at = static_cast<std::size_t>(FKeySize) + kRecordNumberSize;
+  if (entry.size() != image_at + static_cast<std::size_t>(FRecordSize) + kPassedMarkSize || entry.back() != 1)
+    return false;
+  // The same filters, none changed since: each would answer as it did.
+  std::size_t at = 0;
+  for (const TFilterPtr& filter : FFilters) {
+    if (!filter->FIsActive) continue;
+    if (at == checked.size() || checked[at].first != filter.get() || checked[at].second != filter->Generation())
+      return false;
+    ++at;
+  }
+  return at == checked.size();
+}
+
+std::vector<TFilterRecordCheck*> TDataCursor::PlainFilterChecks() {
+  std::vector<TFilterRecordCheck*> checks;
+  if (FRangeInEffect) return checks;
+  for (const TFilterPtr& filter : FFilters) {
+    if (!filter->FIsActive) continue;
+    TFilterRecordCheck* check = filter->PlainCheck();
+    if (check == nullptr) return {};
+    checks.push_back(check);
+  }
+  return checks;
 }
 
 }  // namespace rovida

@@ -19,14 +19,20 @@ bool TFilterRecordCheck::Compares(TDataCursor& Cursor, TExpToken& Tree, std::int
 }
 
 bool TFilterRecordCheck::Holds(const std::uint8_t* Record) {
-  if (FKind == TKind::kNumber) {
-    const bool result = FNumber.Holds(Record);
-    FNumber.SettleNodes();
-    return result;
-  }
-  const bool result = FText.Holds(Record);
-  FText.SettleNodes();
+  const bool result = Answers(Record);
+  Settle();
   return result;
+}
+
+bool TFilterRecordCheck::Answers(const std::uint8_t* Record) {
+  return FKind == TKind::kNumber ? FNumber.Holds(Record) : FText.Holds(Record);
+}
+
+void TFilterRecordCheck::Settle() {
+  if (FKind == TKind::kNumber)
+    FNumber.SettleNodes();
+  else if (FKind == TKind::kText)
+    FText.SettleNodes();
 }
 
 }  // namespace rovida

@@ -24,6 +24,10 @@ class TFilterRecordCheck {
   // The answer for one record; the nodes are left as evaluating it leaves
   // them. Only after Compares said true.
   bool Holds(const std::uint8_t* Record);
+  // The same answer with the nodes left alone: a run of records is
+  // answered, then Settle leaves the nodes as the last one would.
+  bool Answers(const std::uint8_t* Record);
+  void Settle();
   // The tree or its constants changed: the next check prepares again.
   void Forget() noexcept { FKind = TKind::kUnknown; }
 

@@ -14,6 +14,17 @@
 
 namespace rovida {
 
+namespace {
+
+// LocaleCompareStr's answer for equality without a locale and with case:
+// neither text holds a NUL, so they are equal when, cut to Count
+// characters, they hold the same bytes.
+bool SameBytesUpTo(std::string_view A, std::string_view B, std::size_t Count) noexcept {
+  return A.substr(0, std::min(A.size(), Count)) == B.substr(0, std::min(B.size(), Count));
+}
+
+}  // namespace
+
 bool TStoredTextComparison::Prepare(TDataCursor& Cursor, TExpToken& Node, std::int32_t LocaleID) {
   FNode = nullptr;
   if (Node.FTokenType != etCOMPARE || (Node.FTokenOperator != eoEQ && Node.FTokenOperator != eoNE))
@@ -58,6 +69,9 @@ bool TStoredTextComparison::Holds(const std::uint8_t* Record) {
   bool equal = false;
   if (blank || FConstant->FIsNull)
     equal = blank && FConstant->FIsNull;
+  else if (FConstant->FDataType != 0 && FLocaleID == 0 && !FNode->FCaseInsensitive)
+    equal = SameBytesUpTo(value, NodeText(*FConstant),
+                          FPartialLength > 0 ? static_cast<std::size_t>(FPartialLength) : value.size() + 1);
   else if (FConstant->FDataType != 0)
     equal = LocaleCompareStr(FLocaleID, value, NodeText(*FConstant), FNode->FCaseInsensitive, FPartialLength) == 0;
   const bool result = FNode->FTokenOperator == eoEQ ? equal : !equal;

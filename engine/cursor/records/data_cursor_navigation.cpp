@@ -807,8 +807,11 @@ bool TDataCursor::RecordAccepted(std::int32_t RecordNumber, const std::uint8_t* 
 }
 
 bool TDataCursor::CurrentRecordAccepted() {
+  // A landing on an image that passed the filters with the list: they
+  // would answer as they did, on the same bytes.
+  const bool passed = FLandingChecked && FLandingPassed;
   CheckPendingRecord();
-  return RecordAccepted(PhysicalRecordNumber(), FCurrentRecord->Buffer());
+  return passed || RecordAccepted(PhysicalRecordNumber(), FCurrentRecord->Buffer());
 }
 
 void TDataCursor::ReadCurrentRecord(std::uint8_t Direction) {

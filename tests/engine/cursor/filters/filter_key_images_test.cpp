@@ -246,5 +246,92 @@ TEST_F(FilterKeyImagesTest, ChangesWaitingInTheCacheAreListedAsTheyAreNow) {
   Cursor->DropFilter(filter);
 }
 
+
+// Names that begin as "abc" does but for a letter's case or accent, among
+// many others: under the table's locale an index's range of 'abc*' may take
+// in more of them than the condition itself accepts. The same names stand
+// in an unindexed field, whose filter checks every record on its own.
+class FilterKeyImageChecksTest : public CursorFolderTest {
+ protected:
+  static constexpr std::uint16_t kNameField = 2;
+  static constexpr std::uint16_t kCopyField = 3;
+
+  void SetUp() override {
+    CursorFolderTest::SetUp();
+    InstallCursorExpressionServices();
+    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
+                                            MakeField("Name", kDataTypeString, 0, 20),
+                                            MakeField("Copy", kDataTypeString, 0, 20)};
+    NumberFields(fields);
+    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+    indexes[0].KeyFields[0] = kCode;
+    indexes[0].KeyFieldCount = 1;
+    indexes[0].KeyUnique = true;
+    indexes[1].IndexName = "ByName";
+    indexes[1].KeyFields[0] = kNameField;
+    indexes[1].KeyFieldCount = 1;
+    Cursor = &TDataCursor::Create(*Directory);
+    Cursor->SetTableName("names");
+    Cursor->SetExclusive(true);
+    Cursor->CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 3,
+                        fields, 1, indexes, false);
+    Cursor->OpenCursor();
+    const char* const leads[] = {"abc", "Abc", "\xE1" "bc", "abC", "ABC", "ab", "abd"};
+    Directory->StartTransaction(false);
+    Bytes record(Cursor->RecordSize());
+    for (std::int32_t code = 1; code <= kRows; ++code) {
+      Cursor->InitRecord(record.data());
+      const std::string name =
+          (code % 50 == 0 ? std::string(leads[(code / 50) % std::size(leads)]) : std::string("zz")) + "-" +
+          std::to_string(code);
+      Cursor->PutField(kCode, record.data(), &code);
+      Cursor->PutField(kNameField, record.data(), name.c_str());
+      Cursor->PutField(kCopyField, record.data(), name.c_str());
+      Cursor->AppendRecord(record.data());
+    }
+    Directory->CommitTransaction(false, true, false);
+    Cursor->SetIndexPos(0);
+  }
+
+  void TearDown() override {
+    Cursor->Destroy();
+    CursorFolderTest::TearDown();
+  }
+
+  // The codes the filter Text lets a walk show, in the primary index's order.
+  std::vector<std::int32_t> Codes(const std::string& Text, std::size_t& Listed) {
+    TFilter* handle = nullptr;
+    Cursor->AddFilter(0, Text, nullptr, false, nullptr, false, true, false, false, handle);
+    Cursor->ActivateFilter(handle);
+    Listed = Cursor->FilterKeys().size();
+    std::vector<std::int32_t> codes;
+    Bytes record(Cursor->RecordSize());
+    Cursor->SetToBegin();
+    while (Cursor->GetNextRecord(record.data()) == 0 && codes.size() <= kRows) {
+      std::int32_t code = 0;
+      bool blank = false;
+      Cursor->GetField(kCode, record.data(), &code, blank);
+      codes.push_back(code);
+    }
+    Cursor->DropFilter(handle);
+    return codes;
+  }
+
+  TDataCursor* Cursor = nullptr;
+};
+
+TEST_F(FilterKeyImageChecksTest, AWalkOverTheIndexedListShowsWhatTheConditionAccepts) {
+  for (const char* lead : {"abc", "Abc", "ABC", "\xE1" "bc"}) {
+    SCOPED_TRACE(lead);
+    std::size_t listed = 0;
+    const std::vector<std::int32_t> checked = Codes(std::string("Copy = '") + lead + "*'", listed);
+    ASSERT_FALSE(checked.empty());
+    const std::vector<std::int32_t> indexed = Codes(std::string("Name = '") + lead + "*'", listed);
+    // The indexed filter walked its list, with the records' images.
+    EXPECT_GT(listed, 0u);
+    EXPECT_EQ(indexed, checked);
+  }
+}
+
 }  // namespace
 }  // namespace rovida
