@@ -17,9 +17,10 @@ namespace rovida {
 namespace {
 
 // LocaleCompareStr's answer for equality without a locale and with case:
-// neither text holds a NUL, so they are equal when, cut to Count
-// characters, they hold the same bytes.
+// each text ends at its first NUL (the field's already does), and they are
+// equal when, cut to Count characters, they hold the same bytes.
 bool SameBytesUpTo(std::string_view A, std::string_view B, std::size_t Count) noexcept {
+  B = B.substr(0, B.find('\0'));
   return A.substr(0, std::min(A.size(), Count)) == B.substr(0, std::min(B.size(), Count));
 }
 
