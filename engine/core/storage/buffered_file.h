@@ -224,7 +224,11 @@ class TBufferedFile : public TEngineFile {
 
   // The cached buffer of a block, or nullptr.
   TBuffer* FindBuffer(std::int32_t BufferNum) const;
-  TBuffer* QuickLook(std::int32_t BufferNum) const;
+  // GetBuffer's block just past the file's end, and its miss: kept out of
+  // the hit's path, which then saves and restores few registers.
+  [[gnu::noinline]] TBuffer* AddBlock(std::int32_t DefinitionPos, std::int32_t BufferNum);
+  [[gnu::noinline]] bool ReadMissed(TDataCursor* DataCursor, std::int32_t DefinitionPos, std::int32_t BufferNum,
+                                    bool ReadAhead, int Direction, TBuffer*& BufferToGet);
   // A buffer at the head of the chain, initialised and numbered, not yet in
   // FBuffers; a victim leaves FBuffers.
   std::unique_ptr<TBuffer> ObtainBuffer(std::int32_t DefinitionPos, std::int32_t BufferNum);

@@ -466,69 +466,75 @@ const TFieldDefinition* SourceField(const TResultField& Column) {
 
 }  // namespace
 
-TStoredCopies::TStoredCopies(TDataQuery& Query) {
+namespace {
+
+// What FillResultRecord writes for one column read from a table.
+void FillResultColumn(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record) {
   TDataCursor& result = *Query.FResultTable;
-  for (const auto& column : Query.FResultFields) {
-    const TFieldDefinition* field = SourceField(*column);
-    if (field == nullptr) continue;
-    TDataCursor& source = *column->FSourceTable->FDataCursor;
-    const TFieldDefinition* target = field->DataType == kDataTypeBlob ? nullptr : PlainTarget(*column, *field, result);
-    if (target == nullptr || !CopiesStoredBytes(*field, source, *target, result)) {
-      FComplete = false;
-      FCopies.clear();
+  TSourceTable& table = *Column.FSourceTable;
+  TDataCursor& source = *table.FDataCursor;
+  const TFieldDefinition* field = Column.FSourceDefinition != nullptr
+                                      ? Column.FSourceDefinition
+                                      : source.GetPhysicalFieldDefinition(Column.FFieldNum);
+  if (field == nullptr) return;
+  if (field->DataType == kDataTypeBlob) {
+    bool null = false;
+    const std::string value = ReadBlobText(source, Column.FFieldNum, table.CurRecordBuffer(), null);
+    if (Column.FCountAll || Column.FCalculationType == rcCount) {
+      if (Column.FCountAll || !null) ApplyFirstRow(Query, Column, Record, Int32Accumulator(1));
       return;
     }
-    FCopies.push_back({column->FSourceTable, field->Offset, target->Offset, target->DataSize});
+    if (null || Column.FResultDataType != kDataTypeBlob) return;
+    Query.FRowBlobValues.emplace_back(Column.FResultNum, value);
+    return;
+  }
+  if (CopyPlainColumn(Column, source, *field, table.CurRecordBuffer(), result, Record)) return;
+  if (Column.FCountAll) {
+    // COUNT(*) counts the row whatever its first field holds.
+    std::uint8_t one[4];
+    PutInt32Value(one, 1);
+    if (!ApplyFirstRowInPlace(Query, Column, Record, kDataTypeInteger, one, sizeof one))
+      ApplyFirstRow(Query, Column, Record, Int32Accumulator(1));
+    return;
+  }
+  TAccumulatorValue value = ReadRecordValue(source, Column.FFieldNum, table.CurRecordBuffer(), field);
+  if (value.Null) {
+    result.PutPhysicalField(Column.FResultNum, Record, nullptr);
+    return;
+  }
+  if (Column.FResultDataType == kDataTypeBlob) {
+    const auto* text = reinterpret_cast<const char*>(value.Bytes.data());
+    Query.FRowBlobValues.emplace_back(Column.FResultNum, std::string(text, strnlen(text, value.Bytes.size())));
+    return;
+  }
+  ApplyFirstRow(Query, Column, Record, value);
+}
+
+}  // namespace
+
+TStoredCopies::TStoredCopies(TDataQuery& Query) : FQuery(Query) {
+  TDataCursor& result = *Query.FResultTable;
+  for (const auto& column : Query.FResultFields) {
+    if (column->FIsExpression || column->FSourceTable == nullptr) continue;
+    const TFieldDefinition* field = SourceField(*column);
+    const TFieldDefinition* target =
+        field == nullptr || field->DataType == kDataTypeBlob ? nullptr : PlainTarget(*column, *field, result);
+    if (target != nullptr && CopiesStoredBytes(*field, *column->FSourceTable->FDataCursor, *target, result))
+      FCopies.push_back({column->FSourceTable, field->Offset, target->Offset, target->DataSize});
+    else
+      FOthers.push_back(column.get());
   }
 }
 
 void TStoredCopies::Fill(std::uint8_t* Record) const {
   for (const TCopy& copy : FCopies)
     CopyStoredBytes(copy.Table->CurRecordBuffer(), copy.From, Record, copy.To, copy.Size);
+  for (const TResultField* column : FOthers) FillResultColumn(FQuery, *column, Record);
 }
 
 void FillResultRecord(TDataQuery& Query, std::uint8_t* Record) {
-  TDataCursor& result = *Query.FResultTable;
-  for (const auto& column : Query.FResultFields) {
-    if (column->FIsExpression || column->FSourceTable == nullptr) continue;
-    TSourceTable& table = *column->FSourceTable;
-    TDataCursor& source = *table.FDataCursor;
-    const TFieldDefinition* field = column->FSourceDefinition != nullptr
-                                        ? column->FSourceDefinition
-                                        : source.GetPhysicalFieldDefinition(column->FFieldNum);
-    if (field == nullptr) continue;
-    if (field->DataType == kDataTypeBlob) {
-      bool null = false;
-      const std::string value = ReadBlobText(source, column->FFieldNum, table.CurRecordBuffer(), null);
-      if (column->FCountAll || column->FCalculationType == rcCount) {
-        if (column->FCountAll || !null) ApplyFirstRow(Query, *column, Record, Int32Accumulator(1));
-        continue;
-      }
-      if (null || column->FResultDataType != kDataTypeBlob) continue;
-      Query.FRowBlobValues.emplace_back(column->FResultNum, value);
-      continue;
-    }
-    if (CopyPlainColumn(*column, source, *field, table.CurRecordBuffer(), result, Record)) continue;
-    if (column->FCountAll) {
-      // COUNT(*) counts the row whatever its first field holds.
-      std::uint8_t one[4];
-      PutInt32Value(one, 1);
-      if (!ApplyFirstRowInPlace(Query, *column, Record, kDataTypeInteger, one, sizeof one))
-        ApplyFirstRow(Query, *column, Record, Int32Accumulator(1));
-      continue;
-    }
-    TAccumulatorValue value = ReadRecordValue(source, column->FFieldNum, table.CurRecordBuffer(), field);
-    if (value.Null) {
-      result.PutPhysicalField(column->FResultNum, Record, nullptr);
-      continue;
-    }
-    if (column->FResultDataType == kDataTypeBlob) {
-      const auto* text = reinterpret_cast<const char*>(value.Bytes.data());
-      Query.FRowBlobValues.emplace_back(column->FResultNum, std::string(text, strnlen(text, value.Bytes.size())));
-      continue;
-    }
-    ApplyFirstRow(Query, *column, Record, value);
-  }
+  for (const auto& column : Query.FResultFields)
+    if (!column->FIsExpression && column->FSourceTable != nullptr) FillResultColumn(Query, *column, Record);
 }
 
 void AccumulateGroupRow(TDataQuery& Query, std::uint8_t* Source, std::uint8_t* Group, TRowBlobs* GroupBlobs) {

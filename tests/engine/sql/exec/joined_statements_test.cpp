@@ -367,6 +367,23 @@ TEST_F(JoinedStatementsTest, JoinedColumnsOfEveryKindHoldTheirTablesValues) {
   }
   joined_numbers.Destroy();
   table_numbers.Destroy();
+  // Copies mixed with columns that take the general way (texts, a
+  // boolean, MONEY) and with an expression, the copies before, between and
+  // after them: each column holds its own value, run after run.
+  TQueryStatement& table_mixed = Prepare("SELECT v, ts, b, head, m, i, v, head * 2, f FROM kinds", true);
+  TQueryStatement& joined_mixed = Prepare(
+      "SELECT k.v, k.ts, k.b, h.id, k.m, k.i, k.v, k.head * 2, k.f FROM head h JOIN kinds k ON h.id = k.head");
+  TDataCursor* mixed = execute(table_mixed);
+  ASSERT_NE(mixed, nullptr);
+  const std::vector<std::string> expected_mixed = values(*mixed, 9);
+  ASSERT_EQ(expected_mixed.size(), 3u);
+  for (int execution = 0; execution < 2; ++execution) {
+    TDataCursor* rows = execute(joined_mixed);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(values(*rows, 9), expected_mixed) << execution;
+  }
+  joined_mixed.Destroy();
+  table_mixed.Destroy();
 }
 
 TEST_F(JoinedStatementsTest, ArithmeticOfTwoNumberFieldsGivesWhatTheEvaluatorGives) {
