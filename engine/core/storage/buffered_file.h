@@ -133,8 +133,7 @@ class TBufferedFile : public TEngineFile {
   virtual std::int32_t HeaderSize() const = 0;
   virtual std::int32_t IOBlocksUsed() const = 0;
   virtual std::int32_t LastUpdateStamp() const = 0;
-  // Buffers compared before the hash look-up; growth when all are held.
-  virtual std::int32_t MRUBuffers() const = 0;
+  // Growth of the cache when every buffer is held.
   virtual std::int32_t BufferExpand() const = 0;
   // Blocks to read at once for a cursor moving in Direction.
   virtual std::int32_t GetReadAheadCount(TDataCursor* DataCursor, int Direction);

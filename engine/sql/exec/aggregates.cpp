@@ -417,6 +417,21 @@ bool AddIntoGroupInPlace(TResultCalculation Kind, const TFieldDefinition& Field,
   return true;
 }
 
+// A field whose write stores the value's bytes as they are after its flag:
+// not a text, BLOB or boolean (which the write trims, links or
+// normalises), shown, no calculated field to work out after it, and lying
+// inside the record (else the write raises its error).
+bool WritesStoredBytes(const TFieldDefinition& Field, const TDataCursor& Result) {
+  switch (Field.DataType) {
+    case kDataTypeString:
+    case kDataTypeBlob:
+    case kDataTypeBoolean: return false;
+    default: break;
+  }
+  return !IsHiddenField(Field) && !Field.ExpressionField && !Result.HasExpressionFields() &&
+         Result.RecordSize() != 0 && Field.Offset + 1u + Field.DataSize <= Result.RecordSize();
+}
+
 }  // namespace
 
 bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record, std::uint8_t Type,
@@ -444,6 +459,16 @@ bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::ui
   const TFieldDefinition* field = ResultDefinition(result, Column);
   std::array<std::uint8_t, kMaxStoredValueSize + 1> padded;
   if (field == nullptr || field->DataType != Type || Size > padded.size()) return false;
+  if (field->DataSize < padded.size() && WritesStoredBytes(*field, result)) {
+    // What the field write below stores: the flag, then the value's bytes
+    // zero-padded to the field's size.
+    std::uint8_t* data = Record + field->Offset + 1;
+    const std::size_t kept = std::min<std::size_t>(Size, field->DataSize);
+    Record[field->Offset] = 1;
+    std::memcpy(data, Bytes, kept);
+    std::memset(data + kept, 0, field->DataSize - kept);
+    return true;
+  }
   // As WriteRecordValue pads it: zeros up to the field's size.
   const std::size_t read = std::min<std::size_t>(padded.size(), field->DataSize + 1u);
   std::copy_n(Bytes, Size, padded.begin());

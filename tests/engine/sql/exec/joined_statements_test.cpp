@@ -83,6 +83,20 @@ TEST_F(JoinedStatementsTest, TwoJoinsFromOneTableVaryTheSecondFastest) {
             "1\tb\n1\ta\n2\tb\n2\ta\n");
 }
 
+// Arithmetic of two fields under an aggregate is worked out from the
+// rows' stored bytes, and by the evaluator for a row whose line is
+// missing (NULL): rows of both kinds, in any order, add into their groups.
+TEST_F(JoinedStatementsTest, AggregatesOfArithmeticOverBothTablesMixRowsWithAndWithoutALine) {
+  EXPECT_EQ(Run("SELECT h.day, SUM(h.id * l.n), MIN(h.id * l.n), MAX(l.n * h.id), COUNT(h.id * l.n), COUNT(*) "
+                "FROM head h LEFT JOIN line l ON h.id = l.head GROUP BY h.day"),
+            "0\t462\t3\t81\t17\t19\n1\t291\t1\t57\t13\t16\n2\t381\t2\t69\t15\t17\n");
+  EXPECT_EQ(Run("SELECT h.id, SUM(h.id * l.n), MIN(h.id * l.n), COUNT(*) FROM head h LEFT JOIN line l "
+                "ON h.id = l.head WHERE h.id BETWEEN 3 AND 5 GROUP BY h.id"),
+            "3\t18\t3\t3\n4\t\\N\t\\N\t1\n5\t5\t5\t1\n");
+  EXPECT_EQ(Run("SELECT h.id, h.id * l.n FROM head h LEFT JOIN line l ON h.id = l.head WHERE h.id BETWEEN 3 AND 5"),
+            "3\t3\n3\t6\n3\t9\n4\t\\N\n5\t5\n");
+}
+
 TEST_F(JoinedStatementsTest, EmptyTablesOnEitherSide) {
   EXPECT_EQ(Run("SELECT h.id FROM empty e JOIN head h ON e.head = h.id"), "");
   EXPECT_EQ(Run("SELECT h.id FROM empty e LEFT JOIN head h ON e.head = h.id"), "");
