@@ -84,17 +84,21 @@ TEST_F(JoinedStatementsTest, TwoJoinsFromOneTableVaryTheSecondFastest) {
 }
 
 // Arithmetic of two fields under an aggregate is worked out from the
-// rows' stored bytes, and by the evaluator for a row whose line is
-// missing (NULL): rows of both kinds, in any order, add into their groups.
+// rows' stored bytes, and by the evaluator for a row whose joined record
+// is missing (NULL): rows of both kinds, in any order, add into their
+// groups, and a plain column takes each row's own value.
 TEST_F(JoinedStatementsTest, AggregatesOfArithmeticOverBothTablesMixRowsWithAndWithoutALine) {
-  EXPECT_EQ(Run("SELECT h.day, SUM(h.id * l.n), MIN(h.id * l.n), MAX(l.n * h.id), COUNT(h.id * l.n), COUNT(*) "
-                "FROM head h LEFT JOIN line l ON h.id = l.head GROUP BY h.day"),
-            "0\t462\t3\t81\t17\t19\n1\t291\t1\t57\t13\t16\n2\t381\t2\t69\t15\t17\n");
-  EXPECT_EQ(Run("SELECT h.id, SUM(h.id * l.n), MIN(h.id * l.n), COUNT(*) FROM head h LEFT JOIN line l "
-                "ON h.id = l.head WHERE h.id BETWEEN 3 AND 5 GROUP BY h.id"),
-            "3\t18\t3\t3\n4\t\\N\t\\N\t1\n5\t5\t5\t1\n");
-  EXPECT_EQ(Run("SELECT h.id, h.id * l.n FROM head h LEFT JOIN line l ON h.id = l.head WHERE h.id BETWEEN 3 AND 5"),
-            "3\t3\n3\t6\n3\t9\n4\t\\N\n5\t5\n");
+  Run("CREATE TABLE price (head INTEGER, f FLOAT)");
+  for (int id = 1; id <= 30; ++id)
+    if (id % 4 != 0) Run("INSERT INTO price VALUES (" + std::to_string(id) + ", " + std::to_string(id % 5) + ".5)");
+  EXPECT_EQ(Run("SELECT h.day, SUM(h.id * p.f), MIN(p.f * h.id), MAX(h.id * p.f), COUNT(h.id * p.f), COUNT(*) "
+                "FROM head h LEFT JOIN price p ON h.id = p.head GROUP BY h.day"),
+            "0\t244.5\t7.5\t67.5\t8\t10\n1\t222.5\t1.5\t85.5\t7\t10\n2\t379.5\t2.5\t130.5\t8\t10\n");
+  EXPECT_EQ(Run("SELECT h.id, SUM(h.id * p.f), MIN(h.id * p.f), COUNT(*) FROM head h LEFT JOIN price p "
+                "ON h.id = p.head WHERE h.id BETWEEN 3 AND 5 GROUP BY h.id"),
+            "3\t10.5\t10.5\t1\n4\t\\N\t\\N\t1\n5\t2.5\t2.5\t1\n");
+  EXPECT_EQ(Run("SELECT h.id, h.id * p.f FROM head h LEFT JOIN price p ON h.id = p.head WHERE h.id BETWEEN 3 AND 5"),
+            "3\t10.5\n4\t\\N\n5\t2.5\n");
 }
 
 TEST_F(JoinedStatementsTest, EmptyTablesOnEitherSide) {
