@@ -54,7 +54,6 @@ class TBenchFile : public TBufferedFile {
   std::int32_t HeaderSize() const override { return kHeaderSize; }
   std::int32_t IOBlocksUsed() const override { return NextEnding - 1; }
   std::int32_t LastUpdateStamp() const override { return 0; }
-  std::int32_t MRUBuffers() const override { return 4; }
   std::int32_t BufferExpand() const override { return 64; }
   std::int32_t GetReadAheadCount(TDataCursor*, int) override { return 256; }
   void ReadHeader() override {}

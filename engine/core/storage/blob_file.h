@@ -59,7 +59,6 @@ class TBlobFile : public TBufferedFile {
   std::int32_t HeaderSize() const override { return kBlobHeaderSize; }
   std::int32_t IOBlocksUsed() const override { return FHeader.NextEndingBlock - 1; }
   std::int32_t LastUpdateStamp() const override { return FHeader.UpdateStamp; }
-  std::int32_t MRUBuffers() const override { return 4; }
   std::int32_t BufferExpand() const override { return 32; }
   std::int32_t GetReadAheadCount(TDataCursor* DataCursor, int Direction) override;
 

@@ -323,13 +323,6 @@ std::int32_t TBufferedFile::DenseSlotLimit() const {
   return used > std::numeric_limits<std::int32_t>::max() - 4096 ? used : used + 4096;
 }
 
-TBuffer* TBufferedFile::QuickLook(std::int32_t BufferNum) const {
-  TBuffer* buffer = FFirstBuffer;
-  for (std::int32_t i = 0; buffer && i < MRUBuffers(); ++i, buffer = buffer->NextBuffer())
-    if (buffer->Number() == BufferNum) return buffer;
-  return nullptr;
-}
-
 TBuffer* TBufferedFile::FindReplaceable() const {
   for (TBuffer* buffer = FLastBuffer; buffer; buffer = buffer->PrevBuffer())
     if (!buffer->IsDirty() && buffer->UseCount() == 0) return buffer;
@@ -391,28 +384,15 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
                               TBuffer*& BufferToGet) {
   BufferToGet = nullptr;
   if (BufferNum <= 0) RaiseBuffersCorrupt();
-  const std::int32_t used = IOBlocksUsed();
-  if (BufferNum == used + 1) {
-    CheckFileLimits();
-    // A block left cached beyond an emptied file is not the new one.
-    if (TBuffer* stale = FindBuffer(BufferNum)) {
-      if (stale->UseCount() > 0) RaiseBuffersCorrupt();
-      Unlink(stale);
-      FBuffers.Take(BufferNum);
-      FDirtyListExact = false;
-    }
-    std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum);
-    BufferToGet = buffer.get();
-    FBuffers.Put(BufferNum, std::move(buffer), DenseSlotLimit());
-    ++FCacheHits;
-    IncEndingNumber();
-    BufferToGet->IncUseCount();
+  if (BufferNum == IOBlocksUsed() + 1) {
+    BufferToGet = AddBlock(DefinitionPos, BufferNum);
     return true;
   }
-
-  TBuffer* found = QuickLook(BufferNum);
-  if (!found) found = FindBuffer(BufferNum);
-  if (found) {
+  // The slots answer a hit in two loads: no walk of the chain first.
+  if (TBuffer* found = FindBuffer(BufferNum)) {
+    // The caller reads the block next: its bytes are asked for before the
+    // chain's neighbours are relinked, so that the misses overlap.
+    __builtin_prefetch(found->Buffer());
     MoveToHead(found);
     FReadAheadStreams.NoteHit(BufferNum);
     ++FCacheHits;
@@ -420,7 +400,29 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
     BufferToGet = found;
     return true;
   }
+  return ReadMissed(DataCursor, DefinitionPos, BufferNum, ReadAhead, Direction, BufferToGet);
+}
 
+TBuffer* TBufferedFile::AddBlock(std::int32_t DefinitionPos, std::int32_t BufferNum) {
+  CheckFileLimits();
+  // A block left cached beyond an emptied file is not the new one.
+  if (TBuffer* stale = FindBuffer(BufferNum)) {
+    if (stale->UseCount() > 0) RaiseBuffersCorrupt();
+    Unlink(stale);
+    FBuffers.Take(BufferNum);
+    FDirtyListExact = false;
+  }
+  std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum);
+  TBuffer* added = buffer.get();
+  FBuffers.Put(BufferNum, std::move(buffer), DenseSlotLimit());
+  ++FCacheHits;
+  IncEndingNumber();
+  added->IncUseCount();
+  return added;
+}
+
+bool TBufferedFile::ReadMissed(TDataCursor* DataCursor, std::int32_t DefinitionPos, std::int32_t BufferNum,
+                               bool ReadAhead, int Direction, TBuffer*& BufferToGet) {
   // Other processes' commits are looked for before the read, under the
   // table's read lock, or, where the owner can tell without a lock that
   // nobody is writing, after it: a read that raced a commit is then

@@ -133,8 +133,7 @@ class TBufferedFile : public TEngineFile {
   virtual std::int32_t HeaderSize() const = 0;
   virtual std::int32_t IOBlocksUsed() const = 0;
   virtual std::int32_t LastUpdateStamp() const = 0;
-  // Buffers compared before the hash look-up; growth when all are held.
-  virtual std::int32_t MRUBuffers() const = 0;
+  // Growth of the cache when every buffer is held.
   virtual std::int32_t BufferExpand() const = 0;
   // Blocks to read at once for a cursor moving in Direction.
   virtual std::int32_t GetReadAheadCount(TDataCursor* DataCursor, int Direction);
@@ -224,7 +223,11 @@ class TBufferedFile : public TEngineFile {
 
   // The cached buffer of a block, or nullptr.
   TBuffer* FindBuffer(std::int32_t BufferNum) const;
-  TBuffer* QuickLook(std::int32_t BufferNum) const;
+  // GetBuffer's block just past the file's end, and its miss: kept out of
+  // the hit's path, which then saves and restores few registers.
+  [[gnu::noinline]] TBuffer* AddBlock(std::int32_t DefinitionPos, std::int32_t BufferNum);
+  [[gnu::noinline]] bool ReadMissed(TDataCursor* DataCursor, std::int32_t DefinitionPos, std::int32_t BufferNum,
+                                    bool ReadAhead, int Direction, TBuffer*& BufferToGet);
   // A buffer at the head of the chain, initialised and numbered, not yet in
   // FBuffers; a victim leaves FBuffers.
   std::unique_ptr<TBuffer> ObtainBuffer(std::int32_t DefinitionPos, std::int32_t BufferNum);

@@ -158,7 +158,6 @@ class TDataFile : public TBufferedFile {
   std::int32_t HeaderSize() const override;
   std::int32_t IOBlocksUsed() const override { return FHeader.NextEndingRecord - 1; }
   std::int32_t LastUpdateStamp() const override { return FHeader.UpdateStamp; }
-  std::int32_t MRUBuffers() const override { return 4; }
   std::int32_t BufferExpand() const override { return 64; }
   std::int32_t GetReadAheadCount(TDataCursor* DataCursor, int Direction) override;
   const TRecordsBitmap* GetReadAheadSelection(TDataCursor* DataCursor) override;

@@ -148,7 +148,6 @@ std::int32_t TIndexFile::BufferSize() const { return IOBlockSize() - kPageHeader
 std::int32_t TIndexFile::HeaderSize() const { return kIndexFileHeaderSize; }
 std::int32_t TIndexFile::IOBlocksUsed() const { return FHeader.NextEndingPage - 1; }
 std::int32_t TIndexFile::LastUpdateStamp() const { return FHeader.UpdateStamp; }
-std::int32_t TIndexFile::MRUBuffers() const { return 2; }
 std::int32_t TIndexFile::BufferExpand() const { return 4; }
 
 // --- header -------------------------------------------------------------------------------

@@ -41,7 +41,6 @@ class TIndexFile : public TBufferedFile {
   std::int32_t HeaderSize() const override;
   std::int32_t IOBlocksUsed() const override;
   std::int32_t LastUpdateStamp() const override;
-  std::int32_t MRUBuffers() const override;
   std::int32_t BufferExpand() const override;
 
   void ReadHeader() override;

@@ -417,6 +417,21 @@ bool AddIntoGroupInPlace(TResultCalculation Kind, const TFieldDefinition& Field,
   return true;
 }
 
+// A field whose write stores the value's bytes as they are after its flag:
+// not a text, BLOB or boolean (which the write trims, links or
+// normalises), shown, no calculated field to work out after it, and lying
+// inside the record (else the write raises its error).
+bool WritesStoredBytes(const TFieldDefinition& Field, const TDataCursor& Result) {
+  switch (Field.DataType) {
+    case kDataTypeString:
+    case kDataTypeBlob:
+    case kDataTypeBoolean: return false;
+    default: break;
+  }
+  return !IsHiddenField(Field) && !Field.ExpressionField && !Result.HasExpressionFields() &&
+         Result.RecordSize() != 0 && Field.Offset + 1u + Field.DataSize <= Result.RecordSize();
+}
+
 }  // namespace
 
 bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record, std::uint8_t Type,
@@ -444,6 +459,16 @@ bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::ui
   const TFieldDefinition* field = ResultDefinition(result, Column);
   std::array<std::uint8_t, kMaxStoredValueSize + 1> padded;
   if (field == nullptr || field->DataType != Type || Size > padded.size()) return false;
+  if (field->DataSize < padded.size() && WritesStoredBytes(*field, result)) {
+    // What the field write below stores: the flag, then the value's bytes
+    // zero-padded to the field's size.
+    std::uint8_t* data = Record + field->Offset + 1;
+    const std::size_t kept = std::min<std::size_t>(Size, field->DataSize);
+    Record[field->Offset] = 1;
+    std::memcpy(data, Bytes, kept);
+    std::memset(data + kept, 0, field->DataSize - kept);
+    return true;
+  }
   // As WriteRecordValue pads it: zeros up to the field's size.
   const std::size_t read = std::min<std::size_t>(padded.size(), field->DataSize + 1u);
   std::copy_n(Bytes, Size, padded.begin());
@@ -466,69 +491,75 @@ const TFieldDefinition* SourceField(const TResultField& Column) {
 
 }  // namespace
 
-TStoredCopies::TStoredCopies(TDataQuery& Query) {
+namespace {
+
+// What FillResultRecord writes for one column read from a table.
+void FillResultColumn(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record) {
   TDataCursor& result = *Query.FResultTable;
-  for (const auto& column : Query.FResultFields) {
-    const TFieldDefinition* field = SourceField(*column);
-    if (field == nullptr) continue;
-    TDataCursor& source = *column->FSourceTable->FDataCursor;
-    const TFieldDefinition* target = field->DataType == kDataTypeBlob ? nullptr : PlainTarget(*column, *field, result);
-    if (target == nullptr || !CopiesStoredBytes(*field, source, *target, result)) {
-      FComplete = false;
-      FCopies.clear();
+  TSourceTable& table = *Column.FSourceTable;
+  TDataCursor& source = *table.FDataCursor;
+  const TFieldDefinition* field = Column.FSourceDefinition != nullptr
+                                      ? Column.FSourceDefinition
+                                      : source.GetPhysicalFieldDefinition(Column.FFieldNum);
+  if (field == nullptr) return;
+  if (field->DataType == kDataTypeBlob) {
+    bool null = false;
+    const std::string value = ReadBlobText(source, Column.FFieldNum, table.CurRecordBuffer(), null);
+    if (Column.FCountAll || Column.FCalculationType == rcCount) {
+      if (Column.FCountAll || !null) ApplyFirstRow(Query, Column, Record, Int32Accumulator(1));
       return;
     }
-    FCopies.push_back({column->FSourceTable, field->Offset, target->Offset, target->DataSize});
+    if (null || Column.FResultDataType != kDataTypeBlob) return;
+    Query.FRowBlobValues.emplace_back(Column.FResultNum, value);
+    return;
+  }
+  if (CopyPlainColumn(Column, source, *field, table.CurRecordBuffer(), result, Record)) return;
+  if (Column.FCountAll) {
+    // COUNT(*) counts the row whatever its first field holds.
+    std::uint8_t one[4];
+    PutInt32Value(one, 1);
+    if (!ApplyFirstRowInPlace(Query, Column, Record, kDataTypeInteger, one, sizeof one))
+      ApplyFirstRow(Query, Column, Record, Int32Accumulator(1));
+    return;
+  }
+  TAccumulatorValue value = ReadRecordValue(source, Column.FFieldNum, table.CurRecordBuffer(), field);
+  if (value.Null) {
+    result.PutPhysicalField(Column.FResultNum, Record, nullptr);
+    return;
+  }
+  if (Column.FResultDataType == kDataTypeBlob) {
+    const auto* text = reinterpret_cast<const char*>(value.Bytes.data());
+    Query.FRowBlobValues.emplace_back(Column.FResultNum, std::string(text, strnlen(text, value.Bytes.size())));
+    return;
+  }
+  ApplyFirstRow(Query, Column, Record, value);
+}
+
+}  // namespace
+
+TStoredCopies::TStoredCopies(TDataQuery& Query) : FQuery(Query) {
+  TDataCursor& result = *Query.FResultTable;
+  for (const auto& column : Query.FResultFields) {
+    if (column->FIsExpression || column->FSourceTable == nullptr) continue;
+    const TFieldDefinition* field = SourceField(*column);
+    const TFieldDefinition* target =
+        field == nullptr || field->DataType == kDataTypeBlob ? nullptr : PlainTarget(*column, *field, result);
+    if (target != nullptr && CopiesStoredBytes(*field, *column->FSourceTable->FDataCursor, *target, result))
+      FCopies.push_back({column->FSourceTable, field->Offset, target->Offset, target->DataSize});
+    else
+      FOthers.push_back(column.get());
   }
 }
 
 void TStoredCopies::Fill(std::uint8_t* Record) const {
   for (const TCopy& copy : FCopies)
     CopyStoredBytes(copy.Table->CurRecordBuffer(), copy.From, Record, copy.To, copy.Size);
+  for (const TResultField* column : FOthers) FillResultColumn(FQuery, *column, Record);
 }
 
 void FillResultRecord(TDataQuery& Query, std::uint8_t* Record) {
-  TDataCursor& result = *Query.FResultTable;
-  for (const auto& column : Query.FResultFields) {
-    if (column->FIsExpression || column->FSourceTable == nullptr) continue;
-    TSourceTable& table = *column->FSourceTable;
-    TDataCursor& source = *table.FDataCursor;
-    const TFieldDefinition* field = column->FSourceDefinition != nullptr
-                                        ? column->FSourceDefinition
-                                        : source.GetPhysicalFieldDefinition(column->FFieldNum);
-    if (field == nullptr) continue;
-    if (field->DataType == kDataTypeBlob) {
-      bool null = false;
-      const std::string value = ReadBlobText(source, column->FFieldNum, table.CurRecordBuffer(), null);
-      if (column->FCountAll || column->FCalculationType == rcCount) {
-        if (column->FCountAll || !null) ApplyFirstRow(Query, *column, Record, Int32Accumulator(1));
-        continue;
-      }
-      if (null || column->FResultDataType != kDataTypeBlob) continue;
-      Query.FRowBlobValues.emplace_back(column->FResultNum, value);
-      continue;
-    }
-    if (CopyPlainColumn(*column, source, *field, table.CurRecordBuffer(), result, Record)) continue;
-    if (column->FCountAll) {
-      // COUNT(*) counts the row whatever its first field holds.
-      std::uint8_t one[4];
-      PutInt32Value(one, 1);
-      if (!ApplyFirstRowInPlace(Query, *column, Record, kDataTypeInteger, one, sizeof one))
-        ApplyFirstRow(Query, *column, Record, Int32Accumulator(1));
-      continue;
-    }
-    TAccumulatorValue value = ReadRecordValue(source, column->FFieldNum, table.CurRecordBuffer(), field);
-    if (value.Null) {
-      result.PutPhysicalField(column->FResultNum, Record, nullptr);
-      continue;
-    }
-    if (column->FResultDataType == kDataTypeBlob) {
-      const auto* text = reinterpret_cast<const char*>(value.Bytes.data());
-      Query.FRowBlobValues.emplace_back(column->FResultNum, std::string(text, strnlen(text, value.Bytes.size())));
-      continue;
-    }
-    ApplyFirstRow(Query, *column, Record, value);
-  }
+  for (const auto& column : Query.FResultFields)
+    if (!column->FIsExpression && column->FSourceTable != nullptr) FillResultColumn(Query, *column, Record);
 }
 
 void AccumulateGroupRow(TDataQuery& Query, std::uint8_t* Source, std::uint8_t* Group, TRowBlobs* GroupBlobs) {

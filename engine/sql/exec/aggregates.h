@@ -136,13 +136,13 @@ bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::ui
 // expression read from its table.
 void FillResultRecord(TDataQuery& Query, std::uint8_t* Record);
 // The columns FillResultRecord fills, worked out once for the rows of one
-// execution where each is a number, date or time copied as its stored
-// bytes (Complete): the rows then only copy them.
+// execution: those that are a number, date or time copied as its stored
+// bytes are then only copied, each into its own field; the others (texts,
+// BLOBs, conversions) take FillResultRecord's way, in their order.
 class TStoredCopies {
  public:
   explicit TStoredCopies(TDataQuery& Query);
-  bool Complete() const noexcept { return FComplete; }
-  // What FillResultRecord writes into Record, when Complete.
+  // What FillResultRecord writes into Record.
   void Fill(std::uint8_t* Record) const;
 
  private:
@@ -152,8 +152,9 @@ class TStoredCopies {
     std::uint16_t To;    // and in the result's
     std::uint16_t Size;
   };
+  TDataQuery& FQuery;
   std::vector<TCopy> FCopies;
-  bool FComplete = true;
+  std::vector<const TResultField*> FOthers;
 };
 // BLOB values of a row: result field number and bytes.
 using TRowBlobs = std::vector<std::pair<std::uint16_t, std::string>>;

@@ -220,27 +220,30 @@ TExpToken* RowValueNode(TExpToken& Tree) noexcept {
 }
 
 // The value of an arithmetic column over two fields (see TResultField's
-// FOperandDefinitions) into Tree, as its evaluation leaves it; false, with
-// nothing done, where the column is not one or the evaluation must decide.
-bool PutFieldArithmetic(const TResultField& Column, TExpToken& Tree) {
+// FOperandDefinitions) into the node of Tree that holds the row's value
+// (Tree itself, or an aggregate's argument), as its evaluation leaves it:
+// that node, whose value the column takes as the aggregate would (the
+// aggregate's own node is left as it was: nothing else reads it); nullptr,
+// with nothing done, where the column is not one or the evaluation must
+// decide.
+const TExpToken* PutFieldArithmetic(const TResultField& Column, TExpToken& Tree) {
   const TFieldDefinition* left = Column.FOperandDefinitions[0];
   const TFieldDefinition* right = Column.FOperandDefinitions[1];
-  if (left == nullptr || right == nullptr) return false;
+  if (left == nullptr || right == nullptr) return nullptr;
   TExpToken& node = *RowValueNode(Tree);
   const TSourceTable* left_table = SourceTableOf(*node.LeftExpToken());
   const TSourceTable* right_table = SourceTableOf(*node.RightExpToken());
   // A table without a record gives the evaluator NULL: its way decides.
   if (left_table == nullptr || right_table == nullptr || left_table->FCurRecordBuffer.empty() ||
       right_table->FCurRecordBuffer.empty())
-    return false;
+    return nullptr;
   const std::uint8_t* a = left_table->FCurRecordBuffer.data() + left->Offset;
   const std::uint8_t* b = right_table->FCurRecordBuffer.data() + right->Offset;
   if (a[0] == 0 || b[0] == 0)
     PutFloatArithmetic(node, true, 0, 0);
   else
     PutFloatArithmetic(node, false, GetFloatValue(left->DataType, a + 1), GetFloatValue(right->DataType, b + 1));
-  if (&node != &Tree) Tree.CopyValue(node);
-  return true;
+  return &node;
 }
 
 }  // namespace
@@ -308,8 +311,12 @@ void PutExpressionColumns(TDataQuery& Query, std::uint8_t* Record) {
   for (const auto& column : Query.FResultFields) {
     if (!column->FIsExpression || column->FIsAggregateExpression || !column->FExpressionTokens) continue;
     TExpToken& tree = *column->FExpressionTokens;
-    if (!PutFieldArithmetic(*column, tree)) EvaluateAgainstSourceRow(Query, tree);
-    PutColumnValue(Query, *column, Record, tree);
+    const TExpToken* value = PutFieldArithmetic(*column, tree);
+    if (value == nullptr) {
+      EvaluateAgainstSourceRow(Query, tree);
+      value = &tree;
+    }
+    PutColumnValue(Query, *column, Record, *value);
   }
 }
 

@@ -65,11 +65,11 @@ class TDriverProgress {
 
 // One qualifying row's result record: the source row's columns and the
 // expressions over them, with the row's BLOB values gathered afresh.
-// Copies, when given and complete, fill the columns.
+// Copies, when given, fill the columns.
 void BuildResultRow(TDataQuery& Q, std::uint8_t* Record, const TStoredCopies* Copies = nullptr) {
   Q.FRowBlobValues.clear();
   Q.FResultTable->InitRecord(Record);
-  if (Copies != nullptr && Copies->Complete())
+  if (Copies != nullptr)
     Copies->Fill(Record);
   else
     FillResultRecord(Q, Record);

@@ -76,7 +76,6 @@ class TBlockFile : public TBufferedFile {
   std::int32_t HeaderSize() const override { return kHeaderSize; }
   std::int32_t IOBlocksUsed() const override { return NextEndingBlock - 1; }
   std::int32_t LastUpdateStamp() const override { return UpdateStamp; }
-  std::int32_t MRUBuffers() const override { return 2; }
   std::int32_t BufferExpand() const override { return 4; }
   std::int32_t GetReadAheadCount(TDataCursor*, int) override { return ReadAhead; }
   const TRecordsBitmap* GetReadAheadSelection(TDataCursor*) override { return Selection; }

@@ -143,13 +143,43 @@ TEST_F(BufferCache, KeepsMostRecentlyUsedFirst) {
   Touch(2);
   Touch(3);
   EXPECT_EQ(Chain(), (std::vector<std::int32_t>{3, 2, 1}));
-  Touch(1);  // beyond the quick look of 2: found by binary search
+  Touch(1);  // deep in the chain: found by its slot
   EXPECT_EQ(Chain(), (std::vector<std::int32_t>{1, 3, 2}));
   Touch(3);  // within the quick look
   EXPECT_EQ(Chain(), (std::vector<std::int32_t>{3, 1, 2}));
   EXPECT_EQ(file_->CacheMisses(), 3);
   EXPECT_EQ(file_->CacheHits(), 2);
   EXPECT_EQ(file_->Reads(), 3);
+}
+
+// A hit is answered from the block's slot: a block off the chain (dirty,
+// listed for the write-back) is found as one on it, and a block cached
+// past a file cut short is not a hit but the file's next block, new and
+// zero-filled.
+TEST_F(BufferCache, HitsComeFromTheSlotsAndABlockPastTheEndIsANewOne) {
+  Fill(4);
+  Touch(1);
+  Touch(2);
+  Dirty(3, 0x33);
+  Touch(4);
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{4, 2, 1}));  // the dirty block is off the chain
+  TBuffer* dirty = Get(3);
+  EXPECT_TRUE(dirty->IsEqualToBuffer(Filled(0x33).data()));
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{4, 2, 1}));
+  file_->PutBuffer(dirty);
+  Touch(1);  // deep in the chain: moved to its head
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{1, 4, 2}));
+  EXPECT_EQ(file_->CacheHits(), 2);
+  EXPECT_EQ(file_->CacheMisses(), 4);
+
+  // The file now ends after block 3: block 4, still cached, is its next.
+  file_->NextEndingBlock = 4;
+  TBuffer* next = Get(4);
+  EXPECT_TRUE(next->IsEqualToBuffer(Filled(0).data()));
+  EXPECT_EQ(file_->NextEndingBlock, 5);
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{4, 1, 2}));
+  EXPECT_EQ(file_->CacheMisses(), 4);
+  file_->PutBuffer(next);
 }
 
 TEST_F(BufferCache, EvictsTheLeastRecentlyUsedCleanBlock) {

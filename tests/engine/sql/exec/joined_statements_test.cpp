@@ -83,6 +83,24 @@ TEST_F(JoinedStatementsTest, TwoJoinsFromOneTableVaryTheSecondFastest) {
             "1\tb\n1\ta\n2\tb\n2\ta\n");
 }
 
+// Arithmetic of two fields under an aggregate is worked out from the
+// rows' stored bytes, and by the evaluator for a row whose joined record
+// is missing (NULL): rows of both kinds, in any order, add into their
+// groups, and a plain column takes each row's own value.
+TEST_F(JoinedStatementsTest, AggregatesOfArithmeticOverBothTablesMixRowsWithAndWithoutALine) {
+  Run("CREATE TABLE price (head INTEGER, f FLOAT)");
+  for (int id = 1; id <= 30; ++id)
+    if (id % 4 != 0) Run("INSERT INTO price VALUES (" + std::to_string(id) + ", " + std::to_string(id % 5) + ".5)");
+  EXPECT_EQ(Run("SELECT h.day, SUM(h.id * p.f), MIN(p.f * h.id), MAX(h.id * p.f), COUNT(h.id * p.f), COUNT(*) "
+                "FROM head h LEFT JOIN price p ON h.id = p.head GROUP BY h.day"),
+            "0\t244.5\t7.5\t67.5\t8\t10\n1\t222.5\t1.5\t85.5\t7\t10\n2\t379.5\t2.5\t130.5\t8\t10\n");
+  EXPECT_EQ(Run("SELECT h.id, SUM(h.id * p.f), MIN(h.id * p.f), COUNT(*) FROM head h LEFT JOIN price p "
+                "ON h.id = p.head WHERE h.id BETWEEN 3 AND 5 GROUP BY h.id"),
+            "3\t10.5\t10.5\t1\n4\t\\N\t\\N\t1\n5\t2.5\t2.5\t1\n");
+  EXPECT_EQ(Run("SELECT h.id, h.id * p.f FROM head h LEFT JOIN price p ON h.id = p.head WHERE h.id BETWEEN 3 AND 5"),
+            "3\t10.5\n4\t\\N\n5\t2.5\n");
+}
+
 TEST_F(JoinedStatementsTest, EmptyTablesOnEitherSide) {
   EXPECT_EQ(Run("SELECT h.id FROM empty e JOIN head h ON e.head = h.id"), "");
   EXPECT_EQ(Run("SELECT h.id FROM empty e LEFT JOIN head h ON e.head = h.id"), "");
@@ -367,6 +385,23 @@ TEST_F(JoinedStatementsTest, JoinedColumnsOfEveryKindHoldTheirTablesValues) {
   }
   joined_numbers.Destroy();
   table_numbers.Destroy();
+  // Copies mixed with columns that take the general way (texts, a
+  // boolean, MONEY) and with an expression, the copies before, between and
+  // after them: each column holds its own value, run after run.
+  TQueryStatement& table_mixed = Prepare("SELECT v, ts, b, head, m, i, v, head * 2, f FROM kinds", true);
+  TQueryStatement& joined_mixed = Prepare(
+      "SELECT k.v, k.ts, k.b, h.id, k.m, k.i, k.v, k.head * 2, k.f FROM head h JOIN kinds k ON h.id = k.head");
+  TDataCursor* mixed = execute(table_mixed);
+  ASSERT_NE(mixed, nullptr);
+  const std::vector<std::string> expected_mixed = values(*mixed, 9);
+  ASSERT_EQ(expected_mixed.size(), 3u);
+  for (int execution = 0; execution < 2; ++execution) {
+    TDataCursor* rows = execute(joined_mixed);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(values(*rows, 9), expected_mixed) << execution;
+  }
+  joined_mixed.Destroy();
+  table_mixed.Destroy();
 }
 
 TEST_F(JoinedStatementsTest, ArithmeticOfTwoNumberFieldsGivesWhatTheEvaluatorGives) {

@@ -373,6 +373,17 @@ TEST_F(QueryResultsTest, ExpressionsAndCountsStartTheirGroupsWithTheirOwnValues)
             "2\t3\t-4\t21\n2\t\\N\t\\N\t\\N\n2\t4\t8589934591\t3\n");
 }
 
+// The first row's value of an expression goes into its group as the
+// column's field keeps it (a small integer widened, MONEY as it is), NULL
+// or not, and the group goes on from those bytes.
+TEST_F(QueryResultsTest, FirstRowsOfSmallIntegersAndMoneyStartTheirGroups) {
+  Run("CREATE TABLE priced (g INTEGER, s SMALLINT, m MONEY)");
+  const std::vector<std::string> rows = {"1, 7, 3.75", "1, -3, 10", "2, NULL, NULL", "2, 1, 0.01", "3, NULL, NULL"};
+  for (const std::string& row : rows) Run("INSERT INTO priced VALUES (" + row + ")");
+  EXPECT_EQ(Run("SELECT g, MAX(s + 1), MIN(s * 2), MAX(m + 1), MIN(m * 2), COUNT(*) FROM priced GROUP BY g"),
+            "1\t8\t-6\t11\t7.5\t2\n2\t2\t2\t1.01\t0.02\t2\n3\t\\N\t\\N\t\\N\t\\N\t1\n");
+}
+
 // Texts longer and shorter than a value object holds in itself, copied
 // into a canned result and kept as the least and greatest of groups.
 TEST_F(QueryResultsTest, LongTextsAreCopiedAndComparedWhole) {
