@@ -40,27 +40,37 @@ struct TRow {
   bool operator==(const TRow&) const = default;
 };
 
+// An open, exclusive cursor on a new table of Fields (locale 1046) keyed by
+// its first field, with one more index, Name, over field Second.
+TDataCursor& CreateIndexedTable(TDataDirectory& Directory, const std::string& Table,
+                                std::vector<TFieldDefinition> Fields, const std::string& Name,
+                                std::uint16_t Second) {
+  NumberFields(Fields);
+  std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+  indexes[0].KeyFields[0] = kCode;
+  indexes[0].KeyFieldCount = 1;
+  indexes[0].KeyUnique = true;
+  indexes[1].IndexName = Name;
+  indexes[1].KeyFields[0] = Second;
+  indexes[1].KeyFieldCount = 1;
+  TDataCursor& cursor = TDataCursor::Create(Directory);
+  cursor.SetTableName(Table);
+  cursor.SetExclusive(true);
+  cursor.CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false,
+                     static_cast<std::uint16_t>(Fields.size()), Fields, 1, indexes, false);
+  cursor.OpenCursor();
+  return cursor;
+}
+
 class FilterKeyImagesTest : public CursorFolderTest {
  protected:
   void SetUp() override {
     CursorFolderTest::SetUp();
     InstallCursorExpressionServices();
-    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger), MakeField("Grp", kDataTypeInteger),
-                                            MakeField("Note", kDataTypeInteger)};
-    NumberFields(fields);
-    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[0].KeyFields[0] = kCode;
-    indexes[0].KeyFieldCount = 1;
-    indexes[0].KeyUnique = true;
-    indexes[1].IndexName = "ByGrp";
-    indexes[1].KeyFields[0] = kGroup;
-    indexes[1].KeyFieldCount = 1;
-    Cursor = &TDataCursor::Create(*Directory);
-    Cursor->SetTableName("items");
-    Cursor->SetExclusive(true);
-    Cursor->CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 3,
-                        fields, 1, indexes, false);
-    Cursor->OpenCursor();
+    Cursor = &CreateIndexedTable(*Directory, "items",
+                                 {MakeField("Code", kDataTypeInteger), MakeField("Grp", kDataTypeInteger),
+                                  MakeField("Note", kDataTypeInteger)},
+                                 "ByGrp", kGroup);
     Directory->StartTransaction(false);
     Bytes record(Cursor->RecordSize());
     for (std::int32_t code = 1; code <= kRows; ++code) {
@@ -259,23 +269,10 @@ class FilterKeyImageChecksTest : public CursorFolderTest {
   void SetUp() override {
     CursorFolderTest::SetUp();
     InstallCursorExpressionServices();
-    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
-                                            MakeField("Name", kDataTypeString, 0, 20),
-                                            MakeField("Copy", kDataTypeString, 0, 20)};
-    NumberFields(fields);
-    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[0].KeyFields[0] = kCode;
-    indexes[0].KeyFieldCount = 1;
-    indexes[0].KeyUnique = true;
-    indexes[1].IndexName = "ByName";
-    indexes[1].KeyFields[0] = kNameField;
-    indexes[1].KeyFieldCount = 1;
-    Cursor = &TDataCursor::Create(*Directory);
-    Cursor->SetTableName("names");
-    Cursor->SetExclusive(true);
-    Cursor->CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 3,
-                        fields, 1, indexes, false);
-    Cursor->OpenCursor();
+    Cursor = &CreateIndexedTable(*Directory, "names",
+                                 {MakeField("Code", kDataTypeInteger), MakeField("Name", kDataTypeString, 0, 20),
+                                  MakeField("Copy", kDataTypeString, 0, 20)},
+                                 "ByName", kNameField);
     const char* const leads[] = {"abc", "Abc", "\xE1" "bc", "abC", "ABC", "ab", "abd"};
     Directory->StartTransaction(false);
     Bytes record(Cursor->RecordSize());
