@@ -891,6 +891,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void RefreshRangeAndFilterUpdate(std::int32_t RecordNumber, const std::uint8_t* NewBuffer,
                                    const std::uint8_t* OldBuffer);
   void RefreshRangeAndFilterDelete(std::int32_t RecordNumber, const std::uint8_t* Buffer);
+  void ForgetDeletedFilterRecord(std::int32_t RecordNumber) noexcept;
   // Direction 0 or 1 forward, 2 backward.
   void VerifyCurrentRecord(std::uint8_t Direction);
   void CheckError(std::uint16_t ErrorCode, const std::string& Message);

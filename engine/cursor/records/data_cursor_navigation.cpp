@@ -783,6 +783,17 @@ void TDataCursor::RefreshRangeAndFilterDelete(std::int32_t RecordNumber,
   FFilterRecordCount = FFilterBitmap->GetTotalBitsSet();
 }
 
+void TDataCursor::ForgetDeletedFilterRecord(std::int32_t RecordNumber) noexcept {
+  // A delete that leaves the filters as they are still takes its record
+  // out of a physical walk's bitmap, as a walk rejecting the freed record
+  // would: a walk turning at its far end then steps back over the records
+  // still in the bitmap, not over every one the statement deleted (each
+  // read and rejected), and a record later written into the freed slot,
+  // never judged by the filters, is not taken for one that passed them.
+  if (FIndexPos != kIndexPosPhysical || !FFiltersInEffect || !FFilterBitmap) return;
+  FFilterBitmap->ClearBit(RecordNumber);
+}
+
 bool TDataCursor::RecordAccepted(std::int32_t RecordNumber, const std::uint8_t* RecordBuffer) {
   if (RecordNumber <= 0) return false;
   if (FIndexPos == kIndexPosPhysical)

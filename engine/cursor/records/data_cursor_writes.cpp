@@ -678,6 +678,8 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
       if (RefreshFilters) {
         RefreshRangeAndFilterDelete(Number, Stored.data());
         if (!TakeKeyPlace(Placed)) RepositionCurrentRecord();
+      } else {
+        ForgetDeletedFilterRecord(Number);
       }
     } catch (...) {
       try {

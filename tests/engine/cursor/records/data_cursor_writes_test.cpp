@@ -223,6 +223,58 @@ TEST_F(CursorWritesTest, AFoundKeyStandsAtItsPlaceInADeepIndex) {
   }
 }
 
+// A walk in physical order under a filter that deletes each record it
+// lands on and leaves the filters as they are (as an SQL DELETE does) takes
+// every record that passes and ends past the last. A record written into a
+// slot it freed, never judged by the filter, is not one that passed it.
+TEST_F(CursorWritesTest, ARecordDeletedUnderAFilterLeavesAPhysicalWalk) {
+  InstallCursorExpressionServices();
+  std::vector<std::uint8_t> row;
+  const auto code_of = [&] {
+    bool blank = false;
+    std::int32_t code = 0;
+    Cursor->GetField(kCode, row.data(), &code, blank);
+    return code;
+  };
+  for (const std::int32_t stop : {400, 350}) {
+    SCOPED_TRACE(stop);
+    Open(false, "walked" + std::to_string(stop));
+    for (std::int32_t code = 1; code <= 400; ++code) {
+      std::vector<std::uint8_t> record = Record(code, "n" + std::to_string(code % 7));
+      Cursor->AppendRecord(record.data());
+    }
+    Cursor->SetIndexPos(kPhysical);
+    TFilter* handle = nullptr;
+    Cursor->AddFilter(0, "Code > 300", nullptr, false, nullptr, false, true, false, false, handle);
+    Cursor->ActivateFilter(handle);
+    row.assign(Cursor->RecordSize(), 0);
+    std::vector<std::int32_t> deleted, expected;
+    for (std::int32_t code = 301; code <= stop; ++code) expected.push_back(code);
+    Cursor->SetToBegin();
+    while (static_cast<std::int32_t>(deleted.size()) < stop - 300 && Cursor->GetNextRecord(row.data()) == 0) {
+      deleted.push_back(code_of());
+      Cursor->DeleteRecord(row.data(), false);
+    }
+    EXPECT_EQ(deleted, expected);
+    EXPECT_EQ(Cursor->DataTable()->RecordCount(), 700 - stop);
+    if (stop == 400) {
+      EXPECT_NE(Cursor->GetNextRecord(row.data()), 0) << "code " << code_of();
+      EXPECT_TRUE(Cursor->IsEOF());
+    } else {
+      // The slot of the last record deleted takes a record the filter
+      // refuses, written without asking it; the walk goes on past it and
+      // back.
+      std::vector<std::uint8_t> refused = Record(0, "late");
+      Cursor->AppendRecord(refused.data(), false);
+      ASSERT_EQ(Cursor->GetNextRecord(row.data()), 0);
+      EXPECT_EQ(code_of(), stop + 1);
+      EXPECT_NE(Cursor->GetPriorRecord(row.data()), 0) << "code " << code_of();
+    }
+    Cursor->Destroy();
+    Cursor = nullptr;
+  }
+}
+
 TEST_F(CursorWritesTest, AnAppendRefusedByALaterUniqueIndexChangesNoIndex) {
   Open(true);
   for (std::int32_t code = 1; code <= 300; ++code) {
