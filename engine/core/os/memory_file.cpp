@@ -5,42 +5,13 @@
 
 namespace rovida {
 
-std::unique_ptr<TMemoryFileBlock> TMemoryFileBlocks::Take() {
-  TSectionLock lock(FSection);
-  if (FSpare.empty()) return std::make_unique_for_overwrite<TMemoryFileBlock>();
-  std::unique_ptr<TMemoryFileBlock> block = std::move(FSpare.back());
-  FSpare.pop_back();
-  return block;
-}
-
-void TMemoryFileBlocks::Give(std::unique_ptr<TMemoryFileBlock> Block) {
-  TSectionLock lock(FSection);
-  if (FSpare.size() < kKeptBlocks) FSpare.push_back(std::move(Block));
-}
-
-std::size_t TMemoryFileBlocks::Kept() {
-  TSectionLock lock(FSection);
-  return FSpare.size();
-}
-
-TMemoryFile::TMemoryFile(TDataEngine* Owner, TMemoryFileBlocks* Spare) : TBaseFile(Owner), FSpare(Spare) {}
-
-TMemoryFile::~TMemoryFile() { FreeFileBuffers(); }
-
-void TMemoryFile::FreeFileBuffers() {
-  if (FSpare != nullptr)
-    while (!FFileBuffers.empty()) {
-      FSpare->Give(std::move(FFileBuffers.back()));
-      FFileBuffers.pop_back();
-    }
-  FFileBuffers.clear();
-  FFileBufferSize = 0;
-}
+TMemoryFile::TMemoryFile(TDataEngine* Owner) : TBaseFile(Owner) {}
 
 void TMemoryFile::ResizeFileBuffer(std::int64_t NewSize) {
   TSectionLock lock(FFileSection);
   if (NewSize <= 0) {
-    FreeFileBuffers();
+    FFileBuffers.clear();
+    FFileBufferSize = 0;
     return;
   }
   const std::int64_t rounded =
@@ -49,7 +20,7 @@ void TMemoryFile::ResizeFileBuffer(std::int64_t NewSize) {
     // Left as it comes: every byte past the file's end is zeroed or
     // written before the end moves over it (see Write), so a table made
     // and dropped for one look-up does not clear 64 KB a file.
-    FFileBuffers.push_back(FSpare != nullptr ? FSpare->Take() : std::make_unique_for_overwrite<TMemoryFileBlock>());
+    FFileBuffers.push_back(std::make_unique_for_overwrite<TFileBlock>());
     FFileBufferSize += kMemoryFileBlockSize;
   }
 }

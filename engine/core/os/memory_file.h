@@ -8,39 +8,14 @@
 #include <vector>
 
 #include "engine/core/os/base_file.h"
-#include "engine/core/os/os_sync.h"
 
 namespace rovida {
 
 inline constexpr std::int32_t kMemoryFileBlockSize = 65536;
 
-using TMemoryFileBlock = std::array<std::uint8_t, kMemoryFileBlockSize>;
-
-// Blocks of dropped in-memory files, a few kept for the next files: a
-// table made and dropped for each look-up would otherwise take and give
-// back its 64 KB blocks every time, and the heap tidies itself on each
-// such return. A block comes back as it was left.
-class TMemoryFileBlocks {
- public:
-  static constexpr std::size_t kKeptBlocks = 8;
-
-  std::unique_ptr<TMemoryFileBlock> Take();
-  void Give(std::unique_ptr<TMemoryFileBlock> Block);
-  std::size_t Kept();
-
- private:
-  TCriticalSection FSection;
-  std::vector<std::unique_ptr<TMemoryFileBlock>> FSpare;
-};
-
 class TMemoryFile : public TBaseFile {
  public:
-  // Blocks come from Spare and go back to it when it is given; Spare must
-  // outlive the file.
-  explicit TMemoryFile(TDataEngine* Owner, TMemoryFileBlocks* Spare = nullptr);
-  ~TMemoryFile() override;
-  TMemoryFile(const TMemoryFile&) = delete;
-  TMemoryFile& operator=(const TMemoryFile&) = delete;
+  explicit TMemoryFile(TDataEngine* Owner);
 
   // Bytes allocated, always a multiple of 65536.
   std::int64_t FileBufferSize() const noexcept { return FFileBufferSize; }
@@ -55,10 +30,10 @@ class TMemoryFile : public TBaseFile {
 
  private:
   void ZeroRange(std::int64_t From, std::int64_t To);
-  void FreeFileBuffers();
 
-  TMemoryFileBlocks* FSpare;
-  std::vector<std::unique_ptr<TMemoryFileBlock>> FFileBuffers;
+  using TFileBlock = std::array<std::uint8_t, kMemoryFileBlockSize>;
+
+  std::vector<std::unique_ptr<TFileBlock>> FFileBuffers;
   std::int64_t FFileBufferSize = 0;
 };
 

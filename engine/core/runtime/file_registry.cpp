@@ -51,7 +51,7 @@ TFileRegistry::TFileRegistry(TDataEngine& Owner) : FOwner(Owner) {}
 TFileRegistry::~TFileRegistry() { Reset(); }
 
 std::unique_ptr<TBaseFile> TFileRegistry::NewFileObject(bool IsMemory) {
-  if (IsMemory) return std::make_unique<TMemoryFile>(&FOwner, &FSpareMemoryBlocks);
+  if (IsMemory) return std::make_unique<TMemoryFile>(&FOwner);
   return std::make_unique<TPhysicalFile>(&FOwner);
 }
 

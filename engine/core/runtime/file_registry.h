@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/os/base_file.h"
-#include "engine/core/os/memory_file.h"
 #include "engine/core/os/os_sync.h"
 
 namespace rovida {
@@ -89,9 +88,6 @@ class TFileRegistry {
   std::unique_ptr<TBaseFile> NewFileObject(bool IsMemory);
 
   TDataEngine& FOwner;
-  // Declared before the lists: their memory files give their blocks back
-  // to it as they go.
-  TMemoryFileBlocks FSpareMemoryBlocks;
   TFileList FPhysicalFileList;
   TCriticalSection FPhysicalFileListSection;
   TFileList FMemoryFileList;

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 #include <optional>
@@ -77,42 +76,6 @@ TEST(MemoryFile, AFileMadeLongerReadsZerosUpToItsNewEnd) {
   file.Seek(h, 10, 0);
   ASSERT_EQ(file.Read(h, back.data(), static_cast<std::int32_t>(back.size())), 70000 - 10);
   EXPECT_EQ(back, std::vector<char>(70000 - 10, '\0'));
-}
-
-// Blocks of a dropped file go to the next files as they were left: what
-// the new files show is still only what they were given, zeros elsewhere,
-// and no more blocks are kept than the limit.
-TEST(MemoryFile, BlocksOfADroppedFileShowNothingOfItInTheNextFiles) {
-  TMemoryFileBlocks spare;
-  const std::vector<char> ones(70000, '\xAA');
-  {
-    std::vector<std::unique_ptr<TMemoryFile>> dropped;
-    for (int i = 0; i < 6; ++i) {
-      dropped.push_back(std::make_unique<TMemoryFile>(&GetDataEngine(), &spare));
-      const std::int32_t h = dropped.back()->CreateNew();
-      ASSERT_EQ(dropped.back()->Write(h, ones.data(), static_cast<std::int32_t>(ones.size())), 70000);
-    }
-  }
-  EXPECT_EQ(spare.Kept(), TMemoryFileBlocks::kKeptBlocks);
-
-  TMemoryFile file(&GetDataEngine(), &spare);
-  const std::int32_t h = file.CreateNew();
-  file.Seek(h, 100, 0);
-  file.Write(h, "z", 1);  // a write past the end
-  file.Seek(h, 65600, 0);
-  EXPECT_EQ(file.Write(h, nullptr, 0), 0);  // a file made longer
-  EXPECT_EQ(spare.Kept(), TMemoryFileBlocks::kKeptBlocks - 2);
-  std::vector<char> back(65600, '\x55');
-  file.Seek(h, 0, 0);
-  ASSERT_EQ(file.Read(h, back.data(), static_cast<std::int32_t>(back.size())), 65600);
-  std::vector<char> expected(65600, '\0');
-  expected[100] = 'z';
-  EXPECT_EQ(back, expected);
-
-  file.Seek(h, 0, 0);
-  EXPECT_EQ(file.Write(h, nullptr, 0), 0);  // a cut keeps the blocks
-  EXPECT_EQ(file.CreateNew() > 0, true);     // made anew: they go back
-  EXPECT_EQ(spare.Kept(), TMemoryFileBlocks::kKeptBlocks);
 }
 
 TEST(MemoryFile, EachHandleKeepsItsOwnPosition) {
