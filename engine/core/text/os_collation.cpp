@@ -81,7 +81,15 @@ int CompareShortText(std::string_view s1, std::string_view s2) noexcept {
   // The same bytes weigh the same at every level: names and paths found
   // again (a file, a folder, a table) need no walk through the collation.
   if (a == b) return 0;
-  return Sign(platform::CompareStringA(platform::GetUserDefaultLCID(), platform::NORM_IGNORECASE, a, b));
+  // Each byte gives its collation elements whatever stands around it, so a
+  // shared leading run weighs the same at every level and the answer lies
+  // in what follows it: names in one folder share their whole path.
+  const std::size_t shared = static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin())
+          .first -
+      a.begin());
+  return Sign(platform::CompareStringA(platform::GetUserDefaultLCID(), platform::NORM_IGNORECASE,
+                                       a.substr(shared), b.substr(shared)));
 }
 
 bool IsInstalledLocale(std::int32_t locale_id) noexcept {

@@ -17,7 +17,8 @@ TEST(NameMatch, AgreesWithTheCollationOnEveryPair) {
       "COUNT", "count", "CoUnT", "COUNTS", "COUN", "CO-UNT", "CO'UNT", "COUNT-", "-", "'", "",
       "SUM", "sum_1", "SUM_1", "SUM1", "$sum", "@SUM", "!sum", "a b", "A B", "AB",
       "Id", "ID", "I D", "Ê", "ê", "E", "e", "É", "\xE6", "AE", "ae", "\xC6", "SS", "\xDF",
-      "\xF1", "N", std::string("SUM\0X", 5), "SUM\x7F", "SUM\x01", "~", "^", "[a]", "A]"};
+      "\xF1", "N", std::string("SUM\0X", 5), "SUM\x7F", "SUM\x01", "~", "^", "[a]", "A]",
+      "COUNT\xC9", "count\xE9", "COUNTE", "XOUNT-", "COUNTX\xE6", "S\xDF", "sss", "SS-", "ss'"};
   for (const std::string& a : names)
     for (const std::string& b : names)
       EXPECT_EQ(SameName(a, b), CompareShortText(a, b) == 0) << '"' << a << "\" against \"" << b << '"';

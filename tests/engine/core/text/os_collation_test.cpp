@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/text/nls_collation.h"
+#include "engine/core/text/nls_locale_table.h"
 #include "engine/core/text/os_collation.h"
 
 namespace rovida {
@@ -76,6 +78,28 @@ TEST(OSCollation, CharactersAndNames) {
   EXPECT_EQ(CompareShortText("Customer", "CUSTOMER"), 0);
   EXPECT_EQ(CompareShortText("alpha", "Beta"), -1);
   EXPECT_EQ(CompareShortText("Beta", "alpha"), 1);
+}
+
+// Names that share a leading run answer as the collation does over the
+// whole of both: ligatures, word-sort hyphens and apostrophes, accents and
+// case just past the shared bytes.
+TEST(OSCollation, NamesSharingALeadingRunAnswerAsTheWholeNames) {
+  const char* const prefixes[] = {"", "/tmp/session/query results in memory/", "abc"};
+  const char* const pairs[][2] = {
+      {"12a.dat", "12b.dat"}, {"9.dat", "10.dat"},   {"x-y", "xy"},           {"x-y", "x"},
+      {"co-op", "coop"},      {"o'a", "oa"},         {"\xE6" "b", "aeb"},       {"\xE6", "af"},
+      {"\xE1gua", "azul"},   {"\xC9", "e"},        {"Item", "ITEMS"},       {"a", "a-"},
+      {"ss", "\xDF"},        {"\xDF" "a", "st"},      {"b", "\xE7"},          {"", "-"},
+  };
+  const std::int32_t locale = platform::GetUserDefaultLCID();
+  for (const char* prefix : prefixes)
+    for (const auto& pair : pairs)
+      for (const bool swap : {false, true}) {
+        const std::string a = std::string(prefix) + pair[swap ? 1 : 0];
+        const std::string b = std::string(prefix) + pair[swap ? 0 : 1];
+        const int whole = platform::CompareStringA(locale, platform::NORM_IGNORECASE, a, b) - platform::CSTR_EQUAL;
+        EXPECT_EQ(CompareShortText(a, b), whole) << a << " / " << b;
+      }
 }
 
 TEST(OSCollation, CaseMappingCoversTheCodePage) {
