@@ -36,6 +36,7 @@ class TBuffer {
   }
   // Cleared by the file when it takes the buffer off its dirty list.
   void SetDirtyListed(bool Value) noexcept { FDirtyListed = Value; }
+  bool DirtyListed() const noexcept { return FDirtyListed; }
   TBuffer* NextBuffer() const noexcept { return FNextBuffer; }
   void SetNextBuffer(TBuffer* Value) noexcept { FNextBuffer = Value; }
   TBuffer* PrevBuffer() const noexcept { return FPrevBuffer; }

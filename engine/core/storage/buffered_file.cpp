@@ -767,6 +767,14 @@ const TBlockNumbers& TBufferedFile::DirtyBlockNumbers() {
 
 void TBufferedFile::NoteDirty(TBuffer& Buffer) noexcept {
   if (!FDirtyNumbers.empty() && Buffer.Number() <= FDirtyNumbers.back()) FDirtyAscending = false;
+  // A full list doubles into all of the memory its block takes: from a
+  // quarter megabyte on, blocks are whole huge pages, and a list grown by
+  // the vector's own doubling would leave most of each one unused and
+  // fault a fresh one in at every step of a bulk append.
+  if (FDirtyNumbers.size() == FDirtyNumbers.capacity()) {
+    const std::size_t wanted = std::max<std::size_t>(2 * FDirtyNumbers.capacity(), 64);
+    FDirtyNumbers.reserve(BulkMemSize(wanted * sizeof(std::int32_t)) / sizeof(std::int32_t));
+  }
   FDirtyNumbers.push_back(Buffer.Number());
   FDirtyListExact = false;
   // Only a buffer of this cache is on the chain (a scratch copy never is).
@@ -871,6 +879,7 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   const auto listed = static_cast<std::int32_t>(listed_numbers.size());
   const auto number_at = [&](std::int32_t I) { return listed_numbers[static_cast<std::size_t>(I)]; };
   const std::int64_t block_size = IOBlockSize();
+  std::size_t unlisted = 0;
   for (std::int32_t start = 0; start < listed;) {
     std::int32_t end = start;
     while (end + 1 < listed &&
@@ -878,10 +887,19 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
                 ? static_cast<std::int64_t>(number_at(end + 1) - number_at(start) + 1) * block_size <= kMaxRunBytes
                 : GapFromView(number_at(start), number_at(end) + 1, number_at(end + 1))))
       ++end;
-    WriteRun(listed_numbers.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + 1)));
+    unlisted +=
+        WriteRun(listed_numbers.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + 1)));
     start = end + 1;
   }
-  DirtyBlockNumbers();
+  // Every listed block written and taken off already: the list is empty,
+  // with no second look-up of each block to find that out.
+  if (!left_out && unlisted == dirty.size()) {
+    FDirtyNumbers.clear();
+    FDirtyAscending = true;
+    FDirtyListExact = true;
+  } else {
+    DirtyBlockNumbers();
+  }
   FNoVictim = false;
   FDataTable.SetWrittenTo();
   return true;
@@ -899,7 +917,7 @@ bool TBufferedFile::GapFromView(std::int32_t RunFirst, std::int32_t GapFirst, st
   return ViewOf(BlockPosition(GapFirst), static_cast<std::int32_t>(gap)) != nullptr;
 }
 
-void TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
+std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
   const std::int32_t block_size = IOBlockSize();
   const auto count = static_cast<std::int32_t>(Numbers.size());
   const std::int32_t first_number = Numbers.front();
@@ -917,9 +935,11 @@ void TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     // Each block fills its own bytes; only what it leaves is zeroed. The
     // blocks between two that are not neighbours are the file's own bytes,
     // written back unchanged.
+    FRunBuffers.clear();
     for (std::int32_t i = 0; i < count; ++i) {
       TBuffer* listed = FindBuffer(Numbers[static_cast<std::size_t>(i)]);
       if (listed == nullptr) RaiseBuffersCorrupt();
+      FRunBuffers.push_back(listed);
       TBuffer& buffer = *listed;
       std::uint8_t* block = block_at(buffer.Number());
       const std::int32_t written = std::clamp(buffer.WrittenSize(), 0, block_size);
@@ -950,6 +970,15 @@ void TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     throw;
   }
   ++FWrites;
+  std::size_t unlisted = 0;
+  for (TBuffer* buffer : FRunBuffers) {
+    if (!buffer->DirtyListed() || buffer->IsDirty()) continue;
+    buffer->SetDirtyListed(false);
+    // Clean again: a candidate for eviction once more.
+    if (!buffer->Chained()) LinkAtHead(buffer);
+    ++unlisted;
+  }
+  return unlisted;
 }
 
 void TBufferedFile::FreeBuffers(bool KeepSpares) noexcept {

@@ -279,7 +279,10 @@ class TBufferedFile : public TEngineFile {
   void KeepReadImage(std::int64_t Position, const void* Buffer, std::int32_t Bytes);
   // Writes the cached blocks Numbers (ascending) in one call; a gap
   // between two of them comes from the view of the file (GapFromView).
-  void WriteRun(std::span<const std::int32_t> Numbers);
+  // Once written, the listed blocks leave the dirty list as the look over
+  // it after a write-back takes them off (back on the chain, in the same
+  // order): how many did.
+  std::size_t WriteRun(std::span<const std::int32_t> Numbers);
   // Whether the blocks GapFirst .. GapEnd - 1 may join a run that starts
   // at RunFirst to the block at GapEnd: a gap shorter than a page, in a
   // file the view shows (no other process can change those bytes), the
@@ -301,6 +304,8 @@ class TBufferedFile : public TEngineFile {
   std::int64_t FReadFilePos = 0;
   TEngineBuffer FWriteBuffer;
   std::int32_t FWriteBufferSize = 0;
+  // The buffers of the run being written, each found once.
+  std::vector<TBuffer*> FRunBuffers;
   // Most recently used first; only buffers that may be evicted (clean, or
   // dirty but not yet listed): a search for a victim inside a transaction
   // that dirtied most of the cache does not walk past every dirty block.

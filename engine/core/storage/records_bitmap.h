@@ -24,24 +24,26 @@ class TRecordsBitmap {
   // Inline: a SQL UPDATE asks each record's lock bits several times a row.
   bool IsBitSet(std::int32_t Value) const {
     if (Value <= 0 || Value > FNumOfBits) return false;
-    const std::int32_t bit = Value - 1;
-    return (Word(bit / 32) >> (bit % 32)) & 1u;
+    // Unsigned: the bit is never negative here, and a signed division
+    // costs a sign fix-up on every test.
+    const auto bit = static_cast<std::uint32_t>(Value - 1);
+    return (Word(static_cast<std::int32_t>(bit / 32)) >> (bit % 32)) & 1u;
   }
   void SetBit(std::int32_t Value) {
     if (Value <= 0 || Value > FNumOfBits) return;
-    const std::int32_t bit = Value - 1;
+    const auto bit = static_cast<std::uint32_t>(Value - 1);
+    const auto w = static_cast<std::int32_t>(bit / 32);
     // A word not stored yet is stored first (zero-filled).
-    if (bit / 32 < FFirstWord || bit / 32 >= FFirstWord + StoredWords())
-      Store(bit / 32, bit / 32 + 1);
-    std::uint32_t& word = FBitmap[static_cast<std::size_t>(bit / 32 - FFirstWord)];
+    if (w < FFirstWord || w >= FFirstWord + StoredWords()) Store(w, w + 1);
+    std::uint32_t& word = FBitmap[static_cast<std::size_t>(w - FFirstWord)];
     const std::uint32_t mask = 1u << (bit % 32);
     if ((word & mask) == 0 && FBitsSet >= 0) ++FBitsSet;
     word |= mask;
   }
   void ClearBit(std::int32_t Value) {
     if (Value <= 0 || Value > FNumOfBits) return;
-    const std::int32_t bit = Value - 1;
-    const std::int32_t at = bit / 32 - FFirstWord;
+    const auto bit = static_cast<std::uint32_t>(Value - 1);
+    const std::int32_t at = static_cast<std::int32_t>(bit / 32) - FFirstWord;
     if (at < 0 || at >= StoredWords()) return;
     std::uint32_t& word = FBitmap[static_cast<std::size_t>(at)];
     const std::uint32_t mask = 1u << (bit % 32);

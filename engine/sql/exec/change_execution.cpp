@@ -142,6 +142,21 @@ void StoreValue(TDataQuery& Q, TDataCursor& Cursor, std::uint8_t* Record, const 
     Cursor.PutPhysicalField(Column.FFieldNum, Record, nullptr);
     return;
   }
+  // A value of the column's own type that the stored column copies as it
+  // stands (no text, BLOB or boolean rule) and that holds at least the
+  // stored size is written straight from the node: the write reads no byte
+  // past the stored size, so the cleared copy below would give it the same
+  // bytes (on every row of an UPDATE or INSERT).
+  if (node.FDataType == Column.FDataType && Column.FDataType != kDataTypeString &&
+      Column.FDataType != kDataTypeBoolean) {
+    const TFieldDefinition* stored = Cursor.GetPhysicalFieldDefinition(Column.FFieldNum);
+    if (stored != nullptr && stored->DataType == Column.FDataType && stored->DataSize > 0 &&
+        stored->DataSize <= kMaxStoredValueSize && node.DataSize() >= stored->DataSize &&
+        node.Value() != nullptr && node.ValueBufferSize() >= stored->DataSize) {
+      Cursor.WriteFieldValue(*stored, Record, false, false, node.Value());
+      return;
+    }
+  }
   const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(std::max(node.DataSize(), 0)),
                                                  kMaxStoredValueSize);
   // A value of any ordinary column fits on the stack; a longer column
@@ -236,7 +251,10 @@ void ExecuteInsertValues(TDataQuery& Q) {
       if (value.FExpressionTokens) EvaluateWithoutFields(Q, *value.FExpressionTokens);
       StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value);
     }
-    cursor.AppendRecord(record);
+    // The target is never walked: nothing reads its filters or its place
+    // in an index after the append, so neither is brought up to the new
+    // record (a new search by key on every row).
+    cursor.AppendRecord(record, false);
   } catch (...) {
     FreeRecordBlobs(cursor);
     throw;
@@ -271,7 +289,9 @@ bool ExecuteInsertSelect(TDataQuery& Q) {
         EvaluateAgainstResultRow(Q, source, row.data(), *value.FExpressionTokens);
         StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value);
       }
-      cursor.AppendRecord(record);
+      // The rows come from the statement's own result: as above, the
+      // target is not walked.
+      cursor.AppendRecord(record, false);
       transaction.RowChanged(++count);
     }
   } catch (...) {

@@ -693,6 +693,65 @@ TEST_F(BufferCache, AHeldDirtyBlockIsSkippedInsideAndCorruptOutside) {
   file_->PutBuffer(held);
 }
 
+// A write-back takes the blocks it wrote off the dirty list and puts them
+// back on the chain as eviction candidates, in block order (the highest
+// most recently used), with gap blocks left where they stood; a held dirty
+// block it skipped stays listed for the next one, and a written block that
+// changes again is listed anew.
+TEST_F(BufferCache, AWriteBackChainsTheBlocksItWroteAndKeepsASkippedOneListed) {
+  file_->MaxBuffers = 32;
+  Fill(10);
+  using TNumbers = std::vector<std::int32_t>;
+  const auto listed = [&] {
+    const TBlockNumbers& numbers = file_->DirtyBlockNumbers();
+    return TNumbers(numbers.begin(), numbers.end());
+  };
+  Touch(1);
+  Touch(4);  // a clean gap block between 3 and 5
+  Dirty(6, 0x66);
+  Dirty(3, 0x33);
+  Dirty(5, 0x55);
+  TBuffer* held = Get(8);
+  held->CopyBuffer(Filled(0x88).data());
+  Dirty(9, 0x99);
+  EXPECT_EQ(Chain(), (TNumbers{4, 1}));
+  EXPECT_TRUE(file_->FlushBuffers(true));
+  EXPECT_EQ(listed(), TNumbers{8});
+  EXPECT_EQ(Chain(), (TNumbers{9, 6, 5, 3, 4, 1}));
+  EXPECT_EQ(OnDisk(8), Filled(8));
+  file_->PutBuffer(held);
+  Dirty(5, 0x5a);
+  EXPECT_EQ(listed(), (TNumbers{5, 8}));
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_EQ(listed(), TNumbers{});
+  EXPECT_EQ(Chain(), (TNumbers{8, 5, 9, 6, 3, 4, 1}));
+  const std::vector<std::pair<std::int32_t, std::uint8_t>> on_disk = {
+      {1, 1}, {3, 0x33}, {4, 4}, {5, 0x5a}, {6, 0x66}, {7, 7}, {8, 0x88}, {9, 0x99}};
+  for (const auto& [number, value] : on_disk) EXPECT_EQ(OnDisk(number), Filled(value)) << number;
+  // Written and clean: each of them can make room again.
+  file_->MaxBuffers = 2;
+  file_->AdjustBuffers();
+  EXPECT_EQ(file_->BufferCount(), 2);
+}
+
+// A dirty list longer than a quarter megabyte, whose memory grows by whole
+// huge pages, still lists every block once, in order, and writes each.
+TEST_F(BufferCache, ADirtyListPastAQuarterMegabyteKeepsEveryBlock) {
+  constexpr std::int32_t kBlocks = 100000;
+  file_->MaxBuffers = kBlocks;
+  Fill(kBlocks);
+  // Every other block in rising order, then the rest falling.
+  for (std::int32_t n = 1; n <= kBlocks; n += 2) Dirty(n, static_cast<std::uint8_t>(n + 1));
+  for (std::int32_t n = kBlocks; n >= 2; n -= 2) Dirty(n, static_cast<std::uint8_t>(n + 1));
+  const TBlockNumbers& numbers = file_->DirtyBlockNumbers();
+  ASSERT_EQ(numbers.size(), static_cast<std::size_t>(kBlocks));
+  for (std::int32_t n = 1; n <= kBlocks; ++n) ASSERT_EQ(numbers[static_cast<std::size_t>(n - 1)], n);
+  EXPECT_TRUE(file_->FlushBuffers(true));
+  EXPECT_FALSE(file_->HasDirtyBuffers());
+  for (const std::int32_t n : {1, 2, 65535, 65536, 65537, kBlocks - 1, kBlocks})
+    EXPECT_EQ(OnDisk(n), Filled(static_cast<std::uint8_t>(n + 1))) << n;
+}
+
 TEST_F(BufferCache, NothingIsWrittenInsideATransaction) {
   file_->MaxBuffers = 2;
   Fill(0);

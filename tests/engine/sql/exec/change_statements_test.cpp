@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/base/error_codes.h"
 #include "sql_folder_fixture.h"
@@ -178,6 +180,44 @@ TEST_F(ChangeStatementsTest, ArithmeticAssignmentsStoreWhatTheExpressionSelects)
     ExecuteWith(update, factor);
     EXPECT_EQ(Run("SELECT k, r FROM a WHERE k <= 3"), selected) << factor;
   }
+}
+
+// Values of every stored kind, set from a column of the same kind, from a
+// parameter and as NULL, by UPDATE and by INSERT ... SELECT: each column
+// then holds what the value selects.
+TEST_F(ChangeStatementsTest, AssignmentsOfEveryKindStoreWhatTheValueSelects) {
+  const std::vector<std::pair<std::string, std::string>> kinds = {
+      {"s", "SMALLINT"}, {"i", "INTEGER"}, {"g", "LARGEINT"}, {"f", "FLOAT"}, {"d", "DECIMAL(10,2)"},
+      {"m", "MONEY"},    {"dt", "DATE"},   {"t", "TIME"},     {"ts", "TIMESTAMP"}, {"b", "BOOLEAN"}};
+  std::string columns, copies, definitions, copied;
+  for (const auto& [name, kind] : kinds) {
+    const std::string comma = columns.empty() ? "" : ", ";
+    columns += comma + name;
+    copies += comma + name + "2";
+    definitions += ", " + name + " " + kind + ", " + name + "2 " + kind;
+    copied += comma + name + "2 = " + name;
+  }
+  Run("CREATE TABLE w (k INTEGER" + definitions + ", PRIMARY KEY (k))");
+  Run("CREATE TABLE dst (k INTEGER" + definitions + ", PRIMARY KEY (k))");
+  Run("INSERT INTO w (k, " + columns + ") VALUES (1, -7, -123456, 9000000000, 0.125, 12.5, 3.75, '2024-02-29', "
+      "'08:30:00.250', '2024-01-02 08:30:00', TRUE)");
+  Run("INSERT INTO w (k) VALUES (2)");
+  Run("INSERT INTO w (k, " + columns + ") VALUES (3, 32767, 2147483647, -9000000000, -1e300, -99999999.99, 0, "
+      "'2000-01-01', '23:59:59', '1999-12-31 23:59:59', FALSE)");
+  Run("UPDATE w SET s2 = 1, i2 = 1, g2 = 1, f2 = 1, d2 = 1, m2 = 1, dt2 = '2001-01-01', "
+      "t2 = '01:00:00', ts2 = '2001-01-01 01:00:00', b2 = TRUE");
+  const std::string selected = Run("SELECT k, " + columns + " FROM w");
+  EXPECT_NE(Run("SELECT k, " + copies + " FROM w"), selected);
+  Run("UPDATE w SET " + copied);
+  EXPECT_EQ(Run("SELECT k, " + copies + " FROM w"), selected);
+  Run("INSERT INTO dst (k, " + copies + ") SELECT k, " + columns + " FROM w");
+  EXPECT_EQ(Run("SELECT k, " + copies + " FROM dst"), selected);
+  TQueryStatement& update = Prepare("UPDATE w SET i2 = ? WHERE k = 2");
+  ExecuteWith(update, 41);
+  update.Destroy();
+  EXPECT_EQ(Run("SELECT i2 FROM w WHERE k = 2"), "41\n");
+  Run("UPDATE w SET f2 = NULL, ts2 = NULL, m2 = NULL WHERE k = 1");
+  EXPECT_EQ(Run("SELECT f2, ts2, m2 FROM w WHERE k = 1"), "\\N\t\\N\t\\N\n");
 }
 
 }  // namespace
