@@ -336,7 +336,7 @@ std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
 }
 
 std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
-                                                     std::int32_t BufferNum) {
+                                                     std::int32_t BufferNum, bool ReadNext) {
   TBuffer* victim = nullptr;
   if (BufferCount() >= FBufferCapacity) {
     victim = FNoVictim ? nullptr : FindReplaceable();
@@ -371,7 +371,12 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
     buffer = CreateBuffer();
     LinkAtHead(buffer.get());
   }
-  buffer->Initialize(DefinitionPos);
+  // The read sets every byte the zero-filling would; the flag goes as it
+  // would have gone.
+  if (ReadNext && FReadSetsWholeBuffer)
+    buffer->SetIsDirty(false);
+  else
+    buffer->Initialize(DefinitionPos);
   buffer->SetDirtyListed(false);
   buffer->SetNumber(BufferNum);
   return buffer;
@@ -629,7 +634,7 @@ TBuffer* TBufferedFile::TakeInBlock(std::int32_t DefinitionPos, std::int32_t Num
     if (!buffer->IsDirty() && buffer->UseCount() == 0) buffer->Read(Bytes);
     return buffer;
   }
-  std::unique_ptr<TBuffer> fresh = ObtainBuffer(DefinitionPos, Number);
+  std::unique_ptr<TBuffer> fresh = ObtainBuffer(DefinitionPos, Number, true);
   try {
     fresh->Read(Bytes);
   } catch (...) {

@@ -214,6 +214,13 @@ class TBufferedFile : public TEngineFile {
                                             std::int32_t MaxBufferCount,
                                             std::int32_t BufferSize, std::int32_t InstanceSize);
 
+ protected:
+  // For a kind whose buffers a read from the file sets whole (its Read
+  // writes every byte Initialize zero-fills and leaves the buffer clean): a
+  // block read into the cache then skips the zero-filling before the read,
+  // once per record of a run read ahead.
+  void SetReadSetsWholeBuffer(bool Value) noexcept { FReadSetsWholeBuffer = Value; }
+
  private:
   // The cached blocks by number: a hit, an insertion and an eviction each
   // cost one step, whatever the size of the cache.
@@ -229,8 +236,10 @@ class TBufferedFile : public TEngineFile {
   [[gnu::noinline]] bool ReadMissed(TDataCursor* DataCursor, std::int32_t DefinitionPos, std::int32_t BufferNum,
                                     bool ReadAhead, int Direction, TBuffer*& BufferToGet);
   // A buffer at the head of the chain, initialised and numbered, not yet in
-  // FBuffers; a victim leaves FBuffers.
-  std::unique_ptr<TBuffer> ObtainBuffer(std::int32_t DefinitionPos, std::int32_t BufferNum);
+  // FBuffers; a victim leaves FBuffers. ReadNext: the caller reads the
+  // block into it at once (see SetReadSetsWholeBuffer).
+  std::unique_ptr<TBuffer> ObtainBuffer(std::int32_t DefinitionPos, std::int32_t BufferNum,
+                                        bool ReadNext = false);
   // The least recently used buffer that is clean and unheld, or nullptr.
   TBuffer* FindReplaceable() const;
   std::unique_ptr<TBuffer> TakeFromList(TBuffer* Buffer);
@@ -359,6 +368,7 @@ class TBufferedFile : public TEngineFile {
   // the next search is skipped. Inside a long transaction every buffer is
   // dirty, and each new block would otherwise walk the whole chain.
   bool FNoVictim = false;
+  bool FReadSetsWholeBuffer = false;
   std::int32_t FBufferCapacity = 1;
   // Numbers of blocks that turned dirty since they were last written: a
   // superset of the dirty blocks (an entry may have been written, dropped

@@ -18,7 +18,10 @@ TDataFile::TDataFile(TTableFileOwner& Owner)
     : TBufferedFile(Owner),
       FTable(Owner),
       FRecordIDField(std::make_unique<TFieldDefinition>(HiddenFieldDefinition(kRecordIDFieldPos))),
-      FRecordHashField(std::make_unique<TFieldDefinition>(HiddenFieldDefinition(kRecordHashFieldPos))) {}
+      FRecordHashField(std::make_unique<TFieldDefinition>(HiddenFieldDefinition(kRecordHashFieldPos))) {
+  // A record read from the file is its block, zero-filled past it.
+  SetReadSetsWholeBuffer(true);
+}
 
 TDataFile::~TDataFile() {
   // The cache holds TRecord buffers that call back into this object.

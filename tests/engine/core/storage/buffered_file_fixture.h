@@ -78,6 +78,8 @@ class TBlockFile : public TBufferedFile {
   std::int32_t LastUpdateStamp() const override { return UpdateStamp; }
   std::int32_t BufferExpand() const override { return 4; }
   std::int32_t GetReadAheadCount(TDataCursor*, int) override { return ReadAhead; }
+  // As the data file does: a plain buffer's read sets it whole.
+  void SetReadsWhole(bool Value) { SetReadSetsWholeBuffer(Value); }
   const TRecordsBitmap* GetReadAheadSelection(TDataCursor*) override { return Selection; }
   // A walk through Walk standing at WalkAt: what follows it.
   std::int32_t GetUpcomingBlocks(TDataCursor*, int, std::int32_t* Numbers, std::int32_t Max) override {

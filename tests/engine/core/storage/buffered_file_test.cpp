@@ -182,6 +182,49 @@ TEST_F(BufferCache, HitsComeFromTheSlotsAndABlockPastTheEndIsANewOne) {
   file_->PutBuffer(next);
 }
 
+// A block read into a buffer comes out the same whether the buffer is
+// zero-filled first or not (a kind whose read sets its buffers whole skips
+// that): a victim grown past the block by its user and holding other
+// bytes, and kept buffers left dirty by a drop, each hold the block and
+// zeros after it, clean and off the dirty list.
+TEST_F(BufferCache, ABlockReadIntoAUsedBufferHoldsTheBlockAndZerosAfterIt) {
+  constexpr std::int32_t kGrown = 3 * TBlockFile::kBlockSize;
+  const auto holds = [](const TBuffer* Buffer, std::uint8_t Value, std::int32_t Size) {
+    std::vector<std::uint8_t> expected(static_cast<std::size_t>(Size), 0);
+    std::memset(expected.data(), Value, TBlockFile::kBlockSize);
+    return Buffer->Size() == Size && std::memcmp(Buffer->Buffer(), expected.data(), expected.size()) == 0;
+  };
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole);
+    file_->FreeBuffers();
+    file_->SetReadsWhole(whole);
+    file_->MaxBuffers = 2;
+    Fill(4);
+    TBuffer* grown = Get(1);
+    grown->SetSize(kGrown);
+    std::memset(grown->Buffer(), 0xAB, kGrown);
+    file_->PutBuffer(grown);
+    Touch(2);
+    TBuffer* three = Get(3);  // 1 is the victim
+    EXPECT_EQ(three, grown);
+    EXPECT_TRUE(holds(three, 3, kGrown));
+    EXPECT_FALSE(three->IsDirty());
+    file_->PutBuffer(three);
+
+    Dirty(2, 0xCD);
+    Dirty(3, 0xEF);
+    file_->FreeBuffers(true);
+    for (std::int32_t number : {4, 2}) {
+      TBuffer* spare = Get(number);
+      EXPECT_TRUE(holds(spare, static_cast<std::uint8_t>(number), TBlockFile::kBlockSize)) << number;
+      EXPECT_FALSE(spare->IsDirty()) << number;
+      file_->PutBuffer(spare);
+    }
+    EXPECT_TRUE(file_->DirtyBlockNumbers().empty());
+    EXPECT_EQ(Chain(), (std::vector<std::int32_t>{2, 4}));
+  }
+}
+
 TEST_F(BufferCache, EvictsTheLeastRecentlyUsedCleanBlock) {
   file_->MaxBuffers = 3;
   Fill(5);
