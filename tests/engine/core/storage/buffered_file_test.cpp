@@ -212,7 +212,10 @@ TEST_F(BufferCache, ABlockReadIntoAUsedBufferHoldsTheBlockAndZerosAfterIt) {
     file_->PutBuffer(three);
 
     Dirty(2, 0xCD);
-    Dirty(3, 0xEF);
+    // 3 is still grown: it takes a copy of its own size.
+    TBuffer* again = Get(3);
+    again->CopyBuffer(std::vector<std::uint8_t>(static_cast<std::size_t>(again->Size()), 0xEF).data());
+    file_->PutBuffer(again);
     file_->FreeBuffers(true);
     for (std::int32_t number : {4, 2}) {
       TBuffer* spare = Get(number);
