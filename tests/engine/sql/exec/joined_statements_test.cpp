@@ -369,39 +369,35 @@ TEST_F(JoinedStatementsTest, JoinedColumnsOfEveryKindHoldTheirTablesValues) {
   EXPECT_EQ(real, 0.125);
   joined.Destroy();
   table.Destroy();
+  // The joined statement shows what the table's own statement shows, run
+  // after run.
+  const auto expect_runs_as_table = [&](const std::string& TableSQL, const std::string& JoinedSQL,
+                                        std::uint16_t Fields) {
+    TQueryStatement& table_statement = Prepare(TableSQL, true);
+    TQueryStatement& joined_statement = Prepare(JoinedSQL);
+    TDataCursor* own = execute(table_statement);
+    ASSERT_NE(own, nullptr);
+    const std::vector<std::string> expected_rows = values(*own, Fields);
+    ASSERT_EQ(expected_rows.size(), 3u);
+    for (int execution = 0; execution < 2; ++execution) {
+      TDataCursor* rows = execute(joined_statement);
+      ASSERT_NE(rows, nullptr);
+      EXPECT_EQ(values(*rows, Fields), expected_rows) << execution;
+    }
+    joined_statement.Destroy();
+    table_statement.Destroy();
+  };
   // Columns that are all numbers, dates and times, from both tables, in
-  // another order than the tables': the same values, run after run.
-  TQueryStatement& table_numbers = Prepare("SELECT ts, g, s, head, i, f, d, dt, t, head FROM kinds", true);
-  TQueryStatement& joined_numbers = Prepare(
-      "SELECT k.ts, k.g, k.s, h.id, k.i, k.f, k.d, k.dt, k.t, k.head FROM head h JOIN kinds k ON h.id = k.head");
-  TDataCursor* numbered = execute(table_numbers);
-  ASSERT_NE(numbered, nullptr);
-  const std::vector<std::string> expected_numbers = values(*numbered, 10);
-  ASSERT_EQ(expected_numbers.size(), 3u);
-  for (int execution = 0; execution < 2; ++execution) {
-    TDataCursor* rows = execute(joined_numbers);
-    ASSERT_NE(rows, nullptr);
-    EXPECT_EQ(values(*rows, 10), expected_numbers) << execution;
-  }
-  joined_numbers.Destroy();
-  table_numbers.Destroy();
+  // another order than the tables'.
+  expect_runs_as_table(
+      "SELECT ts, g, s, head, i, f, d, dt, t, head FROM kinds",
+      "SELECT k.ts, k.g, k.s, h.id, k.i, k.f, k.d, k.dt, k.t, k.head FROM head h JOIN kinds k ON h.id = k.head", 10);
   // Copies mixed with columns that take the general way (texts, a
   // boolean, MONEY) and with an expression, the copies before, between and
-  // after them: each column holds its own value, run after run.
-  TQueryStatement& table_mixed = Prepare("SELECT v, ts, b, head, m, i, v, head * 2, f FROM kinds", true);
-  TQueryStatement& joined_mixed = Prepare(
-      "SELECT k.v, k.ts, k.b, h.id, k.m, k.i, k.v, k.head * 2, k.f FROM head h JOIN kinds k ON h.id = k.head");
-  TDataCursor* mixed = execute(table_mixed);
-  ASSERT_NE(mixed, nullptr);
-  const std::vector<std::string> expected_mixed = values(*mixed, 9);
-  ASSERT_EQ(expected_mixed.size(), 3u);
-  for (int execution = 0; execution < 2; ++execution) {
-    TDataCursor* rows = execute(joined_mixed);
-    ASSERT_NE(rows, nullptr);
-    EXPECT_EQ(values(*rows, 9), expected_mixed) << execution;
-  }
-  joined_mixed.Destroy();
-  table_mixed.Destroy();
+  // after them: each column holds its own value.
+  expect_runs_as_table(
+      "SELECT v, ts, b, head, m, i, v, head * 2, f FROM kinds",
+      "SELECT k.v, k.ts, k.b, h.id, k.m, k.i, k.v, k.head * 2, k.f FROM head h JOIN kinds k ON h.id = k.head", 9);
 }
 
 TEST_F(JoinedStatementsTest, ArithmeticOfTwoNumberFieldsGivesWhatTheEvaluatorGives) {
