@@ -741,6 +741,12 @@ bool TBufferedFile::ReadSlices(TReadSlice* Slices, std::int32_t Count, bool AnyL
 
 // --- writing back ----------------------------------------------------------------
 
+void TBufferedFile::Unlist(TBuffer* Buffer) noexcept {
+  Buffer->SetDirtyListed(false);
+  // Clean again: a candidate for eviction once more.
+  if (!Buffer->Chained()) LinkAtHead(Buffer);
+}
+
 const TBlockNumbers& TBufferedFile::DirtyBlockNumbers() {
   if (FDirtyListExact) return FDirtyNumbers;
   // The list is pruned to the blocks still dirty, so that it never grows
@@ -757,9 +763,7 @@ const TBlockNumbers& TBufferedFile::DirtyBlockNumbers() {
     TBuffer* buffer = FindBuffer(number);
     if (buffer == nullptr) continue;
     if (!buffer->IsDirty()) {
-      buffer->SetDirtyListed(false);
-      // Clean again: a candidate for eviction once more.
-      if (!buffer->Chained()) LinkAtHead(buffer);
+      Unlist(buffer);
       continue;
     }
     buffer->SetDirtyListed(true);
@@ -978,9 +982,7 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
   std::size_t unlisted = 0;
   for (TBuffer* buffer : FRunBuffers) {
     if (!buffer->DirtyListed() || buffer->IsDirty()) continue;
-    buffer->SetDirtyListed(false);
-    // Clean again: a candidate for eviction once more.
-    if (!buffer->Chained()) LinkAtHead(buffer);
+    Unlist(buffer);
     ++unlisted;
   }
   return unlisted;

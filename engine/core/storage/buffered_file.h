@@ -304,6 +304,8 @@ class TBufferedFile : public TEngineFile {
 
   void LinkAtHead(TBuffer* Buffer) noexcept;
   void Unlink(TBuffer* Buffer) noexcept;
+  // A listed buffer found clean leaves the dirty list for the chain.
+  void Unlist(TBuffer* Buffer) noexcept;
   void MoveToHead(TBuffer* Buffer) noexcept;
 
   TBufferedFileOwner& FDataTable;
