@@ -6,27 +6,6 @@
 
 namespace rovida {
 
-namespace {
-
-constexpr bool IsPlainNameChar(unsigned char c) noexcept { return c >= 0x20 && c < 0x7F && c != '\'' && c != '-'; }
-
-constexpr unsigned char Folded(unsigned char c) noexcept {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
-
-bool IsPlainName(std::string_view Text) noexcept {
-  return std::all_of(Text.begin(), Text.end(), [](char c) { return IsPlainNameChar(static_cast<unsigned char>(c)); });
-}
-
-bool SamePlainName(std::string_view A, std::string_view B) noexcept {
-  if (A.size() != B.size()) return false;
-  for (std::size_t i = 0; i < A.size(); ++i)
-    if (Folded(static_cast<unsigned char>(A[i])) != Folded(static_cast<unsigned char>(B[i]))) return false;
-  return true;
-}
-
 bool SameName(std::string_view A, std::string_view B) noexcept {
   // One pass: up to the first byte that is not plain in either text, each
   // byte is one element of its own, so the first letters that differ
@@ -36,7 +15,7 @@ bool SameName(std::string_view A, std::string_view B) noexcept {
     const auto a = static_cast<unsigned char>(A[i]);
     const auto b = static_cast<unsigned char>(B[i]);
     if (!IsPlainNameChar(a) || !IsPlainNameChar(b)) return CompareShortText(A, B) == 0;
-    if (Folded(a) != Folded(b)) return false;
+    if (FoldedNameChar(a) != FoldedNameChar(b)) return false;
   }
   if (A.size() == B.size()) return true;
   const std::string_view longer = A.size() > B.size() ? A : B;

@@ -92,6 +92,17 @@ int CompareShortText(std::string_view s1, std::string_view s2) noexcept {
                                        a.substr(shared), b.substr(shared)));
 }
 
+bool IsPlainName(std::string_view Text) noexcept {
+  return std::all_of(Text.begin(), Text.end(), [](char c) { return IsPlainNameChar(static_cast<unsigned char>(c)); });
+}
+
+bool SamePlainName(std::string_view A, std::string_view B) noexcept {
+  if (A.size() != B.size()) return false;
+  for (std::size_t i = 0; i < A.size(); ++i)
+    if (FoldedNameChar(static_cast<unsigned char>(A[i])) != FoldedNameChar(static_cast<unsigned char>(B[i]))) return false;
+  return true;
+}
+
 bool IsInstalledLocale(std::int32_t locale_id) noexcept {
   return platform::IsValidLocale(locale_id);
 }

@@ -21,6 +21,19 @@ void LocaleLowerCase(std::int32_t locale_id, std::string& text);
 // Names of tables, files, fields and indexes: -1, 0 or 1, case ignored.
 int CompareShortText(std::string_view s1, std::string_view s2) noexcept;
 
+// Printable ASCII but the apostrophe and the hyphen (which the word sort
+// skips): each character is one collation element of its own, the same
+// for a letter's two cases and with no accent, so such texts are equal to
+// every locale, accents ignored or not, exactly when their bytes are with
+// the letters folded.
+constexpr bool IsPlainNameChar(unsigned char C) noexcept { return C >= 0x20 && C < 0x7F && C != '\'' && C != '-'; }
+constexpr unsigned char FoldedNameChar(unsigned char C) noexcept {
+  return C >= 'a' && C <= 'z' ? static_cast<unsigned char>(C - 'a' + 'A') : C;
+}
+bool IsPlainName(std::string_view Text) noexcept;
+// A and B, both plain, are the same name ignoring case.
+bool SamePlainName(std::string_view A, std::string_view B) noexcept;
+
 // True when the system offers the locale.
 bool IsInstalledLocale(std::int32_t locale_id) noexcept;
 

@@ -43,7 +43,11 @@ std::string TrimBlanks(const std::string& Text) {
   return Text.substr(first, last - first + 1);
 }
 
+// Names are checked against each other for every field of every table
+// made, a one-row result per look-up among them: plain names need no walk
+// through the collation.
 bool SameName(const std::string& A, const std::string& B) {
+  if (IsPlainName(A) && IsPlainName(B)) return SamePlainName(A, B);
   return LocaleCompareStr(platform::GetUserDefaultLCID(), A, B, true, 0) == 0;
 }
 

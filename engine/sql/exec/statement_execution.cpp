@@ -25,6 +25,7 @@ void TQueryStatement::PrepareStatement(const std::string& SQLText, std::int32_t 
     FConstantParameters.clear();
     FParametersCount = 0;
     FDataQuery = std::make_unique<TDataQuery>(*this);
+    FDataQueryUnparsed = true;
     throw;
   }
   FIsLiveResult = FDataQuery->FLiveResult;

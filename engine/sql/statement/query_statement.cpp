@@ -70,9 +70,12 @@ void TQueryStatement::ExecuteError(const std::string& ErrorMessage) const {
 
 void TQueryStatement::ParseStatement(const std::string& SQLText, std::int32_t SQLLineOffset,
                                      std::int32_t SQLColumnOffset) {
-  // A statement prepared again starts from a new query.
+  // A statement prepared again starts from a new query; the first
+  // preparation takes the one made with the statement (a statement prepared
+  // for each look-up would otherwise make and free two).
   FConstantParameters.clear();
-  FDataQuery = std::make_unique<TDataQuery>(*this);
+  if (!FDataQueryUnparsed) FDataQuery = std::make_unique<TDataQuery>(*this);
+  FDataQueryUnparsed = false;
   FDataQuery->FMaxNumOfRows = FMaxNumOfRows;
   FStatementType = 0;
   FParametersCount = 0;

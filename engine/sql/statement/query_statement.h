@@ -172,6 +172,9 @@ class TQueryStatement final : public TSafeObject,
   TExpressionParser FExpressionParser;
   TExpressionVerifier FExpressionVerifier;
   std::unique_ptr<TDataQuery> FDataQuery;
+  // The query made with the statement (or after a failed preparation) that
+  // nothing has been parsed into yet: the next parse takes it as it is.
+  bool FDataQueryUnparsed = true;
   std::int32_t FParametersCount = 0;
   std::vector<TExpToken*> FConstantParameters;
   std::int32_t FAbortProgressClientData = 0;

@@ -180,6 +180,23 @@ TEST_F(CursorCreateTest, RejectsBadDefinitionsWithTheirCodes) {
   }
 }
 
+// Plain ASCII names are told apart by their letters; a name with accents
+// is still weighed by the collation, which passes over them.
+TEST_F(CursorCreateTest, FieldNamesWithAccentsAreComparedByTheCollation) {
+  const struct {
+    const char* First;
+    const char* Second;
+    bool Same;
+  } cases[] = {{"Pre\xE7o", "PRECO", true}, {"Pre\xE7o", "Precos", false}, {"Code_1", "CODE_1", true},
+               {"Code_1", "Code_2", false}, {"Code", "Cod", false}};
+  for (const auto& c : cases) {
+    TDefinitionSet set;
+    set.Fields[0].FieldName = c.First;
+    set.Fields[1].FieldName = c.Second;
+    EXPECT_EQ(ErrorCodeOf([&] { Validate(set); }), c.Same ? ROVIDA_INVALIDFIELDNAME : 0) << c.First << " " << c.Second;
+  }
+}
+
 TEST_F(CursorCreateTest, ChecksRunInTheirOrder) {
   // A bad password is reported before bad fields, bad fields before bad
   // indexes.
