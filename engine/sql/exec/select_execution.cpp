@@ -159,23 +159,23 @@ class TResultRowHash {
     if (Result.IsRemote() || !Result.SuppressTriggers() || Result.HasAutoIncFields() || FSize <= kRecordHeaderSize ||
         static_cast<std::size_t>(Result.RecordSize()) != FSize)
       return;
-    std::vector<bool> covered(FSize, false);
+    // The stretches the hashed fields cover, in order: what lies between
+    // them (past the header) is what the hash reads as zeros.
+    std::vector<std::pair<std::size_t, std::size_t>> covered;
     for (std::int32_t pos = 1; pos <= Result.PhysicalFieldCount(); ++pos) {
       const TFieldDefinition* field = Result.GetPhysicalFieldDefinitionByPos(pos);
       if (field == nullptr) continue;
       if (field->DataType == kDataTypeBlob || field->Hidden || IsHiddenField(*field)) continue;
       const std::size_t end = std::min<std::size_t>(field->Offset + field->DataSize + 1u, FSize);
-      for (std::size_t at = field->Offset; at < end; ++at) covered[at] = true;
+      if (field->Offset < end) covered.emplace_back(field->Offset, end);
     }
-    for (std::size_t at = kRecordHeaderSize; at < FSize;) {
-      if (covered[at]) {
-        ++at;
-        continue;
-      }
-      const std::size_t begin = at;
-      while (at < FSize && !covered[at]) ++at;
-      FZeros.emplace_back(begin, at);
+    std::sort(covered.begin(), covered.end());
+    std::size_t at = kRecordHeaderSize;
+    for (const auto& [begin, end] : covered) {
+      if (begin > at) FZeros.emplace_back(at, begin);
+      at = std::max(at, end);
     }
+    if (at < FSize) FZeros.emplace_back(at, FSize);
     FUsable = FZeros.size() <= kMostZeroRuns;
   }
 
