@@ -103,6 +103,24 @@ bool SamePlainName(std::string_view A, std::string_view B) noexcept {
   return true;
 }
 
+bool SameNameBy(std::string_view A, std::string_view B,
+                int (*Compare)(std::string_view, std::string_view) noexcept) noexcept {
+  // Up to the first byte that is not plain in either text, each byte is
+  // one element of its own, so the first letters that differ decide, and
+  // so does a plain byte where the other text has ended.
+  const std::size_t common = std::min(A.size(), B.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto a = static_cast<unsigned char>(A[i]);
+    const auto b = static_cast<unsigned char>(B[i]);
+    if (!IsPlainNameChar(a) || !IsPlainNameChar(b)) return Compare(A, B) == 0;
+    if (FoldedNameChar(a) != FoldedNameChar(b)) return false;
+  }
+  if (A.size() == B.size()) return true;
+  const std::string_view longer = A.size() > B.size() ? A : B;
+  if (IsPlainNameChar(static_cast<unsigned char>(longer[common]))) return false;
+  return Compare(A, B) == 0;
+}
+
 bool IsInstalledLocale(std::int32_t locale_id) noexcept {
   return platform::IsValidLocale(locale_id);
 }

@@ -33,6 +33,10 @@ constexpr unsigned char FoldedNameChar(unsigned char C) noexcept {
 bool IsPlainName(std::string_view Text) noexcept;
 // A and B, both plain, are the same name ignoring case.
 bool SamePlainName(std::string_view A, std::string_view B) noexcept;
+// Whether Compare (the collation, case ignored) finds A and B equal, in one
+// pass over their plain bytes where those decide it.
+bool SameNameBy(std::string_view A, std::string_view B,
+                int (*Compare)(std::string_view, std::string_view) noexcept) noexcept;
 
 // True when the system offers the locale.
 bool IsInstalledLocale(std::int32_t locale_id) noexcept;

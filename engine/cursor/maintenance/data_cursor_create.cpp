@@ -46,9 +46,10 @@ std::string TrimBlanks(const std::string& Text) {
 // Names are checked against each other for every field of every table
 // made, a one-row result per look-up among them: plain names need no walk
 // through the collation.
-bool SameName(const std::string& A, const std::string& B) {
-  if (IsPlainName(A) && IsPlainName(B)) return SamePlainName(A, B);
-  return LocaleCompareStr(platform::GetUserDefaultLCID(), A, B, true, 0) == 0;
+bool SameName(std::string_view A, std::string_view B) {
+  return SameNameBy(A, B, [](std::string_view X, std::string_view Y) noexcept {
+    return LocaleCompareStr(platform::GetUserDefaultLCID(), X, Y, true, 0);
+  });
 }
 
 bool IsValidNameStart(char First) {
