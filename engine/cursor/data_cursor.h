@@ -817,6 +817,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   class TLevelHold;
 
   TPage* CurrentPageObject() const noexcept;
+  // The cursor's copy of the leaf it stands on becomes that of Page: a
+  // step along the same unchanged leaf keeps the copy it has.
+  void CopyCurrentPage(const TPage& Page);
   [[noreturn]] void RaiseIndexCorrupt() const;
   [[noreturn]] void RaiseTableFull() const;
   void FindInsertPosition(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);

@@ -1,6 +1,7 @@
 #include "engine/core/storage/buffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -12,6 +13,14 @@ TBuffer::TBuffer(TBufferedFile& Owner) : FBufferedFile(Owner) { SetSize(Owner.Bu
 
 TBuffer::TBuffer(TBufferedFile& Owner, std::int32_t InitialSize) : FBufferedFile(Owner) { SetSize(InitialSize); }
 
+namespace {
+std::atomic<std::uint64_t> GBuffersFreed{0};
+}  // namespace
+
+TBuffer::~TBuffer() { GBuffersFreed.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t TBuffer::BuffersFreed() noexcept { return GBuffersFreed.load(std::memory_order_relaxed); }
+
 void TBuffer::SetSize(std::int32_t Value) {
   Value = std::max(Value, 0);
   // Pages grow one key at a time: the memory grows by half again at least,
@@ -22,6 +31,7 @@ void TBuffer::SetSize(std::int32_t Value) {
                  FBuffer, FBufferSize, false);
   }
   FSize = Value;
+  ++FChanges;
 }
 
 void TBuffer::ListAsDirty() noexcept {
@@ -36,6 +46,7 @@ void TBuffer::Copy(const TBuffer& ToCopy) {
   SetIsDirty(ToCopy.FIsDirty);
   const std::int32_t count = std::min(FSize, ToCopy.FSize);
   if (count > 0) std::memcpy(FBuffer.get(), ToCopy.FBuffer.get(), static_cast<std::size_t>(count));
+  ++FChanges;
 }
 
 void TBuffer::CopyBuffer(const void* BufferToCopy) {
@@ -50,6 +61,7 @@ void TBuffer::CopyToBuffer(void* BufferToCopyTo) const {
 void TBuffer::Initialize(std::int32_t) {
   if (FSize > 0) std::memset(FBuffer.get(), 0, static_cast<std::size_t>(FSize));
   SetIsDirty(false);
+  ++FChanges;
 }
 
 // A cursor may size a cached record for its calculated fields beyond the
@@ -63,6 +75,7 @@ void TBuffer::Read(const void* ReadBuffer) {
   if (n > 0) std::memcpy(FBuffer.get(), ReadBuffer, static_cast<std::size_t>(n));
   if (FSize > n) std::memset(FBuffer.get() + n, 0, static_cast<std::size_t>(FSize - n));
   SetIsDirty(false);
+  ++FChanges;
 }
 
 void TBuffer::Write(void* WriteBuffer) {

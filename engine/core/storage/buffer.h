@@ -16,7 +16,7 @@ class TBuffer {
  public:
   // Sized to the file's BufferSize, zero-filled.
   explicit TBuffer(TBufferedFile& Owner);
-  virtual ~TBuffer() = default;
+  virtual ~TBuffer();
   TBuffer(const TBuffer&) = delete;
   TBuffer& operator=(const TBuffer&) = delete;
 
@@ -32,8 +32,17 @@ class TBuffer {
   void SetIsDirty(bool Value) noexcept {
     if (!Value && FDirtyListed) ListedTurnsClean();
     FIsDirty = Value;
+    if (Value) ++FChanges;
     if (Value && !FDirtyListed) ListAsDirty();
   }
+  // Moves on at every change of the contents (every change marks the
+  // buffer dirty, or replaces, resizes or renumbers it): a copy taken
+  // when it read the same is still the same.
+  std::uint32_t Changes() const noexcept { return FChanges; }
+  void NoteChange() noexcept { ++FChanges; }
+  // How many buffers this process has freed so far: a buffer made later at
+  // the address of a freed one is not the one a copy was taken from.
+  static std::uint64_t BuffersFreed() noexcept;
   // Cleared by the file when it takes the buffer off its dirty list.
   void SetDirtyListed(bool Value) noexcept { FDirtyListed = Value; }
   bool DirtyListed() const noexcept { return FDirtyListed; }
@@ -47,7 +56,10 @@ class TBuffer {
   void SetChained(bool Value) noexcept { FChained = Value; }
   // Block number, 1 = first block after the header.
   std::int32_t Number() const noexcept { return FNumber; }
-  void SetNumber(std::int32_t Value) noexcept { FNumber = Value; }
+  void SetNumber(std::int32_t Value) noexcept {
+    FNumber = Value;
+    ++FChanges;
+  }
   std::int32_t Size() const noexcept { return FSize; }
   // Grows the memory zero-filled; never shrinks it.
   void SetSize(std::int32_t Value);
@@ -94,6 +106,7 @@ class TBuffer {
  protected:
   std::uint16_t FUseCount = 0;
   std::int32_t FNumber = 0;
+  std::uint32_t FChanges = 0;
   TEngineBuffer FBuffer;
   std::int32_t FBufferSize = 0;
   std::int32_t FSize = 0;

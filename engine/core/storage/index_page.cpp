@@ -61,6 +61,10 @@ void TPage::Copy(const TBuffer& BufferToCopy) {
   FKeyUnique = other->FKeyUnique;
   FKeyCompressionType = other->FKeyCompressionType;
   FNoKeyStatistics = other->FNoKeyStatistics;
+  FCopySource = other;
+  FCopySourceChanges = other->Changes();
+  FChangesAfterCopy = Changes();
+  FFreedAtCopy = BuffersFreed();
 }
 
 void TPage::Initialize(std::int32_t DefinitionPos) {
@@ -95,6 +99,7 @@ void TPage::Read(const void* ReadBuffer) {
   if (FHeader.PageType > kPageTypeData) RaiseCorrupt();
   UnpackKeys(bytes + kPageHeaderSize);
   SetIsDirty(false);
+  NoteChange();
 }
 
 void TPage::Write(void* WriteBuffer) {
@@ -107,6 +112,8 @@ void TPage::Write(void* WriteBuffer) {
   WritePageHeader(stored, TPageHeaderBuffer(bytes, kPageHeaderSize));
   if (FIndexFile.IndexOwner().Encrypted()) FIndexFile.IndexOwner().Encrypt(bytes, page_size);
   SetIsDirty(false);
+  // Packing worked the compressed size out again.
+  NoteChange();
 }
 
 std::int32_t TPage::WrittenSize() const { return FIndexFile.IOBlockSize(); }
@@ -340,6 +347,7 @@ void TPage::SetEntryCounts(std::int32_t KeyCounter, std::int32_t PreviousCounter
 }
 
 void TPage::UpdateKeyCompression(std::int32_t KeyCounter, bool Inserted) {
+  NoteChange();
   if (!IsCompressedLeaf(Format())) {
     FCompressedSize = 0;
     return;
@@ -368,6 +376,7 @@ void TPage::UpdateKeyCompression(std::int32_t KeyCounter, bool Inserted) {
 }
 
 void TPage::CalculateCompressedSize() {
+  NoteChange();
   FCompressedSize = 0;
   if (!IsCompressedLeaf(Format())) return;
   for (std::int32_t k = 1; k <= FHeader.NumberOfKeys; ++k) FCompressedSize += StoredEntrySize(k);

@@ -23,6 +23,12 @@ class TPage : public TBuffer {
   explicit TPage(TIndexFile& Owner);
 
   void Copy(const TBuffer& BufferToCopy) override;
+  // This page was copied from Source (Copy) and neither has changed since:
+  // it holds what a copy taken now would.
+  bool IsUnchangedCopyOf(const TPage& Source) const noexcept {
+    return FCopySource == &Source && FCopySourceChanges == Source.Changes() && FChangesAfterCopy == Changes() &&
+           FFreedAtCopy == BuffersFreed();
+  }
   void Initialize(std::int32_t DefinitionPos) override;
   // PageSize bytes in the stored form; a damaged page raises 8965.
   void Read(const void* ReadBuffer) override;
@@ -112,6 +118,11 @@ class TPage : public TBuffer {
   bool FKeyUnique = false;
   std::uint8_t FKeyCompressionType = 0;
   bool FNoKeyStatistics = false;
+  // Where the last Copy came from, and how far each side had changed.
+  const TPage* FCopySource = nullptr;
+  std::uint32_t FCopySourceChanges = 0;
+  std::uint32_t FChangesAfterCopy = 0;
+  std::uint64_t FFreedAtCopy = 0;
 };
 
 }  // namespace rovida

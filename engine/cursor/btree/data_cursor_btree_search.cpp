@@ -25,8 +25,7 @@ bool IsLeaf(const TPage* Page) { return !IsBranchPageType(Page->PageType()); }
 
 void TDataCursor::TakePosition(TPage* Page, std::int32_t KeyCounter, std::int32_t Sequence,
                                bool AtEOF) {
-  if (!FCurrentPage) FCurrentPage = CreatePageBuffer();
-  FCurrentPage->Copy(*Page);
+  CopyCurrentPage(*Page);
   FCurKeyCounter = KeyCounter;
   FSequenceNumber = Sequence;
   FFilterKeyPending = false;
@@ -294,8 +293,7 @@ bool TDataCursor::FindExactKey(const std::uint8_t* KeyBuffer) {
       return false;
     }
     if (CompareKeys(leaf->GetKey(k), KeyBuffer, length) != 0) return false;
-    if (!FCurrentPage) FCurrentPage = CreatePageBuffer();
-    FCurrentPage->Copy(*leaf.get());
+    CopyCurrentPage(*leaf.get());
     FCurKeyCounter = k;
     FFilterKeyPending = false;
     FBOF = false;

@@ -19,6 +19,12 @@ TPage* TDataCursor::CurrentPageObject() const noexcept {
   return static_cast<TPage*>(FCurrentPage.get());
 }
 
+void TDataCursor::CopyCurrentPage(const TPage& Page) {
+  if (!FCurrentPage) FCurrentPage = CreatePageBuffer();
+  if (CurrentPageObject()->IsUnchangedCopyOf(Page)) return;
+  FCurrentPage->Copy(Page);
+}
+
 // --- index pages ------------------------------------------------------------------
 
 std::int32_t TDataCursor::GetNextFreePageNumber() { return FDataTable->GetNextFreePageNumber(); }

@@ -413,7 +413,7 @@ void TDataCursor::SetToFirstRecord() {
         }
       }
     }
-    FCurrentPage->Copy(*Page);
+    CopyCurrentPage(*Page);
     PutIndexPage(Page);
     FCurKeyCounter = KeyCounter;
     FSequenceNumber = Sequence;
@@ -506,7 +506,7 @@ void TDataCursor::SetToLastRecord() {
         }
       }
     }
-    FCurrentPage->Copy(*Page);
+    CopyCurrentPage(*Page);
     PutIndexPage(Page);
     FCurKeyCounter = KeyCounter;
     FSequenceNumber = Sequence;
@@ -653,7 +653,7 @@ void TDataCursor::MoveBy(std::int32_t Count) {
       ResetPosition();
       return;
     }
-    FCurrentPage->Copy(*Page);
+    CopyCurrentPage(*Page);
     PutIndexPage(Page);
     FCurKeyCounter = KeyCounter;
     FSequenceNumber = Sequence;

@@ -2,7 +2,8 @@
 // (the key before its begin, the key past its end) are passed on their index
 // keys, never read, while the walk answers as before at both ends; a filter's
 // walk passes runs of rejected keys, across leaves, keeping each record's
-// logical number.
+// logical number; a walk along one leaf sees what another cursor changed
+// in that leaf between its steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +150,48 @@ TEST_F(CursorIndexWalkTest, FilteredWalksPassRejectedKeysAcrossLeaves) {
   std::reverse(seen.begin(), seen.end());
   EXPECT_EQ(seen, want);
   Cursor->DropFilter(filter);
+}
+
+TEST_F(CursorIndexWalkTest, StepsAlongALeafSeeAnotherCursorsChangesToIt) {
+  // The table shared by two cursors of the session.
+  Cursor->Destroy();
+  Cursor = &TDataCursor::Create(*Directory);
+  Cursor->SetTableName("codes");
+  Cursor->OpenCursor();
+  Cursor->SetIndexPos(0);
+  TDataCursor& other = TDataCursor::Create(*Directory);
+  other.SetTableName("codes");
+  other.OpenCursor();
+  other.SetIndexPos(0);
+  std::vector<std::uint8_t> record(Cursor->RecordSize());
+  std::vector<std::uint8_t> found(other.RecordSize());
+  const auto remove = [&](std::int32_t Code) {
+    std::vector<std::uint8_t> key = Record(Code);
+    ASSERT_TRUE(other.Find(false, key.data(), 1, true, 0, found.data()));
+    other.DeleteRecord(found.data());
+  };
+  Cursor->SetToBegin();
+  for (std::int32_t code = 1; code <= 10; ++code) {
+    ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+    ASSERT_EQ(CodeOf(record.data()), code);
+  }
+  // The keys on either side of the walk's place, in the leaf it stands on.
+  remove(11);
+  remove(9);
+  ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+  EXPECT_EQ(CodeOf(record.data()), 12);
+  // Gone and back as a record of its own, one step ahead.
+  remove(13);
+  std::vector<std::uint8_t> again = Record(13);
+  other.AppendRecord(again.data());
+  ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+  EXPECT_EQ(CodeOf(record.data()), 13);
+  EXPECT_EQ(Cursor->RecordNumber(), 11);
+  ASSERT_EQ(Cursor->GetPriorRecord(record.data()), 0);
+  EXPECT_EQ(CodeOf(record.data()), 12);
+  ASSERT_EQ(Cursor->GetPriorRecord(record.data()), 0);
+  EXPECT_EQ(CodeOf(record.data()), 10);
+  other.Destroy();
 }
 
 }  // namespace
