@@ -119,9 +119,12 @@ class TTargetChangeDetection {
                  " statement");
 }
 
-// Stores an evaluated value into a column of the target record.
+// Stores an evaluated value into a column of the target record. A caller
+// writing many rows passes Stored, the slot of the column's stored
+// definition, looked up at its first use and kept there for the rows after
+// (a look-up on each row of an UPDATE cost about a hundred instructions).
 void StoreValue(TDataQuery& Q, TDataCursor& Cursor, std::uint8_t* Record, const TUpdateField& Column,
-                const TUpdateValue& Value) {
+                const TUpdateValue& Value, const TFieldDefinition** Stored = nullptr) {
   const TExpToken& node = *Value.FExpressionTokens;
   const bool update = Q.FQueryType == query_kind::kUpdate;
   if (Column.FDataType == kDataTypeBlob) {
@@ -149,7 +152,11 @@ void StoreValue(TDataQuery& Q, TDataCursor& Cursor, std::uint8_t* Record, const 
   // bytes (on every row of an UPDATE or INSERT).
   if (node.FDataType == Column.FDataType && Column.FDataType != kDataTypeString &&
       Column.FDataType != kDataTypeBoolean) {
-    const TFieldDefinition* stored = Cursor.GetPhysicalFieldDefinition(Column.FFieldNum);
+    const TFieldDefinition* stored = Stored != nullptr ? *Stored : nullptr;
+    if (stored == nullptr) {
+      stored = Cursor.GetPhysicalFieldDefinition(Column.FFieldNum);
+      if (Stored != nullptr) *Stored = stored;
+    }
     if (stored != nullptr && stored->DataType == Column.FDataType && stored->DataSize > 0 &&
         stored->DataSize <= kMaxStoredValueSize && node.DataSize() >= stored->DataSize &&
         node.Value() != nullptr && node.ValueBufferSize() >= stored->DataSize) {
@@ -275,6 +282,7 @@ bool ExecuteInsertSelect(TDataQuery& Q) {
   std::int32_t count = 0;
   std::int32_t index = 0;
   TChangeTransaction transaction(Q);
+  std::vector<const TFieldDefinition*> stored(Q.FUpdateFields.size(), nullptr);
   rows.SetToBegin();
   try {
     while (rows.GetNextRecord(row.data()) == 0) {
@@ -287,7 +295,7 @@ bool ExecuteInsertSelect(TDataQuery& Q) {
       for (std::size_t i = 0; i < Q.FUpdateFields.size(); ++i) {
         TUpdateValue& value = *Q.FUpdateValues[i];
         EvaluateAgainstResultRow(Q, source, row.data(), *value.FExpressionTokens);
-        StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value);
+        StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value, &stored[i]);
       }
       // The rows come from the statement's own result: as above, the
       // target is not walked.
@@ -320,6 +328,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
   std::uint8_t* record = target.CurRecordBuffer();
   std::vector<TAssignmentArithmetic> arithmetic;
   NoteAssignmentArithmetic(Q, arithmetic);
+  std::vector<const TFieldDefinition*> stored(Q.FUpdateFields.size(), nullptr);
   do {
     const std::int32_t physical = cursor.PhysicalRecordNumber();
     if (!progress.Reached(++counted)) {
@@ -333,7 +342,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
           TUpdateValue& value = *Q.FUpdateValues[i];
           if (i >= arithmetic.size() || !PutAssignmentArithmetic(arithmetic[i], record))
             EvaluateAgainstSourceRow(Q, *value.FExpressionTokens);
-          StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value);
+          StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value, &stored[i]);
         }
         cursor.ModifyRecord(record, true, false);
       } catch (...) {
