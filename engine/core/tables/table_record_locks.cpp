@@ -74,6 +74,12 @@ bool TTableLocks::ReadLockTable() {
 }
 
 void TTableLocks::ReadUnlockTable() {
+  // Most calls find no read byte held (a read inside a transaction, or of
+  // a record already locked, takes none): that is settled before the
+  // owner is asked the three questions of the entry, three times a row of
+  // an UPDATE. The entry, when there is one, is always the owner's.
+  const TDataTableLocks* held = FOwner.DataTableLocks();
+  if (held == nullptr || !held->LockStates().Contains(lsReadLocked)) return;
   if (TDataTableLocks* entry = TableLockEntry()) entry->ReadUnlock();
 }
 
