@@ -11,6 +11,7 @@
 // topic declares its own fields and methods in its section below.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -645,12 +646,17 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::unique_ptr<TBuffer> CreatePageBuffer();
   void DisposePageBuffer(std::unique_ptr<TBuffer>& Page) noexcept { Page.reset(); }
 
-  // Descent state: level L (from 1) is entry L - 1 of both stacks.
-  std::int32_t GetLevelKeyCounter() const noexcept;
-  void SetLevelKeyCounter(std::int32_t Value) noexcept;
+  // Descent state: level L (from 1) is entry L - 1 of both stacks; a level
+  // outside 1 .. 64 has no entry. Read and set a few times a level on every
+  // write's way down, so they are inline.
+  static std::size_t LevelSlot(std::uint8_t Level) noexcept {
+    return static_cast<std::size_t>(std::clamp<int>(Level, 1, kMaxIndexLevels) - 1);
+  }
+  std::int32_t GetLevelKeyCounter() const noexcept { return FIndexKeyCounters[LevelSlot(FCurIndexLevel)]; }
+  void SetLevelKeyCounter(std::int32_t Value) noexcept { FIndexKeyCounters[LevelSlot(FCurIndexLevel)] = Value; }
   void ClearLevelKeyCounters() noexcept { FIndexKeyCounters.fill(0); }
-  std::int32_t GetLevelParentPage() const noexcept;
-  void SetLevelParentPage(std::int32_t Value) noexcept;
+  std::int32_t GetLevelParentPage() const noexcept { return FParentPages[LevelSlot(FCurIndexLevel)]; }
+  void SetLevelParentPage(std::int32_t Value) noexcept { FParentPages[LevelSlot(FCurIndexLevel)] = Value; }
   void ClearLevelParentPages() noexcept { FParentPages.fill(0); }
   // Past the 64th level raises 8965.
   void DescendLevel();

@@ -136,31 +136,6 @@ std::unique_ptr<TBuffer> TDataCursor::CreatePageBuffer() { return FDataTable->Cr
 
 // --- descent state ----------------------------------------------------------------
 
-namespace {
-
-// Level L lives at entry L - 1; a level outside 1 .. 64 has no entry.
-std::size_t LevelSlot(std::uint8_t Level) {
-  return static_cast<std::size_t>(std::clamp<int>(Level, 1, kMaxIndexLevels) - 1);
-}
-
-}  // namespace
-
-std::int32_t TDataCursor::GetLevelKeyCounter() const noexcept {
-  return FIndexKeyCounters[LevelSlot(FCurIndexLevel)];
-}
-
-void TDataCursor::SetLevelKeyCounter(std::int32_t Value) noexcept {
-  FIndexKeyCounters[LevelSlot(FCurIndexLevel)] = Value;
-}
-
-std::int32_t TDataCursor::GetLevelParentPage() const noexcept {
-  return FParentPages[LevelSlot(FCurIndexLevel)];
-}
-
-void TDataCursor::SetLevelParentPage(std::int32_t Value) noexcept {
-  FParentPages[LevelSlot(FCurIndexLevel)] = Value;
-}
-
 void TDataCursor::DescendLevel() {
   if (FCurIndexLevel >= kMaxIndexLevels) RaiseIndexCorrupt();
   ++FCurIndexLevel;

@@ -1,6 +1,7 @@
 // Record writes: append, modify, delete and cancel. Every check runs before
 // the first change, and a step that fails after it undoes the steps already
 // done, so a failed write leaves the table as it was.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -41,6 +42,18 @@ std::int32_t LoadInt(const std::uint8_t* At) {
 }
 
 void StoreInt(std::uint8_t* At, std::int32_t Value) { std::memcpy(At, &Value, sizeof(Value)); }
+
+// The order in which a delete takes a record's keys out of indexes 0 ..
+// Count (below the number of definition slots): in turn, or, for a cursor
+// in the order of one of them, another one first and its own last.
+std::array<std::uint8_t, kIndexDefinitionSlots> RemovalOrder(std::uint8_t Own, std::int32_t Count) {
+  std::array<std::uint8_t, kIndexDefinitionSlots> Order{};
+  for (std::int32_t i = 0; i <= Count; ++i) Order[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+  if (Count < 1 || Own > Count) return Order;
+  // Own moves to the end; the others keep their turn.
+  std::rotate(Order.begin() + Own, Order.begin() + Own + 1, Order.begin() + Count + 1);
+  return Order;
+}
 
 }  // namespace
 
@@ -604,34 +617,40 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
         TIndexPositionHold Keeper(*this);
         const std::int32_t IndexCount = FDataTable->IndexCount();
         TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1);
-        // The first index's removal comes before any other change, so its
-        // own descent is its check; the others are found now, before it.
-        // The first index's key is built when its removal selects it (one
-        // switch of index fewer a record). The last index found keeps its
-        // path's pages for its removal, which comes right after the others.
+        // The indexes in the order of their removals. The first removal
+        // comes before any other change, so its own descent is its check;
+        // the others are found now, before it, in their removals' order.
+        // The first one's key is built when its removal selects it. The last
+        // one found keeps its path's pages for its removal, which comes
+        // right after the others. A cursor in index order finds its own
+        // index first and removes from it last: with two indexes, two
+        // switches of index a record instead of four.
+        if (IndexCount >= kIndexDefinitionSlots) RaiseCursorError(ROVIDA_INDEXCORRUPT);
+        const std::array<std::uint8_t, kIndexDefinitionSlots> Order = RemovalOrder(OwnIndex, IndexCount);
+        const auto Last = static_cast<std::size_t>(IndexCount);
         TKeyPathPages LastPages(*this);
-        for (std::int32_t Pos = 1; Pos <= IndexCount; ++Pos) {
-          const auto At = static_cast<std::size_t>(Pos);
-          SelectIndex(static_cast<std::uint8_t>(Pos));
-          GetKeyValues(Stored.data(), Keys[At].data());
-          if (!FindKeyPath(Keys[At].data(), Keys.Path(At), Pos == IndexCount ? &LastPages : nullptr))
+        for (std::size_t i = 1; i <= Last; ++i) {
+          const std::uint8_t Pos = Order[i];
+          SelectIndex(Pos);
+          GetKeyValues(Stored.data(), Keys[Pos].data());
+          if (!FindKeyPath(Keys[Pos].data(), Keys.Path(Pos), i == Last ? &LastPages : nullptr))
             RaiseCursorError(ROVIDA_INDEXCORRUPT);
         }
         TRecord* Slot = Held.get();
         Held.Ref() = nullptr;
-        std::int32_t Removed = 0;
+        std::size_t Removed = 0;
         bool Uncounted = false;
         bool WordsRemoved = false;
         try {
-          for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
-            const auto At = static_cast<std::size_t>(Pos);
-            SelectIndex(static_cast<std::uint8_t>(Pos));
-            if (Pos == 0) GetKeyValues(Stored.data(), Keys[At].data());
+          for (std::size_t i = 0; i <= Last; ++i) {
+            const std::uint8_t Pos = Order[i];
+            SelectIndex(Pos);
+            if (i == 0) GetKeyValues(Stored.data(), Keys[Pos].data());
             // Every other key was found above: its removal follows the path
             // of that search, the other indexes' removals leaving it as it was.
-            RemoveIndexKey(Keys[At].data(), Pos > 0 ? &Keys.Path(At) : nullptr,
+            RemoveIndexKey(Keys[Pos].data(), i > 0 ? &Keys.Path(Pos) : nullptr,
                            Pos == OwnIndex ? &Placed : nullptr,
-                           Pos > 0 && Pos == IndexCount ? &LastPages : nullptr);
+                           i > 0 && i == Last ? &LastPages : nullptr);
             ++Removed;
           }
           FDataTable->DecRecordCount();
@@ -656,10 +675,10 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
             throw;
           }
           if (WordsRemoved) UndoRemoveRecordTextWords(Slot->Buffer(), Number);
-          for (std::int32_t Pos = Removed - 1; Pos >= 0; --Pos) {
+          for (std::size_t i = Removed; i-- > 0;) {
             try {
-              SelectIndex(static_cast<std::uint8_t>(Pos));
-              InsertIndexKey(Keys[static_cast<std::size_t>(Pos)].data(), Number);
+              SelectIndex(Order[i]);
+              InsertIndexKey(Keys[Order[i]].data(), Number);
             } catch (...) {
             }
           }

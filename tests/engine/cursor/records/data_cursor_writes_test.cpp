@@ -622,6 +622,88 @@ TEST_F(CursorWritesTest, ADeleteDoneOrRefusedLeavesNoIndexPageHeld) {
   expect_no_page_held();
 }
 
+// A cursor in the order of one index takes a record's keys out of another
+// index first and out of its own last: whichever other index lacks the
+// key, the delete is refused with every index as it was and no page held,
+// and a delete done leaves every index listing just the records that
+// remain.
+TEST_F(CursorWritesTest, ADeleteInIndexOrderTakesEveryKeyOrNone) {
+  const std::uint8_t orders[] = {0, kByName, kByTag};
+  int table = 0;
+  for (const std::uint8_t own : orders) {
+    for (const int damaged : {-1, 0, int{kByName}, int{kByTag}}) {
+      // A cursor cannot stand on a record its own index lacks.
+      if (damaged == own) continue;
+      SCOPED_TRACE("order " + std::to_string(own) + ", index lacking the key " + std::to_string(damaged));
+      Open(false, "order" + std::to_string(++table));
+      for (std::int32_t code = 1; code <= 300; ++code) {
+        std::vector<std::uint8_t> record = Record(code, "n" + std::to_string(code % 97));
+        Cursor->AppendRecord(record.data());
+      }
+      // Every index in order: the physical numbers of its records.
+      const auto listed = [&] {
+        std::vector<std::vector<std::int32_t>> lists;
+        std::vector<std::uint8_t> row(Cursor->RecordSize());
+        for (const std::uint8_t order : orders) {
+          Cursor->SetIndexPos(order);
+          lists.emplace_back();
+          Cursor->SetToBegin();
+          while (Cursor->GetNextRecord(row.data()) == 0) lists.back().push_back(Cursor->PhysicalRecordNumber());
+        }
+        return lists;
+      };
+      TDataTable& data = *Cursor->DataTable();
+      const auto expect_no_page_held = [&] {
+        for (std::int32_t number = 1; number <= data.PhysicalPagesUsed(); ++number) {
+          TPage* page = nullptr;
+          ASSERT_TRUE(Cursor->GetIndexPage(number, page));
+          EXPECT_EQ(page->UseCount(), 1) << "page " << number;
+          Cursor->PutIndexPage(page);
+        }
+      };
+      std::vector<std::uint8_t> row(Cursor->RecordSize());
+      const auto stand_on = [&](std::int32_t Code) {
+        Cursor->SetIndexPos(own);
+        Cursor->SetToBegin();
+        while (Cursor->GetNextRecord(row.data()) == 0) {
+          std::int32_t code = 0;
+          bool blank = false;
+          Cursor->GetField(kCode, row.data(), &code, blank);
+          if (code == Code) return;
+        }
+        ADD_FAILURE() << "no record " << Code;
+      };
+      stand_on(150);
+      const std::int32_t physical = Cursor->PhysicalRecordNumber();
+      if (damaged >= 0) {
+        TKeyBuffer key{};
+        Cursor->SelectIndex(static_cast<std::uint8_t>(damaged));
+        Cursor->GetKeyValues(row.data(), key.data());
+        Cursor->RemoveIndexKey(key.data());
+        Cursor->SelectIndex(own);
+      }
+      const auto before = listed();
+      stand_on(150);
+      if (damaged >= 0) {
+        EXPECT_EQ(ErrorCodeOf([&] { Cursor->DeleteRecord(row.data()); }), ROVIDA_INDEXCORRUPT);
+        EXPECT_EQ(Cursor->IndexPos(), own);
+        EXPECT_EQ(listed(), before);
+      } else {
+        Cursor->DeleteRecord(row.data());
+        EXPECT_EQ(Cursor->IndexPos(), own);
+        auto expected = before;
+        for (auto& list : expected) std::erase(list, physical);
+        EXPECT_EQ(listed(), expected);
+        EXPECT_EQ(data.RecordCount(), 299);
+      }
+      expect_no_page_held();
+      Cursor->Destroy();
+      Cursor = nullptr;
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // An append whose primary key is taken is refused by its own insert when
 // no later index has a check (the counts raised on the way down are taken
 // back and leave no index page to write), and by the check, naming the
