@@ -73,6 +73,38 @@ class CursorWritesTest : public CursorFolderTest {
     return record;
   }
 
+  // Codes 1 .. Count, named for their code's rest by 97: runs of equal names.
+  void AppendCodes(std::int32_t Count) {
+    for (std::int32_t code = 1; code <= Count; ++code) {
+      std::vector<std::uint8_t> record = Record(code, "n" + std::to_string(code % 97));
+      Cursor->AppendRecord(record.data());
+    }
+  }
+
+  // Walks Order to the record of Code, read into Row.
+  void StandOn(std::uint8_t Order, std::int32_t Code, std::vector<std::uint8_t>& Row) {
+    Cursor->SetIndexPos(Order);
+    Cursor->SetToBegin();
+    Row.assign(Cursor->RecordSize(), 0);
+    while (Cursor->GetNextRecord(Row.data()) == 0) {
+      std::int32_t code = 0;
+      bool blank = false;
+      Cursor->GetField(kCode, Row.data(), &code, blank);
+      if (code == Code) return;
+    }
+    ADD_FAILURE() << "no record " << Code;
+  }
+
+  void ExpectNoIndexPageHeld() {
+    TDataTable& table = *Cursor->DataTable();
+    for (std::int32_t number = 1; number <= table.PhysicalPagesUsed(); ++number) {
+      TPage* page = nullptr;
+      ASSERT_TRUE(Cursor->GetIndexPage(number, page));
+      EXPECT_EQ(page->UseCount(), 1) << "page " << number;
+      Cursor->PutIndexPage(page);
+    }
+  }
+
   struct TPlace {
     bool AtBOF, AtEOF;
     std::int32_t Number, Physical;
@@ -348,16 +380,8 @@ TEST_F(CursorWritesTest, AWriteOnAKeyAnIndexLacksIsRefusedAndChangesNothing) {
     };
     // In physical order: the damaged index may be the primary one.
     const auto stand_on = [&](std::int32_t Code) {
-      Cursor->SetIndexPos(kPhysical);
-      Cursor->SetToBegin();
-      std::vector<std::uint8_t> row(Cursor->RecordSize());
-      while (Cursor->GetNextRecord(row.data()) == 0) {
-        std::int32_t code = 0;
-        bool blank = false;
-        Cursor->GetField(kCode, row.data(), &code, blank);
-        if (code == Code) return;
-      }
-      ADD_FAILURE() << "no record " << Code;
+      std::vector<std::uint8_t> row;
+      StandOn(kPhysical, Code, row);
     };
     stand_on(150);
     const std::vector<std::uint8_t> stored(Cursor->CurrentRecordBuffer(),
@@ -569,32 +593,13 @@ TEST_F(CursorWritesTest, AWriteDoneOrRefusedLeavesItsRecordHeldByNoOne) {
 // page back, held by no one.
 TEST_F(CursorWritesTest, ADeleteDoneOrRefusedLeavesNoIndexPageHeld) {
   Open(false);
-  for (std::int32_t code = 1; code <= 300; ++code) {
-    std::vector<std::uint8_t> record = Record(code, "n" + std::to_string(code % 97));
-    Cursor->AppendRecord(record.data());
-  }
+  AppendCodes(300);
   TDataTable& table = *Cursor->DataTable();
   const auto expect_no_page_held = [&] {
     ASSERT_GT(table.PhysicalPagesUsed(), 10);
-    for (std::int32_t number = 1; number <= table.PhysicalPagesUsed(); ++number) {
-      TPage* page = nullptr;
-      ASSERT_TRUE(Cursor->GetIndexPage(number, page));
-      EXPECT_EQ(page->UseCount(), 1) << "page " << number;
-      Cursor->PutIndexPage(page);
-    }
+    ExpectNoIndexPageHeld();
   };
-  const auto stand_on = [&](std::int32_t Code, std::vector<std::uint8_t>& Row) {
-    Cursor->SetIndexPos(kPhysical);
-    Cursor->SetToBegin();
-    Row.assign(Cursor->RecordSize(), 0);
-    while (Cursor->GetNextRecord(Row.data()) == 0) {
-      std::int32_t code = 0;
-      bool blank = false;
-      Cursor->GetField(kCode, Row.data(), &code, blank);
-      if (code == Code) return;
-    }
-    ADD_FAILURE() << "no record " << Code;
-  };
+  const auto stand_on = [&](std::int32_t Code, std::vector<std::uint8_t>& Row) { StandOn(kPhysical, Code, Row); };
   const auto damage = [&](std::uint8_t Index, const std::vector<std::uint8_t>& Row) {
     TKeyBuffer key{};
     Cursor->SelectIndex(Index);
@@ -636,10 +641,7 @@ TEST_F(CursorWritesTest, ADeleteInIndexOrderTakesEveryKeyOrNone) {
       if (damaged == own) continue;
       SCOPED_TRACE("order " + std::to_string(own) + ", index lacking the key " + std::to_string(damaged));
       Open(false, "order" + std::to_string(++table));
-      for (std::int32_t code = 1; code <= 300; ++code) {
-        std::vector<std::uint8_t> record = Record(code, "n" + std::to_string(code % 97));
-        Cursor->AppendRecord(record.data());
-      }
+      AppendCodes(300);
       // Every index in order: the physical numbers of its records.
       const auto listed = [&] {
         std::vector<std::vector<std::int32_t>> lists;
@@ -652,28 +654,8 @@ TEST_F(CursorWritesTest, ADeleteInIndexOrderTakesEveryKeyOrNone) {
         }
         return lists;
       };
-      TDataTable& data = *Cursor->DataTable();
-      const auto expect_no_page_held = [&] {
-        for (std::int32_t number = 1; number <= data.PhysicalPagesUsed(); ++number) {
-          TPage* page = nullptr;
-          ASSERT_TRUE(Cursor->GetIndexPage(number, page));
-          EXPECT_EQ(page->UseCount(), 1) << "page " << number;
-          Cursor->PutIndexPage(page);
-        }
-      };
-      std::vector<std::uint8_t> row(Cursor->RecordSize());
-      const auto stand_on = [&](std::int32_t Code) {
-        Cursor->SetIndexPos(own);
-        Cursor->SetToBegin();
-        while (Cursor->GetNextRecord(row.data()) == 0) {
-          std::int32_t code = 0;
-          bool blank = false;
-          Cursor->GetField(kCode, row.data(), &code, blank);
-          if (code == Code) return;
-        }
-        ADD_FAILURE() << "no record " << Code;
-      };
-      stand_on(150);
+      std::vector<std::uint8_t> row;
+      StandOn(own, 150, row);
       const std::int32_t physical = Cursor->PhysicalRecordNumber();
       if (damaged >= 0) {
         TKeyBuffer key{};
@@ -683,7 +665,7 @@ TEST_F(CursorWritesTest, ADeleteInIndexOrderTakesEveryKeyOrNone) {
         Cursor->SelectIndex(own);
       }
       const auto before = listed();
-      stand_on(150);
+      StandOn(own, 150, row);
       if (damaged >= 0) {
         EXPECT_EQ(ErrorCodeOf([&] { Cursor->DeleteRecord(row.data()); }), ROVIDA_INDEXCORRUPT);
         EXPECT_EQ(Cursor->IndexPos(), own);
@@ -694,9 +676,9 @@ TEST_F(CursorWritesTest, ADeleteInIndexOrderTakesEveryKeyOrNone) {
         auto expected = before;
         for (auto& list : expected) std::erase(list, physical);
         EXPECT_EQ(listed(), expected);
-        EXPECT_EQ(data.RecordCount(), 299);
+        EXPECT_EQ(Cursor->DataTable()->RecordCount(), 299);
       }
-      expect_no_page_held();
+      ExpectNoIndexPageHeld();
       Cursor->Destroy();
       Cursor = nullptr;
       if (HasFailure()) return;
