@@ -7,11 +7,16 @@
 namespace rovida {
 namespace {
 
-void PutBigEndian(std::uint64_t value, int bytes, std::uint8_t* dest) {
-  for (int i = bytes - 1; i >= 0; --i) {
-    dest[i] = static_cast<std::uint8_t>(value);
-    value >>= 8;
+// Value's bytes, most significant first, in one store (every key of a
+// number field is made through here).
+template <class T>
+void StoreBigEndian(T Value, std::uint8_t* Dest) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (sizeof(T) == 2) Value = __builtin_bswap16(Value);
+    if constexpr (sizeof(T) == 4) Value = __builtin_bswap32(Value);
+    if constexpr (sizeof(T) == 8) Value = __builtin_bswap64(Value);
   }
+  std::memcpy(Dest, &Value, sizeof(T));
 }
 
 constexpr std::int32_t kMaxCompressedRun = 254;
@@ -19,17 +24,17 @@ constexpr std::int32_t kMaxCompressedRun = 254;
 }  // namespace
 
 void IntegerToKeyBytes(std::int32_t Value, std::uint8_t* Dest) {
-  PutBigEndian(static_cast<std::uint32_t>(Value) ^ 0x80000000u, 4, Dest);
+  StoreBigEndian<std::uint32_t>(static_cast<std::uint32_t>(Value) ^ 0x80000000u, Dest);
 }
 
 void SmallIntToKeyBytes(std::int16_t Value, std::uint8_t* Dest) {
-  PutBigEndian(static_cast<std::uint16_t>(Value) ^ 0x8000u, 2, Dest);
+  StoreBigEndian<std::uint16_t>(static_cast<std::uint16_t>(Value) ^ 0x8000u, Dest);
 }
 
-void WordToKeyBytes(std::uint16_t Value, std::uint8_t* Dest) { PutBigEndian(Value, 2, Dest); }
+void WordToKeyBytes(std::uint16_t Value, std::uint8_t* Dest) { StoreBigEndian<std::uint16_t>(Value, Dest); }
 
 void LargeIntToKeyBytes(std::int64_t Value, std::uint8_t* Dest) {
-  PutBigEndian(static_cast<std::uint64_t>(Value) ^ 0x8000000000000000ull, 8, Dest);
+  StoreBigEndian<std::uint64_t>(static_cast<std::uint64_t>(Value) ^ 0x8000000000000000ull, Dest);
 }
 
 void CurrencyToKeyBytes(TCurrency Value, std::uint8_t* Dest) { LargeIntToKeyBytes(Value, Dest); }
@@ -40,7 +45,7 @@ void FloatToKeyBytes(double Value, std::uint8_t* Dest) {
     bits |= 0x8000000000000000ull;  // -0.0 >= 0 too: its sign bit is already set
   else
     bits = ~bits;
-  PutBigEndian(bits, 8, Dest);
+  StoreBigEndian<std::uint64_t>(bits, Dest);
 }
 
 int CompareBytes(const void* A, const void* B, std::int32_t n, bool Descending) {
@@ -54,11 +59,20 @@ int CompareBytes(const void* A, const void* B, std::int32_t n, bool Descending) 
   return Descending ? -result : result;
 }
 
+// Both compare eight bytes at a time (every page entry written compresses
+// against its neighbour with them), then byte by byte.
 std::int32_t CommonPrefixLength(const void* A, const void* B, std::int32_t n) {
   const auto* a = static_cast<const std::uint8_t*>(A);
   const auto* b = static_cast<const std::uint8_t*>(B);
   const std::int32_t limit = n < kMaxCompressedRun ? n : kMaxCompressedRun;
   std::int32_t i = 0;
+  for (; i + 8 <= limit; i += 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
   while (i < limit && a[i] == b[i]) ++i;
   return i;
 }
@@ -67,6 +81,12 @@ std::int32_t CountTrailingZeroBytes(const void* P, std::int32_t n) {
   const auto* p = static_cast<const std::uint8_t*>(P);
   const std::int32_t limit = n < kMaxCompressedRun ? n : kMaxCompressedRun;
   std::int32_t i = 0;
+  for (; i + 8 <= limit; i += 8) {
+    // The eight bytes p - i - 7 .. p - i.
+    std::uint64_t x = 0;
+    std::memcpy(&x, p - i - 7, 8);
+    if (x != 0) break;
+  }
   while (i < limit && *(p - i) == 0) ++i;
   return i;
 }

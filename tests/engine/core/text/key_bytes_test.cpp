@@ -147,6 +147,23 @@ TEST(KeyBytes, PrefixAndTrailingZeroRunsStopAt254) {
   EXPECT_EQ(CountTrailingZeroBytes(&z[20], 300), 0);
 }
 
+TEST(KeyBytes, PrefixAndTrailingZeroRunsEndAtTheFirstDifferenceWherever) {
+  // Every length and every place of the first difference, across the
+  // eight-byte steps and the bytes after them.
+  for (std::int32_t n = 0; n <= 40; ++n) {
+    for (std::int32_t at = 0; at <= n; ++at) {
+      std::vector<std::uint8_t> x(48, 5), y(48, 5);
+      if (at < n) y[static_cast<std::size_t>(at)] = 6;
+      EXPECT_EQ(CommonPrefixLength(x.data(), y.data(), n), at) << n << " " << at;
+      std::vector<std::uint8_t> z(48, 0);
+      // The byte at distance `at` back from the last one is the first not zero.
+      if (at < n) z[static_cast<std::size_t>(47 - at)] = 9;
+      z[static_cast<std::size_t>(47 - n)] = 3;  // just past the run: never counted
+      EXPECT_EQ(CountTrailingZeroBytes(&z[47], n), at) << n << " " << at;
+    }
+  }
+}
+
 TEST(KeyBytes, ZeroBytesWritesAtMost255) {
   std::vector<std::uint8_t> x(300, 9);
   ZeroBytes(x.data(), 300);
