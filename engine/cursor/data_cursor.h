@@ -230,6 +230,16 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool UnlockSemaphore(std::int32_t SemaphoreToUnlock);
   void FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
                     bool ForceIndexHeader, bool ForceBlobHeader);
+  // The writes of an exclusive cursor between the two (a query filling its
+  // result) raise the header stamps each as before, but leave the check of
+  // the cache against its limit, and the flush it may call for, to
+  // EndAppendGroup: a group of a few rows outgrows the limit by as many
+  // buffers at most until then.
+  void BeginAppendGroup() noexcept { FAppendGroup = true; }
+  void EndAppendGroup();
+  // Ends a group that a failed write cut short, without the check: the
+  // cursor's next write makes it.
+  void DropAppendGroup() noexcept { FAppendGroup = false; }
   void FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes);
   void FlushOSBuffers();
 
@@ -467,6 +477,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool FAlteringStructure = false;
   bool FSuppressRecordIDs = false;
   bool FSuppressTriggers = false;
+  bool FAppendGroup = false;  // see BeginAppendGroup
   std::unique_ptr<TBuffer> FCurrentRecord;
   std::unique_ptr<TBuffer> FLastRecord;
   std::unique_ptr<TBuffer> FScratchRecord;

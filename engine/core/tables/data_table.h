@@ -186,7 +186,10 @@ class TDataTable final : public TTableFileOwner,
   // Raises the stamps in memory. Outside a transaction this ends a write of
   // an exclusive cursor, which keeps its blocks cached: a cache that grew
   // past its limit with blocks it may not evict is then flushed, journaled.
-  void UpdateHeaderStamps(bool UpdateDataHeader, bool UpdateIndexHeader, bool UpdateBlobHeader);
+  // Without CheckCache that look at the cache is left to a later call (the
+  // last write of a group of them).
+  void UpdateHeaderStamps(bool UpdateDataHeader, bool UpdateIndexHeader, bool UpdateBlobHeader,
+                          bool CheckCache = true);
   void FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes) override;
   void FlushOSBuffers();
   // Every open file to the system, whatever the session's settings.

@@ -138,12 +138,12 @@ void TDataTable::SyncFiles() {
 }
 
 void TDataTable::UpdateHeaderStamps(bool UpdateDataHeader, bool UpdateIndexHeader,
-                                    bool UpdateBlobHeader) {
+                                    bool UpdateBlobHeader, bool CheckCache) {
   if (UpdateDataHeader && FDataFile->IsOpen()) FDataFile->UpdateHeaderStamp();
   if (UpdateIndexHeader && FIndexFile->IsOpen()) FIndexFile->UpdateHeaderStamp();
   if (UpdateBlobHeader && HasBlobFields() && FBlobFile->IsOpen()) FBlobFile->UpdateHeaderStamp();
   // The write is whole here, so its blocks may go out as one journaled step.
-  if (!FReadOnly && !InTransaction() &&
+  if (CheckCache && !FReadOnly && !InTransaction() &&
       (CacheOverLimit(*FDataFile) || CacheOverLimit(*FIndexFile) ||
        (HasBlobFields() && CacheOverLimit(*FBlobFile))))
     FlushBuffers(true, false, false, false, false);

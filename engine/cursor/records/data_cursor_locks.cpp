@@ -177,8 +177,16 @@ void TDataCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDa
   if (!FExclusive || ForceFlush)
     table.FlushBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, false);
   else
-    table.UpdateHeaderStamps(ForceDataHeader, ForceIndexHeader, ForceBlobHeader);
+    table.UpdateHeaderStamps(ForceDataHeader, ForceIndexHeader, ForceBlobHeader, !FAppendGroup);
   SynchLastUpdateStamps();
+}
+
+void TDataCursor::EndAppendGroup() {
+  if (!FAppendGroup) return;
+  FAppendGroup = false;
+  if (IsRemote() || !FIsOpen || FDataTable == nullptr) return;
+  // The look at the cache the group's writes left out, once for all.
+  OpenTable().UpdateHeaderStamps(false, false, false);
 }
 
 void TDataCursor::FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes) {

@@ -259,11 +259,19 @@ class TQuietRows {
     TMD5Digest digests[kRows];
     MD5DigestsOfBuffers(hashed, fitting, FHash.Size() - kRecordHeaderSize, digests);
     for (std::size_t k = 0; k < fitting; ++k) TDataCursor::PutRecordHash(Row(at[k]), digests[k]);
+    // The cache is checked against its limit once for the group.
+    struct TGroup {
+      TDataCursor& Result;
+      ~TGroup() { Result.DropAppendGroup(); }
+    };
+    FResult.BeginAppendGroup();
+    TGroup group{FResult};
     for (std::size_t i = 0, k = 0; i < count; ++i) {
       const bool has_hash = k < fitting && at[k] == i;
       if (has_hash) ++k;
       FResult.AppendRecord(Row(i), false, !has_hash, FFreshKeys);
     }
+    FResult.EndAppendGroup();
   }
 
  private:
