@@ -24,8 +24,24 @@ namespace rovida {
 class TDataCursor;
 class TDataDirectory;
 class TDataQuery;
+class TDataTable;
 class TFilter;
 class TSourceTable;
+
+// A table as held records were read from it, or as seeks were counted on
+// it: the open table, its stamps as the execution's catch-up with other
+// sessions' and processes' commits left them (they move with every change
+// this process makes too), how often its caches were dropped (a rollback
+// puts the stamps back), and its record size. No table: not known.
+struct THeldTableVersion {
+  const TDataTable* Table = nullptr;
+  std::int32_t DataStamp = 0;
+  std::int32_t IndexStamp = 0;
+  std::int32_t BlobStamp = 0;
+  std::uint32_t Drops = 0;
+  std::int32_t RecordSize = 0;
+  bool operator==(const THeldTableVersion&) const = default;
+};
 
 class TJoin {
  public:
@@ -66,7 +82,14 @@ class TJoin {
   // last execution that made any.
   std::int32_t FSeeksMade = 0;
   std::int32_t FLastSeeksMade = 0;
+  // The unique seeks of earlier executions on the table as FSeeksVersion
+  // shows it: while it stays so, their count goes on towards the walk.
+  std::int32_t FSeeksBefore = 0;
+  THeldTableVersion FSeeksVersion;
   std::int8_t FHeldState = 0;  // 0 not yet, 1 held, -1 never this execution
+  // What the held records were read from: while the table stays so, a
+  // later execution answers its seeks from them without a walk.
+  THeldTableVersion FHeldVersion;
   std::vector<std::uint8_t> FHeldRecords;
   // While the walk reads: the join value of each held record, in order.
   std::vector<std::uint64_t> FHeldValues;
@@ -118,8 +141,13 @@ class TJoin {
   bool HoldsTargetRecords();
   // The held record with the sought value into Record; false without one.
   bool ReadHeldRecord(std::uint8_t* Record) const;
-  // Forgets the held records and the count of seeks (a new execution).
+  // A new execution: the count of its seeks starts again, and the held
+  // records wait for its first seek to tell whether they still stand.
   void ReleaseHeldRecords() noexcept;
+  // Forgets the held records.
+  void ForgetHeldRecords() noexcept;
+  // The target's table as this execution caught it up, or none known.
+  THeldTableVersion TargetVersion() const;
   // Moves held values that lie close together from the map to slots.
   void SlotHeldValues();
   TExpTokenPtr BuildNextJoinFilter(TExpToken& NextToken, void* ClientData, pEvaluateFieldCallback FieldCallback,

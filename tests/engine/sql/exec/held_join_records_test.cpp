@@ -127,6 +127,32 @@ TEST_F(HeldJoinRecordsTest, TheNextExecutionReadsWhatAnotherSessionCommitted) {
   statement.Destroy();
 }
 
+TEST_F(HeldJoinRecordsTest, HeldRecordsGoWithTheSessionsOwnChangesAndRollbacks) {
+  // Records held by one execution answer the next ones only while the
+  // table stays as they were read: a rollback puts the table's stamps back
+  // to where they stood, and a change after it moves them on as the rolled
+  // back one did.
+  TQueryStatement& statement = Prepare(kJoin);
+  ASSERT_TRUE(HasRow(Execute(statement, false), "1\tp7"));
+  ASSERT_TRUE(HasRow(Execute(statement, false), "1\tp7"));
+  Run("UPDATE product SET name = 'own' WHERE id = 7");
+  EXPECT_TRUE(HasRow(Execute(statement, false), "1\town"));
+  Run("START TRANSACTION");
+  Run("UPDATE product SET name = 'undone' WHERE id = 7");
+  EXPECT_TRUE(HasRow(Execute(statement, false), "1\tundone"));
+  EXPECT_TRUE(HasRow(Execute(statement, false), "1\tundone"));
+  Run("ROLLBACK");
+  Run("START TRANSACTION");
+  Run("UPDATE product SET name = 'again' WHERE id = 7");
+  EXPECT_TRUE(HasRow(Execute(statement, false), "1\tagain"));
+  Run("ROLLBACK");
+  const std::string rows = Execute(statement, false);
+  EXPECT_TRUE(HasRow(rows, "1\town")) << rows;
+  Run("DELETE FROM product WHERE id = 7");
+  EXPECT_FALSE(HasRow(Execute(statement, false), "1\town"));
+  statement.Destroy();
+}
+
 TEST_F(HeldJoinRecordsTest, TheNextExecutionReadsWhatAnotherProcessCommitted) {
   TQueryStatement& statement = Prepare(kJoin);
   ASSERT_TRUE(HasRow(Seeking(statement), "1\tp7"));
