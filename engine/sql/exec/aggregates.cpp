@@ -354,6 +354,36 @@ inline void CopyStoredBytes(const std::uint8_t* SourceRecord, std::uint16_t From
     std::memcpy(flag + 1, SourceRecord + From + 1, Size);
 }
 
+// A text column into a result field of its own size and no case change:
+// its stored bytes give what reading the value and writing it leaves.
+bool CopiesStoredText(const TFieldDefinition& Field, const TDataCursor& Source, const TFieldDefinition& Target,
+                      const TDataCursor& Result) {
+  return Field.DataType == kDataTypeString && Target.DataType == kDataTypeString &&
+         Target.DataSize == Field.DataSize && Target.CharCase == TFieldCharCase::fcNoChange &&
+         !Target.ExpressionField && !Result.HasExpressionFields() && !IsHiddenField(Field) &&
+         !IsHiddenField(Target) && Field.Offset + 1u + Field.DataSize <= Source.RecordSize() &&
+         Target.Offset + 1u + Target.DataSize <= Result.RecordSize();
+}
+
+// The text up to its terminating zero (one byte short of the field at
+// most), its trailing spaces dropped unless the field is of fixed length,
+// zeros after it; an empty text is blank, as NULL is.
+void CopyStoredText(const std::uint8_t* SourceRecord, std::uint16_t From, std::uint8_t* Record,
+                    const TFieldDefinition& Target) {
+  const std::size_t size = Target.DataSize;
+  const auto* text = reinterpret_cast<const char*>(SourceRecord + From + 1);
+  std::size_t length = 0;
+  if (SourceRecord[From] != 0 && size > 0) {
+    length = strnlen(text, size - 1);
+    if (Target.SubType != kSubTypeFixedChar)
+      while (length > 0 && text[length - 1] == ' ') --length;
+  }
+  std::uint8_t* flag = Record + Target.Offset;
+  *flag = length > 0 ? 1 : 0;
+  std::memset(flag + 1, 0, size);
+  std::memcpy(flag + 1, text, length);
+}
+
 // A plain column of the same type as its source field goes from record to
 // record through a buffer on the stack, as the general path would write it
 // (the value zero-padded), without a value object per row.
@@ -363,6 +393,10 @@ bool CopyPlainColumn(const TResultField& Column, TDataCursor& Source, const TFie
   if (target == nullptr) return false;
   if (CopiesStoredBytes(Field, Source, *target, Result)) {
     CopyStoredBytes(SourceRecord, Field.Offset, Record, target->Offset, target->DataSize);
+    return true;
+  }
+  if (CopiesStoredText(Field, Source, *target, Result)) {
+    CopyStoredText(SourceRecord, Field.Offset, Record, *target);
     return true;
   }
   std::array<std::uint8_t, kMaxStoredValueSize + 1> value;

@@ -400,6 +400,27 @@ TEST_F(QueryResultsTest, LongTextsAreCopiedAndComparedWhole) {
             "1\t" + long_a + "\t" + long_b + "\t3\n2\t" + long_b + "\tshort\t2\n");
 }
 
+TEST_F(QueryResultsTest, TextColumnsCopiedIntoAResultKeepTheirValues) {
+  // A full field, a fixed-length one keeping its spaces, an empty text and
+  // NULL, into a canned result (copied from the stored bytes) and a live
+  // one (read where they are).
+  Run("CREATE TABLE texts (k INTEGER, v VARCHAR(6), c CHAR(6), PRIMARY KEY (k))");
+  Run("INSERT INTO texts VALUES (1, 'abcdef', 'ab  ')");
+  Run("INSERT INTO texts VALUES (2, 'x', '')");
+  Run("INSERT INTO texts VALUES (3, '', NULL)");
+  Run("INSERT INTO texts VALUES (4, NULL, 'abcdef')");
+  const char* const sql = "SELECT k, v, c FROM texts WHERE k > 0";
+  TQueryStatement& canned = Prepare(sql, false);
+  const std::string rows = Execute(canned);
+  canned.Destroy();
+  TQueryStatement& live = Prepare(sql, true);
+  EXPECT_EQ(Execute(live), rows);
+  live.Destroy();
+  // The copies compare as the stored values do.
+  EXPECT_EQ(Run("SELECT t1.k, t2.v, t2.c FROM texts t1 JOIN texts t2 ON t1.k = t2.k"), rows);
+  EXPECT_EQ(Run("SELECT DISTINCT c FROM texts WHERE c = 'ab  '"), Run("SELECT c FROM texts WHERE k = 1"));
+}
+
 // Decimal text in statements, CAST and conversions is written and read
 // with "." whatever the process locale says.
 TEST_F(QueryResultsTest, DecimalTextIgnoresTheProcessLocale) {
