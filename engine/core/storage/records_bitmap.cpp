@@ -128,8 +128,11 @@ bool TRecordsBitmap::AnyBitSetIn(std::int32_t First, std::int32_t Last) const {
   return false;
 }
 
-std::int32_t TRecordsBitmap::LastOfRun(std::int32_t First) const {
+std::int32_t TRecordsBitmap::LastOfRun(std::int32_t First) const { return LastOfRun(First, FNumOfBits); }
+
+std::int32_t TRecordsBitmap::LastOfRun(std::int32_t First, std::int32_t Limit) const {
   if (!IsBitSet(First)) return First - 1;
+  if (Limit <= First) return First;
   // The run's set bits from bit on (0-based), a word at a time; bits past
   // the size are always clear, so the run ends there at the latest.
   std::int32_t bit = First - 1;
@@ -137,6 +140,7 @@ std::int32_t TRecordsBitmap::LastOfRun(std::int32_t First) const {
     const std::int32_t offset = bit % 32;
     const auto ones = static_cast<std::int32_t>(std::countr_one(Word(bit / 32) >> offset));
     bit += ones;
+    if (bit >= Limit) return Limit;
     if (ones < 32 - offset) return bit;
   }
 }

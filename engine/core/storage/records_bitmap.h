@@ -57,8 +57,9 @@ class TRecordsBitmap {
   // Whether any of records First .. Last is set, a word at a time.
   bool AnyBitSetIn(std::int32_t First, std::int32_t Last) const;
   // The last record of the run of set records that starts at First (First
-  // - 1 when First is not set).
+  // - 1 when First is not set), no further than Limit when given.
   std::int32_t LastOfRun(std::int32_t First) const;
+  std::int32_t LastOfRun(std::int32_t First, std::int32_t Limit) const;
   std::int32_t GetTotalBitsSet() const;
 
   // The NumBits-th record of the set after (before) Value; Value becomes

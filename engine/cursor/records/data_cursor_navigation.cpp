@@ -995,6 +995,13 @@ std::int32_t TDataCursor::CountPhysicalReadAhead(std::int32_t Count, int Directi
   std::int32_t Number = FCurRecordNumber + Step;
   std::int32_t Result = 1;
   while (Result < Count && Inside(Number)) {
+    if (Step == 1 && FFilterBitmap->IsBitSet(Number)) {
+      // A run of set records forward is passed a word at a time.
+      const std::int32_t Last = FFilterBitmap->LastOfRun(Number, Number + (Count - Result) - 1);
+      Result += Last - Number + 1;
+      Number = Last + 1;
+      continue;
+    }
     if (FFilterBitmap->IsBitSet(Number)) {
       ++Result;
       Number += Step;

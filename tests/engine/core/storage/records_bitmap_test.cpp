@@ -309,6 +309,10 @@ TEST(RecordsBitmap, RunsEndAndClearAgainstAReferenceSet) {
       std::int32_t end = r - 1;
       while (r >= 1 && ref.count(end + 1)) ++end;
       ASSERT_EQ(b.LastOfRun(r), end) << r;
+      // Bounded, the run stops at its limit, one past its start or across
+      // a word edge.
+      for (const std::int32_t limit : {r, r + 1, r + 33})
+        ASSERT_EQ(b.LastOfRun(r, limit), std::min(end, limit)) << r << " to " << limit;
     }
     for (int cut = 0; cut < 4; ++cut) {
       const auto [first, last] = RandomRange(gen, size);
