@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/btree/page_probes.h"
+#include "engine/cursor/records/write_keys.h"
 
 namespace rovida {
 
@@ -41,6 +43,12 @@ class TKeyPathPages {
   }
   // Every one of Levels levels is kept.
   bool Whole(std::size_t Levels) const noexcept { return !FTooDeep && Levels > 0 && FCount == Levels; }
+  // Asks for the leaf entries the removal along Path, to the key itself,
+  // will move.
+  void PrefetchRemoval(const TKeyPath& Path) {
+    if (Whole(Path.Levels) && Path.Found && FPages[Path.Levels - 1])
+      PrefetchEntriesFrom(FPages[Path.Levels - 1], Path.Counters[Path.Levels - 1]);
+  }
   // The page of Level (0: the root), handed over to the caller, who puts
   // it back; nullptr when not kept or taken already.
   TPage* Take(std::size_t Level) noexcept {

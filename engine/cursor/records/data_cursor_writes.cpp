@@ -636,6 +636,10 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
           if (!FindKeyPath(Keys[Pos].data(), Keys.Path(Pos), i == Last ? &LastPages : nullptr))
             RaiseCursorError(ROVIDA_INDEXCORRUPT);
         }
+        // The cursor's own leaf was read to stand on the record; another
+        // index's leaf, a different one nearly every row, is asked for
+        // while the first removal runs.
+        if (Last > 0 && Order[Last] != OwnIndex) LastPages.PrefetchRemoval(Keys.Path(Order[Last]));
         TRecord* Slot = Held.get();
         Held.Ref() = nullptr;
         std::size_t Removed = 0;
