@@ -37,6 +37,7 @@
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/core/runtime/safe_object.h"
 #include "engine/cursor/cursor_options.h"
+#include "engine/cursor/records/key_source_check.h"
 #include "engine/cursor/records/lazy_key_buffer.h"
 #include "engine/cursor/records/write_keys.h"
 
@@ -353,6 +354,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   }
   bool NoCursorChangeDetection() const noexcept { return FNoCursorChangeDetection; }
   void SetNoCursorChangeDetection(bool Value) noexcept { FNoCursorChangeDetection = Value; }
+  // While one statement modifies many records through this cursor: the
+  // bytes its indexes' keys read, gathered once from the definitions as
+  // they stand, so that each write compares them at once instead of
+  // index by index. Off again at the statement's end: never kept from one
+  // statement to the next, as the definitions may change in between.
+  void GatherKeySourcesForWrites();
+  void DropKeySourcesForWrites() noexcept { FKeySourcesGathered = false; }
   std::uint16_t KeySize() const noexcept { return FKeySize; }
   bool KeyUnique() const noexcept { return FKeyUnique; }
   std::uint8_t KeyFieldCount() const noexcept { return FKeyFieldCount; }
@@ -484,6 +492,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::unique_ptr<TBuffer> FHashRecord;
   // Lent to one record write at a time.
   TWriteKeyStore FWriteKeys;
+  // See GatherKeySourcesForWrites.
+  TKeySources FKeySources;
+  bool FKeySourcesGathered = false;
   pSteppedProgressCallback FSteppedProgressCallback = nullptr;
   std::int32_t FSteppedProgressClientData = 0;
   pLogCallback FLogCallback = nullptr;

@@ -290,6 +290,12 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
 
 // --- modify ------------------------------------------------------------------
 
+void TDataCursor::GatherKeySourcesForWrites() {
+  FKeySourcesGathered = false;
+  if (IsRemote() || FDataTable == nullptr) return;
+  FKeySourcesGathered = GatherKeySources(*FDataTable, FRecordSize, FKeySources);
+}
+
 void TDataCursor::ModifyRecord(std::uint8_t* RecordBuffer, bool Unlock, bool RefreshFilters,
                                bool SkipKeyChecks) {
   CheckNotReadOnly();
@@ -431,11 +437,14 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       // changed: most rows of an UPDATE change no key at all.
       std::optional<TWriteKeys> Keys;
       if (MayKeepPlace) Place.emplace(SaveTreePlace());
+      // No byte any key reads changed: every index is left as it is.
+      const bool AllKeysKept = FKeySourcesGathered && FKeySources.IndexCount == IndexCount &&
+                               KeySourcesUnchanged(FKeySources, Stored.data(), Scratch);
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         // An index none of whose key's bytes changed is left alone, without
         // switching to it.
-        if (KeySourceUnchanged(*FDataTable, static_cast<std::uint8_t>(Pos), Stored.data(), Scratch,
-                               FRecordSize)) {
+        if (AllKeysKept || KeySourceUnchanged(*FDataTable, static_cast<std::uint8_t>(Pos), Stored.data(),
+                                              Scratch, FRecordSize)) {
           if (Pos == OwnIndex) OwnKeyKept = true;
           continue;
         }

@@ -52,14 +52,15 @@ std::int32_t ValueBytesRead(const TFieldDefinition& Field) {
   return std::max<std::int32_t>(Width, Field.DataSize);
 }
 
-}  // namespace
-
-bool KeySourceUnchanged(TDataTable& Table, std::uint8_t IndexPos, const std::uint8_t* OldImage,
-                        const std::uint8_t* NewImage, std::int32_t RecordSize) {
+// Calls Bytes(At, Count) for each run of record bytes the index's key
+// reads, until it answers false; false when that happened or when the key
+// cannot be told from the record's bytes (a damaged or unusual definition).
+template <class TBytes>
+bool EachKeySource(TDataTable& Table, std::uint8_t IndexPos, std::int32_t RecordSize, TBytes Bytes) {
   const TIndexDefinition* Definition = Table.GetIndexDefinition(IndexPos);
   if (Definition == nullptr || Definition->KeyFieldCount > kMaxKeyFields) return false;
   // The RecordID: the suffix of a non-unique key, or a key field.
-  if (!SameBytes(OldImage, NewImage, kRecordIDAt, sizeof(std::int32_t))) return false;
+  if (!Bytes(kRecordIDAt, static_cast<std::int32_t>(sizeof(std::int32_t)))) return false;
   // Room left in the key, as the key's builder checks it.
   std::int32_t Room = Definition->KeySize - (Definition->KeyUnique ? 0 : kRecordIDSuffixSize);
   for (std::size_t i = 0; i < Definition->KeyFieldCount; ++i) {
@@ -70,7 +71,7 @@ bool KeySourceUnchanged(TDataTable& Table, std::uint8_t IndexPos, const std::uin
     }
     if (Number == kFieldNumRecordHash) {
       Room -= kRecordHashKeyLength;
-      if (!SameBytes(OldImage, NewImage, kRecordHashAt, kRecordHashSize)) return false;
+      if (!Bytes(kRecordHashAt, kRecordHashSize)) return false;
       continue;
     }
     const TFieldDefinition* Field =
@@ -79,9 +80,51 @@ bool KeySourceUnchanged(TDataTable& Table, std::uint8_t IndexPos, const std::uin
     Room -= 1 + GetFieldKeySize(*Field);
     const std::int32_t Size = 1 + ValueBytesRead(*Field);
     if (static_cast<std::int32_t>(Field->Offset) + Size > RecordSize) return false;
-    if (!SameBytes(OldImage, NewImage, Field->Offset, Size)) return false;
+    if (!Bytes(static_cast<std::int32_t>(Field->Offset), Size)) return false;
   }
   return Room >= 0;
+}
+
+}  // namespace
+
+bool KeySourceUnchanged(TDataTable& Table, std::uint8_t IndexPos, const std::uint8_t* OldImage,
+                        const std::uint8_t* NewImage, std::int32_t RecordSize) {
+  return EachKeySource(Table, IndexPos, RecordSize, [&](std::int32_t At, std::int32_t Count) {
+    return SameBytes(OldImage, NewImage, At, Count);
+  });
+}
+
+bool GatherKeySources(TDataTable& Table, std::int32_t RecordSize, TKeySources& Sources) {
+  Sources.Runs.clear();
+  Sources.IndexCount = Table.IndexCount();
+  if (Sources.IndexCount < 0) return false;
+  std::vector<TByteRun> runs;
+  for (std::int32_t Pos = 0; Pos <= Sources.IndexCount; ++Pos) {
+    const bool told = EachKeySource(Table, static_cast<std::uint8_t>(Pos), RecordSize,
+                                    [&](std::int32_t At, std::int32_t Count) {
+                                      runs.push_back({At, Count});
+                                      return true;
+                                    });
+    if (!told) return false;
+  }
+  // Sorted and joined where they touch or overlap: a table's indexes
+  // share the RecordID, and often fields.
+  std::sort(runs.begin(), runs.end(), [](const TByteRun& A, const TByteRun& B) { return A.At < B.At; });
+  for (const TByteRun& run : runs) {
+    if (!Sources.Runs.empty() && run.At <= Sources.Runs.back().At + Sources.Runs.back().Count) {
+      TByteRun& last = Sources.Runs.back();
+      last.Count = std::max(last.Count, run.At + run.Count - last.At);
+    } else {
+      Sources.Runs.push_back(run);
+    }
+  }
+  return true;
+}
+
+bool KeySourcesUnchanged(const TKeySources& Sources, const std::uint8_t* OldImage, const std::uint8_t* NewImage) {
+  for (const TByteRun& run : Sources.Runs)
+    if (!SameBytes(OldImage, NewImage, run.At, run.Count)) return false;
+  return true;
 }
 
 }  // namespace rovida

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace rovida {
 
@@ -15,5 +16,29 @@ class TDataTable;
 // builds and compares the keys, which also reports the damage.
 bool KeySourceUnchanged(TDataTable& Table, std::uint8_t IndexPos, const std::uint8_t* OldImage,
                         const std::uint8_t* NewImage, std::int32_t RecordSize);
+
+// Bytes At .. At + Count - 1 of a record image.
+struct TByteRun {
+  std::int32_t At = 0;
+  std::int32_t Count = 0;
+};
+
+// Every byte any index's key reads (indexes 0 .. IndexCount), as sorted
+// runs that do not touch: a writer of many records gathers them once, from
+// the definitions as they stand, and compares them once a record instead
+// of index by index.
+struct TKeySources {
+  std::vector<TByteRun> Runs;
+  std::int32_t IndexCount = -1;
+};
+
+// False when some index's key cannot be told from its bytes (as
+// KeySourceUnchanged would answer false for it): the writer then asks
+// KeySourceUnchanged for each index.
+bool GatherKeySources(TDataTable& Table, std::int32_t RecordSize, TKeySources& Sources);
+
+// True only when none of the gathered bytes differs between the images:
+// then KeySourceUnchanged holds for every index they were gathered from.
+bool KeySourcesUnchanged(const TKeySources& Sources, const std::uint8_t* OldImage, const std::uint8_t* NewImage);
 
 }  // namespace rovida

@@ -186,6 +186,19 @@ void StoreValue(TDataQuery& Q, TDataCursor& Cursor, std::uint8_t* Record, const 
   Cursor.PutPhysicalField(Column.FFieldNum, Record, buffer.data());
 }
 
+// The target's key sources gathered for the statement's writes (see
+// TDataCursor::GatherKeySourcesForWrites), dropped at its end.
+class TKeySourcesForWrites {
+ public:
+  explicit TKeySourcesForWrites(TDataCursor& Cursor) : FCursor(Cursor) { FCursor.GatherKeySourcesForWrites(); }
+  ~TKeySourcesForWrites() { FCursor.DropKeySourcesForWrites(); }
+  TKeySourcesForWrites(const TKeySourcesForWrites&) = delete;
+  TKeySourcesForWrites& operator=(const TKeySourcesForWrites&) = delete;
+
+ private:
+  TDataCursor& FCursor;
+};
+
 // Frees the BLOB handles a write left open on a record image.
 void FreeRecordBlobs(TDataCursor& Cursor) { Cursor.FreeAllBlobs(true, false); }
 
@@ -329,6 +342,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
   std::vector<TAssignmentArithmetic> arithmetic;
   NoteAssignmentArithmetic(Q, arithmetic);
   std::vector<const TFieldDefinition*> stored(Q.FUpdateFields.size(), nullptr);
+  const TKeySourcesForWrites key_sources(cursor);
   do {
     const std::int32_t physical = cursor.PhysicalRecordNumber();
     if (!progress.Reached(++counted)) {

@@ -109,6 +109,28 @@ TEST_F(ChangeStatementsTest, InsideAnApplicationTransactionNothingIsCommitted) {
   EXPECT_EQ(Run("SELECT COUNT(*) FROM t"), "100\n");
 }
 
+// An UPDATE finds which indexes a row's change touches from the indexes as
+// they stand when it runs: the same change moves no key before an index is
+// made on its column and that index's keys after, and one index over
+// several columns moves when any of them changes.
+TEST_F(ChangeStatementsTest, AnUpdateMovesTheKeysOfTheIndexesOfItsColumns) {
+  MakeTable(200);
+  EXPECT_EQ(RowsAffected("UPDATE t SET w = 'new' WHERE k <= 10"), 10);
+  Run("CREATE INDEX ByW ON t (w)");
+  EXPECT_EQ(RowsAffected("UPDATE t SET w = 'new' WHERE k <= 30"), 30);
+  EXPECT_EQ(Run("SELECT COUNT(*), MAX(k) FROM t WHERE w = 'new'"), "30\t30\n");
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM t WHERE w = 'row'"), "170\n");
+  Run("CREATE INDEX ByKW ON t (k, w)");
+  EXPECT_EQ(RowsAffected("UPDATE t SET w = 'last' WHERE k > 190"), 10);
+  EXPECT_EQ(Run("SELECT COUNT(*), MIN(k) FROM t WHERE k > 150 AND w = 'last'"), "10\t191\n");
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM t WHERE w = 'row'"), "160\n");
+  // A change of one indexed column leaves the other indexes as they were.
+  EXPECT_EQ(RowsAffected("UPDATE t SET v = v + 1000 WHERE k > 100"), 100);
+  EXPECT_EQ(Run("SELECT COUNT(*), MIN(v) FROM t WHERE v >= 1000"), "100\t1101\n");
+  EXPECT_EQ(Run("SELECT COUNT(*), SUM(k) FROM t WHERE w = 'new'"), "30\t465\n");
+  EXPECT_EQ(Run("SELECT COUNT(*) FROM t WHERE k BETWEEN 191 AND 200 AND w = 'last'"), "10\n");
+}
+
 // A progress handler that asks to stop at the first report.
 void StopAtOnce(std::int32_t, std::uint16_t, bool& Abort) { Abort = true; }
 
