@@ -502,7 +502,9 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
           KeysChanged = true;
         }
         WordsUpdated = true;
-        if (UpdateRecordTextWords(Stored.data(), Scratch, Number)) KeysChanged = true;
+        // A table with no text index when the statement started has none.
+        if ((!FKeySourcesGathered || FKeySources.TextIndex) && UpdateRecordTextWords(Stored.data(), Scratch, Number))
+          KeysChanged = true;
         if (HasBlobs) {
           std::uint8_t* Image = Slot->Buffer();
           UpdateBlobSignatures(Image, true);

@@ -95,36 +95,45 @@ bool KeySourceUnchanged(TDataTable& Table, std::uint8_t IndexPos, const std::uin
 }
 
 bool GatherKeySources(TDataTable& Table, std::int32_t RecordSize, TKeySources& Sources) {
-  Sources.Runs.clear();
+  Sources.Words.clear();
   Sources.IndexCount = Table.IndexCount();
-  if (Sources.IndexCount < 0) return false;
-  std::vector<TByteRun> runs;
+  const TIndexDefinition* Text = Table.GetIndexDefinition(kTextIndexPos);
+  Sources.TextIndex = Text != nullptr && Text->KeyFieldCount > 0;
+  constexpr std::int32_t kWord = sizeof(std::uint64_t);
+  if (Sources.IndexCount < 0 || RecordSize < kWord) return false;
+  // Byte B is byte B - At of the word that holds it, or of the record's
+  // last whole word for a byte beyond it: no load reads past the record.
+  const auto mark = [&](std::int32_t B) {
+    const std::int32_t At = std::min(B / kWord * kWord, RecordSize - kWord);
+    const std::uint64_t Bit = std::uint64_t{0xFF} << (8 * (B - At));
+    for (TKeySources::TWord& Word : Sources.Words) {
+      if (Word.At != At) continue;
+      Word.Mask |= Bit;
+      return;
+    }
+    Sources.Words.push_back({At, Bit});
+  };
   for (std::int32_t Pos = 0; Pos <= Sources.IndexCount; ++Pos) {
     const bool told = EachKeySource(Table, static_cast<std::uint8_t>(Pos), RecordSize,
                                     [&](std::int32_t At, std::int32_t Count) {
-                                      runs.push_back({At, Count});
+                                      for (std::int32_t B = At; B < At + Count; ++B) mark(B);
                                       return true;
                                     });
     if (!told) return false;
-  }
-  // Sorted and joined where they touch or overlap: a table's indexes
-  // share the RecordID, and often fields.
-  std::sort(runs.begin(), runs.end(), [](const TByteRun& A, const TByteRun& B) { return A.At < B.At; });
-  for (const TByteRun& run : runs) {
-    if (!Sources.Runs.empty() && run.At <= Sources.Runs.back().At + Sources.Runs.back().Count) {
-      TByteRun& last = Sources.Runs.back();
-      last.Count = std::max(last.Count, run.At + run.Count - last.At);
-    } else {
-      Sources.Runs.push_back(run);
-    }
   }
   return true;
 }
 
 bool KeySourcesUnchanged(const TKeySources& Sources, const std::uint8_t* OldImage, const std::uint8_t* NewImage) {
-  for (const TByteRun& run : Sources.Runs)
-    if (!SameBytes(OldImage, NewImage, run.At, run.Count)) return false;
-  return true;
+  std::uint64_t Differ = 0;
+  for (const TKeySources::TWord& Word : Sources.Words) {
+    std::uint64_t Old = 0;
+    std::uint64_t New = 0;
+    std::memcpy(&Old, OldImage + Word.At, sizeof Old);
+    std::memcpy(&New, NewImage + Word.At, sizeof New);
+    Differ |= (Old ^ New) & Word.Mask;
+  }
+  return Differ == 0;
 }
 
 }  // namespace rovida

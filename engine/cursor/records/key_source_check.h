@@ -17,19 +17,19 @@ class TDataTable;
 bool KeySourceUnchanged(TDataTable& Table, std::uint8_t IndexPos, const std::uint8_t* OldImage,
                         const std::uint8_t* NewImage, std::int32_t RecordSize);
 
-// Bytes At .. At + Count - 1 of a record image.
-struct TByteRun {
-  std::int32_t At = 0;
-  std::int32_t Count = 0;
-};
-
-// Every byte any index's key reads (indexes 0 .. IndexCount), as sorted
-// runs that do not touch: a writer of many records gathers them once, from
-// the definitions as they stand, and compares them once a record instead
-// of index by index.
+// Every byte any index's key reads (indexes 0 .. IndexCount), as masks over
+// 8-byte words of the record image: a writer of many records gathers them
+// once, from the definitions as they stand, and compares them once a record
+// (a few loads) instead of index by index. Also whether the table has a
+// text index, whose words a write must look at.
 struct TKeySources {
-  std::vector<TByteRun> Runs;
+  struct TWord {
+    std::int32_t At = 0;  // the word's first byte, at most the record's size less 8
+    std::uint64_t Mask = 0;
+  };
+  std::vector<TWord> Words;
   std::int32_t IndexCount = -1;
+  bool TextIndex = true;
 };
 
 // False when some index's key cannot be told from its bytes (as
