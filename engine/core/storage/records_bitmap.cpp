@@ -59,11 +59,18 @@ void TRecordsBitmap::SetNumOfBits(std::int32_t Value) {
   }
 }
 
+void TRecordsBitmap::StoreWords(std::size_t Count) {
+  const std::size_t stored = FBitmap.size();
+  if (Count <= stored) return;
+  FBitmap.resize(Count);
+  std::memset(FBitmap.data() + stored, 0, (Count - stored) * sizeof(std::uint32_t));
+}
+
 void TRecordsBitmap::Store(std::int32_t First, std::int32_t Last) {
   if (First >= Last) return;
   if (FBitmap.empty()) {
     FFirstWord = First;
-    FBitmap.assign(static_cast<std::size_t>(Last - First), 0u);
+    StoreWords(static_cast<std::size_t>(Last - First));
     return;
   }
   const std::int32_t end = FFirstWord + StoredWords();
@@ -74,7 +81,7 @@ void TRecordsBitmap::Store(std::int32_t First, std::int32_t Last) {
     FBitmap.insert(FBitmap.begin(), static_cast<std::size_t>(FFirstWord - low), 0u);
     FFirstWord = low;
   }
-  if (Last > end) FBitmap.resize(static_cast<std::size_t>(Last - FFirstWord), 0u);
+  if (Last > end) StoreWords(static_cast<std::size_t>(Last - FFirstWord));
 }
 
 std::uint32_t TRecordsBitmap::EdgeMask() const {
@@ -195,17 +202,30 @@ bool TRecordsBitmap::GetNextBitsSet(std::int32_t& Value, std::int32_t NumBits) c
 void TRecordsBitmap::AppendBitsSet(std::vector<std::int32_t>& Numbers) const {
   // Bits above NumOfBits are always 0: every bit of a word in use counts,
   // as GetNextBitsSet counts them. A few records of a large table leave
-  // long runs of empty words, passed with a load and a test each.
+  // long runs of empty words, passed four at a time.
   const std::int32_t count = std::min(FNumOfWords, FFirstWord + StoredWords()) - FFirstWord;
   const std::uint32_t* words = FBitmap.data();
-  for (std::int32_t at = 0; at < count; ++at) {
+  std::int32_t at = 0;
+  while (at < count) {
     std::uint32_t word = words[at];
-    if (word == 0) continue;
+    if (word == 0) {
+      // A run of empty words four at a time: two loads and one test.
+      std::uint64_t pair[2];
+      while (at + 4 <= count) {
+        std::memcpy(pair, words + at, sizeof(pair));
+        if ((pair[0] | pair[1]) != 0) break;
+        at += 4;
+      }
+      while (at < count && words[at] == 0) ++at;
+      if (at == count) break;
+      word = words[at];
+    }
     const std::int32_t base = (FFirstWord + at) * 32 + 1;
     do {
       Numbers.push_back(base + std::countr_zero(word));
       word &= word - 1;
     } while (word != 0);
+    ++at;
   }
 }
 

@@ -8,9 +8,33 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace rovida {
+
+// Words made without a value: the set clears the words it adds in one
+// memset, where a vector filling them with zeros stores one word at a time
+// (a few records spread over a large table store tens of thousands).
+template <class T>
+struct TUnfilledAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TUnfilledAllocator<U>;
+  };
+  TUnfilledAllocator() noexcept = default;
+  template <class U>
+  TUnfilledAllocator(const TUnfilledAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* At) noexcept {
+    ::new (static_cast<void*>(At)) U;
+  }
+  template <class U, class... TArgs>
+  void construct(U* At, TArgs&&... Args) {
+    ::new (static_cast<void*>(At)) U(std::forward<TArgs>(Args)...);
+  }
+};
 
 class TRecordsBitmap {
  public:
@@ -103,6 +127,8 @@ class TRecordsBitmap {
   bool RangeWords(std::int32_t First, std::int32_t Last, bool StoredOnly, TWordRange& Range) const;
   // Stores (zero-filled) every word of First .. Last - 1 not stored yet.
   void Store(std::int32_t First, std::int32_t Last);
+  // Stores Count words from FFirstWord on, the words added cleared.
+  void StoreWords(std::size_t Count);
   // Applies Combine(word, source word) to the stored words of First ..
   // Last - 1, then keeps the bits above the size at 0.
   template <typename Combine>
@@ -113,7 +139,7 @@ class TRecordsBitmap {
   static std::int32_t NthSetBitFromTop(std::uint32_t Word, std::int32_t Count);
 
   // Words FFirstWord .. FFirstWord + FBitmap.size() - 1.
-  std::vector<std::uint32_t> FBitmap;
+  std::vector<std::uint32_t, TUnfilledAllocator<std::uint32_t>> FBitmap;
   std::int32_t FFirstWord = 0;
   std::int32_t FBitmapSize = 0;
   std::int32_t FNumOfBits = 0;
