@@ -8,6 +8,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
+#include "engine/cursor/filters/filter_key_spares.h"
 
 namespace rovida {
 
@@ -237,7 +238,7 @@ void TDataCursor::AllocateBlock(TBlock*& Block) {
 
 void TDataCursor::ClearFilterKeys() noexcept {
   FFilterKeyImages.Kept = false;
-  while (!FFilterKeys.empty()) FFilterKeys.pop_back();
+  KeepSpareFilterKeys(FFilterKeys);
 }
 
 bool TDataCursor::FindFilterKey(const std::uint8_t* Key, std::int32_t& Index) {

@@ -21,6 +21,7 @@
 #include "engine/cursor/filters/block_prefetch.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/filters/data_filter.h"
+#include "engine/cursor/filters/filter_key_spares.h"
 #include "engine/cursor/filters/filter_record_check.h"
 
 namespace rovida {
@@ -123,7 +124,7 @@ bool TDataCursor::BuildFilterKeyImages() {
   // A record longer than the cursor's is cut to it.
   const std::size_t stored = std::min(static_cast<std::size_t>(length), image_bytes);
   TEntries entries(numbers.size());
-  for (std::vector<std::uint8_t>& entry : entries) entry.assign(image_at + image_bytes + kPassedMarkSize, 0);
+  for (std::vector<std::uint8_t>& entry : entries) entry = NewFilterKeyEntry(image_at + image_bytes + kPassedMarkSize);
   if (!CopyViewedRecords(file, numbers, image_at, stored, entries) &&
       !ReadRecordsPastCache(*this, *FDataTable, numbers, image_at, image_bytes, entries)) {
     ClearFilterKeys();

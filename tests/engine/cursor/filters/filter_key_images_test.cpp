@@ -232,6 +232,32 @@ TEST_F(FilterKeyImagesTest, ARolledBackChangeIsNotShownEvenWhenTheStampComesBack
   Cursor->DropFilter(filter);
 }
 
+TEST_F(FilterKeyImagesTest, EachListShowsOnlyItsOwnRowsWhateverListCameBefore) {
+  // A list is made from the memory of the one dropped before it: longer
+  // and shorter lists, in two orders with keys of different lengths.
+  struct TCase {
+    const char* Text;
+    std::uint8_t IndexPos;
+    std::int32_t LastCode;
+  };
+  const TCase cases[] = {{"Grp = 0", 0, kRows},
+                         {"Grp = 0 AND Code <= 1500", 1, 1500},
+                         {"Grp = 0", 1, kRows},
+                         {"Grp = 0 AND Code <= 600", 0, 600},
+                         {"Grp = 0", 0, kRows}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Text) + " in order " + std::to_string(c.IndexPos));
+    Cursor->SetIndexPos(c.IndexPos);
+    TFilter* filter = AddActive(c.Text);
+    std::vector<TRow> want = GroupZero();
+    std::erase_if(want, [&](const TRow& Row) { return Row.Code > c.LastCode; });
+    EXPECT_EQ(Cursor->FilterKeys().size(), want.size());
+    EXPECT_EQ(Walk(), want);
+    EXPECT_EQ(Walk(true), want);
+    Cursor->DropFilter(filter);
+  }
+}
+
 TEST_F(FilterKeyImagesTest, ChangesWaitingInTheCacheAreListedAsTheyAreNow) {
   // Written in a transaction and not yet in the file: the list takes these
   // records from the cache, the others may come straight from the file.

@@ -1,0 +1,55 @@
+// The spare filter key entries (see filter_key_spares.h): one store per
+// thread, as a cursor is used by one thread at a time, up to a megabyte.
+#include "engine/cursor/filters/filter_key_spares.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace rovida {
+
+namespace {
+
+constexpr std::size_t kMostSpareBytes = 1 << 20;
+
+struct TSpares {
+  std::vector<std::vector<std::uint8_t>> Entries;
+  std::size_t Bytes = 0;
+};
+
+TSpares& Spares() noexcept {
+  thread_local TSpares spares;
+  return spares;
+}
+
+}  // namespace
+
+void KeepSpareFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries) noexcept {
+  TSpares& spares = Spares();
+  while (!Entries.empty()) {
+    std::vector<std::uint8_t>& entry = Entries.back();
+    const std::size_t bytes = entry.capacity();
+    if (bytes > 0 && spares.Bytes + bytes <= kMostSpareBytes) {
+      try {
+        spares.Entries.push_back(std::move(entry));
+        spares.Bytes += bytes;
+      } catch (...) {
+        // Without room to keep it the entry is freed.
+      }
+    }
+    Entries.pop_back();
+  }
+}
+
+std::vector<std::uint8_t> NewFilterKeyEntry(std::size_t Bytes) {
+  TSpares& spares = Spares();
+  std::vector<std::uint8_t> entry;
+  if (!spares.Entries.empty()) {
+    entry = std::move(spares.Entries.back());
+    spares.Entries.pop_back();
+    spares.Bytes -= std::min(spares.Bytes, entry.capacity());
+  }
+  entry.assign(Bytes, 0);
+  return entry;
+}
+
+}  // namespace rovida
