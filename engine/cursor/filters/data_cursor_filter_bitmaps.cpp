@@ -95,7 +95,9 @@ void TDataCursor::BuildActiveFilter(TFilter& Filter) {
     upper = eoAND;
   } else {
     bitmap.SetNumOfBits(used);
-    bitmap.SetBits();
+    // A build that marks every bit itself never reads these: at a million
+    // records, filling them first writes 125 KB for nothing.
+    if (!Filter.FIsCallbackFilter && !FilterTreeMarksEveryRecord(Filter.FFilterTokens)) bitmap.SetBits();
   }
   if (Filter.FOptimizeLevel != olFull && Filter.FUseExistingBitmaps) {
     bool folded = false;

@@ -12,6 +12,7 @@
 #include "engine/core/storage/value_conversion.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_index_hold.h"
+#include "engine/cursor/filters/data_filter.h"
 #include "engine/cursor/filters/filter_expression_services.h"
 
 namespace rovida {
@@ -21,6 +22,21 @@ namespace {
 bool IsComparisonOperator(TExpOperator Operator) { return Operator >= eoEQ && Operator <= eoLE; }
 
 }  // namespace
+
+// Follows the choice BuildFilterBitmap makes for an unrestricted root.
+bool FilterTreeMarksEveryRecord(const TExpToken* Tree) noexcept {
+  if (Tree == nullptr) return false;
+  if (!ExpTokensReferenceFields(Tree) || Tree->FOptimizeLevel == olNone) return true;
+  switch (Tree->FTokenType) {
+    case etBINARY:
+      return Tree->FTokenOperator != eoAND && Tree->FTokenOperator != eoOR;
+    case etCOMPARE:
+    case etEXTBINARY:
+      return true;
+    default:
+      return false;
+  }
+}
 
 void TDataCursor::BuildFilterBitmap(TRecordsBitmap& Bitmap, TExpToken* NextToken,
                                     TExpOperator UpperOperator) {

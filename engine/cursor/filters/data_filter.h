@@ -14,6 +14,12 @@
 
 namespace rovida {
 
+// Whether the bitmap of Tree, built with nothing restricting it, has every
+// bit set or cleared by the build itself (a scan, an evaluation of every
+// record, a constant truth), so that what the bitmap held before is never
+// read. AND, OR and NOT start from the bits they are handed.
+bool FilterTreeMarksEveryRecord(const TExpToken* Tree) noexcept;
+
 class TFilter {
  public:
   // A callback filter when CallbackFilterFunction is set and NextToken is

@@ -4,7 +4,8 @@
 // so while this cursor or another one writes. Also the limits and errors of
 // the filter list, callback filters, the order of filters that start from
 // earlier bitmaps, the sorted key list of rare matches, locating records by
-// a temporary filter and parameter constants.
+// a temporary filter, parameter constants and filters built again over the
+// bits of their last build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -450,6 +451,31 @@ TEST_F(CursorFilterTest, PicksUpWhatAnotherCursorWrote) {
   Modify(other, 7, {7, "seven", {}, "Rio", {}});  // stops passing
   Delete(other, 9);
   ExpectView(c.Accepts, "after");
+}
+
+// A filter built again after another cursor's writes starts from the bits
+// of its last build: every kind of condition must set or clear each of them
+// anew, and AND, OR and NOT must not start from those old answers.
+TEST_F(CursorFilterTest, EveryConditionIsBuiltAnewAfterAnotherCursorWrote) {
+  Seed(30);
+  TDataCursor& other = OpenOther();
+  std::int32_t i = 0;
+  for (const TCondition& c : Conditions()) {
+    TFilter* filter = AddActive(c.Text);
+    ExpectView(c.Accepts, std::string(c.Text) + " before");
+    ++i;
+    // A row takes the values of another (its notes stay: the memo keeps
+    // them), and a copy of those values arrives.
+    const std::int32_t code = 1 + i % 30;
+    TRow row = SeedRow(code + 1 + i);
+    row.Code = code;
+    row.Notes = ModelRow(code)->Notes;
+    Modify(other, code, row);
+    row.Code = 100 + i;
+    Append(other, row);
+    ExpectView(c.Accepts, std::string(c.Text) + " after");
+    Cursor->DropFilter(filter);
+  }
 }
 
 // Another cursor's write between positioning at an end and the first read
