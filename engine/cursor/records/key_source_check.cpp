@@ -105,7 +105,11 @@ bool GatherKeySources(TDataTable& Table, std::int32_t RecordSize, TKeySources& S
   // last whole word for a byte beyond it: no load reads past the record.
   const auto mark = [&](std::int32_t B) {
     const std::int32_t At = std::min(B / kWord * kWord, RecordSize - kWord);
-    const std::uint64_t Bit = std::uint64_t{0xFF} << (8 * (B - At));
+    // The mask is laid out as the word is loaded, whatever the byte order.
+    std::uint8_t Bytes[kWord] = {};
+    Bytes[B - At] = 0xFF;
+    std::uint64_t Bit = 0;
+    std::memcpy(&Bit, Bytes, sizeof Bit);
     for (TKeySources::TWord& Word : Sources.Words) {
       if (Word.At != At) continue;
       Word.Mask |= Bit;
