@@ -43,10 +43,13 @@ void TTableLocks::RaiseTableError(std::uint16_t Code) const {
   RaiseError(Code, context);
 }
 
-void TTableLocks::SetGrowing(TRecordsBitmap& Bitmap, std::int32_t RecordNum) {
+// Inline into the record locks: a SQL UPDATE locks and unlocks every row.
+[[gnu::always_inline]] static inline void SetGrowingBit(TRecordsBitmap& Bitmap, std::int32_t RecordNum) {
   if (RecordNum > Bitmap.NumOfBits()) Bitmap.SetNumOfBits(RecordNum);
   Bitmap.SetBit(RecordNum);
 }
+
+void TTableLocks::SetGrowing(TRecordsBitmap& Bitmap, std::int32_t RecordNum) { SetGrowingBit(Bitmap, RecordNum); }
 
 bool TTableLocks::CheckForRecordLock(std::int32_t RecordNum) const {
   return FRecordLocks.IsBitSet(RecordNum);
@@ -97,13 +100,15 @@ void TTableLocks::WriteUnlockTable() {
 
 bool TTableLocks::LockRecord(std::int32_t RecordToLock) {
   if (FTableLock || FTransactionTableLock) return false;
+  // A reserved record was found in range when its run was locked (see
+  // ReserveRecords): its byte is held, and it only changes list.
+  const bool reserved = FReservedRecordLocks.IsBitSet(RecordToLock);
   // Bytes beyond the record range belong to the semaphores.
-  if (RecordToLock <= 0 || RecordToLock > GetDataEngine().MaximumNumRecords() ||
+  if (RecordToLock <= 0 || (!reserved && RecordToLock > GetDataEngine().MaximumNumRecords()) ||
       CheckForRecordLock(RecordToLock))
     RaiseTableError(ROVIDA_RECLOCKFAILED);
   bool result = false;
-  if (!CheckForTransactionRecordLock(RecordToLock) && !FReservedRecordLocks.IsBitSet(RecordToLock) &&
-      !FOwner.IsRemote()) {
+  if (!reserved && !CheckForTransactionRecordLock(RecordToLock) && !FOwner.IsRemote()) {
     if (!FOwner.StrictChangeDetection()) result = ReadLockTable();
     std::uint32_t failures = 0;
     while (!TakeRecordByte(RecordToLock)) {
@@ -115,9 +120,9 @@ bool TTableLocks::LockRecord(std::int32_t RecordToLock) {
       if (!result) result = changed;
     }
   }
-  SetGrowing(FRecordLocks, RecordToLock);
+  SetGrowingBit(FRecordLocks, RecordToLock);
   FTransactionRecordLocks.ClearBit(RecordToLock);
-  FReservedRecordLocks.ClearBit(RecordToLock);
+  if (reserved) FReservedRecordLocks.ClearBit(RecordToLock);
   return result;
 }
 
@@ -178,7 +183,7 @@ void TTableLocks::UnlockRecord(std::int32_t RecordToUnlock) {
     RaiseTableError(ROVIDA_UNLOCKFAILED);
   if (FInTransaction) {
     // The byte stays held until the transaction ends.
-    SetGrowing(FTransactionRecordLocks, RecordToUnlock);
+    SetGrowingBit(FTransactionRecordLocks, RecordToUnlock);
     FRecordLocks.ClearBit(RecordToUnlock);
     return;
   }
