@@ -395,13 +395,7 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
   }
   // The slots answer a hit in two loads: no walk of the chain first.
   if (TBuffer* found = FindBuffer(BufferNum)) {
-    // The caller reads the block next: its bytes are asked for before the
-    // chain's neighbours are relinked, so that the misses overlap.
-    __builtin_prefetch(found->Buffer());
-    MoveToHead(found);
-    FReadAheadStreams.NoteHit(BufferNum);
-    ++FCacheHits;
-    found->IncUseCount();
+    TakeHit(found, BufferNum);
     BufferToGet = found;
     return true;
   }

@@ -170,6 +170,17 @@ class TBufferedFile : public TEngineFile {
   // by another process: the caller starts again from fresh headers.
   bool GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPos, std::int32_t BufferNum,
                  bool ReadAhead, int Direction, TBuffer*& BufferToGet);
+  // GetBuffer's hit alone, for a block of the file's BlocksUsed: the
+  // cached block with its use count raised, or nullptr (GetBuffer then
+  // answers). Inline: a walk's record read and the write of the record it
+  // read otherwise pass four calls on the way to the hit.
+  TBuffer* GetCachedBuffer(std::int32_t BufferNum, std::int32_t BlocksUsed) noexcept {
+    if (BufferNum <= 0 || BufferNum > BlocksUsed) return nullptr;
+    TBuffer* found = FBuffers.Find(BufferNum);
+    if (found == nullptr) return nullptr;
+    TakeHit(found, BufferNum);
+    return found;
+  }
   // Count blocks from First on, as this process sees them, into Target
   // (Count x IOBlockSize bytes, in the form held in memory): a cached block
   // wins over the file, and the others come in one read without entering
@@ -307,6 +318,16 @@ class TBufferedFile : public TEngineFile {
   // A listed buffer found clean leaves the dirty list for the chain.
   void Unlist(TBuffer* Buffer) noexcept;
   void MoveToHead(TBuffer* Buffer) noexcept;
+  // A hit's bookkeeping: the block heads the chain, is counted and held.
+  void TakeHit(TBuffer* Found, std::int32_t BufferNum) noexcept {
+    // The caller reads the block next: its bytes are asked for before the
+    // chain's neighbours are relinked, so that the misses overlap.
+    __builtin_prefetch(Found->Buffer());
+    if (Found != FFirstBuffer) MoveToHead(Found);
+    FReadAheadStreams.NoteHit(BufferNum);
+    ++FCacheHits;
+    Found->IncUseCount();
+  }
 
   TBufferedFileOwner& FDataTable;
   TEngineBuffer FReadBuffer;

@@ -232,6 +232,8 @@ class TDataTable final : public TTableFileOwner,
 
   bool GetRecord(TDataCursor* DataCursor, std::int32_t RecordNum, bool ReadAhead, int Direction,
                  TBuffer*& RecordToGet);
+  // GetRecord's answer when the record is cached, else nullptr.
+  TBuffer* GetCachedRecord(std::int32_t RecordNum) noexcept { return FDataFile->GetCachedRecord(RecordNum); }
   void PutRecord(TBuffer* RecordToRelease) noexcept { FDataFile->PutBuffer(RecordToRelease); }
   // Count records from First on into Target (Count x RecordLength bytes)
   // without entering them into the cache (TBufferedFile::ReadBlocksPast).

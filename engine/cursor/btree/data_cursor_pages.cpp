@@ -153,8 +153,9 @@ std::unique_ptr<TBuffer> TDataCursor::CreateRecordBuffer() { return FDataTable->
 bool TDataCursor::GetRecordForCursor(std::int32_t RecordNum, bool ReadAhead, int Direction,
                                      TRecord*& Record, bool SetOriginalNumber) {
   Record = nullptr;
-  TBuffer* buffer = nullptr;
-  if (!FDataTable->GetRecord(this, RecordNum, ReadAhead, Direction, buffer)) return false;
+  // A hit needs no read-ahead nor check: it is taken without the calls.
+  TBuffer* buffer = FDataTable->GetCachedRecord(RecordNum);
+  if (buffer == nullptr && !FDataTable->GetRecord(this, RecordNum, ReadAhead, Direction, buffer)) return false;
   Record = static_cast<TRecord*>(buffer);
   if (SetOriginalNumber && !FCachedUpdates && Record->Status() != kRecordFree)
     Record->SetOriginalNumber(RecordNum);

@@ -456,6 +456,40 @@ TEST_F(DataFile, RecordsThroughTheCache) {
   EXPECT_EQ(FileBytes(keeper_)[25], 2);  // NextFreeRecord
 }
 
+// The cache-only look-up answers as GetBuffer's hit does (the same
+// buffer, held and counted), and leaves everything else to GetBuffer: a
+// block not cached, none at all, and the block just past the end, which a
+// stale buffer may still hold after the table was emptied.
+TEST_F(DataFile, CachedRecordIsGetBuffersHitOnly) {
+  Build(TwoFields(), 3);
+  Reopen();
+  EXPECT_EQ(file_->GetCachedRecord(1), nullptr);  // not read yet
+  TBuffer* read = nullptr;
+  TBuffer* second = nullptr;
+  ASSERT_TRUE(file_->GetBuffer(nullptr, 0, 1, false, 0, read));
+  ASSERT_TRUE(file_->GetBuffer(nullptr, 0, 2, false, 0, second));
+  file_->PutBuffer(read);
+  file_->PutBuffer(second);
+  ASSERT_EQ(file_->FirstBuffer(), second);
+  const std::int32_t hits = file_->CacheHits();
+  TBuffer* cached = file_->GetCachedRecord(1);
+  ASSERT_EQ(cached, read);
+  EXPECT_EQ(cached->UseCount(), 1);
+  EXPECT_EQ(file_->CacheHits(), hits + 1);
+  EXPECT_EQ(file_->FirstBuffer(), cached);
+  file_->PutBuffer(cached);
+  EXPECT_EQ(cached->UseCount(), 0);
+  for (const std::int32_t number : {0, -1, 4, 5}) EXPECT_EQ(file_->GetCachedRecord(number), nullptr) << number;
+
+  // Emptied, the table's old records stay cached; the records to come
+  // are GetBuffer's to make.
+  file_->ClearHeader();
+  ASSERT_EQ(file_->IOBlocksUsed(), 0);
+  ASSERT_EQ(file_->FirstBuffer(), cached);
+  EXPECT_EQ(file_->GetCachedRecord(1), nullptr);
+  EXPECT_EQ(file_->GetCachedRecord(2), nullptr);
+}
+
 TEST_F(DataFile, EncryptedRecordsAndDefinitions) {
   table_.UsePassword("segredo");
   file_->SetFieldDefinitions(TwoFields());
