@@ -818,6 +818,16 @@ bool TDataCursor::RecordAccepted(std::int32_t RecordNumber, const std::uint8_t* 
 }
 
 bool TDataCursor::CurrentRecordAccepted() {
+  // Without filters, a range or a list entry landed on, the record the
+  // cursor's key names is accepted while it is in use: the answer of the
+  // calls below, without them (each step of a plain walk asks).
+  if (!FFiltersInEffect && !FRangeInEffect && !FFilterKeyPending && !FLandingChecked &&
+      FIndexPos != kIndexPosPhysical && !IsRemote()) {
+    if (RecordCount() == 0) return false;
+    const TPage* page = CurrentPageObject();
+    return page != nullptr && FCurKeyCounter >= 1 && FCurKeyCounter <= page->NumberOfKeys() &&
+           page->GetRecordNumber(FCurKeyCounter) > 0 && GetRecordStatus(FCurrentRecord->Buffer()) != kRecordFree;
+  }
   // A landing on an image that passed the filters with the list: they
   // would answer as they did, on the same bytes.
   const bool passed = FLandingChecked && FLandingPassed;
