@@ -21,7 +21,7 @@ TBuffer::~TBuffer() { GBuffersFreed.fetch_add(1, std::memory_order_relaxed); }
 
 std::uint64_t TBuffer::BuffersFreed() noexcept { return GBuffersFreed.load(std::memory_order_relaxed); }
 
-void TBuffer::SetSize(std::int32_t Value) {
+void TBuffer::GrowSize(std::int32_t Value) {
   Value = std::max(Value, 0);
   // Pages grow one key at a time: the memory grows by half again at least,
   // so that filling a page costs a few reallocations, not one per key.

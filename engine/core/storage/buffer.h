@@ -61,8 +61,16 @@ class TBuffer {
     ++FChanges;
   }
   std::int32_t Size() const noexcept { return FSize; }
-  // Grows the memory zero-filled; never shrinks it.
-  void SetSize(std::int32_t Value);
+  // Grows the memory zero-filled; never shrinks it. Every fetch of a
+  // record sizes it again, mostly to the size it has room for already.
+  void SetSize(std::int32_t Value) {
+    if (Value < 0 || Value > FBufferSize) {
+      GrowSize(Value);
+      return;
+    }
+    FSize = Value;
+    ++FChanges;
+  }
 
   // Takes the other buffer's dirty flag, number and as much content as fits.
   virtual void Copy(const TBuffer& ToCopy);
@@ -95,6 +103,8 @@ class TBuffer {
   TBufferedFile& FBufferedFile;
 
  private:
+  // SetSize past the memory held (or below nothing).
+  void GrowSize(std::int32_t Value);
   void ListAsDirty() noexcept;
   // A listed buffer turning clean: its file's list is checked again.
   void ListedTurnsClean() noexcept;

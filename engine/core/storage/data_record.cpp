@@ -16,23 +16,12 @@ void TRecord::operator delete(void* Block, std::size_t) noexcept { EngineFreeMem
 
 TDataFile& TRecord::DataFile() const { return static_cast<TDataFile&>(FBufferedFile); }
 
-void TRecord::CheckHeaderRoom() const {
-  if (FSize < kRecordHeaderSize) DataFile().RaiseBuffersCorrupt();
-}
-
-std::uint8_t TRecord::Status() const {
-  CheckHeaderRoom();
-  return FBuffer[kRecordStatusAt];
-}
+void TRecord::RaiseHeaderRoom() const { DataFile().RaiseBuffersCorrupt(); }
 
 void TRecord::SetStatus(std::uint8_t Value) {
   CheckHeaderRoom();
   FBuffer[kRecordStatusAt] = Value;
   SetIsDirty(true);
-}
-
-std::int32_t TRecord::NextFreeNumber() const {
-  return Status() == kRecordFree ? GetLittleEndian<std::int32_t>(&FBuffer[kRecordNumberAt]) : 0;
 }
 
 void TRecord::SetNextFreeNumber(std::int32_t Value) {
@@ -44,11 +33,6 @@ void TRecord::SetNextFreeNumber(std::int32_t Value) {
 std::int32_t TRecord::OriginalNumber() const {
   CheckHeaderRoom();
   return GetLittleEndian<std::int32_t>(&FBuffer[kRecordNumberAt]);
-}
-
-void TRecord::SetOriginalNumber(std::int32_t Value) {
-  CheckHeaderRoom();
-  PutLittleEndian<std::int32_t>(&FBuffer[kRecordNumberAt], Value);
 }
 
 std::int32_t TRecord::ID() const {

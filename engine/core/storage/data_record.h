@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/base/little_endian.h"
 #include "engine/core/storage/buffer.h"
 #include "engine/core/storage/record_header.h"
 
@@ -23,14 +24,24 @@ class TRecord : public TBuffer {
   static void* operator new(std::size_t Size);
   static void operator delete(void* Block, std::size_t Size) noexcept;
 
-  std::uint8_t Status() const;
+  // The header's reads and the original number's write are made at every
+  // fetch of a record: they are made where they are called.
+  std::uint8_t Status() const {
+    CheckHeaderRoom();
+    return Buffer()[kRecordStatusAt];
+  }
   void SetStatus(std::uint8_t Value);
   // The next free record of a free record, 0 for any other.
-  std::int32_t NextFreeNumber() const;
+  std::int32_t NextFreeNumber() const {
+    return Status() == kRecordFree ? GetLittleEndian<std::int32_t>(Buffer() + kRecordNumberAt) : 0;
+  }
   void SetNextFreeNumber(std::int32_t Value);
   // Bytes 1-4 as they stand; writing them leaves the record clean.
   std::int32_t OriginalNumber() const;
-  void SetOriginalNumber(std::int32_t Value);
+  void SetOriginalNumber(std::int32_t Value) {
+    CheckHeaderRoom();
+    PutLittleEndian<std::int32_t>(Buffer() + kRecordNumberAt, Value);
+  }
   std::int32_t ID() const;
   void SetID(std::int32_t Value);
   std::array<std::uint8_t, kRecordHashSize> Hash() const;
@@ -41,7 +52,10 @@ class TRecord : public TBuffer {
 
  private:
   // A record shorter than its header belongs to a damaged file.
-  void CheckHeaderRoom() const;
+  void CheckHeaderRoom() const {
+    if (FSize < kRecordHeaderSize) RaiseHeaderRoom();
+  }
+  void RaiseHeaderRoom() const;  // raises 8965
   TDataFile& DataFile() const;
 };
 

@@ -20,17 +20,7 @@ TPageKeyFormat TPage::Format() const {
                         FHeader.PageType};
 }
 
-std::uint8_t* TPage::Entry(std::int32_t KeyCounter) {
-  return FBuffer.get() + static_cast<std::size_t>(KeyCounter - 1) * EntryStride(FKeySize);
-}
-
-const std::uint8_t* TPage::Entry(std::int32_t KeyCounter) const {
-  return FBuffer.get() + static_cast<std::size_t>(KeyCounter - 1) * EntryStride(FKeySize);
-}
-
-void TPage::CheckKeyCounter(std::int32_t KeyCounter) const {
-  if (KeyCounter < 1 || KeyCounter > FHeader.NumberOfKeys) FIndexFile.RaiseBuffersCorrupt();
-}
+void TPage::RaiseKeyCounterCorrupt() const { FIndexFile.RaiseBuffersCorrupt(); }
 
 std::int32_t TPage::EntriesSize(std::int32_t Count) const {
   const std::int64_t bytes = static_cast<std::int64_t>(Count) * EntryStride(FKeySize);
@@ -204,11 +194,6 @@ bool TPage::PageDataOverflowed() const {
 
 // --- entries -----------------------------------------------------------------------------
 
-std::uint8_t* TPage::GetKey(std::int32_t KeyCounter) {
-  CheckKeyCounter(KeyCounter);
-  return Entry(KeyCounter);
-}
-
 void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
   const std::int32_t count = FHeader.NumberOfKeys;
   if (!IsKeyPage() || KeyCounter < 0 || KeyCounter > count || count >= 0xFFFF)
@@ -264,12 +249,6 @@ void TPage::ReleaseSpareRoom() {
   (void)FBuffer.release();
   FBuffer = AdoptEngineBuffer(kept);
   FBufferSize = used;
-}
-
-std::int32_t TPage::GetRecordNumber(std::int32_t KeyCounter) const {
-  if (FHeader.NumberOfKeys == 0) return 0;
-  CheckKeyCounter(KeyCounter);
-  return GetLittleEndian<std::int32_t>(Entry(KeyCounter) + EntryNumberAt(FKeySize));
 }
 
 void TPage::SetRecordNumber(std::int32_t KeyCounter, std::int32_t Value) {

@@ -5,8 +5,10 @@
 // and write. Positions of entries (KeyCounter) are 1-based.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "engine/core/base/little_endian.h"
 #include "engine/core/storage/buffer.h"
 #include "engine/core/storage/index_page_format.h"
 
@@ -55,8 +57,12 @@ class TPage : public TBuffer {
   std::uint8_t KeyCompressionType() const noexcept { return FKeyCompressionType; }
   bool NoKeyStatistics() const noexcept { return FNoKeyStatistics; }
 
-  // Positions outside 1 .. NumberOfKeys raise 8965.
-  std::uint8_t* GetKey(std::int32_t KeyCounter);
+  // Positions outside 1 .. NumberOfKeys raise 8965. Every search step
+  // asks: the look-up is made where it is called.
+  std::uint8_t* GetKey(std::int32_t KeyCounter) {
+    CheckKeyCounter(KeyCounter);
+    return Entry(KeyCounter);
+  }
   // A new entry after KeyCounter (0 = before the first) holding the
   // KeySize bytes of NewBuffer; KeyCounter moves to it.
   void InsertKey(const void* NewBuffer, std::int32_t& KeyCounter);
@@ -69,7 +75,11 @@ class TPage : public TBuffer {
   // memory unused.
   void ReleaseSpareRoom();
 
-  std::int32_t GetRecordNumber(std::int32_t KeyCounter) const;
+  std::int32_t GetRecordNumber(std::int32_t KeyCounter) const {
+    if (FHeader.NumberOfKeys == 0) return 0;
+    CheckKeyCounter(KeyCounter);
+    return GetLittleEndian<std::int32_t>(Entry(KeyCounter) + EntryNumberAt(FKeySize));
+  }
   void SetRecordNumber(std::int32_t KeyCounter, std::int32_t Value);
   std::int32_t GetLowerKeyCount(std::int32_t KeyCounter) const;
   void SetLowerKeyCount(std::int32_t KeyCounter, std::int32_t Value);
@@ -97,9 +107,16 @@ class TPage : public TBuffer {
   TPageKeyFormat Format() const;
   bool IsLeaf() const noexcept { return FHeader.PageType >= kPageTypeLeaf; }
   bool IsKeyPage() const noexcept { return FHeader.PageType != kPageTypeData; }
-  std::uint8_t* Entry(std::int32_t KeyCounter);
-  const std::uint8_t* Entry(std::int32_t KeyCounter) const;
-  void CheckKeyCounter(std::int32_t KeyCounter) const;
+  std::uint8_t* Entry(std::int32_t KeyCounter) {
+    return Buffer() + static_cast<std::size_t>(KeyCounter - 1) * EntryStride(FKeySize);
+  }
+  const std::uint8_t* Entry(std::int32_t KeyCounter) const {
+    return Buffer() + static_cast<std::size_t>(KeyCounter - 1) * EntryStride(FKeySize);
+  }
+  void CheckKeyCounter(std::int32_t KeyCounter) const {
+    if (KeyCounter < 1 || KeyCounter > FHeader.NumberOfKeys) RaiseKeyCounterCorrupt();
+  }
+  void RaiseKeyCounterCorrupt() const;  // raises 8965
   void AddLowerKeyCount(std::int32_t KeyCounter, std::int32_t Delta);
   // Bytes of Count entries in memory; raises 8965 beyond 2 GB.
   std::int32_t EntriesSize(std::int32_t Count) const;

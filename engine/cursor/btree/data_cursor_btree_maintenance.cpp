@@ -136,6 +136,12 @@ inline __attribute__((always_inline)) bool NearHintedEntry(const TKeyPathHint* H
   return false;
 }
 
+// A key read the general way, kept out of the hinted searches' comparisons:
+// with it in line, those searches no longer fold into their caller.
+[[gnu::noinline]] const std::uint8_t* KeyOfEntry(TPage& Page, std::int32_t KeyCounter) {
+  return Page.GetKey(KeyCounter);
+}
+
 }  // namespace
 
 // --- positions --------------------------------------------------------------------
@@ -200,7 +206,7 @@ void TDataCursor::FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, s
   const std::size_t stride = static_cast<std::size_t>(EntryStride(FKeySize));
   const auto compare = [&](std::int32_t k) {
     return bytewise ? CompareKeyBytes(first + static_cast<std::size_t>(k - 1) * stride, Key, FKeySize)
-                    : CompareKeys(Page->GetKey(k), Key, FKeySize);
+                    : CompareKeys(KeyOfEntry(*Page, k), Key, FKeySize);
   };
   // The last search's entry and the two after it (a key appended after
   // it, or put back after the key kept between them: rows deleted every
