@@ -185,6 +185,16 @@ bool TRecordsBitmap::GetNextBitsSet(std::int32_t& Value, std::int32_t NumBits) c
     w = FFirstWord;
     word = Word(w);
   }
+  // The next set bit alone (a walk's step to its next record) is the
+  // lowest bit of the first word that has any: nothing to count.
+  if (NumBits == 1) {
+    while (word == 0) {
+      if (++w >= end) return false;
+      word = FBitmap[static_cast<std::size_t>(w - FFirstWord)];
+    }
+    Value = w * 32 + std::countr_zero(word) + 1;
+    return true;
+  }
   for (;;) {
     if (word != 0) {
       const std::int32_t count = BitsIn(word);

@@ -414,10 +414,20 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
   TLeafPrefetch leaves(FDataTable != nullptr ? &FDataTable->IndexFile() : nullptr);
   // The records come in key order, scattered over the table: marked once
   // the walk ends, lowest and highest first, the set stores its words in
-  // one go instead of moving them each time a lower record comes.
+  // one go instead of moving them each time a lower record comes. Records
+  // that came in ascending order one after another (a key the rows were
+  // added in) are one run, set a word at a time.
   std::vector<std::int32_t> marked;
   const auto mark = [&] {
     if (marked.empty()) return;
+    const std::int64_t first = marked.front();
+    bool run = true;
+    for (std::size_t i = 1; i < marked.size() && run; ++i)
+      run = marked[i] == first + static_cast<std::int64_t>(i);
+    if (run) {
+      Bitmap.SetBitRange(marked.front(), marked.back());
+      return;
+    }
     const auto [lowest, highest] = std::minmax_element(marked.begin(), marked.end());
     Bitmap.SetBit(*lowest);
     Bitmap.SetBit(*highest);

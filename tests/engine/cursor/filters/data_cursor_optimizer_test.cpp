@@ -546,5 +546,41 @@ TEST_F(CursorOptimizerTest, AScanMarksExactlyTheRecordsOfTheRange) {
   EXPECT_EQ(Cursor->CountKeysInRange(lowest.data(), highest.data()), static_cast<std::int32_t>(live.size()));
 }
 
+TEST_F(CursorOptimizerTest, AKeyScanOverRecordsInKeyOrderMarksTheRunAndNoMore) {
+  // Record n holds code n: a range of codes is a run of records unless a
+  // record in it is gone; runs and gaps must mark the same as each other.
+  CreateItems(900);
+  DeleteCodes({20, 21, 400});
+  Cursor->SelectIndex(kPrimary);
+  TRecordsBitmap bitmap;
+  bitmap.SetNumOfBits(Cursor->PhysicalRecordsUsed());
+  auto key_of = [&](std::int32_t Code) {
+    TKeyBuffer key{};
+    key[0] = 1;
+    IntegerToKeyBytes(Code, key.data() + 1);
+    return key;
+  };
+  auto codes = [](std::int32_t First, std::int32_t Last, TRecordSet Gone) {
+    TRecordSet records;
+    for (std::int32_t n = First; n <= Last; ++n)
+      if (!Gone.count(n)) records.insert(n);
+    return records;
+  };
+  const struct {
+    std::int32_t First;
+    std::int32_t Last;
+  } cases[] = {{100, 399}, {401, 401}, {10, 30}, {390, 410}, {1, 900}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.First << ".." << c.Last);
+    bitmap.SetBits();
+    const TKeyBuffer begin = key_of(c.First);
+    const TKeyBuffer end = key_of(c.Last);
+    Cursor->ScanKeyRange(begin.data(), end.data(), bitmap);
+    const TRecordSet expected = codes(c.First, c.Last, {20, 21, 400});
+    EXPECT_EQ(Marked(bitmap), expected);
+    EXPECT_EQ(bitmap.GetTotalBitsSet(), static_cast<std::int32_t>(expected.size()));
+  }
+}
+
 }  // namespace
 }  // namespace rovida
