@@ -848,6 +848,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // The cursor's copy of the leaf it stands on becomes that of Page: a
   // step along the same unchanged leaf keeps the copy it has.
   void CopyCurrentPage(const TPage& Page);
+  // One step (Count 1 or -1) to a neighbour in the leaf the cursor's copy
+  // stands on, when the cache still holds that leaf as copied and no
+  // filter, range or pending list entry is in effect; false, with nothing
+  // changed, otherwise.
+  bool StepWithinHeldLeaf(std::int32_t Count);
   [[noreturn]] void RaiseIndexCorrupt() const;
   [[noreturn]] void RaiseTableFull() const;
   void FindInsertPosition(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);

@@ -181,6 +181,10 @@ class TBufferedFile : public TEngineFile {
     TakeHit(found, BufferNum);
     return found;
   }
+  // Whether Buffer is the cached block BufferNum, without taking it.
+  bool IsCachedAs(std::int32_t BufferNum, const TBuffer& Buffer) const noexcept {
+    return FBuffers.Find(BufferNum) == &Buffer;
+  }
   // Count blocks from First on, as this process sees them, into Target
   // (Count x IOBlockSize bytes, in the form held in memory): a cached block
   // wins over the file, and the others come in one read without entering

@@ -31,6 +31,9 @@ class TPage : public TBuffer {
     return FCopySource == &Source && FCopySourceChanges == Source.Changes() && FChangesAfterCopy == Changes() &&
            FFreedAtCopy == BuffersFreed();
   }
+  // The page the last Copy came from (nullptr before any): only to be
+  // compared, or read once IsUnchangedCopyOf holds for it.
+  const TPage* CopySource() const noexcept { return FCopySource; }
   void Initialize(std::int32_t DefinitionPos) override;
   // PageSize bytes in the stored form; a damaged page raises 8965.
   void Read(const void* ReadBuffer) override;

@@ -245,6 +245,10 @@ class TDataTable final : public TTableFileOwner,
   bool GetPage(TDataCursor* DataCursor, std::int32_t DefinitionPos, std::int32_t PageNum,
                TBuffer*& PageToGet);
   void PutPage(TBuffer* PageToRelease) noexcept { FIndexFile->PutBuffer(PageToRelease); }
+  // Whether Page is the cached index page PageNum (TBufferedFile::IsCachedAs).
+  bool IsCachedPage(std::int32_t PageNum, const TBuffer& Page) const noexcept {
+    return FIndexFile->IsCachedAs(PageNum, Page);
+  }
   bool GetBlock(TDataCursor* DataCursor, std::int32_t BlockNum, bool ReadAhead, int Direction,
                 TBuffer*& BlockToGet);
   void PutBlock(TBuffer* BlockToRelease) noexcept { FBlobFile->PutBuffer(BlockToRelease); }

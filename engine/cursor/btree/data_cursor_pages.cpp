@@ -26,6 +26,26 @@ void TDataCursor::CopyCurrentPage(const TPage& Page) {
   FCurrentPage->Copy(Page);
 }
 
+bool TDataCursor::StepWithinHeldLeaf(std::int32_t Count) {
+  if (FFiltersInEffect || FRangeInEffect || FFilterKeyPending || !FCurrentPage) return false;
+  // The cached leaf is what a step would fetch; unchanged since the copy,
+  // it leads to the same neighbour and leaves the copy as it is.
+  const TPage* copy = CurrentPageObject();
+  const TPage* source = copy->CopySource();
+  const std::int32_t number = copy->Number();
+  if (source == nullptr || number == 0 || !copy->IsUnchangedCopyOf(*source) || source->Number() != number ||
+      !FDataTable->IsCachedPage(number, *source))
+    return false;
+  const std::int32_t to = FCurKeyCounter + Count;
+  if (FCurKeyCounter < 1 || FCurKeyCounter > source->NumberOfKeys() || to < 1 || to > source->NumberOfKeys())
+    return false;
+  FCurKeyCounter = to;
+  FSequenceNumber += Count;
+  FBOF = false;
+  FEOF = false;
+  return true;
+}
+
 // --- index pages ------------------------------------------------------------------
 
 std::int32_t TDataCursor::GetNextFreePageNumber() { return FDataTable->GetNextFreePageNumber(); }

@@ -68,7 +68,16 @@ inline bool LastEntryNotAbove(const TPage& Page, const std::uint8_t* Key, std::i
   const std::uint8_t* first = Page.Buffer();
   constexpr std::int64_t kCacheLine = 64;
   const std::int64_t span = static_cast<std::int64_t>(count) * stride;
-  for (std::int64_t at = 0; at < span; at += kCacheLine) __builtin_prefetch(first + at);
+  // Four lines a turn: one at a time, the loop's own steps cost more than
+  // the prefetches.
+  std::int64_t at = 0;
+  for (; at + 3 * kCacheLine < span; at += 4 * kCacheLine) {
+    __builtin_prefetch(first + at);
+    __builtin_prefetch(first + at + kCacheLine);
+    __builtin_prefetch(first + at + 2 * kCacheLine);
+    __builtin_prefetch(first + at + 3 * kCacheLine);
+  }
+  for (; at < span; at += kCacheLine) __builtin_prefetch(first + at);
   const auto entry = [&](std::int32_t Index) {
     return first + static_cast<std::size_t>(Index) * static_cast<std::size_t>(stride);
   };

@@ -577,6 +577,7 @@ void TDataCursor::MoveBy(std::int32_t Count) {
     }
     return;
   }
+  if ((Count == 1 || Count == -1) && StepWithinHeldLeaf(Count)) return;
   // With no position the walk below resets the cursor.
   if ((FFilterKeyPending || CurrentKey() != nullptr) && SetToFilterKey(Count, true)) return;
   SettleFilterKey();
