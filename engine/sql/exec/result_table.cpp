@@ -2,6 +2,7 @@
 // field mapping of a live one, and the tables each execution refreshes.
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "engine/core/expr/exp_token.h"
@@ -171,6 +172,51 @@ void CollectEqualFields(const TExpToken* Node, std::vector<std::uint16_t>& Field
   if (left->FTokenType == etFIELD && right->FTokenType == etCONST) Fields.push_back(left->FFieldNumber);
 }
 
+using TIndexSlots = std::array<TIndexDefinition, kIndexDefinitionSlots>;
+
+// The index definition slots a result table is made with, kept by the
+// thread: a look-up prepared for each key makes a result table each time,
+// and making and dropping 32 slots (two texts and some 700 bytes each) was
+// the largest part of the call's own work. A result fills the primary slot
+// and at most one more, and the creation's checks write those and the text
+// index's slot, so only they are put back to their empty state. A creation
+// that starts while the set is out gets fresh slots of its own.
+class TResultIndexSlots {
+ public:
+  TResultIndexSlots() {
+    thread_local TIndexSlots spare{};
+    thread_local bool lent = false;
+    if (lent) {
+      FOwn = std::make_unique<TIndexSlots>();
+      FSlots = FOwn.get();
+      return;
+    }
+    lent = true;
+    FLent = &lent;
+    FSlots = &spare;
+  }
+  ~TResultIndexSlots() {
+    if (FLent == nullptr) return;
+    for (std::size_t s = 0; s <= FLastUsed; ++s) (*FSlots)[s] = TIndexDefinition{};
+    (*FSlots)[kTextIndexPos] = TIndexDefinition{};
+    *FLent = false;
+  }
+  TResultIndexSlots(const TResultIndexSlots&) = delete;
+  TResultIndexSlots& operator=(const TResultIndexSlots&) = delete;
+
+  TIndexSlots& Slots() noexcept { return *FSlots; }
+  // The last slot besides the text index's that the table's making used.
+  void SetLastUsed(std::uint8_t IndexCount) noexcept {
+    FLastUsed = std::max<std::size_t>(FLastUsed, IndexCount);
+  }
+
+ private:
+  TIndexSlots* FSlots = nullptr;
+  std::unique_ptr<TIndexSlots> FOwn;
+  bool* FLent = nullptr;
+  std::size_t FLastUsed = 1;
+};
+
 }  // namespace
 
 bool ResultHoldsOneRowAtMost(const TDataQuery& Q) {
@@ -199,7 +245,8 @@ bool ResultHoldsOneRowAtMost(const TDataQuery& Q) {
 
 void CreateResultTable(TDataQuery& Q) {
   std::vector<TFieldDefinition> fields;
-  std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+  TResultIndexSlots slots;
+  TIndexSlots& indexes = slots.Slots();
   std::uint8_t index_count = 0;
   if (Q.FIdentityOnly) {
     TFieldDefinition identity;
@@ -214,6 +261,7 @@ void CreateResultTable(TDataQuery& Q) {
     if (fields.size() > kMaxQueryFieldDefinitions)
       Q.ExecuteError("Maximum number of columns (1024) exceeded by the result's own fields");
     BuildResultIndexes(Q, indexes, index_count);
+    slots.SetLastUsed(index_count);
   }
   for (TFieldDefinition& field : fields) {
     CalculateFieldDataSize(field);

@@ -294,6 +294,45 @@ TEST_F(QueryResultsTest, StatementPropertiesDescribeWhatWasPrepared) {
   some.Destroy();
 }
 
+// Each canned result is made with its own indexes alone, whatever results
+// were made before it: a grouped or distinct result's second index and an
+// ordered result's key leave nothing behind for the next one.
+TEST_F(QueryResultsTest, EachResultTableHasOnlyItsOwnIndexes) {
+  // "name:field,field|..." for the primary index and the secondary ones.
+  auto indexes_of = [](TDataCursor& Result) {
+    std::string text;
+    for (std::uint8_t pos = 0; pos <= Result.IndexCount(); ++pos) {
+      const TIndexDefinition& index = *Result.GetIndexDefinition(pos);
+      text += (pos > 0 ? "|" : "") + index.IndexName + ":";
+      for (std::uint8_t k = 0; k < index.KeyFieldCount; ++k)
+        text += (k > 0 ? "," : "") + std::to_string(index.KeyFields[k]);
+    }
+    return text;
+  };
+  struct TCase {
+    const char* Sql;
+    const char* Indexes;
+  };
+  const TCase cases[] = {
+      {"SELECT v, w, COUNT(*) FROM t GROUP BY v, w", ":1,2,65535|GroupBy:1,2"},
+      {"SELECT DISTINCT w FROM t", ":65535|Distinct:65534"},
+      {"SELECT k, v FROM t ORDER BY v DESC", ":2,65535"},
+      {"SELECT w, COUNT(*) FROM t GROUP BY w", ":1,65535|GroupBy:1"},
+      {"SELECT k, w FROM t WHERE k = 4", ":1,65535"},
+      {"SELECT DISTINCT v FROM t WHERE v < 3", ":65535|Distinct:65534"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const TCase& c : cases) {
+      TQueryStatement& statement = Prepare(c.Sql);
+      Execute(statement);
+      TDataCursor* result = statement.DataQuery()->FResultTable;
+      ASSERT_NE(result, nullptr) << c.Sql;
+      EXPECT_EQ(indexes_of(*result), c.Indexes) << c.Sql;
+      statement.Destroy();
+    }
+  }
+}
+
 TEST_F(QueryResultsTest, ErrorsNameTheFailingObject) {
   std::string message;
   EXPECT_EQ(CodeOf([&] { Prepare("SELECT * FROM nothere"); }, &message), ROVIDA_OSENOENT);
