@@ -28,8 +28,10 @@ class TPage : public TBuffer {
   // This page was copied from Source (Copy) and neither has changed since:
   // it holds what a copy taken now would.
   bool IsUnchangedCopyOf(const TPage& Source) const noexcept {
-    return FCopySource == &Source && FCopySourceChanges == Source.Changes() && FChangesAfterCopy == Changes() &&
-           FFreedAtCopy == BuffersFreed();
+    // No buffer freed since the copy first: only then is Source, which
+    // may be a pointer the copy kept, known to be alive to read.
+    return FCopySource == &Source && FFreedAtCopy == BuffersFreed() && FCopySourceChanges == Source.Changes() &&
+           FChangesAfterCopy == Changes();
   }
   // The page the last Copy came from (nullptr before any): only to be
   // compared, or read once IsUnchangedCopyOf holds for it.

@@ -2,6 +2,7 @@
 // field mapping of a live one, and the tables each execution refreshes.
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -197,6 +198,8 @@ class TResultIndexSlots {
   }
   ~TResultIndexSlots() {
     if (FLent == nullptr) return;
+    // A creation that failed half-way may have written any slot.
+    if (std::uncaught_exceptions() > FUnwinding) FLastUsed = kIndexDefinitionSlots - 1;
     for (std::size_t s = 0; s <= FLastUsed; ++s) (*FSlots)[s] = TIndexDefinition{};
     (*FSlots)[kTextIndexPos] = TIndexDefinition{};
     *FLent = false;
@@ -215,6 +218,7 @@ class TResultIndexSlots {
   std::unique_ptr<TIndexSlots> FOwn;
   bool* FLent = nullptr;
   std::size_t FLastUsed = 1;
+  int FUnwinding = std::uncaught_exceptions();
 };
 
 }  // namespace
