@@ -17,12 +17,29 @@ namespace {
 std::atomic<std::uint64_t> GBuffersFreed{0};
 }  // namespace
 
-TBuffer::~TBuffer() { GBuffersFreed.fetch_add(1, std::memory_order_relaxed); }
+// The cache counts its records by this size: an index page's start offset
+// must fit in the room the fields leave, not add to every cached record.
+static_assert(sizeof(void*) != 8 || sizeof(TBuffer) <= 64);
+
+TBuffer::~TBuffer() {
+  // The memory is freed from its start.
+  DropFront();
+  GBuffersFreed.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::uint64_t TBuffer::BuffersFreed() noexcept { return GBuffersFreed.load(std::memory_order_relaxed); }
 
+void TBuffer::SettleFront() noexcept {
+  if (FFront == 0) return;
+  const std::int32_t kept = std::min(FSize, FBufferSize);
+  std::uint8_t* contents = FBuffer.get();
+  DropFront();
+  if (kept > 0) std::memmove(FBuffer.get(), contents, static_cast<std::size_t>(kept));
+}
+
 void TBuffer::GrowSize(std::int32_t Value) {
   Value = std::max(Value, 0);
+  SettleFront();
   // Pages grow one key at a time: the memory grows by half again at least,
   // so that filling a page costs a few reallocations, not one per key.
   if (Value > FBufferSize) {

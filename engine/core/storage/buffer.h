@@ -63,6 +63,8 @@ class TBuffer {
   std::int32_t Size() const noexcept { return FSize; }
   // Grows the memory zero-filled; never shrinks it. Every fetch of a
   // record sizes it again, mostly to the size it has room for already.
+  // Contents that start past the front of their memory move back to it
+  // when they outgrow the room after it.
   void SetSize(std::int32_t Value) {
     if (Value < 0 || Value > FBufferSize) {
       GrowSize(Value);
@@ -100,6 +102,22 @@ class TBuffer {
   // Sized to InitialSize bytes (none: no memory until the kind sizes it).
   TBuffer(TBufferedFile& Owner, std::int32_t InitialSize);
 
+  // The contents start Bytes later in their memory (earlier, into room
+  // left before them, when negative); none of them move.
+  void AdvanceFront(std::int32_t Bytes) noexcept {
+    std::uint8_t* start = FBuffer.release();
+    FBuffer.reset(start + Bytes);
+    FFront = static_cast<std::uint16_t>(FFront + Bytes);
+    FBufferSize -= Bytes;
+  }
+  // Moves the contents back to the start of their memory.
+  void SettleFront() noexcept;
+  // The contents start at the start of their memory again, not moved:
+  // for a buffer whose contents are about to be replaced or freed.
+  void DropFront() noexcept {
+    if (FFront > 0) AdvanceFront(-static_cast<std::int32_t>(FFront));
+  }
+
   TBufferedFile& FBufferedFile;
 
  private:
@@ -115,6 +133,12 @@ class TBuffer {
 
  protected:
   std::uint16_t FUseCount = 0;
+  // How far into its memory FBuffer points, FBufferSize being the room
+  // from there: 0 but for an index page that dropped entries at its
+  // front without moving the others. Reads of the contents never add it;
+  // only what frees or resizes the memory looks at it. Held in the room
+  // the fields around it leave, so that a cached buffer is no larger.
+  std::uint16_t FFront = 0;
   std::int32_t FNumber = 0;
   std::uint32_t FChanges = 0;
   TEngineBuffer FBuffer;

@@ -31,6 +31,7 @@ std::int32_t TPage::EntriesSize(std::int32_t Count) const {
 void TPage::RaiseCorrupt() {
   FHeader = TPageHeader{};
   FCompressedSize = 0;
+  DropFront();
   SetSize(0);
   FIndexFile.TIndexFile::RaiseBuffersCorrupt();
 }
@@ -58,6 +59,7 @@ void TPage::Copy(const TBuffer& BufferToCopy) {
 }
 
 void TPage::Initialize(std::int32_t DefinitionPos) {
+  DropFront();
   TBuffer::Initialize(DefinitionPos);
   FHeader = TPageHeader{};
   FCompressedSize = 0;
@@ -86,6 +88,8 @@ void TPage::Read(const void* ReadBuffer) {
   }
   FHeader = ReadPageHeader(TPageHeaderBytes(bytes, kPageHeaderSize));
   FCompressedSize = 0;
+  // The whole body is read anew.
+  DropFront();
   if (FHeader.PageType > kPageTypeData) RaiseCorrupt();
   UnpackKeys(bytes + kPageHeaderSize);
   SetIsDirty(false);
@@ -202,7 +206,12 @@ void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
   const std::int32_t needed = EntriesSize(count + 1);
   // A page fills key by key: its memory grows at once to what a full page
   // holds, instead of a reallocation every few dozen keys.
-  if (needed > FBufferSize) GrowRoom(EntriesSize(std::max(count + 1, MaximumKeys() + 1)));
+  if (needed > FBufferSize) {
+    // Entries that start past the front of their memory (removals took
+    // entries off its front) move back to it before the page grows.
+    SettleFront();
+    if (needed > FBufferSize) GrowRoom(EntriesSize(std::max(count + 1, MaximumKeys() + 1)));
+  }
   SetSize(needed);
   std::uint8_t* at = FBuffer.get() + static_cast<std::size_t>(KeyCounter) * stride;
   std::memmove(at + stride, at, static_cast<std::size_t>(count - KeyCounter) * stride);
@@ -223,8 +232,16 @@ void TPage::DeleteKey(std::int32_t& KeyCounter) {
   CheckKeyCounter(KeyCounter);
   const std::int32_t count = FHeader.NumberOfKeys;
   const std::int32_t stride = EntryStride(FKeySize);
-  std::uint8_t* at = Entry(KeyCounter);
-  std::memmove(at, at + stride, static_cast<std::size_t>(count - KeyCounter) * stride);
+  if (RemovalMovesFront(KeyCounter)) {
+    // The entries before it are fewer: they move up over it, and the
+    // page's entries start one entry later in its memory. Keys removed in
+    // order, each the first of its leaf, move nothing at all.
+    std::memmove(FBuffer.get() + stride, FBuffer.get(), static_cast<std::size_t>(KeyCounter - 1) * stride);
+    AdvanceFront(stride);
+  } else {
+    std::uint8_t* at = Entry(KeyCounter);
+    std::memmove(at, at + stride, static_cast<std::size_t>(count - KeyCounter) * stride);
+  }
   FHeader.NumberOfKeys = static_cast<std::uint16_t>(count - 1);
   SetSize(EntriesSize(count - 1));
   if (KeyCounter > FHeader.NumberOfKeys) KeyCounter = FHeader.NumberOfKeys;
@@ -236,6 +253,7 @@ void TPage::GrowRoom(std::int32_t Bytes) {
   // as keys come, so it is neither copied nor cleared.
   TEngineBuffer grown = AdoptEngineBuffer(EngineGetMem(static_cast<std::size_t>(Bytes)));
   if (FSize > 0) std::memcpy(grown.get(), FBuffer.get(), static_cast<std::size_t>(FSize));
+  DropFront();
   FBuffer = std::move(grown);
   FBufferSize = Bytes;
 }
@@ -243,7 +261,9 @@ void TPage::GrowRoom(std::int32_t Bytes) {
 void TPage::ReleaseSpareRoom() {
   if (!IsKeyPage()) return;
   const std::int32_t used = EntriesSize(FHeader.NumberOfKeys);
-  if (used <= 0 || FSize > used || used >= FBufferSize) return;
+  if (used <= 0 || FSize > used) return;
+  SettleFront();
+  if (used >= FBufferSize) return;
   void* kept = EngineShrinkMem(FBuffer.get(), static_cast<std::size_t>(used));
   if (kept == FBuffer.get()) return;
   (void)FBuffer.release();

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/base/little_endian.h"
 #include "engine/core/storage/buffer.h"
@@ -74,6 +75,13 @@ class TPage : public TBuffer {
   void UpdateKey(const void* NewBuffer, std::int32_t KeyCounter);
   // KeyCounter stays, or becomes the new last entry.
   void DeleteKey(std::int32_t& KeyCounter);
+  // Whether removing entry KeyCounter moves the entries before it (fewer
+  // than those after it) rather than those after it; never past the
+  // furthest start its entries can be given.
+  bool RemovalMovesFront(std::int32_t KeyCounter) const noexcept {
+    return KeyCounter - 1 < FHeader.NumberOfKeys - KeyCounter &&
+           FFront + EntryStride(FKeySize) <= std::numeric_limits<std::uint16_t>::max();
+  }
   // Gives back the memory past the page's entries. A page fills to its
   // whole room; once split, the left half of keys written in order is
   // seldom added to again, and a million of them would keep half their

@@ -18,15 +18,17 @@ inline void PrefetchNextProbes(TPage* Page, std::int32_t Low, std::int32_t Mid, 
   __builtin_prefetch(Page->GetKey((Mid + 1 + High) / 2));
 }
 
-// Entries KeyCounter .. the last, which a removal of entry KeyCounter
-// moves down over it: asked for before the write's other steps, so that
-// a leaf that left the processor's cache (a secondary index, where each
-// row lands in another leaf) is mostly back by the time they move.
+// The entries a removal of entry KeyCounter moves over it (those before
+// it or those after it, whichever are fewer), with the entry itself:
+// asked for before the write's other steps, so that a leaf that left the
+// processor's cache (a secondary index, where each row lands in another
+// leaf) is mostly back by the time they move.
 inline void PrefetchEntriesFrom(TPage* Page, std::int32_t KeyCounter) {
   const std::int32_t count = Page->NumberOfKeys();
-  if (KeyCounter < 1 || KeyCounter >= count) return;
-  const std::uint8_t* from = Page->GetKey(KeyCounter);
-  const std::uint8_t* end = Page->GetKey(count) + EntryStride(Page->KeySize());
+  if (KeyCounter < 1 || KeyCounter > count) return;
+  const bool front = Page->RemovalMovesFront(KeyCounter);
+  const std::uint8_t* from = Page->GetKey(front ? 1 : KeyCounter);
+  const std::uint8_t* end = Page->GetKey(front ? KeyCounter : count) + EntryStride(Page->KeySize());
   for (const std::uint8_t* line = from; line < end; line += 64) __builtin_prefetch(line, 1);
 }
 

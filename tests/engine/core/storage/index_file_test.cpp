@@ -675,6 +675,98 @@ TEST_F(IndexFileTest, APageWithoutKeysIsWholeBeforeItsFirstKey) {
   EXPECT_EQ(written, copied);
 }
 
+// Removals take the fewer entries' side (those before the removed one
+// or those after it) and additions use the room the front ones left: a
+// page changed at any place, full again or cut, copied or read over, is
+// written as a page built from the same keys.
+TEST_F(IndexFileTest, EntriesChangedAtAnyPlaceWriteAsAPageBuiltFromThem) {
+  File->AddSecondaryIndex(MakeIndex("ByCode", {1}, 5, true));
+  struct TEntry {
+    std::int32_t Id;
+    std::int32_t Number;
+  };
+  const auto key_of = [](std::int32_t Id) {
+    return std::vector<std::uint8_t>{0, 0, static_cast<std::uint8_t>(Id >> 16), static_cast<std::uint8_t>(Id >> 8),
+                                     static_cast<std::uint8_t>(Id)};
+  };
+  const auto bytes_of = [](TPage& Page) {
+    std::vector<std::uint8_t> bytes(1024, 0xAA);
+    Page.Write(bytes.data());
+    return bytes;
+  };
+  const auto built_from = [&](const std::vector<TEntry>& Model) {
+    TPage built(*File);
+    built.Initialize(1);
+    built.SetPageType(kPageTypeLeaf);
+    for (std::size_t i = 0; i < Model.size(); ++i) {
+      std::int32_t k = static_cast<std::int32_t>(i);
+      built.InsertKey(key_of(Model[i].Id).data(), k);
+      built.SetRecordNumber(k, Model[i].Number);
+    }
+    return bytes_of(built);
+  };
+  TPage page(*File);
+  page.Initialize(1);
+  page.SetPageType(kPageTypeLeaf);
+  TPage copy(*File);
+  copy.Initialize(1);
+  std::vector<TEntry> model;
+  std::mt19937 random(7);
+  std::int32_t next_id = 0;
+  const auto insert_at = [&](std::int32_t After) {
+    const std::int32_t id = ++next_id;
+    std::int32_t k = After;
+    page.InsertKey(key_of(id).data(), k);
+    ASSERT_EQ(k, After + 1);
+    page.SetRecordNumber(k, id * 3);
+    model.insert(model.begin() + After, TEntry{id, id * 3});
+  };
+  const auto remove_at = [&](std::int32_t KeyCounter) {
+    std::int32_t k = KeyCounter;
+    page.DeleteKey(k);
+    model.erase(model.begin() + (KeyCounter - 1));
+    ASSERT_EQ(k, std::min<std::int32_t>(KeyCounter, static_cast<std::int32_t>(model.size())));
+  };
+  const std::int32_t full = page.MaximumKeys();
+  for (std::int32_t round = 0; round < 60; ++round) {
+    // Full, then a run taken off the front (a range deleted in order) or
+    // from random places, then keys added at random places, at the front
+    // and at the end.
+    while (static_cast<std::int32_t>(model.size()) < full)
+      insert_at(static_cast<std::int32_t>(random() % (model.size() + 1)));
+    const auto removals = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(full));
+    for (std::int32_t i = 0; i < removals && !model.empty(); ++i)
+      remove_at(round % 3 == 0 ? 1 : static_cast<std::int32_t>(random() % model.size()) + 1);
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(random() % 20); ++i) {
+      const auto count = static_cast<std::uint32_t>(model.size());
+      const std::uint32_t after = i % 3 == 0 ? 0 : i % 3 == 1 ? count : random() % (count + 1);
+      insert_at(static_cast<std::int32_t>(after));
+      if (static_cast<std::int32_t>(model.size()) >= full) break;
+    }
+    ASSERT_EQ(page.NumberOfKeys(), static_cast<std::int32_t>(model.size()));
+    for (std::size_t i = 0; i < model.size(); ++i) {
+      ASSERT_EQ(page.GetRecordNumber(static_cast<std::int32_t>(i) + 1), model[i].Number) << round;
+      ASSERT_EQ(std::memcmp(page.GetKey(static_cast<std::int32_t>(i) + 1), key_of(model[i].Id).data(), 5), 0);
+    }
+    const std::vector<std::uint8_t> expected = built_from(model);
+    ASSERT_EQ(bytes_of(page), expected) << round;
+    copy.Copy(page);
+    ASSERT_EQ(bytes_of(copy), expected) << round;
+    // The next copy lands on a page whose entries start past its front.
+    std::int32_t first = 1;
+    if (copy.NumberOfKeys() > 2) copy.DeleteKey(first);
+    if (round % 4 == 1) {
+      page.ReleaseSpareRoom();
+      ASSERT_EQ(bytes_of(page), expected) << round;
+    }
+    if (round % 5 == 2) {
+      // A page read over one whose entries started past its front.
+      page.Read(expected.data());
+      ASSERT_EQ(bytes_of(page), expected) << round;
+    }
+  }
+}
+
 TEST_F(IndexFileTest, BranchCountsAndStatistics) {
   File->AddSecondaryIndex(MakeIndex("ByCode", {1}, 5, true));
   TPage page(*File);
