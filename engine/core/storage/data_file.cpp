@@ -284,7 +284,12 @@ void TDataFile::DecodeBlock(std::uint8_t* Block) {
 
 void TDataFile::CheckFileLimits() {
   const TDataEngine& engine = GetDataEngine();
-  if (IOBlocksUsed() >= engine.MaximumNumRecords() || FileSize() > engine.MaximumFileSize())
+  // Run for every new record: the file's own sizes are read without the
+  // virtual calls FileSize makes.
+  const std::int32_t used = TDataFile::IOBlocksUsed();
+  const std::int64_t size = static_cast<std::int64_t>(TDataFile::HeaderSize()) +
+                            static_cast<std::int64_t>(used) * TDataFile::IOBlockSize();
+  if (used >= engine.MaximumNumRecords() || size > engine.MaximumFileSize())
     RaiseTableError(ROVIDA_TABLEFULL);
 }
 

@@ -219,9 +219,14 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
                          Pos == OwnIndex ? &Placed : nullptr);
           ++KeysInserted;
         }
-        // The words go in before the BLOB buffers are written and freed.
-        WordsAdded = true;
-        AddRecordTextWords(Scratch, SlotNumber);
+        // The words go in before the BLOB buffers are written and freed;
+        // a table without a text index (a result, most tables) makes no
+        // calls for them.
+        const TIndexDefinition* Text = FDataTable->GetIndexDefinition(kTextIndexPos);
+        if (Text != nullptr && Text->KeyFieldCount != 0) {
+          WordsAdded = true;
+          AddRecordTextWords(Scratch, SlotNumber);
+        }
         if (HasBlobs) {
           std::uint8_t* Image = Slot->Buffer();
           UpdateBlobBlocks(Image, true, true);
