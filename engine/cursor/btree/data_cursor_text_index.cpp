@@ -16,6 +16,7 @@
 #include "engine/core/text/text_index_word_list.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/btree/text_index_defined.h"
 
 namespace rovida {
 
@@ -276,9 +277,7 @@ TBlobBuffer* TDataCursor::DirtyTextBlob(const TFieldDefinition& Field,
 }
 
 bool TDataCursor::SelectTextIndex() {
-  if (FDataTable == nullptr) return false;
-  const TIndexDefinition* Definition = FDataTable->GetIndexDefinition(kTextIndexPos);
-  if (Definition == nullptr || Definition->KeyFieldCount == 0) return false;
+  if (!TextIndexDefined(FDataTable)) return false;
   SelectIndex(kTextIndexPos);
   return FKeyFieldCount > 0;
 }

@@ -22,6 +22,7 @@
 #include "engine/cursor/btree/data_cursor_index_hold.h"
 #include "engine/cursor/btree/data_cursor_record_hold.h"
 #include "engine/cursor/btree/key_path_pages.h"
+#include "engine/cursor/btree/text_index_defined.h"
 #include "engine/cursor/records/record_hash_check.h"
 #include "engine/cursor/records/record_image.h"
 #include "engine/cursor/records/write_abort.h"
@@ -222,8 +223,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
         // The words go in before the BLOB buffers are written and freed;
         // a table without a text index (a result, most tables) makes no
         // calls for them.
-        const TIndexDefinition* Text = FDataTable->GetIndexDefinition(kTextIndexPos);
-        if (Text != nullptr && Text->KeyFieldCount != 0) {
+        if (TextIndexDefined(FDataTable)) {
           WordsAdded = true;
           AddRecordTextWords(Scratch, SlotNumber);
         }
