@@ -214,9 +214,10 @@ void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
   }
   SetSize(needed);
   std::uint8_t* at = FBuffer.get() + static_cast<std::size_t>(KeyCounter) * stride;
-  std::memmove(at + stride, at, static_cast<std::size_t>(count - KeyCounter) * stride);
-  std::memset(at, 0, static_cast<std::size_t>(stride));
+  // Keys mostly come in order, at the end: nothing follows to be moved.
+  if (KeyCounter < count) std::memmove(at + stride, at, static_cast<std::size_t>(count - KeyCounter) * stride);
   if (FKeySize > 0) std::memcpy(at, NewBuffer, FKeySize);
+  std::memset(at + FKeySize, 0, kPageEntryExtra);
   FHeader.NumberOfKeys = static_cast<std::uint16_t>(count + 1);
   ++KeyCounter;
   SetIsDirty(true);
@@ -330,45 +331,48 @@ std::int32_t TPage::GetPageKeyCount(std::int32_t KeyCounter, std::int32_t Total)
 
 // --- compression ----------------------------------------------------------------------------
 
-std::int32_t TPage::StoredEntrySize(std::int32_t KeyCounter) const {
+std::int32_t TPage::StoredEntrySize(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter) const {
   const std::uint8_t* e = Entry(KeyCounter);
-  return PackedEntrySize(Format(), e[EntryDuplicateCountAt(FKeySize)], e[EntryTrailingCountAt(FKeySize)]);
+  return PackedEntrySize(PageFormat, e[EntryDuplicateCountAt(FKeySize)], e[EntryTrailingCountAt(FKeySize)]);
 }
 
-void TPage::SetEntryCounts(std::int32_t KeyCounter, std::int32_t PreviousCounter) {
+std::int32_t TPage::SetEntryCounts(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter,
+                                   std::int32_t PreviousCounter) {
   std::uint8_t* e = Entry(KeyCounter);
   const std::uint8_t* previous = PreviousCounter > 0 ? Entry(PreviousCounter) : nullptr;
   std::int32_t d = 0;
   std::int32_t t = 0;
-  CalcEntryCounts(Format(), e, previous, d, t);
+  CalcEntryCounts(PageFormat, e, previous, d, t);
   e[EntryDuplicateCountAt(FKeySize)] = static_cast<std::uint8_t>(d);
   e[EntryTrailingCountAt(FKeySize)] = static_cast<std::uint8_t>(t);
+  return PackedEntrySize(PageFormat, d, t);
 }
 
 void TPage::UpdateKeyCompression(std::int32_t KeyCounter, bool Inserted) {
   NoteChange();
-  if (!IsCompressedLeaf(Format())) {
+  // Every key written to a leaf comes here: the format is taken once and
+  // the counts and the size of an entry are worked out together.
+  const TPageKeyFormat format = Format();
+  if (!IsCompressedLeaf(format)) {
     FCompressedSize = 0;
     return;
   }
   CheckKeyCounter(KeyCounter);
   const std::int32_t k = KeyCounter;
-  // The next entry's duplicate count leans on its predecessor.
+  // The next entry's duplicate count leans on its predecessor; a key at
+  // the end of the leaf has none.
   const bool neighbour = FKeyCompressionType != icTrailingByte && k < FHeader.NumberOfKeys;
   if (Inserted) {
-    SetEntryCounts(k, k - 1);
-    FCompressedSize += StoredEntrySize(k);
+    FCompressedSize += SetEntryCounts(format, k, k - 1);
     if (neighbour) {
-      FCompressedSize -= StoredEntrySize(k + 1);
-      SetEntryCounts(k + 1, k);
-      FCompressedSize += StoredEntrySize(k + 1);
+      FCompressedSize -= StoredEntrySize(format, k + 1);
+      FCompressedSize += SetEntryCounts(format, k + 1, k);
     }
   } else {
-    FCompressedSize -= StoredEntrySize(k);
+    FCompressedSize -= StoredEntrySize(format, k);
     if (neighbour) {
-      FCompressedSize -= StoredEntrySize(k + 1);
-      SetEntryCounts(k + 1, k - 1);
-      FCompressedSize += StoredEntrySize(k + 1);
+      FCompressedSize -= StoredEntrySize(format, k + 1);
+      FCompressedSize += SetEntryCounts(format, k + 1, k - 1);
     }
   }
   FCompressedSize = std::max(FCompressedSize, 0);
@@ -377,8 +381,9 @@ void TPage::UpdateKeyCompression(std::int32_t KeyCounter, bool Inserted) {
 void TPage::CalculateCompressedSize() {
   NoteChange();
   FCompressedSize = 0;
-  if (!IsCompressedLeaf(Format())) return;
-  for (std::int32_t k = 1; k <= FHeader.NumberOfKeys; ++k) FCompressedSize += StoredEntrySize(k);
+  const TPageKeyFormat format = Format();
+  if (!IsCompressedLeaf(format)) return;
+  for (std::int32_t k = 1; k <= FHeader.NumberOfKeys; ++k) FCompressedSize += StoredEntrySize(format, k);
 }
 
 }  // namespace rovida

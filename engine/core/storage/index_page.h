@@ -133,9 +133,11 @@ class TPage : public TBuffer {
   void AddLowerKeyCount(std::int32_t KeyCounter, std::int32_t Delta);
   // Bytes of Count entries in memory; raises 8965 beyond 2 GB.
   std::int32_t EntriesSize(std::int32_t Count) const;
-  std::int32_t StoredEntrySize(std::int32_t KeyCounter) const;
-  // Works out and stores the counts of an entry against another (0: none).
-  void SetEntryCounts(std::int32_t KeyCounter, std::int32_t PreviousCounter);
+  std::int32_t StoredEntrySize(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter) const;
+  // Works out and stores the counts of an entry against another (0: none);
+  // answers the entry's packed size.
+  std::int32_t SetEntryCounts(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter,
+                              std::int32_t PreviousCounter);
   // Memory for Bytes of entries (above what it has), the entries kept.
   void GrowRoom(std::int32_t Bytes);
   // Empties the page and raises 8965.

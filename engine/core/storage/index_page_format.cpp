@@ -9,24 +9,11 @@ namespace rovida {
 
 namespace {
 
-bool HasDuplicateByte(std::uint8_t Compression) {
-  return Compression == icDuplicateByte || Compression == icFull;
-}
-
-bool HasTrailingByte(std::uint8_t Compression) {
-  return Compression == icTrailingByte || Compression == icFull;
-}
-
 // A non-unique key keeps its RecordID suffix whole: the trailing zeros are
 // those just before it.
 bool UsesSuffixLayout(const TPageKeyFormat& Format, std::int32_t DuplicateCount) {
   return !Format.KeyUnique && HasTrailingByte(Format.KeyCompressionType) &&
          Format.KeySize - DuplicateCount >= kRecordIDSuffixSize + 1;
-}
-
-std::int32_t PlainEntrySize(const TPageKeyFormat& Format) {
-  const bool counted = IsBranchPageType(Format.PageType) && !Format.NoKeyStatistics;
-  return Format.KeySize + (counted ? 8 : 4);
 }
 
 }  // namespace
@@ -51,20 +38,6 @@ void WritePageHeader(const TPageHeader& h, TPageHeaderBuffer Bytes) {
   PutLittleEndian<std::uint16_t>(p + 11, h.CompressedSize);
 }
 
-bool IsCompressedLeaf(const TPageKeyFormat& Format) {
-  return !IsBranchPageType(Format.PageType) && Format.PageType != kPageTypeData &&
-         Format.KeyCompressionType != icNone;
-}
-
-std::int32_t PackedEntrySize(const TPageKeyFormat& Format, std::int32_t DuplicateCount,
-                             std::int32_t TrailingCount) {
-  if (!IsCompressedLeaf(Format)) return PlainEntrySize(Format);
-  const std::uint8_t c = Format.KeyCompressionType;
-  const std::int32_t d = HasDuplicateByte(c) ? DuplicateCount : 0;
-  const std::int32_t t = HasTrailingByte(c) ? TrailingCount : 0;
-  return (HasDuplicateByte(c) ? 1 : 0) + (HasTrailingByte(c) ? 1 : 0) + Format.KeySize - d - t + 4;
-}
-
 std::int32_t MinimumPackedEntrySize(const TPageKeyFormat& Format) {
   if (!IsCompressedLeaf(Format)) return PlainEntrySize(Format);
   const std::uint8_t c = Format.KeyCompressionType;
@@ -73,32 +46,6 @@ std::int32_t MinimumPackedEntrySize(const TPageKeyFormat& Format) {
   if (HasTrailingByte(c)) removable += kMaxCompressionCount;
   if (removable > Format.KeySize) removable = Format.KeySize;
   return (HasDuplicateByte(c) ? 1 : 0) + (HasTrailingByte(c) ? 1 : 0) + Format.KeySize - removable + 4;
-}
-
-std::int32_t CalcDuplicateCount(const std::uint8_t* Key, const std::uint8_t* PreviousKey,
-                                std::int32_t KeySize) {
-  if (!PreviousKey || KeySize <= 0) return 0;
-  return CommonPrefixLength(Key, PreviousKey, KeySize);
-}
-
-std::int32_t CalcTrailingCount(const std::uint8_t* Key, std::int32_t KeySize, bool KeyUnique,
-                               std::int32_t DuplicateCount) {
-  const std::int32_t rest = KeySize - DuplicateCount;
-  if (KeyUnique) return rest > 0 ? CountTrailingZeroBytes(Key + KeySize - 1, rest) : 0;
-  if (rest < kRecordIDSuffixSize + 1) return 0;
-  return CountTrailingZeroBytes(Key + KeySize - kRecordIDSuffixSize - 1, rest - kRecordIDSuffixSize);
-}
-
-void CalcEntryCounts(const TPageKeyFormat& Format, const std::uint8_t* Key,
-                     const std::uint8_t* PreviousKey, std::int32_t& DuplicateCount,
-                     std::int32_t& TrailingCount) {
-  DuplicateCount = 0;
-  TrailingCount = 0;
-  if (!IsCompressedLeaf(Format)) return;
-  const std::uint8_t c = Format.KeyCompressionType;
-  if (HasDuplicateByte(c)) DuplicateCount = CalcDuplicateCount(Key, PreviousKey, Format.KeySize);
-  if (HasTrailingByte(c))
-    TrailingCount = CalcTrailingCount(Key, Format.KeySize, Format.KeyUnique, DuplicateCount);
 }
 
 std::int32_t PackPageKeys(const TPageKeyFormat& Format, std::uint8_t* Entries, std::int32_t Count,

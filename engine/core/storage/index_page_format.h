@@ -9,6 +9,7 @@
 #include <span>
 
 #include "engine/core/storage/index_definition.h"
+#include "engine/core/text/key_bytes.h"
 
 namespace rovida {
 
@@ -50,8 +51,17 @@ struct TPageKeyFormat {
 
 inline bool IsBranchPageType(std::uint8_t PageType) { return PageType < kPageTypeLeaf; }
 inline bool IsKnownCompression(std::uint8_t Compression) { return Compression <= icFull; }
+inline bool HasDuplicateByte(std::uint8_t Compression) {
+  return Compression == icDuplicateByte || Compression == icFull;
+}
+inline bool HasTrailingByte(std::uint8_t Compression) {
+  return Compression == icTrailingByte || Compression == icFull;
+}
 // Leaves of a compressing index; branch pages are never compressed.
-bool IsCompressedLeaf(const TPageKeyFormat& Format);
+inline bool IsCompressedLeaf(const TPageKeyFormat& Format) {
+  return !IsBranchPageType(Format.PageType) && Format.PageType != kPageTypeData &&
+         Format.KeyCompressionType != icNone;
+}
 // Bytes of one entry in memory.
 inline std::int32_t EntryStride(std::int32_t KeySize) { return KeySize + kPageEntryExtra; }
 
@@ -61,22 +71,50 @@ inline std::int32_t EntryLowerKeyCountAt(std::int32_t KeySize) { return KeySize 
 inline std::int32_t EntryDuplicateCountAt(std::int32_t KeySize) { return KeySize + 8; }
 inline std::int32_t EntryTrailingCountAt(std::int32_t KeySize) { return KeySize + 9; }
 
+// Bytes of an entry of a page that is not compressed.
+inline std::int32_t PlainEntrySize(const TPageKeyFormat& Format) {
+  const bool counted = IsBranchPageType(Format.PageType) && !Format.NoKeyStatistics;
+  return Format.KeySize + (counted ? 8 : 4);
+}
 // Bytes one entry takes in the packed body, given its counts (ignored on
-// pages that are not compressed).
-std::int32_t PackedEntrySize(const TPageKeyFormat& Format, std::int32_t DuplicateCount,
-                             std::int32_t TrailingCount);
+// pages that are not compressed). Inline, with the counts below: every
+// key inserted into a leaf asks for both.
+inline std::int32_t PackedEntrySize(const TPageKeyFormat& Format, std::int32_t DuplicateCount,
+                                    std::int32_t TrailingCount) {
+  if (!IsCompressedLeaf(Format)) return PlainEntrySize(Format);
+  const std::uint8_t c = Format.KeyCompressionType;
+  const std::int32_t d = HasDuplicateByte(c) ? DuplicateCount : 0;
+  const std::int32_t t = HasTrailingByte(c) ? TrailingCount : 0;
+  return (HasDuplicateByte(c) ? 1 : 0) + (HasTrailingByte(c) ? 1 : 0) + Format.KeySize - d - t + 4;
+}
 // The smallest packed entry a page of this format can hold.
 std::int32_t MinimumPackedEntrySize(const TPageKeyFormat& Format);
 
 // Counts of a leaf key against the key before it (none for the first
 // entry), by the page's compression kind.
-std::int32_t CalcDuplicateCount(const std::uint8_t* Key, const std::uint8_t* PreviousKey,
-                                std::int32_t KeySize);
-std::int32_t CalcTrailingCount(const std::uint8_t* Key, std::int32_t KeySize, bool KeyUnique,
-                               std::int32_t DuplicateCount);
-void CalcEntryCounts(const TPageKeyFormat& Format, const std::uint8_t* Key,
-                     const std::uint8_t* PreviousKey, std::int32_t& DuplicateCount,
-                     std::int32_t& TrailingCount);
+inline std::int32_t CalcDuplicateCount(const std::uint8_t* Key, const std::uint8_t* PreviousKey,
+                                       std::int32_t KeySize) {
+  if (!PreviousKey || KeySize <= 0) return 0;
+  return CommonPrefixLength(Key, PreviousKey, KeySize);
+}
+inline std::int32_t CalcTrailingCount(const std::uint8_t* Key, std::int32_t KeySize, bool KeyUnique,
+                                      std::int32_t DuplicateCount) {
+  const std::int32_t rest = KeySize - DuplicateCount;
+  if (KeyUnique) return rest > 0 ? CountTrailingZeroBytes(Key + KeySize - 1, rest) : 0;
+  if (rest < kRecordIDSuffixSize + 1) return 0;
+  return CountTrailingZeroBytes(Key + KeySize - kRecordIDSuffixSize - 1, rest - kRecordIDSuffixSize);
+}
+inline void CalcEntryCounts(const TPageKeyFormat& Format, const std::uint8_t* Key,
+                            const std::uint8_t* PreviousKey, std::int32_t& DuplicateCount,
+                            std::int32_t& TrailingCount) {
+  DuplicateCount = 0;
+  TrailingCount = 0;
+  if (!IsCompressedLeaf(Format)) return;
+  const std::uint8_t c = Format.KeyCompressionType;
+  if (HasDuplicateByte(c)) DuplicateCount = CalcDuplicateCount(Key, PreviousKey, Format.KeySize);
+  if (HasTrailingByte(c))
+    TrailingCount = CalcTrailingCount(Key, Format.KeySize, Format.KeyUnique, DuplicateCount);
+}
 
 // Packs Count in-memory entries into Dest. The counts of compressed leaves
 // are worked out afresh and stored back into the entries. Answers the

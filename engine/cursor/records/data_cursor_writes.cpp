@@ -148,6 +148,8 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
       // Every byte of the scratch image is copied over: no clearing first.
       std::uint8_t* Scratch = FScratchRecord->Buffer();
       std::memcpy(Scratch, RecordBuffer, FRecordSize);
+      // The stored image, copied into the slot and back into the cursor.
+      const std::size_t PhysicalSize = PhysicalRecordSize();
       PutRecordNo(Scratch, KeepOriginalNumber ? GetRecordNo(RecordBuffer) : 0);
       PutRecordStatus(Scratch, kRecordActive);
       // A handle of no open buffer must not reach the file.
@@ -205,7 +207,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
         if (Slot->Number() != SlotNumber) RaiseCursorError(ROVIDA_FILECORRUPT);
         if (HasBlobs) CopyBlobBlocks(Slot->Buffer(), Scratch, true);
         if (FCachedUpdates) PutRecordStatus(Scratch, kRecordCachedUpdate);
-        std::memcpy(Slot->Buffer(), Scratch, PhysicalRecordSize());
+        std::memcpy(Slot->Buffer(), Scratch, PhysicalSize);
         Slot->SetIsDirty(true);
         FDataTable->IncRecordCount();
         Counted = true;
@@ -266,7 +268,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
         throw;
       }
       FCurrentRecord->SetSize(FRecordSize);
-      std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), PhysicalRecordSize());
+      std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), PhysicalSize);
       PutRecordNo(FCurrentRecord->Buffer(), SlotNumber);
       FCurRecordNumber = SlotNumber;
       PutRecordNo(RecordBuffer, SlotNumber);
