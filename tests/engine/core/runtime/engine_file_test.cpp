@@ -26,6 +26,17 @@ using testing_support::ErrorCodeOf;
 
 std::string Text(const std::vector<char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// A new file cut to 10 bytes after Count bytes of Fill: its memory still
+// holds them past the cut. The handle.
+std::int32_t CutLeavingMemory(TMemoryFile& File, std::size_t Count, char Fill) {
+  const std::int32_t h = File.CreateNew();
+  const std::vector<char> stale(Count, Fill);
+  File.Write(h, stale.data(), static_cast<std::int32_t>(Count));
+  File.Seek(h, 10, 0);
+  File.Write(h, nullptr, 0);
+  return h;
+}
+
 TEST(MemoryFile, GrowsInZeroFilledBlocksAndMovesBytesAcrossThem) {
   TMemoryFile file(&GetDataEngine());
   const std::int32_t h = file.CreateNew();
@@ -63,11 +74,7 @@ TEST(MemoryFile, ACutKeepsTheMemoryButNotTheBytes) {
 // end: over what an earlier cut left in memory, and over new blocks.
 TEST(MemoryFile, AFileMadeLongerReadsZerosUpToItsNewEnd) {
   TMemoryFile file(&GetDataEngine());
-  const std::int32_t h = file.CreateNew();
-  const std::vector<char> ones(100, '\xAA');
-  file.Write(h, ones.data(), 100);
-  file.Seek(h, 10, 0);
-  file.Write(h, nullptr, 0);
+  const std::int32_t h = CutLeavingMemory(file, 100, '\xAA');
   file.Seek(h, 70000, 0);
   EXPECT_EQ(file.Write(h, nullptr, 0), 0);
   EXPECT_EQ(file.FileSize(), 70000);
@@ -83,11 +90,7 @@ TEST(MemoryFile, AFileMadeLongerReadsZerosUpToItsNewEnd) {
 // a cut inside them and a later growth; elsewhere they are copied.
 TEST(MemoryFile, ZerosLeftUncopiedReadAsZerosThroughWritesAndCuts) {
   TMemoryFile file(&GetDataEngine());
-  const std::int32_t h = file.CreateNew();
-  const std::vector<char> stale(5000, '\x55');
-  file.Write(h, stale.data(), 5000);
-  file.Seek(h, 10, 0);
-  file.Write(h, nullptr, 0);  // the memory keeps 0x55 past 10
+  const std::int32_t h = CutLeavingMemory(file, 5000, '\x55');
   std::vector<char> buffer(3000, '\xAA');
   std::fill(buffer.begin() + 1000, buffer.begin() + 2000, '\0');
   ASSERT_EQ(file.WriteAroundZeros(h, buffer.data(), 3000, 1000, 1000), 3000);
