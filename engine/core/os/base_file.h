@@ -59,6 +59,11 @@ class TBaseFile {
   virtual std::int32_t Read(std::int32_t FileHandle, void* Buffer, std::int32_t NumBytes);
   // NumBytes 0 cuts the file at the handle's position.
   virtual std::int32_t Write(std::int32_t FileHandle, const void* Buffer, std::int32_t NumBytes);
+  // A write of Buffer whose ZeroCount bytes from ZeroFrom on are zeros.
+  virtual std::int32_t WriteAroundZeros(std::int32_t FileHandle, const void* Buffer, std::int32_t NumBytes,
+                                        std::int32_t /*ZeroFrom*/, std::int32_t /*ZeroCount*/) {
+    return Write(FileHandle, Buffer, NumBytes);
+  }
   virtual bool Flush(std::int32_t FileHandle);
   virtual std::int64_t Seek(std::int32_t FileHandle, std::int64_t Position, int From);
   // All or nothing, never waiting; not tied to a handle.

@@ -125,6 +125,14 @@ std::int32_t TEngineFile::Write(const void* Buffer, std::int32_t NumBytes) {
   return result;
 }
 
+std::int32_t TEngineFile::WriteAroundZeros(const void* Buffer, std::int32_t NumBytes, std::int32_t ZeroFrom,
+                                           std::int32_t ZeroCount) {
+  if (!FBaseFile) RaiseFileError(ROVIDA_WRITEERR);
+  const std::int32_t result = FBaseFile->WriteAroundZeros(FHandle, Buffer, NumBytes, ZeroFrom, ZeroCount);
+  if (result != NumBytes) RaiseFileError(ROVIDA_WRITEERR);
+  return result;
+}
+
 void TEngineFile::Flush() {
   if (FBaseFile) FBaseFile->Flush(FHandle);
 }

@@ -61,6 +61,10 @@ class TEngineFile {
   virtual std::int32_t Read(void* Buffer, std::int32_t NumBytes, bool IgnoreLessBytes);
   // NumBytes 0 cuts the file at the current position.
   virtual std::int32_t Write(const void* Buffer, std::int32_t NumBytes);
+  // Write of Buffer whose ZeroCount bytes from ZeroFrom on are zeros: a
+  // file in memory need not copy them where they land past its end.
+  std::int32_t WriteAroundZeros(const void* Buffer, std::int32_t NumBytes, std::int32_t ZeroFrom,
+                                std::int32_t ZeroCount);
   virtual void Flush();
   // A flush that must reach the disk: a durable commit's syncs, which fail
   // with ROVIDA_WRITEERR when the system could not write the file through.

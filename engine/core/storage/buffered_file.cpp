@@ -156,7 +156,9 @@ std::int32_t TBufferedFile::Write(const void* Buffer, std::int32_t NumBytes) {
   }
   const std::int64_t size = FSizeOnDisk;
   FSizeOnDisk = -1;
-  if (InMemory()) return TEngineFile::Write(Buffer, NumBytes);
+  if (InMemory())
+    return FZeroCount > 0 ? TEngineFile::WriteAroundZeros(Buffer, NumBytes, FZeroFrom, FZeroCount)
+                          : TEngineFile::Write(Buffer, NumBytes);
   const std::int64_t position = GetPos();
   std::int32_t written = 0;
   try {
@@ -175,6 +177,21 @@ std::int32_t TBufferedFile::Write(const void* Buffer, std::int32_t NumBytes) {
     FSizeOnDisk = std::max(size, position + written);
   }
   return written;
+}
+
+std::int32_t TBufferedFile::WriteAroundZeros(const void* Buffer, std::int32_t NumBytes, std::int32_t ZeroFrom,
+                                             std::int32_t ZeroCount) {
+  struct TZerosOfWrite {
+    TBufferedFile& File;
+    TZerosOfWrite(TBufferedFile& F, std::int32_t From, std::int32_t Count) : File(F) {
+      File.FZeroFrom = From;
+      File.FZeroCount = Count;
+    }
+    ~TZerosOfWrite() { File.FZeroFrom = File.FZeroCount = 0; }
+    TZerosOfWrite(const TZerosOfWrite&) = delete;
+    TZerosOfWrite& operator=(const TZerosOfWrite&) = delete;
+  } zeros(*this, ZeroFrom, ZeroCount);
+  return Write(Buffer, NumBytes);
 }
 
 std::int64_t TBufferedFile::SizeOnDisk() {

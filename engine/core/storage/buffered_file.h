@@ -230,6 +230,12 @@ class TBufferedFile : public TEngineFile {
                                             std::int32_t BufferSize, std::int32_t InstanceSize);
 
  protected:
+  // Write (through an override's hook as any write) of Buffer whose
+  // ZeroCount bytes from ZeroFrom on are zeros, which a file in memory
+  // leaves uncopied where they land past its end.
+  std::int32_t WriteAroundZeros(const void* Buffer, std::int32_t NumBytes, std::int32_t ZeroFrom,
+                                std::int32_t ZeroCount);
+
   // For a kind whose buffers a read from the file sets whole (its Read
   // writes every byte Initialize zero-fills and leaves the buffer clean): a
   // block read into the cache then skips the zero-filling before the read,
@@ -357,6 +363,9 @@ class TBufferedFile : public TEngineFile {
   // Dropped with the cache: they are only as current as it is.
   TDiskImages FDiskImages;
   std::int64_t FSizeOnDisk = -1;
+  // The zeros of the write under way (see WriteAroundZeros); count 0: none.
+  std::int32_t FZeroFrom = 0;
+  std::int32_t FZeroCount = 0;
   TFileView FView;
   TFileView FFirstPageView;
   // Bytes of the view known to lie inside the file.

@@ -245,10 +245,14 @@ bool TIndexFile::WriteIndexDefinitions(bool Force) {
     area.SetEnciphered();
     FIndexOwner.Encrypt(bytes.data(), kIndexDefinitionAreaSize);
   }
+  // The slots between the last index and the text index's are zeros: a
+  // fresh table in memory (a one-row result per look-up) need not copy them.
+  const std::int32_t zeros_from = FIndexOwner.Encrypted() ? 0 : (last + 1) * kIndexDefinitionSize;
+  const std::int32_t zeros = FIndexOwner.Encrypted() ? 0 : (kTextIndexPos - last - 1) * kIndexDefinitionSize;
   {
     TFileStep step(*this);
     if (Seek(kIndexHeaderSize, 0) != kIndexHeaderSize) RaiseIndexError(ROVIDA_WRITEERR);
-    Write(bytes.data(), kIndexDefinitionAreaSize);
+    WriteAroundZeros(bytes.data(), kIndexDefinitionAreaSize, zeros_from, zeros);
   }
   if (DataTable().ForceBufferFlush()) Flush();
   FIndexesAreDirty = false;

@@ -26,6 +26,17 @@ using testing_support::ErrorCodeOf;
 
 std::string Text(const std::vector<char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// A new file cut to 10 bytes after Count bytes of Fill: its memory still
+// holds them past the cut. The handle.
+std::int32_t CutLeavingMemory(TMemoryFile& File, std::size_t Count, char Fill) {
+  const std::int32_t h = File.CreateNew();
+  const std::vector<char> stale(Count, Fill);
+  File.Write(h, stale.data(), static_cast<std::int32_t>(Count));
+  File.Seek(h, 10, 0);
+  File.Write(h, nullptr, 0);
+  return h;
+}
+
 TEST(MemoryFile, GrowsInZeroFilledBlocksAndMovesBytesAcrossThem) {
   TMemoryFile file(&GetDataEngine());
   const std::int32_t h = file.CreateNew();
@@ -63,11 +74,7 @@ TEST(MemoryFile, ACutKeepsTheMemoryButNotTheBytes) {
 // end: over what an earlier cut left in memory, and over new blocks.
 TEST(MemoryFile, AFileMadeLongerReadsZerosUpToItsNewEnd) {
   TMemoryFile file(&GetDataEngine());
-  const std::int32_t h = file.CreateNew();
-  const std::vector<char> ones(100, '\xAA');
-  file.Write(h, ones.data(), 100);
-  file.Seek(h, 10, 0);
-  file.Write(h, nullptr, 0);
+  const std::int32_t h = CutLeavingMemory(file, 100, '\xAA');
   file.Seek(h, 70000, 0);
   EXPECT_EQ(file.Write(h, nullptr, 0), 0);
   EXPECT_EQ(file.FileSize(), 70000);
@@ -76,6 +83,52 @@ TEST(MemoryFile, AFileMadeLongerReadsZerosUpToItsNewEnd) {
   file.Seek(h, 10, 0);
   ASSERT_EQ(file.Read(h, back.data(), static_cast<std::int32_t>(back.size())), 70000 - 10);
   EXPECT_EQ(back, std::vector<char>(70000 - 10, '\0'));
+}
+
+// Zeros of a write that land past the end are left uncopied: they read as
+// zeros over what an earlier cut left in memory, through a write into them,
+// a cut inside them and a later growth; elsewhere they are copied.
+TEST(MemoryFile, ZerosLeftUncopiedReadAsZerosThroughWritesAndCuts) {
+  TMemoryFile file(&GetDataEngine());
+  const std::int32_t h = CutLeavingMemory(file, 5000, '\x55');
+  std::vector<char> buffer(3000, '\xAA');
+  std::fill(buffer.begin() + 1000, buffer.begin() + 2000, '\0');
+  ASSERT_EQ(file.WriteAroundZeros(h, buffer.data(), 3000, 1000, 1000), 3000);
+  EXPECT_EQ(file.FileSize(), 3010);
+  auto bytes = [&file, h](std::int64_t From, std::int32_t Count) {
+    std::vector<char> back(static_cast<std::size_t>(Count), '\x11');
+    file.Seek(h, From, 0);
+    EXPECT_EQ(file.Read(h, back.data(), Count), Count);
+    return back;
+  };
+  std::vector<char> expected(3000, '\xAA');
+  std::fill(expected.begin() + 1000, expected.begin() + 2000, '\0');
+  EXPECT_EQ(bytes(10, 3000), expected);
+  EXPECT_EQ(bytes(1500, 10), std::vector<char>(10, '\0'));  // a read inside them
+
+  file.Seek(h, 1510, 0);
+  file.Write(h, "z", 1);
+  expected[1500] = 'z';
+  EXPECT_EQ(bytes(10, 3000), expected);
+
+  // Written again over bytes the file holds: every byte is copied.
+  const std::vector<char> again(3000, '\x22');
+  file.Seek(h, 10, 0);
+  file.Write(h, again.data(), 3000);
+  file.Seek(h, 10, 0);
+  ASSERT_EQ(file.WriteAroundZeros(h, buffer.data(), 3000, 1000, 1000), 3000);
+  EXPECT_EQ(bytes(1010, 1000), std::vector<char>(1000, '\0'));
+
+  // Left uncopied again past the end, then cut inside them and grown.
+  file.Seek(h, 3010, 0);
+  ASSERT_EQ(file.WriteAroundZeros(h, buffer.data(), 3000, 1000, 1000), 3000);
+  file.Seek(h, 3010 + 1500, 0);
+  file.Write(h, nullptr, 0);
+  file.Seek(h, 3010 + 2500, 0);
+  file.Write(h, nullptr, 0);
+  EXPECT_EQ(file.FileSize(), 3010 + 2500);
+  EXPECT_EQ(bytes(3010 + 1000, 1500), std::vector<char>(1500, '\0'));
+  EXPECT_EQ(bytes(3010, 1000), std::vector<char>(1000, '\xAA'));
 }
 
 TEST(MemoryFile, EachHandleKeepsItsOwnPosition) {
