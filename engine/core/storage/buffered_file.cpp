@@ -580,17 +580,22 @@ bool TBufferedFile::ShortReadIsNormal() const {
 
 std::int32_t TBufferedFile::ReadRun(std::int64_t Position, std::int32_t Bytes, std::uint8_t* Target,
                                     bool AnyLength) {
-  const bool allow_short = AnyLength || ShortReadIsNormal();
+  const std::int32_t got = ReadRunPart(Position, Bytes, Target, AnyLength || ShortReadIsNormal());
+  ++FSeeks;
+  ++FReads;
+  FTotalReads += got;
+  return got;
+}
+
+std::int32_t TBufferedFile::ReadRunPart(std::int64_t Position, std::int32_t Bytes, std::uint8_t* Target,
+                                        bool AllowShort) {
   std::int32_t got = 0;
   {
     TFileStep step(*this);
-    ++FSeeks;
     if (Seek(Position, 0) != Position) RaiseFileError(ROVIDA_READERR);
-    got = Read(Target, Bytes, allow_short);
+    got = Read(Target, Bytes, AllowShort);
   }
   if (got < Bytes) std::memset(Target + got, 0, static_cast<std::size_t>(Bytes - got));
-  ++FReads;
-  FTotalReads += got;
   return got;
 }
 
@@ -614,6 +619,12 @@ bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
   } in_progress{*this};
   FReadSize = static_cast<std::int32_t>(read_size);
   FReadFilePos = BlockPosition(first);
+  // Nothing to check once read: the run comes through a small buffer a
+  // piece at a time instead of megabytes of fresh memory.
+  if (!CheckAfter && read_size > kReadPieceBytes && block_size <= kReadPieceBytes) {
+    ReadBlocksInPieces(DefinitionPos, BufferNum, First, Count, Selection, BufferToGet);
+    return true;
+  }
   SizeFilledBuffer(FReadSize, FReadBuffer, FReadBufferSize);
 
   // A read made before the check may find the file cut by a commit it
@@ -638,6 +649,54 @@ bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
     BufferToGet = TakeInBlock(DefinitionPos, number, slice);
   }
   return true;
+}
+
+void TBufferedFile::ReadBlocksInPieces(std::int32_t DefinitionPos, std::int32_t BufferNum, std::int32_t First,
+                                       std::int32_t Count, const TRecordsBitmap* Selection,
+                                       TBuffer*& BufferToGet) {
+  const std::int32_t block_size = IOBlockSize();
+  const std::int32_t last = First + Count - 1;
+  const std::int32_t piece = kReadPieceBytes / block_size;
+  // Room for one piece and the block asked for, read with the last piece
+  // (whichever side that piece lies on, it ends beside the block).
+  SizeFilledBuffer((piece + 1) * block_size, FReadBuffer, FReadBufferSize);
+  const bool allow_short = ShortReadIsNormal();
+  std::int32_t held_first = 0;
+  std::int32_t held_last = -1;
+  const auto load = [&](std::int32_t From, std::int32_t To) {
+    held_first = From;
+    held_last = To;
+    const std::int32_t bytes = (To - From + 1) * block_size;
+    FTotalReads += ReadRunPart(BlockPosition(From), bytes, FReadBuffer.get(), allow_short);
+  };
+  // The same order as a whole run is entered in: the blocks above the one
+  // asked for from the top down, then those below it upwards, and the
+  // block asked for last, so that it ends at the head.
+  const std::int32_t above = last - BufferNum;
+  for (std::int32_t i = 0; i < Count; ++i) {
+    const std::int32_t number = i == Count - 1 ? BufferNum : i < above ? last - i : First + (i - above);
+    if (number < held_first || number > held_last) {
+      if (number > BufferNum) {
+        std::int32_t from = std::max(BufferNum + 1, number - piece + 1);
+        if (from == BufferNum + 1 && First == BufferNum) from = BufferNum;
+        load(from, number);
+      } else if (number < BufferNum) {
+        std::int32_t to = std::min(BufferNum - 1, number + piece - 1);
+        if (to == BufferNum - 1) to = BufferNum;
+        load(number, to);
+      } else {
+        load(number, number);
+      }
+    }
+    if (number != BufferNum && Selection != nullptr &&
+        (number > Selection->NumOfBits() || !Selection->IsBitSet(number)))
+      continue;
+    const std::uint8_t* slice =
+        FReadBuffer.get() + static_cast<std::size_t>(number - held_first) * static_cast<std::size_t>(block_size);
+    BufferToGet = TakeInBlock(DefinitionPos, number, slice);
+  }
+  ++FSeeks;
+  ++FReads;
 }
 
 TBuffer* TBufferedFile::TakeInBlock(std::int32_t DefinitionPos, std::int32_t Number, const std::uint8_t* Bytes) {

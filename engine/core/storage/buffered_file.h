@@ -295,6 +295,13 @@ class TBufferedFile : public TEngineFile {
   // answers the bytes the file held. Fewer than asked raise unless
   // AnyLength or ShortReadIsNormal.
   std::int32_t ReadRun(std::int64_t Position, std::int32_t Bytes, std::uint8_t* Target, bool AnyLength);
+  // ReadRun's read alone, uncounted.
+  std::int32_t ReadRunPart(std::int64_t Position, std::int32_t Bytes, std::uint8_t* Target, bool AllowShort);
+  // ReadBlocks without the check after reading, for a run longer than
+  // kReadPieceBytes: read and entered a piece at a time through a buffer
+  // of one piece, counted as one read.
+  void ReadBlocksInPieces(std::int32_t DefinitionPos, std::int32_t BufferNum, std::int32_t First,
+                          std::int32_t Count, const TRecordsBitmap* Selection, TBuffer*& BufferToGet);
   bool ShortReadIsNormal() const;
   // The file's bytes [Position, Position + Bytes) through the view of the
   // file, or nullptr when the read must be a system call: only a file no
@@ -378,6 +385,10 @@ class TBufferedFile : public TEngineFile {
   static constexpr std::int32_t kReadAheadNearBytes = 4096;
   // The most a run that starts a walk reads ahead.
   static constexpr std::int32_t kFirstReadAheadBytes = 64 << 10;
+  // A long run is read this much at a time: its buffer stays small and
+  // warm (a scan's runs grow to megabytes, and a buffer of megabytes is
+  // fresh memory the kernel must find and clear).
+  static constexpr std::int32_t kReadPieceBytes = 128 << 10;
   TReadAheadStreams FReadAheadStreams;
   // The block the last miss read alone to put a cursor on it (0: none, or
   // its neighbours were read since); blocks whose three fit in kNeighbourBytes

@@ -496,6 +496,106 @@ TEST_F(BufferCache, ReadAheadGivesBuffersOnlyToTheSelectedBlocks) {
   EXPECT_EQ(file_->Reads(), 2);
 }
 
+// A run longer than a piece is read and entered a piece at a time when
+// nothing is checked after the read: it leaves the cache as a whole run
+// read under a check does (same blocks, bytes, order, counts), forwards
+// and backwards, with a selection, an unsaved block and a stale clean one.
+TEST_F(BufferCache, ALongRunReadInPiecesEntersWhatAWholeRunDoes) {
+  constexpr std::int32_t kFirstRun = (64 << 10) / TBlockFile::kBlockSize;
+  // Walks of runs of 1, 2 and 4 first runs up from block 1 or down from
+  // kTop; a backward run reaches as far as the blocks after it allow.
+  constexpr std::int32_t kTop = 7 * kFirstRun;
+  constexpr std::int32_t kBlocks = 11 * kFirstRun;
+  struct TResult {
+    std::vector<std::int32_t> Chain;
+    std::vector<std::int32_t> Firsts;  // the number each cached block holds
+    std::int32_t Reads = 0;
+    std::int64_t TotalReads = 0;
+  };
+  const auto run = [&](bool CheckAfter, bool Backward, bool Selected) {
+    TStubTable table;
+    table.CheckAfter = CheckAfter;
+    table.InTrans = true;  // the unsaved block stays unsaved
+    TBlockFile file(table);
+    file.SetInMemory(true);
+    file.SetFileName(name_ + "_pieces");
+    file.CreateFile();
+    file.MaxBuffers = kBlocks + 8;
+    file.ReadAhead = kBlocks;
+    file.NextEndingBlock = kBlocks + 1;
+    file.WriteHeader(true);
+    // Each block holds its own number: a block entered from the wrong
+    // place of a piece shows.
+    std::vector<std::uint8_t> bytes(TBlockFile::kBlockSize);
+    for (std::int32_t n = 1; n <= kBlocks; ++n) {
+      std::memcpy(bytes.data(), &n, sizeof n);
+      file.Seek(file.BlockPosition(n), 0);
+      file.Write(bytes.data(), TBlockFile::kBlockSize);
+    }
+    file.InitializeBuffers();
+    TRecordsBitmap wanted;
+    wanted.SetNumOfBits(kBlocks);
+    for (std::int32_t n = 1; n <= kBlocks; n += 3) wanted.SetBit(n);
+    if (Selected) file.Selection = &wanted;
+    const auto get = [&](std::int32_t Number, bool Walking = true) {
+      TBuffer* buffer = nullptr;
+      const int direction = !Walking ? kReadDirectionNone : Backward ? kReadDirectionBackward : kReadDirectionForward;
+      EXPECT_TRUE(file.GetBuffer(nullptr, 0, Number, Walking, direction, buffer));
+      return buffer;
+    };
+    // An unsaved block and a clean one whose disk bytes changed, both
+    // inside the long run, each read alone.
+    const std::int32_t dirty = Backward ? kFirstRun + 5 : kTop - 5;
+    const std::int32_t stale = Backward ? kFirstRun + 100 : kTop - 100;
+    TBuffer* held = get(dirty, false);
+    const std::int32_t marked = -1;
+    std::memcpy(bytes.data(), &marked, sizeof marked);
+    held->CopyBuffer(bytes.data());
+    file.PutBuffer(held);
+    file.PutBuffer(get(stale, false));
+    const std::int32_t changed = -2;
+    std::memcpy(bytes.data(), &changed, sizeof changed);
+    file.Seek(file.BlockPosition(stale), 0);
+    file.Write(bytes.data(), TBlockFile::kBlockSize);
+    for (const std::int32_t start : {1, kFirstRun + 1, 3 * kFirstRun + 1})
+      file.PutBuffer(get(Backward ? kTop + 1 - start : start));
+    TResult result;
+    for (TBuffer* b = file.FirstBuffer(); b; b = b->NextBuffer()) {
+      result.Chain.push_back(b->Number());
+      std::int32_t first = 0;
+      std::memcpy(&first, b->Buffer(), sizeof first);
+      result.Firsts.push_back(first);
+    }
+    result.Reads = file.Reads();
+    result.TotalReads = file.TotalReads();
+    file.Selection = nullptr;
+    return result;
+  };
+  for (const bool backward : {false, true}) {
+    for (const bool selected : {false, true}) {
+      const TResult whole = run(true, backward, selected);
+      const TResult pieces = run(false, backward, selected);
+      EXPECT_EQ(pieces.Chain, whole.Chain) << backward << selected;
+      EXPECT_EQ(pieces.Firsts, whole.Firsts) << backward << selected;
+      EXPECT_EQ(pieces.Reads, whole.Reads) << backward << selected;
+      EXPECT_EQ(pieces.TotalReads, whole.TotalReads) << backward << selected;
+      // And what the whole run gives is right: the long run entered every
+      // block it was to enter, each holding its own number but the unsaved
+      // one (the clean one refreshed or not as the read found it).
+      ASSERT_EQ(whole.Reads, 5);
+      if (!selected) {
+        EXPECT_GE(whole.Chain.size(), static_cast<std::size_t>(kTop - 1));
+      }
+      for (std::size_t i = 0; i < whole.Chain.size(); ++i) {
+        const std::int32_t n = whole.Chain[i];
+        if (n == (backward ? kFirstRun + 100 : kTop - 100)) continue;
+        EXPECT_EQ(whole.Firsts[i], n == (backward ? kFirstRun + 5 : kTop - 5) ? -1 : n) << n;
+      }
+    }
+  }
+  GetFileRegistry().DeleteFile(name_ + "_pieces", true);
+}
+
 TEST_F(BufferCache, ReadingPastTheCacheTakesCachedBlocksAndKeepsNothing) {
   Fill(6);
   Dirty(3, 0xAA);
