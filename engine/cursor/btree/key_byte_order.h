@@ -55,20 +55,15 @@ inline int CompareKeyBytes(const void* Key1, const void* Key2, std::int32_t Leng
 inline bool KeyBytesEqual(const void* Key1, const void* Key2, std::int32_t Length) {
   const auto* a = static_cast<const std::uint8_t*>(Key1);
   const auto* b = static_cast<const std::uint8_t*>(Key2);
-  const auto differ64 = [&](std::int32_t At) {
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
+  const auto differ = [&]<class TWord>(TWord, std::int32_t At) {
+    TWord x = 0;
+    TWord y = 0;
     std::memcpy(&x, a + At, sizeof x);
     std::memcpy(&y, b + At, sizeof y);
     return x != y;
   };
-  const auto differ32 = [&](std::int32_t At) {
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    std::memcpy(&x, a + At, sizeof x);
-    std::memcpy(&y, b + At, sizeof y);
-    return x != y;
-  };
+  const auto differ64 = [&](std::int32_t At) { return differ(std::uint64_t{}, At); };
+  const auto differ32 = [&](std::int32_t At) { return differ(std::uint32_t{}, At); };
   if (Length >= 8) {
     for (std::int32_t i = 0; i + 8 <= Length; i += 8)
       if (differ64(i)) return false;
