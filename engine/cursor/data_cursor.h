@@ -36,6 +36,7 @@
 #include "engine/core/tables/query_statement.h"
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/core/runtime/safe_object.h"
+#include "engine/cursor/btree/key_byte_order.h"
 #include "engine/cursor/cursor_options.h"
 #include "engine/cursor/records/key_source_check.h"
 #include "engine/cursor/records/lazy_key_buffer.h"
@@ -738,6 +739,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void GetKeyValues(const std::uint8_t* RecordBuffer, std::uint8_t* KeyBuffer);
   // -1, 0 or 1 over the first Length bytes.
   int CompareKeys(const void* Key1, const void* Key2, std::uint16_t Length);
+  // CompareKeys over the whole key says 0: plain-byte keys are compared in
+  // line, without working out their order.
+  bool SameKeys(const void* Key1, const void* Key2) {
+    if (FKeyBytewise && Key1 != nullptr && Key2 != nullptr) return KeyBytesEqual(Key1, Key2, FKeySize);
+    return CompareKeys(Key1, Key2, FKeySize) == 0;
+  }
   bool CompareCurrentRecordToKey(const void* KeyBuffer, std::uint16_t CompareLength);
   void SetCurrentRecord(std::int32_t RecNumber);
   void RefreshCurrentRecord(std::uint8_t Direction);

@@ -237,7 +237,8 @@ void TPage::DeleteKey(std::int32_t& KeyCounter) {
     // The entries before it are fewer: they move up over it, and the
     // page's entries start one entry later in its memory. Keys removed in
     // order, each the first of its leaf, move nothing at all.
-    std::memmove(FBuffer.get() + stride, FBuffer.get(), static_cast<std::size_t>(KeyCounter - 1) * stride);
+    if (KeyCounter > 1)
+      std::memmove(FBuffer.get() + stride, FBuffer.get(), static_cast<std::size_t>(KeyCounter - 1) * stride);
     AdvanceFront(stride);
   } else {
     std::uint8_t* at = Entry(KeyCounter);

@@ -39,7 +39,7 @@ bool TDataCursor::IndexKeyExists(const std::uint8_t* Key) {
     std::int32_t k = 0;
     bool retry = false;
     if (DescendToLeaf(Key, FKeySize, leaf.Ref(), k, retry))
-      return CompareKeys(leaf->GetKey(k), Key, FKeySize) == 0;
+      return SameKeys(leaf->GetKey(k), Key);
     if (!retry) return false;
   }
 }
@@ -59,7 +59,7 @@ bool TDataCursor::FindKeyPath(const std::uint8_t* Key, TKeyPath& Path, TKeyPathP
     Path.Counters[depth] = k;
     if (!IsBranchPageType(page->PageType())) {
       Path.Levels = static_cast<std::uint8_t>(depth + 1);
-      Path.Found = k > 0 && CompareKeys(page->GetKey(k), Key, FKeySize) == 0;
+      Path.Found = k > 0 && SameKeys(page->GetKey(k), Key);
       // Only a path to the key itself is followed by a removal.
       if (Pages && Path.Found) Pages->Keep(page.Detach());
       if (Pages && !Path.Found) Pages->Clear();

@@ -528,7 +528,7 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
   // The descent must end on the key itself, a path at its own depth; the
   // counts lowered on the way down are raised again before the refusal.
   if ((Path && FCurIndexLevel != Path->Levels) || GetLevelKeyCounter() > page->NumberOfKeys() ||
-      CompareKeys(page->GetKey(GetLevelKeyCounter()), Key, FKeySize) != 0) {
+      !SameKeys(page->GetKey(GetLevelKeyCounter()), Key)) {
     page.Release();
     TakeBackLevelCounts(1, clean);
     RaiseIndexCorrupt();

@@ -319,7 +319,7 @@ bool TDataCursor::FindKeyCounted(const std::uint8_t* KeyBuffer, bool& Retry) {
     if (!FloorEntryByLeadingBytes(*page.get(), KeyBuffer, FKeySize, FKeyBytewise, k))
       FloorPageKey(page.get(), KeyBuffer, k);
     sequence += FPageKeyCounts->KeysBefore(*page.get(), k);
-    found = CompareKeys(page->GetKey(k), KeyBuffer, FKeySize) == 0;
+    found = SameKeys(page->GetKey(k), KeyBuffer);
     if (IsLeaf(page.get())) break;
     if (depth >= kMaxIndexLevels) RaiseIndexCorrupt();
     TPageHold child(*this);

@@ -116,11 +116,19 @@ void TDataCursor::LoadIndexDefinition() {
     FIndexName.clear();
     FKeySize = 0;
     FKeyFieldCount = 0;
-    // Physical order, chosen around every write: only the entries set.
-    std::fill_n(FKeyFields.begin(), loaded, std::uint16_t{0});
+    // Physical order, chosen around every write: only the entries set, the
+    // first few cleared whether set or not (a few stores, where clearing
+    // just the set ones is a library call per array).
+    constexpr std::size_t few = 4;
+    std::fill_n(FKeyFields.begin(), few, std::uint16_t{0});
+    std::fill_n(FKeyDescendingFields.begin(), few, false);
+    std::fill_n(FKeyFieldDefinitions.begin(), few, nullptr);
+    if (loaded > few) {
+      std::fill_n(FKeyFields.begin() + few, loaded - few, std::uint16_t{0});
+      std::fill_n(FKeyDescendingFields.begin() + few, loaded - few, false);
+      std::fill_n(FKeyFieldDefinitions.begin() + few, loaded - few, nullptr);
+    }
     FKeyDescending = false;
-    std::fill_n(FKeyDescendingFields.begin(), loaded, false);
-    std::fill_n(FKeyFieldDefinitions.begin(), loaded, nullptr);
     FKeyCaseInsensitive = false;
     FKeyUnique = false;
     FKeyCompressionType = 0;

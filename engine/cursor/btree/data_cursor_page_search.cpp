@@ -122,7 +122,7 @@ bool TDataCursor::SearchPageCounting(TPage* Page, const std::uint8_t* Key, bool 
     FloorPageKey(Page, Key, KeyCounter);
   }
   Sequence += Page->GetPageKeyCount(KeyCounter, Total);
-  return CompareKeys(Page->GetKey(KeyCounter), Key, FKeySize) == 0;
+  return SameKeys(Page->GetKey(KeyCounter), Key);
 }
 
 bool TDataCursor::SearchPageInRange(TPage* Page, const std::uint8_t* Key, bool Nearest,

@@ -246,7 +246,7 @@ bool TDataCursor::StepWithinLeaf(const std::uint8_t* Key) {
   // Only a leaf of this index whose slot still holds the cursor's key
   // keeps the logical number valid.
   if (!LeafOfThisIndex(*Page.get()) || Keys < FCurKeyCounter ||
-      CompareKeys(Page->GetKey(FCurKeyCounter), CurrentKey(), FKeySize) != 0)
+      !SameKeys(Page->GetKey(FCurKeyCounter), CurrentKey()))
     return false;
   // The logical number of the slot before the first of the page searched.
   std::int32_t Before = FSequenceNumber - FCurKeyCounter;
@@ -270,7 +270,7 @@ bool TDataCursor::StepWithinLeaf(const std::uint8_t* Key) {
   std::int32_t KeyCounter = 1;
   if (!FloorEntryByLeadingBytes(*Page.get(), Key, FKeySize, FKeyBytewise, KeyCounter))
     FloorPageKey(Page.get(), Key, KeyCounter);
-  if (CompareKeys(Page->GetKey(KeyCounter), Key, FKeySize) != 0) return false;
+  if (!SameKeys(Page->GetKey(KeyCounter), Key)) return false;
   TakePosition(Page.get(), KeyCounter, Before + KeyCounter, false);
   return true;
 }

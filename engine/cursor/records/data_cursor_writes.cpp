@@ -680,8 +680,11 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
           // Emptying the BLOBs keeps the memo values as loaded, whose words
           // go with the string fields' words.
           if (BlobFieldCount() > 0) DeleteAllBlobs(Slot->Buffer());
-          WordsRemoved = true;
-          RemoveRecordTextWords(Slot->Buffer());
+          // As for an append: no calls for words without a text index.
+          if (TextIndexDefined(FDataTable)) {
+            WordsRemoved = true;
+            RemoveRecordTextWords(Slot->Buffer());
+          }
           if (BlobFieldCount() > 0) {
             std::uint8_t* Image = Slot->Buffer();
             UpdateBlobSignatures(Image, true);

@@ -116,5 +116,28 @@ TEST(KeyByteOrderTest, EveryLengthOrdersAsItsFirstDifferingByte) {
   }
 }
 
+// The equality a descent ends with, at every length up to three words and
+// a half: a difference at any byte, in a word, in the overlapping last
+// word or four bytes, or in the bytes of a short key, makes the keys
+// differ; bytes past the length never count.
+TEST(KeyByteOrderTest, EqualityAtEveryLengthSeesEveryByte) {
+  for (std::int32_t length = 0; length <= 28; ++length) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    TKey a(static_cast<std::size_t>(length) + 8, 0x5a);
+    TKey b = a;
+    b[static_cast<std::size_t>(length)] = 0xa5;
+    EXPECT_TRUE(KeyBytesEqual(a.data(), b.data(), length));
+    for (std::int32_t at = 0; at < length; ++at) {
+      for (const std::uint8_t other : {0x00, 0x5b, 0xda}) {
+        TKey c = a;
+        c[static_cast<std::size_t>(at)] = other;
+        EXPECT_FALSE(KeyBytesEqual(a.data(), c.data(), length)) << "byte " << at;
+        EXPECT_FALSE(KeyBytesEqual(c.data(), a.data(), length)) << "byte " << at;
+      }
+    }
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace rovida
