@@ -41,8 +41,6 @@ std::size_t SizeIndex(std::size_t Size) noexcept {
 // by one, so that telling a slab block from a heap block is one comparison.
 constexpr std::size_t kReservedBytes = std::size_t{64} << 30;
 constexpr std::size_t kSlabCount = kReservedBytes / kSlabBytes;
-// The part of a size's first slab its blocks are taken from.
-constexpr std::size_t kFirstSlabBytes = std::size_t{256} << 10;
 static_assert(kFirstSlabBytes >= kLargestSlabBlock && kFirstSlabBytes <= kSlabBytes);
 
 struct TSizeList {
@@ -129,7 +127,48 @@ void TSlabs::UnlockAll() noexcept {
   for (TSizeList& list : slabs.Lists) list.Lock.unlock();
 }
 
+// A block of a size up to half again as large that is already held, for
+// list Index (locked by the caller) when it is out of room: a spare one
+// first, then, for the page sizes above 256 bytes, room in a slab past that
+// size's first (a huge page, touched at its first block). Index pages read
+// into a full cache take the memory of the pages they replace, grown when
+// the new page holds more keys; one size running out while the next has
+// room would otherwise take a new 2 MB slab the kernel must find and clear.
+// Records are not lent room: a record's object and its image grow side by
+// side in neighbouring sizes, and the smaller taking the larger's room
+// left a fifth of each block it took unused (12 MB more for a million
+// records). Larger lists are locked after the caller's, in the order
+// LockAll takes them.
+void* BorrowLarger(TSlabs& Slabs, std::size_t Index) noexcept {
+  const std::size_t most = kBlockSizes[Index] + kBlockSizes[Index] / 2;
+  for (const bool spare : {true, false}) {
+    for (std::size_t other = Index + 1; other < kSizes && kBlockSizes[other] <= most; ++other) {
+      TSizeList& list = Slabs.Lists[other];
+      const std::lock_guard<std::mutex> guard(list.Lock);
+      if (spare && list.Free != nullptr) {
+        void* block = list.Free;
+        list.Free = *static_cast<void**>(block);
+        return block;
+      }
+      if (!spare && Index >= kFineSizes && list.Slabs > 1 &&
+          static_cast<std::size_t>(list.End - list.Next) >= kBlockSizes[other]) {
+        void* block = list.Next;
+        list.Next += kBlockSizes[other];
+        return block;
+      }
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::size_t SlabsTaken() noexcept {
+  if constexpr (kSlabsOnHeap) return 0;
+  TSlabs& slabs = Slabs();
+  const std::lock_guard<std::mutex> guard(slabs.ReserveLock);
+  return slabs.SlabsUsed;
+}
 
 void* TakeSlabBlock(std::size_t Size) noexcept {
   if constexpr (kSlabsOnHeap) return nullptr;
@@ -145,8 +184,13 @@ void* TakeSlabBlock(std::size_t Size) noexcept {
     list.Free = *static_cast<void**>(block);
     return block;
   }
-  if (static_cast<std::size_t>(list.End - list.Next) < block_size && !slabs.AddSlab(index, list))
-    return nullptr;
+  if (static_cast<std::size_t>(list.End - list.Next) < block_size) {
+    // A size past its first slab borrows before it takes another; a first
+    // slab is taken as before, so that a size's first blocks are its own.
+    if (list.Slabs > 0)
+      if (void* borrowed = BorrowLarger(slabs, index)) return borrowed;
+    if (!slabs.AddSlab(index, list)) return nullptr;
+  }
   void* block = list.Next;
   list.Next += block_size;
   return block;

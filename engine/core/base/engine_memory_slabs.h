@@ -29,11 +29,18 @@ inline constexpr bool kSlabsOnHeap = false;
 
 inline constexpr std::size_t kLargestSlabBlock = 16384;
 inline constexpr std::size_t kSlabBytes = std::size_t{2} << 20;
+// The part of a size's first slab its blocks are taken from.
+inline constexpr std::size_t kFirstSlabBytes = std::size_t{256} << 10;
 
 // A block of Size (1 .. kLargestSlabBlock) bytes, rounded up to a multiple
 // of 16 up to 256 bytes and to a quarter of a power of two above, or
 // nullptr when the size is larger or no slab is left: the heap serves then.
+// A size that used up its slabs takes a held block of a size up to half
+// again as large, when there is one, before a new slab (a spare one, or,
+// above 256 bytes, room left in that size's later slabs).
 void* TakeSlabBlock(std::size_t Size) noexcept;
+// Slabs made usable so far (0 in sanitizer builds).
+std::size_t SlabsTaken() noexcept;
 // The rounded size of a slab block; 0 for any other pointer (nullptr too).
 std::size_t SlabBlockSize(const void* Block) noexcept;
 // Block must be a slab block (SlabBlockSize above 0).

@@ -99,6 +99,41 @@ TEST(EngineMemorySlabs, ShrinkingMovesToASmallerBlockOnlyWhenThereIsOne) {
   EXPECT_EQ(EngineShrinkMem(nullptr, 10), nullptr);
 }
 
+// A size whose slab room is used up takes a held block of a size up to
+// half again as large before it takes a new slab: a spare one first, then
+// room in a later slab of that size; a larger size never lends.
+TEST(EngineMemorySlabs, ASizeOutOfRoomBorrowsHeldLargerBlocksBeforeANewSlab) {
+  if (kSlabsOnHeap) GTEST_SKIP() << "sanitizer build: blocks come from the heap";
+  constexpr std::size_t kSize = 10000;  // blocks of 10240; 12288 and 14336 may lend
+  // Past the first slab of 12288: the next one has room.
+  std::vector<void*> lender;
+  for (std::size_t i = 0; i < kFirstSlabBytes / 12288 + 2; ++i) lender.push_back(EngineGetMem(12000));
+  void* too_large = EngineGetMem(16000);
+  EngineFreeMem(too_large);
+  void* spare = lender.back();
+  lender.pop_back();
+  EngineFreeMem(spare);
+  std::vector<void*> taken;
+  int borrowed = 0;
+  // Enough to use up the size's own slabs and spares.
+  for (int i = 0; i < 500 && borrowed < 2; ++i) {
+    const std::size_t slabs = SlabsTaken();
+    void* block = EngineGetMem(kSize);
+    taken.push_back(block);
+    ASSERT_NE(block, too_large);
+    if (SlabBlockSize(block) == 10240u) continue;
+    ASSERT_EQ(SlabBlockSize(block), 12288u);
+    // The spare first, then the later slab's room.
+    EXPECT_EQ(block == spare, borrowed == 0);
+    EXPECT_EQ(SlabsTaken(), slabs);
+    std::memset(block, 0x3C, kSize);
+    ++borrowed;
+  }
+  EXPECT_EQ(borrowed, 2);
+  for (void* block : taken) EngineFreeMem(block);
+  for (void* block : lender) EngineFreeMem(block);
+}
+
 // Blocks never overlap, also across slabs and between threads, and keep
 // what was written into them.
 TEST(EngineMemorySlabs, BlocksNeverOverlapAcrossSlabsAndThreads) {
