@@ -146,7 +146,7 @@ std::int32_t TIndexFile::GetReadAheadBufferCount() { return 1; }
 std::int32_t TIndexFile::IOBlockSize() const { return FIndexOwner.IndexPageSize(); }
 std::int32_t TIndexFile::BufferSize() const { return IOBlockSize() - kPageHeaderSize; }
 std::int32_t TIndexFile::HeaderSize() const { return kIndexFileHeaderSize; }
-std::int32_t TIndexFile::IOBlocksUsed() const { return FHeader.NextEndingPage - 1; }
+std::int32_t TIndexFile::IOBlocksUsed() const { return PagesUsed(); }
 std::int32_t TIndexFile::LastUpdateStamp() const { return FHeader.UpdateStamp; }
 std::int32_t TIndexFile::BufferExpand() const { return 4; }
 

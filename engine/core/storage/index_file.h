@@ -40,6 +40,11 @@ class TIndexFile : public TBufferedFile {
   std::int32_t BufferSize() const override;
   std::int32_t HeaderSize() const override;
   std::int32_t IOBlocksUsed() const override;
+  // IOBlocksUsed without the virtual call: a descent looks up a page per
+  // level, and a hit is otherwise a few calls deep.
+  std::int32_t PagesUsed() const noexcept { return FHeader.NextEndingPage - 1; }
+  // GetBuffer's hit alone for a page of the file (GetCachedBuffer).
+  TBuffer* GetCachedPage(std::int32_t PageNum) noexcept { return GetCachedBuffer(PageNum, PagesUsed()); }
   std::int32_t LastUpdateStamp() const override;
   std::int32_t BufferExpand() const override;
 

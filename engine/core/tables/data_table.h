@@ -244,6 +244,9 @@ class TDataTable final : public TTableFileOwner,
   std::int32_t RecordLength() const { return FDataFile->RecordLength(); }
   bool GetPage(TDataCursor* DataCursor, std::int32_t DefinitionPos, std::int32_t PageNum,
                TBuffer*& PageToGet);
+  // GetPage's hit alone, inline (TIndexFile::GetCachedPage): nullptr when
+  // the page is not cached, or not one of the file's pages.
+  TBuffer* GetCachedPage(std::int32_t PageNum) noexcept { return FIndexFile->GetCachedPage(PageNum); }
   void PutPage(TBuffer* PageToRelease) noexcept { FIndexFile->PutBuffer(PageToRelease); }
   // Whether Page is the cached index page PageNum (TBufferedFile::IsCachedAs).
   bool IsCachedPage(std::int32_t PageNum, const TBuffer& Page) const noexcept {
@@ -349,7 +352,7 @@ class TDataTable final : public TTableFileOwner,
   std::int32_t LastIndexUpdateStamp() const { return FIndexFile->LastUpdateStamp(); }
   std::int32_t LastBlobUpdateStamp() const;
   std::int32_t PhysicalRecordsUsed() const { return FDataFile->IOBlocksUsed(); }
-  std::int32_t PhysicalPagesUsed() const { return FIndexFile->IOBlocksUsed(); }
+  std::int32_t PhysicalPagesUsed() const { return FIndexFile->PagesUsed(); }
   std::int32_t PhysicalBlocksUsed() const { return FBlobFile->IOBlocksUsed(); }
   std::int64_t DataFileSize() const { return FDataFile->FileSize(); }
   std::int64_t IndexFileSize() const { return FIndexFile->FileSize(); }

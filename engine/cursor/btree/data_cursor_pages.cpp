@@ -104,7 +104,12 @@ bool TDataCursor::GetIndexPage(std::int32_t PageNum, TPage*& Page) {
   Page = nullptr;
   // A link past the end of the file belongs to a damaged index.
   if (PageNum <= 0 || PageNum > FDataTable->PhysicalPagesUsed()) RaiseIndexCorrupt();
-  TBuffer* buffer = nullptr;
+  // A hit, most look-ups of a descent, is answered in line.
+  TBuffer* buffer = FDataTable->GetCachedPage(PageNum);
+  if (buffer != nullptr) {
+    Page = static_cast<TPage*>(buffer);
+    return true;
+  }
   if (!FDataTable->GetPage(this, FIndexPos, PageNum, buffer)) return false;
   Page = static_cast<TPage*>(buffer);
   return true;

@@ -524,6 +524,38 @@ TEST_F(IndexFileTest, PagesRoundTripThroughTheFileForEveryKind) {
   }
 }
 
+// A descent's hit taken in line: GetBuffer's hit for a page of the file
+// (use count, hit count, place in the chain), and nothing else.
+TEST_F(IndexFileTest, CachedPageIsGetBuffersHitOnly) {
+  File->AddSecondaryIndex(MakeIndex("ByName", {2}, 22, true, icNone));
+  TBuffer* first = nullptr;
+  TBuffer* second = nullptr;
+  ASSERT_TRUE(File->GetBuffer(nullptr, 1, 1, false, 0, first));
+  ASSERT_TRUE(File->GetBuffer(nullptr, 1, 2, false, 0, second));
+  File->PutBuffer(first);
+  File->PutBuffer(second);
+  ASSERT_EQ(File->PagesUsed(), 2);
+  ASSERT_EQ(File->IOBlocksUsed(), 2);
+  ASSERT_EQ(File->FirstBuffer(), second);
+  const std::int32_t hits = File->CacheHits();
+  TBuffer* cached = File->GetCachedPage(1);
+  ASSERT_EQ(cached, first);
+  EXPECT_EQ(cached->UseCount(), 1);
+  EXPECT_EQ(File->CacheHits(), hits + 1);
+  EXPECT_EQ(File->FirstBuffer(), cached);
+  File->PutBuffer(cached);
+  EXPECT_EQ(cached->UseCount(), 0);
+  for (const std::int32_t number : {0, -1, 3, 4}) EXPECT_EQ(File->GetCachedPage(number), nullptr) << number;
+
+  // Emptied, the old pages stay cached; the pages to come are GetBuffer's
+  // to make.
+  File->ClearHeader();
+  ASSERT_EQ(File->PagesUsed(), 0);
+  ASSERT_EQ(File->FirstBuffer(), cached);
+  EXPECT_EQ(File->GetCachedPage(1), nullptr);
+  EXPECT_EQ(File->GetCachedPage(2), nullptr);
+}
+
 TEST_F(IndexFileTest, CompressedLeafOverflowsBySizeNotCount) {
   File->AddSecondaryIndex(MakeIndex("ByName", {2}, 26, false, icFull));
   TPage page(*File);
