@@ -40,6 +40,11 @@ class TIndexFile : public TBufferedFile {
   std::int32_t BufferSize() const override;
   std::int32_t HeaderSize() const override;
   std::int32_t IOBlocksUsed() const override;
+  // A cached page as GetBuffer's hit gives it, or nullptr (see
+  // GetCachedBuffer).
+  TBuffer* GetCachedPage(std::int32_t PageNum) noexcept {
+    return GetCachedBuffer(PageNum, FHeader.NextEndingPage - 1);
+  }
   std::int32_t LastUpdateStamp() const override;
   std::int32_t BufferExpand() const override;
 

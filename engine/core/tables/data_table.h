@@ -234,6 +234,8 @@ class TDataTable final : public TTableFileOwner,
                  TBuffer*& RecordToGet);
   // GetRecord's answer when the record is cached, else nullptr.
   TBuffer* GetCachedRecord(std::int32_t RecordNum) noexcept { return FDataFile->GetCachedRecord(RecordNum); }
+  // GetRecord's answer for the record just past the data file's end.
+  TBuffer* AddEndRecord() { return FDataFile->AddEndBlock(0); }
   void PutRecord(TBuffer* RecordToRelease) noexcept { FDataFile->PutBuffer(RecordToRelease); }
   // Count records from First on into Target (Count x RecordLength bytes)
   // without entering them into the cache (TBufferedFile::ReadBlocksPast).
@@ -244,6 +246,8 @@ class TDataTable final : public TTableFileOwner,
   std::int32_t RecordLength() const { return FDataFile->RecordLength(); }
   bool GetPage(TDataCursor* DataCursor, std::int32_t DefinitionPos, std::int32_t PageNum,
                TBuffer*& PageToGet);
+  // GetPage's answer when the page is cached, else nullptr.
+  TBuffer* GetCachedPage(std::int32_t PageNum) noexcept { return FIndexFile->GetCachedPage(PageNum); }
   void PutPage(TBuffer* PageToRelease) noexcept { FIndexFile->PutBuffer(PageToRelease); }
   // Whether Page is the cached index page PageNum (TBufferedFile::IsCachedAs).
   bool IsCachedPage(std::int32_t PageNum, const TBuffer& Page) const noexcept {
