@@ -664,6 +664,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool GetRootPage(TPage*& Page, bool& Retry);
   bool GetTextParamsRootPage(TPage*& Page);
   bool GetIndexPage(std::int32_t PageNum, TPage*& Page);
+  // GetIndexPage past the cache's hit: the checks and the read.
+  [[gnu::noinline]] bool GetIndexPageMissed(std::int32_t PageNum, TPage*& Page);
   bool GetTextParamsPage(std::int32_t PageNum, TPage*& Page);
   void PutIndexPage(TPage* Page) noexcept;
   std::unique_ptr<TBuffer> CreatePageBuffer();

@@ -181,6 +181,9 @@ class TBufferedFile : public TEngineFile {
     TakeHit(found, BufferNum);
     return found;
   }
+  // GetBuffer's answer for the block just past the file's end, without the
+  // checks a fetch of any block makes first.
+  TBuffer* AddEndBlock(std::int32_t DefinitionPos) { return AddBlock(DefinitionPos, IOBlocksUsed() + 1); }
   // Whether Buffer is the cached block BufferNum, without taking it.
   bool IsCachedAs(std::int32_t BufferNum, const TBuffer& Buffer) const noexcept {
     return FBuffers.Find(BufferNum) == &Buffer;

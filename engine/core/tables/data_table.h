@@ -234,6 +234,8 @@ class TDataTable final : public TTableFileOwner,
                  TBuffer*& RecordToGet);
   // GetRecord's answer when the record is cached, else nullptr.
   TBuffer* GetCachedRecord(std::int32_t RecordNum) noexcept { return FDataFile->GetCachedRecord(RecordNum); }
+  // GetRecord's answer for the record just past the data file's end.
+  TBuffer* AddEndRecord() { return FDataFile->AddEndBlock(0); }
   void PutRecord(TBuffer* RecordToRelease) noexcept { FDataFile->PutBuffer(RecordToRelease); }
   // Count records from First on into Target (Count x RecordLength bytes)
   // without entering them into the cache (TBufferedFile::ReadBlocksPast).

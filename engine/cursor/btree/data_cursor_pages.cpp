@@ -101,15 +101,20 @@ void TDataCursor::SetTextParamsRootPageNumber(std::int32_t Value) {
 }
 
 bool TDataCursor::GetIndexPage(std::int32_t PageNum, TPage*& Page) {
+  // A hit (a page of the file, cached) is taken without the calls a miss
+  // makes: every descent passes here once a level.
+  if (TBuffer* cached = FDataTable->GetCachedPage(PageNum)) {
+    Page = static_cast<TPage*>(cached);
+    return true;
+  }
+  return GetIndexPageMissed(PageNum, Page);
+}
+
+bool TDataCursor::GetIndexPageMissed(std::int32_t PageNum, TPage*& Page) {
   Page = nullptr;
   // A link past the end of the file belongs to a damaged index.
   if (PageNum <= 0 || PageNum > FDataTable->PhysicalPagesUsed()) RaiseIndexCorrupt();
-  // A hit, most look-ups of a descent, is answered in line.
-  TBuffer* buffer = FDataTable->GetCachedPage(PageNum);
-  if (buffer != nullptr) {
-    Page = static_cast<TPage*>(buffer);
-    return true;
-  }
+  TBuffer* buffer = nullptr;
   if (!FDataTable->GetPage(this, FIndexPos, PageNum, buffer)) return false;
   Page = static_cast<TPage*>(buffer);
   return true;
@@ -214,9 +219,15 @@ void TDataCursor::PutRecordForCursor(TRecord* Record) noexcept {
 
 void TDataCursor::AllocateRecord(TRecord*& Record) {
   const std::int32_t head = FDataTable->GetNextFreeRecordNumber();
-  // Under the write lock a fetch never asks for a retry.
-  if (!GetRecordForCursor(head, false, kReadDirectionNone, Record, false) || !Record)
+  if (head == FDataTable->PhysicalRecordsUsed() + 1) {
+    // An empty chain hands out the record past the end (every append to a
+    // query's result): it is added as a fetch of it would add it.
+    Record = static_cast<TRecord*>(FDataTable->AddEndRecord());
+    Record->SetSize(FRecordSize);
+  } else if (!GetRecordForCursor(head, false, kReadDirectionNone, Record, false) || !Record) {
+    // Under the write lock a fetch never asks for a retry.
     RaiseCursorError(ROVIDA_FILECORRUPT);
+  }
   FDataTable->SetNextFreeRecordNumber(Record->NextFreeNumber());
   Record->SetOriginalNumber(head);
 }
