@@ -132,6 +132,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
 
   // A new cursor registered with (and owned by) Owner.
   static TDataCursor& Create(TDataDirectory& Owner, bool NoRemoteCall = false);
+  // A cursor's memory (some 11 KB) is kept by the thread that frees it for
+  // its next cursor: a statement prepared for each look-up makes and frees
+  // two every time.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Memory, std::size_t Size) noexcept;
   // Closes, unregisters and frees the cursor; it must not be used after.
   void Destroy();
 

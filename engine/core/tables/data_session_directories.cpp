@@ -41,6 +41,7 @@ class TDataDirectoryList final : public TSessionDirectories {
   std::size_t Count() const noexcept override { return Items.size(); }
 
   void Clear() override {
+    Last = {};
     // Statements hold cursors and directories of their own: they all go
     // before any directory does.
     for (;;) {
@@ -62,7 +63,26 @@ class TDataDirectoryList final : public TSessionDirectories {
     for (const auto& directory : Items) directory->CheckCallbacks(NewClientData);
   }
 
+  // The database in memory the last open found or made, with the words it
+  // was asked by, while it is in the list: a statement prepared for each
+  // look-up opens the folder of its result every time.
+  struct TLastOpened {
+    TDataDirectory* Directory = nullptr;
+    std::string Name;
+    std::string Path;
+    bool CompareNames = false;
+  };
+
+  TDataDirectory* LastOpened(const std::string& Name, const std::string& Path, bool CompareNames) const {
+    if (Last.Directory == nullptr || Last.CompareNames != CompareNames || Last.Name != Name || Last.Path != Path)
+      return nullptr;
+    const bool listed =
+        std::any_of(Items.begin(), Items.end(), [&](const auto& d) { return d.get() == Last.Directory; });
+    return listed ? Last.Directory : nullptr;
+  }
+
   std::vector<std::unique_ptr<TDataDirectory>> Items;
+  TLastOpened Last;
 };
 
 // The session's list; a session that never opened a directory has none.
@@ -80,10 +100,20 @@ TDataDirectory& TDataSession::OpenDataDirectory(const std::string& DataDirectory
                                                 const std::string& DataDirectoryPath,
                                                 bool KeepSharedTablesOpen, bool NoRemoteCall,
                                                 bool CompareNames) {
+  if (!FDataDirectories) FDataDirectories = std::make_unique<TDataDirectoryList>();
+  TDataDirectoryList& directories = *ListOf(FDataDirectories);
+  auto& list = directories.Items;
+  // The same words as last time find the same directory: it is still the
+  // first of its folder in the list, which only grows at its end (and every
+  // open that adds to it sets the memory anew).
+  if (TDataDirectory* last = directories.LastOpened(DataDirectoryName, DataDirectoryPath, CompareNames)) {
+    last->IncUseCount();
+    return *last;
+  }
+  directories.Last = {};
   // A remote session's databases are the server's, known by name only.
   const std::string folder = IsRemote() ? std::string() : FolderOf(DataDirectoryName, DataDirectoryPath);
-  if (!FDataDirectories) FDataDirectories = std::make_unique<TDataDirectoryList>();
-  auto& list = ListOf(FDataDirectories)->Items;
+  TDataDirectory* found = nullptr;
   for (const auto& directory : list) {
     const std::string existing =
         directory->Directory().empty() ? std::string() : AddTrailingPathDelimiter(directory->Directory());
@@ -92,15 +122,23 @@ TDataDirectory& TDataSession::OpenDataDirectory(const std::string& DataDirectory
         CompareShortText(Trimmed(directory->Name()), Trimmed(DataDirectoryName)) != 0)
       continue;
     directory->IncUseCount();
-    return *directory;
+    found = directory.get();
+    break;
   }
-  auto directory = std::make_unique<TDataDirectory>(*this, DataDirectoryName, folder);
-  directory->SetPasswords(this);
-  directory->IncUseCount();
-  directory->SetKeepTablesOpen(KeepSharedTablesOpen);
-  if (IsRemote() && !NoRemoteCall) directory->OpenRemote();
-  list.push_back(std::move(directory));
-  return *list.back();
+  if (found == nullptr) {
+    auto directory = std::make_unique<TDataDirectory>(*this, DataDirectoryName, folder);
+    directory->SetPasswords(this);
+    directory->IncUseCount();
+    directory->SetKeepTablesOpen(KeepSharedTablesOpen);
+    if (IsRemote() && !NoRemoteCall) directory->OpenRemote();
+    list.push_back(std::move(directory));
+    found = list.back().get();
+  }
+  // Only for a local database in memory (the folder of one-row results
+  // among them), whose words never stand for the current folder.
+  if (!IsRemote() && IsInMemoryDirectory(DataDirectoryName))
+    directories.Last = {found, DataDirectoryName, DataDirectoryPath, CompareNames};
+  return *found;
 }
 
 void TDataSession::CloseDataDirectory(TDataDirectory& ExistingDataDirectory, bool /*NoRemoteCall*/) {
@@ -112,6 +150,7 @@ void TDataSession::CloseDataDirectory(TDataDirectory& ExistingDataDirectory, boo
   (*it)->DecUseCount();
   if ((*it)->UseCount() > 0) return;
   // Out of the list first: what the directory frees may close it again.
+  if (it->get() == ListOf(FDataDirectories)->Last.Directory) ListOf(FDataDirectories)->Last = {};
   std::unique_ptr<TDataDirectory> directory = std::move(*it);
   list.erase(it);
   directory.reset();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cursor_folder_fixture.h"
@@ -59,6 +60,28 @@ TEST_F(CursorOpenTest, OpensCopiesDefinitionsAndClosesTwiceHarmlessly) {
   EXPECT_EQ(cursor.CurrentRecordBuffer(), nullptr);
   EXPECT_EQ(ErrorCodeOf([&] { cursor.GetFieldDefinitionByPos(1); }), ROVIDA_OUTOFRANGE);
   cursor.Destroy();
+}
+
+TEST_F(CursorOpenTest, CursorsMadeAfterOthersWereFreedAreEachTheirOwn) {
+  // Freed cursors leave their memory to the next ones this thread makes.
+  std::vector<TDataCursor*> cursors;
+  for (int i = 0; i < 3; ++i) cursors.push_back(&NewCursor());
+  for (TDataCursor* cursor : cursors) cursor->Destroy();
+  cursors.clear();
+  for (int i = 0; i < 3; ++i) {
+    cursors.push_back(&NewCursor());
+    cursors.back()->OpenCursor();
+  }
+  std::vector<TDataCursor*> sorted = cursors;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  for (TDataCursor* cursor : cursors) {
+    EXPECT_TRUE(cursor->IsOpen());
+    EXPECT_EQ(cursor->FieldCount(), 3);
+    cursor->Destroy();
+  }
+  // A thread that ends gives back what it kept (the sanitizer build checks).
+  std::thread([&] { NewCursor().Destroy(); }).join();
 }
 
 TEST_F(CursorOpenTest, FailedOpenLeavesTheCursorClosed) {

@@ -67,5 +67,26 @@ TEST(DataSessionTest, DirectoriesAreSharedByFolderWithAUseCount) {
   // Whatever is left open goes with the session.
 }
 
+TEST(DataSessionTest, TheSameWordsAgainFindTheDirectoryStillListed) {
+  const std::string folder = std::filesystem::temp_directory_path().string() + "/results in memory";
+  TDataSession session(GetDataEngine());
+  TDataDirectory& any = session.OpenDataDirectory("Other", folder, false, false, false);
+  TDataDirectory& named = session.OpenDataDirectory("Memory", folder, false, false, true);
+  EXPECT_NE(&named, &any);
+  EXPECT_EQ(&session.OpenDataDirectory("Memory", folder, false, false, true), &named);
+  EXPECT_EQ(named.UseCount(), 2);
+  // Once it has left the list the same words make a new one.
+  session.CloseDataDirectory(named);
+  session.CloseDataDirectory(named);
+  ASSERT_EQ(session.DataDirectoryCount(), 1u);
+  TDataDirectory& anew = session.OpenDataDirectory("Memory", folder, false, false, true);
+  ASSERT_EQ(session.DataDirectoryCount(), 2u);
+  EXPECT_EQ(&session.DataDirectory(1), &anew);
+  EXPECT_EQ(anew.UseCount(), 1);
+  // Without CompareNames the first directory of the folder answers them.
+  EXPECT_EQ(&session.OpenDataDirectory("Memory", folder, false, false, false), &any);
+  EXPECT_EQ(any.UseCount(), 2);
+}
+
 }  // namespace
 }  // namespace rovida
