@@ -279,14 +279,11 @@ void CreateResultTable(TDataQuery& Q) {
   TDataSession& session = Q.FResultDataDirectory->DataSession();
   const bool add_password = Q.FEncrypted && !Q.FEncryptionPassword.empty() && !session.CheckForPassword(Q.FEncryptionPassword);
   if (add_password) session.AddPassword(Q.FEncryptionPassword);
-  // A result named in the session's own folder in memory was given a name
-  // found free there just now: asking again would find the same.
-  const bool fresh_name = Q.FResultTableName.empty() && Q.FResultDataDirectory->InMemory();
   try {
     const std::int32_t page_size = TDataCursor::GetMaxPageSize(static_cast<std::uint16_t>(fields.size()), fields,
                                                                indexes, index_count);
     cursor.CreateTable(Q.FLocaleID, Q.FUserMajorVersion, Q.FUserMinorVersion, Q.FEncrypted, Q.FEncryptionPassword,
-                       Q.FDescription, page_size, Q.FBlobBlockSize, 0, nullptr, TCharSet{}, TCharSet{}, fresh_name,
+                       Q.FDescription, page_size, Q.FBlobBlockSize, 0, nullptr, TCharSet{}, TCharSet{}, false,
                        static_cast<std::uint16_t>(fields.size()), fields, index_count, indexes, true);
   } catch (...) {
     if (add_password) session.DeletePassword(Q.FEncryptionPassword);
