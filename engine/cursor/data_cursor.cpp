@@ -21,7 +21,7 @@ thread_local void* tSpareCursors[kSpareCursors] = {};
 thread_local bool tSpareCursorsClosed = false;
 
 struct TSpareCursorsRelease {
-  TSpareCursorsRelease() noexcept { tSpareCursorsClosed = false; }
+  TSpareCursorsRelease() = default;
   ~TSpareCursorsRelease() {
     tSpareCursorsClosed = true;
     for (void*& memory : tSpareCursors) {
