@@ -10,6 +10,7 @@
 #include "engine/core/storage/data_record.h"
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/filters/filter_key_spares.h"
 
 namespace rovida {
 
@@ -21,7 +22,10 @@ constexpr std::size_t kRecordNumberSize = 4;
 
 std::vector<std::uint8_t> TDataCursor::FilterKeyEntry(const std::uint8_t* Key,
                                                       std::int32_t RecordNumber) const {
-  std::vector<std::uint8_t> entry(static_cast<std::size_t>(FKeySize) + kRecordNumberSize);
+  // From the spares the last list left: a filter rebuilt at every execution
+  // (a kept WHERE filter, a join's driver) takes back the memory it gave,
+  // where a fresh entry each time would leave the spares growing unused.
+  std::vector<std::uint8_t> entry = NewFilterKeyEntry(static_cast<std::size_t>(FKeySize) + kRecordNumberSize);
   std::memcpy(entry.data(), Key, FKeySize);
   PutLittleEndian<std::int32_t>(entry.data() + FKeySize, RecordNumber);
   return entry;
