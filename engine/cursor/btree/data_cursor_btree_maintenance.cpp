@@ -212,11 +212,20 @@ void TDataCursor::FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, s
   // it, or put back after the key kept between them: rows deleted every
   // other one and appended again); then the entries the last key of the
   // region went beside, and a few after them, for keys the other regions'
-  // added keys pushed on.
-  if (!NearHintedEntry(hint, Level, number, n, 3, compare, KeyCounter)) {
-    if (regions && !region) FWriteKeys.NoteHintMissed(FIndexPos);
-    if (!NearHintedEntry(region, Level, number, n, 6, compare, KeyCounter))
+  // added keys pushed on. With region hints the region's comes first: the
+  // last search stood in another value's run whenever rows come in another
+  // order than their values (a range of rows deleted by their primary
+  // key), and within one region both hints name the same entry. An index
+  // with region hints has its plain one.
+  if (region) {
+    const bool same = hint->Pages[Level] == region->Pages[Level] &&
+                      hint->Counters[Level] == region->Counters[Level];
+    if (!NearHintedEntry(region, Level, number, n, 6, compare, KeyCounter) &&
+        (same || !NearHintedEntry(hint, Level, number, n, 3, compare, KeyCounter)))
       FindInsertPosition(Page, Key, KeyCounter);
+  } else if (!NearHintedEntry(hint, Level, number, n, 3, compare, KeyCounter)) {
+    if (regions) FWriteKeys.NoteHintMissed(FIndexPos);
+    FindInsertPosition(Page, Key, KeyCounter);
   }
   for (TKeyPathHint* taken : {hint, region}) {
     if (!taken) continue;
