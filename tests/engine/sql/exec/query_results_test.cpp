@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/base/error_codes.h"
+#include "engine/cursor/filters/data_filter.h"
 #include "engine/sql/statement/data_query.h"
 #include "engine/sql/statement/source_table.h"
 #include "engine/sql/statement/sql_kinds.h"
@@ -237,13 +238,16 @@ TEST_F(QueryResultsTest, ALiveResultRunAgainHoldsWhatANewStatementWould) {
   for (const TCase& c : cases) {
     TQueryStatement& live = Prepare(c.Sql, true);
     ASSERT_TRUE(live.InPlaceResult()) << c.Sql;
-    const TFilter* first = nullptr;
+    // The first filter's own number (0 for none): a new filter made where
+    // a freed one stood has the same address but not the same number.
+    std::uint64_t first = 0;
     for (std::size_t i = 0; i < c.Runs.size(); ++i) {
       TQueryStatement& fresh = Prepare(c.Sql, false);
       const std::string expected = run(fresh, c.Runs[i]);
       fresh.Destroy();
       EXPECT_EQ(run(live, c.Runs[i]), expected) << c.Sql << ", execution " << i;
-      const TFilter* filter = live.ResultTable()->Filters().empty() ? nullptr : live.ResultTable()->Filters()[0].get();
+      const std::uint64_t filter =
+          live.ResultTable()->Filters().empty() ? 0 : live.ResultTable()->Filters()[0]->Serial();
       if (i == 0) first = filter;
       if (i == 1) {
         EXPECT_EQ(filter == first, c.Kept) << c.Sql;
