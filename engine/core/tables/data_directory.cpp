@@ -1,7 +1,9 @@
 #include "engine/core/tables/data_directory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/base/engine_error.h"
@@ -364,9 +366,26 @@ bool TDataDirectory::DataTableExists(const std::string& SearchTableName, bool Op
   return GetFileRegistry().FileExists(file, InMemory(), false);
 }
 
+namespace {
+
+thread_local std::string tThreadNamePrefix;
+std::atomic<TDataDirectory::TTempNameChosenHook> gTempNameChosenHook{nullptr};
+
+}  // namespace
+
 std::string TDataDirectory::ThreadNamePrefix() {
+  if (!tThreadNamePrefix.empty()) return tThreadNamePrefix;
   const auto thread_id = static_cast<std::int32_t>(GetThreadID());
   return std::to_string(std::llabs(static_cast<long long>(thread_id))).substr(0, 5);
+}
+
+void TDataDirectory::SetThreadNamePrefix(std::string Prefix) { tThreadNamePrefix = std::move(Prefix); }
+
+void TDataDirectory::SetTempNameChosenHook(TTempNameChosenHook Hook) noexcept { gTempNameChosenHook = Hook; }
+
+std::mutex& TDataDirectory::TempNameLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 std::string TDataDirectory::GetTempDataTableName() { return GetTempDataTableName(ThreadNamePrefix()); }
@@ -380,8 +399,10 @@ std::string TDataDirectory::GetTempDataTableName(const std::string& ThreadPrefix
     std::string name = ThreadPrefix + std::to_string(i) + engine.DataExtension();
     // Neither a temporary nor a permanent table of that name may exist: the
     // caller creates it under the data extension.
-    if (!DataTableExists(name, false, true) && (one_extension || !DataTableExists(name, false, false)))
+    if (!DataTableExists(name, false, true) && (one_extension || !DataTableExists(name, false, false))) {
+      if (const TTempNameChosenHook hook = gTempNameChosenHook.load(std::memory_order_relaxed)) hook(name);
       return name;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -151,8 +152,21 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   // The same with the prefix given: callers naming a table for every
   // statement keep the thread's prefix instead of asking the system again.
   std::string GetTempDataTableName(const std::string& ThreadPrefix);
-  // A temporary name's prefix: the calling thread's number, 5 digits at most.
+  // A temporary name's prefix: the calling thread's number, 5 digits at most,
+  // or the prefix the thread was given.
   static std::string ThreadNamePrefix();
+  // Gives the calling thread the prefix of another: threads whose numbers
+  // share their first 5 digits name their tables alike (tests make two
+  // threads do so). An empty prefix goes back to the thread's number.
+  static void SetThreadNamePrefix(std::string Prefix);
+  // Held by whoever chooses a temporary name and makes the table under it,
+  // from the choice to the making: folders are shared between sessions and
+  // threads, and two choosing at once would pick the same free name.
+  static std::mutex& TempNameLock();
+  // Called with each temporary name chosen, before the caller makes its
+  // table (tests hold that window open); nullptr for none.
+  using TTempNameChosenHook = void (*)(const std::string& Name);
+  static void SetTempNameChosenHook(TTempNameChosenHook Hook) noexcept;
   void CheckNotReadOnly(const std::string& TableName) const;
   void CheckTransaction();
 

@@ -1,6 +1,7 @@
 // TDataCursor: the filter list (add, drop, activate, deactivate, reset) and
 // the filter objects themselves.
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <string>
 #include <utility>
@@ -71,6 +72,8 @@ TFilter::TFilter(TDataCursor& Owner, const std::string& Expression, TExpToken* N
       FFilterExpr(Expression),
       FClientData(ClientFilterData),
       FCallbackFunction(CallbackFilterFunction) {
+  static std::atomic<std::uint64_t> made{0};
+  FSerial = made.fetch_add(1, std::memory_order_relaxed) + 1;
   if (NextToken == nullptr) {
     FIsCallbackFilter = true;
   } else {

@@ -45,6 +45,10 @@ class TFilter {
   // Moves on whenever what the filter accepts may have changed: it was
   // switched on or off, built again, or its constants took other values.
   std::uint32_t Generation() const noexcept { return FGeneration; }
+  // The filter's own number, given at construction and never given to
+  // another filter of the process: a filter made where a freed one stood
+  // still answers a number of its own.
+  std::uint64_t Serial() const noexcept { return FSerial; }
 
   // Rebuilds FFilterBitmap from what it holds on entry; UpperOperator eoAND
   // means only the records whose bits are set are still candidates.
@@ -86,6 +90,7 @@ class TFilter {
 
   // What Generation answers.
   std::uint32_t FGeneration = 0;
+  std::uint64_t FSerial = 0;
   // The check of VerifyRecord, kept from record to record until the
   // bitmap is built again or the constants take other values; made at the
   // first record checked (most filters never check one).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "engine/core/expr/exp_token.h"
@@ -39,6 +40,11 @@ void OpenSourceTables(TDataQuery& Query);
 void OpenExtraTables(TDataQuery& Query);
 void InitSourceRecordBuffers(TDataQuery& Query);
 void LocateResultTable(TDataQuery& Query);
+// Names the statement's own result table (one the statement did not name)
+// after the thread, as its folder's temporary tables are named. The lock
+// returned is held until the table is made: sessions share the folder, and
+// another choosing in between would pick the same free name.
+std::unique_lock<std::mutex> NameOwnResultTable(TDataQuery& Query);
 bool CanReturnLiveResult(const TDataQuery& Query);
 bool IsSingleRowResult(const TDataQuery& Query);
 bool IsSimpleFunctionResult(TDataQuery& Query);

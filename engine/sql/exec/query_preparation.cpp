@@ -237,13 +237,8 @@ void LocateResultTable(TDataQuery& Query) {
     Query.FResultDataDirectory =
         one_row ? &OpenResultMemoryFolder(session)
                 : &session.OpenDataDirectory("", session.PrivateDirectory(), false, false, false);
+    // Named as it is made (NameOwnResultTable).
     Query.FResultTable = &TDataCursor::Create(*Query.FResultDataDirectory);
-    const std::string temp =
-        RemoveFileExtension(one_row ? OneRowResultName(*Query.FResultDataDirectory)
-                                    : Query.FResultDataDirectory->GetTempDataTableName(),
-                            engine.DataExtension());
-    Query.FResultTable->SetTableName(temp);
-    Query.FResultTable->SetErrorTableName("query (" + temp + ")");
     return;
   }
   if (IsPathSpecified(name)) {
@@ -272,6 +267,16 @@ void LocateResultTable(TDataQuery& Query) {
   }
   Query.FResultTable = &TDataCursor::Create(*Query.FResultDataDirectory);
   Query.FResultTable->SetTableName(ExtractFileBaseName(name, engine.DataExtension()));
+}
+
+std::unique_lock<std::mutex> NameOwnResultTable(TDataQuery& Query) {
+  std::unique_lock<std::mutex> naming(TDataDirectory::TempNameLock());
+  TDataDirectory& folder = *Query.FResultDataDirectory;
+  const std::string temp = RemoveFileExtension(
+      folder.InMemory() ? OneRowResultName(folder) : folder.GetTempDataTableName(), GetDataEngine().DataExtension());
+  Query.FResultTable->SetTableName(temp);
+  Query.FResultTable->SetErrorTableName("query (" + temp + ")");
+  return naming;
 }
 
 // --- live results and short cuts --------------------------------------------------------------

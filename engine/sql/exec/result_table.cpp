@@ -282,6 +282,8 @@ void CreateResultTable(TDataQuery& Q) {
   try {
     const std::int32_t page_size = TDataCursor::GetMaxPageSize(static_cast<std::uint16_t>(fields.size()), fields,
                                                                indexes, index_count);
+    std::unique_lock<std::mutex> naming;
+    if (Q.FResultTableName.empty()) naming = NameOwnResultTable(Q);
     cursor.CreateTable(Q.FLocaleID, Q.FUserMajorVersion, Q.FUserMinorVersion, Q.FEncrypted, Q.FEncryptionPassword,
                        Q.FDescription, page_size, Q.FBlobBlockSize, 0, nullptr, TCharSet{}, TCharSet{}, false,
                        static_cast<std::uint16_t>(fields.size()), fields, index_count, indexes, true);

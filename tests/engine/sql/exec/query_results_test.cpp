@@ -3,14 +3,20 @@
 // statement's properties, and decimal text whatever the process locale.
 #include <gtest/gtest.h>
 
+#include <barrier>
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/core/base/error_codes.h"
+#include "engine/cursor/filters/data_filter.h"
 #include "engine/sql/statement/data_query.h"
 #include "engine/sql/statement/source_table.h"
 #include "engine/sql/statement/sql_kinds.h"
@@ -237,13 +243,16 @@ TEST_F(QueryResultsTest, ALiveResultRunAgainHoldsWhatANewStatementWould) {
   for (const TCase& c : cases) {
     TQueryStatement& live = Prepare(c.Sql, true);
     ASSERT_TRUE(live.InPlaceResult()) << c.Sql;
-    const TFilter* first = nullptr;
+    // The first filter's own number (0 for none): a new filter made where
+    // a freed one stood has the same address but not the same number.
+    std::uint64_t first = 0;
     for (std::size_t i = 0; i < c.Runs.size(); ++i) {
       TQueryStatement& fresh = Prepare(c.Sql, false);
       const std::string expected = run(fresh, c.Runs[i]);
       fresh.Destroy();
       EXPECT_EQ(run(live, c.Runs[i]), expected) << c.Sql << ", execution " << i;
-      const TFilter* filter = live.ResultTable()->Filters().empty() ? nullptr : live.ResultTable()->Filters()[0].get();
+      const std::uint64_t filter =
+          live.ResultTable()->Filters().empty() ? 0 : live.ResultTable()->Filters()[0]->Serial();
       if (i == 0) first = filter;
       if (i == 1) {
         EXPECT_EQ(filter == first, c.Kept) << c.Sql;
@@ -719,6 +728,73 @@ TEST_F(QueryResultsTest, EachExecutionReadsWhatAnotherSessionCommittedSince) {
     EXPECT_NE(rows, first[i]) << statements[i].first;
     prepared[i]->Destroy();
   }
+}
+
+// Two threads meeting where each has chosen a name for its result: the
+// first to arrive waits a little for the other, which cannot come while
+// the first holds the choice of names to itself.
+struct TNameMeeting {
+  std::mutex Guard;
+  std::condition_variable Arrived;
+  int Count = 0;
+};
+TNameMeeting gNameMeeting;
+
+void MeetAfterChoosing(const std::string& /*Name*/) {
+  std::unique_lock<std::mutex> hold(gNameMeeting.Guard);
+  const int pair_complete = (++gNameMeeting.Count + 1) / 2 * 2;
+  gNameMeeting.Arrived.notify_all();
+  gNameMeeting.Arrived.wait_for(hold, std::chrono::milliseconds(40),
+                                [&] { return gNameMeeting.Count >= pair_complete; });
+}
+
+// A server gives every session the same private folder, and threads whose
+// numbers share their first digits name their results alike: two such
+// threads making results at once still make each under a name of its own,
+// in memory (one row) and on disk (more), and neither hears "table exists".
+TEST_F(QueryResultsTest, ThreadsNamingAlikeMakeTheirResultsApart) {
+  test_support::TempFolder private_folder;
+  std::mutex guard;
+  std::vector<std::string> failures;
+  // The two start each statement together, so that their choices of a
+  // name meet.
+  std::barrier together(2);
+  TDataDirectory::SetTempNameChosenHook(&MeetAfterChoosing);
+  struct TUnhook {
+    ~TUnhook() { TDataDirectory::SetTempNameChosenHook(nullptr); }
+  } unhook;
+  const auto work = [&] {
+    TDataDirectory::SetThreadNamePrefix("12345");
+    TDataSession session(Session->Engine());
+    session.SetPrivateDirectory(private_folder.Text());
+    TDataDirectory& directory = session.OpenDataDirectory("", Folder, false, false, false);
+    for (int i = 0; i < 8; ++i) {
+      const std::string k = std::to_string(i % 20 + 1);
+      const std::pair<std::string, std::string> runs[] = {
+          {"SELECT k FROM t WHERE k = " + k, k + "\n"}, {"SELECT k FROM t WHERE k > 18", "19\n20\n"}};
+      for (const auto& [sql, rows] : runs) {
+        std::string failure;
+        together.arrive_and_wait();
+        try {
+          TQueryStatement& statement = TQueryStatement::Create(directory);
+          statement.PrepareStatement(sql);
+          const std::string got = Execute(statement);
+          statement.Destroy();
+          if (got != rows) failure = sql + " read " + got;
+        } catch (const EROVIDAEngineError& e) {
+          failure = sql + ": " + e.what();
+        }
+        if (failure.empty()) continue;
+        std::lock_guard<std::mutex> hold(guard);
+        failures.push_back(failure);
+      }
+    }
+  };
+  std::thread first(work);
+  std::thread second(work);
+  first.join();
+  second.join();
+  EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << failures.front();
 }
 
 }  // namespace
