@@ -17,10 +17,9 @@ namespace rovida {
 namespace {
 
 // LocaleCompareStr's answer for equality without a locale and with case:
-// each text ends at its first NUL (the field's already does), and they are
-// equal when, cut to Count characters, they hold the same bytes.
+// each text ends at its first NUL (both already do), and they are equal
+// when, cut to Count characters, they hold the same bytes.
 bool SameBytesUpTo(std::string_view A, std::string_view B, std::size_t Count) noexcept {
-  B = B.substr(0, B.find('\0'));
   return A.substr(0, std::min(A.size(), Count)) == B.substr(0, std::min(B.size(), Count));
 }
 
@@ -48,6 +47,9 @@ bool TStoredTextComparison::Prepare(TDataCursor& Cursor, TExpToken& Node, std::i
   FDefinition = definition;
   FLocaleID = LocaleID;
   FPartialLength = std::clamp<std::int32_t>(Node.FPartialLength, 0, 0xFFFF);
+  // The constant stays as it is until the check is prepared again: its
+  // text (up to its first NUL) taken once instead of for every record.
+  FConstantText.assign(NodeText(*constant));
   return true;
 }
 
@@ -71,10 +73,10 @@ bool TStoredTextComparison::Holds(const std::uint8_t* Record) {
   if (blank || FConstant->FIsNull)
     equal = blank && FConstant->FIsNull;
   else if (FConstant->FDataType != 0 && FLocaleID == 0 && !FNode->FCaseInsensitive)
-    equal = SameBytesUpTo(value, NodeText(*FConstant),
+    equal = SameBytesUpTo(value, FConstantText,
                           FPartialLength > 0 ? static_cast<std::size_t>(FPartialLength) : value.size() + 1);
   else if (FConstant->FDataType != 0)
-    equal = LocaleCompareStr(FLocaleID, value, NodeText(*FConstant), FNode->FCaseInsensitive, FPartialLength) == 0;
+    equal = LocaleCompareStr(FLocaleID, value, FConstantText, FNode->FCaseInsensitive, FPartialLength) == 0;
   const bool result = FNode->FTokenOperator == eoEQ ? equal : !equal;
   FAnswered = true;
   FLastBlank = blank;

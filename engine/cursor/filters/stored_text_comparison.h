@@ -33,6 +33,8 @@ class TStoredTextComparison {
   const TFieldDefinition* FDefinition = nullptr;
   std::int32_t FLocaleID = 0;
   std::int32_t FPartialLength = 0;
+  // The constant's text as prepared.
+  std::string FConstantText;
   // The last record answered: its field and the answer.
   bool FAnswered = false;
   bool FLastBlank = false;

@@ -210,8 +210,10 @@ std::int32_t TDataCursor::FilterKeyEntryOfCurrent(std::int32_t Count) {
   const auto count = static_cast<std::int32_t>(FFilterKeys.size());
   const std::uint8_t* key = FFilterKeyPending ? FPendingKey.data() : CurrentKey();
   if (key == nullptr) return std::clamp(FFilterKeyPos, 0, count - 1) + Count;
+  // Each step of a walk over the list asks: plain-byte keys are compared
+  // in line.
   if (FFilterKeyPos >= 0 && FFilterKeyPos < count &&
-      CompareKeys(FFilterKeys[static_cast<std::size_t>(FFilterKeyPos)].data(), key, FKeySize) == 0)
+      SameKeys(FFilterKeys[static_cast<std::size_t>(FFilterKeyPos)].data(), key))
     return FFilterKeyPos + Count;
   std::int32_t at = 0;
   if (FindFilterKey(key, at)) return at + Count;
