@@ -131,7 +131,6 @@ bool TDataCursor::BuildFilterKeyImages() {
     return false;
   }
   const std::vector<TFilterRecordCheck*> checks = PlainFilterChecks();
-  TKeyBuffer key;  // GetKeyValues fills what is compared
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const std::int32_t number = numbers[i];
     std::vector<std::uint8_t>& entry = entries[i];
@@ -140,8 +139,7 @@ bool TDataCursor::BuildFilterKeyImages() {
     // As ReadFilterRecord leaves a record: its number, its calculated fields.
     PutRecordNo(image, number);
     CalculateExpressionFields(image);
-    GetKeyValues(image, key.data());
-    std::memcpy(entry.data(), key.data(), FKeySize);
+    GetKeyValues(image, entry.data());  // its first FKeySize bytes
     PutLittleEndian<std::int32_t>(entry.data() + FKeySize, number);
     if (!checks.empty())
       entry.back() = std::all_of(checks.begin(), checks.end(),
