@@ -177,7 +177,7 @@ const std::uint8_t* TDataCursor::FilterKeyImage(std::size_t Entry) noexcept {
   if (!FFilterKeyImages.Kept || FDataTable == nullptr || Entry >= FFilterKeys.size()) return nullptr;
   if (FFilterKeyImages.Stamp != FDataTable->LastDataUpdateStamp() ||
       FFilterKeyImages.Drops != FDataTable->DataFile().CacheDrops() ||
-      FFilterKeyImages.Used != PhysicalRecordsUsed()) {
+      FFilterKeyImages.Used != FDataTable->PhysicalRecordsUsed()) {
     // Stale for good: the entries are read through the cache from now on.
     FFilterKeyImages.Kept = false;
     return nullptr;
