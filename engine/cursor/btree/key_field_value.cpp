@@ -12,10 +12,6 @@
 
 namespace rovida {
 
-std::int32_t GetFieldKeySize(const TFieldDefinition& Definition) {
-  return Definition.DataType == kDataTypeBCD ? 8 : Definition.DataSize;
-}
-
 namespace {
 
 TCurrency StoredBCDValue(const std::uint8_t* Value) {
@@ -39,8 +35,12 @@ void PutKeyFieldValue(const TFieldDefinition& Definition, const std::uint8_t* Va
       // Up to the terminating zero, never past the field.
       const auto* end = static_cast<const std::uint8_t*>(std::memchr(Value, 0, Definition.DataSize));
       const std::size_t length = end ? static_cast<std::size_t>(end - Value) : Definition.DataSize;
+      if (!CaseInsensitive) {
+        std::memcpy(Dest, Value, length);
+        break;
+      }
       std::string text(reinterpret_cast<const char*>(Value), length);
-      if (CaseInsensitive) LocaleUpperCase(LocaleID, text);
+      LocaleUpperCase(LocaleID, text);
       std::memcpy(Dest, text.data(), text.size());
       break;
     }

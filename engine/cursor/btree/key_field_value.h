@@ -8,7 +8,9 @@
 namespace rovida {
 
 // Bytes the field's value takes in a key: 8 for BCD, else its data size.
-std::int32_t GetFieldKeySize(const TFieldDefinition& Definition);
+inline std::int32_t GetFieldKeySize(const TFieldDefinition& Definition) noexcept {
+  return Definition.DataType == kDataTypeBCD ? 8 : Definition.DataSize;
+}
 
 // Writes the key form of Value (the field's stored bytes, DataSize of
 // them) to Dest, GetFieldKeySize bytes. Dest is zero-filled by the caller.

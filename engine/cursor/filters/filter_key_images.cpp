@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "engine/core/base/little_endian.h"
@@ -37,7 +38,7 @@ constexpr std::size_t kMaxImageBytes = 16 << 20;
 // Records hinted this many candidates ahead of their reads.
 constexpr std::size_t kHintDistance = 16;
 
-using TEntries = std::vector<std::vector<std::uint8_t>>;
+using TEntries = std::span<std::vector<std::uint8_t>>;
 
 // The first Bytes of records Numbers (ascending) copied straight out of
 // the view of File, a file no other process can change, to At in each of
@@ -47,7 +48,7 @@ using TEntries = std::vector<std::vector<std::uint8_t>>;
 // the file holds). Each copy of a record far from the last waits on
 // memory: the records a few ahead are asked for meanwhile.
 bool CopyViewedRecords(TDataFile& File, const std::vector<std::int32_t>& Numbers, std::size_t At,
-                       std::size_t Bytes, TEntries& Entries) {
+                       std::size_t Bytes, TEntries Entries) {
   if (Numbers.empty()) return true;
   const std::int32_t length = File.RecordLength();
   if (File.Encrypted() || length <= 0 || File.IOBlockSize() != length || Bytes > static_cast<std::size_t>(length) ||
@@ -82,7 +83,7 @@ bool CopyViewedRecords(TDataFile& File, const std::vector<std::int32_t>& Numbers
 // from the cache), ImageBytes of each to At in each of Entries; false when
 // a read found the table changed by another process.
 bool ReadRecordsPastCache(TDataCursor& Cursor, TDataTable& Table, const std::vector<std::int32_t>& Numbers,
-                          std::size_t At, std::size_t ImageBytes, TEntries& Entries) {
+                          std::size_t At, std::size_t ImageBytes, TEntries Entries) {
   TDataFile& file = Table.DataFile();
   const std::int32_t length = Table.RecordLength();
   // A record longer than the cursor's is read aside, then cut.
@@ -123,31 +124,42 @@ bool TDataCursor::BuildFilterKeyImages() {
   const std::size_t image_at = static_cast<std::size_t>(FKeySize) + kRecordNumberSize;
   // A record longer than the cursor's is cut to it.
   const std::size_t stored = std::min(static_cast<std::size_t>(length), image_bytes);
-  TEntries entries(numbers.size());
-  for (std::vector<std::uint8_t>& entry : entries) entry = NewFilterKeyEntry(image_at + image_bytes + kPassedMarkSize);
-  if (!CopyViewedRecords(file, numbers, image_at, stored, entries) &&
-      !ReadRecordsPastCache(*this, *FDataTable, numbers, image_at, image_bytes, entries)) {
+  // The entries are made in place at the list's end; those of free records
+  // are dropped once the others moved up over them. No entry half made is
+  // left in the list.
+  const std::size_t first = FFilterKeys.size();
+  std::size_t kept = 0;
+  std::vector<TFilterRecordCheck*> checks;
+  try {
+    AppendNewFilterKeys(FFilterKeys, numbers.size(), image_at + image_bytes + kPassedMarkSize);
+    const TEntries entries(FFilterKeys.data() + first, numbers.size());
+    if (!CopyViewedRecords(file, numbers, image_at, stored, entries) &&
+        !ReadRecordsPastCache(*this, *FDataTable, numbers, image_at, image_bytes, entries)) {
+      ClearFilterKeys();
+      return false;
+    }
+    checks = PlainFilterChecks();
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      const std::int32_t number = numbers[i];
+      std::vector<std::uint8_t>& entry = entries[i];
+      std::uint8_t* image = entry.data() + image_at;
+      if (GetRecordStatus(image) == kRecordFree) continue;
+      // As ReadFilterRecord leaves a record: its number, its calculated fields.
+      PutRecordNo(image, number);
+      CalculateExpressionFields(image);
+      GetKeyValues(image, entry.data());  // its first FKeySize bytes
+      PutLittleEndian<std::int32_t>(entry.data() + FKeySize, number);
+      if (!checks.empty())
+        entry.back() = std::all_of(checks.begin(), checks.end(),
+                                   [&](TFilterRecordCheck* Check) { return Check->Answers(image); });
+      if (kept != i) std::swap(entries[kept], entry);
+      ++kept;
+    }
+  } catch (...) {
     ClearFilterKeys();
-    return false;
+    throw;
   }
-  const std::vector<TFilterRecordCheck*> checks = PlainFilterChecks();
-  TKeyBuffer key;  // GetKeyValues fills what is compared
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    const std::int32_t number = numbers[i];
-    std::vector<std::uint8_t>& entry = entries[i];
-    std::uint8_t* image = entry.data() + image_at;
-    if (GetRecordStatus(image) == kRecordFree) continue;
-    // As ReadFilterRecord leaves a record: its number, its calculated fields.
-    PutRecordNo(image, number);
-    CalculateExpressionFields(image);
-    GetKeyValues(image, key.data());
-    std::memcpy(entry.data(), key.data(), FKeySize);
-    PutLittleEndian<std::int32_t>(entry.data() + FKeySize, number);
-    if (!checks.empty())
-      entry.back() = std::all_of(checks.begin(), checks.end(),
-                                 [&](TFilterRecordCheck* Check) { return Check->Answers(image); });
-    FFilterKeys.push_back(std::move(entry));
-  }
+  FFilterKeys.resize(first + kept);
   // The nodes end as the walk's check of the last record would leave them.
   for (TFilterRecordCheck* check : checks) check->Settle();
   FFilterKeyImages.Checked.clear();
@@ -165,7 +177,7 @@ const std::uint8_t* TDataCursor::FilterKeyImage(std::size_t Entry) noexcept {
   if (!FFilterKeyImages.Kept || FDataTable == nullptr || Entry >= FFilterKeys.size()) return nullptr;
   if (FFilterKeyImages.Stamp != FDataTable->LastDataUpdateStamp() ||
       FFilterKeyImages.Drops != FDataTable->DataFile().CacheDrops() ||
-      FFilterKeyImages.Used != PhysicalRecordsUsed()) {
+      FFilterKeyImages.Used != FDataTable->PhysicalRecordsUsed()) {
     // Stale for good: the entries are read through the cache from now on.
     FFilterKeyImages.Kept = false;
     return nullptr;

@@ -52,4 +52,17 @@ std::vector<std::uint8_t> NewFilterKeyEntry(std::size_t Bytes) {
   return entry;
 }
 
+void AppendNewFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries, std::size_t Count, std::size_t Bytes) {
+  TSpares& spares = Spares();
+  Entries.reserve(Entries.size() + Count);
+  const std::size_t taken = std::min(Count, spares.Entries.size());
+  for (std::size_t i = 0; i < taken; ++i) {
+    Entries.push_back(std::move(spares.Entries.back()));
+    spares.Entries.pop_back();
+    spares.Bytes -= std::min(spares.Bytes, Entries.back().capacity());
+    Entries.back().assign(Bytes, 0);
+  }
+  for (std::size_t i = taken; i < Count; ++i) Entries.emplace_back(Bytes, 0);
+}
+
 }  // namespace rovida

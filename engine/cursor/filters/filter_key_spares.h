@@ -13,5 +13,7 @@ namespace rovida {
 void KeepSpareFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries) noexcept;
 // An entry of Bytes bytes, all 0, made from a spare one where there is.
 std::vector<std::uint8_t> NewFilterKeyEntry(std::size_t Bytes);
+// Count such entries appended to Entries.
+void AppendNewFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries, std::size_t Count, std::size_t Bytes);
 
 }  // namespace rovida

@@ -23,6 +23,18 @@ bool SameBytesUpTo(std::string_view A, std::string_view B, std::size_t Count) no
   return A.substr(0, std::min(A.size(), Count)) == B.substr(0, std::min(B.size(), Count));
 }
 
+// SameBytesUpTo's answer for the stored field Stored (Size bytes, its text
+// ending at the first NUL, if any) against Constant (no NUL in it), whole
+// where Partial is 0, else on Partial leading characters; without cutting
+// the field's text out first.
+bool SameStoredBytes(const char* Stored, std::size_t Size, std::string_view Constant, std::size_t Partial) noexcept {
+  const std::size_t n = Partial > 0 ? std::min(Constant.size(), Partial) : Constant.size();
+  if (n > Size || std::memcmp(Stored, Constant.data(), n) != 0) return false;
+  // The field's text holds these n bytes: it must end there unless only
+  // they count.
+  return (Partial > 0 && n == Partial) || n == Size || Stored[n] == '\0';
+}
+
 }  // namespace
 
 bool TStoredTextComparison::Prepare(TDataCursor& Cursor, TExpToken& Node, std::int32_t LocaleID) {
@@ -50,10 +62,29 @@ bool TStoredTextComparison::Prepare(TDataCursor& Cursor, TExpToken& Node, std::i
   // The constant stays as it is until the check is prepared again: its
   // text (up to its first NUL) taken once instead of for every record.
   FConstantText.assign(NodeText(*constant));
+  FBytewise = LocaleID == 0 && !Node.FCaseInsensitive;
+  FLastField.resize(static_cast<std::size_t>(definition->DataSize));
   return true;
 }
 
 bool TStoredTextComparison::Holds(const std::uint8_t* Record) {
+  const auto size = static_cast<std::size_t>(FDefinition->DataSize);
+  const std::size_t at = FDefinition->Offset;
+  // Compared in place where the field lies inside the record; one past it
+  // is left to ReadFieldValue, which refuses it.
+  if (!FBytewise || at + 1 + size > FCursor->RecordSize()) return HoldsCopied(Record);
+  const std::uint8_t* stored = Record + at;
+  const bool blank = stored[0] == 0;
+  bool equal = false;
+  if (blank || FConstant->FIsNull)
+    equal = blank && FConstant->FIsNull;
+  else if (FConstant->FDataType != 0)
+    equal = SameStoredBytes(reinterpret_cast<const char*>(stored + 1), size, FConstantText,
+                            static_cast<std::size_t>(FPartialLength));
+  return Answered(stored + 1, blank, FNode->FTokenOperator == eoEQ ? equal : !equal);
+}
+
+bool TStoredTextComparison::HoldsCopied(const std::uint8_t* Record) {
   // Read as the evaluator's field callback reads it: a text that fits on
   // the stack, up to its first NUL.
   constexpr std::size_t kTextOnStack = 512;
@@ -72,24 +103,27 @@ bool TStoredTextComparison::Holds(const std::uint8_t* Record) {
   bool equal = false;
   if (blank || FConstant->FIsNull)
     equal = blank && FConstant->FIsNull;
-  else if (FConstant->FDataType != 0 && FLocaleID == 0 && !FNode->FCaseInsensitive)
+  else if (FConstant->FDataType != 0 && FBytewise)
     equal = SameBytesUpTo(value, FConstantText,
                           FPartialLength > 0 ? static_cast<std::size_t>(FPartialLength) : value.size() + 1);
   else if (FConstant->FDataType != 0)
     equal = LocaleCompareStr(FLocaleID, value, FConstantText, FNode->FCaseInsensitive, FPartialLength) == 0;
-  const bool result = FNode->FTokenOperator == eoEQ ? equal : !equal;
+  return Answered(Record + FDefinition->Offset + 1, blank, FNode->FTokenOperator == eoEQ ? equal : !equal);
+}
+
+bool TStoredTextComparison::Answered(const std::uint8_t* Stored, bool Blank, bool Result) noexcept {
+  std::memcpy(FLastField.data(), Stored, FLastField.size());
   FAnswered = true;
-  FLastBlank = blank;
-  FLastResult = result;
-  FLastText.assign(value);
-  return result;
+  FLastBlank = Blank;
+  FLastResult = Result;
+  return Result;
 }
 
 void TStoredTextComparison::SettleNodes() {
   if (FNode == nullptr || !FAnswered) return;
   if (FField->FDataSource == nullptr) FField->FDataSource = static_cast<TExpDataSource*>(FCursor);
   FField->FInvalidValue = false;
-  SetNodeText(*FField, FLastText);
+  SetNodeText(*FField, std::string_view(FLastField.data(), strnlen(FLastField.data(), FLastField.size())));
   FField->FIsNull = FLastBlank;
   FConstant->FInvalidValue = false;
   FNode->FInvalidValue = false;

@@ -26,6 +26,10 @@ class TStoredTextComparison {
   void SettleNodes();
 
  private:
+  // Holds through a copy of the field, for a locale or folded case.
+  [[gnu::noinline]] bool HoldsCopied(const std::uint8_t* Record);
+  bool Answered(const std::uint8_t* Stored, bool Blank, bool Result) noexcept;
+
   TDataCursor* FCursor = nullptr;
   TExpToken* FNode = nullptr;
   TExpToken* FField = nullptr;
@@ -33,13 +37,15 @@ class TStoredTextComparison {
   const TFieldDefinition* FDefinition = nullptr;
   std::int32_t FLocaleID = 0;
   std::int32_t FPartialLength = 0;
+  // Compared byte for byte: no locale, case kept.
+  bool FBytewise = false;
   // The constant's text as prepared.
   std::string FConstantText;
-  // The last record answered: its field and the answer.
+  // The last record answered: its stored field's bytes and the answer.
   bool FAnswered = false;
+  std::string FLastField;
   bool FLastBlank = false;
   bool FLastResult = false;
-  std::string FLastText;
 };
 
 }  // namespace rovida

@@ -52,10 +52,14 @@ class StoredTextComparisonTest : public CursorFolderTest {
 TEST_F(StoredTextComparisonTest, AnswersAsTheEvaluator) {
   InstallCursorExpressionServices();
   TFilterExpressionServices& services = *FilterExpressionServices();
-  const char* names[] = {"abc-1", "ABC-2", "abd", "ab", "abc", "", nullptr, "\xC1" "bc", "abc  ", "abcd", "abc-12"};
+  const char* names[] = {"abc-1", "ABC-2", "abd", "ab", "abc", "", nullptr, "\xC1" "bc", "abc  ", "abcd", "abc-12",
+                         "abcdefghijklmnopqrst"};
   const char* conditions[] = {"Name = 'abc*'", "Name = 'abc'", "Name <> 'abc*'", "Name = 'ab'",
                               "Name = ''",     "Name <> ''",   "Name = 'ABC*'",  "Name = '*'",
-                              "Name = 'abc-12*'", "Name = 'abcd'"};
+                              "Name = 'abc-12*'", "Name = 'abcd'",
+                              // The whole field, and more than it holds.
+                              "Name = 'abcdefghijklmnopqrst'", "Name = 'abcdefghijklmnopqrst*'",
+                              "Name = 'abcdefghijklmnopqrstuv'", "Name = 'abcdefghijklmnopqrstuv*'"};
   for (const std::int32_t locale : {0, 1046}) {
     Open(locale);
     for (const char* condition : conditions) {
