@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/base/error_codes.h"
+#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/storage/index_page.h"
 #include "engine/cursor/records/spare_bitmap.h"
@@ -12,51 +13,16 @@ namespace rovida {
 
 namespace {
 
-// The memory of the cursors a thread freed last, in plain thread-local
-// storage readable until the thread ends: cursors freed by objects that
-// outlive this thread's own thread-local objects (at the program's exit)
-// find the slots closed and give their memory back themselves.
-constexpr std::size_t kSpareCursors = 2;
-thread_local void* tSpareCursors[kSpareCursors] = {};
-thread_local bool tSpareCursorsClosed = false;
-
-struct TSpareCursorsRelease {
-  TSpareCursorsRelease() = default;
-  ~TSpareCursorsRelease() {
-    tSpareCursorsClosed = true;
-    for (void*& memory : tSpareCursors) {
-      ::operator delete(memory);
-      memory = nullptr;
-    }
-  }
-  TSpareCursorsRelease(const TSpareCursorsRelease&) = delete;
-  TSpareCursorsRelease& operator=(const TSpareCursorsRelease&) = delete;
-};
-thread_local TSpareCursorsRelease tSpareCursorsRelease;
+// A statement prepared for each look-up makes and frees two every time.
+using TSpareCursors = TThreadSpareBlocks<TDataCursor, 2>;
 
 }  // namespace
 
-// Kept memory goes to a cursor as the plain operator new would give it.
 static_assert(alignof(TDataCursor) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
-void* TDataCursor::operator new(std::size_t Size) {
-  if (Size == sizeof(TDataCursor))
-    for (void*& memory : tSpareCursors)
-      if (memory != nullptr) return std::exchange(memory, nullptr);
-  return ::operator new(Size);
-}
+void* TDataCursor::operator new(std::size_t Size) { return TSpareCursors::Take(Size); }
 
-void TDataCursor::operator delete(void* Memory, std::size_t Size) noexcept {
-  if (Memory != nullptr && Size == sizeof(TDataCursor) && !tSpareCursorsClosed) {
-    (void)&tSpareCursorsRelease;  // gives the kept memory back when the thread ends
-    for (void*& memory : tSpareCursors)
-      if (memory == nullptr) {
-        memory = Memory;
-        return;
-      }
-  }
-  ::operator delete(Memory);
-}
+void TDataCursor::operator delete(void* Memory, std::size_t Size) noexcept { TSpareCursors::Give(Memory, Size); }
 
 TDataCursor::TDataCursor(TCreateKey, TDataDirectory& Owner, bool NoRemoteCall)
     : FDataDirectory(Owner) {

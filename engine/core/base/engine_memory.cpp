@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -68,7 +69,7 @@ void EngineFreeMem(void* block) noexcept {
 }
 
 void ResizeBuffer(std::int32_t Size, TEngineBuffer& Buffer, std::int32_t& Allocated,
-                  bool Shrink) {
+                  bool Shrink, std::int32_t Overwritten) {
   if (Size <= 0) {
     Buffer.reset();
     Allocated = 0;
@@ -82,7 +83,8 @@ void ResizeBuffer(std::int32_t Size, TEngineBuffer& Buffer, std::int32_t& Alloca
   void* block = EngineReallocMem(Buffer.get(), static_cast<std::size_t>(Size));
   (void)Buffer.release();
   Buffer.reset(static_cast<std::uint8_t*>(block));
-  if (Size > old) std::memset(Buffer.get() + old, 0, static_cast<std::size_t>(Size - old));
+  const std::int32_t cleared = std::max(old, Overwritten);
+  if (Size > cleared) std::memset(Buffer.get() + cleared, 0, static_cast<std::size_t>(Size - cleared));
   Allocated = Size;
 }
 

@@ -67,10 +67,11 @@ inline TEngineBuffer AdoptEngineBuffer(void* block) noexcept {
 inline void FreeMemAndNil(TEngineBuffer& buffer) noexcept { buffer.reset(); }
 
 // Sizes a buffer to size bytes. size <= 0 frees it; growing keeps the bytes
-// and zero-fills the added ones; a smaller size shrinks only when Shrink is
-// set. Allocated always follows the buffer.
+// and zero-fills the added ones, but for the first Overwritten bytes of the
+// buffer, which the caller writes next; a smaller size shrinks only when
+// Shrink is set. Allocated always follows the buffer.
 void ResizeBuffer(std::int32_t Size, TEngineBuffer& Buffer, std::int32_t& Allocated,
-                  bool Shrink);
+                  bool Shrink, std::int32_t Overwritten = 0);
 
 // a when it is a multiple of m, else the next multiple of m above a.
 std::int32_t RoundUpToMultiple(std::int32_t a, std::int32_t m);

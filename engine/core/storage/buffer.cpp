@@ -37,7 +37,17 @@ void TBuffer::SettleFront() noexcept {
   if (kept > 0) std::memmove(FBuffer.get(), contents, static_cast<std::size_t>(kept));
 }
 
-void TBuffer::GrowSize(std::int32_t Value) {
+void TBuffer::SetSizeToOverwrite(std::int32_t Value) {
+  DropFront();
+  if (Value < 0 || Value > FBufferSize) {
+    GrowSize(Value, Value);
+    return;
+  }
+  FSize = Value;
+  ++FChanges;
+}
+
+void TBuffer::GrowSize(std::int32_t Value, std::int32_t Overwritten) {
   Value = std::max(Value, 0);
   SettleFront();
   // Pages grow one key at a time: the memory grows by half again at least,
@@ -45,7 +55,7 @@ void TBuffer::GrowSize(std::int32_t Value) {
   if (Value > FBufferSize) {
     const std::int64_t grown = std::max<std::int64_t>(Value, FBufferSize + FBufferSize / 2);
     ResizeBuffer(static_cast<std::int32_t>(std::min<std::int64_t>(grown, std::numeric_limits<std::int32_t>::max())),
-                 FBuffer, FBufferSize, false);
+                 FBuffer, FBufferSize, false, Overwritten);
   }
   FSize = Value;
   ++FChanges;

@@ -117,12 +117,16 @@ class TBuffer {
   void DropFront() noexcept {
     if (FFront > 0) AdvanceFront(-static_cast<std::int32_t>(FFront));
   }
+  // SetSize for contents the caller writes next, all Value bytes from the
+  // start: memory the buffer grows by is not zero-filled under them.
+  void SetSizeToOverwrite(std::int32_t Value);
 
   TBufferedFile& FBufferedFile;
 
  private:
-  // SetSize past the memory held (or below nothing).
-  void GrowSize(std::int32_t Value);
+  // SetSize past the memory held (or below nothing); the first Overwritten
+  // bytes are written by the caller next.
+  void GrowSize(std::int32_t Value, std::int32_t Overwritten = 0);
   void ListAsDirty() noexcept;
   // A listed buffer turning clean: its file's list is checked again.
   void ListedTurnsClean() noexcept;

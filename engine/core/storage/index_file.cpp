@@ -7,6 +7,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/engine_version.h"
 #include "engine/core/base/error_codes.h"
+#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/core/storage/index_page.h"
 
 namespace rovida {
@@ -59,7 +60,15 @@ class TDefinitionArea {
   bool FEnciphered = false;
 };
 
+using TSpareIndexFiles = TThreadSpareBlocks<TIndexFile, 1>;
+
 }  // namespace
+
+static_assert(alignof(TIndexFile) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+void* TIndexFile::operator new(std::size_t Size) { return TSpareIndexFiles::Take(Size); }
+
+void TIndexFile::operator delete(void* Memory, std::size_t Size) noexcept { TSpareIndexFiles::Give(Memory, Size); }
 
 TIndexFile::TIndexFile(TBufferedFileOwner& Owner, TIndexFileOwner& IndexOwner)
     : TBufferedFile(Owner), FIndexOwner(IndexOwner) {}

@@ -22,6 +22,11 @@ class TIndexFile : public TBufferedFile {
  public:
   TIndexFile(TBufferedFileOwner& Owner, TIndexFileOwner& IndexOwner);
   ~TIndexFile() override;
+  // An index file's memory (over 1 KB) is kept by the thread that frees it
+  // for its next one: a statement prepared for each look-up makes and drops
+  // a result table each time.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Memory, std::size_t Size) noexcept;
 
   TIndexFileOwner& IndexOwner() const noexcept { return FIndexOwner; }
 

@@ -43,7 +43,8 @@ void TPage::Copy(const TBuffer& BufferToCopy) {
   // type is told by one comparison before the search of the hierarchy.
   const auto* other = typeid(BufferToCopy) == typeid(TPage) ? static_cast<const TPage*>(&BufferToCopy)
                                                             : dynamic_cast<const TPage*>(&BufferToCopy);
-  if (other) SetSize(other->Size());
+  // The copy below writes every byte of the new size.
+  if (other) SetSizeToOverwrite(other->Size());
   TBuffer::Copy(BufferToCopy);
   if (!other) return;
   FHeader = other->FHeader;

@@ -16,7 +16,9 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-bool SameText(std::string_view a, std::string_view b) { return CompareShortText(a, b) == 0; }
+// Extensions are compared for every table a statement opens or makes:
+// plain bytes decide without the collation.
+bool SameText(std::string_view a, std::string_view b) { return SameNameBy(a, b, &CompareShortText); }
 
 // Position of the extension's '.', or npos when the file part has none.
 std::size_t ExtensionStart(std::string_view name) {

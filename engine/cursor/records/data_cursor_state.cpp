@@ -15,6 +15,10 @@ constexpr const char* kDataFileExtension = ".dat";
 constexpr std::uint8_t kForward = 1;
 constexpr std::uint8_t kBackward = 2;
 
+int CompareExtensions(std::string_view A, std::string_view B) noexcept {
+  return LocaleCompareStr(platform::GetUserDefaultLCID(), A, B, true, 0);
+}
+
 }  // namespace
 
 // --- change detection ---------------------------------------------------------
@@ -102,10 +106,11 @@ std::string TDataCursor::StripTableName(const std::string& Value) {
   std::string name = Value;
   const std::size_t delimiter = name.find_last_of("\\:");
   if (delimiter != std::string::npos) name.erase(0, delimiter + 1);
-  const std::string extension = kDataFileExtension;
+  // Named every time a statement makes its result: plain bytes decide
+  // without the collation.
+  const std::string_view extension = kDataFileExtension;
   if (name.size() >= extension.size() &&
-      LocaleCompareStr(platform::GetUserDefaultLCID(), name.substr(name.size() - extension.size()), extension,
-                       true, 0) == 0)
+      SameNameBy(std::string_view(name).substr(name.size() - extension.size()), extension, &CompareExtensions))
     name.erase(name.size() - extension.size());
   return name.substr(0, kMaxTableNameLength);
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/expr/exp_token.h"
@@ -38,9 +40,28 @@ TFieldDefinition ComputedField(std::uint8_t DataType, std::uint8_t SubType, std:
 
 std::string DatabaseOrigin(const TDataQuery& Q, const TSourceTable& Table) {
   if (Table.FDataDirectory == nullptr) return {};
-  const std::string origin = Q.DataSession().IsServer() ? Table.FDataDirectory->Name() : Table.FDataDirectory->Directory();
+  const std::string& origin = Q.DataSession().IsServer() ? Table.FDataDirectory->Name() : Table.FDataDirectory->Directory();
   return origin.substr(0, kMaxOriginLength);
 }
+
+// The database origin of the last table asked for: a result's columns of
+// one table follow each other and all name the same folder.
+class TLastDatabaseOrigin {
+ public:
+  explicit TLastDatabaseOrigin(const TDataQuery& Q) : FQuery(Q) {}
+  const std::string& Of(const TSourceTable& Table) {
+    if (&Table != FTable) {
+      FOrigin = DatabaseOrigin(FQuery, Table);
+      FTable = &Table;
+    }
+    return FOrigin;
+  }
+
+ private:
+  const TDataQuery& FQuery;
+  const TSourceTable* FTable = nullptr;
+  std::string FOrigin;
+};
 
 void AddAuxiliaryField(std::vector<TFieldDefinition>& Fields, const std::string& Name, std::uint8_t DataType,
                        std::uint16_t& Number) {
@@ -62,6 +83,7 @@ void AddKeyField(TIndexDefinition& Index, std::uint16_t Field, bool Descending) 
 // The field definitions of the result columns and their auxiliary fields.
 std::vector<TFieldDefinition> ResultFields(TDataQuery& Q) {
   std::vector<TFieldDefinition> fields(Q.FResultFields.size());
+  TLastDatabaseOrigin origins(Q);
   for (const auto& column : Q.FResultFields) {
     TSourceTable* table = column->FSourceTable;
     if (table != nullptr && table->FDataCursor != nullptr)
@@ -84,12 +106,12 @@ std::vector<TFieldDefinition> ResultFields(TDataQuery& Q) {
     field.Description.clear();
     if (!column->FIsExpression && table != nullptr) {
       field.FieldOrigin = (table->FTableName + "." + column->FFieldName).substr(0, kMaxOriginLength);
-      field.FieldDatabaseOrigin = DatabaseOrigin(Q, *table);
+      field.FieldDatabaseOrigin = origins.Of(*table);
     } else {
       field.FieldOrigin.clear();
       field.FieldDatabaseOrigin.clear();
     }
-    fields[column->FResultNum - 1u] = field;
+    fields[column->FResultNum - 1u] = std::move(field);
   }
   for (const auto& column : Q.FResultFields) {
     if (column->FCalculationType == rcAvg) AddAuxiliaryField(fields, "Sys__Avg__Count", kDataTypeInteger, column->FCountNum);
@@ -298,6 +320,7 @@ void CreateResultTable(TDataQuery& Q) {
 void MapLiveResultFields(TDataQuery& Q) {
   std::vector<TFieldDefinition> fields;
   fields.reserve(Q.FResultFields.size());
+  TLastDatabaseOrigin origins(Q);
   for (const auto& column : Q.FResultFields) {
     TSourceTable& table = *column->FSourceTable;
     TFieldDefinition field;
@@ -313,12 +336,12 @@ void MapLiveResultFields(TDataQuery& Q) {
     } else {
       field = *table.FDataCursor->GetPhysicalFieldDefinition(column->FFieldNum);
       field.FieldOrigin = (table.FTableName + "." + column->FFieldName).substr(0, kMaxOriginLength);
-      field.FieldDatabaseOrigin = DatabaseOrigin(Q, table);
+      field.FieldDatabaseOrigin = origins.Of(table);
       field.OriginFieldNum = static_cast<std::int16_t>(column->FFieldNum);
       if (column->FFieldNum != kFieldNumRecordID) field.FieldNum = static_cast<std::int16_t>(column->FResultNum);
     }
     field.FieldName = column->FResultName.substr(0, kMaxFieldNameLength);
-    fields.push_back(field);
+    fields.push_back(std::move(field));
   }
   Q.MasterSourceTable()->FDataCursor->SetFieldMapping(static_cast<std::uint16_t>(fields.size()), fields);
 }

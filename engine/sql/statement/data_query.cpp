@@ -5,6 +5,7 @@
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/runtime/data_session.h"
 #include "engine/core/base/engine_error.h"
+#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/cursor_expression_services.h"
 #include "engine/sql/expression_parser.h"
@@ -19,6 +20,9 @@ namespace {
 
 TDataQuery::pSubSelectMatcher GSubSelectMatcher = nullptr;
 
+// A statement's query, and one for each of a few sub-queries.
+using TSpareQueries = TThreadSpareBlocks<TDataQuery, 2>;
+
 constexpr std::size_t kMaxMessageLength = 255;
 
 // Empties an owned list from its last item to its first.
@@ -28,6 +32,12 @@ void FreeBackwards(std::vector<T>& List) noexcept {
 }
 
 }  // namespace
+
+static_assert(alignof(TDataQuery) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+void* TDataQuery::operator new(std::size_t Size) { return TSpareQueries::Take(Size); }
+
+void TDataQuery::operator delete(void* Memory, std::size_t Size) noexcept { TSpareQueries::Give(Memory, Size); }
 
 TDataQuery::TDataQuery(TQueryStatement& Owner) : FQueryStatement(&Owner) {}
 

@@ -63,6 +63,11 @@ class TDataQuery final : public TExpSubSelect {
   ~TDataQuery() override;
   TDataQuery(const TDataQuery&) = delete;
   TDataQuery& operator=(const TDataQuery&) = delete;
+  // A query's memory (over 1 KB) is kept by the thread that frees it for
+  // its next query: a statement prepared for each look-up makes one each
+  // time.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Memory, std::size_t Size) noexcept;
 
   // --- identity and tree ----------------------------------------------------------
 

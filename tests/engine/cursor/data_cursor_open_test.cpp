@@ -167,6 +167,11 @@ TEST_F(CursorOpenTest, TableNamesLoseFolderAndDataExtension) {
       {"notas.txt", "notas.txt"},
       {"a.dat.dat", "a.dat"},
       {std::string(70, 'x'), std::string(60, 'x')},
+      {"Tmp.dAt", "Tmp"},
+      {"query (12)", "query (12)"},
+      {"vendas.da", "vendas.da"},
+      {"dat", "dat"},
+      {"x.dat ", "x.dat "},
   };
   for (const auto& c : cases) {
     cursor.SetTableName(c.given);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/base/engine_memory.h"
@@ -27,6 +29,30 @@ TEST(EngineMemory, ResizeBufferGrowsZeroFilledAndShrinksOnlyWhenAsked) {
   ResizeBuffer(0, buffer, allocated, false);
   EXPECT_EQ(buffer, nullptr);
   EXPECT_EQ(allocated, 0);
+}
+
+// Growing for contents the caller writes next keeps the bytes held and
+// zero-fills only what lies past both them and the bytes to be written.
+TEST(EngineMemory, ResizeBufferLeavesTheBytesToBeOverwrittenToTheCaller) {
+  const struct {
+    std::int32_t Held, Size, Overwritten;
+  } cases[] = {{0, 64, 64}, {0, 64, 20}, {16, 64, 8}, {16, 64, 40}, {16, 24000, 4096}, {8, 16, 0}};
+  for (const auto& c : cases) {
+    TEngineBuffer buffer;
+    std::int32_t allocated = 0;
+    if (c.Held > 0) {
+      ResizeBuffer(c.Held, buffer, allocated, false);
+      std::memset(buffer.get(), 0xAA, static_cast<std::size_t>(c.Held));
+    }
+    ResizeBuffer(c.Size, buffer, allocated, false, c.Overwritten);
+    ASSERT_EQ(allocated, c.Size);
+    std::memset(buffer.get(), 0x55, static_cast<std::size_t>(std::min(c.Overwritten, c.Held)));
+    const std::int32_t cleared = std::max(c.Held, c.Overwritten);
+    for (std::int32_t i = std::min(c.Overwritten, c.Held); i < c.Held; ++i)
+      ASSERT_EQ(buffer[i], 0xAA) << c.Held << "," << c.Size << "," << c.Overwritten << " at " << i;
+    for (std::int32_t i = cleared; i < c.Size; ++i)
+      ASSERT_EQ(buffer[i], 0) << c.Held << "," << c.Size << "," << c.Overwritten << " at " << i;
+  }
 }
 
 TEST(EngineMemory, RoundUpToMultiple) {

@@ -37,7 +37,7 @@ TEST(PathNames, Extensions) {
   const Case removes[] = {
       {"orders.dat", ".dat", "orders"}, {"orders.DAT", ".dat", "orders"}, {"orders.idx", ".dat", "orders.idx"},
       {"orders.idx", "", "orders"},     {"orders", ".dat", "orders"},     {"c:/a.b/orders", "", "c:/a.b/orders"},
-      {"a.b.dat", ".dat", "a.b"},
+      {"a.b.dat", ".dat", "a.b"},       {"orders.da", ".dat", "orders.da"}, {"orders.dAt", ".DAT", "orders"},
   };
   for (const Case& c : removes) EXPECT_EQ(RemoveFileExtension(c.name, c.extension), c.out) << c.name;
 
@@ -45,6 +45,8 @@ TEST(PathNames, Extensions) {
   EXPECT_EQ(ReplaceFileExtension("orders.DAT", ".dat", ".dbk"), "orders.dbk");
   EXPECT_EQ(ReplaceFileExtension("orders.idx", ".dat", ".dbk"), "orders.idx.dbk");
   EXPECT_EQ(ReplaceFileExtension("orders", "", ".dat"), "orders.dat");
+  EXPECT_EQ(ReplaceFileExtension("orders", ".dat", ".idx"), "orders.idx");
+  EXPECT_EQ(ReplaceFileExtension("orders.datx", ".dat", ".idx"), "orders.datx.idx");
 
   EXPECT_EQ(ExtractFileBaseName("c:/shop/orders.dat", ".dat"), "orders");
   EXPECT_EQ(ExtractFileBaseName("c:orders.dat", ""), "orders");

@@ -342,6 +342,37 @@ TEST_F(QueryResultsTest, EachResultTableHasOnlyItsOwnIndexes) {
   }
 }
 
+// Each column of a result names the table and the folder it was read from,
+// whatever columns of other tables stand between.
+TEST_F(QueryResultsTest, ResultColumnsNameTheirOwnTablesFolder) {
+  const std::string other = Folder + "/other";
+  std::filesystem::create_directory(other);
+  Run("CREATE TABLE \"" + other + "/u\" (k INTEGER, x INTEGER, PRIMARY KEY (k))");
+  Run("INSERT INTO \"" + other + "/u\" VALUES (4, 40)");
+  // "name=origin@folder" for each column.
+  auto origins_of = [](TDataCursor& Result) {
+    std::string text;
+    for (std::int32_t pos = 1; pos <= Result.FieldCount(); ++pos) {
+      const TFieldDefinition& field = *Result.GetFieldDefinitionByPos(pos);
+      text += field.FieldName + "=" + field.FieldOrigin + "@" + field.FieldDatabaseOrigin + ";";
+    }
+    return text;
+  };
+  const std::string t_at = Directory->Directory();
+  const std::string sql = "SELECT t.k, u.x, t.w, t.v * 2 AS d, u.k AS uk FROM t JOIN \"" + other +
+                          "/u\" u ON t.k = u.k";
+  TQueryStatement& statement = Prepare(sql);
+  EXPECT_EQ(Execute(statement), "4\t40\tr1\t34\t4\n");
+  TDataCursor* result = statement.DataQuery()->FResultTable;
+  ASSERT_NE(result, nullptr);
+  const std::string text = origins_of(*result);
+  EXPECT_EQ(text.substr(0, text.find("x=")), "k=t.k@" + t_at + ";");
+  EXPECT_NE(text.find("x=u.x@"), std::string::npos) << text;
+  EXPECT_EQ(text.find("x=u.x@" + t_at + ";"), std::string::npos) << text;
+  EXPECT_NE(text.find("w=t.w@" + t_at + ";d=@;uk=u.k@"), std::string::npos) << text;
+  statement.Destroy();
+}
+
 TEST_F(QueryResultsTest, ErrorsNameTheFailingObject) {
   std::string message;
   EXPECT_EQ(CodeOf([&] { Prepare("SELECT * FROM nothere"); }, &message), ROVIDA_OSENOENT);
