@@ -112,8 +112,9 @@ class TPage : public TBuffer {
   // CompressedSize from the stored counts, after a split or a merge.
   void CalculateCompressedSize();
 
-  // The body from and to its packed form (BufferSize bytes).
-  void PackKeys(std::uint8_t* Dest);
+  // The body from and to its packed form (BufferSize bytes). Packing
+  // returns the bytes it wrote, from Dest on; it leaves the rest as it was.
+  std::int32_t PackKeys(std::uint8_t* Dest);
   void UnpackKeys(const std::uint8_t* Src);
 
  private:
