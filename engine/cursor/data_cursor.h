@@ -872,10 +872,19 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void FindInsertPosition(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);
   // Which region hint a key of a non-unique index takes.
   std::uint32_t KeyRegionOf(const std::uint8_t* Key) const;
+  // What the searches of one descent share: the index's hints and the
+  // key's region, found once for the key instead of at every level.
+  struct TNearSearch {
+    TKeyPathHint* Hint = nullptr;
+    TKeyPathHint* Region = nullptr;  // nullptr while the index has none
+    std::uint32_t RegionNumber = 0;
+    bool Regions = false;  // a non-unique index: its keys fall in regions
+  };
+  TNearSearch StartNearSearch(const std::uint8_t* Key);
   // The same answer, trying first where the last write's search stood on
   // this page at Level (0: the root), then where the last search of the
   // key's region stood, and remembering where this one stands.
-  void FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, std::size_t Level,
+  void FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, std::size_t Level, TNearSearch& Search,
                               std::int32_t& KeyCounter);
   // A Path from FindKeyPath (Levels set) replaces the searches on the way
   // down; Placed, when given, learns where the key landed.
