@@ -298,19 +298,6 @@ void TPage::SetLowerKeyCount(std::int32_t KeyCounter, std::int32_t Value) {
   SetIsDirty(true);
 }
 
-void TPage::AddLowerKeyCount(std::int32_t KeyCounter, std::int32_t Delta) {
-  if (IsLeaf() || FNoKeyStatistics || FHeader.NumberOfKeys == 0) return;
-  // Every write's way down changes one count a level: read and written in place.
-  CheckKeyCounter(KeyCounter);
-  std::uint8_t* count = Entry(KeyCounter) + EntryLowerKeyCountAt(FKeySize);
-  PutLittleEndian<std::int32_t>(count, GetLittleEndian<std::int32_t>(count) + Delta);
-  SetIsDirty(true);
-}
-
-void TPage::IncLowerKeyCount(std::int32_t KeyCounter) { AddLowerKeyCount(KeyCounter, 1); }
-
-void TPage::DecLowerKeyCount(std::int32_t KeyCounter) { AddLowerKeyCount(KeyCounter, -1); }
-
 std::int32_t TPage::TotalLowerKeyCount() const {
   if (IsLeaf()) return FHeader.NumberOfKeys;
   std::int64_t total = 0;
