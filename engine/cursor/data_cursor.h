@@ -880,7 +880,18 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
     std::uint32_t RegionNumber = 0;
     bool Regions = false;  // a non-unique index: its keys fall in regions
   };
-  TNearSearch StartNearSearch(const std::uint8_t* Key);
+  TNearSearch StartNearSearch(const std::uint8_t* Key) {
+    TNearSearch search;
+    search.Hint = FWriteKeys.Hint(FIndexPos);
+    // Keys of a non-unique index differ past their values only by the
+    // RecordID suffix: their runs are the regions.
+    search.Regions = !FKeyUnique && FKeySize > kRecordIDSuffixSize;
+    if (search.Regions) {
+      search.RegionNumber = KeyRegionOf(Key);
+      search.Region = FWriteKeys.RegionHint(FIndexPos, search.RegionNumber);
+    }
+    return search;
+  }
   // The same answer, trying first where the last write's search stood on
   // this page at Level (0: the root), then where the last search of the
   // key's region stood, and remembering where this one stands.

@@ -184,19 +184,6 @@ std::uint32_t TDataCursor::KeyRegionOf(const std::uint8_t* Key) const {
   return hash;
 }
 
-TDataCursor::TNearSearch TDataCursor::StartNearSearch(const std::uint8_t* Key) {
-  TNearSearch search;
-  search.Hint = FWriteKeys.Hint(FIndexPos);
-  // Keys of a non-unique index differ past their values only by the
-  // RecordID suffix: their runs are the regions.
-  search.Regions = !FKeyUnique && FKeySize > kRecordIDSuffixSize;
-  if (search.Regions) {
-    search.RegionNumber = KeyRegionOf(Key);
-    search.Region = FWriteKeys.RegionHint(FIndexPos, search.RegionNumber);
-  }
-  return search;
-}
-
 void TDataCursor::FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, std::size_t Level,
                                          TNearSearch& Search, std::int32_t& KeyCounter) {
   const std::int32_t n = Page->NumberOfKeys();
