@@ -872,10 +872,30 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void FindInsertPosition(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);
   // Which region hint a key of a non-unique index takes.
   std::uint32_t KeyRegionOf(const std::uint8_t* Key) const;
+  // What the searches of one descent share: the index's hints and the
+  // key's region, found once for the key instead of at every level.
+  struct TNearSearch {
+    TKeyPathHint* Hint = nullptr;
+    TKeyPathHint* Region = nullptr;  // nullptr while the index has none
+    std::uint32_t RegionNumber = 0;
+    bool Regions = false;  // a non-unique index: its keys fall in regions
+  };
+  TNearSearch StartNearSearch(const std::uint8_t* Key) {
+    TNearSearch search;
+    search.Hint = FWriteKeys.Hint(FIndexPos);
+    // Keys of a non-unique index differ past their values only by the
+    // RecordID suffix: their runs are the regions.
+    search.Regions = !FKeyUnique && FKeySize > kRecordIDSuffixSize;
+    if (search.Regions) {
+      search.RegionNumber = KeyRegionOf(Key);
+      search.Region = FWriteKeys.RegionHint(FIndexPos, search.RegionNumber);
+    }
+    return search;
+  }
   // The same answer, trying first where the last write's search stood on
   // this page at Level (0: the root), then where the last search of the
   // key's region stood, and remembering where this one stands.
-  void FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, std::size_t Level,
+  void FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, std::size_t Level, TNearSearch& Search,
                               std::int32_t& KeyCounter);
   // A Path from FindKeyPath (Levels set) replaces the searches on the way
   // down; Placed, when given, learns where the key landed.

@@ -100,8 +100,10 @@ void TPage::Read(const void* ReadBuffer) {
 void TPage::Write(void* WriteBuffer) {
   const std::int32_t page_size = FIndexFile.IOBlockSize();
   auto* bytes = static_cast<std::uint8_t*>(WriteBuffer);
-  std::memset(bytes, 0, static_cast<std::size_t>(page_size));
-  PackKeys(bytes + kPageHeaderSize);
+  // Only what packing leaves is cleared: a commit writes every page a
+  // change touched, most of each filled by its keys.
+  const std::int32_t used = kPageHeaderSize + PackKeys(bytes + kPageHeaderSize);
+  if (used < page_size) std::memset(bytes + used, 0, static_cast<std::size_t>(page_size - used));
   TPageHeader stored = FHeader;
   stored.CompressedSize = static_cast<std::uint16_t>(FCompressedSize);
   WritePageHeader(stored, TPageHeaderBuffer(bytes, kPageHeaderSize));
@@ -124,18 +126,20 @@ void TPage::AllocateBuffer() {
 
 // --- packing ------------------------------------------------------------------------
 
-void TPage::PackKeys(std::uint8_t* Dest) {
+std::int32_t TPage::PackKeys(std::uint8_t* Dest) {
   const std::int32_t body = FIndexFile.BufferSize();
   if (!IsKeyPage()) {
     const std::int32_t count = std::min(FSize, body);
-    if (count > 0) std::memcpy(Dest, FBuffer.get(), static_cast<std::size_t>(count));
-    return;
+    if (count <= 0) return 0;
+    std::memcpy(Dest, FBuffer.get(), static_cast<std::size_t>(count));
+    return count;
   }
   const std::int32_t packed = PackPageKeys(Format(), FBuffer.get(), FHeader.NumberOfKeys,
                                            std::span<std::uint8_t>(Dest, static_cast<std::size_t>(body)));
   // Never cut keys off: a page that does not fit is not written.
   if (packed < 0) FIndexFile.RaiseBuffersCorrupt();
   FCompressedSize = IsCompressedLeaf(Format()) ? packed : 0;
+  return packed;
 }
 
 void TPage::UnpackKeys(const std::uint8_t* Src) {
@@ -294,19 +298,6 @@ void TPage::SetLowerKeyCount(std::int32_t KeyCounter, std::int32_t Value) {
   PutLittleEndian<std::int32_t>(Entry(KeyCounter) + EntryLowerKeyCountAt(FKeySize), Value);
   SetIsDirty(true);
 }
-
-void TPage::AddLowerKeyCount(std::int32_t KeyCounter, std::int32_t Delta) {
-  if (IsLeaf() || FNoKeyStatistics || FHeader.NumberOfKeys == 0) return;
-  // Every write's way down changes one count a level: read and written in place.
-  CheckKeyCounter(KeyCounter);
-  std::uint8_t* count = Entry(KeyCounter) + EntryLowerKeyCountAt(FKeySize);
-  PutLittleEndian<std::int32_t>(count, GetLittleEndian<std::int32_t>(count) + Delta);
-  SetIsDirty(true);
-}
-
-void TPage::IncLowerKeyCount(std::int32_t KeyCounter) { AddLowerKeyCount(KeyCounter, 1); }
-
-void TPage::DecLowerKeyCount(std::int32_t KeyCounter) { AddLowerKeyCount(KeyCounter, -1); }
 
 std::int32_t TPage::TotalLowerKeyCount() const {
   if (IsLeaf()) return FHeader.NumberOfKeys;

@@ -96,8 +96,9 @@ class TPage : public TBuffer {
   void SetRecordNumber(std::int32_t KeyCounter, std::int32_t Value);
   std::int32_t GetLowerKeyCount(std::int32_t KeyCounter) const;
   void SetLowerKeyCount(std::int32_t KeyCounter, std::int32_t Value);
-  void IncLowerKeyCount(std::int32_t KeyCounter);
-  void DecLowerKeyCount(std::int32_t KeyCounter);
+  // In line: every write's way down changes one count a level.
+  void IncLowerKeyCount(std::int32_t KeyCounter) { AddLowerKeyCount(KeyCounter, 1); }
+  void DecLowerKeyCount(std::int32_t KeyCounter) { AddLowerKeyCount(KeyCounter, -1); }
   // Leaf keys before the entry within this page's subtree. Given the
   // subtree's whole count (Total, negative when not known), the shorter
   // side of the entry is summed: a descent towards the end of an index
@@ -112,8 +113,9 @@ class TPage : public TBuffer {
   // CompressedSize from the stored counts, after a split or a merge.
   void CalculateCompressedSize();
 
-  // The body from and to its packed form (BufferSize bytes).
-  void PackKeys(std::uint8_t* Dest);
+  // The body from and to its packed form (BufferSize bytes). Packing
+  // returns the bytes it wrote, from Dest on; it leaves the rest as it was.
+  std::int32_t PackKeys(std::uint8_t* Dest);
   void UnpackKeys(const std::uint8_t* Src);
 
  private:
@@ -130,7 +132,14 @@ class TPage : public TBuffer {
     if (KeyCounter < 1 || KeyCounter > FHeader.NumberOfKeys) RaiseKeyCounterCorrupt();
   }
   void RaiseKeyCounterCorrupt() const;  // raises 8965
-  void AddLowerKeyCount(std::int32_t KeyCounter, std::int32_t Delta);
+  void AddLowerKeyCount(std::int32_t KeyCounter, std::int32_t Delta) {
+    if (IsLeaf() || FNoKeyStatistics || FHeader.NumberOfKeys == 0) return;
+    // Read and written in place.
+    CheckKeyCounter(KeyCounter);
+    std::uint8_t* count = Entry(KeyCounter) + EntryLowerKeyCountAt(FKeySize);
+    PutLittleEndian<std::int32_t>(count, GetLittleEndian<std::int32_t>(count) + Delta);
+    SetIsDirty(true);
+  }
   // Bytes of Count entries in memory; raises 8965 beyond 2 GB.
   std::int32_t EntriesSize(std::int32_t Count) const;
   std::int32_t StoredEntrySize(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter) const;

@@ -51,11 +51,12 @@ bool TDataCursor::FindKeyPath(const std::uint8_t* Key, TKeyPath& Path, TKeyPathP
   TPageHold page(*this);
   bool retry = false;
   if (!GetRootPage(page.Ref(), retry)) return retry && IndexKeyExists(Key);
+  TNearSearch search = StartNearSearch(Key);
   for (std::size_t depth = 0;; ++depth) {
     if (depth >= Path.Counters.size()) RaiseIndexCorrupt();
     // The insertion's own search, so that an insert can follow the path.
     std::int32_t k = 0;
-    FindInsertPositionNear(page.get(), Key, depth, k);
+    FindInsertPositionNear(page.get(), Key, depth, search, k);
     Path.Counters[depth] = k;
     if (!IsBranchPageType(page->PageType())) {
       Path.Levels = static_cast<std::uint8_t>(depth + 1);

@@ -185,7 +185,7 @@ std::uint32_t TDataCursor::KeyRegionOf(const std::uint8_t* Key) const {
 }
 
 void TDataCursor::FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, std::size_t Level,
-                                         std::int32_t& KeyCounter) {
+                                         TNearSearch& Search, std::int32_t& KeyCounter) {
   const std::int32_t n = Page->NumberOfKeys();
   // Levels past the hints', and an empty page (refused there), take the
   // binary search alone.
@@ -193,11 +193,8 @@ void TDataCursor::FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, s
     FindInsertPosition(Page, Key, KeyCounter);
     return;
   }
-  TKeyPathHint* hint = FWriteKeys.Hint(FIndexPos);
-  // Keys of a non-unique index differ past their values only by the
-  // RecordID suffix: their runs are the regions.
-  const bool regions = !FKeyUnique && FKeySize > kRecordIDSuffixSize;
-  TKeyPathHint* region = regions ? FWriteKeys.RegionHint(FIndexPos, KeyRegionOf(Key)) : nullptr;
+  TKeyPathHint* hint = Search.Hint;
+  TKeyPathHint* region = Search.Region;
   const std::int32_t number = Page->Number();
   // Plain-byte keys are read in place from the page's entries, entry 1 at
   // the start of its buffer: every entry tried lies in 1 .. n.
@@ -224,7 +221,12 @@ void TDataCursor::FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, s
         (same || !NearHintedEntry(hint, Level, number, n, 3, compare, KeyCounter)))
       FindInsertPosition(Page, Key, KeyCounter);
   } else if (!NearHintedEntry(hint, Level, number, n, 3, compare, KeyCounter)) {
-    if (regions) FWriteKeys.NoteHintMissed(FIndexPos);
+    if (Search.Regions) {
+      FWriteKeys.NoteHintMissed(FIndexPos);
+      // The index may have just got its region hints: the levels below
+      // take them up.
+      Search.Region = FWriteKeys.RegionHint(FIndexPos, Search.RegionNumber);
+    }
     FindInsertPosition(Page, Key, KeyCounter);
   }
   for (TKeyPathHint* taken : {hint, region}) {
@@ -257,6 +259,7 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
     return;
   }
   if (Path && Path->Levels == 0) Path = nullptr;
+  TNearSearch search = Path ? TNearSearch{} : StartNearSearch(Key);
   // A write reads only the levels its descent reaches, each set on the
   // way down: only the root's entries are cleared, not all 64 levels'.
   FCurIndexLevel = 1;
@@ -277,7 +280,7 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
       if (FCurIndexLevel > Path->Levels) RaiseIndexCorrupt();
       k = Path->Counters[FCurIndexLevel - 1];
     } else {
-      FindInsertPositionNear(page.get(), Key, FCurIndexLevel - 1u, k);
+      FindInsertPositionNear(page.get(), Key, FCurIndexLevel - 1u, search, k);
     }
     SetLevelKeyCounter(k);
     if (IsLeafPage(page.get())) {
@@ -474,6 +477,7 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
   if (Placed) *Placed = TKeyPlace{};
   if (GetRootPageNumber() == 0) RaiseIndexCorrupt();
   if (Path && (Path->Levels == 0 || !Path->Found)) Path = nullptr;
+  TNearSearch search = Path ? TNearSearch{} : StartNearSearch(Key);
   // The path's search kept its pages: each level takes its own from there
   // (a page that is not the one the entry above names is fetched instead,
   // as without them).
@@ -516,7 +520,7 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
       if (FCurIndexLevel > Path->Levels) RaiseIndexCorrupt();
       k = std::max(Path->Counters[FCurIndexLevel - 1], 1);
     } else {
-      FindInsertPositionNear(page.get(), Key, FCurIndexLevel - 1u, k);
+      FindInsertPositionNear(page.get(), Key, FCurIndexLevel - 1u, search, k);
       k = std::max(k, 1);
     }
     SetLevelKeyCounter(k);

@@ -524,6 +524,49 @@ TEST_F(IndexFileTest, PagesRoundTripThroughTheFileForEveryKind) {
   }
 }
 
+// A written page is the same whatever its buffer held before: the bytes
+// past the packed keys are cleared, for every kind of key page, full or
+// nearly empty, plain or enciphered.
+TEST_F(IndexFileTest, AWrittenPageDoesNotDependOnItsBuffersOldBytes) {
+  std::mt19937 rng(1234);
+  for (const bool encrypted : {false, true}) {
+    if (encrypted) Table.UsePassword("chave");
+    for (const std::uint8_t kind : {icNone, icDuplicateByte, icTrailingByte, icFull}) {
+      for (const std::uint8_t type : {kPageTypeLeaf, kPageTypeRootBranch}) {
+        for (const int wanted : {1, 7, 1000}) {
+          SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " type " << int(type) << " keys " << wanted
+                                          << " enc " << encrypted);
+          Fresh();
+          File->AddSecondaryIndex(MakeIndex("ByName", {2}, 26, false, kind));
+          const std::int32_t n = File->GetIndexDefinition(1)->KeySize;
+          TPage page(*File);
+          page.Initialize(1);
+          page.SetPageType(type);
+          for (int i = 0; i < wanted && page.NumberOfKeys() < page.MaximumKeys(); ++i) {
+            const std::vector<std::uint8_t> key = Key(rng, n);
+            std::int32_t k = static_cast<std::int32_t>(rng() % (page.NumberOfKeys() + 1u));
+            page.InsertKey(key.data(), k);
+            page.SetRecordNumber(k, 100 + i);
+            page.UpdateKeyCompression(k, true);
+            if (page.PageDataOverflowed()) {
+              page.UpdateKeyCompression(k, false);
+              page.DeleteKey(k);
+              break;
+            }
+          }
+          ASSERT_GT(page.NumberOfKeys(), 0);
+          const std::size_t size = static_cast<std::size_t>(File->IOBlockSize());
+          std::vector<std::uint8_t> over_zeros(size, 0);
+          std::vector<std::uint8_t> over_old(size, 0xA5);
+          page.Write(over_zeros.data());
+          page.Write(over_old.data());
+          EXPECT_EQ(over_old, over_zeros);
+        }
+      }
+    }
+  }
+}
+
 // A descent's hit taken in line: GetBuffer's hit for a page of the file
 // (use count, hit count, place in the chain), and nothing else.
 TEST_F(IndexFileTest, CachedPageIsGetBuffersHitOnly) {
