@@ -769,6 +769,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                         std::int32_t& KeyCounter, const std::uint8_t* EndKey);
   std::int32_t CountConsecutiveRecords(TPage* Page, std::int32_t MaxCount, std::int32_t Start,
                                        bool Forward);
+  // Of MaxCount, the keys from Start on that a search's run still reads
+  // (FRunKey), at least 1; MaxCount when no run is being read.
+  std::int32_t RunReadAheadLimit(TPage* Page, std::int32_t MaxCount, std::int32_t Start);
 
   // In-page searches; a page without keys raises 8965.
   bool SearchPage(TPage* Page, const std::uint8_t* Key, std::uint16_t Length,
@@ -1493,6 +1496,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   const TRecordsBitmap* FScanVisits = nullptr;
   // The records the last read-ahead count will visit (nullptr: all).
   const TRecordsBitmap* FReadAheadSelection = nullptr;
+  // While FindWithRun reads the records of its sought bytes: those bytes,
+  // so that a read-ahead along the leaf stops with them (and the key past
+  // them when the run reads it too) instead of filling the cache with the
+  // records of other keys.
+  const std::uint8_t* FRunKey = nullptr;
+  std::uint16_t FRunKeyLength = 0;
+  bool FRunReadsPast = false;
   // The last record of a read-ahead over the visited records from First
   // on, in ascending order of the record numbers Next yields (0 when none
   // is left): it stops where the next one lies too far on.

@@ -40,6 +40,18 @@ bool TDataCursor::FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFie
   TKeyBuffer key;  // GetKeyValues fills what is searched
   GetKeyValues(Buffer, key.data());
   const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, 0);
+  // The landing record's read brings in the run's records with it, and no
+  // more: a look-up per key of another table (a join) needs no others,
+  // and would push out records it comes back for.
+  struct TRunBound {
+    TDataCursor& Cursor;
+    ~TRunBound() { Cursor.FRunKey = nullptr; }
+  } bound{*this};
+  if (length > 0) {
+    FRunKey = key.data();
+    FRunKeyLength = length;
+    FRunReadsPast = ReadPast;
+  }
   const bool result = SearchPreparedKey(key.data(), length, true);
   CopyCurrentRecord(NewRecordBuffer);
   if (length > 0 && !FEOF && !FBOF) Whole = ReadLeafRun(key.data(), length, Run, ReadPast);
