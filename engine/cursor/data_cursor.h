@@ -770,7 +770,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t CountConsecutiveRecords(TPage* Page, std::int32_t MaxCount, std::int32_t Start,
                                        bool Forward);
   // Of MaxCount, the keys from Start on that a search's run still reads
-  // (FRunKey), at least 1; MaxCount when no run is being read.
+  // (FRunKey), at least 1; MaxCount when no run is being read or the
+  // cursor has left it.
   std::int32_t RunReadAheadLimit(TPage* Page, std::int32_t MaxCount, std::int32_t Start);
 
   // In-page searches; a page without keys raises 8965.
@@ -1496,11 +1497,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   const TRecordsBitmap* FScanVisits = nullptr;
   // The records the last read-ahead count will visit (nullptr: all).
   const TRecordsBitmap* FReadAheadSelection = nullptr;
-  // While FindWithRun reads the records of its sought bytes: those bytes,
-  // so that a read-ahead along the leaf stops with them (and the key past
-  // them when the run reads it too) instead of filling the cache with the
-  // records of other keys.
-  const std::uint8_t* FRunKey = nullptr;
+  // The sought bytes of FindWithRun (FRunKeyLength of them, none: no
+  // run), so that a read-ahead along the leaf stops with them (and the key
+  // past them when the run reads it too) instead of filling the cache with
+  // the records of other keys. A run that ends with its leaf keeps them
+  // for the steps after it, which read on into the next leaf; the first
+  // read-ahead that finds the cursor off them lets them go.
+  TKeyBuffer FRunKey;
   std::uint16_t FRunKeyLength = 0;
   bool FRunReadsPast = false;
   // The last record of a read-ahead over the visited records from First

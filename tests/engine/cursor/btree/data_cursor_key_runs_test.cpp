@@ -248,6 +248,39 @@ TEST_F(CursorKeyRunsTest, ARunReadsAheadItsOwnRecordsOnly) {
   EXPECT_GT(read_along, std::size_t{20});
 }
 
+// A group longer than a leaf goes on by steps into the next leaves: their
+// read-ahead stops with the group too, and the step onto the next group's
+// first record reads that record alone.
+TEST_F(CursorKeyRunsTest, TheStepsAfterARunReadAheadTheGroupOnly) {
+  CreateLines("ordered", false);
+  for (const bool read_past : {false, true}) {
+    for (const std::int32_t group : {5, 40}) {
+      ASSERT_EQ(LinesOf(group), 300);
+      TDataCursor& cursor = Open("ordered");
+      // The group outgrows the cache: the blocks read from the file count.
+      const TBufferedFile& data = cursor.DataTable()->DataFile();
+      const std::int64_t before = data.TotalReads();
+      std::vector<std::uint8_t> record(cursor.RecordSize());
+      std::vector<std::uint8_t> run;
+      const std::vector<std::uint8_t> sought = Sought(cursor, group);
+      bool whole = false;
+      if (read_past)
+        cursor.FindWithRun(sought.data(), 1, record.data(), run);
+      else
+        cursor.FindWithRun(sought.data(), 1, record.data(), run, whole);
+      EXPECT_FALSE(whole);
+      std::vector<TLine> lines = {LineOf(cursor, record.data())};
+      for (const TLine& line : RunLines(cursor, run)) lines.push_back(line);
+      while (lines.back().Group == group && cursor.GetNextRecord(record.data()) == 0)
+        lines.push_back(LineOf(cursor, record.data()));
+      ASSERT_EQ(lines.size(), 301u) << group;
+      EXPECT_EQ(lines.back().Group, group + 1);
+      EXPECT_EQ((data.TotalReads() - before) / data.IOBlockSize(), 301) << group << " " << read_past;
+      cursor.Destroy();
+    }
+  }
+}
+
 TEST_F(CursorKeyRunsTest, UnderARangeOrWithTheWholeKeyThereIsNoRun) {
   TDataCursor& cursor = Open();
   std::vector<std::uint8_t> landed(cursor.RecordSize());
