@@ -770,8 +770,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t CountConsecutiveRecords(TPage* Page, std::int32_t MaxCount, std::int32_t Start,
                                        bool Forward);
   // Of MaxCount, the keys from Start on that a search's run still reads
-  // (FRunKey), at least 1; MaxCount when no run is being read or the
-  // cursor has left it.
+  // (FRunKey); MaxCount without a run, 1 on a key off it (the run then
+  // ends). Start: the key the cursor stands on.
   std::int32_t RunReadAheadLimit(TPage* Page, std::int32_t MaxCount, std::int32_t Start);
 
   // In-page searches; a page without keys raises 8965.
