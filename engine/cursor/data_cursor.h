@@ -769,6 +769,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                         std::int32_t& KeyCounter, const std::uint8_t* EndKey);
   std::int32_t CountConsecutiveRecords(TPage* Page, std::int32_t MaxCount, std::int32_t Start,
                                        bool Forward);
+  // Of MaxCount, the keys from Start on that a search's run still reads
+  // (FRunKey); MaxCount without a run, 1 on a key off it (the run then
+  // ends). Start: the key the cursor stands on.
+  std::int32_t RunReadAheadLimit(TPage* Page, std::int32_t MaxCount, std::int32_t Start);
 
   // In-page searches; a page without keys raises 8965.
   bool SearchPage(TPage* Page, const std::uint8_t* Key, std::uint16_t Length,
@@ -1513,6 +1517,15 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   const TRecordsBitmap* FScanVisits = nullptr;
   // The records the last read-ahead count will visit (nullptr: all).
   const TRecordsBitmap* FReadAheadSelection = nullptr;
+  // The sought bytes of FindWithRun (FRunKeyLength of them, none: no
+  // run), so that a read-ahead along the leaf stops with them (and the key
+  // past them when the run reads it too) instead of filling the cache with
+  // the records of other keys. A run that ends with its leaf keeps them
+  // for the steps after it, which read on into the next leaf; the first
+  // read-ahead that finds the cursor off them lets them go.
+  TKeyBuffer FRunKey;
+  std::uint16_t FRunKeyLength = 0;
+  bool FRunReadsPast = false;
   // The last record of a read-ahead over the visited records from First
   // on, in ascending order of the record numbers Next yields (0 when none
   // is left): it stops where the next one lies too far on.

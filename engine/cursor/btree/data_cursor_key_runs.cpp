@@ -34,15 +34,34 @@ bool TDataCursor::FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFie
                               bool& Whole) {
   Run.clear();
   Whole = false;
+  FRunKeyLength = 0;
   if (Buffer == nullptr || FIndexPos == kIndexPosPhysical || IsRemote())
     return Find(false, Buffer, SearchFieldCount, true, 0, NewRecordBuffer);
   TCursorReadBracket bracket(*this);
   TKeyBuffer key;  // GetKeyValues fills what is searched
   GetKeyValues(Buffer, key.data());
   const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, 0);
+  // The landing record's read brings in the run's records with it, and no
+  // more: a look-up per key of another table (a join) needs no others,
+  // and would push out records it comes back for.
+  struct TRunBound {
+    TDataCursor& Cursor;
+    bool Kept = false;
+    ~TRunBound() {
+      if (!Kept) Cursor.FRunKeyLength = 0;
+    }
+  } bound{*this};
+  if (length > 0) {
+    std::memcpy(FRunKey.data(), key.data(), length);
+    FRunKeyLength = length;
+    FRunReadsPast = ReadPast;
+  }
   const bool result = SearchPreparedKey(key.data(), length, true);
   CopyCurrentRecord(NewRecordBuffer);
   if (length > 0 && !FEOF && !FBOF) Whole = ReadLeafRun(key.data(), length, Run, ReadPast);
+  // A run that stops before the sought bytes end, at its leaf's end, goes
+  // on in the next leaf by steps.
+  bound.Kept = !Whole && !FEOF && !FBOF;
   bracket.Close();
   return result;
 }

@@ -1090,7 +1090,8 @@ std::int32_t TDataCursor::ReadAheadRecords(std::int32_t MaxCount, int Direction)
     // file): the rejected records between them are never read.
     const bool filtered = Direction == 1 && FFiltersInEffect && FFilterBitmap &&
                           FCurKeyCounter <= page->NumberOfKeys();
-    Result = filtered ? 1 : CountConsecutiveRecords(page, MaxCount, FCurKeyCounter, Direction == 1);
+    const std::int32_t most = Direction == 1 ? RunReadAheadLimit(page, MaxCount, FCurKeyCounter) : MaxCount;
+    Result = filtered ? 1 : CountConsecutiveRecords(page, most, FCurKeyCounter, Direction == 1);
     if (filtered) {
       const TRecordsBitmap& visits = *FFilterBitmap;
       const std::int32_t first = page->GetRecordNumber(FCurKeyCounter);

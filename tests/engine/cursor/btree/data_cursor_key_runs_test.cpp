@@ -36,6 +36,12 @@ class CursorKeyRunsTest : public CursorFolderTest {
  protected:
   void SetUp() override {
     CursorFolderTest::SetUp();
+    CreateLines("lines", true);
+  }
+
+  // The lines of every group, written in shuffled order (the file's order
+  // is not the key's) or in key order.
+  void CreateLines(const char* Name, bool Shuffled) {
     std::vector<TFieldDefinition> fields = {MakeField("Grp", kDataTypeInteger), MakeField("Line", kDataTypeInteger),
                                             MakeField("Name", kDataTypeString, 0, 20)};
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::uint16_t>(i + 1);
@@ -45,15 +51,14 @@ class CursorKeyRunsTest : public CursorFolderTest {
     indexes[0].KeyFields[1] = 2;
     indexes[0].KeyUnique = true;
     TDataCursor& cursor = TDataCursor::Create(*Directory);
-    cursor.SetTableName("lines");
+    cursor.SetTableName(Name);
     cursor.SetExclusive(true);
     cursor.CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 3, fields, 0,
                        indexes, true);
-    // Written in shuffled order, so the file's order is not the key's.
     std::vector<std::pair<std::int32_t, std::int32_t>> keys;
     for (std::int32_t group = 0; group < kGroups; ++group)
       for (std::int32_t line = 1; line <= LinesOf(group); ++line) keys.emplace_back(group, line);
-    std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+    if (Shuffled) std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
     std::vector<std::uint8_t> record(cursor.RecordSize());
     for (const auto& [group, line] : keys) {
       cursor.InitRecord(record.data());
@@ -72,9 +77,9 @@ class CursorKeyRunsTest : public CursorFolderTest {
     CursorFolderTest::TearDown();
   }
 
-  TDataCursor& Open() {
+  TDataCursor& Open(const char* Name = "lines") {
     TDataCursor& cursor = TDataCursor::Create(*Directory);
-    cursor.SetTableName("lines");
+    cursor.SetTableName(Name);
     cursor.OpenCursor();
     return cursor;
   }
@@ -198,6 +203,82 @@ TEST_F(CursorKeyRunsTest, ARunThatStopsBeforeTheNextGroupSaysWhetherItIsWhole) {
   EXPECT_GT(open_runs, 0);
   stepping.Destroy();
   running.Destroy();
+}
+
+// In a file written in key order the records after the landing one lie
+// next to it: the landing read brings in the run's records with it and no
+// others (the record past the run too when the run reads it), whether the
+// group ends in the leaf, runs past its end, or is empty.
+TEST_F(CursorKeyRunsTest, ARunReadsAheadItsOwnRecordsOnly) {
+  CreateLines("ordered", false);
+  struct TCase {
+    std::int32_t Group;
+    bool ReadPast;
+  };
+  const TCase cases[] = {{3, false}, {3, true}, {5, false}, {5, true}, {11, false}, {11, true}, {40, true}};
+  std::size_t read_along = 0;
+  for (const TCase& c : cases) {
+    TDataCursor& cursor = Open("ordered");
+    const TBufferedFile& data = cursor.DataTable()->DataFile();
+    // The open reads the first record, group 0's.
+    const std::int32_t before = data.BufferCount();
+    ASSERT_LE(before, 1) << c.Group;
+    std::vector<std::uint8_t> landed(cursor.RecordSize());
+    std::vector<std::uint8_t> run;
+    const std::vector<std::uint8_t> sought = Sought(cursor, c.Group);
+    bool whole = false;
+    if (c.ReadPast)
+      cursor.FindWithRun(sought.data(), 1, landed.data(), run);
+    else
+      cursor.FindWithRun(sought.data(), 1, landed.data(), run, whole);
+    const std::vector<TLine> lines = RunLines(cursor, run);
+    EXPECT_EQ(data.BufferCount() - before, 1 + static_cast<std::int32_t>(lines.size()))
+        << c.Group << " " << c.ReadPast;
+    read_along += lines.size();
+    // What a cursor stepping through the shuffled file's same keys reads.
+    TDataCursor& stepping = Open();
+    std::vector<std::uint8_t> other(cursor.RecordSize());
+    stepping.Find(false, sought.data(), 1, true, 0, other.data());
+    EXPECT_EQ(LineOf(cursor, landed.data()), LineOf(stepping, other.data())) << c.Group;
+    EXPECT_EQ(lines, Steps(stepping, static_cast<int>(lines.size()))) << c.Group;
+    EXPECT_EQ(Steps(cursor, 5), Steps(stepping, 5)) << c.Group;
+    stepping.Destroy();
+    cursor.Destroy();
+  }
+  EXPECT_GT(read_along, std::size_t{20});
+}
+
+// A group longer than a leaf goes on by steps into the next leaves: their
+// read-ahead stops with the group too, and the step onto the next group's
+// first record reads that record alone.
+TEST_F(CursorKeyRunsTest, TheStepsAfterARunReadAheadTheGroupOnly) {
+  CreateLines("ordered", false);
+  for (const bool read_past : {false, true}) {
+    for (const std::int32_t group : {5, 40}) {
+      ASSERT_EQ(LinesOf(group), 300);
+      TDataCursor& cursor = Open("ordered");
+      // The group outgrows the cache: the blocks read from the file count.
+      const TBufferedFile& data = cursor.DataTable()->DataFile();
+      const std::int64_t before = data.TotalReads();
+      std::vector<std::uint8_t> record(cursor.RecordSize());
+      std::vector<std::uint8_t> run;
+      const std::vector<std::uint8_t> sought = Sought(cursor, group);
+      bool whole = false;
+      if (read_past)
+        cursor.FindWithRun(sought.data(), 1, record.data(), run);
+      else
+        cursor.FindWithRun(sought.data(), 1, record.data(), run, whole);
+      EXPECT_FALSE(whole);
+      std::vector<TLine> lines = {LineOf(cursor, record.data())};
+      for (const TLine& line : RunLines(cursor, run)) lines.push_back(line);
+      while (lines.back().Group == group && cursor.GetNextRecord(record.data()) == 0)
+        lines.push_back(LineOf(cursor, record.data()));
+      ASSERT_EQ(lines.size(), 301u) << group;
+      EXPECT_EQ(lines.back().Group, group + 1);
+      EXPECT_EQ((data.TotalReads() - before) / data.IOBlockSize(), 301) << group << " " << read_past;
+      cursor.Destroy();
+    }
+  }
 }
 
 TEST_F(CursorKeyRunsTest, UnderARangeOrWithTheWholeKeyThereIsNoRun) {
