@@ -752,6 +752,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
     if (FKeyBytewise && Key1 != nullptr && Key2 != nullptr) return KeyBytesEqual(Key1, Key2, FKeySize);
     return CompareKeys(Key1, Key2, FKeySize) == 0;
   }
+  // The same over the first Length bytes (search bytes): only whether they
+  // are the same is asked, so plain-byte keys are compared in line.
+  bool SameKeyBytes(const void* Key1, const void* Key2, std::uint16_t Length) {
+    if (FKeyBytewise) return KeyBytesEqual(Key1, Key2, std::min<std::int32_t>(Length, FKeySize));
+    return CompareKeys(Key1, Key2, Length) == 0;
+  }
   bool CompareCurrentRecordToKey(const void* KeyBuffer, std::uint16_t CompareLength);
   void SetCurrentRecord(std::int32_t RecNumber);
   void RefreshCurrentRecord(std::uint8_t Direction);

@@ -6,13 +6,11 @@
 // A join that stops at the leaf's next key of other bytes knows the run is
 // all there is without reading the record past it, which it would only
 // see differ.
-#include <algorithm>
 #include <cstring>
 
 #include "engine/core/storage/buffered_file.h"
 #include "engine/core/storage/index_page.h"
 #include "engine/cursor/btree/data_cursor_record_hold.h"
-#include "engine/cursor/btree/key_byte_order.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
 
@@ -78,12 +76,7 @@ bool TDataCursor::ReadLeafRun(const std::uint8_t* Key, std::uint16_t CompareLeng
   if (page == nullptr) return false;
   const std::int32_t keys = page->NumberOfKeys();
   const std::int32_t landed = FCurKeyCounter;
-  // Only whether the search bytes are the same is asked: plain-byte keys
-  // are compared in line, without working out their order.
-  const std::int32_t length = std::min<std::int32_t>(CompareLength, FKeySize);
-  const auto same = [&](const std::uint8_t* Entry) {
-    return FKeyBytewise ? KeyBytesEqual(Entry, Key, length) : CompareKeys(Entry, Key, CompareLength) == 0;
-  };
+  const auto same = [&](const std::uint8_t* Entry) { return SameKeyBytes(Entry, Key, CompareLength); };
   if (landed < 1 || landed >= keys || !same(page->GetKey(landed))) return false;
   const auto size = static_cast<std::size_t>(FRecordSize);
   std::int32_t k = landed;

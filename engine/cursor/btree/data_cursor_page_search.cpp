@@ -215,11 +215,8 @@ std::int32_t TDataCursor::CountConsecutiveRecords(TPage* Page, std::int32_t MaxC
 std::int32_t TDataCursor::RunReadAheadLimit(TPage* Page, std::int32_t MaxCount, std::int32_t Start) {
   if (FRunKeyLength == 0 || Page == nullptr || MaxCount <= 1) return MaxCount;
   const std::int32_t n = Page->NumberOfKeys();
-  const std::int32_t length = std::min<std::int32_t>(FRunKeyLength, FKeySize);
   const auto same = [&](std::int32_t Counter) {
-    const std::uint8_t* entry = Page->GetKey(Counter);
-    return FKeyBytewise ? KeyBytesEqual(entry, FRunKey.data(), length)
-                        : CompareKeys(entry, FRunKey.data(), FRunKeyLength) == 0;
+    return SameKeyBytes(Page->GetKey(Counter), FRunKey.data(), FRunKeyLength);
   };
   // Off the sought bytes: no run follows, and the record is read only to
   // see that (the reads after it read ahead as ever).
