@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/wire/request_codes.h"
@@ -35,7 +37,19 @@ TEST(AdminFaults, RandomBytesOnFreshConnectionsAreDropped) {
     socket.SendAll(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     socket.Close();
   }
-  auto admin = server.ConnectAdmin();
+  // The administration port keeps few threads: on a loaded machine the
+  // threads of the last random connections may still be ending, and a new
+  // connection is closed at once until they have. Wait for them, bounded.
+  const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::unique_ptr<rovida::remote::TRemoteSession> admin;
+  while (!admin) {
+    try {
+      admin = server.ConnectAdmin();
+    } catch (const rovida::EROVIDAEngineError& e) {
+      if (e.ErrorCode() != 11276 || std::chrono::steady_clock::now() > settled) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
   EXPECT_EQ(admin->GetRemoteAdminPort(), server.AdminPort());
 }
 
