@@ -440,6 +440,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // the position, counts and bookmark each call leaves. A session whose
   // calls serve no cursors refuses to open one with 11308.
   TRemoteCursorCalls& RemoteCursor() const;
+  // The answers of the inline counts for a remote cursor, and for a cursor
+  // in index order.
+  std::uint16_t RemotePhysicalRecordSize() const;
+  std::uint16_t RemotePhysicalFieldCount() const;
+  std::uint16_t RemoteBlobFieldCount() const;
+  std::int32_t RemoteTotalRecordCount() const;
+  std::int32_t KeyedPhysicalRecordNumber();
   void OpenRemoteCursor(bool NoRemoteCall);
   void CloseRemoteCursor() noexcept;
   void TakeRemoteState();
@@ -855,9 +862,22 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
 
   bool InTransaction() const;
   std::int32_t RecordNumber();
-  std::int32_t PhysicalRecordNumber();
-  std::int32_t RecordCount();
-  std::int32_t TotalRecordCount() const;
+  // Inline in physical order, the walk of a SQL UPDATE or DELETE, which
+  // asks for it several times a row.
+  std::int32_t PhysicalRecordNumber() {
+    if (FIndexPos == kIndexPosPhysical && !IsRemote()) return RecordCount() == 0 ? 0 : FCurRecordNumber;
+    return KeyedPhysicalRecordNumber();
+  }
+  std::int32_t RecordCount() {
+    if (IsRemote()) return FRecordCount;
+    if (FFiltersInEffect) return FFilterRecordCount;
+    if (FBeginSequenceNumber <= 0 || FEndSequenceNumber <= 0) return 0;
+    return FEndSequenceNumber - FBeginSequenceNumber + 1;
+  }
+  std::int32_t TotalRecordCount() const {
+    if (IsRemote() && FIsOpen) return RemoteTotalRecordCount();
+    return FDataTable ? FDataTable->RecordCount() : 0;
+  }
   void SetTotalRecordCount(std::int32_t Value);
   void IncTotalRecordCount();
   void DecTotalRecordCount();
@@ -1028,9 +1048,20 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                 bool Force = false, bool IsNull = false);
   void PutPhysicalField(std::uint16_t FieldNum, std::uint8_t* RecordBuffer,
                         const void* FieldBuffer, bool IsNull = false);
-  std::uint16_t PhysicalRecordSize() const;
-  std::uint16_t PhysicalFieldCount() const;
-  std::uint16_t BlobFieldCount() const;
+  // Inline for a local cursor: every write asks for them, some several
+  // times; a remote cursor's answers come from its description.
+  std::uint16_t PhysicalRecordSize() const {
+    if (IsRemote() && FIsOpen) return RemotePhysicalRecordSize();
+    return static_cast<std::uint16_t>(FDataTable->RecordSize());
+  }
+  std::uint16_t PhysicalFieldCount() const {
+    if (IsRemote() && FIsOpen) return RemotePhysicalFieldCount();
+    return static_cast<std::uint16_t>(FDataTable->FieldCount());
+  }
+  std::uint16_t BlobFieldCount() const {
+    if (IsRemote() && FIsOpen) return RemoteBlobFieldCount();
+    return static_cast<std::uint16_t>(FDataTable->BlobFieldCount());
+  }
 
   // BLOB handles.
   void OpenBlob(std::uint16_t FieldNum, std::uint8_t* RecordBuffer, std::uint8_t OpenMode,

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/crypto/md5_block.h"
 #include "engine/core/crypto/md5_constants.h"
 
 namespace rovida {
@@ -50,12 +51,20 @@ inline __attribute__((always_inline)) void StepH(const std::uint32_t* x, std::ui
   Finish<Shift>(w, p, early + (p ^ (q ^ r)));
 }
 
-template <int K, int Shift, int I>
+// With an and-not at hand, q ^ (p | ~r) is taken as the complement of
+// q ^ (r & ~p), the complement's -1 folded into the constant (~v = -v - 1):
+// the not and its copy go.
+template <int K, int Shift, int I, bool AndNot>
 inline __attribute__((always_inline)) void StepI(const std::uint32_t* x, std::uint32_t& w,
                                                  std::uint32_t p, std::uint32_t q,
                                                  std::uint32_t r) {
-  const std::uint32_t early = w + (kSine[I] + x[K]);
-  Finish<Shift>(w, p, early + (q ^ (p | ~r)));
+  if constexpr (AndNot) {
+    const std::uint32_t early = w + (kSine[I] - 1u + x[K]);
+    Finish<Shift>(w, p, early - (q ^ (r & ~p)));
+  } else {
+    const std::uint32_t early = w + (kSine[I] + x[K]);
+    Finish<Shift>(w, p, early + (q ^ (p | ~r)));
+  }
 }
 
 std::uint32_t ReadLE32(const std::uint8_t* p) {
@@ -72,7 +81,8 @@ void WriteLE32(std::uint32_t v, std::uint8_t* p) {
 
 // Written out step by step: a record's hash is taken on every write, and a
 // loop choosing each step's function and shift took half as long again.
-void TransformBlock(std::uint32_t* State, const std::uint8_t* Block) {
+template <bool AndNot>
+inline __attribute__((always_inline)) void Rounds(std::uint32_t* State, const std::uint8_t* Block) {
   std::uint32_t x[16];
   for (int i = 0; i < 16; ++i) x[i] = ReadLE32(Block + 4 * i);
   std::uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
@@ -124,29 +134,55 @@ void TransformBlock(std::uint32_t* State, const std::uint8_t* Block) {
   StepH<12, 11, 45>(x, d, a, b, c);
   StepH<15, 16, 46>(x, c, d, a, b);
   StepH<2, 23, 47>(x, b, c, d, a);
-  StepI<0, 6, 48>(x, a, b, c, d);
-  StepI<7, 10, 49>(x, d, a, b, c);
-  StepI<14, 15, 50>(x, c, d, a, b);
-  StepI<5, 21, 51>(x, b, c, d, a);
-  StepI<12, 6, 52>(x, a, b, c, d);
-  StepI<3, 10, 53>(x, d, a, b, c);
-  StepI<10, 15, 54>(x, c, d, a, b);
-  StepI<1, 21, 55>(x, b, c, d, a);
-  StepI<8, 6, 56>(x, a, b, c, d);
-  StepI<15, 10, 57>(x, d, a, b, c);
-  StepI<6, 15, 58>(x, c, d, a, b);
-  StepI<13, 21, 59>(x, b, c, d, a);
-  StepI<4, 6, 60>(x, a, b, c, d);
-  StepI<11, 10, 61>(x, d, a, b, c);
-  StepI<2, 15, 62>(x, c, d, a, b);
-  StepI<9, 21, 63>(x, b, c, d, a);
+  StepI<0, 6, 48, AndNot>(x, a, b, c, d);
+  StepI<7, 10, 49, AndNot>(x, d, a, b, c);
+  StepI<14, 15, 50, AndNot>(x, c, d, a, b);
+  StepI<5, 21, 51, AndNot>(x, b, c, d, a);
+  StepI<12, 6, 52, AndNot>(x, a, b, c, d);
+  StepI<3, 10, 53, AndNot>(x, d, a, b, c);
+  StepI<10, 15, 54, AndNot>(x, c, d, a, b);
+  StepI<1, 21, 55, AndNot>(x, b, c, d, a);
+  StepI<8, 6, 56, AndNot>(x, a, b, c, d);
+  StepI<15, 10, 57, AndNot>(x, d, a, b, c);
+  StepI<6, 15, 58, AndNot>(x, c, d, a, b);
+  StepI<13, 21, 59, AndNot>(x, b, c, d, a);
+  StepI<4, 6, 60, AndNot>(x, a, b, c, d);
+  StepI<11, 10, 61, AndNot>(x, d, a, b, c);
+  StepI<2, 15, 62, AndNot>(x, c, d, a, b);
+  StepI<9, 21, 63, AndNot>(x, b, c, d, a);
   State[0] += a;
   State[1] += b;
   State[2] += c;
   State[3] += d;
 }
 
+using TBlockTransform = void (*)(std::uint32_t*, const std::uint8_t*);
+
+// Chosen once: the processor does not change.
+TBlockTransform BlockTransform() {
+#if ROVIDA_MD5_BMI
+  static const TBlockTransform transform = MD5HasBmi() ? MD5TransformBmi : MD5TransformPlain;
+  return transform;
+#else
+  return MD5TransformPlain;
+#endif
+}
+
 }  // namespace
+
+void MD5TransformPlain(std::uint32_t* State, const std::uint8_t* Block) { Rounds<false>(State, Block); }
+
+#if ROVIDA_MD5_BMI
+// The compiler takes the and-not for the second round's q & ~r by itself.
+__attribute__((target("bmi"))) void MD5TransformBmi(std::uint32_t* State, const std::uint8_t* Block) {
+  Rounds<true>(State, Block);
+}
+
+bool MD5HasBmi() {
+  static const bool has = __builtin_cpu_supports("bmi");
+  return has;
+}
+#endif
 
 void TMD5Context::Init() {
   FState[0] = 0x67452301;
@@ -156,7 +192,7 @@ void TMD5Context::Init() {
   FByteCount = 0;
 }
 
-void TMD5Context::Transform(const std::uint8_t* Block) { TransformBlock(FState, Block); }
+void TMD5Context::Transform(const std::uint8_t* Block) { BlockTransform()(FState, Block); }
 
 void TMD5Context::Update(const void* Data, std::size_t Count) {
   if (Count == 0) return;
@@ -194,8 +230,9 @@ TMD5Digest TMD5Context::Final() {
 TMD5Digest MD5DigestOfBuffer(const void* Data, std::size_t Count) {
   std::uint32_t state[4] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
   const auto* p = static_cast<const std::uint8_t*>(Data);
+  const TBlockTransform transform = BlockTransform();
   const std::size_t whole = Count / 64 * 64;
-  for (std::size_t at = 0; at < whole; at += 64) TransformBlock(state, p + at);
+  for (std::size_t at = 0; at < whole; at += 64) transform(state, p + at);
   const std::size_t tail = Count - whole;
   std::uint8_t last[128] = {};
   if (tail != 0) std::memcpy(last, p + whole, tail);
@@ -204,8 +241,8 @@ TMD5Digest MD5DigestOfBuffer(const void* Data, std::size_t Count) {
   const std::uint64_t bits = static_cast<std::uint64_t>(Count) * 8;
   WriteLE32(static_cast<std::uint32_t>(bits), last + 64 * blocks - 8);
   WriteLE32(static_cast<std::uint32_t>(bits >> 32), last + 64 * blocks - 4);
-  TransformBlock(state, last);
-  if (blocks == 2) TransformBlock(state, last + 64);
+  transform(state, last);
+  if (blocks == 2) transform(state, last + 64);
   return TMD5Digest{state[0], state[1], state[2], state[3]};
 }
 

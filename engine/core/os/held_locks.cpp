@@ -164,8 +164,15 @@ bool THeldLocks::Holds(std::int64_t Offset, std::int64_t Length) const {
 
 bool THeldLocks::HoldsBytes(std::int64_t Offset, std::int64_t Count) const {
   if (Count <= 0 || static_cast<std::uint64_t>(Count) > FByteCount) return false;
-  for (std::int64_t i = 0; i < Count; ++i)
-    if (!HoldsByte(Offset + i)) return false;
+  const std::int64_t end = Offset + Count;
+  // The bytes the run covers are held as a whole; only those on either side
+  // of it are looked up (a commit gives back a run of ten thousand records).
+  const std::int64_t run_first = std::clamp(FRunFirst, Offset, end);
+  const std::int64_t run_end = FRunCount > 0 ? std::clamp(FRunFirst + FRunCount, run_first, end) : run_first;
+  for (std::int64_t byte = Offset; byte < run_first; ++byte)
+    if (!HashHoldsByte(byte)) return false;
+  for (std::int64_t byte = run_end; byte < end; ++byte)
+    if (!HashHoldsByte(byte)) return false;
   return true;
 }
 

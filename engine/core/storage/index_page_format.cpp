@@ -16,6 +16,25 @@ bool UsesSuffixLayout(const TPageKeyFormat& Format, std::int32_t DuplicateCount)
          Format.KeySize - DuplicateCount >= kRecordIDSuffixSize + 1;
 }
 
+// One plain entry's bytes (a key's and its record number's, four or more)
+// between separate buffers: a write of a page copies each of its few
+// hundred entries, where a library call per entry costs more than the
+// copy. Eight bytes at a time, the last eight (or four) overlapping the
+// ones before, so that no byte outside the entry is read or written.
+inline void CopyEntry(std::uint8_t* To, const std::uint8_t* From, std::size_t Size) {
+  if (Size < 8) {
+    if (Size < 4) {
+      for (std::size_t at = 0; at < Size; ++at) To[at] = From[at];
+      return;
+    }
+    std::memcpy(To, From, 4);
+    std::memcpy(To + Size - 4, From + Size - 4, 4);
+    return;
+  }
+  for (std::size_t at = 0; at + 8 < Size; at += 8) std::memcpy(To + at, From + at, 8);
+  std::memcpy(To + Size - 8, From + Size - 8, 8);
+}
+
 }  // namespace
 
 TPageHeader ReadPageHeader(TPageHeaderBytes Bytes) {
@@ -60,7 +79,7 @@ std::int32_t PackPageKeys(const TPageKeyFormat& Format, std::uint8_t* Entries, s
     const std::int32_t each = PlainEntrySize(Format);
     if (static_cast<std::int64_t>(Count) * each > room) return -1;
     for (std::int32_t k = 0; k < Count; ++k, pos += each)
-      std::memcpy(out + pos, Entries + static_cast<std::size_t>(k) * stride, static_cast<std::size_t>(each));
+      CopyEntry(out + pos, Entries + static_cast<std::size_t>(k) * stride, static_cast<std::size_t>(each));
     return static_cast<std::int32_t>(pos);
   }
   if (!IsKnownCompression(Format.KeyCompressionType)) return -1;
@@ -110,7 +129,7 @@ bool UnpackPageKeys(const TPageKeyFormat& Format, std::span<const std::uint8_t> 
     const std::int32_t each = PlainEntrySize(Format);
     if (static_cast<std::int64_t>(Count) * each > room) return false;
     for (std::int32_t k = 0; k < Count; ++k, pos += each)
-      std::memcpy(Entries + static_cast<std::size_t>(k) * stride, in + pos, static_cast<std::size_t>(each));
+      CopyEntry(Entries + static_cast<std::size_t>(k) * stride, in + pos, static_cast<std::size_t>(each));
     Consumed = static_cast<std::int32_t>(pos);
     return true;
   }

@@ -135,13 +135,6 @@ bool TDataCursor::VerifyIndexPage(std::int32_t PageNumber, const std::uint8_t* F
 
 bool TDataCursor::InTransaction() const { return FDataTable && FDataTable->InTransaction(); }
 
-std::int32_t TDataCursor::RecordCount() {
-  if (IsRemote()) return FRecordCount;
-  if (FFiltersInEffect) return FFilterRecordCount;
-  if (FBeginSequenceNumber <= 0 || FEndSequenceNumber <= 0) return 0;
-  return FEndSequenceNumber - FBeginSequenceNumber + 1;
-}
-
 std::int32_t TDataCursor::RecordNumber() {
   if (IsRemote()) return FSequenceNumber;
   SettleFilterKey();
@@ -152,7 +145,7 @@ std::int32_t TDataCursor::RecordNumber() {
   return FSequenceNumber - FBeginSequenceNumber + 1;
 }
 
-std::int32_t TDataCursor::PhysicalRecordNumber() {
+std::int32_t TDataCursor::KeyedPhysicalRecordNumber() {
   if (IsRemote()) return FCurRecordNumber;
   if (RecordCount() == 0) return 0;
   if (FIndexPos == kIndexPosPhysical) return FCurRecordNumber;
@@ -163,9 +156,8 @@ std::int32_t TDataCursor::PhysicalRecordNumber() {
   return page->GetRecordNumber(FCurKeyCounter);
 }
 
-std::int32_t TDataCursor::TotalRecordCount() const {
-  if (IsRemote() && FIsOpen) return RemoteCursor().Position(FRemoteID).TotalRecordCount;
-  return FDataTable ? FDataTable->RecordCount() : 0;
+std::int32_t TDataCursor::RemoteTotalRecordCount() const {
+  return RemoteCursor().Position(FRemoteID).TotalRecordCount;
 }
 
 void TDataCursor::SetTotalRecordCount(std::int32_t Value) { FDataTable->SetRecordCount(Value); }

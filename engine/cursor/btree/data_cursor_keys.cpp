@@ -33,10 +33,26 @@ const std::uint8_t* At(const void* Key, std::int32_t Offset) {
   return static_cast<const std::uint8_t*>(Key) + Offset;
 }
 
+// Clears a key's bytes, no byte past them: every write builds a key per
+// index, most of them a few bytes long, where a library call costs more
+// than the stores. Eight bytes at a time, the last eight overlapping.
+void ClearKey(std::uint8_t* Key, std::size_t Size) {
+  if (Size > 64) {
+    std::memset(Key, 0, Size);
+    return;
+  }
+  if (Size < 8) {
+    for (std::size_t at = 0; at < Size; ++at) Key[at] = 0;
+    return;
+  }
+  for (std::size_t at = 0; at + 8 < Size; at += 8) std::memset(Key + at, 0, 8);
+  std::memset(Key + Size - 8, 0, 8);
+}
+
 }  // namespace
 
 void TDataCursor::GetKeyValues(const std::uint8_t* RecordBuffer, std::uint8_t* KeyBuffer) {
-  std::memset(KeyBuffer, 0, FKeySize);
+  ClearKey(KeyBuffer, FKeySize);
   const std::int32_t suffix = FKeyUnique ? 0 : kRecordIDSuffixSize;
   const std::int32_t limit = FKeySize - suffix;
   if (limit < 0) RaiseIndexCorrupt();
@@ -66,10 +82,16 @@ void TDataCursor::GetKeyValues(const std::uint8_t* RecordBuffer, std::uint8_t* K
       RaiseIndexCorrupt();
     const std::uint8_t* stored = RecordBuffer + definition->Offset;
     KeyBuffer[pos] = stored[0] != 0 ? 1 : 0;
-    try {
-      PutKeyFieldValue(*definition, stored + 1, KeyBuffer + pos + 1, FLocaleID, FKeyCaseInsensitive);
-    } catch (const std::invalid_argument&) {
-      RaiseCursorError(ROVIDA_OUTOFRANGE, definition->FieldName);
+    // An integer, the commonest key field, is put as PutKeyFieldValue puts
+    // it, without the call and its choice of type.
+    if (definition->DataType == kDataTypeInteger) {
+      IntegerToKeyBytes(GetLittleEndian<std::int32_t>(stored + 1), KeyBuffer + pos + 1);
+    } else {
+      try {
+        PutKeyFieldValue(*definition, stored + 1, KeyBuffer + pos + 1, FLocaleID, FKeyCaseInsensitive);
+      } catch (const std::invalid_argument&) {
+        RaiseCursorError(ROVIDA_OUTOFRANGE, definition->FieldName);
+      }
     }
     pos += 1 + size;
   }

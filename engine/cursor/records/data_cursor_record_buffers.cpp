@@ -309,19 +309,16 @@ void TDataCursor::PutPhysicalField(std::uint16_t FieldNum, std::uint8_t* RecordB
 }
 
 // A remote table's counts are those of the description the server sent.
-std::uint16_t TDataCursor::PhysicalRecordSize() const {
-  if (IsRemote() && FIsOpen) return RemoteCursor().Description(FRemoteID).Header.RecordLength;
-  return static_cast<std::uint16_t>(FDataTable->RecordSize());
+std::uint16_t TDataCursor::RemotePhysicalRecordSize() const {
+  return RemoteCursor().Description(FRemoteID).Header.RecordLength;
 }
 
-std::uint16_t TDataCursor::PhysicalFieldCount() const {
-  if (IsRemote() && FIsOpen) return static_cast<std::uint16_t>(RemoteCursor().Description(FRemoteID).Fields.size());
-  return static_cast<std::uint16_t>(FDataTable->FieldCount());
+std::uint16_t TDataCursor::RemotePhysicalFieldCount() const {
+  return static_cast<std::uint16_t>(RemoteCursor().Description(FRemoteID).Fields.size());
 }
 
-std::uint16_t TDataCursor::BlobFieldCount() const {
-  if (IsRemote() && FIsOpen) return RemoteCursor().Description(FRemoteID).Header.BlobFieldCount;
-  return static_cast<std::uint16_t>(FDataTable->BlobFieldCount());
+std::uint16_t TDataCursor::RemoteBlobFieldCount() const {
+  return RemoteCursor().Description(FRemoteID).Header.BlobFieldCount;
 }
 
 }  // namespace rovida

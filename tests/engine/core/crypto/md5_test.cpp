@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/crypto/md5.h"
+#include "engine/core/crypto/md5_block.h"
 
 namespace rovida {
 namespace {
@@ -105,6 +107,27 @@ TEST(MD5, BuffersDigestedSideBySideGiveEachItsOwnDigest) {
       }
     }
   }
+}
+
+TEST(MD5, BlockFormsGiveTheSameState) {
+  // The digests above run whichever form this processor takes; the plain
+  // one must match it on any block and state, all-zero and all-one too.
+#if ROVIDA_MD5_BMI
+  if (!MD5HasBmi()) GTEST_SKIP() << "no BMI on this processor";
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::uint8_t block[64];
+    std::uint32_t plain[4];
+    for (auto& byte : block) byte = round == 0 ? 0 : round == 1 ? 0xFF : static_cast<std::uint8_t>(random());
+    for (auto& word : plain) word = round == 0 ? 0 : round == 1 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(random());
+    std::uint32_t bmi[4] = {plain[0], plain[1], plain[2], plain[3]};
+    MD5TransformPlain(plain, block);
+    MD5TransformBmi(bmi, block);
+    for (int word = 0; word < 4; ++word) ASSERT_EQ(plain[word], bmi[word]) << round << ":" << word;
+  }
+#else
+  GTEST_SKIP() << "one form only";
+#endif
 }
 
 TEST(MD5, DigestsEqualComparesEveryWord) {
