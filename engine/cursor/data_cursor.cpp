@@ -102,8 +102,6 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
     CopyFieldDefinitions();
     FCurrentRecord = table.CreateRecord();
     FLastRecord = table.CreateRecord();
-    FScratchRecord = table.CreateRecord();
-    FHashRecord = table.CreateRecord();
     FCurrentPage = table.CreatePage(kNoIndexDefinitionPos);
     FCurKeyCounter = 1;
     FSequenceNumber = 1;

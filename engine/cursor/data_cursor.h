@@ -435,6 +435,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // The record buffers follow the record size when expression fields
   // lengthen it.
   void FitRecordBuffers();
+  // The scratch and hash images are made by their first use: a cursor that
+  // only reads (a look-up's source, opened for each statement) needs neither.
+  TBuffer& ScratchRecord() { return LazyRecord(FScratchRecord); }
+  TBuffer& HashRecord() { return LazyRecord(FHashRecord); }
+  TBuffer& LazyRecord(std::unique_ptr<TBuffer>& Record);
   // A cursor of a remote session lives on the server (RemoteID is its
   // handle there) and is reached through these calls; the cursor mirrors
   // the position, counts and bookmark each call leaves. A session whose

@@ -3,7 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/base/thread_spare_blocks.h"
+
 namespace rovida {
+
+namespace {
+
+// A data file's and an index file's block for a one-row result, twice over.
+struct TFileBlockKind;
+using TSpareFileBlocks = TThreadSpareBlocks<TFileBlockKind, 4>;
+
+}  // namespace
+
+void* TMemoryFile::TFileBlock::operator new(std::size_t Size) { return TSpareFileBlocks::Take(Size); }
+
+void TMemoryFile::TFileBlock::operator delete(void* Memory, std::size_t Size) noexcept {
+  TSpareFileBlocks::Give(Memory, Size);
+}
 
 TMemoryFile::TMemoryFile(TDataEngine* Owner) : TBaseFile(Owner) {}
 

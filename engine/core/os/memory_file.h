@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,7 +39,15 @@ class TMemoryFile : public TBaseFile {
   // Makes the span's bytes zeros in memory, where a write is to land.
   void FillZeroSpan();
 
-  using TFileBlock = std::array<std::uint8_t, kMemoryFileBlockSize>;
+  // A table made and dropped in memory for each look-up takes and frees a
+  // block a file every time: the thread keeps a few freed ones for the next
+  // (the allocator sorts all it holds whenever a block this large is freed).
+  struct TFileBlock {
+    std::array<std::uint8_t, kMemoryFileBlockSize> Bytes;
+    std::uint8_t* data() noexcept { return Bytes.data(); }
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* Memory, std::size_t Size) noexcept;
+  };
 
   std::vector<std::unique_ptr<TFileBlock>> FFileBuffers;
   std::int64_t FFileBufferSize = 0;

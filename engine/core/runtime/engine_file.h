@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/core/os/base_file.h"
 #include "engine/core/runtime/file_registry.h"
@@ -26,6 +27,7 @@ class TEngineFile {
   void SetReadOnly(bool Value) noexcept { FReadOnly = Value; }
   const std::string& FileName() const noexcept { return FFileName; }
   void SetFileName(const std::string& Value) { FFileName = Value; }
+  void SetFileName(std::string&& Value) noexcept { FFileName = std::move(Value); }
   bool Temporary() const noexcept { return FTemporary; }
   void SetTemporary(bool Value) noexcept { FTemporary = Value; }
   bool Hidden() const noexcept { return FHidden; }

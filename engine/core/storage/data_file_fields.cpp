@@ -2,6 +2,7 @@
 // (enciphered as one run when the table is encrypted), held in memory plain.
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <vector>
 
 #include "engine/core/storage/data_file.h"
@@ -68,16 +69,18 @@ void TDataFile::ReadFieldDefinitions() {
 bool TDataFile::WriteFieldDefinitions() {
   if (!FFieldsAreDirty) return false;
   const std::int32_t size = static_cast<std::int32_t>(FFieldDefinitions.size()) * kDefinitionBytes;
-  std::vector<std::uint8_t> run(static_cast<std::size_t>(size));
+  // Each definition writes every byte of its slot: the run is not cleared
+  // first (a table made for each look-up writes its definitions each time).
+  const auto run = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
   for (std::size_t i = 0; i < FFieldDefinitions.size(); ++i)
     WriteFieldDefinition(*FFieldDefinitions[i],
                          std::span<std::uint8_t, kFieldDefinitionSize>(
-                             run.data() + i * kFieldDefinitionSize, kFieldDefinitionSize));
-  if (FHeader.Encrypted && size > 0) FTable.Encrypt(run.data(), size);
+                             run.get() + i * kFieldDefinitionSize, kFieldDefinitionSize));
+  if (FHeader.Encrypted && size > 0) FTable.Encrypt(run.get(), size);
   {
     TFileSectionLock section(*this);
     Seek(kDataHeaderSize, 0);
-    Write(run.data(), size);
+    Write(run.get(), size);
   }
   if (FTable.ForceBufferFlush()) Flush();
   FFieldsAreDirty = false;

@@ -1,5 +1,6 @@
 #include "engine/core/storage/index_definition.h"
 
+#include <bit>
 #include <cstring>
 
 #include "engine/core/text/fixed_text_bytes.h"
@@ -42,9 +43,13 @@ TIndexDefinition ReadIndexDefinition(TIndexDefinitionBytes Bytes) {
   d.KeyUnique = p[kKeyUniqueAt] != 0;
   d.KeyCompressionType = p[kKeyCompressionTypeAt];
   d.KeyFieldCount = p[kKeyFieldCountAt];
-  for (std::size_t i = 0; i < kMaxKeyFields; ++i) {
-    d.KeyDescendingFields[i] = p[kKeyDescendingFieldsAt + i] != 0;
-    d.KeyFields[i] = GetLittleEndian<std::uint16_t>(p + kKeyFieldsAt + 2 * i);
+  // A stored flag may hold any byte: each is told apart from zero.
+  for (std::size_t i = 0; i < kMaxKeyFields; ++i) d.KeyDescendingFields[i] = p[kKeyDescendingFieldsAt + i] != 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(d.KeyFields.data(), p + kKeyFieldsAt, 2 * kMaxKeyFields);
+  } else {
+    for (std::size_t i = 0; i < kMaxKeyFields; ++i)
+      d.KeyFields[i] = GetLittleEndian<std::uint16_t>(p + kKeyFieldsAt + 2 * i);
   }
   d.NoKeyStatistics = p[kNoKeyStatisticsAt] != 0;
   d.IndexChanged = p[kIndexChangedAt] != 0;
@@ -65,9 +70,16 @@ void WriteIndexDefinition(const TIndexDefinition& d, TIndexDefinitionBuffer Byte
   p[kKeyUniqueAt] = d.KeyUnique ? 1 : 0;
   p[kKeyCompressionTypeAt] = d.KeyCompressionType;
   p[kKeyFieldCountAt] = d.KeyFieldCount;
-  for (std::size_t i = 0; i < kMaxKeyFields; ++i) {
-    p[kKeyDescendingFieldsAt + i] = d.KeyDescendingFields[i] ? 1 : 0;
-    PutLittleEndian<std::uint16_t>(p + kKeyFieldsAt + 2 * i, d.KeyFields[i]);
+  // Every index slot is written whole at each table's making: the two key
+  // arrays go as blocks where their memory already holds the stored bytes.
+  if constexpr (std::endian::native == std::endian::little && sizeof(bool) == 1) {
+    std::memcpy(p + kKeyDescendingFieldsAt, d.KeyDescendingFields.data(), kMaxKeyFields);
+    std::memcpy(p + kKeyFieldsAt, d.KeyFields.data(), 2 * kMaxKeyFields);
+  } else {
+    for (std::size_t i = 0; i < kMaxKeyFields; ++i) {
+      p[kKeyDescendingFieldsAt + i] = d.KeyDescendingFields[i] ? 1 : 0;
+      PutLittleEndian<std::uint16_t>(p + kKeyFieldsAt + 2 * i, d.KeyFields[i]);
+    }
   }
   p[kNoKeyStatisticsAt] = d.NoKeyStatistics ? 1 : 0;
   p[kIndexChangedAt] = d.IndexChanged ? 1 : 0;

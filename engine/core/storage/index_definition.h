@@ -60,7 +60,31 @@ struct TIndexDefinition {
   bool IndexChanged = false;
   bool RemoveIndex = false;
   std::array<std::uint8_t, 250> EmptySpace{};
+
+  // Empty again, as made, in place: the slots of a table made for each
+  // look-up are put back this way every time (no fresh definition to
+  // build, move and drop), the texts keeping their memory.
+  void Reset() noexcept;
 };
+
+inline void TIndexDefinition::Reset() noexcept {
+  IndexName.clear();
+  KeySize = 0;
+  KeyForeign = false;
+  KeyForeignRule = 0;
+  KeyForeignTable.clear();
+  KeyDescending = false;
+  KeyCaseInsensitive = false;
+  KeyUnique = false;
+  KeyCompressionType = icNone;
+  KeyFieldCount = 0;
+  KeyDescendingFields.fill(false);
+  KeyFields.fill(0);
+  NoKeyStatistics = false;
+  IndexChanged = false;
+  RemoveIndex = false;
+  EmptySpace.fill(0);
+}
 
 using pIndexDefinition = TIndexDefinition*;
 

@@ -43,7 +43,7 @@ class TIndexDefinitionSlots {
   // Every slot reads as an empty definition again.
   void Clear() {
     for (const std::unique_ptr<TIndexDefinition>& slot : FSlots)
-      if (slot) *slot = TIndexDefinition{};
+      if (slot) slot->Reset();
   }
 
  private:

@@ -209,10 +209,12 @@ std::string TDataTable::FileNameIn(const TDataDirectory& Directory, const std::s
 void TDataTable::AssignTableParams(bool UseTemporaryFlag) {
   const TDataEngine& engine = GetDataEngine();
   const bool temporary = UseTemporaryFlag && FTemporary;
-  const std::string name = TrimBlanks(FTableName);
+  // The three files differ only in their extensions: the folder and name
+  // before them are made once (a result table is made for each look-up).
+  const std::string stem = FileNameIn(FDataDirectory, TrimBlanks(FTableName), std::string());
   auto assign = [&](TEngineFile& File, const std::string& Extension,
                     const std::string& TempExtension) {
-    File.SetFileName(FileNameIn(FDataDirectory, name, FTemporary ? TempExtension : Extension));
+    File.SetFileName(stem + (FTemporary ? TempExtension : Extension));
     File.SetExclusive(FExclusive);
     File.SetReadOnly(FReadOnly);
     File.SetInMemory(FDataDirectory.InMemory());

@@ -36,11 +36,18 @@ constexpr std::size_t kMaxPasswordLength = 128;
 constexpr std::int32_t kPageHeaderSize = 13;
 constexpr std::uint16_t kTextIndexCompression = icFull;
 
-std::string TrimBlanks(const std::string& Text) {
+std::string_view TrimmedBlanks(std::string_view Text) {
   const std::size_t first = Text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
+  if (first == std::string_view::npos) return {};
   const std::size_t last = Text.find_last_not_of(' ');
   return Text.substr(first, last - first + 1);
+}
+
+std::string TrimBlanks(const std::string& Text) { return std::string(TrimmedBlanks(Text)); }
+
+// A field's name as the checks see it: trimmed and cut to the longest name.
+std::string_view CheckedFieldName(std::string_view Name) {
+  return TrimmedBlanks(Name).substr(0, kMaxFieldNameLength);
 }
 
 // Names are checked against each other for every field of every table
@@ -251,16 +258,18 @@ void TDataCursor::ValidateFieldDefinitions(bool AssignOffsets, std::uint16_t New
   std::int64_t offset = kRecordHeaderSize;
   for (std::size_t i = 0; i < NewFieldCount; ++i) {
     TFieldDefinition& field = FieldDefinitions[i];
-    field.FieldName = TrimBlanks(field.FieldName).substr(0, kMaxFieldNameLength);
+    // A name already trimmed and short enough is kept as it is: a result
+    // table is made for each look-up, its names checked each time.
+    if (const std::string_view checked = CheckedFieldName(field.FieldName); checked.size() != field.FieldName.size())
+      field.FieldName = std::string(checked);
     const std::string& name = field.FieldName;
     if (name.empty() || SameName(name, "RecordID") || SameName(name, "RecordHash") ||
         !IsValidNameStart(name[0]))
       RaiseCursorError(ROVIDA_INVALIDFIELDNAME, name);
     for (std::size_t other = 0; other < NewFieldCount; ++other) {
       if (other == i) continue;
-      const std::string other_name =
-          TrimBlanks(FieldDefinitions[other].FieldName).substr(0, kMaxFieldNameLength);
-      if (SameName(name, other_name)) RaiseCursorError(ROVIDA_INVALIDFIELDNAME, name);
+      if (SameName(name, CheckedFieldName(FieldDefinitions[other].FieldName)))
+        RaiseCursorError(ROVIDA_INVALIDFIELDNAME, name);
     }
     const auto number = static_cast<std::uint16_t>(field.FieldNum);
     if (number != kKeyFieldRecordID && number != kKeyFieldRecordHash) {

@@ -106,6 +106,14 @@ void TDataCursor::FitRecordBuffers() {
     if (record != nullptr && record->Size() < FRecordSize) record->SetSize(FRecordSize);
 }
 
+TBuffer& TDataCursor::LazyRecord(std::unique_ptr<TBuffer>& Record) {
+  if (!Record) {
+    Record = FDataTable->CreateRecord();
+    if (Record->Size() < FRecordSize) Record->SetSize(FRecordSize);
+  }
+  return *Record;
+}
+
 void TDataCursor::SetDefaultFieldMapping() {
   FHasExpressionFields = false;
   const std::string database_origin = DatabaseOrigin(FDataDirectory);

@@ -271,7 +271,7 @@ void TDataCursor::CalcRecordHash(const std::uint8_t* RecordBuffer, TMD5Digest& D
                                static_cast<std::size_t>(Size - kRecordHeaderSize));
     return;
   }
-  std::uint8_t* Hash = FHashRecord->Buffer();
+  std::uint8_t* Hash = HashRecord().Buffer();
   std::memset(Hash, 0, static_cast<std::size_t>(Size));
   for (std::int32_t Pos = 1; Pos <= PhysicalFieldCount(); ++Pos) {
     const TFieldDefinition* Definition = GetPhysicalFieldDefinitionByPos(Pos);

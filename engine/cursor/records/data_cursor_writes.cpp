@@ -146,7 +146,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
       TIndexPositionHold Keeper(*this);
       // Checks: nothing is changed until all of them passed.
       // Every byte of the scratch image is copied over: no clearing first.
-      std::uint8_t* Scratch = FScratchRecord->Buffer();
+      std::uint8_t* Scratch = ScratchRecord().Buffer();
       std::memcpy(Scratch, RecordBuffer, FRecordSize);
       // The stored image, copied into the slot and back into the cursor.
       const std::size_t PhysicalSize = PhysicalRecordSize();
@@ -405,7 +405,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     {
       TIndexPositionHold Keeper(*this);
       // Every byte of the scratch image is copied over: no clearing first.
-      std::uint8_t* Scratch = FScratchRecord->Buffer();
+      std::uint8_t* Scratch = ScratchRecord().Buffer();
       std::memcpy(Scratch, RecordBuffer, FRecordSize);
       // A cached-updates record keeps the number of the record it copies
       // (0 for a new one): the apply finds its original by it.
@@ -738,7 +738,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
     throw;
   }
   TableWriteUnlock(Locked);
-  std::uint8_t* Scratch = FScratchRecord->Buffer();
+  std::uint8_t* Scratch = ScratchRecord().Buffer();
   ClearRecord(Scratch);
   PutRecordNo(Scratch, Number);
   RunTrigger(kTriggerAfterDelete, Number, Scratch, Last);

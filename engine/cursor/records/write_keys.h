@@ -85,7 +85,10 @@ class TWriteKeyStore {
 
  private:
   friend class TWriteKeys;
-  std::vector<TKeyBuffer> FKeys;
+  // Not cleared when made: a cursor made for one row (a look-up's result)
+  // would clear a whole key's room for each index only to write over it.
+  std::unique_ptr<TKeyBuffer[]> FKeys;
+  std::size_t FKeyCount = 0;
   std::vector<TKeyPath> FPaths;
   std::vector<TKeyPathHint> FHints;
   struct TRegionHints {
@@ -110,12 +113,15 @@ class TWriteKeys {
       FPaths = FOwnPaths.get();
       return;
     }
-    if (Store.FKeys.size() < Count) Store.FKeys.resize(Count);
+    if (Store.FKeyCount < Count) {
+      Store.FKeys = std::make_unique_for_overwrite<TKeyBuffer[]>(Count);
+      Store.FKeyCount = Count;
+    }
     if (Store.FPaths.size() < Count) Store.FPaths.resize(Count);
     for (std::size_t i = 0; i < Count; ++i) Store.FPaths[i].Levels = 0;
     Store.FLent = true;
     FStore = &Store;
-    FKeys = Store.FKeys.data();
+    FKeys = Store.FKeys.get();
     FPaths = Store.FPaths.data();
   }
   ~TWriteKeys() {

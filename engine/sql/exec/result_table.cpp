@@ -222,8 +222,8 @@ class TResultIndexSlots {
     if (FLent == nullptr) return;
     // A creation that failed half-way may have written any slot.
     if (std::uncaught_exceptions() > FUnwinding) FLastUsed = kIndexDefinitionSlots - 1;
-    for (std::size_t s = 0; s <= FLastUsed; ++s) (*FSlots)[s] = TIndexDefinition{};
-    (*FSlots)[kTextIndexPos] = TIndexDefinition{};
+    for (std::size_t s = 0; s <= FLastUsed; ++s) (*FSlots)[s].Reset();
+    (*FSlots)[kTextIndexPos].Reset();
     *FLent = false;
   }
   TResultIndexSlots(const TResultIndexSlots&) = delete;

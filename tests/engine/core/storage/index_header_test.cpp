@@ -134,6 +134,19 @@ TEST(IndexDefinition, WritesTheSameBytes) {
   EXPECT_EQ(out, bytes);
 }
 
+TEST(IndexDefinition, ResetLeavesWhatAFreshDefinitionHolds) {
+  TIndexDefinition d = ReadIndexDefinition(DefinitionFixture());
+  d.IndexName = std::string(40, 'n');  // past the short text's own room
+  d.Reset();
+  std::array<std::uint8_t, kIndexDefinitionSize> reset{};
+  std::array<std::uint8_t, kIndexDefinitionSize> fresh{};
+  WriteIndexDefinition(d, reset);
+  WriteIndexDefinition(TIndexDefinition{}, fresh);
+  EXPECT_EQ(reset, fresh);
+  EXPECT_TRUE(d.IndexName.empty());
+  EXPECT_TRUE(d.KeyForeignTable.empty());
+}
+
 TEST(IndexDefinition, AutoPrimaryIndexBytes) {
   std::array<std::uint8_t, kIndexDefinitionSize> expected{};
   Put(expected, 61, "05 00");       // KeySize 5
