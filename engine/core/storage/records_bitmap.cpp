@@ -237,13 +237,14 @@ void TRecordsBitmap::AppendBitsSet(std::vector<std::int32_t>& Numbers) const {
   // Bits above NumOfBits are always 0: every bit of a word in use counts,
   // as GetNextBitsSet counts them. A few records of a large table leave
   // long runs of empty words between those that hold one: one mask of
-  // sixteen words names those to read, without a test and a branch a word.
+  // thirty-two words names those to read, without a test and a branch a
+  // word.
   const std::int32_t count = std::min(FNumOfWords, FFirstWord + StoredWords()) - FFirstWord;
   const std::uint32_t* words = FBitmap.data();
-  for (std::int32_t at = 0; at < count; at += 16) {
+  for (std::int32_t at = 0; at < count; at += 32) {
     std::uint32_t mask = 0;
-    if (at + 16 <= count) {
-      mask = NonzeroWordsOf16(words + at);
+    if (at + 32 <= count) {
+      mask = NonzeroWordsOf16(words + at) | NonzeroWordsOf16(words + at + 16) << 16;
     } else {
       for (std::int32_t w = at; w < count; ++w) mask |= static_cast<std::uint32_t>(words[w] != 0) << (w - at);
     }
