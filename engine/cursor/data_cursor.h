@@ -1134,6 +1134,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Stands on list entry Entry without a descent, when its record still
   // holds the listed key; else the cursor stays where it was.
   bool LandOnFilterKey(std::int32_t Entry, int Direction);
+  // GetNextRecord's step from the list entry the cursor stands on to the
+  // next, whose image passed the filters: the record shown and the state
+  // left as the step through MoveBy, ReadCurrentRecord and
+  // VerifyCurrentRecord leaves them. False, nothing changed, where that
+  // step would go another way.
+  bool StepToNextPassedImage();
   // Whether the record read for a pending entry is still that entry's
   // (live, with the listed key); when not, the cursor settles.
   void CheckPendingRecord();

@@ -4,10 +4,34 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rovida {
 namespace {
 
 constexpr std::uint32_t kFullWord = 0xFFFFFFFFu;
+
+// Bit i set where word i of the 16 at Words holds a record.
+#if defined(__SSE2__)
+inline std::uint32_t NonzeroWordsOf16(const std::uint32_t* Words) noexcept {
+  const __m128i zero = _mm_setzero_si128();
+  const auto empty = [&](int Quarter) {
+    return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Words) + Quarter), zero);
+  };
+  // Each word's all-ones or zero, narrowed to a byte in word order.
+  const __m128i bytes =
+      _mm_packs_epi16(_mm_packs_epi32(empty(0), empty(1)), _mm_packs_epi32(empty(2), empty(3)));
+  return ~static_cast<std::uint32_t>(_mm_movemask_epi8(bytes)) & 0xFFFFu;
+}
+#else
+inline std::uint32_t NonzeroWordsOf16(const std::uint32_t* Words) noexcept {
+  std::uint32_t mask = 0;
+  for (std::uint32_t i = 0; i < 16; ++i) mask |= static_cast<std::uint32_t>(Words[i] != 0) << i;
+  return mask;
+}
+#endif
 
 // Set bits of a word by halves, quarters and bytes: the build targets
 // processors without a population-count instruction, where std::popcount
@@ -212,30 +236,27 @@ bool TRecordsBitmap::GetNextBitsSet(std::int32_t& Value, std::int32_t NumBits) c
 void TRecordsBitmap::AppendBitsSet(std::vector<std::int32_t>& Numbers) const {
   // Bits above NumOfBits are always 0: every bit of a word in use counts,
   // as GetNextBitsSet counts them. A few records of a large table leave
-  // long runs of empty words, passed four at a time.
+  // long runs of empty words between those that hold one: one mask of
+  // thirty-two words names those to read, without a test and a branch a
+  // word.
   const std::int32_t count = std::min(FNumOfWords, FFirstWord + StoredWords()) - FFirstWord;
   const std::uint32_t* words = FBitmap.data();
-  std::int32_t at = 0;
-  while (at < count) {
-    std::uint32_t word = words[at];
-    if (word == 0) {
-      // A run of empty words four at a time: two loads and one test.
-      std::uint64_t pair[2];
-      while (at + 4 <= count) {
-        std::memcpy(pair, words + at, sizeof(pair));
-        if ((pair[0] | pair[1]) != 0) break;
-        at += 4;
-      }
-      while (at < count && words[at] == 0) ++at;
-      if (at == count) break;
-      word = words[at];
+  for (std::int32_t at = 0; at < count; at += 32) {
+    std::uint32_t mask = 0;
+    if (at + 32 <= count) {
+      mask = NonzeroWordsOf16(words + at) | NonzeroWordsOf16(words + at + 16) << 16;
+    } else {
+      for (std::int32_t w = at; w < count; ++w) mask |= static_cast<std::uint32_t>(words[w] != 0) << (w - at);
     }
-    const std::int32_t base = (FFirstWord + at) * 32 + 1;
-    do {
-      Numbers.push_back(base + std::countr_zero(word));
-      word &= word - 1;
-    } while (word != 0);
-    ++at;
+    for (; mask != 0; mask &= mask - 1) {
+      const std::int32_t w = at + std::countr_zero(mask);
+      std::uint32_t word = words[w];
+      const std::int32_t base = (FFirstWord + w) * 32 + 1;
+      do {
+        Numbers.push_back(base + std::countr_zero(word));
+        word &= word - 1;
+      } while (word != 0);
+    }
   }
 }
 

@@ -84,6 +84,32 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
   return false;
 }
 
+bool TDataCursor::StepToNextPassedImage() {
+  // Calculated fields are left to the landing, which fills them.
+  if (!FFilterKeyPending || FBOF || FEOF || FHasExpressionFields || !FilterKeysUsable()) return false;
+  // The entry after the pending key's, as FilterKeyEntryOfCurrent finds it.
+  const std::int32_t current = FFilterKeyPos;
+  if (current < 0 || static_cast<std::size_t>(current) + 1 >= FFilterKeys.size() ||
+      !SameKeys(FFilterKeys[static_cast<std::size_t>(current)].data(), FPendingKey.data()))
+    return false;
+  const auto at = static_cast<std::size_t>(current) + 1;
+  const std::int32_t number = FilterKeyRecord(at);
+  if (number < 1 || number > PhysicalRecordsUsed()) return false;
+  const std::uint8_t* image = FilterKeyImage(at);
+  if (image == nullptr || !FilterKeyImagePassed(at)) return false;
+  // As the landing, the read of the landed record and its acceptance leave
+  // the cursor; the landing's own copy is read by nothing after them.
+  FPendingRecord = number;
+  FFilterKeyPos = current + 1;
+  std::memcpy(FPendingKey.Write(), FFilterKeys[at].data(), FKeySize);
+  FLandingRead = false;
+  FLandingChecked = false;
+  FLandingPassed = true;
+  FCurrentRecord->SetSize(FRecordSize);
+  std::memcpy(FCurrentRecord->Buffer(), image, FRecordSize);
+  return true;
+}
+
 void TDataCursor::SettleFilterKey() {
   // While a write searches another index the place stays pending: it
   // belongs to the list's index.

@@ -1245,13 +1245,16 @@ std::uint16_t TDataCursor::GetNextRecord(std::uint8_t* RecordBuffer) {
   FLandingChecked = false;
   std::uint16_t Result = 0;
   try {
-    if (FBOF)
-      SetToFirstRecord();
-    else
-      MoveBy(1);
-    if (!PassKeyOutsideRange(true)) {
-      ReadCurrentRecord(kForward);
-      VerifyCurrentRecord(kForward);
+    // A walk over the list's images that passed takes each step at once.
+    if (!StepToNextPassedImage()) {
+      if (FBOF)
+        SetToFirstRecord();
+      else
+        MoveBy(1);
+      if (!PassKeyOutsideRange(true)) {
+        ReadCurrentRecord(kForward);
+        VerifyCurrentRecord(kForward);
+      }
     }
     if (FEOF) {
       Result = ROVIDA_EOF;

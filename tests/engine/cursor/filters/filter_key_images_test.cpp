@@ -159,6 +159,59 @@ TEST_F(FilterKeyImagesTest, AWalkShowsTheListedRecordsWithoutReadingThemAgain) {
   }
 }
 
+TEST_F(FilterKeyImagesTest, StepsEitherWayShowEachListedRowInTurnAndAChangeAhead) {
+  // A step forward from a listed row goes straight to the next image; steps
+  // back, a row changed ahead and the far end must leave each step where
+  // the walk through the index leaves it.
+  std::vector<TRow> rows = GroupZero();
+  TFilter* filter = AddActive("Grp = 0");
+  Bytes record(Cursor->RecordSize());
+  // One step forward ('+') or back ('-'); at follows the row shown.
+  std::size_t at = 0;
+  const auto step = [&](char Way) {
+    const bool forward = Way == '+';
+    at = forward ? at + 1 : at - 1;
+    return (forward ? Cursor->GetNextRecord(record.data()) : Cursor->GetPriorRecord(record.data())) == 0;
+  };
+  const auto shown = [&] { return TRow{Field(*Cursor, record, kCode), Field(*Cursor, record, kNote)}; };
+  struct Case {
+    const char* Steps;
+    // The note of the row this many after the first is changed first.
+    std::size_t ChangeAhead;
+  };
+  for (const Case& c : {Case{"+++-+--+++", 0}, Case{"++-+++-", 2}, Case{"+-+-++", 1}}) {
+    SCOPED_TRACE(c.Steps);
+    Cursor->SetToBegin();
+    ASSERT_EQ(Cursor->GetNextRecord(record.data()), 0);
+    at = 0;
+    ASSERT_EQ(shown(), rows[at]);
+    if (c.ChangeAhead > 0) {
+      // Made through the cursor on that row, then back to the first.
+      for (std::size_t i = 0; i < c.ChangeAhead; ++i) ASSERT_TRUE(step('+'));
+      ASSERT_EQ(Cursor->GetCurrentRecord(record.data(), true), 0);
+      const std::int32_t note = -rows[at].Code;
+      Cursor->PutField(kNote, record.data(), &note);
+      Cursor->ModifyRecord(record.data());
+      rows[at].Note = note;
+      for (std::size_t i = 0; i < c.ChangeAhead; ++i) ASSERT_TRUE(step('-'));
+      ASSERT_EQ(shown(), rows[at]);
+    }
+    for (const char* way = c.Steps; *way != 0; ++way) {
+      ASSERT_TRUE(step(*way));
+      EXPECT_EQ(shown(), rows[at]) << "after step " << (way - c.Steps);
+    }
+  }
+  // Past the last row the walk ends; a step back shows the last.
+  std::size_t shown_rows = 0;
+  Cursor->SetToBegin();
+  while (Cursor->GetNextRecord(record.data()) == 0) ++shown_rows;
+  EXPECT_EQ(shown_rows, rows.size());
+  EXPECT_NE(Cursor->GetNextRecord(record.data()), 0);
+  ASSERT_EQ(Cursor->GetPriorRecord(record.data()), 0);
+  EXPECT_EQ(shown(), rows.back());
+  Cursor->DropFilter(filter);
+}
+
 TEST_F(FilterKeyImagesTest, AWalkShowsTheRecordsAsTheyAreAfterAnyChange) {
   // Each change is made through the filtered cursor after the list was
   // built and walked; the walks after it must show it. The cases follow on
