@@ -238,15 +238,17 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
                     bool ForceIndexHeader, bool ForceBlobHeader);
   // The writes of an exclusive cursor between the two (a query filling its
-  // result) raise the header stamps each as before, but leave the check of
-  // the cache against its limit, and the flush it may call for, to
-  // EndAppendGroup: a group of a few rows outgrows the limit by as many
-  // buffers at most until then.
+  // result) leave the check of the cache against its limit, and the flush
+  // it may call for, to EndAppendGroup: a group of a few rows outgrows the
+  // limit by as many buffers at most until then. Nobody else reads an
+  // exclusive table's header stamps: each write's raise of them is counted
+  // and made when the group ends, leaving them as raising each at once.
   void BeginAppendGroup() noexcept { FAppendGroup = true; }
   void EndAppendGroup();
   // Ends a group that a failed write cut short, without the check: the
-  // cursor's next write makes it.
-  void DropAppendGroup() noexcept { FAppendGroup = false; }
+  // cursor's next write makes it. The stamps the group's writes owe are
+  // raised.
+  void DropAppendGroup() noexcept;
   void FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes);
   void FlushOSBuffers();
 
@@ -492,6 +494,24 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool FSuppressRecordIDs = false;
   bool FSuppressTriggers = false;
   bool FAppendGroup = false;  // see BeginAppendGroup
+  // The header stamp raises the group's writes owe, of each file.
+  struct TOwedStamps {
+    std::int32_t Data = 0;
+    std::int32_t Index = 0;
+    std::int32_t Blob = 0;
+  } FOwedStamps;
+  void RaiseOwedStamps() noexcept;
+  // True when a write's flush (not forced) is left to the group's end: its
+  // stamp raises are counted instead.
+  bool OweStamps(bool ForceFlush, bool DataHeader, bool IndexHeader, bool BlobHeader) noexcept {
+    if (!FAppendGroup || !FExclusive || ForceFlush || !FIsOpen || FDataTable == nullptr ||
+        IsRemote())
+      return false;
+    FOwedStamps.Data += DataHeader ? 1 : 0;
+    FOwedStamps.Index += IndexHeader ? 1 : 0;
+    FOwedStamps.Blob += BlobHeader ? 1 : 0;
+    return true;
+  }
   std::unique_ptr<TBuffer> FCurrentRecord;
   std::unique_ptr<TBuffer> FLastRecord;
   std::unique_ptr<TBuffer> FScratchRecord;
