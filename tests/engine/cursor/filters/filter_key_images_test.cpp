@@ -282,6 +282,37 @@ TEST_F(FilterKeyImagesTest, ChangesWaitingInTheCacheAreListedAsTheyAreNow) {
   Cursor->DropFilter(filter);
 }
 
+// Opened shared, the table keeps no images with its list: the records are
+// read through the cache, and the condition answers for each as it is
+// read. A walk shows what it accepts, and after another cursor's write
+// takes a listed row out of it, no longer that row.
+TEST_F(FilterKeyImagesTest, ASharedTablesListShowsTheRowsAsTheyAreAfterAnotherCursorsWrite) {
+  Cursor->CloseCursor();
+  Cursor->SetExclusive(false);
+  Cursor->OpenCursor();
+  Cursor->SetIndexPos(0);
+  ASSERT_FALSE(Cursor->DataTable()->DataFile().HeldAlone());
+  TDataCursor& other = TDataCursor::Create(*Directory);
+  other.SetTableName("items");
+  other.OpenCursor();
+  TFilter* filter = AddActive("Grp = 0");
+  std::vector<TRow> want = GroupZero();
+  ASSERT_EQ(Cursor->FilterKeys().size(), want.size());
+  EXPECT_EQ(Walk(), want);
+  Bytes record(other.RecordSize());
+  other.SetToBegin();
+  while (other.GetNextRecord(record.data()) == 0 && Field(other, record, kCode) != 400) {
+  }
+  ASSERT_EQ(other.GetCurrentRecord(record.data(), true), 0);
+  const std::int32_t group = 3;
+  other.PutField(kGroup, record.data(), &group);
+  other.ModifyRecord(record.data());
+  want.erase(want.begin() + 3);
+  EXPECT_EQ(Walk(), want);
+  EXPECT_EQ(Walk(true), want);
+  Cursor->DropFilter(filter);
+  other.Destroy();
+}
 
 // Names that begin as "abc" does but for a letter's case or accent, among
 // many others: under the table's locale an index's range of 'abc*' may take
@@ -353,6 +384,27 @@ TEST_F(FilterKeyImageChecksTest, AWalkOverTheIndexedListShowsWhatTheConditionAcc
     // The indexed filter walked its list, with the records' images.
     EXPECT_GT(listed, 0u);
     EXPECT_EQ(indexed, checked);
+  }
+}
+
+// Shared, the list is read through the cache: where the index's range
+// takes in more names than the condition accepts, the walk still shows
+// only those it accepts.
+TEST_F(FilterKeyImageChecksTest, ASharedTablesListShowsWhatTheConditionAccepts) {
+  Cursor->CloseCursor();
+  Cursor->SetExclusive(false);
+  Cursor->OpenCursor();
+  Cursor->SetIndexPos(0);
+  ASSERT_FALSE(Cursor->DataTable()->DataFile().HeldAlone());
+  for (const char* lead : {"abc", "ABC",
+                           "\xE1"
+                           "bc"}) {
+    SCOPED_TRACE(lead);
+    std::size_t listed = 0;
+    const std::vector<std::int32_t> checked = Codes(std::string("Copy = '") + lead + "*'", listed);
+    ASSERT_FALSE(checked.empty());
+    EXPECT_EQ(Codes(std::string("Name = '") + lead + "*'", listed), checked);
+    EXPECT_GT(listed, 0u);
   }
 }
 
