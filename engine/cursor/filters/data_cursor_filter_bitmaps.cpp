@@ -215,6 +215,10 @@ void TDataCursor::BuildFilterKeys() {
     // hand: a walk then asks them again only for a record that failed.
     const std::vector<TFilterRecordCheck*> checks = PlainFilterChecks();
     const std::size_t mark = checks.empty() ? 0 : 1;
+    // A change of another process caught up with while the list was read
+    // leaves the marks of the records read before it unsure.
+    const std::int32_t stamp = FDataTable->LastDataUpdateStamp();
+    const std::uint32_t drops = FDataTable->DataFile().CacheDrops();
     std::int32_t number = 0;
     while (FFilterBitmap->GetNextBitsSet(number, 1)) {
       prefetch.Before(number);
@@ -230,7 +234,7 @@ void TDataCursor::BuildFilterKeys() {
     }
     if (mark != 0) {
       NoteFilterKeyChecks(checks);
-      FFilterKeyImages.Marked = true;
+      FFilterKeyImages.Marked = FFilterKeyImages.Stamp == stamp && FFilterKeyImages.Drops == drops;
     }
   }
   const auto before = [this](const std::vector<std::uint8_t>& A, const std::vector<std::uint8_t>& B) {

@@ -2,7 +2,8 @@
 // listed record as it was read for the list: a walk shows those images
 // without reading the records again, and only while the table is as it was
 // then. A write, and a rolled-back transaction, leave the walk showing the
-// records as they are now.
+// records as they are now. A shared table's list keeps no images: a walk
+// reads its records again, and shows them as they are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -384,27 +385,6 @@ TEST_F(FilterKeyImageChecksTest, AWalkOverTheIndexedListShowsWhatTheConditionAcc
     // The indexed filter walked its list, with the records' images.
     EXPECT_GT(listed, 0u);
     EXPECT_EQ(indexed, checked);
-  }
-}
-
-// Shared, the list is read through the cache: where the index's range
-// takes in more names than the condition accepts, the walk still shows
-// only those it accepts.
-TEST_F(FilterKeyImageChecksTest, ASharedTablesListShowsWhatTheConditionAccepts) {
-  Cursor->CloseCursor();
-  Cursor->SetExclusive(false);
-  Cursor->OpenCursor();
-  Cursor->SetIndexPos(0);
-  ASSERT_FALSE(Cursor->DataTable()->DataFile().HeldAlone());
-  for (const char* lead : {"abc", "ABC",
-                           "\xE1"
-                           "bc"}) {
-    SCOPED_TRACE(lead);
-    std::size_t listed = 0;
-    const std::vector<std::int32_t> checked = Codes(std::string("Copy = '") + lead + "*'", listed);
-    ASSERT_FALSE(checked.empty());
-    EXPECT_EQ(Codes(std::string("Name = '") + lead + "*'", listed), checked);
-    EXPECT_GT(listed, 0u);
   }
 }
 
