@@ -238,15 +238,17 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
                     bool ForceIndexHeader, bool ForceBlobHeader);
   // The writes of an exclusive cursor between the two (a query filling its
-  // result) raise the header stamps each as before, but leave the check of
-  // the cache against its limit, and the flush it may call for, to
-  // EndAppendGroup: a group of a few rows outgrows the limit by as many
-  // buffers at most until then.
+  // result) leave the check of the cache against its limit, and the flush
+  // it may call for, to EndAppendGroup: a group of a few rows outgrows the
+  // limit by as many buffers at most until then. Nobody else reads an
+  // exclusive table's header stamps: each write's raise of them is counted
+  // and made when the group ends, leaving them as raising each at once.
   void BeginAppendGroup() noexcept { FAppendGroup = true; }
   void EndAppendGroup();
   // Ends a group that a failed write cut short, without the check: the
-  // cursor's next write makes it.
-  void DropAppendGroup() noexcept { FAppendGroup = false; }
+  // cursor's next write makes it. The stamps the group's writes owe are
+  // raised.
+  void DropAppendGroup() noexcept;
   void FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes);
   void FlushOSBuffers();
 
@@ -504,6 +506,24 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool FSuppressRecordIDs = false;
   bool FSuppressTriggers = false;
   bool FAppendGroup = false;  // see BeginAppendGroup
+  // The header stamp raises the group's writes owe, of each file.
+  struct TOwedStamps {
+    std::int32_t Data = 0;
+    std::int32_t Index = 0;
+    std::int32_t Blob = 0;
+  } FOwedStamps;
+  void RaiseOwedStamps() noexcept;
+  // True when a write's flush (not forced) is left to the group's end: its
+  // stamp raises are counted instead.
+  bool OweStamps(bool ForceFlush, bool DataHeader, bool IndexHeader, bool BlobHeader) noexcept {
+    if (!FAppendGroup || !FExclusive || ForceFlush || !FIsOpen || FDataTable == nullptr ||
+        IsRemote())
+      return false;
+    FOwedStamps.Data += DataHeader ? 1 : 0;
+    FOwedStamps.Index += IndexHeader ? 1 : 0;
+    FOwedStamps.Blob += BlobHeader ? 1 : 0;
+    return true;
+  }
   std::unique_ptr<TBuffer> FCurrentRecord;
   std::unique_ptr<TBuffer> FLastRecord;
   std::unique_ptr<TBuffer> FScratchRecord;
@@ -570,14 +590,20 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Each entry: the key (FKeySize bytes), then its record's number; in a
   // list built with images, then the record as read for it (FRecordSize
   // bytes), which a landing shows while the table is as it was then, and
-  // a byte 1 where that image passed every active filter's check.
+  // a byte 1 where that image passed every active filter's check; in a
+  // list built without images whose checks answered (Marked), only that
+  // byte, for the record as it was read.
   std::vector<std::vector<std::uint8_t>> FFilterKeys;
   // What the table was when the list's images were read: its stamp, its
   // data cache's drops and its slots (Kept false: no images); and the
   // active filters, each with its generation, when their plain checks
-  // answered for the images (empty: the images were not checked).
+  // answered for the images (empty: the images were not checked). A list
+  // read through the cache keeps no images, but where the checks answered
+  // as its records were read (Marked), each entry ends in the byte saying
+  // whether its record passed, for as long as the table is as it was.
   struct TFilterKeyImages {
     bool Kept = false;
+    bool Marked = false;
     std::int32_t Stamp = 0;
     std::uint32_t Drops = 0;
     std::int32_t Used = 0;
@@ -732,8 +758,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void ClearFilterKeys() noexcept;
   // Index is the entry, or where the key would go.
   bool FindFilterKey(const std::uint8_t* Key, std::int32_t& Index);
-  // A new list entry: Key, then RecordNumber.
-  std::vector<std::uint8_t> FilterKeyEntry(const std::uint8_t* Key, std::int32_t RecordNumber) const;
+  // A new list entry: Key, then RecordNumber, then Extra bytes of 0.
+  std::vector<std::uint8_t> FilterKeyEntry(const std::uint8_t* Key, std::int32_t RecordNumber,
+                                           std::size_t Extra = 0) const;
   std::int32_t FilterKeyRecord(std::size_t Entry) const noexcept;
   // The record image entry Entry carries, or nullptr when it has none or
   // the table may have changed since it was read.
@@ -741,6 +768,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Whether entry Entry, whose image FilterKeyImage shows, passed the
   // active filters' checks made with the list, the filters unchanged since.
   bool FilterKeyImagePassed(std::size_t Entry) const noexcept;
+  // Whether entry Entry, made without an image, passed the active filters'
+  // checks made as the list was read: the table and the filters unchanged
+  // since, its record holds the bytes they answered for.
+  bool FilterKeyMarkPassed(std::size_t Entry) const noexcept;
   // Every reader of the cursor's leaf, key counter or logical number calls
   // this first: a pending list entry becomes the cursor's place.
   void SettleFilterKey();
@@ -1553,6 +1584,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // The checks of every active filter, each a plain comparison; empty
   // where one is not (or a range is in effect).
   std::vector<TFilterRecordCheck*> PlainFilterChecks();
+  // Notes the table as it is and the active filters as the ones whose
+  // Checks answered for the list, and leaves the checks' nodes as the
+  // last answer would.
+  void NoteFilterKeyChecks(const std::vector<TFilterRecordCheck*>& Checks);
+  // Whether the active filters are those noted, none changed since.
+  bool FilterKeyChecksCurrent() const noexcept;
   // Slots First .. First + Count - 1 read in one go past the cache into
   // Run; False when the table changed under the cache (read again).
   bool ReadFilterRun(std::int32_t First, std::int32_t Count, std::vector<std::uint8_t>& Run);

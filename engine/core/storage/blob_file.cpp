@@ -99,6 +99,12 @@ void TBlobFile::UpdateHeaderStamp() {
   FTable.SetWrittenTo();
 }
 
+void TBlobFile::RaiseHeaderStamp(std::int32_t Steps) {
+  FHeader.UpdateStamp += Steps;
+  FHeader.IsDirty = true;
+  FTable.SetWrittenTo();
+}
+
 void TBlobFile::ClearHeader() {
   TBufferedFile::ClearHeader();
   FHeader.VersionNum = kBlobFileVersion;

@@ -115,6 +115,12 @@ void TDataFile::UpdateHeaderStamp() {
   FTable.SetWrittenTo();
 }
 
+void TDataFile::RaiseHeaderStamp(std::int32_t Steps) {
+  FHeader.UpdateStamp += Steps;
+  FHeader.IsDirty = true;
+  FTable.SetWrittenTo();
+}
+
 void TDataFile::ClearHeader() {
   TBufferedFile::ClearHeader();
   FHeader.UpdateStamp = 0;

@@ -66,6 +66,8 @@ class TDataFile : public TBufferedFile {
   void ReadHeader() override;
   bool WriteHeader(bool ForceHeader) override;
   void UpdateHeaderStamp() override;
+  // As many raises of the stamp as Steps, at once.
+  void RaiseHeaderStamp(std::int32_t Steps);
   void ClearHeader() override;
   void CheckHeader() override;
   bool RepairHeader(TDataCursor* DataCursor, bool VerifyOnly) override;

@@ -198,6 +198,12 @@ void TIndexFile::UpdateHeaderStamp() {
   DataTable().SetWrittenTo();
 }
 
+void TIndexFile::RaiseHeaderStamp(std::int32_t Steps) {
+  FHeader.UpdateStamp += Steps;
+  FHeader.IsDirty = true;
+  DataTable().SetWrittenTo();
+}
+
 void TIndexFile::ClearHeader() {
   TBufferedFile::ClearHeader();
   FHeader.VersionNum = kIndexVersionNum;

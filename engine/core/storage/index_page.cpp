@@ -210,12 +210,17 @@ void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
   const std::int32_t stride = EntryStride(FKeySize);
   const std::int32_t needed = EntriesSize(count + 1);
   // A page fills key by key: its memory grows at once to what a full page
-  // holds, instead of a reallocation every few dozen keys.
+  // holds, instead of a reallocation every few dozen keys. A compressed
+  // leaf holds more keys than that: past it, the room grows by half again,
+  // not by one key (a copy of every entry at each key).
   if (needed > FBufferSize) {
     // Entries that start past the front of their memory (removals took
     // entries off its front) move back to it before the page grows.
     SettleFront();
-    if (needed > FBufferSize) GrowRoom(EntriesSize(std::max(count + 1, MaximumKeys() + 1)));
+    if (needed > FBufferSize) {
+      const std::int32_t full = MaximumKeys() + 1;
+      GrowRoom(EntriesSize(count + 1 <= full ? full : std::min(count + 1 + count / 2, 0xFFFF)));
+    }
   }
   SetSize(needed);
   std::uint8_t* at = FBuffer.get() + static_cast<std::size_t>(KeyCounter) * stride;

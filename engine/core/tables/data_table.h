@@ -190,6 +190,9 @@ class TDataTable final : public TTableFileOwner,
   // last write of a group of them).
   void UpdateHeaderStamps(bool UpdateDataHeader, bool UpdateIndexHeader, bool UpdateBlobHeader,
                           bool CheckCache = true);
+  // Raises each stamp by as many steps as that many calls without the
+  // look at the cache would.
+  void RaiseHeaderStamps(std::int32_t DataSteps, std::int32_t IndexSteps, std::int32_t BlobSteps);
   void FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes) override;
   void FlushOSBuffers();
   // Every open file to the system, whatever the session's settings.

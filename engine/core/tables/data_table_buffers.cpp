@@ -149,6 +149,14 @@ void TDataTable::UpdateHeaderStamps(bool UpdateDataHeader, bool UpdateIndexHeade
     FlushBuffers(true, false, false, false, false);
 }
 
+void TDataTable::RaiseHeaderStamps(std::int32_t DataSteps, std::int32_t IndexSteps,
+                                   std::int32_t BlobSteps) {
+  if (DataSteps > 0 && FDataFile->IsOpen()) FDataFile->RaiseHeaderStamp(DataSteps);
+  if (IndexSteps > 0 && FIndexFile->IsOpen()) FIndexFile->RaiseHeaderStamp(IndexSteps);
+  if (BlobSteps > 0 && HasBlobFields() && FBlobFile->IsOpen())
+    FBlobFile->RaiseHeaderStamp(BlobSteps);
+}
+
 bool TDataTable::EvictionMayWrite() const {
   return !InTransaction() && FDataDirectory.InMemory();
 }

@@ -21,11 +21,13 @@ constexpr std::size_t kRecordNumberSize = 4;
 }  // namespace
 
 std::vector<std::uint8_t> TDataCursor::FilterKeyEntry(const std::uint8_t* Key,
-                                                      std::int32_t RecordNumber) const {
+                                                      std::int32_t RecordNumber,
+                                                      std::size_t Extra) const {
   // From the spares the last list left: a filter rebuilt at every execution
   // (a kept WHERE filter, a join's driver) takes back the memory it gave,
   // where a fresh entry each time would leave the spares growing unused.
-  std::vector<std::uint8_t> entry = NewFilterKeyEntry(static_cast<std::size_t>(FKeySize) + kRecordNumberSize);
+  std::vector<std::uint8_t> entry =
+      NewFilterKeyEntry(static_cast<std::size_t>(FKeySize) + kRecordNumberSize + Extra);
   std::memcpy(entry.data(), Key, FKeySize);
   PutLittleEndian<std::int32_t>(entry.data() + FKeySize, RecordNumber);
   return entry;
@@ -70,6 +72,7 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
       TKeyBuffer key;  // GetKeyValues fills what is compared
       GetKeyValues(FLandingRecord.data(), key.data());
       holds = std::memcmp(key.data(), FFilterKeys[at].data(), FKeySize) == 0;
+      passed = holds && FilterKeyMarkPassed(at);
     }
   }
   FLandingRead = holds;

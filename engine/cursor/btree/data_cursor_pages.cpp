@@ -275,6 +275,7 @@ void TDataCursor::AllocateBlock(TBlock*& Block) {
 
 void TDataCursor::ClearFilterKeys() noexcept {
   FFilterKeyImages.Kept = false;
+  FFilterKeyImages.Marked = false;
   KeepSpareFilterKeys(FFilterKeys);
 }
 

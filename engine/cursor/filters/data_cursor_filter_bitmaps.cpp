@@ -211,6 +211,14 @@ void TDataCursor::BuildFilterKeys() {
     TRecordPrefetch prefetch(FDataTable->DataFile(), FDataTable->RecordLength(), *FFilterBitmap);
     // GetKeyValues clears the key's bytes itself: no 4 KB cleared a record.
     TKeyBuffer key;
+    // Plain comparisons answer for each record while its bytes are at
+    // hand: a walk then asks them again only for a record that failed.
+    const std::vector<TFilterRecordCheck*> checks = PlainFilterChecks();
+    const std::size_t mark = checks.empty() ? 0 : 1;
+    // A change of another process caught up with while the list was read
+    // leaves the marks of the records read before it unsure.
+    const std::int32_t stamp = FDataTable->LastDataUpdateStamp();
+    const std::uint32_t drops = FDataTable->DataFile().CacheDrops();
     std::int32_t number = 0;
     while (FFilterBitmap->GetNextBitsSet(number, 1)) {
       prefetch.Before(number);
@@ -218,7 +226,15 @@ void TDataCursor::BuildFilterKeys() {
           GetRecordStatus(record.data()) == kRecordFree)
         continue;
       GetKeyValues(record.data(), key.data());
-      FFilterKeys.push_back(FilterKeyEntry(key.data(), number));
+      FFilterKeys.push_back(FilterKeyEntry(key.data(), number, mark));
+      if (mark != 0)
+        FFilterKeys.back().back() =
+            std::all_of(checks.begin(), checks.end(),
+                        [&](TFilterRecordCheck* Check) { return Check->Answers(record.data()); });
+    }
+    if (mark != 0) {
+      NoteFilterKeyChecks(checks);
+      FFilterKeyImages.Marked = FFilterKeyImages.Stamp == stamp && FFilterKeyImages.Drops == drops;
     }
   }
   const auto before = [this](const std::vector<std::uint8_t>& A, const std::vector<std::uint8_t>& B) {

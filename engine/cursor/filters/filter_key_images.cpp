@@ -160,17 +160,55 @@ bool TDataCursor::BuildFilterKeyImages() {
     throw;
   }
   FFilterKeys.resize(first + kept);
-  // The nodes end as the walk's check of the last record would leave them.
-  for (TFilterRecordCheck* check : checks) check->Settle();
-  FFilterKeyImages.Checked.clear();
-  if (!checks.empty())
-    for (const TFilterPtr& filter : FFilters)
-      if (filter->FIsActive) FFilterKeyImages.Checked.emplace_back(filter.get(), filter->Generation());
+  NoteFilterKeyChecks(checks);
   FFilterKeyImages.Kept = true;
-  FFilterKeyImages.Stamp = FDataTable->LastDataUpdateStamp();
-  FFilterKeyImages.Drops = file.CacheDrops();
-  FFilterKeyImages.Used = PhysicalRecordsUsed();
   return true;
+}
+
+void TDataCursor::NoteFilterKeyChecks(const std::vector<TFilterRecordCheck*>& Checks) {
+  // The nodes end as the walk's check of the last record would leave them.
+  for (TFilterRecordCheck* check : Checks) check->Settle();
+  FFilterKeyImages.Checked.clear();
+  if (!Checks.empty())
+    for (const TFilterPtr& filter : FFilters)
+      if (filter->FIsActive)
+        FFilterKeyImages.Checked.emplace_back(filter.get(), filter->Generation());
+  FFilterKeyImages.Stamp = FDataTable->LastDataUpdateStamp();
+  FFilterKeyImages.Drops = FDataTable->DataFile().CacheDrops();
+  FFilterKeyImages.Used = PhysicalRecordsUsed();
+}
+
+bool TDataCursor::FilterKeyChecksCurrent() const noexcept {
+  const std::vector<std::pair<const TFilter*, std::uint32_t>>& checked = FFilterKeyImages.Checked;
+  if (checked.empty() || !FFiltersInEffect || FRangeInEffect || FIndexPos != FFilterKeyIndexPos)
+    return false;
+  // The same filters, none changed since: each would answer as it did.
+  std::size_t at = 0;
+  for (const TFilterPtr& filter : FFilters) {
+    if (!filter->FIsActive) continue;
+    if (at == checked.size() || checked[at].first != filter.get() ||
+        checked[at].second != filter->Generation())
+      return false;
+    ++at;
+  }
+  return at == checked.size();
+}
+
+bool TDataCursor::FilterKeyMarkPassed(std::size_t Entry) const noexcept {
+  if (!FFilterKeyImages.Marked || FDataTable == nullptr || Entry >= FFilterKeys.size())
+    return false;
+  // Another write of this process, a change of another caught up with or a
+  // dropped cache: the record may hold other bytes now.
+  if (FFilterKeyImages.Stamp != FDataTable->LastDataUpdateStamp() ||
+      FFilterKeyImages.Drops != FDataTable->DataFile().CacheDrops() ||
+      FFilterKeyImages.Used != FDataTable->PhysicalRecordsUsed())
+    return false;
+  // Only an entry made with the list carries the mark.
+  const std::vector<std::uint8_t>& entry = FFilterKeys[Entry];
+  if (entry.size() != static_cast<std::size_t>(FKeySize) + kRecordNumberSize + kPassedMarkSize ||
+      entry.back() != 1)
+    return false;
+  return FilterKeyChecksCurrent();
 }
 
 const std::uint8_t* TDataCursor::FilterKeyImage(std::size_t Entry) noexcept {
@@ -190,24 +228,13 @@ const std::uint8_t* TDataCursor::FilterKeyImage(std::size_t Entry) noexcept {
 }
 
 bool TDataCursor::FilterKeyImagePassed(std::size_t Entry) const noexcept {
-  const std::vector<std::pair<const TFilter*, std::uint32_t>>& checked = FFilterKeyImages.Checked;
-  if (!FFilterKeyImages.Kept || checked.empty() || !FFiltersInEffect || FRangeInEffect ||
-      FIndexPos != FFilterKeyIndexPos || Entry >= FFilterKeys.size())
-    return false;
+  if (!FFilterKeyImages.Kept || Entry >= FFilterKeys.size()) return false;
   // Only an entry made with its image carries the mark.
   const std::vector<std::uint8_t>& entry = FFilterKeys[Entry];
   const std::size_t image_at = static_cast<std::size_t>(FKeySize) + kRecordNumberSize;
   if (entry.size() != image_at + static_cast<std::size_t>(FRecordSize) + kPassedMarkSize || entry.back() != 1)
     return false;
-  // The same filters, none changed since: each would answer as it did.
-  std::size_t at = 0;
-  for (const TFilterPtr& filter : FFilters) {
-    if (!filter->FIsActive) continue;
-    if (at == checked.size() || checked[at].first != filter.get() || checked[at].second != filter->Generation())
-      return false;
-    ++at;
-  }
-  return at == checked.size();
+  return FilterKeyChecksCurrent();
 }
 
 std::vector<TFilterRecordCheck*> TDataCursor::PlainFilterChecks() {

@@ -173,20 +173,35 @@ void TDataCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDa
                                 ForceBlobHeader);
     return;
   }
+  if (OweStamps(ForceFlush, ForceDataHeader, ForceIndexHeader, ForceBlobHeader)) return;
   TDataTable& table = OpenTable();
   if (!FExclusive || ForceFlush)
     table.FlushBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, false);
   else
-    table.UpdateHeaderStamps(ForceDataHeader, ForceIndexHeader, ForceBlobHeader, !FAppendGroup);
+    table.UpdateHeaderStamps(ForceDataHeader, ForceIndexHeader, ForceBlobHeader);
+  SynchLastUpdateStamps();
+}
+
+void TDataCursor::RaiseOwedStamps() noexcept {
+  const TOwedStamps owed = FOwedStamps;
+  FOwedStamps = TOwedStamps{};
+  if (FDataTable == nullptr || (owed.Data == 0 && owed.Index == 0 && owed.Blob == 0)) return;
+  FDataTable->RaiseHeaderStamps(owed.Data, owed.Index, owed.Blob);
   SynchLastUpdateStamps();
 }
 
 void TDataCursor::EndAppendGroup() {
   if (!FAppendGroup) return;
   FAppendGroup = false;
+  RaiseOwedStamps();
   if (IsRemote() || !FIsOpen || FDataTable == nullptr) return;
   // The look at the cache the group's writes left out, once for all.
   OpenTable().UpdateHeaderStamps(false, false, false);
+}
+
+void TDataCursor::DropAppendGroup() noexcept {
+  FAppendGroup = false;
+  RaiseOwedStamps();
 }
 
 void TDataCursor::FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes) {

@@ -273,7 +273,8 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
       FCurRecordNumber = SlotNumber;
       PutRecordNo(RecordBuffer, SlotNumber);
       PutRecordForCursor(Slot);
-      FlushBuffers(false, true, true, true, BlobsWritten);
+      if (!OweStamps(false, true, true, BlobsWritten))
+        FlushBuffers(false, true, true, true, BlobsWritten);
     } catch (...) {
       try {
         UnlockRecord(NewNumber);

@@ -2,7 +2,8 @@
 // listed record as it was read for the list: a walk shows those images
 // without reading the records again, and only while the table is as it was
 // then. A write, and a rolled-back transaction, leave the walk showing the
-// records as they are now.
+// records as they are now. A shared table's list keeps no images: a walk
+// reads its records again, and shows them as they are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -335,6 +336,37 @@ TEST_F(FilterKeyImagesTest, ChangesWaitingInTheCacheAreListedAsTheyAreNow) {
   Cursor->DropFilter(filter);
 }
 
+// Opened shared, the table keeps no images with its list: the records are
+// read through the cache, and the condition answers for each as it is
+// read. A walk shows what it accepts, and after another cursor's write
+// takes a listed row out of it, no longer that row.
+TEST_F(FilterKeyImagesTest, ASharedTablesListShowsTheRowsAsTheyAreAfterAnotherCursorsWrite) {
+  Cursor->CloseCursor();
+  Cursor->SetExclusive(false);
+  Cursor->OpenCursor();
+  Cursor->SetIndexPos(0);
+  ASSERT_FALSE(Cursor->DataTable()->DataFile().HeldAlone());
+  TDataCursor& other = TDataCursor::Create(*Directory);
+  other.SetTableName("items");
+  other.OpenCursor();
+  TFilter* filter = AddActive("Grp = 0");
+  std::vector<TRow> want = GroupZero();
+  ASSERT_EQ(Cursor->FilterKeys().size(), want.size());
+  EXPECT_EQ(Walk(), want);
+  Bytes record(other.RecordSize());
+  other.SetToBegin();
+  while (other.GetNextRecord(record.data()) == 0 && Field(other, record, kCode) != 400) {
+  }
+  ASSERT_EQ(other.GetCurrentRecord(record.data(), true), 0);
+  const std::int32_t group = 3;
+  other.PutField(kGroup, record.data(), &group);
+  other.ModifyRecord(record.data());
+  want.erase(want.begin() + 3);
+  EXPECT_EQ(Walk(), want);
+  EXPECT_EQ(Walk(true), want);
+  Cursor->DropFilter(filter);
+  other.Destroy();
+}
 
 // Names that begin as "abc" does but for a letter's case or accent, among
 // many others: under the table's locale an index's range of 'abc*' may take

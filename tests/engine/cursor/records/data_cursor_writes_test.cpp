@@ -954,5 +954,45 @@ TEST_F(CursorWritesTest, AnUpdateChangesTheKeysOfEveryIndexItsBytesReach) {
   }
 }
 
+// Appends made in a group leave the header stamps as the same appends
+// made one by one: ended as usual, or cut short by a refused append and
+// dropped, the stamps come out raised once for each append that went in.
+TEST_F(CursorWritesTest, AppendsInAGroupRaiseTheStampsAsAppendsOneByOne) {
+  struct TCase {
+    const char* Name;
+    bool Refused;  // a taken code comes fourth, and the group is dropped
+  };
+  for (const TCase& c : {TCase{"ended", false}, TCase{"dropped", true}}) {
+    SCOPED_TRACE(c.Name);
+    std::array<std::int32_t, 2> data{};
+    std::array<std::int32_t, 2> index{};
+    for (const bool grouped : {false, true}) {
+      Open(false, std::string(c.Name) + (grouped ? "_g" : "_s"));
+      AppendCodes(3);
+      const std::int32_t data_before = Cursor->DataTable()->LastDataUpdateStamp();
+      const std::int32_t index_before = Cursor->DataTable()->LastIndexUpdateStamp();
+      if (grouped) Cursor->BeginAppendGroup();
+      for (const std::int32_t code : {10, 11, 12, c.Refused ? 2 : 13, 14}) {
+        std::vector<std::uint8_t> record = Record(code, "g" + std::to_string(code));
+        if (code == 2) {
+          EXPECT_EQ(ErrorCodeOf([&] { Cursor->AppendRecord(record.data()); }), ROVIDA_KEYVIOL);
+          break;
+        }
+        Cursor->AppendRecord(record.data());
+      }
+      if (grouped && c.Refused) Cursor->DropAppendGroup();
+      if (grouped && !c.Refused) Cursor->EndAppendGroup();
+      data[grouped] = Cursor->DataTable()->LastDataUpdateStamp() - data_before;
+      index[grouped] = Cursor->DataTable()->LastIndexUpdateStamp() - index_before;
+      EXPECT_EQ(Cursor->RecordCount(), c.Refused ? 6 : 8);
+      Cursor->Destroy();
+      Cursor = nullptr;
+    }
+    EXPECT_EQ(data[0], c.Refused ? 3 : 5);
+    EXPECT_EQ(data[1], data[0]);
+    EXPECT_EQ(index[1], index[0]);
+  }
+}
+
 }  // namespace
 }  // namespace rovida
