@@ -219,7 +219,8 @@ void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
     SettleFront();
     if (needed > FBufferSize) {
       const std::int32_t full = MaximumKeys() + 1;
-      GrowRoom(EntriesSize(count + 1 <= full ? full : std::min(count + 1 + count / 2, 0xFFFF)));
+      const std::int32_t more = std::max(count + 1, std::min(count + 1 + count / 2, 0xFFFF));
+      GrowRoom(EntriesSize(count + 1 <= full ? full : more));
     }
   }
   SetSize(needed);
