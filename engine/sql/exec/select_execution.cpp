@@ -622,7 +622,9 @@ bool ExecutePlainSelect(TDataQuery& Q, bool ByKey) {
     const bool completed = ByKey ? RunKeyedRow(Q, store) : RunRows(Q, store);
     if (rows) rows->Flush();
     result.SetSuppressRecordIDs(false);
-    if (quiet) SettleResult(result);
+    // The refresh of the result that comes next (before any merged rows
+    // or the first read) settles a local result the same way.
+    if (quiet && result.IsRemote()) SettleResult(result);
     return completed;
   } catch (...) {
     // The rows built before the error go in, as each went in at once.
