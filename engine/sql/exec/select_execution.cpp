@@ -852,8 +852,15 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
     else
       completed = ExecutePlainSelect(Q, by_key);
     MergeResultSets(Q);
-    result.ForceRefresh();
-    result.SetIndexPos(0);
+    if (result.IndexPos() == 0 && !result.IsRemote()) {
+      // The read from the first row follows at once: the refresh need not
+      // find the cursor's place again first.
+      result.SynchLastUpdateStamps();
+      result.RefreshRangeAndFilters();
+    } else {
+      result.ForceRefresh();
+      result.SetIndexPos(0);
+    }
     result.SetToBegin();
   }
   Q.FRowsAffected = result.RecordCount();
