@@ -622,7 +622,9 @@ bool ExecutePlainSelect(TDataQuery& Q, bool ByKey) {
     const bool completed = ByKey ? RunKeyedRow(Q, store) : RunRows(Q, store);
     if (rows) rows->Flush();
     result.SetSuppressRecordIDs(false);
-    if (quiet) SettleResult(result);
+    // The refresh of the result that comes next (before any merged rows
+    // or the first read) settles a local result the same way.
+    if (quiet && result.IsRemote()) SettleResult(result);
     return completed;
   } catch (...) {
     // The rows built before the error go in, as each went in at once.
@@ -850,8 +852,15 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
     else
       completed = ExecutePlainSelect(Q, by_key);
     MergeResultSets(Q);
-    result.ForceRefresh();
-    result.SetIndexPos(0);
+    if (result.IndexPos() == 0 && !result.IsRemote()) {
+      // The read from the first row follows at once: the refresh need not
+      // find the cursor's place again first.
+      result.SynchLastUpdateStamps();
+      result.RefreshRangeAndFilters();
+    } else {
+      result.ForceRefresh();
+      result.SetIndexPos(0);
+    }
     result.SetToBegin();
   }
   Q.FRowsAffected = result.RecordCount();
