@@ -1590,6 +1590,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void NoteFilterKeyChecks(const std::vector<TFilterRecordCheck*>& Checks);
   // Whether the active filters are those noted, none changed since.
   bool FilterKeyChecksCurrent() const noexcept;
+  // Whether the table is as noted with the list: its stamp, its data
+  // cache's drops and its slots.
+  bool FilterKeyTableAsNoted() const noexcept;
   // Slots First .. First + Count - 1 read in one go past the cache into
   // Run; False when the table changed under the cache (read again).
   bool ReadFilterRun(std::int32_t First, std::int32_t Count, std::vector<std::uint8_t>& Run);

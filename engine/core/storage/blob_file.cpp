@@ -93,11 +93,7 @@ bool TBlobFile::WriteHeader(bool ForceHeader) {
   return true;
 }
 
-void TBlobFile::UpdateHeaderStamp() {
-  FHeader.UpdateStamp += 1;
-  FHeader.IsDirty = true;
-  FTable.SetWrittenTo();
-}
+void TBlobFile::UpdateHeaderStamp() { RaiseHeaderStamp(1); }
 
 void TBlobFile::RaiseHeaderStamp(std::int32_t Steps) {
   FHeader.UpdateStamp += Steps;

@@ -109,11 +109,7 @@ bool TDataFile::WriteHeader(bool ForceHeader) {
   return true;
 }
 
-void TDataFile::UpdateHeaderStamp() {
-  FHeader.UpdateStamp += 1;
-  FHeader.IsDirty = true;
-  FTable.SetWrittenTo();
-}
+void TDataFile::UpdateHeaderStamp() { RaiseHeaderStamp(1); }
 
 void TDataFile::RaiseHeaderStamp(std::int32_t Steps) {
   FHeader.UpdateStamp += Steps;

@@ -192,11 +192,7 @@ bool TIndexFile::WriteHeader(bool ForceHeader) {
   return true;
 }
 
-void TIndexFile::UpdateHeaderStamp() {
-  ++FHeader.UpdateStamp;
-  FHeader.IsDirty = true;
-  DataTable().SetWrittenTo();
-}
+void TIndexFile::UpdateHeaderStamp() { RaiseHeaderStamp(1); }
 
 void TIndexFile::RaiseHeaderStamp(std::int32_t Steps) {
   FHeader.UpdateStamp += Steps;

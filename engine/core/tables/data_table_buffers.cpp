@@ -139,9 +139,7 @@ void TDataTable::SyncFiles() {
 
 void TDataTable::UpdateHeaderStamps(bool UpdateDataHeader, bool UpdateIndexHeader,
                                     bool UpdateBlobHeader, bool CheckCache) {
-  if (UpdateDataHeader && FDataFile->IsOpen()) FDataFile->UpdateHeaderStamp();
-  if (UpdateIndexHeader && FIndexFile->IsOpen()) FIndexFile->UpdateHeaderStamp();
-  if (UpdateBlobHeader && HasBlobFields() && FBlobFile->IsOpen()) FBlobFile->UpdateHeaderStamp();
+  RaiseHeaderStamps(UpdateDataHeader ? 1 : 0, UpdateIndexHeader ? 1 : 0, UpdateBlobHeader ? 1 : 0);
   // The write is whole here, so its blocks may go out as one journaled step.
   if (CheckCache && !FReadOnly && !InTransaction() &&
       (CacheOverLimit(*FDataFile) || CacheOverLimit(*FIndexFile) ||

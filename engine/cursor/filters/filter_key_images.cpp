@@ -178,6 +178,12 @@ void TDataCursor::NoteFilterKeyChecks(const std::vector<TFilterRecordCheck*>& Ch
   FFilterKeyImages.Used = PhysicalRecordsUsed();
 }
 
+bool TDataCursor::FilterKeyTableAsNoted() const noexcept {
+  return FFilterKeyImages.Stamp == FDataTable->LastDataUpdateStamp() &&
+         FFilterKeyImages.Drops == FDataTable->DataFile().CacheDrops() &&
+         FFilterKeyImages.Used == FDataTable->PhysicalRecordsUsed();
+}
+
 bool TDataCursor::FilterKeyChecksCurrent() const noexcept {
   const std::vector<std::pair<const TFilter*, std::uint32_t>>& checked = FFilterKeyImages.Checked;
   if (checked.empty() || !FFiltersInEffect || FRangeInEffect || FIndexPos != FFilterKeyIndexPos)
@@ -199,10 +205,7 @@ bool TDataCursor::FilterKeyMarkPassed(std::size_t Entry) const noexcept {
     return false;
   // Another write of this process, a change of another caught up with or a
   // dropped cache: the record may hold other bytes now.
-  if (FFilterKeyImages.Stamp != FDataTable->LastDataUpdateStamp() ||
-      FFilterKeyImages.Drops != FDataTable->DataFile().CacheDrops() ||
-      FFilterKeyImages.Used != FDataTable->PhysicalRecordsUsed())
-    return false;
+  if (!FilterKeyTableAsNoted()) return false;
   // Only an entry made with the list carries the mark.
   const std::vector<std::uint8_t>& entry = FFilterKeys[Entry];
   if (entry.size() != static_cast<std::size_t>(FKeySize) + kRecordNumberSize + kPassedMarkSize ||
@@ -213,9 +216,7 @@ bool TDataCursor::FilterKeyMarkPassed(std::size_t Entry) const noexcept {
 
 const std::uint8_t* TDataCursor::FilterKeyImage(std::size_t Entry) noexcept {
   if (!FFilterKeyImages.Kept || FDataTable == nullptr || Entry >= FFilterKeys.size()) return nullptr;
-  if (FFilterKeyImages.Stamp != FDataTable->LastDataUpdateStamp() ||
-      FFilterKeyImages.Drops != FDataTable->DataFile().CacheDrops() ||
-      FFilterKeyImages.Used != FDataTable->PhysicalRecordsUsed()) {
+  if (!FilterKeyTableAsNoted()) {
     // Stale for good: the entries are read through the cache from now on.
     FFilterKeyImages.Kept = false;
     return nullptr;

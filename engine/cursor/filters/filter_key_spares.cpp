@@ -21,6 +21,13 @@ TSpares& Spares() noexcept {
   return spares;
 }
 
+// The last spare becomes Entry, its bytes off the count; there is one.
+void TakeSpare(TSpares& Spares, std::vector<std::uint8_t>& Entry) noexcept {
+  Entry = std::move(Spares.Entries.back());
+  Spares.Entries.pop_back();
+  Spares.Bytes -= std::min(Spares.Bytes, Entry.capacity());
+}
+
 }  // namespace
 
 void KeepSpareFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries) noexcept {
@@ -43,11 +50,7 @@ void KeepSpareFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries) noexce
 std::vector<std::uint8_t> NewFilterKeyEntry(std::size_t Bytes) {
   TSpares& spares = Spares();
   std::vector<std::uint8_t> entry;
-  if (!spares.Entries.empty()) {
-    entry = std::move(spares.Entries.back());
-    spares.Entries.pop_back();
-    spares.Bytes -= std::min(spares.Bytes, entry.capacity());
-  }
+  if (!spares.Entries.empty()) TakeSpare(spares, entry);
   entry.assign(Bytes, 0);
   return entry;
 }
@@ -57,9 +60,7 @@ void AppendNewFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries, std::s
   Entries.reserve(Entries.size() + Count);
   const std::size_t taken = std::min(Count, spares.Entries.size());
   for (std::size_t i = 0; i < taken; ++i) {
-    Entries.push_back(std::move(spares.Entries.back()));
-    spares.Entries.pop_back();
-    spares.Bytes -= std::min(spares.Bytes, Entries.back().capacity());
+    TakeSpare(spares, Entries.emplace_back());
     Entries.back().assign(Bytes, 0);
   }
   for (std::size_t i = taken; i < Count; ++i) Entries.emplace_back(Bytes, 0);

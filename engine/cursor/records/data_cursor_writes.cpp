@@ -273,8 +273,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
       FCurRecordNumber = SlotNumber;
       PutRecordNo(RecordBuffer, SlotNumber);
       PutRecordForCursor(Slot);
-      if (!OweStamps(false, true, true, BlobsWritten))
-        FlushBuffers(false, true, true, true, BlobsWritten);
+      FlushBuffers(false, true, true, true, BlobsWritten);
     } catch (...) {
       try {
         UnlockRecord(NewNumber);
