@@ -738,8 +738,14 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // A fetch that found the table changed by another session (the caches
   // dropped) is made again under the table's read lock, where no commit
   // can come between: however busy the table, the second fetch answers.
+  // The first fetch is made here, inline: it answers on nearly every call.
   bool GetRecordCaughtUp(std::int32_t RecordNum, bool ReadAhead, int Direction, TRecord*& Record,
-                         bool SetOriginalNumber);
+                         bool SetOriginalNumber) {
+    return GetRecordForCursor(RecordNum, ReadAhead, Direction, Record, SetOriginalNumber) ||
+           GetRecordUnderReadLock(RecordNum, ReadAhead, Direction, Record, SetOriginalNumber);
+  }
+  bool GetRecordUnderReadLock(std::int32_t RecordNum, bool ReadAhead, int Direction, TRecord*& Record,
+                              bool SetOriginalNumber);
   // Brings the session's view of the table (its header and caches) up to
   // what other sessions committed, as a cache miss would.
   void CatchUpWithTable();

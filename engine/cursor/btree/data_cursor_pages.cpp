@@ -193,9 +193,8 @@ bool TDataCursor::GetRecordForCursor(std::int32_t RecordNum, bool ReadAhead, int
   return true;
 }
 
-bool TDataCursor::GetRecordCaughtUp(std::int32_t RecordNum, bool ReadAhead, int Direction,
-                                    TRecord*& Record, bool SetOriginalNumber) {
-  if (GetRecordForCursor(RecordNum, ReadAhead, Direction, Record, SetOriginalNumber)) return true;
+bool TDataCursor::GetRecordUnderReadLock(std::int32_t RecordNum, bool ReadAhead, int Direction,
+                                         TRecord*& Record, bool SetOriginalNumber) {
   FDataTable->ReadLockTable();
   bool got = false;
   try {

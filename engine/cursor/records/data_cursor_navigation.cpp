@@ -831,6 +831,14 @@ bool TDataCursor::CurrentRecordAccepted() {
     return page != nullptr && FCurKeyCounter >= 1 && FCurKeyCounter <= page->NumberOfKeys() &&
            page->GetRecordNumber(FCurKeyCounter) > 0 && GetRecordStatus(FCurrentRecord->Buffer()) != kRecordFree;
   }
+  // In physical order, with no landing checked and no list entry pending,
+  // the record's status and the walk's bitmap answer (every step of an
+  // UPDATE or DELETE asks), without the calls below.
+  if (FIndexPos == kIndexPosPhysical && !FLandingChecked && !FFilterKeyPending) {
+    const std::int32_t Number = PhysicalRecordNumber();
+    return Number > 0 && GetRecordStatus(FCurrentRecord->Buffer()) != kRecordFree &&
+           (!FFilterBitmap || FFilterBitmap->IsBitSet(Number));
+  }
   // A landing on an image that passed the filters with the list: they
   // would answer as they did, on the same bytes.
   const bool passed = FLandingChecked && FLandingPassed;
@@ -1246,12 +1254,14 @@ std::uint16_t TDataCursor::GetNextRecord(std::uint8_t* RecordBuffer) {
   std::uint16_t Result = 0;
   try {
     // A walk over the list's images that passed takes each step at once.
-    if (!StepToNextPassedImage()) {
+    // Both calls answer no at once without a pending list entry, or in
+    // physical order: asked only when they may answer yes.
+    if (!(FFilterKeyPending && StepToNextPassedImage())) {
       if (FBOF)
         SetToFirstRecord();
       else
         MoveBy(1);
-      if (!PassKeyOutsideRange(true)) {
+      if (!(FRangeInEffect && FIndexPos != kIndexPosPhysical && PassKeyOutsideRange(true))) {
         ReadCurrentRecord(kForward);
         VerifyCurrentRecord(kForward);
       }
