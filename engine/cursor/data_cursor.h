@@ -37,6 +37,7 @@
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/core/runtime/safe_object.h"
 #include "engine/cursor/btree/key_byte_order.h"
+#include "engine/cursor/btree/root_floor.h"
 #include "engine/cursor/cursor_options.h"
 #include "engine/cursor/records/key_source_check.h"
 #include "engine/cursor/records/lazy_key_buffer.h"
@@ -551,6 +552,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::array<std::int32_t, kMaxIndexLevels> FIndexKeyCounters{};
   // Sums of the branch pages counted descents pass again and again.
   std::unique_ptr<TPageKeyCounts, TPageKeyCountsDelete> FPageKeyCounts;
+  // The root entry of the last descent of the seeks that try it again.
+  TRootFloor FRootFloor;
   std::int32_t FCurRecordNumber = 0;
   std::string FIndexName;
   std::uint8_t FIndexPos = 0;
@@ -837,6 +840,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool SearchPageCounting(TPage* Page, const std::uint8_t* Key, bool Nearest,
                           std::int32_t& KeyCounter, std::int32_t& Sequence,
                           std::int32_t Total = -1);
+  // The root's floor entry for Key is the one the last descent kept
+  // (FRootFloor): KeyCounter and the leaf keys before it are set then.
+  bool RootFloorHolds(TPage* Root, const std::uint8_t* Key, std::int32_t& KeyCounter, std::int32_t& Sequence);
   bool SearchPageInRange(TPage* Page, const std::uint8_t* Key, bool Nearest,
                          const std::uint8_t* EndKey, std::int32_t& KeyCounter,
                          std::int32_t& Sequence);

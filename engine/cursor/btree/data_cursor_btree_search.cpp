@@ -188,10 +188,20 @@ bool TDataCursor::FindIndexKey(const std::uint8_t* KeyBuffer, bool Nearest, bool
     bool found = false;
     // The leaf keys under the page, from its parent's entry.
     std::int32_t below = -1;
+    const bool root_floor = FRootFloor.Wanted() && !FRangeInEffect;
     for (std::int32_t depth = 1;; ++depth) {
-      found = FRangeInEffect
-                  ? SearchPageInRange(page.get(), KeyBuffer, Nearest, FEndBuffer.data(), k, sequence)
-                  : SearchPageCounting(page.get(), KeyBuffer, Nearest, k, sequence, below);
+      // The kept root entry stands for the root's search (a branch's; what
+      // is found is the leaf's answer).
+      const bool kept = depth == 1 && root_floor && RootFloorHolds(page.get(), KeyBuffer, k, sequence);
+      if (!kept) {
+        const std::int32_t before = sequence;
+        found = FRangeInEffect
+                    ? SearchPageInRange(page.get(), KeyBuffer, Nearest, FEndBuffer.data(), k, sequence)
+                    : SearchPageCounting(page.get(), KeyBuffer, Nearest, k, sequence, below);
+        if (depth == 1 && root_floor && page->PageType() == kPageTypeRootBranch)
+          FRootFloor.Keep(page.get(), page->Number(), page->Changes(), TBuffer::BuffersFreed(), FIndexPos, k,
+                          sequence - before);
+      }
       if (IsLeaf(page.get())) break;
       if (depth >= kMaxIndexLevels) RaiseIndexCorrupt();
       below = page->GetLowerKeyCount(k);

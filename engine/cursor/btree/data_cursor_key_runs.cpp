@@ -54,7 +54,13 @@ bool TDataCursor::FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFie
     FRunKeyLength = length;
     FRunReadsPast = ReadPast;
   }
-  const bool result = SearchPreparedKey(key.data(), length, true);
+  // A join seeks its keys in rising order: the last seek's root entry
+  // mostly leads to the next key's leaf too.
+  bool result = false;
+  {
+    const TRootFloor::TScope root_floor(FRootFloor);
+    result = SearchPreparedKey(key.data(), length, true);
+  }
   CopyCurrentRecord(NewRecordBuffer);
   if (length > 0 && !FEOF && !FBOF) Whole = ReadLeafRun(key.data(), length, Run, ReadPast);
   // A run that stops before the sought bytes end, at its leaf's end, goes

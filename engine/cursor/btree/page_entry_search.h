@@ -2,9 +2,10 @@
 // whose key is not above it, 0 when every key is) for keys of up to 16
 // bytes that order as plain bytes. Inserts, removals and look-ups of
 // records written in no particular order land on leaves that are cold in
-// the processor's caches: every line of the page's entries is asked for at
-// once, and each key is read as one or two numbers in byte order, so that
-// the probes choose their half without a branch.
+// the processor's caches: every line of a leaf's entries is asked for at
+// once (the branch pages above them, passed by every descent, are warm and
+// are not), and each key is read as one or two numbers in byte order, so
+// that the probes choose their half without a branch.
 #pragma once
 
 #include <bit>
@@ -63,26 +64,28 @@ inline bool LastEntryNotAbove(const TPage& Page, const std::uint8_t* Key, std::i
       stride < 8 * words || Page.Buffer() == nullptr ||
       static_cast<std::int64_t>(count) * stride > Page.Size())
     return false;
-  std::uint8_t padded[16] = {};
-  std::memcpy(padded, Key, static_cast<std::size_t>(KeySize));
   const std::uint8_t* first = Page.Buffer();
-  constexpr std::int64_t kCacheLine = 64;
-  const std::int64_t span = static_cast<std::int64_t>(count) * stride;
-  // Four lines a turn: one at a time, the loop's own steps cost more than
-  // the prefetches.
-  std::int64_t at = 0;
-  for (; at + 3 * kCacheLine < span; at += 4 * kCacheLine) {
-    __builtin_prefetch(first + at);
-    __builtin_prefetch(first + at + kCacheLine);
-    __builtin_prefetch(first + at + 2 * kCacheLine);
-    __builtin_prefetch(first + at + 3 * kCacheLine);
+  if (!IsBranchPageType(Page.PageType())) {
+    constexpr std::int64_t kCacheLine = 64;
+    const std::int64_t span = static_cast<std::int64_t>(count) * stride;
+    // Four lines a turn: one at a time, the loop's own steps cost more
+    // than the prefetches.
+    std::int64_t at = 0;
+    for (; at + 3 * kCacheLine < span; at += 4 * kCacheLine) {
+      __builtin_prefetch(first + at);
+      __builtin_prefetch(first + at + kCacheLine);
+      __builtin_prefetch(first + at + 2 * kCacheLine);
+      __builtin_prefetch(first + at + 3 * kCacheLine);
+    }
+    for (; at < span; at += kCacheLine) __builtin_prefetch(first + at);
   }
-  for (; at < span; at += kCacheLine) __builtin_prefetch(first + at);
   const auto entry = [&](std::int32_t Index) {
     return first + static_cast<std::size_t>(Index) * static_cast<std::size_t>(stride);
   };
   if (words == 1) {
     const std::uint64_t mask = LeadingMask(KeySize);
+    std::uint8_t padded[8] = {};
+    std::memcpy(padded, Key, static_cast<std::size_t>(KeySize));
     const std::uint64_t sought = LeadingKeyBytes(padded);
     KeyCounter = 1 + LastAccepted(count, [&](std::int32_t Index) {
                    return (LeadingKeyBytes(entry(Index)) & mask) <= sought;
@@ -90,8 +93,10 @@ inline bool LastEntryNotAbove(const TPage& Page, const std::uint8_t* Key, std::i
     return true;
   }
   const std::uint64_t mask = LeadingMask(KeySize - 8);
-  const std::uint64_t sought_high = LeadingKeyBytes(padded);
-  const std::uint64_t sought_low = LeadingKeyBytes(padded + 8);
+  // The last eight bytes of the key, read in one go, shifted up to where
+  // the bytes after the first eight stand: the zeros come in below them.
+  const std::uint64_t sought_high = LeadingKeyBytes(Key);
+  const std::uint64_t sought_low = LeadingKeyBytes(Key + KeySize - 8) << (8 * (16 - KeySize));
   KeyCounter = 1 + LastAccepted(count, [&](std::int32_t Index) {
                  const std::uint8_t* at = entry(Index);
                  const std::uint64_t high = LeadingKeyBytes(at);

@@ -343,15 +343,31 @@ inline const TFieldDefinition* PlainTarget(const TResultField& Column, const TFi
   return target;
 }
 
+// A value of Bytes bytes, or zeros for a blank one, in a copy of fixed size.
+template <std::size_t Bytes>
+inline void CopyFixedValue(const std::uint8_t* Value, bool Blank, std::uint8_t* Target) {
+  std::uint8_t bytes[Bytes] = {};
+  if (!Blank) std::memcpy(bytes, Value, Bytes);
+  std::memcpy(Target, bytes, Bytes);
+}
+
 inline void CopyStoredBytes(const std::uint8_t* SourceRecord, std::uint16_t From, std::uint8_t* Record,
                             std::uint16_t To, std::uint16_t Size) {
   std::uint8_t* flag = Record + To;
+  const std::uint8_t* value = SourceRecord + From + 1;
   const bool blank = SourceRecord[From] == 0;
   *flag = blank ? 0 : 1;
+  // Most columns are numbers of four or eight bytes: copied without the
+  // library's call, which costs more than the copy.
+  switch (Size) {
+    case 4: CopyFixedValue<4>(value, blank, flag + 1); return;
+    case 8: CopyFixedValue<8>(value, blank, flag + 1); return;
+    default: break;
+  }
   if (blank)
     std::memset(flag + 1, 0, Size);
   else
-    std::memcpy(flag + 1, SourceRecord + From + 1, Size);
+    std::memcpy(flag + 1, value, Size);
 }
 
 // A text column into a result field of its own size and no case change:

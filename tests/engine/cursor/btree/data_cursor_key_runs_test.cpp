@@ -165,6 +165,55 @@ TEST_F(CursorKeyRunsTest, ARunGivesWhatTheStepsGiveAndLeavesTheCursorOnItsLastRe
   running.Destroy();
 }
 
+// Seeks one after another, in rising order (where a seek takes the root
+// entry of the one before when its key lies under it), falling and mixed,
+// while another cursor adds lines below and above them: each lands where a
+// plain search lands, at the same position.
+TEST_F(CursorKeyRunsTest, SeeksInAnyOrderLandAsAFreshSearchWhileLinesAreAdded) {
+  TDataCursor& running = Open();
+  TDataCursor& writer = Open();
+  TDataCursor& fresh = Open();
+  std::vector<std::int32_t> rising;
+  for (std::int32_t group = -1; group <= kGroups; ++group) rising.push_back(group);
+  std::vector<std::int32_t> falling(rising.rbegin(), rising.rend());
+  std::vector<std::int32_t> mixed = rising;
+  std::shuffle(mixed.begin(), mixed.end(), std::mt19937(11));
+  std::vector<std::uint8_t> record(running.RecordSize());
+  std::vector<std::uint8_t> landed(running.RecordSize());
+  std::vector<std::uint8_t> fresh_landed(running.RecordSize());
+  std::vector<std::uint8_t> run;
+  std::int32_t added = 0;
+  for (const std::vector<std::int32_t>* order : {&rising, &falling, &mixed, &rising}) {
+    for (std::size_t i = 0; i < order->size(); ++i) {
+      const std::int32_t group = (*order)[i];
+      // Every third seek first waits for lines added to a group well below
+      // it (its position moves) or above it (leaves split: the root gains
+      // entries).
+      if (i % 3 == 1) {
+        const std::int32_t to = i % 2 == 0 ? std::max(group / 2, 0) : std::clamp((group + kGroups) / 2, 0, kGroups - 1);
+        for (int j = 0; j < 12; ++j) {
+          const std::int32_t line = 1000 + added++;
+          writer.InitRecord(record.data());
+          writer.PutField(1, record.data(), &to);
+          writer.PutField(2, record.data(), &line);
+          writer.AppendRecord(record.data());
+        }
+      }
+      const std::vector<std::uint8_t> sought = Sought(running, group);
+      const bool found = fresh.Find(false, sought.data(), 1, true, 0, fresh_landed.data());
+      ASSERT_EQ(running.FindWithRun(sought.data(), 1, landed.data(), run), found) << group;
+      ASSERT_EQ(LineOf(running, landed.data()), LineOf(fresh, fresh_landed.data())) << group;
+      const std::vector<TLine> lines = RunLines(running, run);
+      ASSERT_EQ(lines, Steps(fresh, static_cast<int>(lines.size()))) << group;
+      EXPECT_EQ(running.RecordNumber(), fresh.RecordNumber()) << group;
+    }
+  }
+  EXPECT_GT(added, 300);
+  fresh.Destroy();
+  writer.Destroy();
+  running.Destroy();
+}
+
 // A run that stops before the first key of other search bytes gives the
 // records of the sought group alone, as the steps give them, and leaves
 // the cursor on its last one; when it says it is whole, the next step
