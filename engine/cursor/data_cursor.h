@@ -986,9 +986,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void InsertIntoPage(TPage* Page, const std::uint8_t* Key, std::int32_t LowerCount,
                       std::int32_t Number);
   void SplitPage(TPage* Old, TPage* New);
+  // Writes the page's first key into the entries above it that it heads.
   // Parent, when given, is the page's parent, held by the caller: the
   // first step up takes it instead of asking the cache for it.
-  void PropagateFirstKey(TPage* Page, const std::uint8_t* Key, TPage* Parent = nullptr);
+  void PropagateFirstKey(TPage* Page, TPage* Parent = nullptr);
   // Placed, when given, learns where the key after the removed one stands.
   void RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Path = nullptr,
                          TKeyPlace* Placed = nullptr, TKeyPathPages* Pages = nullptr);

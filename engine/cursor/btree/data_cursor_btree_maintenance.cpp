@@ -25,7 +25,12 @@ namespace {
 // on nearly every removal.
 class TKeyCopy {
  public:
-  TKeyCopy(TPage* Page, std::int32_t KeyCounter) {
+  // Nothing copied yet: data() is nullptr until Take.
+  TKeyCopy() = default;
+  TKeyCopy(TPage* Page, std::int32_t KeyCounter) { Take(Page, KeyCounter); }
+  TKeyCopy(const TKeyCopy&) = delete;
+  TKeyCopy& operator=(const TKeyCopy&) = delete;
+  const std::uint8_t* Take(TPage* Page, std::int32_t KeyCounter) {
     const std::uint8_t* key = Page->GetKey(KeyCounter);
     const auto size = static_cast<std::size_t>(Page->KeySize());
     if (size > FFixed.size()) {
@@ -35,9 +40,8 @@ class TKeyCopy {
       std::memcpy(FFixed.data(), key, size);
       FData = FFixed.data();
     }
+    return FData;
   }
-  TKeyCopy(const TKeyCopy&) = delete;
-  TKeyCopy& operator=(const TKeyCopy&) = delete;
   const std::uint8_t* data() const noexcept { return FData; }
 
  private:
@@ -350,7 +354,7 @@ void TDataCursor::InsertIntoPage(TPage* Page, const std::uint8_t* Key, std::int3
   Page->SetLowerKeyCount(k, LowerCount);
   Page->UpdateKeyCompression(k, true);
   // Only a new first entry changes the separators above the page.
-  if (k == 1 && FCurIndexLevel > 1) PropagateFirstKey(Page, CopyKey(Page, k).data());
+  if (k == 1 && FCurIndexLevel > 1) PropagateFirstKey(Page);
   if (!Page->PageDataOverflowed()) return;
 
   // A page of one entry that overflows cannot be split.
@@ -436,23 +440,27 @@ void TDataCursor::SplitPage(TPage* Old, TPage* New) {
   if (Old->PageDataOverflowed() || New->PageDataOverflowed()) RaiseIndexCorrupt();
 }
 
-void TDataCursor::PropagateFirstKey(TPage* Page, const std::uint8_t* Key, TPage* Parent) {
-  (void)Page;
+void TDataCursor::PropagateFirstKey(TPage* Page, TPage* Parent) {
   TLevelHold level(*this);
   TPageHold held(*this);
+  // The key is read in place while only the caller's pages are written; it
+  // is copied aside before the cache is asked for a page or given one back.
+  const std::uint8_t* key = Page->GetKey(1);
+  TKeyCopy aside;
   while (FCurIndexLevel > 1 && GetLevelParentPage() != 0 && GetLevelKeyCounter() == 1) {
     const std::int32_t parent_number = GetLevelParentPage();
-    held.Release();
     // The caller's page only for the first step, and only if it is the one
     // the level names.
     TPage* parent = std::exchange(Parent, nullptr);
     if (parent == nullptr || parent->Number() != parent_number) {
+      if (!aside.data()) key = aside.Take(Page, 1);
+      held.Release();
       if (!GetIndexPage(parent_number, held.Ref())) RaiseIndexCorrupt();
       parent = held.get();
     }
     AscendLevel();
     if (GetLevelKeyCounter() == 0) SetLevelKeyCounter(1);
-    parent->UpdateKey(Key, GetLevelKeyCounter());
+    parent->UpdateKey(key, GetLevelKeyCounter());
   }
 }
 
@@ -483,12 +491,13 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
   // as without them).
   if (!Path || (Pages && !Pages->Whole(Path->Levels))) Pages = nullptr;
   const auto fetch = [&](std::size_t Level, std::int32_t Number, TPageHold& Into) {
-    TPage* kept = Pages ? Pages->Take(Level) : nullptr;
-    if (kept && kept->Number() == Number) {
-      Into.Reset(kept);
-      return;
+    if (TPage* kept = Pages ? Pages->Take(Level) : nullptr) {
+      if (kept->Number() == Number) {
+        Into.Reset(kept);
+        return;
+      }
+      PutIndexPage(kept);
     }
-    PutIndexPage(kept);
     if (!GetIndexPage(Number, Into.Ref())) RaiseIndexCorrupt();
   };
   // As for an insert, only the root's entries are cleared.
@@ -504,7 +513,7 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
   if (root && root->Number() == GetRootPageNumber()) {
     page.Reset(root);
   } else {
-    PutIndexPage(root);
+    if (root) PutIndexPage(root);
     bool retry = false;
     if (!GetRootPage(page.Ref(), retry)) RaiseIndexCorrupt();
   }
@@ -560,7 +569,7 @@ void TDataCursor::DeleteFromPage(TPage* Page, TPage* Parent) {
   Page->DeleteKey(k);
   SetLevelKeyCounter(k);
   if (Page->NumberOfKeys() > 0 && k == 1 && FCurIndexLevel > 1)
-    PropagateFirstKey(Page, CopyKey(Page, k).data(), Parent);
+    PropagateFirstKey(Page, Parent);
   const bool has_parent = FCurIndexLevel > 1 && GetLevelParentPage() != 0;
 
   if (IsLeafPage(Page)) {
