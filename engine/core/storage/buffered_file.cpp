@@ -401,6 +401,8 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
   // would have gone.
   if (ReadNext && FReadSetsWholeBuffer)
     buffer->SetIsDirty(false);
+  else if (ReadNext)
+    buffer->InitializeForRead(DefinitionPos);
   else
     buffer->Initialize(DefinitionPos);
   buffer->SetDirtyListed(false);
