@@ -82,6 +82,9 @@ class TBuffer {
   // Zero-fills the contents and clears the dirty flag; DefinitionPos is
   // for the kinds (the index of a page).
   virtual void Initialize(std::int32_t DefinitionPos);
+  // Initialize for a buffer whose Read follows at once: a kind whose Read
+  // writes every byte it keeps need not zero-fill them first.
+  virtual void InitializeForRead(std::int32_t DefinitionPos) { Initialize(DefinitionPos); }
   // From the stored form (IOBlockSize bytes) and back; both leave the
   // buffer clean, as on disk.
   virtual void Read(const void* ReadBuffer);

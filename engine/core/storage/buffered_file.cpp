@@ -111,10 +111,16 @@ std::int32_t TBufferedFile::Read(void* Buffer, std::int32_t NumBytes, bool Ignor
 
 void TBufferedFile::KeepReadImage(std::int64_t Position, const void* Buffer, std::int32_t Bytes) {
   // Outside a transaction only the header: a table that is only read
-  // keeps no copies of its blocks.
+  // keeps no copies of its blocks. Nor is a long stretch of a viewed file
+  // copied (an index page read on every miss of a large transaction): what
+  // the file held there before stays as good as it was.
   if (!InMemory() && Bytes <= TDiskImages::kMaxImageBytes &&
-      (Position == 0 || FDataTable.InTransaction()))
+      (Position == 0 || FDataTable.InTransaction()) && !ViewedStretch(Bytes))
     FDiskImages.Keep(Position, Buffer, Bytes);
+}
+
+bool TBufferedFile::ViewedStretch(std::int32_t Bytes) const noexcept {
+  return Bytes >= kViewedStretchBytes && HeldAlone() && !FViewRefused;
 }
 
 const std::uint8_t* TBufferedFile::ViewOf(std::int64_t Position, std::int32_t Bytes) {
@@ -170,7 +176,10 @@ std::int32_t TBufferedFile::Write(const void* Buffer, std::int32_t NumBytes) {
     throw;
   }
   if (NumBytes == 0) FDiskImages.Forget(position, -1);
-  FDiskImages.Keep(position, Buffer, written);
+  if (ViewedStretch(written))
+    FDiskImages.Forget(position, written);
+  else
+    FDiskImages.Keep(position, Buffer, written);
   if (NumBytes == 0) {
     FSizeOnDisk = position;
   } else if (size >= 0) {
@@ -392,6 +401,8 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
   // would have gone.
   if (ReadNext && FReadSetsWholeBuffer)
     buffer->SetIsDirty(false);
+  else if (ReadNext)
+    buffer->InitializeForRead(DefinitionPos);
   else
     buffer->Initialize(DefinitionPos);
   buffer->SetDirtyListed(false);

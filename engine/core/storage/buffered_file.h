@@ -90,7 +90,8 @@ class TBufferedFile : public TEngineFile {
   void CloseFile() override;
   void CreateFile() override;
   // Both keep a copy of what a small read or write leaves the file holding
-  // (see TDiskImages); a write drops the copies it overlaps.
+  // (see TDiskImages), but of a long stretch of a viewed file (see
+  // ViewedStretch); a write drops the copies it overlaps.
   std::int32_t Read(void* Buffer, std::int32_t NumBytes, bool IgnoreLessBytes) override;
   std::int32_t Write(const void* Buffer, std::int32_t NumBytes) override;
   void CopyFromFile(const std::string& FromName, std::int32_t ClientData,
@@ -105,6 +106,9 @@ class TBufferedFile : public TEngineFile {
   // without a copy, or nullptr when the file is not viewed. They stay there
   // until the file is next written, cut or read past what the view holds.
   const std::uint8_t* ViewOnDisk(std::int64_t Offset, std::int32_t Count) { return ViewOf(Offset, Count); }
+  // A commit's journal takes a stretch at least this long of a viewed file
+  // from the view, never from the copies: no copy of one is kept.
+  static constexpr std::int32_t kViewedStretchBytes = 2048;
   // The file's size as this process last saw or made it (asked of the
   // system only when not known since the cache was last dropped).
   std::int64_t SizeOnDisk();
@@ -317,6 +321,9 @@ class TBufferedFile : public TEngineFile {
   void DropViewLength() noexcept { FViewLength = 0; }
   // A copy of what a read left the file holding (see TDiskImages).
   void KeepReadImage(std::int64_t Position, const void* Buffer, std::int32_t Bytes);
+  // Bytes of this file a journal would take from the view (see
+  // kViewedStretchBytes).
+  bool ViewedStretch(std::int32_t Bytes) const noexcept;
   // Writes the cached blocks Numbers (ascending) in one call; a gap
   // between two of them comes from the view of the file (GapFromView).
   // Once written, the listed blocks leave the dirty list as the look over

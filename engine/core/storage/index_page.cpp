@@ -62,6 +62,17 @@ void TPage::Copy(const TBuffer& BufferToCopy) {
 void TPage::Initialize(std::int32_t DefinitionPos) {
   DropFront();
   TBuffer::Initialize(DefinitionPos);
+  TakeDefinition(DefinitionPos);
+}
+
+void TPage::InitializeForRead(std::int32_t DefinitionPos) {
+  DropFront();
+  SetIsDirty(false);
+  NoteChange();
+  TakeDefinition(DefinitionPos);
+}
+
+void TPage::TakeDefinition(std::int32_t DefinitionPos) {
   FHeader = TPageHeader{};
   FCompressedSize = 0;
   FKeySize = 0;

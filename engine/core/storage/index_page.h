@@ -38,6 +38,8 @@ class TPage : public TBuffer {
   // compared, or read once IsUnchangedCopyOf holds for it.
   const TPage* CopySource() const noexcept { return FCopySource; }
   void Initialize(std::int32_t DefinitionPos) override;
+  // Read unpacks every byte of the entries it keeps: nothing is cleared.
+  void InitializeForRead(std::int32_t DefinitionPos) override;
   // PageSize bytes in the stored form; a damaged page raises 8965.
   void Read(const void* ReadBuffer) override;
   void Write(void* WriteBuffer) override;
@@ -119,6 +121,8 @@ class TPage : public TBuffer {
   void UnpackKeys(const std::uint8_t* Src);
 
  private:
+  // An empty page of the index at DefinitionPos (its key's size and form).
+  void TakeDefinition(std::int32_t DefinitionPos);
   TPageKeyFormat Format() const;
   bool IsLeaf() const noexcept { return FHeader.PageType >= kPageTypeLeaf; }
   bool IsKeyPage() const noexcept { return FHeader.PageType != kPageTypeData; }

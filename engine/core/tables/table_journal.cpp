@@ -136,7 +136,7 @@ thread_local TSpareBytes SpareBytes;
 
 // Regions at least this long of a file the journal can view are written
 // from the view, not copied: for them a slice costs less than the copy.
-constexpr std::int64_t kViewedRegionBytes = 2048;
+constexpr std::int64_t kViewedRegionBytes = TBufferedFile::kViewedStretchBytes;
 
 // Regions at least this long of other files are read when the journal is
 // written, through one buffer of StreamBytes reused for every stretch and

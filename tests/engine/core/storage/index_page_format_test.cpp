@@ -131,6 +131,21 @@ TEST(PageEntries, UnpackFromTheLayoutOfEachKind) {
   }
 }
 
+// A page read into memory another page used leaves none of its bytes: the
+// entries come out the same whatever the memory held before.
+TEST(PageEntries, UnpackWritesEveryByteOfTheEntries) {
+  for (const auto& c : kLayouts) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> body = Hex(c.packed);
+    const std::size_t size = 2 * static_cast<std::size_t>(EntryStride(c.format.KeySize));
+    std::vector<std::uint8_t> cleared(size, 0), used(size, 0xEE);
+    std::int32_t consumed = 0;
+    ASSERT_TRUE(UnpackPageKeys(c.format, body, 2, cleared.data(), consumed));
+    ASSERT_TRUE(UnpackPageKeys(c.format, body, 2, used.data(), consumed));
+    EXPECT_EQ(used, cleared);
+  }
+}
+
 TEST(PageEntries, DuplicateCountStopsAt254) {
   // Keys of 300 bytes differing only in the last: D is 254, not 299.
   const TPageKeyFormat f{300, true, icDuplicateByte, false, kPageTypeLeaf};
