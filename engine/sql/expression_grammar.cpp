@@ -426,17 +426,21 @@ TExpTokenPtr TExpressionParser::ParseIdentifier(TParseOptions ParseOptions) {
   if (AggregateNameToOperator(name) != eoNOTDEFINED && !ParseOptions.Contains(pmAllowAggregates))
     InvalidExpressionError(false);
   if (TExpTokenPtr function = ParseFunction(ParseOptions, name)) return function;
-  if (CheckTokenSymbol("TRUE") || CheckTokenSymbol("FALSE")) {
+  // Most identifiers are columns: a plain name is told from the literal
+  // words by its letters, without the collation.
+  const bool plain = IsPlainName(name);
+  auto is_word = [&](std::string_view Word) { return plain ? SamePlainName(name, Word) : CheckTokenSymbol(Word); };
+  if (is_word("TRUE") || is_word("FALSE")) {
     MarkSaveToken();
     TExpTokenPtr node = GetNewExpToken();
     node->FTokenType = etCONST;
     node->FDataType = kDataTypeBoolean;
     node->SetDataSize(2);
-    PutLittleEndian<std::uint16_t>(node->Value(), CheckTokenSymbol("TRUE") ? 1 : 0);
+    PutLittleEndian<std::uint16_t>(node->Value(), is_word("TRUE") ? 1 : 0);
     NextToken();
     return node;
   }
-  if (CheckTokenSymbol("NULL")) {
+  if (is_word("NULL")) {
     MarkSaveToken();
     TExpTokenPtr node = GetNewExpToken();
     node->FTokenType = etCONST;
