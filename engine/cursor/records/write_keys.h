@@ -11,38 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/core/storage/index_definition.h"
 #include "engine/core/storage/record_header.h"
 
 namespace rovida {
-
-// A store's key rooms and hints come from the thread's spare blocks and go
-// back there: a cursor made for each look-up writes its one row and is
-// freed, and blocks this size taken from the heap each time cost the
-// allocator a sort of its large bins.
-struct TWriteKeyBlocks;
-using TSpareWriteKeyBlocks = TThreadSpareBlocks<TWriteKeyBlocks, 4>;
-
-template <typename T>
-struct TSpareArrayRelease {
-  std::size_t Count = 0;
-  void operator()(T* Items) const noexcept {
-    std::destroy_n(Items, Count);
-    TSpareWriteKeyBlocks::Give(Items, Count * sizeof(T));
-  }
-};
-
-template <typename T>
-using TSpareArray = std::unique_ptr<T[], TSpareArrayRelease<T>>;
-
-// Count items, default-initialised (a plain array's bytes stay undefined).
-template <typename T>
-TSpareArray<T> TakeSpareArray(std::size_t Count) {
-  T* items = static_cast<T*>(TSpareWriteKeyBlocks::Take(Count * sizeof(T)));
-  std::uninitialized_default_construct_n(items, Count);
-  return TSpareArray<T>(items, TSpareArrayRelease<T>{Count});
-}
 
 // Room for the longest key and the RecordID suffix of a non-unique index.
 using TKeyBuffer = std::array<std::uint8_t, kMaxKeyLength + kRecordIDSuffixSize>;
@@ -92,7 +64,7 @@ class TWriteKeyStore {
   // The hint of an index position (nullptr for none: physical order).
   TKeyPathHint* Hint(std::uint8_t IndexPos) {
     if (IndexPos >= kIndexDefinitionSlots) return nullptr;
-    if (!FHints) FHints = TakeSpareArray<TKeyPathHint>(kIndexDefinitionSlots);
+    if (FHints.empty()) FHints.resize(kIndexDefinitionSlots);
     return &FHints[IndexPos];
   }
   // The hint of Region (any number) in an index position, nullptr while
@@ -115,10 +87,10 @@ class TWriteKeyStore {
   friend class TWriteKeys;
   // Not cleared when made: a cursor made for one row (a look-up's result)
   // would clear a whole key's room for each index only to write over it.
-  TSpareArray<TKeyBuffer> FKeys;
+  std::unique_ptr<TKeyBuffer[]> FKeys;
   std::size_t FKeyCount = 0;
   std::vector<TKeyPath> FPaths;
-  TSpareArray<TKeyPathHint> FHints;
+  std::vector<TKeyPathHint> FHints;
   struct TRegionHints {
     std::int32_t Misses = 0;
     std::vector<TKeyPathHint> Slots;
@@ -142,8 +114,7 @@ class TWriteKeys {
       return;
     }
     if (Store.FKeyCount < Count) {
-      Store.FKeys.reset();
-      Store.FKeys = TakeSpareArray<TKeyBuffer>(Count);
+      Store.FKeys = std::make_unique_for_overwrite<TKeyBuffer[]>(Count);
       Store.FKeyCount = Count;
     }
     if (Store.FPaths.size() < Count) Store.FPaths.resize(Count);
