@@ -661,11 +661,6 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   TCharSet FTextIncludeChars{};
   bool FTextParamsDirty = false;
   bool FTextParamsRead = false;
-  // A table made with the default stop words gets them copied from the
-  // locale's shared list only when they are first read or written: a result
-  // table made for each look-up does neither.
-  bool FDefaultStopWordsPending = false;
-  std::int32_t FDefaultStopWordsLocale = 0;
   std::int32_t FRecordsToRead = 0;
   std::int32_t FReadAheadBlocks = 0;
   std::int32_t FTotalReadAheads = 0;
@@ -787,10 +782,6 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void SetTextIndexParams(const TLocaleStringList* StopWords, const TCharSet& SpaceChars,
                           const TCharSet& IncludeChars);
   const TLocaleStringList& TextStopWords();
-  // The default stop words stand for the list until it is next read,
-  // written or replaced.
-  void UseDefaultStopWords();
-  void FillPendingStopWords();
   const TCharSet& TextSpaceChars();
   const TCharSet& TextIncludeChars();
 

@@ -5,16 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/little_endian.h"
-#include "engine/core/text/text_index_defaults.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/remote_cursor_calls.h"
@@ -25,22 +21,6 @@ namespace {
 
 constexpr std::int32_t kCharSetBytes = 32;
 constexpr std::int32_t kMaxStopWordLength = 255;
-
-// The default stop words in a locale's order, sorted once per locale and
-// kept for the process: every table made (a one-row result per look-up
-// among them) would otherwise sort them again, a locale comparison each.
-const TLocaleStringList& DefaultStopWords(std::int32_t LocaleID) {
-  static std::mutex lock;
-  static std::vector<std::unique_ptr<TLocaleStringList>> lists;
-  const std::lock_guard guard(lock);
-  for (const auto& list : lists)
-    if (list->GetLocaleID() == LocaleID) return *list;
-  auto words = std::make_unique<TLocaleStringList>();
-  words->SetLocaleID(LocaleID);
-  for (const std::string_view word : kDefaultTextIndexStopWords) words->Add(std::string(word));
-  lists.push_back(std::move(words));
-  return *lists.back();
-}
 
 }  // namespace
 
@@ -56,7 +36,6 @@ void TDataCursor::GetTextIndexParams() {
     if (!FTextStopWords) FTextStopWords = std::make_unique<TLocaleStringList>();
     FTextStopWords->SetLocaleID(FLocaleID);
     FTextStopWords->Clear();
-    FDefaultStopWordsPending = false;
     for (std::string& word : words) FTextStopWords->Add(std::move(word));
     FTextSpaceChars = StrToCharSet(space);
     FTextIncludeChars = StrToCharSet(include);
@@ -73,7 +52,6 @@ void TDataCursor::ReadTextIndexParams() {
   if (!FTextStopWords) FTextStopWords = std::make_unique<TLocaleStringList>();
   FTextStopWords->SetLocaleID(FLocaleID);
   FTextStopWords->Clear();
-  FDefaultStopWordsPending = false;
   FTextSpaceChars = TCharSet{};
   FTextIncludeChars = TCharSet{};
   const std::int32_t area = FDataTable->IndexPageBufferSize();
@@ -140,7 +118,6 @@ void TDataCursor::SetTextIndexParams(const TLocaleStringList* StopWords, const T
   if (!FTextStopWords) FTextStopWords = std::make_unique<TLocaleStringList>();
   FTextStopWords->SetLocaleID(FLocaleID);
   FTextStopWords->Clear();
-  FDefaultStopWordsPending = false;
   if (StopWords)
     for (int i = 0; i < StopWords->Count(); ++i) FTextStopWords->Add(StopWords->Strings(i));
   FTextSpaceChars = SpaceChars;
@@ -148,20 +125,7 @@ void TDataCursor::SetTextIndexParams(const TLocaleStringList* StopWords, const T
   FTextParamsDirty = true;
 }
 
-void TDataCursor::UseDefaultStopWords() {
-  FDefaultStopWordsPending = true;
-  FDefaultStopWordsLocale = FLocaleID;
-}
-
-void TDataCursor::FillPendingStopWords() {
-  if (!FDefaultStopWordsPending) return;
-  if (!FTextStopWords) FTextStopWords = std::make_unique<TLocaleStringList>();
-  *FTextStopWords = DefaultStopWords(FDefaultStopWordsLocale);
-  FDefaultStopWordsPending = false;
-}
-
 void TDataCursor::WriteTextParams(TPage*& Page) {
-  FillPendingStopWords();
   const std::int32_t area = FDataTable->IndexPageBufferSize();
   TPageHold page(*this, Page);
   Page = nullptr;
@@ -226,7 +190,6 @@ void TDataCursor::WriteTextIndexParams() {
 
 const TLocaleStringList& TDataCursor::TextStopWords() {
   GetTextIndexParams();
-  FillPendingStopWords();
   if (!FTextStopWords) FTextStopWords = std::make_unique<TLocaleStringList>();
   return *FTextStopWords;
 }

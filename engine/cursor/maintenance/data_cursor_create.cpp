@@ -130,6 +130,22 @@ std::int32_t SlotKeySize(TDataCursor::TFieldDefinitions Fields, std::uint16_t Co
   return size;
 }
 
+// The default stop words in a locale's order, sorted once per locale and
+// kept for the process: every table made (a one-row result per look-up
+// among them) would otherwise sort them again, a locale comparison each.
+const TLocaleStringList& DefaultStopWords(std::int32_t LocaleID) {
+  static std::mutex lock;
+  static std::vector<std::unique_ptr<TLocaleStringList>> lists;
+  const std::lock_guard guard(lock);
+  for (const auto& list : lists)
+    if (list->GetLocaleID() == LocaleID) return *list;
+  auto words = std::make_unique<TLocaleStringList>();
+  words->SetLocaleID(LocaleID);
+  for (const std::string_view word : kDefaultTextIndexStopWords) words->Add(std::string(word));
+  lists.push_back(std::move(words));
+  return *lists.back();
+}
+
 }  // namespace
 
 // --- creation -------------------------------------------------------------------
@@ -147,7 +163,7 @@ void TDataCursor::PrepareTextIndexParams(const TLocaleStringList* StopWords,
     // The default words in the cursor's order, as adding them one by one
     // would leave them.
     SetTextIndexParams(nullptr, space, include);
-    UseDefaultStopWords();
+    *FTextStopWords = DefaultStopWords(FLocaleID);
     return;
   }
   TLocaleStringList words;

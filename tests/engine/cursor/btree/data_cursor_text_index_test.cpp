@@ -84,7 +84,7 @@ class CursorTextIndexTest : public CursorFolderTest {
 
   // Creates and opens the table; empty sets keep the engine's defaults.
   void Open(const std::vector<std::string>* StopWords = nullptr, const TCharSet& Space = {},
-            const TCharSet& Include = {}, bool LeaveOpen = false) {
+            const TCharSet& Include = {}) {
     std::vector<TFieldDefinition> fields = {
         MakeField("Code", kDataTypeInteger), MakeField("Title", kDataTypeString, 0, 120),
         MakeField("Notes", kDataTypeBlob, kSubTypeMemo), MakeField("Other", kDataTypeString, 0, 40)};
@@ -102,11 +102,9 @@ class CursorTextIndexTest : public CursorFolderTest {
     Cursor->SetExclusive(true);
     Cursor->CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, StopWords ? &stop : nullptr, Space,
                         Include, false, static_cast<std::uint16_t>(fields.size()), fields, 0, indexes,
-                        LeaveOpen);
-    if (!LeaveOpen) {
-      Cursor->SetExclusive(false);
-      Cursor->OpenCursor();
-    }
+                        false);
+    Cursor->SetExclusive(false);
+    Cursor->OpenCursor();
     Record.assign(Cursor->RecordSize(), 0);
   }
 
@@ -279,28 +277,6 @@ TEST_F(CursorTextIndexTest, TablesMadeWithTheDefaultWordsHoldEveryOneOfThem) {
     EXPECT_EQ(words_of(Cursor->TextStopWords()), expected(Cursor->LocaleID())) << round;
     const std::int32_t number = Append(1, "the cat and the dog");
     EXPECT_EQ(Keys(), WordsOf(kTitle, number, {"CAT", "DOG"})) << round;
-    Cursor->CloseCursor();
-    Cursor->DeleteTable();
-    Cursor->Destroy();
-    Cursor = nullptr;
-  }
-}
-
-// A table left open by its making takes the default words when they are
-// first needed: by a row's keys, or by the close that writes them.
-TEST_F(CursorTextIndexTest, DefaultWordsOfATableLeftOpenComeWhenFirstNeeded) {
-  for (const bool append_first : {true, false}) {
-    Open(nullptr, {}, {}, true);
-    if (append_first) {
-      const std::int32_t number = Append(1, "the cat and the dog");
-      EXPECT_EQ(Keys(), WordsOf(kTitle, number, {"CAT", "DOG"}));
-    }
-    Cursor->CloseCursor();
-    Cursor->SetExclusive(false);
-    Cursor->OpenCursor();
-    EXPECT_EQ(Cursor->TextStopWords().Count(), static_cast<int>(kDefaultTextIndexStopWords.size())) << append_first;
-    int index = 0;
-    EXPECT_TRUE(Cursor->TextStopWords().Find("WHICH", index)) << append_first;
     Cursor->CloseCursor();
     Cursor->DeleteTable();
     Cursor->Destroy();
