@@ -57,7 +57,22 @@ std::string QualifierAlias(std::string_view Qualifier) {
 }  // namespace
 
 TExpTokenPtr TExpressionParser::ParseExpression1(TParseOptions ParseOptions) {
-  TExpTokenPtr result = ParseExpression2(ParseOptions);
+  // Levels 2 to 7 read nothing before their first operand but a NOT or a
+  // sign: without one, the descent ends at the primary, and when no
+  // operator follows it, the climb back leaves the primary as it is.
+  if (CheckToken('+') || CheckToken('-') || CheckTokenSymbol("NOT"))
+    return ContinueOr(ParseExpression2(ParseOptions), ParseOptions);
+  TExpTokenPtr primary = ParseExpression8(ParseOptions);
+  if (!OperatorFollows()) return primary;
+  primary = ContinueProduct(std::move(primary), ParseOptions);
+  primary = ContinueSum(std::move(primary), ParseOptions);
+  primary = ContinueComparison(std::move(primary), ParseOptions);
+  primary = ContinueAnd(std::move(primary), ParseOptions);
+  return ContinueOr(std::move(primary), ParseOptions);
+}
+
+TExpTokenPtr TExpressionParser::ContinueOr(TExpTokenPtr Left, TParseOptions ParseOptions) {
+  TExpTokenPtr result = std::move(Left);
   while (CheckTokenSymbol("OR")) {
     ErrorIfAllFields(result.get());
     MarkSaveToken();
@@ -71,7 +86,11 @@ TExpTokenPtr TExpressionParser::ParseExpression1(TParseOptions ParseOptions) {
 }
 
 TExpTokenPtr TExpressionParser::ParseExpression2(TParseOptions ParseOptions) {
-  TExpTokenPtr result = ParseExpression3(ParseOptions);
+  return ContinueAnd(ParseExpression3(ParseOptions), ParseOptions);
+}
+
+TExpTokenPtr TExpressionParser::ContinueAnd(TExpTokenPtr Left, TParseOptions ParseOptions) {
+  TExpTokenPtr result = std::move(Left);
   while (CheckTokenSymbol("AND")) {
     ErrorIfAllFields(result.get());
     MarkSaveToken();
@@ -95,13 +114,16 @@ TExpTokenPtr TExpressionParser::ParseExpression3(TParseOptions ParseOptions) {
 }
 
 TExpTokenPtr TExpressionParser::ParseExpression4(TParseOptions ParseOptions) {
-  TExpTokenPtr left = ParseExpression5(ParseOptions);
-  if (CheckToken('=') || CheckToken('<') || CheckToken('>')) return ParseComparison(std::move(left), ParseOptions);
+  return ContinueComparison(ParseExpression5(ParseOptions), ParseOptions);
+}
+
+TExpTokenPtr TExpressionParser::ContinueComparison(TExpTokenPtr Left, TParseOptions ParseOptions) {
+  if (CheckToken('=') || CheckToken('<') || CheckToken('>')) return ParseComparison(std::move(Left), ParseOptions);
   if (CheckTokenSymbol("LIKE") || CheckTokenSymbol("BETWEEN") || CheckTokenSymbol("IN"))
-    return ParsePredicate(std::move(left), ParseOptions, false);
-  if (CheckTokenSymbol("NOT")) return ParsePredicate(std::move(left), ParseOptions, true);
-  if (CheckTokenSymbol("IS")) return ParseIsNull(std::move(left), ParseOptions);
-  return left;
+    return ParsePredicate(std::move(Left), ParseOptions, false);
+  if (CheckTokenSymbol("NOT")) return ParsePredicate(std::move(Left), ParseOptions, true);
+  if (CheckTokenSymbol("IS")) return ParseIsNull(std::move(Left), ParseOptions);
+  return Left;
 }
 
 TExpTokenPtr TExpressionParser::ParseComparison(TExpTokenPtr Left, TParseOptions ParseOptions) {
@@ -211,7 +233,11 @@ TExpTokenPtr TExpressionParser::ParseIsNull(TExpTokenPtr Left, TParseOptions Par
 }
 
 TExpTokenPtr TExpressionParser::ParseExpression5(TParseOptions ParseOptions) {
-  TExpTokenPtr result = ParseExpression6(ParseOptions);
+  return ContinueSum(ParseExpression6(ParseOptions), ParseOptions);
+}
+
+TExpTokenPtr TExpressionParser::ContinueSum(TExpTokenPtr Left, TParseOptions ParseOptions) {
+  TExpTokenPtr result = std::move(Left);
   while (CheckToken('+') || CheckToken('-') || CheckToken('|')) {
     ErrorIfAllFields(result.get());
     MarkSaveToken();
@@ -232,7 +258,11 @@ TExpTokenPtr TExpressionParser::ParseExpression5(TParseOptions ParseOptions) {
 }
 
 TExpTokenPtr TExpressionParser::ParseExpression6(TParseOptions ParseOptions) {
-  TExpTokenPtr result = ParseExpression7(ParseOptions);
+  return ContinueProduct(ParseExpression7(ParseOptions), ParseOptions);
+}
+
+TExpTokenPtr TExpressionParser::ContinueProduct(TExpTokenPtr Left, TParseOptions ParseOptions) {
+  TExpTokenPtr result = std::move(Left);
   while (CheckToken('*') || CheckToken('/') || CheckTokenSymbol("MOD")) {
     ErrorIfAllFields(result.get());
     MarkSaveToken();
@@ -305,7 +335,7 @@ TExpTokenPtr TExpressionParser::ParseExpression8(TParseOptions ParseOptions) {
       return ParseCharCode();
     case kTokenBracketName:
     case kTokenQuotedName:
-      return ParseColumn(ParseOptions);
+      return ParseColumn(ParseOptions, TokenAsString());
     case kTokenSymbol:
       return ParseIdentifier(ParseOptions);
     default:
@@ -370,12 +400,11 @@ TExpTokenPtr TExpressionParser::ParseCharCode() {
   return node;
 }
 
-TExpTokenPtr TExpressionParser::ParseColumn(TParseOptions ParseOptions) {
+TExpTokenPtr TExpressionParser::ParseColumn(TParseOptions ParseOptions, const std::string& Name) {
   MarkSaveToken();
   TExpTokenPtr node = GetNewExpToken();
   node->FTokenType = etFIELD;
-  const std::string name = TokenAsString();
-  node->FFieldName = TrimName(name);
+  node->FFieldName = TrimName(Name);
   NextToken();
   if (!CheckToken('.')) return node;
   if (!ParseOptions.Contains(pmAllowTableQualifier)) InvalidExpressionError(false);
@@ -386,7 +415,7 @@ TExpTokenPtr TExpressionParser::ParseColumn(TParseOptions ParseOptions) {
     ExpectedExpressionError("identifier", false);
   }
   node->FTokenLiteral = SaveTokenLiteralString();
-  node->FSourceAlias = QualifierAlias(name);
+  node->FSourceAlias = QualifierAlias(Name);
   node->FFieldName = TrimName(TokenAsString());
   NextToken();
   return node;
@@ -397,17 +426,21 @@ TExpTokenPtr TExpressionParser::ParseIdentifier(TParseOptions ParseOptions) {
   if (AggregateNameToOperator(name) != eoNOTDEFINED && !ParseOptions.Contains(pmAllowAggregates))
     InvalidExpressionError(false);
   if (TExpTokenPtr function = ParseFunction(ParseOptions, name)) return function;
-  if (CheckTokenSymbol("TRUE") || CheckTokenSymbol("FALSE")) {
+  // Most identifiers are columns: a plain name is told from the literal
+  // words by its letters, without the collation.
+  const bool plain = IsPlainName(name);
+  auto is_word = [&](std::string_view Word) { return plain ? SamePlainName(name, Word) : CheckTokenSymbol(Word); };
+  if (is_word("TRUE") || is_word("FALSE")) {
     MarkSaveToken();
     TExpTokenPtr node = GetNewExpToken();
     node->FTokenType = etCONST;
     node->FDataType = kDataTypeBoolean;
     node->SetDataSize(2);
-    PutLittleEndian<std::uint16_t>(node->Value(), CheckTokenSymbol("TRUE") ? 1 : 0);
+    PutLittleEndian<std::uint16_t>(node->Value(), is_word("TRUE") ? 1 : 0);
     NextToken();
     return node;
   }
-  if (CheckTokenSymbol("NULL")) {
+  if (is_word("NULL")) {
     MarkSaveToken();
     TExpTokenPtr node = GetNewExpToken();
     node->FTokenType = etCONST;
@@ -417,7 +450,7 @@ TExpTokenPtr TExpressionParser::ParseIdentifier(TParseOptions ParseOptions) {
   }
   if (const TFunctionDefinition* definition = GetDataEngine().GetFunctionDefinitionByName(name))
     return ParseCustomFunction(*definition, ParseOptions);
-  return ParseColumn(ParseOptions);
+  return ParseColumn(ParseOptions, name);
 }
 
 void TExpressionParser::ErrorIfAllFields(const TExpToken* Node) const {

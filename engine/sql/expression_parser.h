@@ -137,6 +137,16 @@ class TExpressionParser {
   void ReadNumber();
   [[noreturn]] void RaiseParseError(const std::string& Message, std::int32_t Line, std::int32_t Column) const;
 
+  // The levels' operators read after a first operand already parsed.
+  TExpTokenPtr ContinueOr(TExpTokenPtr Left, TParseOptions ParseOptions);
+  TExpTokenPtr ContinueAnd(TExpTokenPtr Left, TParseOptions ParseOptions);
+  TExpTokenPtr ContinueComparison(TExpTokenPtr Left, TParseOptions ParseOptions);
+  TExpTokenPtr ContinueSum(TExpTokenPtr Left, TParseOptions ParseOptions);
+  TExpTokenPtr ContinueProduct(TExpTokenPtr Left, TParseOptions ParseOptions);
+  // Whether the current token is an operator of levels 1 to 6, one that
+  // carries on an expression after an operand.
+  bool OperatorFollows() const;
+
   // Level 4 and the primaries, split by construct.
   TExpTokenPtr ParseComparison(TExpTokenPtr Left, TParseOptions ParseOptions);
   TExpTokenPtr ParsePredicate(TExpTokenPtr Left, TParseOptions ParseOptions, bool Negated);
@@ -145,7 +155,8 @@ class TExpressionParser {
   TExpTokenPtr ParseNumber();
   TExpTokenPtr ParseStringLiteral();
   TExpTokenPtr ParseCharCode();
-  TExpTokenPtr ParseColumn(TParseOptions ParseOptions);
+  // Name: the current token's text, as TokenAsString gives it.
+  TExpTokenPtr ParseColumn(TParseOptions ParseOptions, const std::string& Name);
   TExpTokenPtr ParseIdentifier(TParseOptions ParseOptions);
   // The built-in function named by the current token, or nothing.
   // TokenText: the current token's text, as TokenAsString gives it.

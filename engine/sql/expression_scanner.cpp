@@ -1,9 +1,12 @@
 // The lexical layer of TExpressionParser: tokens, blanks and comments,
 // positions, marks and the error routines.
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "engine/core/text/char_classes.h"
 #include "engine/core/base/engine_error.h"
+#include "engine/core/text/os_collation.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/name_match.h"
 
@@ -211,6 +214,35 @@ bool TExpressionParser::CheckTokenSymbol(std::string_view Value) const {
   return SameName(std::string_view(FExpression).substr(static_cast<std::size_t>(FTokenPtr),
                                                        static_cast<std::size_t>(FPtr - FTokenPtr)),
                   Value);
+}
+
+bool TExpressionParser::OperatorFollows() const {
+  switch (FToken) {
+    case '*':
+    case '/':
+    case '+':
+    case '-':
+    case '|':
+    case '=':
+    case '<':
+    case '>':
+      return true;
+    case kTokenSymbol:
+      break;
+    default:
+      return false;
+  }
+  if (FTokenPtr < 0 || FPtr < FTokenPtr) return false;
+  static constexpr std::array<std::string_view, 8> kWords = {"OR", "AND", "NOT", "IS", "IN", "LIKE", "BETWEEN", "MOD"};
+  const std::string_view text =
+      std::string_view(FExpression).substr(static_cast<std::size_t>(FTokenPtr), static_cast<std::size_t>(FPtr - FTokenPtr));
+  // A plain word (most column names, FROM, WHERE) is one of these only with
+  // their length and letters; it is told apart without the collation.
+  if (IsPlainName(text)) {
+    if (text.size() < 2 || text.size() > 7) return false;
+    return std::any_of(kWords.begin(), kWords.end(), [&](std::string_view Word) { return SamePlainName(text, Word); });
+  }
+  return std::any_of(kWords.begin(), kWords.end(), [&](std::string_view Word) { return SameName(text, Word); });
 }
 
 bool TExpressionParser::CheckTokenString(std::string_view Value) const {

@@ -1,6 +1,7 @@
 // The field definitions of a data file: stored after the header as one run
 // (enciphered as one run when the table is encrypted), held in memory plain.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <memory>
 #include <vector>
@@ -71,16 +72,25 @@ bool TDataFile::WriteFieldDefinitions() {
   const std::int32_t size = static_cast<std::int32_t>(FFieldDefinitions.size()) * kDefinitionBytes;
   // Each definition writes every byte of its slot: the run is not cleared
   // first (a table made for each look-up writes its definitions each time).
-  const auto run = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+  // A few definitions are written on the stack: a run of a kilobyte or more
+  // taken from the heap and given back cost more than filling it.
+  constexpr std::size_t kStackDefinitions = 8;
+  std::array<std::uint8_t, kStackDefinitions * kFieldDefinitionSize> near;
+  std::unique_ptr<std::uint8_t[]> far;
+  std::uint8_t* run = near.data();
+  if (FFieldDefinitions.size() > kStackDefinitions) {
+    far = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+    run = far.get();
+  }
   for (std::size_t i = 0; i < FFieldDefinitions.size(); ++i)
     WriteFieldDefinition(*FFieldDefinitions[i],
-                         std::span<std::uint8_t, kFieldDefinitionSize>(
-                             run.get() + i * kFieldDefinitionSize, kFieldDefinitionSize));
-  if (FHeader.Encrypted && size > 0) FTable.Encrypt(run.get(), size);
+                         std::span<std::uint8_t, kFieldDefinitionSize>(run + i * kFieldDefinitionSize,
+                                                                       kFieldDefinitionSize));
+  if (FHeader.Encrypted && size > 0) FTable.Encrypt(run, size);
   {
     TFileSectionLock section(*this);
     Seek(kDataHeaderSize, 0);
-    Write(run.get(), size);
+    Write(run, size);
   }
   if (FTable.ForceBufferFlush()) Flush();
   FFieldsAreDirty = false;

@@ -75,7 +75,11 @@ bool IsPathSpecified(std::string_view name) {
 }
 
 bool IsInMemoryDirectory(std::string_view directory) {
-  return SameText(StripPathDelimiters(directory), "Memory");
+  // Asked for each table opened: the delimiters are stripped in place, not
+  // into copies of a whole path.
+  while (!directory.empty() && directory.front() == kDelimiter) directory.remove_prefix(1);
+  while (!directory.empty() && directory.back() == kDelimiter) directory.remove_suffix(1);
+  return SameText(directory, "Memory");
 }
 
 std::string RemoveFileExtension(std::string_view name, std::string_view extension) {

@@ -2,6 +2,7 @@
 // definitions passes first, with the comparisons restructuring uses.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -89,8 +90,12 @@ std::int32_t CountKeyFields(const TIndexDefinition& Definition, bool& Gap) {
   std::int32_t count = 0;
   while (count < kMaxKeyFields && Definition.KeyFields[static_cast<std::size_t>(count)] != 0)
     ++count;
-  for (std::int32_t i = count + 1; i < kMaxKeyFields; ++i)
-    if (Definition.KeyFields[static_cast<std::size_t>(i)] != 0) Gap = true;
+  // The entries past the first 0 are compared with zeros as one run: every
+  // table made checks its primary and text index slots, mostly all zeros.
+  static constexpr TKeyFields kNoKeyFields{};
+  const std::size_t rest = count + 1 < kMaxKeyFields ? static_cast<std::size_t>(kMaxKeyFields - count - 1) : 0;
+  if (rest > 0)
+    Gap = std::memcmp(Definition.KeyFields.data() + count + 1, kNoKeyFields.data(), rest * sizeof(std::uint16_t)) != 0;
   return count;
 }
 

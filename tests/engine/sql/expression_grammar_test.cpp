@@ -7,6 +7,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/base/little_endian.h"
+#include "engine/core/storage/field_definition.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/expression_parser.h"
 
@@ -96,6 +97,54 @@ TEST(ExpressionGrammar, PrecedenceAndAssociativity) {
   };
   for (const auto& [text, dump] : cases) EXPECT_EQ(Dump(Parse(text).Root.get()), dump) << text;
   EXPECT_EQ(Parse("a = b = c").Rest, "=");
+}
+
+// A primary with no NOT or sign before it is read straight away: each
+// operator after it, in any case, must still carry the expression on, and
+// any other token must end it there.
+TEST(ExpressionGrammar, OperandThenWhatFollowsIt) {
+  struct TCase {
+    std::string Text;
+    std::string Dump;
+    std::string Rest;
+  };
+  const std::vector<TCase> cases = {
+      {"a", "a", ""},
+      {"a, b", "a", ","},
+      {"a FROM t", "a", "FROM"},
+      {"a ORDER BY a", "a", "ORDER"},
+      {"a ANDY", "a", "ANDY"},
+      {"a AN", "a", "AN"},
+      {"a BETWEENS", "a", "BETWEENS"},
+      {"a [OR] b", "a", "[OR]"},
+      {"a) OR b", "a", ")"},
+      {"1 or b", "(or 1 b)", ""},
+      {"'s' And b", "(And 's' b)", ""},
+      {"a not like 'x'", "(not like a 'x')", ""},
+      {"a Not In (1)", "(Not In a 1)", ""},
+      {"a is null", "(is null a )", ""},
+      {"a In (1, 2)", "(In a 1 2)", ""},
+      {"a like 'x%'", "(like a 'x%')", ""},
+      {"a between 1 and 2 or b", "(or (between a 1 2) b)", ""},
+      {"a mod 2 = 0", "(= (mod a 2) 0)", ""},
+      {"a * b + c", "(+ (* a b) c)", ""},
+      {"a / b", "(/ a b)", ""},
+      {"a - b < c", "(< (- a b) c)", ""},
+      {"a || b", "(|| a b)", ""},
+      {"a > b AND c <> d", "(AND (> a b) (<> c d))", ""},
+      {"UPPER(a) = 'X' OR b", "(OR (= (UPPER a) 'X') b)", ""},
+      {"(a) AND b, c", "(AND a b)", ","},
+      {"NOT a OR b", "(OR (NOT a) b)", ""},
+      {"-a = b", "(= (-a a) b)", ""},
+      {"+a", "(+a a)", ""},
+  };
+  for (const auto& c : cases) {
+    const TParsed parsed = Parse(c.Text);
+    EXPECT_EQ(Dump(parsed.Root.get()), c.Dump) << c.Text;
+    EXPECT_EQ(parsed.Rest, c.Rest) << c.Text;
+  }
+  EXPECT_EQ(Parse("a or b").Root->FDataType, kDataTypeBoolean);
+  EXPECT_EQ(Parse("a mod 2").Root->FTokenOperator, eoMOD);
 }
 
 TEST(ExpressionGrammar, ConstantsOfEveryType) {

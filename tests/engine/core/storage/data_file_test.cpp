@@ -141,6 +141,26 @@ TEST_F(DataFile, NewTableLayoutOnDisk) {
   EXPECT_NEAR(file_->LastUpdated(), Now(), 1.0 / 24);
 }
 
+// Few definitions and many are written through different buffers: each
+// count must lay out every slot and read back as written.
+TEST_F(DataFile, DefinitionsOfAnyCountReadBackAsWritten) {
+  for (const std::int16_t count : {1, 8, 9, 20}) {
+    Recreate();
+    std::vector<TFieldDefinition> fields;
+    for (std::int16_t n = 1; n <= count; ++n)
+      fields.push_back(Field(n, "F" + std::to_string(n), kDataTypeInteger, 0, static_cast<std::uint16_t>(20 + 5 * n)));
+    Build(fields);
+    EXPECT_EQ(FileBytes(keeper_).size(), 512u + static_cast<std::size_t>(count) * 768u) << count;
+    Reopen();
+    EXPECT_NO_THROW(file_->CheckHeader()) << count;
+    ASSERT_EQ(file_->FieldCount(), count);
+    for (std::int16_t n = 1; n <= count; ++n) {
+      EXPECT_EQ(file_->GetFieldDefinitionByPos(n)->FieldName, "F" + std::to_string(n)) << count;
+      EXPECT_EQ(file_->GetFieldDefinitionByPos(n)->Offset, 20 + 5 * n) << count;
+    }
+  }
+}
+
 TEST_F(DataFile, RecordLengthAndLimits) {
   file_->SetFieldDefinitions(TwoFields());
   EXPECT_EQ(file_->RecordLength(), 48);

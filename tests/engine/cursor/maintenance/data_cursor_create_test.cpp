@@ -153,6 +153,16 @@ TEST_F(CursorCreateTest, RejectsBadDefinitionsWithTheirCodes) {
          s.Indexes[1] = Index("ByCode", {1, 0, 2});
        },
        ROVIDA_INVALIDIDXDESC},
+      {"gap before the last key slot",
+       [](TDefinitionSet& s) {
+         s.IndexCount = 1;
+         s.Indexes[1] = Index("ByCode", {1});
+         s.Indexes[1].KeyFields[kMaxKeyFields - 1] = 2;
+       },
+       ROVIDA_INVALIDIDXDESC},
+      {"gap in the text index",
+       [](TDefinitionSet& s) { s.Indexes[kTextIndexPos].KeyFields[kMaxKeyFields - 1] = 2; },
+       ROVIDA_INVALIDIDXDESC},
       {"bad index name",
        [](TDefinitionSet& s) {
          s.IndexCount = 1;
