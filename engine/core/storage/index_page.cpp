@@ -346,16 +346,21 @@ std::int32_t TPage::StoredEntrySize(const TPageKeyFormat& PageFormat, std::int32
   return PackedEntrySize(PageFormat, e[EntryDuplicateCountAt(FKeySize)], e[EntryTrailingCountAt(FKeySize)]);
 }
 
-std::int32_t TPage::SetEntryCounts(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter,
+inline std::int32_t TPage::SetEntryCounts(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter,
                                    std::int32_t PreviousCounter) {
+  // Only a compressed leaf's entries are counted: its compression kind
+  // alone says which counts are kept, read once into locals.
+  const std::int32_t size = PageFormat.KeySize;
+  const std::uint8_t kind = PageFormat.KeyCompressionType;
+  const bool duplicates = HasDuplicateByte(kind);
+  const bool trailing = HasTrailingByte(kind);
   std::uint8_t* e = Entry(KeyCounter);
-  const std::uint8_t* previous = PreviousCounter > 0 ? Entry(PreviousCounter) : nullptr;
-  std::int32_t d = 0;
-  std::int32_t t = 0;
-  CalcEntryCounts(PageFormat, e, previous, d, t);
-  e[EntryDuplicateCountAt(FKeySize)] = static_cast<std::uint8_t>(d);
-  e[EntryTrailingCountAt(FKeySize)] = static_cast<std::uint8_t>(t);
-  return PackedEntrySize(PageFormat, d, t);
+  const std::int32_t d =
+      duplicates && PreviousCounter > 0 && size > 0 ? CommonPrefixLength(e, Entry(PreviousCounter), size) : 0;
+  const std::int32_t t = trailing ? CalcTrailingCount(e, size, PageFormat.KeyUnique, d) : 0;
+  e[EntryDuplicateCountAt(size)] = static_cast<std::uint8_t>(d);
+  e[EntryTrailingCountAt(size)] = static_cast<std::uint8_t>(t);
+  return (duplicates ? 1 : 0) + (trailing ? 1 : 0) + size - d - t + 4;
 }
 
 void TPage::UpdateKeyCompression(std::int32_t KeyCounter, bool Inserted) {

@@ -147,9 +147,10 @@ class TPage : public TBuffer {
   // Bytes of Count entries in memory; raises 8965 beyond 2 GB.
   std::int32_t EntriesSize(std::int32_t Count) const;
   std::int32_t StoredEntrySize(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter) const;
-  // Works out and stores the counts of an entry against another (0: none);
-  // answers the entry's packed size.
-  std::int32_t SetEntryCounts(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter,
+  // Works out and stores the counts of a compressed leaf's entry against
+  // another (0: none); answers the entry's packed size. In line: every key
+  // written to a leaf comes here.
+  [[gnu::always_inline]] std::int32_t SetEntryCounts(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter,
                               std::int32_t PreviousCounter);
   // Memory for Bytes of entries (above what it has), the entries kept.
   void GrowRoom(std::int32_t Bytes);
