@@ -398,7 +398,18 @@ void TPage::CalculateCompressedSize() {
   FCompressedSize = 0;
   const TPageKeyFormat format = Format();
   if (!IsCompressedLeaf(format)) return;
-  for (std::int32_t k = 1; k <= FHeader.NumberOfKeys; ++k) FCompressedSize += StoredEntrySize(format, k);
+  // Every split sums both halves: the kind's counts are read once, and
+  // each entry takes its key's bytes less those its counts stand for.
+  const bool duplicates = HasDuplicateByte(format.KeyCompressionType);
+  const bool trailing = HasTrailingByte(format.KeyCompressionType);
+  const std::int32_t whole = (duplicates ? 1 : 0) + (trailing ? 1 : 0) + FKeySize + 4;
+  std::int32_t total = 0;
+  for (std::int32_t k = 1; k <= FHeader.NumberOfKeys; ++k) {
+    const std::uint8_t* e = Entry(k);
+    total += whole - (duplicates ? e[EntryDuplicateCountAt(FKeySize)] : 0) -
+             (trailing ? e[EntryTrailingCountAt(FKeySize)] : 0);
+  }
+  FCompressedSize = total;
 }
 
 }  // namespace rovida
