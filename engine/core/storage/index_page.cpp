@@ -245,6 +245,32 @@ void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
   SetIsDirty(true);
 }
 
+void TPage::AppendEntries(const void* Entries, std::int32_t Count) {
+  const auto* from = static_cast<const std::uint8_t*>(Entries);
+  const std::int32_t stride = EntryStride(FKeySize);
+  while (Count > 0) {
+    const std::int32_t count = FHeader.NumberOfKeys;
+    if (!IsKeyPage() || count >= 0xFFFF) FIndexFile.RaiseBuffersCorrupt();
+    // The room grows where InsertKey's would, by as much.
+    if (EntriesSize(count + 1) > FBufferSize) {
+      SettleFront();
+      if (EntriesSize(count + 1) > FBufferSize) {
+        const std::int32_t full = MaximumKeys() + 1;
+        const std::int32_t more = std::max(count + 1, std::min(count + 1 + count / 2, 0xFFFF));
+        GrowRoom(EntriesSize(count + 1 <= full ? full : more));
+      }
+    }
+    // The entries the room holds now, at least the one it was grown for.
+    const std::int32_t fit = std::max(1, std::min({Count, FBufferSize / stride - count, 0xFFFF - count}));
+    SetSize(EntriesSize(count + fit));
+    std::memcpy(FBuffer.get() + static_cast<std::size_t>(count) * stride, from, static_cast<std::size_t>(fit) * stride);
+    FHeader.NumberOfKeys = static_cast<std::uint16_t>(count + fit);
+    from += static_cast<std::size_t>(fit) * stride;
+    Count -= fit;
+    SetIsDirty(true);
+  }
+}
+
 void TPage::UpdateKey(const void* NewBuffer, std::int32_t KeyCounter) {
   CheckKeyCounter(KeyCounter);
   if (FKeySize > 0) std::memcpy(Entry(KeyCounter), NewBuffer, FKeySize);

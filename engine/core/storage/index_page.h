@@ -75,6 +75,10 @@ class TPage : public TBuffer {
   // KeySize bytes of NewBuffer; KeyCounter moves to it.
   void InsertKey(const void* NewBuffer, std::int32_t& KeyCounter);
   void UpdateKey(const void* NewBuffer, std::int32_t KeyCounter);
+  // Count whole in-memory entries (key, number, counts) after the last
+  // one, as many InsertKey calls at the end would leave them, each entry
+  // then written whole; copied at once instead of one by one.
+  void AppendEntries(const void* Entries, std::int32_t Count);
   // KeyCounter stays, or becomes the new last entry.
   void DeleteKey(std::int32_t& KeyCounter);
   // Whether removing entry KeyCounter moves the entries before it (fewer
