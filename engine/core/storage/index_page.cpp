@@ -245,6 +245,32 @@ void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
   SetIsDirty(true);
 }
 
+void TPage::AppendEntries(const void* Entries, std::int32_t Count) {
+  const auto* from = static_cast<const std::uint8_t*>(Entries);
+  const std::int32_t stride = EntryStride(FKeySize);
+  while (Count > 0) {
+    const std::int32_t count = FHeader.NumberOfKeys;
+    if (!IsKeyPage() || count >= 0xFFFF) FIndexFile.RaiseBuffersCorrupt();
+    // The room grows where InsertKey's would, by as much.
+    if (EntriesSize(count + 1) > FBufferSize) {
+      SettleFront();
+      if (EntriesSize(count + 1) > FBufferSize) {
+        const std::int32_t full = MaximumKeys() + 1;
+        const std::int32_t more = std::max(count + 1, std::min(count + 1 + count / 2, 0xFFFF));
+        GrowRoom(EntriesSize(count + 1 <= full ? full : more));
+      }
+    }
+    // The entries the room holds now, at least the one it was grown for.
+    const std::int32_t fit = std::max(1, std::min({Count, FBufferSize / stride - count, 0xFFFF - count}));
+    SetSize(EntriesSize(count + fit));
+    std::memcpy(FBuffer.get() + static_cast<std::size_t>(count) * stride, from, static_cast<std::size_t>(fit) * stride);
+    FHeader.NumberOfKeys = static_cast<std::uint16_t>(count + fit);
+    from += static_cast<std::size_t>(fit) * stride;
+    Count -= fit;
+    SetIsDirty(true);
+  }
+}
+
 void TPage::UpdateKey(const void* NewBuffer, std::int32_t KeyCounter) {
   CheckKeyCounter(KeyCounter);
   if (FKeySize > 0) std::memcpy(Entry(KeyCounter), NewBuffer, FKeySize);
@@ -346,16 +372,21 @@ std::int32_t TPage::StoredEntrySize(const TPageKeyFormat& PageFormat, std::int32
   return PackedEntrySize(PageFormat, e[EntryDuplicateCountAt(FKeySize)], e[EntryTrailingCountAt(FKeySize)]);
 }
 
-std::int32_t TPage::SetEntryCounts(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter,
+inline std::int32_t TPage::SetEntryCounts(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter,
                                    std::int32_t PreviousCounter) {
+  // Only a compressed leaf's entries are counted: its compression kind
+  // alone says which counts are kept, read once into locals.
+  const std::int32_t size = PageFormat.KeySize;
+  const std::uint8_t kind = PageFormat.KeyCompressionType;
+  const bool duplicates = HasDuplicateByte(kind);
+  const bool trailing = HasTrailingByte(kind);
   std::uint8_t* e = Entry(KeyCounter);
-  const std::uint8_t* previous = PreviousCounter > 0 ? Entry(PreviousCounter) : nullptr;
-  std::int32_t d = 0;
-  std::int32_t t = 0;
-  CalcEntryCounts(PageFormat, e, previous, d, t);
-  e[EntryDuplicateCountAt(FKeySize)] = static_cast<std::uint8_t>(d);
-  e[EntryTrailingCountAt(FKeySize)] = static_cast<std::uint8_t>(t);
-  return PackedEntrySize(PageFormat, d, t);
+  const std::int32_t d =
+      duplicates && PreviousCounter > 0 && size > 0 ? CommonPrefixLength(e, Entry(PreviousCounter), size) : 0;
+  const std::int32_t t = trailing ? CalcTrailingCount(e, size, PageFormat.KeyUnique, d) : 0;
+  e[EntryDuplicateCountAt(size)] = static_cast<std::uint8_t>(d);
+  e[EntryTrailingCountAt(size)] = static_cast<std::uint8_t>(t);
+  return (duplicates ? 1 : 0) + (trailing ? 1 : 0) + size - d - t + 4;
 }
 
 void TPage::UpdateKeyCompression(std::int32_t KeyCounter, bool Inserted) {
@@ -393,7 +424,18 @@ void TPage::CalculateCompressedSize() {
   FCompressedSize = 0;
   const TPageKeyFormat format = Format();
   if (!IsCompressedLeaf(format)) return;
-  for (std::int32_t k = 1; k <= FHeader.NumberOfKeys; ++k) FCompressedSize += StoredEntrySize(format, k);
+  // Every split sums both halves: the kind's counts are read once, and
+  // each entry takes its key's bytes less those its counts stand for.
+  const bool duplicates = HasDuplicateByte(format.KeyCompressionType);
+  const bool trailing = HasTrailingByte(format.KeyCompressionType);
+  const std::int32_t whole = (duplicates ? 1 : 0) + (trailing ? 1 : 0) + FKeySize + 4;
+  std::int32_t total = 0;
+  for (std::int32_t k = 1; k <= FHeader.NumberOfKeys; ++k) {
+    const std::uint8_t* e = Entry(k);
+    total += whole - (duplicates ? e[EntryDuplicateCountAt(FKeySize)] : 0) -
+             (trailing ? e[EntryTrailingCountAt(FKeySize)] : 0);
+  }
+  FCompressedSize = total;
 }
 
 }  // namespace rovida

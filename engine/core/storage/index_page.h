@@ -75,6 +75,10 @@ class TPage : public TBuffer {
   // KeySize bytes of NewBuffer; KeyCounter moves to it.
   void InsertKey(const void* NewBuffer, std::int32_t& KeyCounter);
   void UpdateKey(const void* NewBuffer, std::int32_t KeyCounter);
+  // Count whole in-memory entries (key, number, counts) after the last
+  // one, as many InsertKey calls at the end would leave them, each entry
+  // then written whole; copied at once instead of one by one.
+  void AppendEntries(const void* Entries, std::int32_t Count);
   // KeyCounter stays, or becomes the new last entry.
   void DeleteKey(std::int32_t& KeyCounter);
   // Whether removing entry KeyCounter moves the entries before it (fewer
@@ -147,9 +151,10 @@ class TPage : public TBuffer {
   // Bytes of Count entries in memory; raises 8965 beyond 2 GB.
   std::int32_t EntriesSize(std::int32_t Count) const;
   std::int32_t StoredEntrySize(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter) const;
-  // Works out and stores the counts of an entry against another (0: none);
-  // answers the entry's packed size.
-  std::int32_t SetEntryCounts(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter,
+  // Works out and stores the counts of a compressed leaf's entry against
+  // another (0: none); answers the entry's packed size. In line: every key
+  // written to a leaf comes here.
+  [[gnu::always_inline]] std::int32_t SetEntryCounts(const TPageKeyFormat& PageFormat, std::int32_t KeyCounter,
                               std::int32_t PreviousCounter);
   // Memory for Bytes of entries (above what it has), the entries kept.
   void GrowRoom(std::int32_t Bytes);

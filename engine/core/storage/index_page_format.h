@@ -99,9 +99,10 @@ inline std::int32_t CalcDuplicateCount(const std::uint8_t* Key, const std::uint8
 }
 inline std::int32_t CalcTrailingCount(const std::uint8_t* Key, std::int32_t KeySize, bool KeyUnique,
                                       std::int32_t DuplicateCount) {
+  // Most keys end in a byte that is not zero: no run to count.
   const std::int32_t rest = KeySize - DuplicateCount;
-  if (KeyUnique) return rest > 0 ? CountTrailingZeroBytes(Key + KeySize - 1, rest) : 0;
-  if (rest < kRecordIDSuffixSize + 1) return 0;
+  if (KeyUnique) return rest > 0 && Key[KeySize - 1] == 0 ? CountTrailingZeroBytes(Key + KeySize - 1, rest) : 0;
+  if (rest < kRecordIDSuffixSize + 1 || Key[KeySize - kRecordIDSuffixSize - 1] != 0) return 0;
   return CountTrailingZeroBytes(Key + KeySize - kRecordIDSuffixSize - 1, rest - kRecordIDSuffixSize);
 }
 inline void CalcEntryCounts(const TPageKeyFormat& Format, const std::uint8_t* Key,

@@ -71,7 +71,10 @@ std::int32_t CommonPrefixLength(const void* A, const void* B, std::int32_t n) {
     std::uint64_t y = 0;
     std::memcpy(&x, a + i, 8);
     std::memcpy(&y, b + i, 8);
-    if (x != y) break;
+    if (x == y) continue;
+    // The first byte that differs is the lowest of the difference.
+    if constexpr (std::endian::native == std::endian::little) return i + std::countr_zero(x ^ y) / 8;
+    break;
   }
   while (i < limit && a[i] == b[i]) ++i;
   return i;
@@ -85,7 +88,11 @@ std::int32_t CountTrailingZeroBytes(const void* P, std::int32_t n) {
     // The eight bytes p - i - 7 .. p - i.
     std::uint64_t x = 0;
     std::memcpy(&x, p - i - 7, 8);
-    if (x != 0) break;
+    if (x == 0) continue;
+    // The zeros before the first nonzero byte, going down from p - i, are
+    // the highest bytes of the word.
+    if constexpr (std::endian::native == std::endian::little) return i + std::countl_zero(x) / 8;
+    break;
   }
   while (i < limit && *(p - i) == 0) ++i;
   return i;

@@ -402,8 +402,7 @@ void TDataCursor::SplitPage(TPage* Old, TPage* New) {
   const std::uint8_t type = IsBranchPageType(Old->PageType()) ? kPageTypeBranch : kPageTypeLeaf;
   Old->SetPageType(type);
   New->SetPageType(type);
-  std::int32_t at = 0;
-  for (std::int32_t j = keep + 1; j <= n; ++j) PutEntry(New, Old->GetKey(j), at);
+  New->AppendEntries(Old->GetKey(keep + 1), n - keep);
   Old->SetNumberOfKeys(static_cast<std::uint16_t>(keep));
 
   const std::int32_t right_number = Old->RightNumber();

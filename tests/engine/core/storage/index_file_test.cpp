@@ -619,6 +619,45 @@ TEST_F(IndexFileTest, CompressedLeafOverflowsBySizeNotCount) {
   EXPECT_EQ(page.CompressedSize(), (26 - 21 + 6) + 139 * (26 - 25 + 6));
 }
 
+TEST_F(IndexFileTest, EntriesAppendedAtOnceLandAsInsertedOneByOne) {
+  // Pages that already hold a few keys, one of them with its first key
+  // removed (its entries start past the front of their memory), take runs
+  // short of a full page and past it.
+  File->AddSecondaryIndex(MakeIndex("ByName", {2}, 26, false, icFull));
+  const std::int32_t stride = EntryStride(File->GetIndexDefinition(1)->KeySize);
+  std::vector<std::uint8_t> entries(static_cast<std::size_t>(stride) * 700);
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<std::uint8_t>(i * 7 + i / 13);
+  for (const std::int32_t before : {0, 3}) {
+    for (const bool front : {false, true}) {
+      for (const std::int32_t count : {1, 2, 40, 141, 700}) {
+        SCOPED_TRACE(testing::Message() << "before " << before << " front " << front << " count " << count);
+        TPage one(*File);
+        TPage all(*File);
+        for (TPage* page : {&one, &all}) {
+          page->Initialize(1);
+          page->SetPageType(kPageTypeLeaf);
+          std::int32_t k = 0;
+          for (std::int32_t i = 0; i < before; ++i) page->InsertKey(entries.data() + static_cast<std::size_t>(i) * stride, k);
+          std::int32_t first = 1;
+          if (front && before > 0) page->DeleteKey(first);
+        }
+        std::int32_t at = one.NumberOfKeys();
+        for (std::int32_t i = 0; i < count; ++i) {
+          const std::uint8_t* entry = entries.data() + static_cast<std::size_t>(i) * stride;
+          one.InsertKey(entry, at);
+          std::memcpy(one.GetKey(at), entry, static_cast<std::size_t>(stride));
+        }
+        all.AppendEntries(entries.data(), count);
+        ASSERT_EQ(all.NumberOfKeys(), one.NumberOfKeys());
+        EXPECT_EQ(all.Size(), one.Size());
+        for (std::int32_t k = 1; k <= one.NumberOfKeys(); ++k)
+          ASSERT_EQ(std::memcmp(all.GetKey(k), one.GetKey(k), static_cast<std::size_t>(stride)), 0) << k;
+        EXPECT_TRUE(all.IsDirty());
+      }
+    }
+  }
+}
+
 TEST_F(IndexFileTest, PageRefusesBadCounts) {
   File->AddSecondaryIndex(MakeIndex("ByName", {2}, 22, true, icNone));
   TPage page(*File);

@@ -164,6 +164,20 @@ TEST(KeyBytes, PrefixAndTrailingZeroRunsEndAtTheFirstDifferenceWherever) {
   }
 }
 
+TEST(KeyBytes, PrefixAndTrailingZeroRunsIgnoreDifferencesPastTheFirst) {
+  // Bytes after the first difference differ too: only the first counts.
+  for (std::int32_t n = 0; n <= 40; ++n) {
+    for (std::int32_t at = 0; at <= n; ++at) {
+      std::vector<std::uint8_t> x(48, 5), y(48, 5);
+      for (std::int32_t j = at; j < 48; ++j) y[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(j + 100);
+      EXPECT_EQ(CommonPrefixLength(x.data(), y.data(), n), at) << n << " " << at;
+      std::vector<std::uint8_t> z(48, 0);
+      for (std::int32_t j = at; j < 48; ++j) z[static_cast<std::size_t>(47 - j)] = static_cast<std::uint8_t>(j + 1);
+      EXPECT_EQ(CountTrailingZeroBytes(&z[47], n), at) << n << " " << at;
+    }
+  }
+}
+
 TEST(KeyBytes, ZeroBytesWritesAtMost255) {
   std::vector<std::uint8_t> x(300, 9);
   ZeroBytes(x.data(), 300);
