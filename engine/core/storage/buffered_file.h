@@ -363,6 +363,10 @@ class TBufferedFile : public TEngineFile {
   std::int64_t FReadFilePos = 0;
   TEngineBuffer FWriteBuffer;
   std::int32_t FWriteBufferSize = 0;
+  // Per block place of the write buffer, where the zeros its last write
+  // left there start: a block written again is cleared only up to there.
+  std::vector<std::int32_t> FWriteZerosFrom;
+  std::int32_t FWriteZerosBlockSize = 0;
   // The buffers of the run being written, each found once.
   std::vector<TBuffer*> FRunBuffers;
   // Most recently used first; only buffers that may be evicted (clean, or
