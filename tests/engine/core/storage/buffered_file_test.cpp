@@ -19,6 +19,7 @@ namespace rovida {
 namespace {
 
 using testing_support::TBlockFile;
+using testing_support::TShortBlockFile;
 using testing_support::TStubTable;
 
 using testing_support::ErrorCodeOf;
@@ -830,24 +831,6 @@ TEST_F(BufferCache, ShortGapsOfCleanCachedBlocksJoinTheRunsAround) {
   EXPECT_FALSE(held->IsDirty());
   file_->PutBuffer(held);
 }
-
-// Blocks that store as many leading bytes as their first byte says; the
-// file clears the rest.
-class TShortBuffer : public TBuffer {
- public:
-  using TBuffer::TBuffer;
-  std::int32_t WrittenSize() const override { return Buffer()[0]; }
-  void Write(void* WriteBuffer) override {
-    std::memcpy(WriteBuffer, Buffer(), static_cast<std::size_t>(WrittenSize()));
-    SetIsDirty(false);
-  }
-};
-
-class TShortBlockFile : public TBlockFile {
- public:
-  using TBlockFile::TBlockFile;
-  std::unique_ptr<TBuffer> CreateBuffer() override { return std::make_unique<TShortBuffer>(*this); }
-};
 
 // Runs of every length and place, gaps of clean blocks between, written
 // again and again through the same write buffer: each block on disk is
