@@ -157,6 +157,7 @@ class TShortBlockFile : public TBlockFile {
  public:
   using TBlockFile::TBlockFile;
   std::unique_ptr<TBuffer> CreateBuffer() override { return std::make_unique<TShortBuffer>(*this); }
+  bool TracksWriteBufferZeros() const override { return true; }
 };
 
 }  // namespace rovida::testing_support
