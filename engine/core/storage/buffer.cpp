@@ -111,6 +111,14 @@ void TBuffer::Write(void* WriteBuffer) {
   SetIsDirty(false);
 }
 
+std::int32_t TBuffer::WriteBlock(void* Block, std::int32_t BlockSize, std::int32_t ZeroFrom) {
+  const std::int32_t written = std::clamp(WrittenSize(), 0, BlockSize);
+  Write(Block);
+  if (written < ZeroFrom)
+    std::memset(static_cast<std::uint8_t*>(Block) + written, 0, static_cast<std::size_t>(ZeroFrom - written));
+  return written;
+}
+
 bool TBuffer::IsEqualTo(const TBuffer& ToCompare) const {
   if (ToCompare.FSize < FSize) return false;
   return FSize == 0 ||

@@ -92,6 +92,11 @@ class TBuffer {
   // How many leading bytes of the stored form Write fills; the file zeroes
   // the rest of the block.
   virtual std::int32_t WrittenSize() const { return IOSize(); }
+  // Write into a block of BlockSize bytes of which those from ZeroFrom on
+  // are zeros already, clearing the rest of it only up to there: the
+  // block's bytes are Write's followed by zeros. Answers where the zeros
+  // now start.
+  virtual std::int32_t WriteBlock(void* Block, std::int32_t BlockSize, std::int32_t ZeroFrom);
   virtual bool IsEqualTo(const TBuffer& ToCompare) const;
   virtual bool IsEqualToBuffer(const void* BufferToCompare) const;
 

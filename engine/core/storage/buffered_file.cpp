@@ -1016,7 +1016,19 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
   if (block_size <= 0 || last_number < first_number || run_size > std::numeric_limits<std::int32_t>::max())
     RaiseBuffersCorrupt();
   const auto bytes = static_cast<std::int32_t>(run_size);
+  // What a new buffer holds is not known, nor what blocks of another size
+  // left.
+  const bool tracked = TracksWriteBufferZeros();
+  if (!tracked || !FWriteBuffer || bytes > FWriteBufferSize || FWriteZerosBlockSize != block_size) {
+    FWriteZerosFrom.clear();
+    FWriteZerosBlockSize = block_size;
+  }
   SizeFilledBuffer(bytes, FWriteBuffer, FWriteBufferSize);
+  const auto slots = static_cast<std::size_t>(last_number - first_number + 1);
+  if (tracked && FWriteZerosFrom.size() < slots) FWriteZerosFrom.resize(slots, block_size);
+  const auto zeros_from = [&](std::int32_t Number) -> std::int32_t& {
+    return FWriteZerosFrom[static_cast<std::size_t>(Number - first_number)];
+  };
   const auto block_at = [&](std::int32_t Number) {
     return FWriteBuffer.get() + static_cast<std::size_t>(Number - first_number) * static_cast<std::size_t>(block_size);
   };
@@ -1032,10 +1044,18 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
       FRunBuffers.push_back(listed);
       TBuffer& buffer = *listed;
       std::uint8_t* block = block_at(buffer.Number());
-      const std::int32_t written = std::clamp(buffer.WrittenSize(), 0, block_size);
-      buffer.Write(block);
-      if (written < block_size)
-        std::memset(block + written, 0, static_cast<std::size_t>(block_size - written));
+      if (tracked) {
+        std::int32_t& zeros = zeros_from(buffer.Number());
+        const std::int32_t known = zeros;
+        // Not known should the write stop half way.
+        zeros = block_size;
+        zeros = std::clamp(buffer.WriteBlock(block, block_size, known), 0, block_size);
+      } else {
+        const std::int32_t written = std::clamp(buffer.WrittenSize(), 0, block_size);
+        buffer.Write(block);
+        if (written < block_size)
+          std::memset(block + written, 0, static_cast<std::size_t>(block_size - written));
+      }
       if (i + 1 == count) break;
       const std::int32_t next = Numbers[static_cast<std::size_t>(i + 1)];
       if (next == buffer.Number() + 1) continue;
@@ -1043,6 +1063,8 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
       const std::uint8_t* view = ViewOf(BlockPosition(buffer.Number() + 1), gap);
       if (view == nullptr) RaiseFileError(ROVIDA_WRITEERR);
       std::memcpy(block + block_size, view, static_cast<std::size_t>(gap));
+      if (tracked)
+        for (std::int32_t n = buffer.Number() + 1; n < next; ++n) zeros_from(n) = block_size;
     }
     TFileStep step(*this);
     ++FSeeks;

@@ -134,6 +134,11 @@ class TBufferedFile : public TEngineFile {
   // Bytes of a block on disk and in memory.
   virtual std::int32_t IOBlockSize() const = 0;
   virtual std::int32_t BufferSize() const = 0;
+  // Whether runs remember where each block they wrote left zeros in the
+  // write buffer, to clear a block written there again only up to that
+  // place: for blocks that fill little of themselves (index pages), not
+  // for small ones that fill themselves whole (records).
+  virtual bool TracksWriteBufferZeros() const { return false; }
   virtual std::int32_t HeaderSize() const = 0;
   virtual std::int32_t IOBlocksUsed() const = 0;
   virtual std::int32_t LastUpdateStamp() const = 0;
@@ -363,6 +368,10 @@ class TBufferedFile : public TEngineFile {
   std::int64_t FReadFilePos = 0;
   TEngineBuffer FWriteBuffer;
   std::int32_t FWriteBufferSize = 0;
+  // Per block place of the write buffer, where the zeros its last write
+  // left there start: a block written again is cleared only up to there.
+  std::vector<std::int32_t> FWriteZerosFrom;
+  std::int32_t FWriteZerosBlockSize = 0;
   // The buffers of the run being written, each found once.
   std::vector<TBuffer*> FRunBuffers;
   // Most recently used first; only buffers that may be evicted (clean, or

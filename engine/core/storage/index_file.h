@@ -43,6 +43,7 @@ class TIndexFile : public TBufferedFile {
   std::int32_t GetReadAheadBufferCount() override;
   std::int32_t IOBlockSize() const override;
   std::int32_t BufferSize() const override;
+  bool TracksWriteBufferZeros() const override { return true; }
   std::int32_t HeaderSize() const override;
   std::int32_t IOBlocksUsed() const override;
   // IOBlocksUsed without the virtual call: a descent looks up a page per

@@ -110,18 +110,28 @@ void TPage::Read(const void* ReadBuffer) {
 
 void TPage::Write(void* WriteBuffer) {
   const std::int32_t page_size = FIndexFile.IOBlockSize();
-  auto* bytes = static_cast<std::uint8_t*>(WriteBuffer);
-  // Only what packing leaves is cleared: a commit writes every page a
-  // change touched, most of each filled by its keys.
+  WriteBlock(WriteBuffer, page_size, page_size);
+}
+
+std::int32_t TPage::WriteBlock(void* Block, std::int32_t BlockSize, std::int32_t ZeroFrom) {
+  const std::int32_t page_size = FIndexFile.IOBlockSize();
+  auto* bytes = static_cast<std::uint8_t*>(Block);
+  const bool encrypted = FIndexFile.IndexOwner().Encrypted();
+  // Only what packing leaves is cleared, and of that only what is not
+  // zeros already: a commit writes every page a change touched, into the
+  // block its last write of the same place left, most of each page filled
+  // by its keys. The cipher turns the whole page, zeros and all.
   const std::int32_t used = kPageHeaderSize + PackKeys(bytes + kPageHeaderSize);
-  if (used < page_size) std::memset(bytes + used, 0, static_cast<std::size_t>(page_size - used));
+  const std::int32_t clear_to = encrypted ? std::max(page_size, ZeroFrom) : ZeroFrom;
+  if (used < clear_to) std::memset(bytes + used, 0, static_cast<std::size_t>(clear_to - used));
   TPageHeader stored = FHeader;
   stored.CompressedSize = static_cast<std::uint16_t>(FCompressedSize);
   WritePageHeader(stored, TPageHeaderBuffer(bytes, kPageHeaderSize));
-  if (FIndexFile.IndexOwner().Encrypted()) FIndexFile.IndexOwner().Encrypt(bytes, page_size);
+  if (encrypted) FIndexFile.IndexOwner().Encrypt(bytes, page_size);
   SetIsDirty(false);
   // Packing worked the compressed size out again.
   NoteChange();
+  return std::min(encrypted ? page_size : used, BlockSize);
 }
 
 std::int32_t TPage::WrittenSize() const { return FIndexFile.IOBlockSize(); }

@@ -44,6 +44,7 @@ class TPage : public TBuffer {
   void Read(const void* ReadBuffer) override;
   void Write(void* WriteBuffer) override;
   std::int32_t WrittenSize() const override;
+  std::int32_t WriteBlock(void* Block, std::int32_t BlockSize, std::int32_t ZeroFrom) override;
   // Data pages: the body is BufferSize raw bytes.
   void AllocateBuffer();
 

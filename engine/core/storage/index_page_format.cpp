@@ -35,6 +35,31 @@ inline void CopyEntry(std::uint8_t* To, const std::uint8_t* From, std::size_t Si
   std::memcpy(To + Size - 8, From + Size - 8, 8);
 }
 
+// Count plain entries of Size bytes each, packed one after another. Of
+// entries of 8 to 32 bytes, all but the last move 16 or 32 bytes whole: what passes the
+// entry is overwritten by the next one, and what is read past it still
+// lies within that next entry, so a page's few hundred entries cost a
+// move or two each. The last goes byte-exact.
+void CopyEntries(std::uint8_t* Out, const std::uint8_t* Entries, std::int32_t Count, std::size_t Size,
+                 std::size_t Stride) {
+  if (Count <= 0) return;
+  std::int32_t k = 0;
+  if (Size >= 8 && Size <= 16) {
+    for (; k + 1 < Count; ++k, Out += Size, Entries += Stride) {
+      std::uint8_t move[16];
+      std::memcpy(move, Entries, 16);
+      std::memcpy(Out, move, 16);
+    }
+  } else if (Size > 16 && Size <= 32) {
+    for (; k + 1 < Count; ++k, Out += Size, Entries += Stride) {
+      std::uint8_t move[32];
+      std::memcpy(move, Entries, 32);
+      std::memcpy(Out, move, 32);
+    }
+  }
+  for (; k < Count; ++k, Out += Size, Entries += Stride) CopyEntry(Out, Entries, Size);
+}
+
 }  // namespace
 
 TPageHeader ReadPageHeader(TPageHeaderBytes Bytes) {
@@ -78,9 +103,8 @@ std::int32_t PackPageKeys(const TPageKeyFormat& Format, std::uint8_t* Entries, s
   if (!IsCompressedLeaf(Format)) {
     const std::int32_t each = PlainEntrySize(Format);
     if (static_cast<std::int64_t>(Count) * each > room) return -1;
-    for (std::int32_t k = 0; k < Count; ++k, pos += each)
-      CopyEntry(out + pos, Entries + static_cast<std::size_t>(k) * stride, static_cast<std::size_t>(each));
-    return static_cast<std::int32_t>(pos);
+    CopyEntries(out, Entries, Count, static_cast<std::size_t>(each), static_cast<std::size_t>(stride));
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(Count) * each);
   }
   if (!IsKnownCompression(Format.KeyCompressionType)) return -1;
 

@@ -141,4 +141,23 @@ class TBlockFile : public TBufferedFile {
   std::size_t WalkAt = 0;
 };
 
+// Blocks that store as many leading bytes as their first byte says; the
+// file clears the rest.
+class TShortBuffer : public TBuffer {
+ public:
+  using TBuffer::TBuffer;
+  std::int32_t WrittenSize() const override { return Buffer()[0]; }
+  void Write(void* WriteBuffer) override {
+    std::memcpy(WriteBuffer, Buffer(), static_cast<std::size_t>(WrittenSize()));
+    SetIsDirty(false);
+  }
+};
+
+class TShortBlockFile : public TBlockFile {
+ public:
+  using TBlockFile::TBlockFile;
+  std::unique_ptr<TBuffer> CreateBuffer() override { return std::make_unique<TShortBuffer>(*this); }
+  bool TracksWriteBufferZeros() const override { return true; }
+};
+
 }  // namespace rovida::testing_support

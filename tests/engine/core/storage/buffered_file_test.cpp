@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@ namespace rovida {
 namespace {
 
 using testing_support::TBlockFile;
+using testing_support::TShortBlockFile;
 using testing_support::TStubTable;
 
 using testing_support::ErrorCodeOf;
@@ -827,6 +830,54 @@ TEST_F(BufferCache, ShortGapsOfCleanCachedBlocksJoinTheRunsAround) {
   for (const auto& [number, value] : on_disk) EXPECT_EQ(OnDisk(number), Filled(value)) << number;
   EXPECT_FALSE(held->IsDirty());
   file_->PutBuffer(held);
+}
+
+// Runs of every length and place, gaps of clean blocks between, written
+// again and again through the same write buffer: each block on disk is
+// what its buffer stores and zeros after, whatever an earlier, longer
+// block left in the same place of the buffer.
+TEST_F(BufferCache, EveryWrittenBlockIsItsBytesThenZerosWhateverWentBefore) {
+  file_ = std::make_unique<TShortBlockFile>(table_);
+  file_->SetInMemory(true);
+  file_->SetFileName(name_);
+  file_->CreateFile();
+  file_->MaxBuffers = 8;
+  constexpr std::int32_t kBlocks = 12;
+  // Block n: n bytes of n, as such a block stores it.
+  file_->NextEndingBlock = kBlocks + 1;
+  file_->WriteHeader(true);
+  std::vector<std::vector<std::uint8_t>> model(kBlocks + 1);
+  for (std::int32_t n = 1; n <= kBlocks; ++n) {
+    std::vector<std::uint8_t> bytes(TBlockFile::kBlockSize, 0);
+    std::fill(bytes.begin(), bytes.begin() + n, static_cast<std::uint8_t>(n));
+    file_->Seek(file_->BlockPosition(n), 0);
+    file_->Write(bytes.data(), TBlockFile::kBlockSize);
+    model[static_cast<std::size_t>(n)] = bytes;
+  }
+  file_->InitializeBuffers();
+  std::mt19937 random(3);
+  for (int round = 0; round < 200; ++round) {
+    for (std::int32_t n = 1; n <= kBlocks; ++n) {
+      const std::uint32_t pick = random() % 4;
+      if (pick == 0) {
+        Touch(n);
+      } else if (pick == 1) {
+        // Long ones often, so that a short one later lands on their bytes.
+        const auto length = static_cast<std::uint8_t>(random() % 2 ? TBlockFile::kBlockSize - random() % 3
+                                                                    : random() % (TBlockFile::kBlockSize + 1));
+        std::vector<std::uint8_t> bytes = Filled(static_cast<std::uint8_t>(0x80 + round % 64));
+        bytes[0] = length;
+        TBuffer* buffer = Get(n);
+        buffer->CopyBuffer(bytes.data());
+        file_->PutBuffer(buffer);
+        std::fill(bytes.begin() + length, bytes.end(), 0);
+        model[static_cast<std::size_t>(n)] = bytes;
+      }
+    }
+    ASSERT_NO_THROW(file_->FlushBuffers(false));
+    for (std::int32_t n = 1; n <= kBlocks; ++n)
+      ASSERT_EQ(OnDisk(n), model[static_cast<std::size_t>(n)]) << "round " << round << " block " << n;
+  }
 }
 
 TEST_F(BufferCache, AHeldDirtyBlockIsSkippedInsideAndCorruptOutside) {

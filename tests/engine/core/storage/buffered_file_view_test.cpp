@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/storage/buffered_file.h"
@@ -20,6 +21,7 @@ namespace rovida {
 namespace {
 
 using testing_support::TBlockFile;
+using testing_support::TShortBlockFile;
 using testing_support::TStubTable;
 
 // Spans three pages of the file, so that a read past a cut lies on a page
@@ -215,6 +217,60 @@ TEST_F(BufferedFileView, AnExclusiveFileJoinsDirtyBlocksAcrossShortGapsFromItsVi
     }
     file_.CloseFile();
   }
+}
+
+// A block place of the write buffer that a gap from the view filled holds
+// the file's bytes there: a short block written into it later is still
+// its bytes and zeros after, not the gap's bytes past its own.
+TEST_F(BufferedFileView, AShortBlockWrittenWhereAGapWasCopiedIsZerosAfterItsBytes) {
+  TShortBlockFile file{table_};
+  file.SetFileName((folder_ / "short.dat").string());
+  file.SetExclusive(true);
+  file.CreateFile();
+  file.NextEndingBlock = 60 + 1;
+  file.WriteHeader(true);
+  const std::vector<std::uint8_t> whole(TBlockFile::kBlockSize, TBlockFile::kBlockSize);
+  for (std::int32_t n = 1; n <= 60; ++n) {
+    file.Seek(file.BlockPosition(n), 0);
+    file.Write(whole.data(), TBlockFile::kBlockSize);
+  }
+  file.CloseFile();
+  file.OpenFile();
+  file.ReadHeader();
+  file.MaxBuffers = 8;
+  file.InitializeBuffers();
+  // Each step's dirty blocks and the bytes each stores (its first byte).
+  // 40 .. 45: the write buffer sized once for all. 30 .. 32: the third
+  // place left short. 10, 14: a gap from the view (12
+  // is not cached) fills it. 50 .. 52: short again there.
+  constexpr std::uint8_t kWhole = TBlockFile::kBlockSize;
+  const std::vector<std::pair<std::int32_t, std::uint8_t>> steps[] = {
+      {{40, kWhole}, {41, kWhole}, {42, kWhole}, {43, kWhole}, {44, kWhole}, {45, kWhole}},
+      {{30, kWhole}, {31, kWhole}, {32, 1}}, {{10, kWhole}, {14, kWhole}}, {{50, kWhole}, {51, kWhole}, {52, 2}}};
+  for (const auto& step : steps) {
+    for (const auto& [n, length] : step) {
+      TBuffer* buffer = nullptr;
+      ASSERT_TRUE(file.GetBuffer(nullptr, 0, n, false, kReadDirectionNone, buffer));
+      std::vector<std::uint8_t> bytes(TBlockFile::kBlockSize, 0xE0);
+      bytes[0] = length;
+      buffer->CopyBuffer(bytes.data());
+      file.PutBuffer(buffer);
+    }
+    EXPECT_TRUE(file.FlushBuffers(false));
+    file.FreeBuffers();
+  }
+  EXPECT_EQ(file.Writes(), 4);
+  std::vector<std::uint8_t> expected(TBlockFile::kBlockSize, 0);
+  expected[0] = 2;
+  expected[1] = 0xE0;
+  std::vector<std::uint8_t> bytes(TBlockFile::kBlockSize);
+  ASSERT_TRUE(file.ReadFromDisk(file.BlockPosition(52), TBlockFile::kBlockSize, bytes.data()));
+  EXPECT_EQ(bytes, expected);
+  for (const std::int32_t n : {11, 12, 13}) {
+    ASSERT_TRUE(file.ReadFromDisk(file.BlockPosition(n), TBlockFile::kBlockSize, bytes.data()));
+    EXPECT_EQ(bytes, whole) << n;
+  }
+  file.CloseFile();
 }
 
 }  // namespace

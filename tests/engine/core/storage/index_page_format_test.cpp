@@ -273,6 +273,37 @@ TEST(PageEntries, RoundTripRandomKeySetsOfEveryKind) {
             }
 }
 
+// Plain pages of every entry size around the whole moves (8, 16, 32
+// bytes): the body is each entry's key and number (and count) in turn,
+// and not a byte after it is touched.
+TEST(PageEntries, PlainPackingIsEntryAfterEntryAndStopsAtTheEnd) {
+  std::mt19937 rng(5);
+  const std::uint8_t types[] = {kPageTypeBranch, kPageTypeLeaf};
+  const std::int32_t counts[] = {1, 2, 3, 37};
+  for (std::int32_t n = 1; n <= 40; ++n)
+    for (const std::uint8_t type : types)
+      for (const bool stats : {true, false})
+        for (const std::int32_t count : counts) {
+          const TPageKeyFormat f{n, true, icNone, !stats, type};
+          const std::int32_t each = PlainEntrySize(f);
+          SCOPED_TRACE(testing::Message() << "N " << n << " type " << int(type) << " stats " << stats << " count "
+                                          << count);
+          // Exactly the entries: a read past the last is one past the vector.
+          std::vector<std::uint8_t> entries(static_cast<std::size_t>(count * EntryStride(n)));
+          for (std::uint8_t& b : entries) b = static_cast<std::uint8_t>(rng());
+          std::vector<std::uint8_t> want;
+          for (std::int32_t k = 0; k < count; ++k) {
+            const std::uint8_t* at = entries.data() + k * EntryStride(n);
+            want.insert(want.end(), at, at + each);
+          }
+          std::vector<std::uint8_t> body(want.size() + 40, 0xA5);
+          ASSERT_EQ(PackPageKeys(f, entries.data(), count, body), count * each);
+          EXPECT_TRUE(std::equal(want.begin(), want.end(), body.begin()));
+          EXPECT_TRUE(std::all_of(body.begin() + static_cast<std::ptrdiff_t>(want.size()), body.end(),
+                                  [](std::uint8_t b) { return b == 0xA5; }));
+        }
+}
+
 TEST(PageEntries, RandomBodiesNeverReadOutside) {
   std::mt19937 rng(77);
   const std::uint8_t kinds[] = {icNone, icDuplicateByte, icTrailingByte, icFull, 4};
