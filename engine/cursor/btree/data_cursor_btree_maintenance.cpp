@@ -75,13 +75,6 @@ void PutEntry(TPage* Page, const std::uint8_t* Entry, std::int32_t& After) {
   std::memcpy(Page->GetKey(After), Entry, static_cast<std::size_t>(EntryStride(Page->KeySize())));
 }
 
-void AppendEntries(TPage* Page, const std::uint8_t* Entries, std::int32_t Count) {
-  const std::int32_t stride = EntryStride(Page->KeySize());
-  std::int32_t at = Page->NumberOfKeys();
-  for (std::int32_t j = 0; j < Count; ++j)
-    PutEntry(Page, Entries + static_cast<std::size_t>(j) * stride, at);
-}
-
 // Entries of First followed by those of Second, laid out again: First
 // takes FirstCount of them, Second the rest.
 void LayOutEntries(TPage* First, TPage* Second, std::int32_t FirstCount) {
@@ -92,9 +85,9 @@ void LayOutEntries(TPage* First, TPage* Second, std::int32_t FirstCount) {
   const auto total = static_cast<std::int32_t>(entries.size() / static_cast<std::size_t>(stride));
   First->SetNumberOfKeys(0);
   Second->SetNumberOfKeys(0);
-  AppendEntries(First, entries.data(), FirstCount);
-  AppendEntries(Second, entries.data() + static_cast<std::size_t>(FirstCount) * stride,
-                total - FirstCount);
+  First->AppendEntries(entries.data(), FirstCount);
+  Second->AppendEntries(entries.data() + static_cast<std::size_t>(FirstCount) * stride,
+                        total - FirstCount);
   First->SetIsDirty(true);
   Second->SetIsDirty(true);
 }
