@@ -396,7 +396,7 @@ inline std::int32_t TPage::SetEntryCounts(const TPageKeyFormat& PageFormat, std:
   const std::int32_t t = trailing ? CalcTrailingCount(e, size, PageFormat.KeyUnique, d) : 0;
   e[EntryDuplicateCountAt(size)] = static_cast<std::uint8_t>(d);
   e[EntryTrailingCountAt(size)] = static_cast<std::uint8_t>(t);
-  return (duplicates ? 1 : 0) + (trailing ? 1 : 0) + size - d - t + 4;
+  return CompressedEntrySize(kind, size, d, t);
 }
 
 void TPage::UpdateKeyCompression(std::int32_t KeyCounter, bool Inserted) {
@@ -434,16 +434,12 @@ void TPage::CalculateCompressedSize() {
   FCompressedSize = 0;
   const TPageKeyFormat format = Format();
   if (!IsCompressedLeaf(format)) return;
-  // Every split sums both halves: the kind's counts are read once, and
-  // each entry takes its key's bytes less those its counts stand for.
-  const bool duplicates = HasDuplicateByte(format.KeyCompressionType);
-  const bool trailing = HasTrailingByte(format.KeyCompressionType);
-  const std::int32_t whole = (duplicates ? 1 : 0) + (trailing ? 1 : 0) + FKeySize + 4;
+  // Every split sums both halves: the page's kind is read once.
+  const std::uint8_t kind = format.KeyCompressionType;
   std::int32_t total = 0;
   for (std::int32_t k = 1; k <= FHeader.NumberOfKeys; ++k) {
     const std::uint8_t* e = Entry(k);
-    total += whole - (duplicates ? e[EntryDuplicateCountAt(FKeySize)] : 0) -
-             (trailing ? e[EntryTrailingCountAt(FKeySize)] : 0);
+    total += CompressedEntrySize(kind, FKeySize, e[EntryDuplicateCountAt(FKeySize)], e[EntryTrailingCountAt(FKeySize)]);
   }
   FCompressedSize = total;
 }

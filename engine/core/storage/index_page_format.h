@@ -79,13 +79,19 @@ inline std::int32_t PlainEntrySize(const TPageKeyFormat& Format) {
 // Bytes one entry takes in the packed body, given its counts (ignored on
 // pages that are not compressed). Inline, with the counts below: every
 // key inserted into a leaf asks for both.
+// A compressed leaf's entry of compression kind Kind: its count bytes, the
+// key's bytes less those the kind's counts stand for, the record number.
+inline std::int32_t CompressedEntrySize(std::uint8_t Kind, std::int32_t KeySize, std::int32_t DuplicateCount,
+                                        std::int32_t TrailingCount) {
+  const bool duplicates = HasDuplicateByte(Kind);
+  const bool trailing = HasTrailingByte(Kind);
+  return (duplicates ? 1 : 0) + (trailing ? 1 : 0) + KeySize - (duplicates ? DuplicateCount : 0) -
+         (trailing ? TrailingCount : 0) + 4;
+}
 inline std::int32_t PackedEntrySize(const TPageKeyFormat& Format, std::int32_t DuplicateCount,
                                     std::int32_t TrailingCount) {
   if (!IsCompressedLeaf(Format)) return PlainEntrySize(Format);
-  const std::uint8_t c = Format.KeyCompressionType;
-  const std::int32_t d = HasDuplicateByte(c) ? DuplicateCount : 0;
-  const std::int32_t t = HasTrailingByte(c) ? TrailingCount : 0;
-  return (HasDuplicateByte(c) ? 1 : 0) + (HasTrailingByte(c) ? 1 : 0) + Format.KeySize - d - t + 4;
+  return CompressedEntrySize(Format.KeyCompressionType, Format.KeySize, DuplicateCount, TrailingCount);
 }
 // The smallest packed entry a page of this format can hold.
 std::int32_t MinimumPackedEntrySize(const TPageKeyFormat& Format);

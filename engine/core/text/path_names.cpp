@@ -29,6 +29,16 @@ std::size_t ExtensionStart(std::string_view name) {
   return dot;
 }
 
+std::string_view WithoutLeadingDelimiters(std::string_view path) {
+  while (!path.empty() && path.front() == kDelimiter) path.remove_prefix(1);
+  return path;
+}
+
+std::string_view WithoutTrailingDelimiters(std::string_view path) {
+  while (!path.empty() && path.back() == kDelimiter) path.remove_suffix(1);
+  return path;
+}
+
 }  // namespace
 
 std::string NormalizePathDelimiters(std::string_view path) {
@@ -57,17 +67,15 @@ std::string StripTrailingPathDelimiter(std::string_view path) {
 }
 
 std::string StripLeadingPathDelimiters(std::string_view path) {
-  while (!path.empty() && path.front() == kDelimiter) path.remove_prefix(1);
-  return std::string(path);
+  return std::string(WithoutLeadingDelimiters(path));
 }
 
 std::string StripTrailingPathDelimiters(std::string_view path) {
-  while (!path.empty() && path.back() == kDelimiter) path.remove_suffix(1);
-  return std::string(path);
+  return std::string(WithoutTrailingDelimiters(path));
 }
 
 std::string StripPathDelimiters(std::string_view path) {
-  return StripTrailingPathDelimiters(StripLeadingPathDelimiters(path));
+  return std::string(WithoutTrailingDelimiters(WithoutLeadingDelimiters(path)));
 }
 
 bool IsPathSpecified(std::string_view name) {
@@ -77,9 +85,7 @@ bool IsPathSpecified(std::string_view name) {
 bool IsInMemoryDirectory(std::string_view directory) {
   // Asked for each table opened: the delimiters are stripped in place, not
   // into copies of a whole path.
-  while (!directory.empty() && directory.front() == kDelimiter) directory.remove_prefix(1);
-  while (!directory.empty() && directory.back() == kDelimiter) directory.remove_suffix(1);
-  return SameText(directory, "Memory");
+  return SameText(WithoutTrailingDelimiters(WithoutLeadingDelimiters(directory)), "Memory");
 }
 
 std::string RemoveFileExtension(std::string_view name, std::string_view extension) {
