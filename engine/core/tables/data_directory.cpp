@@ -134,12 +134,14 @@ void TDataDirectory::DoLog(const std::string& Text) {
 // --- the table list -----------------------------------------------------------------
 
 std::string TDataDirectory::TableKey(const std::string& Name, bool IsTemporary) const {
-  const std::string trimmed(TrimBlanks(Name));
+  // Cut as views and copied once: each table a statement opens or makes
+  // asks for its key several times.
+  const std::string_view trimmed = TrimBlanks(Name);
   if (!IsPlainFileName(trimmed)) RaiseDirectoryError(ROVIDA_OSEACCES, Name);
   const TDataEngine& engine = GetDataEngine();
-  return RemoveFileExtension(trimmed,
-                             IsTemporary ? engine.DataTempExtension() : engine.DataExtension())
-      .substr(0, kMaxTableNameLength);
+  return std::string(
+      WithoutFileExtension(trimmed, IsTemporary ? engine.DataTempExtension() : engine.DataExtension())
+          .substr(0, kMaxTableNameLength));
 }
 
 bool TDataDirectory::FindOpenDataTable(const std::string& Name, std::size_t& Index) const {
