@@ -363,8 +363,12 @@ bool TDataDirectory::DataTableExists(const std::string& SearchTableName, bool Op
   if (OpenOnly) return false;
   const TDataEngine& engine = GetDataEngine();
   const std::string& extension = IsTemporary ? engine.DataTempExtension() : engine.DataExtension();
-  const std::string file =
-      Path() + ReplaceFileExtension(TrimBlanks(SearchTableName), extension, extension);
+  // The name with the extension put on it, made in one string: a result
+  // table's name is looked for twice each time one is made.
+  const std::string_view base = WithoutFileExtension(TrimBlanks(SearchTableName), extension);
+  std::string file;
+  file.reserve(Path().size() + base.size() + extension.size());
+  file.append(Path()).append(base).append(extension);
   return GetFileRegistry().FileExists(file, InMemory(), false);
 }
 
