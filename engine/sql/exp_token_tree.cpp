@@ -122,7 +122,9 @@ bool ExpTokensEqual(const TExpToken* A, const TExpToken* B) {
 
 void FreeExpTokens(TExpTokenPtr& Node) noexcept { Node.reset(); }
 
-TExpOperator AggregateNameToOperator(std::string_view Name) {
+TExpOperator AggregateNameToOperator(std::string_view Name) { return AggregateNameToOperator(Name, IsPlainName(Name)); }
+
+TExpOperator AggregateNameToOperator(std::string_view Name, bool Plain) {
   struct TAggregate {
     std::string_view Name;  // plain ASCII
     TExpOperator Operator;
@@ -137,9 +139,8 @@ TExpOperator AggregateNameToOperator(std::string_view Name) {
                                                              {"LIST", eoLIST}}};
   // Every identifier a statement holds is asked: plain text is told apart
   // once, not once for each name.
-  const bool plain = IsPlainName(Name);
   for (const TAggregate& aggregate : kAggregates)
-    if (plain ? SamePlainName(Name, aggregate.Name) : SameName(Name, aggregate.Name)) return aggregate.Operator;
+    if (Plain ? SamePlainName(Name, aggregate.Name) : SameName(Name, aggregate.Name)) return aggregate.Operator;
   return eoNOTDEFINED;
 }
 

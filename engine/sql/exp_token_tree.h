@@ -28,6 +28,8 @@ void FreeExpTokens(TExpTokenPtr& Node) noexcept;
 // SUM, RUNSUM, AVG, STDDEV, MIN, MAX, COUNT or LIST in any case; else
 // eoNOTDEFINED.
 TExpOperator AggregateNameToOperator(std::string_view Name);
+// The same, Plain telling whether Name is plain (IsPlainName).
+TExpOperator AggregateNameToOperator(std::string_view Name, bool Plain);
 
 // A comparison (=, <>, >, <, >=, <=), parsed or prepared.
 inline bool IsComparisonNode(const TExpToken& Node) noexcept {

@@ -193,13 +193,13 @@ void TExpressionParser::SkipOptionalEmptyParentheses() {
   if (SkipToken('(')) ErrorIfNotSkipToken(')');
 }
 
-TExpTokenPtr TExpressionParser::ParseFunction(TParseOptions ParseOptions, const std::string& TokenText) {
+TExpTokenPtr TExpressionParser::ParseFunction(TParseOptions ParseOptions, const std::string& TokenText,
+                                              bool Plain) {
   // Every name below is a plain symbol; the token's text is looked at once
   // for all of them.
   if (FToken != kTokenSymbol) return nullptr;
   const std::string& token = TokenText;
-  const bool plain = IsPlainName(token);
-  auto named = [&](std::string_view Name) { return plain ? SamePlainName(token, Name) : SameName(token, Name); };
+  auto named = [&](std::string_view Name) { return Plain ? SamePlainName(token, Name) : SameName(token, Name); };
   for (const TNiladicEntry& entry : kCurrentValues) {
     if (!named(entry.Name)) continue;
     MarkSaveToken();
@@ -211,8 +211,8 @@ TExpTokenPtr TExpressionParser::ParseFunction(TParseOptions ParseOptions, const 
     SkipOptionalEmptyParentheses();
     return node;
   }
-  const TFunctionEntry* entry = plain ? FindPlainFunction(token) : nullptr;
-  for (std::size_t i = 0; !plain && entry == nullptr && i < kFunctions.size(); ++i)
+  const TFunctionEntry* entry = Plain ? FindPlainFunction(token) : nullptr;
+  for (std::size_t i = 0; !Plain && entry == nullptr && i < kFunctions.size(); ++i)
     if (SameName(token, kFunctions[i].Name)) entry = &kFunctions[i];
   if (entry == nullptr) return nullptr;
   if (entry->Syntax == TSyntax::kCase) return ParseCase(ParseOptions);

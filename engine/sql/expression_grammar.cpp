@@ -423,12 +423,13 @@ TExpTokenPtr TExpressionParser::ParseColumn(TParseOptions ParseOptions, const st
 
 TExpTokenPtr TExpressionParser::ParseIdentifier(TParseOptions ParseOptions) {
   const std::string name = TokenAsString();
-  if (AggregateNameToOperator(name) != eoNOTDEFINED && !ParseOptions.Contains(pmAllowAggregates))
-    InvalidExpressionError(false);
-  if (TExpTokenPtr function = ParseFunction(ParseOptions, name)) return function;
-  // Most identifiers are columns: a plain name is told from the literal
-  // words by its letters, without the collation.
+  // Most identifiers are columns: a plain name is told from the aggregates,
+  // functions and literal words by its letters, without the collation, and
+  // is told to be plain once for all of them.
   const bool plain = IsPlainName(name);
+  if (AggregateNameToOperator(name, plain) != eoNOTDEFINED && !ParseOptions.Contains(pmAllowAggregates))
+    InvalidExpressionError(false);
+  if (TExpTokenPtr function = ParseFunction(ParseOptions, name, plain)) return function;
   auto is_word = [&](std::string_view Word) { return plain ? SamePlainName(name, Word) : CheckTokenSymbol(Word); };
   if (is_word("TRUE") || is_word("FALSE")) {
     MarkSaveToken();

@@ -159,8 +159,9 @@ class TExpressionParser {
   TExpTokenPtr ParseColumn(TParseOptions ParseOptions, const std::string& Name);
   TExpTokenPtr ParseIdentifier(TParseOptions ParseOptions);
   // The built-in function named by the current token, or nothing.
-  // TokenText: the current token's text, as TokenAsString gives it.
-  TExpTokenPtr ParseFunction(TParseOptions ParseOptions, const std::string& TokenText);
+  // TokenText: the current token's text, as TokenAsString gives it; Plain:
+  // whether it is a plain name (IsPlainName).
+  TExpTokenPtr ParseFunction(TParseOptions ParseOptions, const std::string& TokenText, bool Plain);
   TExpTokenPtr ParseCase(TParseOptions ParseOptions);
   TExpTokenPtr ParseCustomFunction(const TFunctionDefinition& Definition, TParseOptions ParseOptions);
   // Reads one of two separators (a keyword or ","); else the expected

@@ -134,12 +134,14 @@ void TDataDirectory::DoLog(const std::string& Text) {
 // --- the table list -----------------------------------------------------------------
 
 std::string TDataDirectory::TableKey(const std::string& Name, bool IsTemporary) const {
-  const std::string trimmed(TrimBlanks(Name));
+  // Cut as views and copied once: each table a statement opens or makes
+  // asks for its key several times.
+  const std::string_view trimmed = TrimBlanks(Name);
   if (!IsPlainFileName(trimmed)) RaiseDirectoryError(ROVIDA_OSEACCES, Name);
   const TDataEngine& engine = GetDataEngine();
-  return RemoveFileExtension(trimmed,
-                             IsTemporary ? engine.DataTempExtension() : engine.DataExtension())
-      .substr(0, kMaxTableNameLength);
+  return std::string(
+      WithoutFileExtension(trimmed, IsTemporary ? engine.DataTempExtension() : engine.DataExtension())
+          .substr(0, kMaxTableNameLength));
 }
 
 bool TDataDirectory::FindOpenDataTable(const std::string& Name, std::size_t& Index) const {
@@ -361,8 +363,12 @@ bool TDataDirectory::DataTableExists(const std::string& SearchTableName, bool Op
   if (OpenOnly) return false;
   const TDataEngine& engine = GetDataEngine();
   const std::string& extension = IsTemporary ? engine.DataTempExtension() : engine.DataExtension();
-  const std::string file =
-      Path() + ReplaceFileExtension(TrimBlanks(SearchTableName), extension, extension);
+  // The name with the extension put on it, made in one string: a result
+  // table's name is looked for twice each time one is made.
+  const std::string_view base = WithoutFileExtension(TrimBlanks(SearchTableName), extension);
+  std::string file;
+  file.reserve(Path().size() + base.size() + extension.size());
+  file.append(Path()).append(base).append(extension);
   return GetFileRegistry().FileExists(file, InMemory(), false);
 }
 

@@ -111,8 +111,16 @@ int DayOfWeek(TDateTime value) noexcept { return DateTimeToTimeStamp(value).Date
 TDateTime Now() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
+  // The local time of a second is worked out once: a table made for each
+  // look-up stamps its header with the time each time.
+  thread_local std::time_t last_second = 0;
+  thread_local bool has_last = false;
+  thread_local std::tm local{};
+  if (!has_last || t != last_second) {
+    if (localtime_r(&t, &local) == nullptr) local = std::tm{};
+    last_second = t;
+    has_last = true;
+  }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
   TDateTime date = 0;
   TDateTime time = 0;

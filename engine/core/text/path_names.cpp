@@ -88,11 +88,15 @@ bool IsInMemoryDirectory(std::string_view directory) {
   return SameText(WithoutTrailingDelimiters(WithoutLeadingDelimiters(directory)), "Memory");
 }
 
-std::string RemoveFileExtension(std::string_view name, std::string_view extension) {
+std::string_view WithoutFileExtension(std::string_view name, std::string_view extension) {
   const std::size_t dot = ExtensionStart(name);
-  if (dot == std::string_view::npos) return std::string(name);
-  if (!extension.empty() && !SameText(name.substr(dot), extension)) return std::string(name);
-  return std::string(name.substr(0, dot));
+  if (dot == std::string_view::npos) return name;
+  if (!extension.empty() && !SameText(name.substr(dot), extension)) return name;
+  return name.substr(0, dot);
+}
+
+std::string RemoveFileExtension(std::string_view name, std::string_view extension) {
+  return std::string(WithoutFileExtension(name, extension));
 }
 
 std::string ReplaceFileExtension(std::string_view name, std::string_view expected_extension,

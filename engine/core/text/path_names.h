@@ -26,6 +26,8 @@ bool IsInMemoryDirectory(std::string_view directory);
 // The name cut before its extension; unchanged when it has none or when an
 // extension is given (with its '.') and the name's differs from it.
 std::string RemoveFileExtension(std::string_view name, std::string_view extension);
+// The same cut as a view into name.
+std::string_view WithoutFileExtension(std::string_view name, std::string_view extension);
 // Trims blanks; the name's extension is replaced by new_extension when it
 // equals expected_extension, else new_extension is appended.
 std::string ReplaceFileExtension(std::string_view name, std::string_view expected_extension,

@@ -103,16 +103,21 @@ void TDataCursor::CheckTransaction() {
 // --- names ----------------------------------------------------------------------
 
 std::string TDataCursor::StripTableName(const std::string& Value) {
-  std::string name = Value;
-  const std::size_t delimiter = name.find_last_of("\\:");
-  if (delimiter != std::string::npos) name.erase(0, delimiter + 1);
-  // Named every time a statement makes its result: plain bytes decide
-  // without the collation.
+  // Named every time a statement makes its result: cut as a view, the last
+  // delimiter found in one pass back, and copied once.
+  std::string_view name = Value;
+  for (std::size_t i = name.size(); i > 0; --i) {
+    if (name[i - 1] == '\\' || name[i - 1] == ':') {
+      name.remove_prefix(i);
+      break;
+    }
+  }
+  // Plain bytes decide without the collation.
   const std::string_view extension = kDataFileExtension;
   if (name.size() >= extension.size() &&
-      SameNameBy(std::string_view(name).substr(name.size() - extension.size()), extension, &CompareExtensions))
-    name.erase(name.size() - extension.size());
-  return name.substr(0, kMaxTableNameLength);
+      SameNameBy(name.substr(name.size() - extension.size()), extension, &CompareExtensions))
+    name.remove_suffix(extension.size());
+  return std::string(name.substr(0, kMaxTableNameLength));
 }
 
 void TDataCursor::SetTableName(const std::string& Value) {

@@ -322,9 +322,15 @@ std::string MakeResultColumnName(TDataQuery& Q, const std::string& ColumnName, c
                                                    "Min Of Expr", "Max Of Expr",    "Average Of Expr",
                                                    "StdDev Of Expr", "StdDev Of Expr", "Count Of Expr",
                                                    "List of Expr"};
-    name = !ColumnName.empty() ? kPrefixes[Calculation] + ColumnName : std::string(kExpressions[Calculation]);
+    if (ColumnName.empty()) {
+      name = kExpressions[Calculation];
+    } else {
+      name = kPrefixes[Calculation];
+      name += ColumnName;
+    }
   }
-  const std::string base = name;
+  // Most names are free: the base is kept aside only for a numbered one.
+  std::string base;
   std::int32_t n = 0;
   auto conflicts = [&]() {
     if (SameName(name, "RecordID") || SameName(name, "RecordHash")) return true;
@@ -335,6 +341,7 @@ std::string MakeResultColumnName(TDataQuery& Q, const std::string& ColumnName, c
     return false;
   };
   while (conflicts()) {
+    if (n == 0) base = name;
     ++n;
     const std::string suffix = "_" + std::to_string(n);
     const std::string numbered = base + suffix;

@@ -209,6 +209,21 @@ TEST(DataDirectoryMemory, MemoryDatabaseKeepsItsTablesInMemory) {
   }
 }
 
+// A closed table is looked for as its file: the name is trimmed and given
+// the data extension unless it carries it already.
+TEST_F(DataDirectory, ClosedTablesAreFoundByTheirFileName) {
+  CreateShopTable(directory_, "clientes");
+  ASSERT_FALSE(directory_.HasOpenTables());
+  const struct {
+    const char* name;
+    bool exists;
+  } cases[] = {{"clientes", true},      {" clientes ", true}, {"clientes.dat", true},
+               {"clientes.dat ", true}, {"clientes.idx", false}, {"client", false},
+               {"clientes.", false}};
+  for (const auto& c : cases) EXPECT_EQ(directory_.DataTableExists(c.name, false, false), c.exists) << c.name;
+  EXPECT_FALSE(directory_.DataTableExists("clientes", true, false));
+}
+
 TEST_F(DataDirectory, TempNamesSkipTablesThatExist) {
   const std::string first = directory_.GetTempDataTableName();
   EXPECT_EQ(first.substr(first.size() - 4), ".dat");

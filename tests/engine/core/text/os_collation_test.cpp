@@ -84,7 +84,9 @@ TEST(OSCollation, CharactersAndNames) {
 // whole of both: ligatures, word-sort hyphens and apostrophes, accents and
 // case just past the shared bytes.
 TEST(OSCollation, NamesSharingALeadingRunAnswerAsTheWholeNames) {
-  const char* const prefixes[] = {"", "/tmp/session/query results in memory/", "abc"};
+  // Prefixes of several lengths put the first difference at every place
+  // of an eight-byte word.
+  const char* const prefixes[] = {"", "/tmp/session/query results in memory/", "abc", "folder/", "/a/b/c/d/e/f/"};
   const char* const pairs[][2] = {
       {"12a.dat", "12b.dat"}, {"9.dat", "10.dat"},   {"x-y", "xy"},           {"x-y", "x"},
       {"co-op", "coop"},      {"o'a", "oa"},         {"\xE6" "b", "aeb"},       {"\xE6", "af"},

@@ -373,6 +373,33 @@ TEST_F(QueryResultsTest, ResultColumnsNameTheirOwnTablesFolder) {
   statement.Destroy();
 }
 
+// Columns take their field's name, an aggregate's prefix or a name for an
+// expression, and a name already taken gets the next free number.
+TEST_F(QueryResultsTest, ResultColumnsAreNamedAndNumberedApart) {
+  const struct {
+    const char* sql;
+    const char* names;
+  } cases[] = {
+      {"SELECT k, v FROM t WHERE k = 1", "k;v;"},
+      {"SELECT k, k, K FROM t WHERE k = 1", "k;k_1;K_2;"},
+      {"SELECT v AS k, k FROM t WHERE k = 1", "k;k_1;"},
+      {"SELECT SUM(v), MIN(v), MAX(v) FROM t", "Sum Of v;Min Of v;Max Of v;"},
+      {"SELECT k + 1, k * 2 FROM t WHERE k = 1", "Expression;Expression_1;"},
+      {"SELECT v AS RecordID FROM t WHERE k = 1", "RecordID_1;"},
+  };
+  for (const auto& c : cases) {
+    TQueryStatement& statement = Prepare(c.sql);
+    Execute(statement);
+    TDataCursor* result = statement.DataQuery()->FResultTable;
+    ASSERT_NE(result, nullptr) << c.sql;
+    std::string names;
+    for (std::int32_t pos = 1; pos <= result->FieldCount(); ++pos)
+      names += result->GetFieldDefinitionByPos(pos)->FieldName + ";";
+    EXPECT_EQ(names, c.names) << c.sql;
+    statement.Destroy();
+  }
+}
+
 TEST_F(QueryResultsTest, ErrorsNameTheFailingObject) {
   std::string message;
   EXPECT_EQ(CodeOf([&] { Prepare("SELECT * FROM nothere"); }, &message), ROVIDA_OSENOENT);
