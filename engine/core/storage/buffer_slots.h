@@ -49,6 +49,20 @@ class TBufferSlots {
     return taken;
   }
 
+  // Buffer out of the slot of Number in one look-up; nothing when that
+  // slot holds another buffer or none.
+  std::unique_ptr<TBuffer> TakeIf(std::int32_t Number, const TBuffer* Buffer) noexcept {
+    std::unique_ptr<TBuffer> taken;
+    if (std::unique_ptr<TBuffer>* slot = Slot(Number)) {
+      if (slot->get() == Buffer) taken = std::move(*slot);
+    } else if (const auto it = FSparse.find(Number); it != FSparse.end() && it->second.get() == Buffer) {
+      taken = std::move(it->second);
+      FSparse.erase(it);
+    }
+    if (taken) --FCount;
+    return taken;
+  }
+
   // Keeps the buffer already there, as a map's emplace does. Numbers up to
   // DenseLimit (about the file's block count), and any number the slots
   // cover already, go to the slots.

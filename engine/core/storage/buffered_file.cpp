@@ -356,9 +356,10 @@ TBuffer* TBufferedFile::FindReplaceable() const {
 }
 
 std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
-  if (FBuffers.Find(Buffer->Number()) != Buffer) RaiseBuffersCorrupt();
+  std::unique_ptr<TBuffer> taken = FBuffers.TakeIf(Buffer->Number(), Buffer);
+  if (!taken) RaiseBuffersCorrupt();
   FDirtyListExact = false;
-  return FBuffers.Take(Buffer->Number());
+  return taken;
 }
 
 std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,

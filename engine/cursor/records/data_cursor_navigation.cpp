@@ -13,6 +13,7 @@
 #include "engine/core/storage/index_page.h"
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/records/blob_buffer.h"
+#include "engine/cursor/records/physical_read_ahead.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/page_floor_search.h"
@@ -1009,32 +1010,8 @@ bool TDataCursor::SetToRecordNumber(std::int32_t Value) {
 }
 
 std::int32_t TDataCursor::CountPhysicalReadAhead(std::int32_t Count, int Direction) {
-  if (!FFilterBitmap || Count <= 0) return 0;
-  const std::int32_t Used = FFilterBitmap->NumOfBits();
-  const std::int32_t Step = Direction == 1 ? 1 : -1;
-  const auto Inside = [&](std::int32_t N) { return N >= 1 && N <= Used; };
-  std::int32_t Number = FCurRecordNumber + Step;
-  std::int32_t Result = 1;
-  while (Result < Count && Inside(Number)) {
-    if (Step == 1 && FFilterBitmap->IsBitSet(Number)) {
-      // A run of set records forward is passed a word at a time.
-      const std::int32_t Last = FFilterBitmap->LastOfRun(Number, Number + (Count - Result) - 1);
-      Result += Last - Number + 1;
-      Number = Last + 1;
-      continue;
-    }
-    if (FFilterBitmap->IsBitSet(Number)) {
-      ++Result;
-      Number += Step;
-      continue;
-    }
-    const std::int32_t GapStart = Number + Step;
-    while (Inside(Number) && !FFilterBitmap->IsBitSet(Number) &&
-           (Number - GapStart) * Step <= Count / 4)
-      Number += Step;
-    if (!Inside(Number) || !FFilterBitmap->IsBitSet(Number)) break;
-  }
-  return Result;
+  if (!FFilterBitmap) return 0;
+  return CountReadAheadInSet(*FFilterBitmap, FCurRecordNumber, Count, Direction);
 }
 
 template <class TNext>

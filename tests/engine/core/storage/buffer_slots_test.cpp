@@ -66,6 +66,39 @@ TEST_F(BufferSlots, EveryBufferPutIsFoundWhereverItWent) {
   EXPECT_EQ(slots_.Take(5000), nullptr);
 }
 
+// A buffer is taken only from its own number's slot or map entry: asked
+// with another buffer, or a number holding none, nothing moves.
+TEST_F(BufferSlots, TakeIfTakesOnlyTheBufferNamed) {
+  TBuffer* dense = Put(12, 100);
+  TBuffer* sparse = Put(70000, 100);
+  TBuffer stranger(file_);
+  struct TCase {
+    std::int32_t Number;
+    const TBuffer* Asked;
+    TBuffer* Taken;  // nullptr: nothing moves
+  };
+  const TCase cases[] = {
+      {12, sparse, nullptr}, {70000, dense, nullptr}, {12, &stranger, nullptr}, {13, dense, nullptr},
+      {69999, sparse, nullptr}, {-4, dense, nullptr}, {12, dense, dense}, {70000, sparse, sparse},
+      {12, dense, nullptr},  // taken already
+  };
+  std::vector<std::unique_ptr<TBuffer>> out;
+  for (const TCase& c : cases) {
+    std::unique_ptr<TBuffer> taken = slots_.TakeIf(c.Number, c.Asked);
+    EXPECT_EQ(taken.get(), c.Taken) << c.Number;
+    if (taken) out.push_back(std::move(taken));
+    const auto gone = [&](const TBuffer* Buffer) {
+      for (const auto& held : out)
+        if (held.get() == Buffer) return true;
+      return false;
+    };
+    EXPECT_EQ(slots_.size(), 2 - out.size()) << c.Number;
+    EXPECT_EQ(slots_.Find(12), gone(dense) ? nullptr : dense) << c.Number;
+    EXPECT_EQ(slots_.Find(70000), gone(sparse) ? nullptr : sparse) << c.Number;
+  }
+  EXPECT_EQ(out.size(), 2u);
+}
+
 // Emptied, the slots hand over the buffers a caller still holds and keep
 // none; numbers put afterwards are found as before.
 TEST_F(BufferSlots, EmptyingHandsOverHeldBuffersOnly) {
