@@ -936,6 +936,27 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Restores FCurIndexLevel when a step that climbs the tree ends.
   class TLevelHold;
 
+  // What a removal along a path found earlier reads of its index: a delete
+  // keeps it when it selects the index for the path's search, and takes it
+  // up again for the removal instead of loading the whole definition. The
+  // key fields and the name stay those of the index loaded before, until
+  // LoadIndexDefinition loads the active index again.
+  struct TKeptIndex {
+    std::uint8_t IndexPos;
+    std::uint16_t KeySize;
+    std::uint8_t KeyCompressionType;
+    bool KeyDescending;
+    bool KeyUnique;
+    bool KeyBytewise;
+    bool KeyCaseInsensitive;
+    bool NoKeyStatistics;
+  };
+  TKeptIndex KeepIndex() const noexcept {
+    return TKeptIndex{FIndexPos,  FKeySize,     FKeyCompressionType, FKeyDescending,
+                      FKeyUnique, FKeyBytewise, FKeyCaseInsensitive, FNoKeyStatistics};
+  }
+  void SelectKeptIndex(const TKeptIndex& Kept) noexcept;
+
   TPage* CurrentPageObject() const noexcept;
   // The cursor's copy of the leaf it stands on becomes that of Page: a
   // step along the same unchanged leaf keeps the copy it has.

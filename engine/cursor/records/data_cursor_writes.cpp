@@ -647,9 +647,12 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
         const std::array<std::uint8_t, kIndexDefinitionSlots> Order = RemovalOrder(OwnIndex, IndexCount);
         const auto Last = static_cast<std::size_t>(IndexCount);
         TKeyPathPages LastPages(*this);
+        // Set for 1 .. Last as each is found.
+        std::array<TKeptIndex, kIndexDefinitionSlots> Kept;
         for (std::size_t i = 1; i <= Last; ++i) {
           const std::uint8_t Pos = Order[i];
           SelectIndex(Pos);
+          Kept[i] = KeepIndex();
           GetKeyValues(Stored.data(), Keys[Pos].data());
           if (!FindKeyPath(Keys[Pos].data(), Keys.Path(Pos), i == Last ? &LastPages : nullptr))
             RaiseCursorError(ROVIDA_INDEXCORRUPT);
@@ -663,10 +666,21 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
         std::size_t Removed = 0;
         bool Uncounted = false;
         bool WordsRemoved = false;
+        // The active index was taken up by its kept settings alone: a removal
+        // along a path of plain-byte keys compares no key field, so only the
+        // first removal, which builds its key and searches, loads its
+        // definition.
+        bool Partial = false;
         try {
           for (std::size_t i = 0; i <= Last; ++i) {
             const std::uint8_t Pos = Order[i];
-            SelectIndex(Pos);
+            if (i > 0 && Kept[i].KeyBytewise) {
+              SelectKeptIndex(Kept[i]);
+              Partial = true;
+            } else {
+              SelectIndex(Pos);
+              Partial = false;
+            }
             if (i == 0) GetKeyValues(Stored.data(), Keys[Pos].data());
             // Every other key was found above: its removal follows the path
             // of that search, the other indexes' removals leaving it as it was.
@@ -674,6 +688,14 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
                            Pos == OwnIndex ? &Placed : nullptr,
                            i > 0 && i == Last ? &LastPages : nullptr);
             ++Removed;
+          }
+          // Loaded whole before anything else reads the index, or when the
+          // keeper, putting the cursor's own index back, would find it
+          // selected already.
+          if (Partial &&
+              (FIndexPos == OwnIndex || BlobFieldCount() > 0 || TextIndexDefined(FDataTable))) {
+            LoadIndexDefinition();
+            Partial = false;
           }
           FDataTable->DecRecordCount();
           Uncounted = true;
@@ -694,6 +716,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
             FreeAllBlobs(true, false);
           }
         } catch (...) {
+          if (Partial) LoadIndexDefinition();
           // The first removal refused: nothing was changed.
           if (Removed == 0) {
             PutRecordForCursor(Slot);

@@ -1,0 +1,159 @@
+// A delete takes a record's keys out of every index, switching between
+// them; some of those switches take up only what the removal reads. Whatever
+// order the cursor is in, and whatever the kinds of the indexes' keys,
+// every index must lose just the record's key and the cursor must be left
+// with its own index's settings, as a fresh selection of it gives them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/tables/data_table.h"
+#include "tests/engine/cursor/cursor_folder_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::CursorFolderTest;
+using testing_support::MakeField;
+using testing_support::NumberFields;
+
+constexpr std::uint16_t kCode = 1;
+constexpr std::uint16_t kGrp = 2;
+constexpr std::uint16_t kName = 3;
+constexpr std::uint8_t kPhysical = 255;
+constexpr std::int32_t kRows = 400;
+
+class CursorDeleteIndexesTest : public CursorFolderTest {
+ protected:
+  // Code is the primary key; then a text key and a descending one, whose
+  // removals load their definitions, and integer keys of one and two
+  // fields, whose removals along a path need only their sizes.
+  void Open(const std::string& Table) {
+    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
+                                            MakeField("Grp", kDataTypeInteger),
+                                            MakeField("Name", kDataTypeString, 0, 12)};
+    NumberFields(fields);
+    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+    indexes[0].KeyFields[0] = kCode;
+    indexes[0].KeyUnique = true;
+    indexes[1].IndexName = "ByName";
+    indexes[1].KeyFields[0] = kName;
+    indexes[2].IndexName = "ByGrpDown";
+    indexes[2].KeyFields[0] = kGrp;
+    indexes[2].KeyDescendingFields[0] = true;
+    indexes[3].IndexName = "ByGrp";
+    indexes[3].KeyFields[0] = kGrp;
+    indexes[4].IndexName = "ByGrpCode";
+    indexes[4].KeyFields = {kGrp, kCode};
+    indexes[4].KeyUnique = true;
+    Cursor = &TDataCursor::Create(*Directory);
+    Cursor->SetTableName(Table);
+    Cursor->SetExclusive(true);
+    // Small index pages: a few hundred rows make leaves and branches.
+    Cursor->CreateTable(1046, 1, 0, false, "", "", 1024, 512, 0, nullptr, TCharSet{}, TCharSet{},
+                        false, 3, fields, 4, indexes, true);
+  }
+
+  void TearDown() override {
+    if (Cursor != nullptr) Cursor->Destroy();
+    CursorFolderTest::TearDown();
+  }
+
+  std::vector<std::uint8_t> Record(std::int32_t Code) {
+    std::vector<std::uint8_t> record(Cursor->RecordSize());
+    Cursor->InitRecord(record.data());
+    const std::int32_t grp = Code % 13;
+    Cursor->PutField(kCode, record.data(), &Code);
+    Cursor->PutField(kGrp, record.data(), &grp);
+    std::array<char, 13> text{};
+    std::strncpy(text.data(), ("n" + std::to_string(Code % 29)).c_str(), 12);
+    Cursor->PutField(kName, record.data(), text.data());
+    return record;
+  }
+
+  std::int32_t CodeOf(const std::vector<std::uint8_t>& Row) {
+    std::int32_t code = 0;
+    bool blank = false;
+    Cursor->GetField(kCode, Row.data(), &code, blank);
+    return code;
+  }
+
+  // The codes in the order of every index.
+  std::vector<std::vector<std::int32_t>> Listed() {
+    std::vector<std::vector<std::int32_t>> lists;
+    std::vector<std::uint8_t> row(Cursor->RecordSize());
+    for (std::uint8_t order = 0; order <= 4; ++order) {
+      Cursor->SetIndexPos(order);
+      lists.emplace_back();
+      Cursor->SetToBegin();
+      while (Cursor->GetNextRecord(row.data()) == 0) lists.back().push_back(CodeOf(row));
+    }
+    return lists;
+  }
+
+  struct TSettings {
+    std::uint8_t IndexPos;
+    std::string Name;
+    std::uint16_t KeySize;
+    std::uint8_t FieldCount;
+    std::vector<std::uint8_t> Key;  // of the record of code 1
+    bool operator==(const TSettings&) const = default;
+  };
+
+  TSettings Settings() {
+    TSettings settings{
+        Cursor->IndexPos(), Cursor->IndexName(), Cursor->KeySize(), Cursor->KeyFieldCount(), {}};
+    if (Cursor->IndexPos() != kPhysical) {
+      TKeyBuffer key{};
+      const std::vector<std::uint8_t> record = Record(1);
+      Cursor->GetKeyValues(record.data(), key.data());
+      settings.Key.assign(key.begin(), key.begin() + Cursor->KeySize());
+    }
+    return settings;
+  }
+
+  TDataCursor* Cursor = nullptr;
+};
+
+TEST_F(CursorDeleteIndexesTest, ADeleteInAnyOrderTakesOneKeyAndLeavesTheCursorsIndexAsSelected) {
+  const std::uint8_t orders[] = {kPhysical, 0, 1, 2, 3, 4};
+  for (const std::uint8_t own : orders) {
+    SCOPED_TRACE("order " + std::to_string(own));
+    Open("order" + std::to_string(own));
+    for (std::int32_t code = 1; code <= kRows; ++code) {
+      std::vector<std::uint8_t> record = Record(code);
+      Cursor->AppendRecord(record.data());
+    }
+    std::vector<std::vector<std::int32_t>> expected = Listed();
+    // What a selection of the cursor's own index gives, from another one.
+    Cursor->SetIndexPos(own == 4 ? 0 : 4);
+    Cursor->SetIndexPos(own);
+    const TSettings selected = Settings();
+    // Every third record the walk reads, deleted where the cursor stands.
+    std::vector<std::uint8_t> row(Cursor->RecordSize());
+    Cursor->SetToBegin();
+    std::int32_t seen = 0;
+    std::int32_t deleted = 0;
+    while (Cursor->GetNextRecord(row.data()) == 0) {
+      if (++seen % 3 != 0) continue;
+      const std::int32_t code = CodeOf(row);
+      Cursor->DeleteRecord(row.data());
+      ++deleted;
+      for (auto& list : expected) std::erase(list, code);
+      EXPECT_EQ(Settings(), selected) << code;
+      if (HasFailure()) return;
+    }
+    EXPECT_GE(deleted, kRows / 4);
+    EXPECT_EQ(Cursor->DataTable()->RecordCount(), kRows - deleted);
+    EXPECT_EQ(Listed(), expected);
+    Cursor->Destroy();
+    Cursor = nullptr;
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace rovida
