@@ -88,8 +88,11 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
 }
 
 bool TDataCursor::StepToNextPassedImage() {
-  // Calculated fields are left to the landing, which fills them.
-  if (!FFilterKeyPending || FBOF || FEOF || FHasExpressionFields || !FilterKeysUsable()) return false;
+  // Calculated fields are left to the landing, which fills them. A list
+  // kept without images (a table others may change) has none to step to:
+  // every step of a join's driver asks.
+  if (!FFilterKeyImages.Kept || !FFilterKeyPending || FBOF || FEOF || FHasExpressionFields || !FilterKeysUsable())
+    return false;
   // The entry after the pending key's, as FilterKeyEntryOfCurrent finds it.
   const std::int32_t current = FFilterKeyPos;
   if (current < 0 || static_cast<std::size_t>(current) + 1 >= FFilterKeys.size() ||
