@@ -219,8 +219,12 @@ void TDataCursor::BuildFilterKeys() {
     // leaves the marks of the records read before it unsure.
     const std::int32_t stamp = FDataTable->LastDataUpdateStamp();
     const std::uint32_t drops = FDataTable->DataFile().CacheDrops();
-    std::int32_t number = 0;
-    while (FFilterBitmap->GetNextBitsSet(number, 1)) {
+    // The candidates named at once: a few records of a large table lie far
+    // apart in the bitmap, and one pass over it finds them all.
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(static_cast<std::size_t>(FFilterRecordCount));
+    FFilterBitmap->AppendBitsSet(numbers);
+    for (const std::int32_t number : numbers) {
       prefetch.Before(number);
       if (!ReadFilterRecord(number, record, FFilterBitmap.get()) ||
           GetRecordStatus(record.data()) == kRecordFree)
