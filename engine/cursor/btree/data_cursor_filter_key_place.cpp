@@ -63,9 +63,12 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
     holds = true;
     passed = FilterKeyImagePassed(at);
   } else if (GetRecordCaughtUp(number, true, Direction, record, true)) {
-    FLandingRecord.assign(FRecordSize, 0);
-    std::memcpy(FLandingRecord.data(), record->Buffer(),
-                static_cast<std::size_t>(std::min<std::int32_t>(record->Size(), FRecordSize)));
+    // Only what the record leaves of the cursor's size is cleared.
+    const auto size = static_cast<std::size_t>(FRecordSize);
+    const auto stored = static_cast<std::size_t>(std::clamp<std::int32_t>(record->Size(), 0, FRecordSize));
+    FLandingRecord.resize(size);
+    std::memcpy(FLandingRecord.data(), record->Buffer(), stored);
+    if (stored < size) std::memset(FLandingRecord.data() + stored, 0, size - stored);
     PutRecordForCursor(record);
     if (GetRecordStatus(FLandingRecord.data()) != kRecordFree) {
       CalculateExpressionFields(FLandingRecord.data());
@@ -88,8 +91,11 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
 }
 
 bool TDataCursor::StepToNextPassedImage() {
-  // Calculated fields are left to the landing, which fills them.
-  if (!FFilterKeyPending || FBOF || FEOF || FHasExpressionFields || !FilterKeysUsable()) return false;
+  // Calculated fields are left to the landing, which fills them. A list
+  // kept without images (a table others may change) has none to step to:
+  // every step of a join's driver asks.
+  if (!FFilterKeyImages.Kept || !FFilterKeyPending || FBOF || FEOF || FHasExpressionFields || !FilterKeysUsable())
+    return false;
   // The entry after the pending key's, as FilterKeyEntryOfCurrent finds it.
   const std::int32_t current = FFilterKeyPos;
   if (current < 0 || static_cast<std::size_t>(current) + 1 >= FFilterKeys.size() ||

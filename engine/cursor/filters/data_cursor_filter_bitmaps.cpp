@@ -219,8 +219,12 @@ void TDataCursor::BuildFilterKeys() {
     // leaves the marks of the records read before it unsure.
     const std::int32_t stamp = FDataTable->LastDataUpdateStamp();
     const std::uint32_t drops = FDataTable->DataFile().CacheDrops();
-    std::int32_t number = 0;
-    while (FFilterBitmap->GetNextBitsSet(number, 1)) {
+    // The candidates named at once: a few records of a large table lie far
+    // apart in the bitmap, and one pass over it finds them all.
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(static_cast<std::size_t>(FFilterRecordCount));
+    FFilterBitmap->AppendBitsSet(numbers);
+    for (const std::int32_t number : numbers) {
       prefetch.Before(number);
       if (!ReadFilterRecord(number, record, FFilterBitmap.get()) ||
           GetRecordStatus(record.data()) == kRecordFree)
@@ -250,16 +254,20 @@ void TDataCursor::BuildFilterKeys() {
 
 bool TDataCursor::ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::uint8_t>& Buffer,
                                    const TRecordsBitmap* Visits) {
-  Buffer.assign(FRecordSize, 0);
+  Buffer.resize(static_cast<std::size_t>(FRecordSize));
   // On a cache miss the data file asks how far to read ahead: as far as the
   // scan will visit consecutive slots (ReadAheadRecords).
   TScanEnd scan_end{*this};
   SetScanPosition(RecordNumber, Visits);
   TRecord* record = nullptr;
-  if (!GetRecordCaughtUp(RecordNumber, true, kForward, record, false))
+  if (!GetRecordCaughtUp(RecordNumber, true, kForward, record, false)) {
+    std::fill(Buffer.begin(), Buffer.end(), std::uint8_t{0});
     return false;
-  std::memcpy(Buffer.data(), record->Buffer(),
-              static_cast<std::size_t>(std::min<std::int32_t>(record->Size(), FRecordSize)));
+  }
+  // Only what the record leaves of the cursor's size is cleared.
+  const std::size_t stored = static_cast<std::size_t>(std::clamp<std::int32_t>(record->Size(), 0, FRecordSize));
+  std::memcpy(Buffer.data(), record->Buffer(), stored);
+  if (stored < Buffer.size()) std::memset(Buffer.data() + stored, 0, Buffer.size() - stored);
   PutRecordForCursor(record);
   PutRecordNo(Buffer.data(), RecordNumber);
   if (GetRecordStatus(Buffer.data()) != kRecordFree) CalculateExpressionFields(Buffer.data());
