@@ -815,7 +815,8 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
     result.SetToBegin();
   } else {
     WriteResultPlan(Q);
-    result.DropFilter(nullptr);
+    // A result made for this run has had no filter or range to drop.
+    if (!Q.FResultTableFresh || !result.Filters().empty() || result.RangeInEffect()) result.DropFilter(nullptr);
     if (!Q.FResultTableFresh) result.EmptyTable();
     Q.FResultTableFresh = false;
     if (Q.FDistinctResult && !Q.FGroupedResult)
