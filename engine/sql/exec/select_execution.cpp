@@ -224,11 +224,12 @@ void AppendRowQuietly(TDataQuery& Q, std::uint8_t* Record, const TResultRowHash&
 // cancel or an error), so that it holds what appending each at once leaves.
 class TQuietRows {
  public:
-  TQuietRows(TDataQuery& Query, const TResultRowHash& Hash)
+  // Single: at most one row comes (a look-up by key), appended at once.
+  TQuietRows(TDataQuery& Query, const TResultRowHash& Hash, bool Single)
       : FQuery(Query),
         FResult(*Query.FResultTable),
         FHash(Hash),
-        FGrouped(Hash.Usable() && FResult.BlobFieldCount() == 0),
+        FGrouped(!Single && Hash.Usable() && FResult.BlobFieldCount() == 0),
         FFreshKeys(KeysAreFresh(FResult)) {
     if (FGrouped) FRows.resize(kRows * FHash.Size());
   }
@@ -614,7 +615,7 @@ bool ExecutePlainSelect(TDataQuery& Q, const TKeyLookup* ByKey) {
   try {
     if (quiet) {
       hash.emplace(result);
-      rows.emplace(Q, *hash);
+      rows.emplace(Q, *hash, ByKey != nullptr);
     }
     const auto store = [&rows](TDataQuery& Query, std::uint8_t* Record) {
       return rows ? StorePlainQuietly(Query, Record, *rows) : StorePlain(Query, Record);
