@@ -15,7 +15,7 @@ TBlobFile::TBlobFile(TTableFileOwner& Owner) : TBufferedFile(Owner), FTable(Owne
 
 TBlobFile::~TBlobFile() {
   // The cache holds TBlock buffers that call back into this object.
-  FreeBuffers();
+  FreeBuffersAtEnd();
 }
 
 std::string TBlobFile::ProperFileName() const { return FTable.TableName(); }

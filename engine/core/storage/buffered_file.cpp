@@ -56,7 +56,7 @@ void SizeFilledBuffer(std::int32_t Size, TEngineBuffer& Buffer, std::int32_t& Al
 TBufferedFile::TBufferedFile(TBufferedFileOwner& Owner) : FDataTable(Owner) {}
 
 TBufferedFile::~TBufferedFile() {
-  FreeBuffers();
+  FreeBuffersAtEnd();
   if (IsOpen()) TEngineFile::CloseFile();
 }
 

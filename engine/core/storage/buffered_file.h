@@ -232,6 +232,11 @@ class TBufferedFile : public TEngineFile {
   // nobody holds (a few thousand at most) wait, out of the cache, for the
   // blocks of a file that fills again, instead of going back to memory.
   void FreeBuffers(bool KeepSpares = false) noexcept;
+  // FreeBuffers for a file object going away: a cache its close emptied
+  // already has nothing left to drop.
+  void FreeBuffersAtEnd() noexcept {
+    if (FBuffers.size() > 0 || !FSpares.empty()) FreeBuffers();
+  }
   // Shrinks the cache back to its limit after it grew.
   void AdjustBuffers();
 

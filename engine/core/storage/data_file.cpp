@@ -25,7 +25,7 @@ TDataFile::TDataFile(TTableFileOwner& Owner)
 
 TDataFile::~TDataFile() {
   // The cache holds TRecord buffers that call back into this object.
-  FreeBuffers();
+  FreeBuffersAtEnd();
 }
 
 std::string TDataFile::ProperFileName() const { return FTable.TableName(); }

@@ -74,7 +74,7 @@ TIndexFile::TIndexFile(TBufferedFileOwner& Owner, TIndexFileOwner& IndexOwner)
     : TBufferedFile(Owner), FIndexOwner(IndexOwner) {}
 
 // Pages refer back to this file: they go before the rest of it.
-TIndexFile::~TIndexFile() { FreeBuffers(); }
+TIndexFile::~TIndexFile() { FreeBuffersAtEnd(); }
 
 void TIndexFile::RaiseIndexError(std::uint16_t Code, const std::string& IndexName,
                                  const std::string& FieldName) const {

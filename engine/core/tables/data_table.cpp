@@ -315,8 +315,10 @@ void TDataTable::CloseTable(bool FreeIfTemporary, bool SystemOpen) {
   if (FUseCount > 0) return;
 
   if (FExclusive && !FReadOnly) {
+    // Files this close discards are not opened again: their cache is not
+    // sized for a next use.
     if (discards)
-      FreeBuffers(true, false, false);
+      FreeBuffers(false, false, false);
     else
       FlushBuffers(true, false, false, false, false);
   }

@@ -157,7 +157,7 @@ bool TDataCursor::LocateByIndex(std::uint8_t LocateIndexPos, const std::uint8_t*
   std::int32_t landed_on = 0;
   {
     TIndexSwitch index_switch(*this, LocateIndexPos);
-    TKeyBuffer key{};
+    TKeyBuffer key;  // the search reads no byte GetKeyValues leaves unwritten
     GetKeyValues(RecordBuffer, key.data());
     const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, PartialLength);
     result = SearchPreparedKey(key.data(), length, Nearest);
@@ -180,7 +180,7 @@ bool TDataCursor::LocateByIndex(std::uint8_t LocateIndexPos, const std::uint8_t*
       FEOF = false;
       RefreshCurrentRecord(kForward);
     } else {
-      TKeyBuffer own_key{};
+      TKeyBuffer own_key;  // filled as the search reads it
       GetKeyValues(FCurrentRecord->Buffer(), own_key.data());
       FindIndexKey(own_key.data(), true, false);
       RefreshCurrentRecord(kForward);

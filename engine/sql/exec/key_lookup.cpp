@@ -20,11 +20,6 @@ namespace rovida {
 
 namespace {
 
-struct TKeyEquality {
-  const TFieldDefinition* Field;
-  std::int64_t Value;
-};
-
 bool IsIntegerType(std::uint8_t DataType) {
   return DataType == kDataTypeSmallInt || DataType == kDataTypeInteger || DataType == kDataTypeWord ||
          DataType == kDataTypeLargeInt;
@@ -143,14 +138,15 @@ const TIndexDefinition* LookupKey(const TDataQuery& Q, std::vector<TKeyEquality>
 
 }  // namespace
 
-bool KeyLookupApplies(const TDataQuery& Query) {
-  std::vector<TKeyEquality> equalities;
-  return LookupKey(Query, equalities) != nullptr;
+TKeyLookup FindKeyLookup(const TDataQuery& Query) {
+  TKeyLookup lookup;
+  lookup.Index = LookupKey(Query, lookup.Equalities);
+  return lookup;
 }
 
-bool ReadRowByKey(TDataQuery& Query) {
-  std::vector<TKeyEquality> equalities;
-  const TIndexDefinition* index = LookupKey(Query, equalities);
+bool ReadRowByKey(TDataQuery& Query, const TKeyLookup& Lookup) {
+  const TIndexDefinition* index = Lookup.Index;
+  const std::vector<TKeyEquality>& equalities = Lookup.Equalities;
   if (index == nullptr) Query.ExecuteError("Internal error: key look-up without a key");
   TSourceTable& driver = *Query.MasterSourceTable();
   TDataCursor& cursor = *driver.FDataCursor;

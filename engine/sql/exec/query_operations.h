@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/expr/exp_token.h"
 #include "engine/sql/statement/data_query.h"
@@ -238,11 +239,21 @@ class TRowProgress {
 
 // A canned SELECT of one table, without a plan, whose WHERE is ANDed
 // equalities of integer columns with integer values that give the whole
-// key of a unique index: at most that key's row qualifies.
-bool KeyLookupApplies(const TDataQuery& Query);
-// Reads the row of that key into the driver's buffer; true when it exists
-// and the WHERE holds for it.
-bool ReadRowByKey(TDataQuery& Query);
+// key of a unique index: at most that key's row qualifies. Index is that
+// index (nullptr when the statement is no such look-up), Equalities the
+// values the WHERE gives its columns.
+struct TKeyEquality {
+  const TFieldDefinition* Field;
+  std::int64_t Value;
+};
+struct TKeyLookup {
+  const TIndexDefinition* Index = nullptr;
+  std::vector<TKeyEquality> Equalities;
+};
+TKeyLookup FindKeyLookup(const TDataQuery& Query);
+// Reads the row of Lookup's key (found for this execution) into the
+// driver's buffer; true when it exists and the WHERE holds for it.
+bool ReadRowByKey(TDataQuery& Query, const TKeyLookup& Lookup);
 
 // What other sessions and processes committed becomes what Cursor reads:
 // unless its table's stamp has not moved since this process last read it
@@ -257,7 +268,7 @@ void ResetSourceFilters(TDataQuery& Query, bool KeepWhere = false);
 void ReleaseSourceBlobs(TDataQuery& Query);
 bool ExecuteSelect(TDataQuery& Query, TDataCursor*& ResultSet);
 // ByKey: the row comes from ReadRowByKey, the WHERE applied to no cursor.
-bool ExecutePlainSelect(TDataQuery& Query, bool ByKey = false);
+bool ExecutePlainSelect(TDataQuery& Query, const TKeyLookup* ByKey = nullptr);
 bool ExecuteDistinctSelect(TDataQuery& Query);
 bool ExecuteGroupedSelect(TDataQuery& Query);
 bool ExecuteSingleRowSelect(TDataQuery& Query);

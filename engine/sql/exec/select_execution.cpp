@@ -114,8 +114,8 @@ bool RunRows(TDataQuery& Q, TStore&& Store) {
 // The row loop for the one row a key look-up names: what RunRows does for
 // a driver whose filter leaves that row, or none.
 template <class TStore>
-bool RunKeyedRow(TDataQuery& Q, TStore&& Store) {
-  if (!ReadRowByKey(Q)) return true;
+bool RunKeyedRow(TDataQuery& Q, const TKeyLookup& Lookup, TStore&& Store) {
+  if (!ReadRowByKey(Q, Lookup)) return true;
   TDataCursor& result = *Q.FResultTable;
   std::vector<std::uint8_t> record(result.RecordSize());
   TRowProgress progress(Q, 1);
@@ -224,11 +224,12 @@ void AppendRowQuietly(TDataQuery& Q, std::uint8_t* Record, const TResultRowHash&
 // cancel or an error), so that it holds what appending each at once leaves.
 class TQuietRows {
  public:
-  TQuietRows(TDataQuery& Query, const TResultRowHash& Hash)
+  // Single: at most one row comes (a look-up by key), appended at once.
+  TQuietRows(TDataQuery& Query, const TResultRowHash& Hash, bool Single)
       : FQuery(Query),
         FResult(*Query.FResultTable),
         FHash(Hash),
-        FGrouped(Hash.Usable() && FResult.BlobFieldCount() == 0),
+        FGrouped(!Single && Hash.Usable() && FResult.BlobFieldCount() == 0),
         FFreshKeys(KeysAreFresh(FResult)) {
     if (FGrouped) FRows.resize(kRows * FHash.Size());
   }
@@ -600,7 +601,7 @@ void WriteJoinExecutionPlan(TDataQuery& Q) {
 
 }  // namespace
 
-bool ExecutePlainSelect(TDataQuery& Q, bool ByKey) {
+bool ExecutePlainSelect(TDataQuery& Q, const TKeyLookup* ByKey) {
   TDataCursor& result = *Q.FResultTable;
   const TIndexDefinition* primary = result.GetIndexDefinition(0);
   const bool keep_record_ids = primary != nullptr && primary->KeyFieldCount == 1 &&
@@ -614,12 +615,12 @@ bool ExecutePlainSelect(TDataQuery& Q, bool ByKey) {
   try {
     if (quiet) {
       hash.emplace(result);
-      rows.emplace(Q, *hash);
+      rows.emplace(Q, *hash, ByKey != nullptr);
     }
     const auto store = [&rows](TDataQuery& Query, std::uint8_t* Record) {
       return rows ? StorePlainQuietly(Query, Record, *rows) : StorePlain(Query, Record);
     };
-    const bool completed = ByKey ? RunKeyedRow(Q, store) : RunRows(Q, store);
+    const bool completed = ByKey ? RunKeyedRow(Q, *ByKey, store) : RunRows(Q, store);
     if (rows) rows->Flush();
     result.SetSuppressRecordIDs(false);
     // The refresh of the result that comes next (before any merged rows
@@ -815,7 +816,8 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
     result.SetToBegin();
   } else {
     WriteResultPlan(Q);
-    result.DropFilter(nullptr);
+    // A result made for this run has had no filter or range to drop.
+    if (!Q.FResultTableFresh || !result.Filters().empty() || result.RangeInEffect()) result.DropFilter(nullptr);
     if (!Q.FResultTableFresh) result.EmptyTable();
     Q.FResultTableFresh = false;
     if (Q.FDistinctResult && !Q.FGroupedResult)
@@ -829,7 +831,8 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
     // A look-up by the whole key of a unique index reads its row by a search
     // instead of filtering the table (never a joined result, whose WHERE
     // filter may be kept).
-    const bool by_key = KeyLookupApplies(Q);
+    const TKeyLookup lookup = FindKeyLookup(Q);
+    const bool by_key = lookup.Index != nullptr;
     const bool apply_where = Q.FHasWhereExpression && !by_key && !(keep_where && ReuseWhereFilter(Q));
     if (apply_where) {
       WriteWherePlanHeader(Q);
@@ -850,7 +853,7 @@ bool ExecuteSelect(TDataQuery& Q, TDataCursor*& ResultSet) {
     else if (Q.FDistinctResult)
       completed = ExecuteDistinctSelect(Q);
     else
-      completed = ExecutePlainSelect(Q, by_key);
+      completed = ExecutePlainSelect(Q, by_key ? &lookup : nullptr);
     MergeResultSets(Q);
     if (result.IndexPos() == 0 && !result.IsRemote()) {
       // The read from the first row follows at once: the refresh need not

@@ -49,6 +49,15 @@ class QueryResultsTest : public SqlFolderTest {
     Statement.ExecuteStatement(result, ParamCount, Definitions, Data, false, plan);
     return result == nullptr ? std::string() : Rows(*result);
   }
+
+  // The records of a result as stored, headers (record ID, hash) and all.
+  static std::vector<std::vector<std::uint8_t>> StoredRecords(TDataCursor& Cursor) {
+    std::vector<std::vector<std::uint8_t>> records;
+    std::vector<std::uint8_t> record(Cursor.RecordSize());
+    Cursor.SetToBegin();
+    while (Cursor.GetNextRecord(record.data()) == 0) records.push_back(record);
+    return records;
+  }
 };
 
 TEST_F(QueryResultsTest, LiveAndCannedResultsHoldTheSameRows) {
@@ -657,8 +666,9 @@ TEST_F(QueryResultsTest, FiltersWithoutEstimatesHoldTheRowsOfFiltersWithThem) {
 // A canned look-up whose WHERE gives the whole key of a unique index
 // (integer columns, ANDed equalities) reads its row by a search of the key
 // and leaves no filter on the table; any other condition is filtered as
-// before. The rows, the count and the progress reports are those a plan's
-// execution (which always filters) gives.
+// before. The rows, the count, the progress reports and the records as the
+// result stores them are those a plan's execution (which always filters)
+// gives.
 std::vector<std::uint16_t> g_progress_reports;
 void RecordProgress(std::int32_t, std::uint16_t PercentDone, bool&) { g_progress_reports.push_back(PercentDone); }
 
@@ -705,7 +715,12 @@ TEST_F(QueryResultsTest, LookUpsByAUniqueKeyReadTheirRowAsTheFilterDoes) {
     TQueryStatement& statement = Prepare(c.Sql);
     statement.SetAbortProgressCallback(0, &RecordProgress);
     g_progress_reports.clear();
-    const std::string rows = Execute(statement);
+    TDataCursor* first = nullptr;
+    std::string no_plan;
+    statement.ExecuteStatement(first, 0, {}, nullptr, false, no_plan);
+    ASSERT_NE(first, nullptr) << c.Sql;
+    const std::string rows = Rows(*first);
+    const std::vector<std::vector<std::uint8_t>> stored = StoredRecords(*first);
     const std::vector<std::uint16_t> reports = g_progress_reports;
     const std::int32_t count = statement.RowsAffected();
     EXPECT_EQ(rows, c.Rows) << c.Sql;
@@ -719,6 +734,10 @@ TEST_F(QueryResultsTest, LookUpsByAUniqueKeyReadTheirRowAsTheFilterDoes) {
     statement.ExecuteStatement(result, 0, {}, nullptr, true, plan);
     ASSERT_NE(result, nullptr) << c.Sql;
     EXPECT_EQ(Rows(*result), rows) << c.Sql;
+    // A BLOB handle names the block its own execution wrote.
+    if (result->BlobFieldCount() == 0) {
+      EXPECT_EQ(StoredRecords(*result), stored) << c.Sql;
+    }
     EXPECT_EQ(statement.RowsAffected(), count) << c.Sql;
     EXPECT_EQ(g_progress_reports, reports) << c.Sql;
     EXPECT_EQ(Execute(statement), rows) << c.Sql;
