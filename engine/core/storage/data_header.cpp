@@ -35,6 +35,11 @@ constexpr std::size_t kIsDirtyAt = 197;
 
 }  // namespace
 
+std::int32_t ReadDataHeaderStamp(std::span<const std::uint8_t, kDataHeaderStampBytes> Bytes) {
+  static_assert(kUpdateStampAt == 0);
+  return GetLittleEndian<std::int32_t>(Bytes.data() + kUpdateStampAt);
+}
+
 TDataHeader ReadDataHeader(TDataHeaderBytes Bytes) {
   const std::uint8_t* p = Bytes.data();
   TDataHeader h;

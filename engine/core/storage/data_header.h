@@ -49,6 +49,10 @@ using TDataHeaderBytes = std::span<const std::uint8_t, kDataHeaderSize>;
 using TDataHeaderBuffer = std::span<std::uint8_t, kDataHeaderSize>;
 
 TDataHeader ReadDataHeader(TDataHeaderBytes Bytes);
+// The update stamp alone, from the header's first bytes: a cache miss
+// checks it against the stamp it read under, and needs nothing else.
+inline constexpr std::int32_t kDataHeaderStampBytes = 4;
+std::int32_t ReadDataHeaderStamp(std::span<const std::uint8_t, kDataHeaderStampBytes> Bytes);
 // Reserved bytes are written as zeros.
 void WriteDataHeader(const TDataHeader& Header, TDataHeaderBuffer Bytes);
 

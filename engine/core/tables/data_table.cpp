@@ -126,9 +126,11 @@ bool TDataTable::CachesAreCurrent() {
 }
 
 bool TDataTable::StampUnmoved() {
-  std::array<std::uint8_t, kDataHeaderSize> header{};
-  return FDataFile->ReadFromDisk(0, kDataHeaderSize, header.data()) &&
-         ReadDataHeader(header).UpdateStamp == FDataFile->LastUpdateStamp();
+  // Only the stamp's bytes: the whole header would be copied and parsed,
+  // its description into a string, on every miss of a shared table.
+  std::array<std::uint8_t, kDataHeaderStampBytes> stamp{};
+  return FDataFile->ReadFromDisk(0, kDataHeaderStampBytes, stamp.data()) &&
+         ReadDataHeaderStamp(stamp) == FDataFile->LastUpdateStamp();
 }
 
 bool TDataTable::ChangedOnCacheMiss(TDataCursor* /*DataCursor*/) {

@@ -3,6 +3,7 @@
 // from their layouts.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <vector>
 
@@ -75,6 +76,19 @@ TEST(TableFileLayouts, DataHeaderFieldsAtTheirOffsets) {
   std::vector<std::uint8_t> written(512, 0xEE);
   WriteDataHeader(h, std::span<std::uint8_t, 512>(written.data(), 512));
   EXPECT_EQ(written, bytes);  // reserved bytes come out zero
+}
+
+// A cache miss reads the stamp alone: the same value the whole header
+// gives, whatever its sign or the bytes after it.
+TEST(TableFileLayouts, DataHeaderStampReadAlone) {
+  auto bytes = DataHeaderFixture();
+  TDataHeader h = ReadDataHeader(std::span<const std::uint8_t, 512>(bytes.data(), 512));
+  for (const std::int32_t stamp : {7, -1, 0x01020304, INT32_MIN}) {
+    h.UpdateStamp = stamp;
+    WriteDataHeader(h, std::span<std::uint8_t, 512>(bytes.data(), 512));
+    EXPECT_EQ(ReadDataHeaderStamp(std::span<const std::uint8_t, kDataHeaderStampBytes>(bytes.data(), 4)), stamp);
+    EXPECT_EQ(ReadDataHeader(std::span<const std::uint8_t, 512>(bytes.data(), 512)).UpdateStamp, stamp);
+  }
 }
 
 std::vector<std::uint8_t> FieldDefinitionFixture() {

@@ -106,6 +106,32 @@ TEST_F(CursorIndexWalkReadsTest, AWalkPastTheCacheReadsTheLeafsNextRecordsUnderO
   cursor.Destroy();
 }
 
+// The same walk from the end back: each miss reads the records before it
+// in the leaf along, in the order the walk reaches them.
+TEST_F(CursorIndexWalkReadsTest, AWalkBackPastTheCacheReadsTheLeafsPriorRecordsUnderOneCheck) {
+  TDataCursor& cursor = OpenByCode();
+  cursor.SetToEnd();
+  MissChecks = 0;
+  SetCacheMissHook(&CountMissCheck);
+  std::vector<std::uint8_t> record(cursor.RecordSize());
+  std::int32_t expected = kRecords - 1;
+  while (cursor.GetPriorRecord(record.data()) == 0) {
+    std::int32_t code = -1;
+    bool blank = false;
+    cursor.GetField(1, record.data(), &code, blank);
+    std::array<char, 22> name{};
+    cursor.GetField(2, record.data(), name.data(), blank);
+    EXPECT_EQ(code, expected);
+    EXPECT_EQ(std::string(name.data()), "name-" + std::to_string(code));
+    --expected;
+  }
+  SetCacheMissHook(nullptr);
+  EXPECT_EQ(expected, -1);
+  EXPECT_LT(MissChecks, kRecords / 20);
+  EXPECT_LT(cursor.DataTable()->DataFile().Reads(), kRecords + kRecords / 10);
+  cursor.Destroy();
+}
+
 // Another session renames every record while the walk is between the
 // reads of a miss and their check: the check sees the commit, the records
 // read along are dropped, and from there on the walk shows only new names.
