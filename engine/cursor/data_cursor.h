@@ -579,6 +579,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // of both (SetRange, SettleKeyRangeFilter) turns on; not cleared before.
   TKeyBuffer FBeginBuffer;
   TKeyBuffer FEndBuffer;
+  // Both ends hold zeros since ClearRange filled them: an emptied result
+  // clears its range once per statement, and the ends are 8 KiB.
+  bool FRangeEndsZero = false;
   bool FRangeInEffect = false;
   bool FFiltersInEffect = false;
   // The one active filter selects a key range of index FKeyRangeIndexPos:

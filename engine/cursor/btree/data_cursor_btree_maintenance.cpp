@@ -287,7 +287,10 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
       // keys around it.
       const std::int32_t n = page->NumberOfKeys();
       bool astray = Path && (FCurIndexLevel != Path->Levels || k > n);
-      const int at = k > 0 && !astray ? CompareKeys(page->GetKey(k), Key, FKeySize) : -1;
+      // Without a path only an equal key matters: plain-byte keys are
+      // compared in line (every append to a result ends here).
+      const std::uint8_t* left = k > 0 && !astray ? page->GetKey(k) : nullptr;
+      const int at = left == nullptr ? -1 : Path ? CompareKeys(left, Key, FKeySize) : SameKeys(left, Key) ? 0 : -1;
       const bool equal = at == 0;
       if (Path && !astray && !equal)
         astray = at > 0 || (k < n && CompareKeys(page->GetKey(k + 1), Key, FKeySize) <= 0);

@@ -205,8 +205,11 @@ void TDataCursor::ClearRange() {
   FRangeInEffect = false;
   FKeyRangeFilter = false;
   if (IsRemote()) return;
-  FBeginBuffer.fill(0);
-  FEndBuffer.fill(0);
+  if (!FRangeEndsZero) {
+    FBeginBuffer.fill(0);
+    FEndBuffer.fill(0);
+    FRangeEndsZero = true;
+  }
   FBeginSequenceNumber = 1;
   FEndSequenceNumber = FDataTable != nullptr ? FDataTable->RecordCount() : 0;
 }

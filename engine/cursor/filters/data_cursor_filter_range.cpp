@@ -78,6 +78,7 @@ bool TDataCursor::SettleKeyRangeFilter() {
     if (now) {
       FBeginBuffer = range.Begin;
       FEndBuffer = range.End;
+      FRangeEndsZero = false;
       FRangeInEffect = true;
       FKeyRangeFilter = true;
       FKeyRangeIndexPos = FIndexPos;

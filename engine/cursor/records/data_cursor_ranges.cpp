@@ -52,6 +52,7 @@ void TDataCursor::SetRange(bool KeysProvided, const std::uint8_t* BeginBuffer,
   BuildRangeKey(KeysProvided, EndBuffer, EndFieldCount, true, end);
   FBeginBuffer = begin;
   FEndBuffer = end;
+  FRangeEndsZero = false;
   FRangeInEffect = true;
   // The caller's range replaces a filter's; the filters keep bitmaps again.
   FKeyRangeFilter = false;

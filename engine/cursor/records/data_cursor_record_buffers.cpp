@@ -289,7 +289,12 @@ void TDataCursor::CalcRecordHash(const std::uint8_t* RecordBuffer, TMD5Digest& D
 
 void TDataCursor::GetField(std::uint16_t FieldNum, const std::uint8_t* RecordBuffer,
                            void* FieldBuffer, bool& IsBlank) {
-  ReadFieldValue(*GetFieldDefinition(FieldNum), RecordBuffer, IsBlank, FieldBuffer);
+  // A reader takes a field of every row: the definition at its position is
+  // looked up here, GetFieldDefinition answering the rest (and refusing).
+  const TFieldDefinition* definition =
+      !FAlteringStructure && FieldNum >= 1 && FieldNum <= FFieldCount ? FieldDefinitionSlot(FieldNum - 1u) : nullptr;
+  ReadFieldValue(definition != nullptr ? *definition : *GetFieldDefinition(FieldNum), RecordBuffer, IsBlank,
+                 FieldBuffer);
 }
 
 void TDataCursor::GetPhysicalField(std::uint16_t FieldNum, const std::uint8_t* RecordBuffer,
