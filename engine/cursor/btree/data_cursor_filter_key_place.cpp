@@ -11,6 +11,7 @@
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/filters/filter_key_spares.h"
+#include "engine/cursor/records/record_copy.h"
 
 namespace rovida {
 
@@ -63,12 +64,8 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
     holds = true;
     passed = FilterKeyImagePassed(at);
   } else if (GetRecordCaughtUp(number, true, Direction, record, true)) {
-    // Only what the record leaves of the cursor's size is cleared.
-    const auto size = static_cast<std::size_t>(FRecordSize);
-    const auto stored = static_cast<std::size_t>(std::clamp<std::int32_t>(record->Size(), 0, FRecordSize));
-    FLandingRecord.resize(size);
-    std::memcpy(FLandingRecord.data(), record->Buffer(), stored);
-    if (stored < size) std::memset(FLandingRecord.data() + stored, 0, size - stored);
+    FLandingRecord.resize(static_cast<std::size_t>(FRecordSize));
+    CopyRecordPadded(FLandingRecord.data(), FLandingRecord.size(), record->Buffer(), record->Size());
     PutRecordForCursor(record);
     if (GetRecordStatus(FLandingRecord.data()) != kRecordFree) {
       CalculateExpressionFields(FLandingRecord.data());

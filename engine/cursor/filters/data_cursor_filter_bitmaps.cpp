@@ -15,6 +15,7 @@
 #include "engine/core/expr/text_build_budget.h"
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/records/blob_buffer.h"
+#include "engine/cursor/records/record_copy.h"
 #include "engine/cursor/filters/block_prefetch.h"
 #include "engine/cursor/filters/data_filter.h"
 #include "engine/cursor/filters/filter_expression_services.h"
@@ -264,10 +265,7 @@ bool TDataCursor::ReadFilterRecord(std::int32_t RecordNumber, std::vector<std::u
     std::fill(Buffer.begin(), Buffer.end(), std::uint8_t{0});
     return false;
   }
-  // Only what the record leaves of the cursor's size is cleared.
-  const std::size_t stored = static_cast<std::size_t>(std::clamp<std::int32_t>(record->Size(), 0, FRecordSize));
-  std::memcpy(Buffer.data(), record->Buffer(), stored);
-  if (stored < Buffer.size()) std::memset(Buffer.data() + stored, 0, Buffer.size() - stored);
+  CopyRecordPadded(Buffer.data(), Buffer.size(), record->Buffer(), record->Size());
   PutRecordForCursor(record);
   PutRecordNo(Buffer.data(), RecordNumber);
   if (GetRecordStatus(Buffer.data()) != kRecordFree) CalculateExpressionFields(Buffer.data());
