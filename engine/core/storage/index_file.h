@@ -4,6 +4,7 @@
 // are cached as TPage objects, one cache for all indexes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -70,6 +71,14 @@ class TIndexFile : public TBufferedFile {
   std::uint8_t IndexCount() const noexcept { return FHeader.IndexCount; }
   void SetIndexCount(std::uint8_t Value);
   bool AutoPrimaryIndex() const { return IsAutoPrimaryIndex(FIndexDefinitions[0]); }
+  // The longest key of the indexes 0 .. IndexCount: the room a write's
+  // key buffers need.
+  std::uint16_t LongestKeySize() const noexcept {
+    const std::size_t last = std::min<std::size_t>(FHeader.IndexCount, kIndexDefinitionSlots - 1);
+    std::uint16_t longest = 0;
+    for (std::size_t i = 0; i <= last; ++i) longest = std::max(longest, FIndexDefinitions[i].KeySize);
+    return longest;
+  }
 
   void ReadIndexDefinitions();
   bool WriteIndexDefinitions(bool Force);
