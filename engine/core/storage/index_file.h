@@ -74,10 +74,8 @@ class TIndexFile : public TBufferedFile {
   // The longest key of the indexes 0 .. IndexCount: the room a write's
   // key buffers need.
   std::uint16_t LongestKeySize() const noexcept {
-    const std::size_t last = std::min<std::size_t>(FHeader.IndexCount, kIndexDefinitionSlots - 1);
-    std::uint16_t longest = 0;
-    for (std::size_t i = 0; i <= last; ++i) longest = std::max(longest, FIndexDefinitions[i].KeySize);
-    return longest;
+    return FIndexDefinitions.LongestKeySize(
+        std::min<std::size_t>(FHeader.IndexCount, kIndexDefinitionSlots - 1));
   }
 
   void ReadIndexDefinitions();

@@ -9,7 +9,6 @@
 // the rest of the result.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -111,7 +110,7 @@ class TWriteKeys {
   // contents undefined: a key is written whole before it is read.
   // A path per buffer comes with them, empty.
   TWriteKeys(TWriteKeyStore& Store, std::size_t Count, std::size_t KeySize)
-      : FStride((std::max<std::size_t>(KeySize, 1) + kAlign - 1) / kAlign * kAlign) {
+      : FStride(KeySize) {
     const std::size_t bytes = Count * FStride;
     if (Store.FLent) {
       FOwn = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
@@ -141,7 +140,6 @@ class TWriteKeys {
   TKeyPath& Path(std::size_t Index) noexcept { return FPaths[Index]; }
 
  private:
-  static constexpr std::size_t kAlign = 8;
   std::size_t FStride;
   TWriteKeyStore* FStore = nullptr;
   std::unique_ptr<std::uint8_t[]> FOwn;
