@@ -40,14 +40,6 @@ class TIndexDefinitionSlots {
     return FSlots[Slot] ? *FSlots[Slot] : Empty();
   }
 
-  // The longest key of the slots 0 .. Last (below the slot count).
-  std::uint16_t LongestKeySize(std::size_t Last) const noexcept {
-    std::uint16_t longest = 0;
-    for (std::size_t s = 0; s <= Last; ++s)
-      if (FSlots[s] && FSlots[s]->KeySize > longest) longest = FSlots[s]->KeySize;
-    return longest;
-  }
-
   // Every slot reads as an empty definition again.
   void Clear() {
     for (const std::unique_ptr<TIndexDefinition>& slot : FSlots)

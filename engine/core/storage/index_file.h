@@ -4,7 +4,6 @@
 // are cached as TPage objects, one cache for all indexes.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -71,12 +70,6 @@ class TIndexFile : public TBufferedFile {
   std::uint8_t IndexCount() const noexcept { return FHeader.IndexCount; }
   void SetIndexCount(std::uint8_t Value);
   bool AutoPrimaryIndex() const { return IsAutoPrimaryIndex(FIndexDefinitions[0]); }
-  // The longest key of the indexes 0 .. IndexCount: the room a write's
-  // key buffers need.
-  std::uint16_t LongestKeySize() const noexcept {
-    return FIndexDefinitions.LongestKeySize(
-        std::min<std::size_t>(FHeader.IndexCount, kIndexDefinitionSlots - 1));
-  }
 
   void ReadIndexDefinitions();
   bool WriteIndexDefinitions(bool Force);

@@ -336,7 +336,6 @@ class TDataTable final : public TTableFileOwner,
     FIndexFile->DeleteIndex(CurIndexPos, AdjustIndexDefinitions);
   }
   std::uint8_t IndexCount() const noexcept { return FIndexFile->IndexCount(); }
-  std::uint16_t LongestKeySize() const noexcept { return FIndexFile->LongestKeySize(); }
   void SetIndexCount(std::uint8_t Value) { FIndexFile->SetIndexCount(Value); }
 
   // --- header values and statistics -----------------------------------------

@@ -172,8 +172,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
         PutRecordHash(Scratch, Digest);
       }
       const std::int32_t IndexCount = FDataTable->IndexCount();
-      TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1,
-                      FDataTable->LongestKeySize());
+      TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1);
       // A unique key's check keeps its way down for the insert. The first
       // index's insert is the first change made: unless a later index has
       // a check of its own (which must not be judged before it), that
@@ -185,9 +184,9 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         const auto At = static_cast<std::size_t>(Pos);
         SelectIndex(static_cast<std::uint8_t>(Pos));
-        GetKeyValues(Scratch, Keys.Key(At));
+        GetKeyValues(Scratch, Keys[At].data());
         if (!SkipKeyChecks && FKeyUnique && (Pos > 0 || LaterChecks) &&
-            FindKeyPath(Keys.Key(At), Keys.Path(At)))
+            FindKeyPath(Keys[At].data(), Keys.Path(At)))
           RaiseKeyViolation();
       }
 
@@ -195,7 +194,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
       // takes the number the free chain offers now.
       const std::int32_t SlotNumber = NewNumber;
       SelectIndex(0);
-      InsertIndexKey(Keys.Key(0), SlotNumber, &Keys.Path(0), OwnIndex == 0 ? &Placed : nullptr);
+      InsertIndexKey(Keys[0].data(), SlotNumber, &Keys.Path(0), OwnIndex == 0 ? &Placed : nullptr);
       std::int32_t KeysInserted = 1;
       const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
       const std::int32_t SavedLastAutoIncID = FDataTable->GetLastAutoIncID();
@@ -219,7 +218,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
           SelectIndex(static_cast<std::uint8_t>(Pos));
           // The other indexes' inserts leave this one's tree, and so its
           // path, as the check found it.
-          InsertIndexKey(Keys.Key(At), SlotNumber, &Keys.Path(At),
+          InsertIndexKey(Keys[At].data(), SlotNumber, &Keys.Path(At),
                          Pos == OwnIndex ? &Placed : nullptr);
           ++KeysInserted;
         }
@@ -251,7 +250,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
         for (std::int32_t Pos = KeysInserted - 1; Pos >= 0; --Pos) {
           try {
             SelectIndex(static_cast<std::uint8_t>(Pos));
-            RemoveIndexKey(Keys.Key(static_cast<std::size_t>(Pos)));
+            RemoveIndexKey(Keys[static_cast<std::size_t>(Pos)].data());
           } catch (...) {
           }
         }
@@ -432,8 +431,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       // indexes.
       struct TKeyChange {
         std::uint8_t IndexPos;
-        std::uint8_t* OldKey;
-        std::uint8_t* NewKey;
+        TKeyBuffer* OldKey;
+        TKeyBuffer* NewKey;
         TKeyPath* OldPath;
       };
       std::array<TKeyChange, kIndexDefinitionSlots + 1> ChangeList;
@@ -458,21 +457,20 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         }
         SelectIndex(static_cast<std::uint8_t>(Pos));
         const std::size_t At = 2 * static_cast<std::size_t>(Pos);
-        if (!Keys)
-          Keys.emplace(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1), FDataTable->LongestKeySize());
-        TKeyChange Change{static_cast<std::uint8_t>(Pos), Keys->Key(At), Keys->Key(At + 1), &Keys->Path(At)};
-        GetKeyValues(Stored.data(), Change.OldKey);
-        GetKeyValues(Scratch, Change.NewKey);
-        const bool Same = std::memcmp(Change.OldKey, Change.NewKey, FKeySize) == 0;
+        if (!Keys) Keys.emplace(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1));
+        TKeyChange Change{static_cast<std::uint8_t>(Pos), &(*Keys)[At], &(*Keys)[At + 1], &Keys->Path(At)};
+        GetKeyValues(Stored.data(), Change.OldKey->data());
+        GetKeyValues(Scratch, Change.NewKey->data());
+        const bool Same = std::memcmp(Change.OldKey->data(), Change.NewKey->data(), FKeySize) == 0;
         if (Pos == OwnIndex) OwnKeyKept = Same;
         if (Same) continue;
-        if (!SkipKeyChecks && FKeyUnique && IndexKeyExists(Change.NewKey))
+        if (!SkipKeyChecks && FKeyUnique && IndexKeyExists(Change.NewKey->data()))
           RaiseKeyViolation();
         // The first change's removal is the first change made: its own
         // descent is its check (below). The others' are found now.
         if (ChangeCount == 0) {
           Change.OldPath = nullptr;
-        } else if (!FindKeyPath(Change.OldKey, *Change.OldPath)) {
+        } else if (!FindKeyPath(Change.OldKey->data(), *Change.OldPath)) {
           RaiseCursorError(ROVIDA_INDEXCORRUPT);
         }
         ChangeList[ChangeCount++] = Change;
@@ -495,7 +493,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         // Refused when the old key is not in the index, with nothing changed.
         if (!Changes.empty()) {
           SelectIndex(Changes[0].IndexPos);
-          RemoveIndexKey(Changes[0].OldKey);
+          RemoveIndexKey(Changes[0].OldKey->data());
         }
         SlotWritten = true;
         std::memcpy(Slot->Buffer(), Scratch, Size);
@@ -505,8 +503,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         for (const TKeyChange& Change : Changes) {
           SelectIndex(Change.IndexPos);
           // Found above: the removal follows the path of that search.
-          if (&Change != Changes.data()) RemoveIndexKey(Change.OldKey, Change.OldPath);
-          InsertIndexKey(Change.NewKey, Number);
+          if (&Change != Changes.data()) RemoveIndexKey(Change.OldKey->data(), Change.OldPath);
+          InsertIndexKey(Change.NewKey->data(), Number);
           ++Replaced;
           KeysChanged = true;
         }
@@ -538,8 +536,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         for (std::size_t i = Replaced; i-- > 0;) {
           try {
             SelectIndex(Changes[i].IndexPos);
-            RemoveIndexKey(Changes[i].NewKey);
-            InsertIndexKey(Changes[i].OldKey, Number);
+            RemoveIndexKey(Changes[i].NewKey->data());
+            InsertIndexKey(Changes[i].OldKey->data(), Number);
           } catch (...) {
           }
         }
@@ -636,8 +634,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
       {
         TIndexPositionHold Keeper(*this);
         const std::int32_t IndexCount = FDataTable->IndexCount();
-        TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1,
-                      FDataTable->LongestKeySize());
+        TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1);
         // The indexes in the order of their removals. The first removal
         // comes before any other change, so its own descent is its check;
         // the others are found now, before it, in their removals' order.
@@ -656,8 +653,8 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
           const std::uint8_t Pos = Order[i];
           SelectIndex(Pos);
           Kept[i] = KeepIndex();
-          GetKeyValues(Stored.data(), Keys.Key(Pos));
-          if (!FindKeyPath(Keys.Key(Pos), Keys.Path(Pos), i == Last ? &LastPages : nullptr))
+          GetKeyValues(Stored.data(), Keys[Pos].data());
+          if (!FindKeyPath(Keys[Pos].data(), Keys.Path(Pos), i == Last ? &LastPages : nullptr))
             RaiseCursorError(ROVIDA_INDEXCORRUPT);
         }
         // The cursor's own leaf was read to stand on the record; another
@@ -684,10 +681,10 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
               SelectIndex(Pos);
               Partial = false;
             }
-            if (i == 0) GetKeyValues(Stored.data(), Keys.Key(Pos));
+            if (i == 0) GetKeyValues(Stored.data(), Keys[Pos].data());
             // Every other key was found above: its removal follows the path
             // of that search, the other indexes' removals leaving it as it was.
-            RemoveIndexKey(Keys.Key(Pos), i > 0 ? &Keys.Path(Pos) : nullptr,
+            RemoveIndexKey(Keys[Pos].data(), i > 0 ? &Keys.Path(Pos) : nullptr,
                            Pos == OwnIndex ? &Placed : nullptr,
                            i > 0 && i == Last ? &LastPages : nullptr);
             ++Removed;
@@ -729,7 +726,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
           for (std::size_t i = Removed; i-- > 0;) {
             try {
               SelectIndex(Order[i]);
-              InsertIndexKey(Keys.Key(Order[i]), Number);
+              InsertIndexKey(Keys[Order[i]].data(), Number);
             } catch (...) {
             }
           }

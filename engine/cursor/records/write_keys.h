@@ -1,12 +1,8 @@
 // Key buffers for record writes. A write fills one key per index (two when
-// it replaces keys), each room for the table's longest key: a cursor keeps
-// one set and lends it to each write, so that appending a million rows
-// allocates no key buffer after the first. A write that starts while the
-// set is out (a trigger writing through the same cursor) gets a set of its
-// own. Sized to the table's keys, not to the longest any key may be: a
-// result made for one row writes a few bytes of keys, and a set of
-// kilobytes made and freed with it each time disturbs the heap more than
-// the rest of the result.
+// it replaces keys), each room for the longest key: a cursor keeps one set
+// and lends it to each write, so that appending a million rows allocates
+// no key buffer after the first. A write that starts while the set is out
+// (a trigger writing through the same cursor) gets a set of its own.
 #pragma once
 
 #include <array>
@@ -91,8 +87,8 @@ class TWriteKeyStore {
   friend class TWriteKeys;
   // Not cleared when made: a cursor made for one row (a look-up's result)
   // would clear a whole key's room for each index only to write over it.
-  std::unique_ptr<std::uint8_t[]> FKeys;
-  std::size_t FKeyBytes = 0;
+  std::unique_ptr<TKeyBuffer[]> FKeys;
+  std::size_t FKeyCount = 0;
   std::vector<TKeyPath> FPaths;
   std::vector<TKeyPathHint> FHints;
   struct TRegionHints {
@@ -106,22 +102,20 @@ class TWriteKeyStore {
 
 class TWriteKeys {
  public:
-  // Count buffers of KeySize bytes (the longest key written), their
-  // contents undefined: a key is written whole before it is read.
+  // Count buffers, their contents undefined: a key is written whole
+  // before it is read.
   // A path per buffer comes with them, empty.
-  TWriteKeys(TWriteKeyStore& Store, std::size_t Count, std::size_t KeySize)
-      : FStride(KeySize) {
-    const std::size_t bytes = Count * FStride;
+  TWriteKeys(TWriteKeyStore& Store, std::size_t Count) {
     if (Store.FLent) {
-      FOwn = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+      FOwn = std::make_unique_for_overwrite<TKeyBuffer[]>(Count);
       FOwnPaths = std::make_unique<TKeyPath[]>(Count);
       FKeys = FOwn.get();
       FPaths = FOwnPaths.get();
       return;
     }
-    if (Store.FKeyBytes < bytes) {
-      Store.FKeys = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
-      Store.FKeyBytes = bytes;
+    if (Store.FKeyCount < Count) {
+      Store.FKeys = std::make_unique_for_overwrite<TKeyBuffer[]>(Count);
+      Store.FKeyCount = Count;
     }
     if (Store.FPaths.size() < Count) Store.FPaths.resize(Count);
     for (std::size_t i = 0; i < Count; ++i) Store.FPaths[i].Levels = 0;
@@ -136,15 +130,14 @@ class TWriteKeys {
   TWriteKeys(const TWriteKeys&) = delete;
   TWriteKeys& operator=(const TWriteKeys&) = delete;
 
-  std::uint8_t* Key(std::size_t Index) noexcept { return FKeys + Index * FStride; }
+  TKeyBuffer& operator[](std::size_t Index) noexcept { return FKeys[Index]; }
   TKeyPath& Path(std::size_t Index) noexcept { return FPaths[Index]; }
 
  private:
-  std::size_t FStride;
   TWriteKeyStore* FStore = nullptr;
-  std::unique_ptr<std::uint8_t[]> FOwn;
+  std::unique_ptr<TKeyBuffer[]> FOwn;
   std::unique_ptr<TKeyPath[]> FOwnPaths;
-  std::uint8_t* FKeys = nullptr;
+  TKeyBuffer* FKeys = nullptr;
   TKeyPath* FPaths = nullptr;
 };
 
