@@ -11,13 +11,10 @@ namespace {
 // Only memory files keep byte locks here; a physical file's list stays
 // empty, so it takes no room until its first lock.
 constexpr std::size_t kLockCapacityStep = 1024;
-constexpr std::size_t kInitialHandleCapacity = 64;
 
 }  // namespace
 
-TBaseFile::TBaseFile(TDataEngine* Owner) : FDataEngine(Owner) {
-  FHandlesList.reserve(kInitialHandleCapacity);
-}
+TBaseFile::TBaseFile(TDataEngine* Owner) : FDataEngine(Owner) {}
 
 TBaseFile::~TBaseFile() = default;
 

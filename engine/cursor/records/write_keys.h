@@ -61,6 +61,12 @@ inline constexpr std::size_t kKeyRegionSlots = 1024;
 
 class TWriteKeyStore {
  public:
+  TWriteKeyStore() = default;
+  // Hands its key room on to the next store made on this thread.
+  ~TWriteKeyStore();
+  TWriteKeyStore(const TWriteKeyStore&) = delete;
+  TWriteKeyStore& operator=(const TWriteKeyStore&) = delete;
+
   // The hint of an index position (nullptr for none: physical order).
   TKeyPathHint* Hint(std::uint8_t IndexPos) {
     if (IndexPos >= kIndexDefinitionSlots) return nullptr;
@@ -85,6 +91,11 @@ class TWriteKeyStore {
 
  private:
   friend class TWriteKeys;
+  // Room for Count keys, the last store's on this thread when it has as
+  // many: a look-up's one-row result makes and drops a cursor each time,
+  // and kilobytes of key room for each index taken from the heap and given
+  // back each time cost more than the rest of its write.
+  void MakeKeys(std::size_t Count);
   // Not cleared when made: a cursor made for one row (a look-up's result)
   // would clear a whole key's room for each index only to write over it.
   std::unique_ptr<TKeyBuffer[]> FKeys;
@@ -113,10 +124,7 @@ class TWriteKeys {
       FPaths = FOwnPaths.get();
       return;
     }
-    if (Store.FKeyCount < Count) {
-      Store.FKeys = std::make_unique_for_overwrite<TKeyBuffer[]>(Count);
-      Store.FKeyCount = Count;
-    }
+    if (Store.FKeyCount < Count) Store.MakeKeys(Count);
     if (Store.FPaths.size() < Count) Store.FPaths.resize(Count);
     for (std::size_t i = 0; i < Count; ++i) Store.FPaths[i].Levels = 0;
     Store.FLent = true;
