@@ -36,10 +36,10 @@ inline void CopyEntry(std::uint8_t* To, const std::uint8_t* From, std::size_t Si
 }
 
 // Count plain entries of Size bytes each, packed one after another. Of
-// entries of 8 to 32 bytes, all but the last move 16 or 32 bytes whole: what passes the
-// entry is overwritten by the next one, and what is read past it still
-// lies within that next entry, so a page's few hundred entries cost a
-// move or two each. The last goes byte-exact.
+// entries of 8 to 32 bytes, all but the last move 16 or 32 bytes whole:
+// what passes the entry is overwritten by the next one, and what is read
+// past it still lies within that next entry, so a page's few hundred
+// entries cost a move or two each. The last goes byte-exact.
 void CopyEntries(std::uint8_t* Out, const std::uint8_t* Entries, std::int32_t Count, std::size_t Size,
                  std::size_t Stride) {
   if (Count <= 0) return;

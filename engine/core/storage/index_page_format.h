@@ -76,9 +76,6 @@ inline std::int32_t PlainEntrySize(const TPageKeyFormat& Format) {
   const bool counted = IsBranchPageType(Format.PageType) && !Format.NoKeyStatistics;
   return Format.KeySize + (counted ? 8 : 4);
 }
-// Bytes one entry takes in the packed body, given its counts (ignored on
-// pages that are not compressed). Inline, with the counts below: every
-// key inserted into a leaf asks for both.
 // A compressed leaf's entry of compression kind Kind: its count bytes, the
 // key's bytes less those the kind's counts stand for, the record number.
 inline std::int32_t CompressedEntrySize(std::uint8_t Kind, std::int32_t KeySize, std::int32_t DuplicateCount,
@@ -88,6 +85,9 @@ inline std::int32_t CompressedEntrySize(std::uint8_t Kind, std::int32_t KeySize,
   return (duplicates ? 1 : 0) + (trailing ? 1 : 0) + KeySize - (duplicates ? DuplicateCount : 0) -
          (trailing ? TrailingCount : 0) + 4;
 }
+// Bytes one entry takes in the packed body, given its counts (ignored on
+// pages that are not compressed). Inline, with the counts below: every
+// key inserted into a leaf asks for both.
 inline std::int32_t PackedEntrySize(const TPageKeyFormat& Format, std::int32_t DuplicateCount,
                                     std::int32_t TrailingCount) {
   if (!IsCompressedLeaf(Format)) return PlainEntrySize(Format);

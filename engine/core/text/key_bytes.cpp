@@ -59,27 +59,41 @@ int CompareBytes(const void* A, const void* B, std::int32_t n, bool Descending) 
   return Descending ? -result : result;
 }
 
-// Both compare eight bytes at a time (every page entry written compresses
-// against its neighbour with them), then byte by byte.
-std::int32_t CommonPrefixLength(const void* A, const void* B, std::int32_t n) {
+namespace {
+
+// Eight bytes at a time, then byte by byte: every page entry written
+// compresses against its neighbour, every file name is compared past its
+// shared path. In line in both callers below.
+inline std::size_t SameRun(const void* A, const void* B, std::size_t n) noexcept {
   const auto* a = static_cast<const std::uint8_t*>(A);
   const auto* b = static_cast<const std::uint8_t*>(B);
-  const std::int32_t limit = n < kMaxCompressedRun ? n : kMaxCompressedRun;
-  std::int32_t i = 0;
-  for (; i + 8 <= limit; i += 8) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
     std::uint64_t x = 0;
     std::uint64_t y = 0;
     std::memcpy(&x, a + i, 8);
     std::memcpy(&y, b + i, 8);
     if (x == y) continue;
     // The first byte that differs is the lowest of the difference.
-    if constexpr (std::endian::native == std::endian::little) return i + std::countr_zero(x ^ y) / 8;
+    if constexpr (std::endian::native == std::endian::little)
+      return i + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
     break;
   }
-  while (i < limit && a[i] == b[i]) ++i;
+  while (i < n && a[i] == b[i]) ++i;
   return i;
 }
 
+}  // namespace
+
+std::size_t SharedLeadingBytes(const void* A, const void* B, std::size_t n) noexcept { return SameRun(A, B, n); }
+
+std::int32_t CommonPrefixLength(const void* A, const void* B, std::int32_t n) {
+  const std::int32_t limit = n < kMaxCompressedRun ? n : kMaxCompressedRun;
+  if (limit <= 0) return 0;
+  return static_cast<std::int32_t>(SameRun(A, B, static_cast<std::size_t>(limit)));
+}
+
+// Also eight bytes at a time, going down.
 std::int32_t CountTrailingZeroBytes(const void* P, std::int32_t n) {
   const auto* p = static_cast<const std::uint8_t*>(P);
   const std::int32_t limit = n < kMaxCompressedRun ? n : kMaxCompressedRun;

@@ -2,6 +2,7 @@
 // compare as unsigned byte strings), and the byte helpers of the key code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/text/currency.h"
@@ -20,7 +21,9 @@ void FloatToKeyBytes(double Value, std::uint8_t* Dest);
 // -1, 0 or 1 comparing n bytes as unsigned values, inverted when
 // Descending; a missing A gives 1 (and a missing B -1).
 int CompareBytes(const void* A, const void* B, std::int32_t n, bool Descending);
-// Equal leading bytes of A and B, at most n and at most 254.
+// Equal leading bytes of A and B, at most n, compared eight at a time.
+std::size_t SharedLeadingBytes(const void* A, const void* B, std::size_t n) noexcept;
+// The same, at most 254 (a compressed key's run).
 std::int32_t CommonPrefixLength(const void* A, const void* B, std::int32_t n);
 // Zero bytes at P, P-1, P-2 ... counting backwards, at most n and at most 254.
 std::int32_t CountTrailingZeroBytes(const void* P, std::int32_t n);

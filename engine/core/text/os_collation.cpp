@@ -1,10 +1,9 @@
 #include "engine/core/text/os_collation.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
+#include "engine/core/text/key_bytes.h"
 #include "engine/core/text/nls_case_map.h"
 #include "engine/core/text/nls_collation.h"
 #include "engine/core/text/nls_locale_table.h"
@@ -36,26 +35,6 @@ int CompareBytes(std::string_view a, std::string_view b, std::size_t count,
     if (ca == 0) break;
   }
   return 0;
-}
-
-// The length of the run both texts start with, eight bytes at a time: file
-// names in one folder share their whole path.
-std::size_t SharedPrefixLength(std::string_view a, std::string_view b) noexcept {
-  const std::size_t count = std::min(a.size(), b.size());
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
-    std::memcpy(&x, a.data() + i, 8);
-    std::memcpy(&y, b.data() + i, 8);
-    if (x == y) continue;
-    // The first byte that differs is the lowest of the difference.
-    if constexpr (std::endian::native == std::endian::little)
-      return i + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
-    break;
-  }
-  while (i < count && a[i] == b[i]) ++i;
-  return i;
 }
 
 int Sign(int windows_result) noexcept { return windows_result - platform::CSTR_EQUAL; }
@@ -107,7 +86,7 @@ int CompareShortText(std::string_view s1, std::string_view s2) noexcept {
   // Each byte gives its collation elements whatever stands around it, so a
   // shared leading run weighs the same at every level and the answer lies
   // in what follows it: names in one folder share their whole path.
-  const std::size_t shared = SharedPrefixLength(a, b);
+  const std::size_t shared = SharedLeadingBytes(a.data(), b.data(), std::min(a.size(), b.size()));
   return Sign(platform::CompareStringA(platform::GetUserDefaultLCID(), platform::NORM_IGNORECASE,
                                        a.substr(shared), b.substr(shared)));
 }
