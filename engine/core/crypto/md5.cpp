@@ -1,6 +1,8 @@
 #include "engine/core/crypto/md5.h"
 
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/crypto/md5_block.h"
 #include "engine/core/crypto/md5_constants.h"
@@ -224,6 +226,30 @@ TMD5Digest TMD5Context::Final() {
   return TMD5Digest{FState[0], FState[1], FState[2], FState[3]};
 }
 
+namespace {
+
+// The last bytes of a message, fewer than a block's, in two copies of one
+// fixed size that overlap where the count falls between sizes: a record's
+// tail is copied without a call, as a copy of any length would make it.
+inline void CopyTail(std::uint8_t* Target, const std::uint8_t* Source, std::size_t Count) {
+  const auto pair = [&](auto Size) {
+    std::memcpy(Target, Source, Size);
+    std::memcpy(Target + Count - Size, Source + Count - Size, Size);
+  };
+  if (Count >= 32)
+    pair(std::integral_constant<std::size_t, 32>());
+  else if (Count >= 16)
+    pair(std::integral_constant<std::size_t, 16>());
+  else if (Count >= 8)
+    pair(std::integral_constant<std::size_t, 8>());
+  else if (Count >= 4)
+    pair(std::integral_constant<std::size_t, 4>());
+  else
+    for (std::size_t i = 0; i < Count; ++i) Target[i] = Source[i];
+}
+
+}  // namespace
+
 // Whole blocks straight from the bytes, then the tail, its padding and the
 // length in one or two blocks on the stack: a record's hash is one or two
 // blocks, where the running digest's copies and calls cost a third again.
@@ -234,13 +260,23 @@ TMD5Digest MD5DigestOfBuffer(const void* Data, std::size_t Count) {
   const std::size_t whole = Count / 64 * 64;
   for (std::size_t at = 0; at < whole; at += 64) transform(state, p + at);
   const std::size_t tail = Count - whole;
-  std::uint8_t last[128] = {};
-  if (tail != 0) std::memcpy(last, p + whole, tail);
-  last[tail] = 0x80;
   const std::size_t blocks = tail < 56 ? 1 : 2;
+  // Only the blocks digested are cleared, each size fixed so that the
+  // clearing is a few stores.
+  alignas(16) std::uint8_t last[128];
+  if (blocks == 1)
+    std::memset(last, 0, 64);
+  else
+    std::memset(last, 0, 128);
+  CopyTail(last, p + whole, tail);
+  last[tail] = 0x80;
   const std::uint64_t bits = static_cast<std::uint64_t>(Count) * 8;
-  WriteLE32(static_cast<std::uint32_t>(bits), last + 64 * blocks - 8);
-  WriteLE32(static_cast<std::uint32_t>(bits >> 32), last + 64 * blocks - 4);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(last + 64 * blocks - 8, &bits, sizeof bits);
+  } else {
+    WriteLE32(static_cast<std::uint32_t>(bits), last + 64 * blocks - 8);
+    WriteLE32(static_cast<std::uint32_t>(bits >> 32), last + 64 * blocks - 4);
+  }
   transform(state, last);
   if (blocks == 2) transform(state, last + 64);
   return TMD5Digest{state[0], state[1], state[2], state[3]};
