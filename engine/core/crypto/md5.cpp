@@ -45,12 +45,16 @@ inline __attribute__((always_inline)) void StepG(const std::uint32_t* x, std::ui
   Finish<Shift>(w, p, early + (p & r));
 }
 
+// u holds q ^ r. The next step's q ^ r is this step's p ^ q, which is its
+// mix with r taken out again: u is carried from step to step, one xor on
+// each side of the mix, with no copy of a word to make it.
 template <int K, int Shift, int I>
 inline __attribute__((always_inline)) void StepH(const std::uint32_t* x, std::uint32_t& w,
-                                                 std::uint32_t p, std::uint32_t q,
-                                                 std::uint32_t r) {
+                                                 std::uint32_t p, std::uint32_t r, std::uint32_t& u) {
   const std::uint32_t early = w + (kSine[I] + x[K]);
-  Finish<Shift>(w, p, early + (p ^ (q ^ r)));
+  const std::uint32_t mix = p ^ u;
+  Finish<Shift>(w, p, early + mix);
+  u = mix ^ r;
 }
 
 // With an and-not at hand, q ^ (p | ~r) is taken as the complement of
@@ -120,22 +124,23 @@ inline __attribute__((always_inline)) void Rounds(std::uint32_t* State, const st
   StepG<2, 9, 29>(x, d, a, b, c);
   StepG<7, 14, 30>(x, c, d, a, b);
   StepG<12, 20, 31>(x, b, c, d, a);
-  StepH<5, 4, 32>(x, a, b, c, d);
-  StepH<8, 11, 33>(x, d, a, b, c);
-  StepH<11, 16, 34>(x, c, d, a, b);
-  StepH<14, 23, 35>(x, b, c, d, a);
-  StepH<1, 4, 36>(x, a, b, c, d);
-  StepH<4, 11, 37>(x, d, a, b, c);
-  StepH<7, 16, 38>(x, c, d, a, b);
-  StepH<10, 23, 39>(x, b, c, d, a);
-  StepH<13, 4, 40>(x, a, b, c, d);
-  StepH<0, 11, 41>(x, d, a, b, c);
-  StepH<3, 16, 42>(x, c, d, a, b);
-  StepH<6, 23, 43>(x, b, c, d, a);
-  StepH<9, 4, 44>(x, a, b, c, d);
-  StepH<12, 11, 45>(x, d, a, b, c);
-  StepH<15, 16, 46>(x, c, d, a, b);
-  StepH<2, 23, 47>(x, b, c, d, a);
+  std::uint32_t u = c ^ d;
+  StepH<5, 4, 32>(x, a, b, d, u);
+  StepH<8, 11, 33>(x, d, a, c, u);
+  StepH<11, 16, 34>(x, c, d, b, u);
+  StepH<14, 23, 35>(x, b, c, a, u);
+  StepH<1, 4, 36>(x, a, b, d, u);
+  StepH<4, 11, 37>(x, d, a, c, u);
+  StepH<7, 16, 38>(x, c, d, b, u);
+  StepH<10, 23, 39>(x, b, c, a, u);
+  StepH<13, 4, 40>(x, a, b, d, u);
+  StepH<0, 11, 41>(x, d, a, c, u);
+  StepH<3, 16, 42>(x, c, d, b, u);
+  StepH<6, 23, 43>(x, b, c, a, u);
+  StepH<9, 4, 44>(x, a, b, d, u);
+  StepH<12, 11, 45>(x, d, a, c, u);
+  StepH<15, 16, 46>(x, c, d, b, u);
+  StepH<2, 23, 47>(x, b, c, a, u);
   StepI<0, 6, 48, AndNot>(x, a, b, c, d);
   StepI<7, 10, 49, AndNot>(x, d, a, b, c);
   StepI<14, 15, 50, AndNot>(x, c, d, a, b);
