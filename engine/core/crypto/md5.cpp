@@ -16,6 +16,20 @@ constexpr std::uint32_t RotateLeft(std::uint32_t x, int n) {
   return (x << n) | (x >> (32 - n));
 }
 
+std::uint32_t ReadLE32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
+}
+
+// The block's words, each read from the block where a step takes it: the
+// last block of a record's hash was written just before, in pieces, and a
+// copy of it made first read it in wider loads that waited for those
+// stores to land.
+struct TWords {
+  const std::uint8_t* Block;
+  std::uint32_t operator[](int I) const { return ReadLE32(Block + 4 * I); }
+};
+
 // One step per round: w = p + ((w + mix(p, q, r) + constant + word) <<< s).
 // p is the word the step before made, w the oldest: the constant, the
 // message word and every part of the mix that does not wait on p are added
@@ -28,7 +42,7 @@ inline __attribute__((always_inline)) void Finish(std::uint32_t& w, std::uint32_
 }
 
 template <int K, int Shift, int I>
-inline __attribute__((always_inline)) void StepF(const std::uint32_t* x, std::uint32_t& w,
+inline __attribute__((always_inline)) void StepF(const TWords& x, std::uint32_t& w,
                                                  std::uint32_t p, std::uint32_t q,
                                                  std::uint32_t r) {
   const std::uint32_t early = w + (kSine[I] + x[K]);
@@ -38,7 +52,7 @@ inline __attribute__((always_inline)) void StepF(const std::uint32_t* x, std::ui
 // (p & r) | (q & ~r): the two halves share no bit, so the second is added
 // ahead of p.
 template <int K, int Shift, int I>
-inline __attribute__((always_inline)) void StepG(const std::uint32_t* x, std::uint32_t& w,
+inline __attribute__((always_inline)) void StepG(const TWords& x, std::uint32_t& w,
                                                  std::uint32_t p, std::uint32_t q,
                                                  std::uint32_t r) {
   const std::uint32_t early = w + (kSine[I] + x[K]) + (q & ~r);
@@ -49,7 +63,7 @@ inline __attribute__((always_inline)) void StepG(const std::uint32_t* x, std::ui
 // mix with r taken out again: u is carried from step to step, one xor on
 // each side of the mix, with no copy of a word to make it.
 template <int K, int Shift, int I>
-inline __attribute__((always_inline)) void StepH(const std::uint32_t* x, std::uint32_t& w,
+inline __attribute__((always_inline)) void StepH(const TWords& x, std::uint32_t& w,
                                                  std::uint32_t p, std::uint32_t r, std::uint32_t& u) {
   const std::uint32_t early = w + (kSine[I] + x[K]);
   const std::uint32_t mix = p ^ u;
@@ -61,7 +75,7 @@ inline __attribute__((always_inline)) void StepH(const std::uint32_t* x, std::ui
 // q ^ (r & ~p), the complement's -1 folded into the constant (~v = -v - 1):
 // the not and its copy go.
 template <int K, int Shift, int I, bool AndNot>
-inline __attribute__((always_inline)) void StepI(const std::uint32_t* x, std::uint32_t& w,
+inline __attribute__((always_inline)) void StepI(const TWords& x, std::uint32_t& w,
                                                  std::uint32_t p, std::uint32_t q,
                                                  std::uint32_t r) {
   if constexpr (AndNot) {
@@ -71,11 +85,6 @@ inline __attribute__((always_inline)) void StepI(const std::uint32_t* x, std::ui
     const std::uint32_t early = w + (kSine[I] + x[K]);
     Finish<Shift>(w, p, early + (q ^ (p | ~r)));
   }
-}
-
-std::uint32_t ReadLE32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-         std::uint32_t(p[3]) << 24;
 }
 
 void WriteLE32(std::uint32_t v, std::uint8_t* p) {
@@ -89,8 +98,7 @@ void WriteLE32(std::uint32_t v, std::uint8_t* p) {
 // loop choosing each step's function and shift took half as long again.
 template <bool AndNot>
 inline __attribute__((always_inline)) void Rounds(std::uint32_t* State, const std::uint8_t* Block) {
-  std::uint32_t x[16];
-  for (int i = 0; i < 16; ++i) x[i] = ReadLE32(Block + 4 * i);
+  const TWords x{Block};
   std::uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
   StepF<0, 7, 0>(x, a, b, c, d);
   StepF<1, 12, 1>(x, d, a, b, c);
