@@ -175,6 +175,14 @@ void TDataCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDa
   }
   if (OweStamps(ForceFlush, ForceDataHeader, ForceIndexHeader, ForceBlobHeader)) return;
   TDataTable& table = OpenTable();
+  // Inside a transaction either call below only raises the stamps: the
+  // commit writes the buffers. Every row of an UPDATE comes here.
+  if (table.InTransaction() && !table.ReadOnly()) {
+    table.RaiseHeaderStamps(ForceDataHeader ? 1 : 0, ForceIndexHeader ? 1 : 0,
+                            ForceBlobHeader ? 1 : 0);
+    SynchLastUpdateStamps();
+    return;
+  }
   if (!FExclusive || ForceFlush)
     table.FlushBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, false);
   else
