@@ -33,7 +33,10 @@ void TDataCursor::LockRecord(std::int32_t RecordToLock) {
   TDataTable& table = OpenTable();
   if (RecordToLock == 0 && FCurrentRecord) RecordToLock = GetRecordNo(FCurrentRecord->Buffer());
   try {
-    CatchUpAfterLock(table, table.LockRecord(RecordToLock), false);
+    // Mostly nothing to catch up with: asked here, without the call (each
+    // row of an UPDATE locks its record).
+    if (table.LockRecord(RecordToLock) || PerformChangeDetection())
+      CatchUpAfterLock(table, true, false);
   } catch (...) {
     table.ReadUnlockTable();
     throw;
