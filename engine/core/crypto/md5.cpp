@@ -1,6 +1,8 @@
 #include "engine/core/crypto/md5.h"
 
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/crypto/md5_block.h"
 #include "engine/core/crypto/md5_constants.h"
@@ -14,6 +16,20 @@ constexpr std::uint32_t RotateLeft(std::uint32_t x, int n) {
   return (x << n) | (x >> (32 - n));
 }
 
+std::uint32_t ReadLE32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
+}
+
+// The block's words, each read from the block where a step takes it: the
+// last block of a record's hash was written just before, in pieces, and a
+// copy of it made first read it in wider loads that waited for those
+// stores to land.
+struct TWords {
+  const std::uint8_t* Block;
+  std::uint32_t operator[](int I) const { return ReadLE32(Block + 4 * I); }
+};
+
 // One step per round: w = p + ((w + mix(p, q, r) + constant + word) <<< s).
 // p is the word the step before made, w the oldest: the constant, the
 // message word and every part of the mix that does not wait on p are added
@@ -26,7 +42,7 @@ inline __attribute__((always_inline)) void Finish(std::uint32_t& w, std::uint32_
 }
 
 template <int K, int Shift, int I>
-inline __attribute__((always_inline)) void StepF(const std::uint32_t* x, std::uint32_t& w,
+inline __attribute__((always_inline)) void StepF(const TWords& x, std::uint32_t& w,
                                                  std::uint32_t p, std::uint32_t q,
                                                  std::uint32_t r) {
   const std::uint32_t early = w + (kSine[I] + x[K]);
@@ -36,26 +52,30 @@ inline __attribute__((always_inline)) void StepF(const std::uint32_t* x, std::ui
 // (p & r) | (q & ~r): the two halves share no bit, so the second is added
 // ahead of p.
 template <int K, int Shift, int I>
-inline __attribute__((always_inline)) void StepG(const std::uint32_t* x, std::uint32_t& w,
+inline __attribute__((always_inline)) void StepG(const TWords& x, std::uint32_t& w,
                                                  std::uint32_t p, std::uint32_t q,
                                                  std::uint32_t r) {
   const std::uint32_t early = w + (kSine[I] + x[K]) + (q & ~r);
   Finish<Shift>(w, p, early + (p & r));
 }
 
+// u holds q ^ r. The next step's q ^ r is this step's p ^ q, which is its
+// mix with r taken out again: u is carried from step to step, one xor on
+// each side of the mix, with no copy of a word to make it.
 template <int K, int Shift, int I>
-inline __attribute__((always_inline)) void StepH(const std::uint32_t* x, std::uint32_t& w,
-                                                 std::uint32_t p, std::uint32_t q,
-                                                 std::uint32_t r) {
+inline __attribute__((always_inline)) void StepH(const TWords& x, std::uint32_t& w,
+                                                 std::uint32_t p, std::uint32_t r, std::uint32_t& u) {
   const std::uint32_t early = w + (kSine[I] + x[K]);
-  Finish<Shift>(w, p, early + (p ^ (q ^ r)));
+  const std::uint32_t mix = p ^ u;
+  Finish<Shift>(w, p, early + mix);
+  u = mix ^ r;
 }
 
 // With an and-not at hand, q ^ (p | ~r) is taken as the complement of
 // q ^ (r & ~p), the complement's -1 folded into the constant (~v = -v - 1):
 // the not and its copy go.
 template <int K, int Shift, int I, bool AndNot>
-inline __attribute__((always_inline)) void StepI(const std::uint32_t* x, std::uint32_t& w,
+inline __attribute__((always_inline)) void StepI(const TWords& x, std::uint32_t& w,
                                                  std::uint32_t p, std::uint32_t q,
                                                  std::uint32_t r) {
   if constexpr (AndNot) {
@@ -65,11 +85,6 @@ inline __attribute__((always_inline)) void StepI(const std::uint32_t* x, std::ui
     const std::uint32_t early = w + (kSine[I] + x[K]);
     Finish<Shift>(w, p, early + (q ^ (p | ~r)));
   }
-}
-
-std::uint32_t ReadLE32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-         std::uint32_t(p[3]) << 24;
 }
 
 void WriteLE32(std::uint32_t v, std::uint8_t* p) {
@@ -83,8 +98,7 @@ void WriteLE32(std::uint32_t v, std::uint8_t* p) {
 // loop choosing each step's function and shift took half as long again.
 template <bool AndNot>
 inline __attribute__((always_inline)) void Rounds(std::uint32_t* State, const std::uint8_t* Block) {
-  std::uint32_t x[16];
-  for (int i = 0; i < 16; ++i) x[i] = ReadLE32(Block + 4 * i);
+  const TWords x{Block};
   std::uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
   StepF<0, 7, 0>(x, a, b, c, d);
   StepF<1, 12, 1>(x, d, a, b, c);
@@ -118,22 +132,23 @@ inline __attribute__((always_inline)) void Rounds(std::uint32_t* State, const st
   StepG<2, 9, 29>(x, d, a, b, c);
   StepG<7, 14, 30>(x, c, d, a, b);
   StepG<12, 20, 31>(x, b, c, d, a);
-  StepH<5, 4, 32>(x, a, b, c, d);
-  StepH<8, 11, 33>(x, d, a, b, c);
-  StepH<11, 16, 34>(x, c, d, a, b);
-  StepH<14, 23, 35>(x, b, c, d, a);
-  StepH<1, 4, 36>(x, a, b, c, d);
-  StepH<4, 11, 37>(x, d, a, b, c);
-  StepH<7, 16, 38>(x, c, d, a, b);
-  StepH<10, 23, 39>(x, b, c, d, a);
-  StepH<13, 4, 40>(x, a, b, c, d);
-  StepH<0, 11, 41>(x, d, a, b, c);
-  StepH<3, 16, 42>(x, c, d, a, b);
-  StepH<6, 23, 43>(x, b, c, d, a);
-  StepH<9, 4, 44>(x, a, b, c, d);
-  StepH<12, 11, 45>(x, d, a, b, c);
-  StepH<15, 16, 46>(x, c, d, a, b);
-  StepH<2, 23, 47>(x, b, c, d, a);
+  std::uint32_t u = c ^ d;
+  StepH<5, 4, 32>(x, a, b, d, u);
+  StepH<8, 11, 33>(x, d, a, c, u);
+  StepH<11, 16, 34>(x, c, d, b, u);
+  StepH<14, 23, 35>(x, b, c, a, u);
+  StepH<1, 4, 36>(x, a, b, d, u);
+  StepH<4, 11, 37>(x, d, a, c, u);
+  StepH<7, 16, 38>(x, c, d, b, u);
+  StepH<10, 23, 39>(x, b, c, a, u);
+  StepH<13, 4, 40>(x, a, b, d, u);
+  StepH<0, 11, 41>(x, d, a, c, u);
+  StepH<3, 16, 42>(x, c, d, b, u);
+  StepH<6, 23, 43>(x, b, c, a, u);
+  StepH<9, 4, 44>(x, a, b, d, u);
+  StepH<12, 11, 45>(x, d, a, c, u);
+  StepH<15, 16, 46>(x, c, d, b, u);
+  StepH<2, 23, 47>(x, b, c, a, u);
   StepI<0, 6, 48, AndNot>(x, a, b, c, d);
   StepI<7, 10, 49, AndNot>(x, d, a, b, c);
   StepI<14, 15, 50, AndNot>(x, c, d, a, b);
@@ -224,6 +239,30 @@ TMD5Digest TMD5Context::Final() {
   return TMD5Digest{FState[0], FState[1], FState[2], FState[3]};
 }
 
+namespace {
+
+// The last bytes of a message, fewer than a block's, in two copies of one
+// fixed size that overlap where the count falls between sizes: a record's
+// tail is copied without a call, as a copy of any length would make it.
+inline void CopyTail(std::uint8_t* Target, const std::uint8_t* Source, std::size_t Count) {
+  const auto pair = [&](auto Size) {
+    std::memcpy(Target, Source, Size);
+    std::memcpy(Target + Count - Size, Source + Count - Size, Size);
+  };
+  if (Count >= 32)
+    pair(std::integral_constant<std::size_t, 32>());
+  else if (Count >= 16)
+    pair(std::integral_constant<std::size_t, 16>());
+  else if (Count >= 8)
+    pair(std::integral_constant<std::size_t, 8>());
+  else if (Count >= 4)
+    pair(std::integral_constant<std::size_t, 4>());
+  else
+    for (std::size_t i = 0; i < Count; ++i) Target[i] = Source[i];
+}
+
+}  // namespace
+
 // Whole blocks straight from the bytes, then the tail, its padding and the
 // length in one or two blocks on the stack: a record's hash is one or two
 // blocks, where the running digest's copies and calls cost a third again.
@@ -234,13 +273,23 @@ TMD5Digest MD5DigestOfBuffer(const void* Data, std::size_t Count) {
   const std::size_t whole = Count / 64 * 64;
   for (std::size_t at = 0; at < whole; at += 64) transform(state, p + at);
   const std::size_t tail = Count - whole;
-  std::uint8_t last[128] = {};
-  if (tail != 0) std::memcpy(last, p + whole, tail);
-  last[tail] = 0x80;
   const std::size_t blocks = tail < 56 ? 1 : 2;
+  // Only the blocks digested are cleared, each size fixed so that the
+  // clearing is a few stores.
+  alignas(16) std::uint8_t last[128];
+  if (blocks == 1)
+    std::memset(last, 0, 64);
+  else
+    std::memset(last, 0, 128);
+  CopyTail(last, p + whole, tail);
+  last[tail] = 0x80;
   const std::uint64_t bits = static_cast<std::uint64_t>(Count) * 8;
-  WriteLE32(static_cast<std::uint32_t>(bits), last + 64 * blocks - 8);
-  WriteLE32(static_cast<std::uint32_t>(bits >> 32), last + 64 * blocks - 4);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(last + 64 * blocks - 8, &bits, sizeof bits);
+  } else {
+    WriteLE32(static_cast<std::uint32_t>(bits), last + 64 * blocks - 8);
+    WriteLE32(static_cast<std::uint32_t>(bits >> 32), last + 64 * blocks - 4);
+  }
   transform(state, last);
   if (blocks == 2) transform(state, last + 64);
   return TMD5Digest{state[0], state[1], state[2], state[3]};

@@ -33,7 +33,10 @@ void TDataCursor::LockRecord(std::int32_t RecordToLock) {
   TDataTable& table = OpenTable();
   if (RecordToLock == 0 && FCurrentRecord) RecordToLock = GetRecordNo(FCurrentRecord->Buffer());
   try {
-    CatchUpAfterLock(table, table.LockRecord(RecordToLock), false);
+    // Mostly nothing to catch up with: asked here, without the call (each
+    // row of an UPDATE locks its record).
+    if (table.LockRecord(RecordToLock) || PerformChangeDetection())
+      CatchUpAfterLock(table, true, false);
   } catch (...) {
     table.ReadUnlockTable();
     throw;
@@ -175,6 +178,14 @@ void TDataCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDa
   }
   if (OweStamps(ForceFlush, ForceDataHeader, ForceIndexHeader, ForceBlobHeader)) return;
   TDataTable& table = OpenTable();
+  // Inside a transaction either call below only raises the stamps: the
+  // commit writes the buffers. Every row of an UPDATE comes here.
+  if (table.InTransaction() && !table.ReadOnly()) {
+    table.RaiseHeaderStamps(ForceDataHeader ? 1 : 0, ForceIndexHeader ? 1 : 0,
+                            ForceBlobHeader ? 1 : 0);
+    SynchLastUpdateStamps();
+    return;
+  }
   if (!FExclusive || ForceFlush)
     table.FlushBuffers(AdjustBuffers, ForceDataHeader, ForceIndexHeader, ForceBlobHeader, false);
   else

@@ -87,6 +87,22 @@ TEST(MD5, PadsRunsEndingAroundABlocksEdge) {
   }
 }
 
+TEST(MD5, EveryTailLengthIsDigestedAsTheRunningDigestTakesIt) {
+  // Each length from none to three blocks, cut from a longer buffer at an
+  // odd place: the bytes past the end differ, so a tail copied too long or
+  // too short shows in the digest.
+  std::mt19937 random(11);
+  std::vector<std::uint8_t> bytes(3 * 64 + 80);
+  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+  for (std::size_t length = 0; length <= 3 * 64; ++length) {
+    SCOPED_TRACE(length);
+    const std::uint8_t* data = bytes.data() + 3;
+    TMD5Context context;
+    for (std::size_t at = 0; at < length; ++at) context.Update(data + at, 1);
+    EXPECT_TRUE(MD5DigestsEqual(MD5DigestOfBuffer(data, length), context.Final()));
+  }
+}
+
 TEST(MD5, BuffersDigestedSideBySideGiveEachItsOwnDigest) {
   // Runs of 'a' (kRunsOfA) between runs of other letters, in
   // counts that leave lanes of the last group empty.
