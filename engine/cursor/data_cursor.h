@@ -1618,6 +1618,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // where no other process can change the table; False (the list left
   // empty) where it cannot be built so.
   bool BuildFilterKeyImages();
+  // Whether the images of every candidate of the list fit the room a list
+  // may take for them.
+  bool FilterKeyImagesFit() const noexcept;
   // The checks of every active filter, each a plain comparison; empty
   // where one is not (or a range is in effect).
   std::vector<TFilterRecordCheck*> PlainFilterChecks();

@@ -89,8 +89,8 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
 
 bool TDataCursor::StepToNextPassedImage() {
   // Calculated fields are left to the landing, which fills them. A list
-  // kept without images (a table others may change) has none to step to:
-  // every step of a join's driver asks.
+  // kept without images (too many to hold) has none to step to: every step
+  // of a join's driver asks.
   if (!FFilterKeyImages.Kept || !FFilterKeyPending || FBOF || FEOF || FHasExpressionFields || !FilterKeysUsable())
     return false;
   // The entry after the pending key's, as FilterKeyEntryOfCurrent finds it.

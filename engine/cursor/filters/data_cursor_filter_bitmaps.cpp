@@ -216,6 +216,14 @@ void TDataCursor::BuildFilterKeys() {
     // hand: a walk then asks them again only for a record that failed.
     const std::vector<TFilterRecordCheck*> checks = PlainFilterChecks();
     const std::size_t mark = checks.empty() ? 0 : 1;
+    // Each entry keeps the record read for it too, as a list read past the
+    // cache does: the walk lands on it without reading it again. The image
+    // is what a hit in the cache shows, for as long as the table stays as
+    // noted: another process's change, once this session sees it (a miss,
+    // a catch-up, a read lock), drops the cache and the images with it.
+    const bool images = !FCachedUpdates && FilterKeyImagesFit();
+    const std::size_t image_at = static_cast<std::size_t>(FKeySize) + sizeof(std::int32_t);
+    const std::size_t extra = images ? static_cast<std::size_t>(FRecordSize) + 1 : mark;
     // A change of another process caught up with while the list was read
     // leaves the marks of the records read before it unsure.
     const std::int32_t stamp = FDataTable->LastDataUpdateStamp();
@@ -231,15 +239,18 @@ void TDataCursor::BuildFilterKeys() {
           GetRecordStatus(record.data()) == kRecordFree)
         continue;
       GetKeyValues(record.data(), key.data());
-      FFilterKeys.push_back(FilterKeyEntry(key.data(), number, mark));
+      FFilterKeys.push_back(FilterKeyEntry(key.data(), number, extra));
+      std::vector<std::uint8_t>& entry = FFilterKeys.back();
+      if (images) std::memcpy(entry.data() + image_at, record.data(), static_cast<std::size_t>(FRecordSize));
       if (mark != 0)
-        FFilterKeys.back().back() =
-            std::all_of(checks.begin(), checks.end(),
-                        [&](TFilterRecordCheck* Check) { return Check->Answers(record.data()); });
+        entry.back() = std::all_of(checks.begin(), checks.end(),
+                                   [&](TFilterRecordCheck* Check) { return Check->Answers(record.data()); });
     }
-    if (mark != 0) {
+    if (mark != 0 || images) {
       NoteFilterKeyChecks(checks);
-      FFilterKeyImages.Marked = FFilterKeyImages.Stamp == stamp && FFilterKeyImages.Drops == drops;
+      const bool unchanged = FFilterKeyImages.Stamp == stamp && FFilterKeyImages.Drops == drops;
+      FFilterKeyImages.Marked = mark != 0 && !images && unchanged;
+      FFilterKeyImages.Kept = images && unchanged;
     }
   }
   const auto before = [this](const std::vector<std::uint8_t>& A, const std::vector<std::uint8_t>& B) {

@@ -7,7 +7,9 @@
 // and a rollback or a close drops the data cache). Where every active
 // filter is a plain comparison, each image is checked as it is made, while
 // its bytes are at hand: the walk then asks no filter again for the images
-// that passed, for as long as the filters stay as they were too.
+// that passed, for as long as the filters stay as they were too. A shared
+// table's list keeps the images of the records it read through the cache
+// (BuildFilterKeys), good for as long too.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -110,14 +112,17 @@ bool ReadRecordsPastCache(TDataCursor& Cursor, TDataTable& Table, const std::vec
 
 }  // namespace
 
+bool TDataCursor::FilterKeyImagesFit() const noexcept {
+  return FFilterRecordCount >= 0 && FRecordSize > 0 &&
+         static_cast<std::size_t>(FFilterRecordCount) * static_cast<std::size_t>(FRecordSize) <= kMaxImageBytes;
+}
+
 bool TDataCursor::BuildFilterKeyImages() {
   if (FCachedUpdates || IsRemote() || FDataTable == nullptr) return false;
   TDataFile& file = FDataTable->DataFile();
   const std::int32_t length = FDataTable->RecordLength();
   const auto image_bytes = static_cast<std::size_t>(FRecordSize);
-  if (!file.HeldAlone() || length <= 0 || image_bytes == 0 ||
-      static_cast<std::size_t>(FFilterRecordCount) * image_bytes > kMaxImageBytes)
-    return false;
+  if (!file.HeldAlone() || length <= 0 || image_bytes == 0 || !FilterKeyImagesFit()) return false;
   std::vector<std::int32_t> numbers;
   numbers.reserve(static_cast<std::size_t>(FFilterRecordCount));
   FFilterBitmap->AppendBitsSet(numbers);

@@ -2,8 +2,9 @@
 // listed record as it was read for the list: a walk shows those images
 // without reading the records again, and only while the table is as it was
 // then. A write, and a rolled-back transaction, leave the walk showing the
-// records as they are now. A shared table's list keeps no images: a walk
-// reads its records again, and shows them as they are.
+// records as they are now. A shared table's list keeps the images of the
+// records it read through the cache: a walk shows them while no other
+// process changed the table, and the records as they are after one did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "engine/core/runtime/data_session.h"
 #include "engine/core/storage/data_file.h"
 #include "engine/cursor/filters/data_filter.h"
 #include "engine/sql/cursor_expression_services.h"
@@ -336,10 +338,10 @@ TEST_F(FilterKeyImagesTest, ChangesWaitingInTheCacheAreListedAsTheyAreNow) {
   Cursor->DropFilter(filter);
 }
 
-// Opened shared, the table keeps no images with its list: the records are
-// read through the cache, and the condition answers for each as it is
-// read. A walk shows what it accepts, and after another cursor's write
-// takes a listed row out of it, no longer that row.
+// Opened shared, the table's list is read through the cache, and the
+// condition answers for each record as it is read. A walk shows what it
+// accepts, and after another cursor's write takes a listed row out of it,
+// no longer that row.
 TEST_F(FilterKeyImagesTest, ASharedTablesListShowsTheRowsAsTheyAreAfterAnotherCursorsWrite) {
   Cursor->CloseCursor();
   Cursor->SetExclusive(false);
@@ -366,6 +368,66 @@ TEST_F(FilterKeyImagesTest, ASharedTablesListShowsTheRowsAsTheyAreAfterAnotherCu
   EXPECT_EQ(Walk(true), want);
   Cursor->DropFilter(filter);
   other.Destroy();
+}
+
+// A shared table's list walked, then changed by another session, which
+// stands for another process: its commits reach this session when the
+// table looks at its stamp (at a cache miss, a catch-up, and at every read
+// under strict change detection). From then on each walk must show the
+// rows as they are now, not as the list read them.
+TEST_F(FilterKeyImagesTest, ASharedTablesListShowsAnotherProcesssChangesOnceSeen) {
+  Cursor->CloseCursor();
+  Cursor->SetExclusive(false);
+  Cursor->OpenCursor();
+  Cursor->SetIndexPos(0);
+  ASSERT_FALSE(Cursor->DataTable()->DataFile().HeldAlone());
+  struct TCase {
+    const char* Name;
+    bool Strict;
+    // Rows whose note the other session changes, and one it moves out.
+    std::int32_t First;
+    std::int32_t Last;
+    std::int32_t Out;
+  };
+  std::vector<TRow> want = GroupZero();
+  const auto at = [&](std::int32_t Code) {
+    return std::find_if(want.begin(), want.end(), [&](const TRow& R) { return R.Code == Code; });
+  };
+  for (const TCase& c : {TCase{"caught up with", false, 100, 2900, 1500}, TCase{"strict change detection", true, 200, 2800, 1600}}) {
+    SCOPED_TRACE(c.Name);
+    Session->SetStrictChangeDetection(c.Strict);
+    TFilter* filter = AddActive("Grp = 0");
+    ASSERT_EQ(Cursor->FilterKeys().size(), want.size());
+    ASSERT_EQ(Walk(), want);
+    {
+      TDataSession session(GetDataEngine());
+      TDataDirectory directory(session, "shop", Folder);
+      TDataCursor& other = TDataCursor::Create(directory);
+      other.SetTableName("items");
+      other.OpenCursor();
+      other.SetIndexPos(0);
+      Bytes record(other.RecordSize());
+      other.SetToBegin();
+      while (other.GetNextRecord(record.data()) == 0) {
+        const std::int32_t code = Field(other, record, kCode);
+        if (code != c.First && code != c.Last && code != c.Out) continue;
+        ASSERT_EQ(other.GetCurrentRecord(record.data(), true), 0);
+        const std::int32_t note = -code;
+        const std::int32_t group = 5;
+        other.PutField(code == c.Out ? kGroup : kNote, record.data(), code == c.Out ? &group : &note);
+        other.ModifyRecord(record.data());
+      }
+      other.Destroy();
+    }
+    if (!c.Strict) Cursor->CatchUpWithTable();
+    at(c.First)->Note = -c.First;
+    at(c.Last)->Note = -c.Last;
+    want.erase(at(c.Out));
+    EXPECT_EQ(Walk(), want);
+    EXPECT_EQ(Walk(true), want);
+    Cursor->DropFilter(filter);
+  }
+  Session->SetStrictChangeDetection(false);
 }
 
 // Names that begin as "abc" does but for a letter's case or accent, among
