@@ -482,6 +482,21 @@ bool WritesStoredBytes(const TFieldDefinition& Field, const TDataCursor& Result)
          Result.RecordSize() != 0 && Field.Offset + 1u + Field.DataSize <= Result.RecordSize();
 }
 
+// The field write of a first value the record cannot take as its bytes
+// stand: padded with zeros up to the field's size, as WriteRecordValue
+// pads it. Kept out of line: its room for the longest value is no cost
+// of the copies made in place.
+[[gnu::noinline]] void WritePaddedValue(TDataCursor& Result, const TFieldDefinition& Field, std::uint8_t* Record,
+                                        const std::uint8_t* Bytes, std::size_t Size) {
+  std::array<std::uint8_t, kMaxStoredValueSize + 1> padded;
+  const std::size_t read = std::min<std::size_t>(padded.size(), Field.DataSize + 1u);
+  std::copy_n(Bytes, Size, padded.begin());
+  if (read > Size)
+    std::fill(padded.begin() + static_cast<std::ptrdiff_t>(Size), padded.begin() + static_cast<std::ptrdiff_t>(read),
+              0);
+  Result.WriteFieldValue(Field, Record, false, false, padded.data());
+}
+
 }  // namespace
 
 bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record, std::uint8_t Type,
@@ -507,25 +522,27 @@ bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::ui
   if (Type == kDataTypeString || Type == kDataTypeBlob) return false;
   TDataCursor& result = *Query.FResultTable;
   const TFieldDefinition* field = ResultDefinition(result, Column);
-  std::array<std::uint8_t, kMaxStoredValueSize + 1> padded;
-  if (field == nullptr || field->DataType != Type || Size > padded.size()) return false;
-  if (field->DataSize < padded.size() && WritesStoredBytes(*field, result)) {
-    // What the field write below stores: the flag, then the value's bytes
+  constexpr std::size_t kLongest = kMaxStoredValueSize + 1;
+  if (field == nullptr || field->DataType != Type || Size > kLongest) return false;
+  if (field->DataSize < kLongest && WritesStoredBytes(*field, result)) {
+    // What the field write stores: the flag, then the value's bytes
     // zero-padded to the field's size.
     std::uint8_t* data = Record + field->Offset + 1;
-    const std::size_t kept = std::min<std::size_t>(Size, field->DataSize);
     Record[field->Offset] = 1;
-    std::memcpy(data, Bytes, kept);
-    std::memset(data + kept, 0, field->DataSize - kept);
+    // Every row of a grouped result passes here: the usual sizes are
+    // copied whole, with nothing to pad and no call made.
+    if (Size == field->DataSize && Size == 8) {
+      std::memcpy(data, Bytes, 8);
+    } else if (Size == field->DataSize && Size == 4) {
+      std::memcpy(data, Bytes, 4);
+    } else {
+      const std::size_t kept = std::min<std::size_t>(Size, field->DataSize);
+      std::memcpy(data, Bytes, kept);
+      if (field->DataSize > kept) std::memset(data + kept, 0, field->DataSize - kept);
+    }
     return true;
   }
-  // As WriteRecordValue pads it: zeros up to the field's size.
-  const std::size_t read = std::min<std::size_t>(padded.size(), field->DataSize + 1u);
-  std::copy_n(Bytes, Size, padded.begin());
-  if (read > Size)
-    std::fill(padded.begin() + static_cast<std::ptrdiff_t>(Size), padded.begin() + static_cast<std::ptrdiff_t>(read),
-              0);
-  result.WriteFieldValue(*field, Record, false, false, padded.data());
+  WritePaddedValue(result, *field, Record, Bytes, Size);
   return true;
 }
 
