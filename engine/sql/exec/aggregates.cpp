@@ -560,6 +560,20 @@ const TFieldDefinition* SourceField(const TResultField& Column) {
 
 namespace {
 
+// The result field of a COUNT(*) column read from a table whose first row
+// FillResultColumn writes in place (a flag and a four-byte 1), or nullptr.
+const TFieldDefinition* CountOneTarget(const TResultField& Column, const TFieldDefinition* Source,
+                                       TDataCursor& Result) {
+  if (!Column.FCountAll || Column.FCalculationType != rcCount || Source == nullptr ||
+      Source->DataType == kDataTypeBlob)
+    return nullptr;
+  const TFieldDefinition* target = ResultDefinition(Result, Column);
+  if (target == nullptr || target->DataType != kDataTypeInteger || target->DataSize != 4 ||
+      !WritesStoredBytes(*target, Result))
+    return nullptr;
+  return target;
+}
+
 // What FillResultRecord writes for one column read from a table.
 void FillResultColumn(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record) {
   TDataCursor& result = *Query.FResultTable;
@@ -613,6 +627,8 @@ TStoredCopies::TStoredCopies(TDataQuery& Query) : FQuery(Query) {
         field == nullptr || field->DataType == kDataTypeBlob ? nullptr : PlainTarget(*column, *field, result);
     if (target != nullptr && CopiesStoredBytes(*field, *column->FSourceTable->FDataCursor, *target, result))
       FCopies.push_back({column->FSourceTable, field->Offset, target->Offset, target->DataSize});
+    else if (const TFieldDefinition* count = CountOneTarget(*column, field, result))
+      FCountOnes.push_back(count->Offset);
     else
       FOthers.push_back(column.get());
   }
@@ -621,6 +637,10 @@ TStoredCopies::TStoredCopies(TDataQuery& Query) : FQuery(Query) {
 void TStoredCopies::Fill(std::uint8_t* Record) const {
   for (const TCopy& copy : FCopies)
     CopyStoredBytes(copy.Table->CurRecordBuffer(), copy.From, Record, copy.To, copy.Size);
+  for (const std::uint16_t at : FCountOnes) {
+    Record[at] = 1;
+    PutInt32Value(Record + at + 1, 1);
+  }
   for (const TResultField* column : FOthers) FillResultColumn(FQuery, *column, Record);
 }
 
