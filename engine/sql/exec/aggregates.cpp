@@ -603,6 +603,13 @@ void FillResultColumn(TDataQuery& Query, const TResultField& Column, std::uint8_
       ApplyFirstRow(Query, Column, Record, Int32Accumulator(1));
     return;
   }
+  // A first value whose stored bytes are the value a read gives goes in as
+  // they stand, without the read.
+  const std::uint8_t* stored = table.CurRecordBuffer();
+  if (const TFieldDefinition* target = ResultDefinition(result, Column);
+      target != nullptr && CopiesStoredBytes(*field, source, *target, result) && stored[field->Offset] != 0 &&
+      ApplyFirstRowInPlace(Query, Column, Record, field->DataType, stored + field->Offset + 1, field->DataSize))
+    return;
   TAccumulatorValue value = ReadRecordValue(source, Column.FFieldNum, table.CurRecordBuffer(), field);
   if (value.Null) {
     result.PutPhysicalField(Column.FResultNum, Record, nullptr);
