@@ -532,19 +532,12 @@ bool TBufferedFile::ReadMissed(TDataCursor* DataCursor, std::int32_t DefinitionP
   return true;
 }
 
-void TBufferedFile::PutBuffer(TBuffer* BufferToRelease) noexcept {
-  if (!BufferToRelease) return;
-  BufferToRelease->DecUseCount();
-  if (BufferToRelease->UseCount() != 0) return;
-  if (!FDetached.empty()) {
-    const auto it = std::find_if(FDetached.begin(), FDetached.end(),
-                                 [&](const auto& Held) { return Held.get() == BufferToRelease; });
-    if (it != FDetached.end()) {
-      FDetached.erase(it);
-      return;
-    }
-  }
-  if (!BufferToRelease->IsDirty()) FNoVictim = false;
+bool TBufferedFile::ReleaseDetached(TBuffer* Buffer) noexcept {
+  const auto it =
+      std::find_if(FDetached.begin(), FDetached.end(), [&](const auto& Held) { return Held.get() == Buffer; });
+  if (it == FDetached.end()) return false;
+  FDetached.erase(it);
+  return true;
 }
 
 bool TBufferedFile::ReadBlocksPast(TDataCursor* DataCursor, std::int32_t First, std::int32_t Count,

@@ -205,7 +205,15 @@ class TBufferedFile : public TEngineFile {
   // (as GetBuffer) when the table changed under the cache.
   bool ReadBlocksPast(TDataCursor* DataCursor, std::int32_t First, std::int32_t Count,
                       std::uint8_t* Target);
-  void PutBuffer(TBuffer* BufferToRelease) noexcept;
+  // Inline: nearly every release is of a cached buffer (none detached),
+  // its count and the victim search's flag all there is to do.
+  void PutBuffer(TBuffer* BufferToRelease) noexcept {
+    if (!BufferToRelease) return;
+    BufferToRelease->DecUseCount();
+    if (BufferToRelease->UseCount() != 0) return;
+    if (!FDetached.empty() && ReleaseDetached(BufferToRelease)) return;
+    if (!BufferToRelease->IsDirty()) FNoVictim = false;
+  }
   // The numbers of the cached dirty blocks, ascending; the work is in
   // proportion to the blocks changed since the last write-back.
   const TBlockNumbers& DirtyBlockNumbers();
@@ -268,6 +276,9 @@ class TBufferedFile : public TEngineFile {
 
   // The cached buffer of a block, or nullptr.
   TBuffer* FindBuffer(std::int32_t BufferNum) const;
+  // Frees Buffer at its last release when the dropped cache left it
+  // detached; false when it is not one of those.
+  bool ReleaseDetached(TBuffer* Buffer) noexcept;
   // GetBuffer's block just past the file's end, and its miss: kept out of
   // the hit's path, which then saves and restores few registers.
   [[gnu::noinline]] TBuffer* AddBlock(std::int32_t DefinitionPos, std::int32_t BufferNum);

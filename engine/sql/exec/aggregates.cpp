@@ -482,6 +482,21 @@ bool WritesStoredBytes(const TFieldDefinition& Field, const TDataCursor& Result)
          Result.RecordSize() != 0 && Field.Offset + 1u + Field.DataSize <= Result.RecordSize();
 }
 
+// The field write of a first value the record cannot take as its bytes
+// stand: padded with zeros up to the field's size, as WriteRecordValue
+// pads it. Kept out of line: its room for the longest value is no cost
+// of the copies made in place.
+[[gnu::noinline]] void WritePaddedValue(TDataCursor& Result, const TFieldDefinition& Field, std::uint8_t* Record,
+                                        const std::uint8_t* Bytes, std::size_t Size) {
+  std::array<std::uint8_t, kMaxStoredValueSize + 1> padded;
+  const std::size_t read = std::min<std::size_t>(padded.size(), Field.DataSize + 1u);
+  std::copy_n(Bytes, Size, padded.begin());
+  if (read > Size)
+    std::fill(padded.begin() + static_cast<std::ptrdiff_t>(Size), padded.begin() + static_cast<std::ptrdiff_t>(read),
+              0);
+  Result.WriteFieldValue(Field, Record, false, false, padded.data());
+}
+
 }  // namespace
 
 bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record, std::uint8_t Type,
@@ -507,25 +522,27 @@ bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::ui
   if (Type == kDataTypeString || Type == kDataTypeBlob) return false;
   TDataCursor& result = *Query.FResultTable;
   const TFieldDefinition* field = ResultDefinition(result, Column);
-  std::array<std::uint8_t, kMaxStoredValueSize + 1> padded;
-  if (field == nullptr || field->DataType != Type || Size > padded.size()) return false;
-  if (field->DataSize < padded.size() && WritesStoredBytes(*field, result)) {
-    // What the field write below stores: the flag, then the value's bytes
+  constexpr std::size_t kLongest = kMaxStoredValueSize + 1;
+  if (field == nullptr || field->DataType != Type || Size > kLongest) return false;
+  if (field->DataSize < kLongest && WritesStoredBytes(*field, result)) {
+    // What the field write stores: the flag, then the value's bytes
     // zero-padded to the field's size.
     std::uint8_t* data = Record + field->Offset + 1;
-    const std::size_t kept = std::min<std::size_t>(Size, field->DataSize);
     Record[field->Offset] = 1;
-    std::memcpy(data, Bytes, kept);
-    std::memset(data + kept, 0, field->DataSize - kept);
+    // Every row of a grouped result passes here: the usual sizes are
+    // copied whole, with nothing to pad and no call made.
+    if (Size == field->DataSize && Size == 8) {
+      std::memcpy(data, Bytes, 8);
+    } else if (Size == field->DataSize && Size == 4) {
+      std::memcpy(data, Bytes, 4);
+    } else {
+      const std::size_t kept = std::min<std::size_t>(Size, field->DataSize);
+      std::memcpy(data, Bytes, kept);
+      if (field->DataSize > kept) std::memset(data + kept, 0, field->DataSize - kept);
+    }
     return true;
   }
-  // As WriteRecordValue pads it: zeros up to the field's size.
-  const std::size_t read = std::min<std::size_t>(padded.size(), field->DataSize + 1u);
-  std::copy_n(Bytes, Size, padded.begin());
-  if (read > Size)
-    std::fill(padded.begin() + static_cast<std::ptrdiff_t>(Size), padded.begin() + static_cast<std::ptrdiff_t>(read),
-              0);
-  result.WriteFieldValue(*field, Record, false, false, padded.data());
+  WritePaddedValue(result, *field, Record, Bytes, Size);
   return true;
 }
 
@@ -542,6 +559,20 @@ const TFieldDefinition* SourceField(const TResultField& Column) {
 }  // namespace
 
 namespace {
+
+// The result field of a COUNT(*) column read from a table whose first row
+// FillResultColumn writes in place (a flag and a four-byte 1), or nullptr.
+const TFieldDefinition* CountOneTarget(const TResultField& Column, const TFieldDefinition* Source,
+                                       TDataCursor& Result) {
+  if (!Column.FCountAll || Column.FCalculationType != rcCount || Source == nullptr ||
+      Source->DataType == kDataTypeBlob)
+    return nullptr;
+  const TFieldDefinition* target = ResultDefinition(Result, Column);
+  if (target == nullptr || target->DataType != kDataTypeInteger || target->DataSize != 4 ||
+      !WritesStoredBytes(*target, Result))
+    return nullptr;
+  return target;
+}
 
 // What FillResultRecord writes for one column read from a table.
 void FillResultColumn(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record) {
@@ -572,6 +603,13 @@ void FillResultColumn(TDataQuery& Query, const TResultField& Column, std::uint8_
       ApplyFirstRow(Query, Column, Record, Int32Accumulator(1));
     return;
   }
+  // A first value whose stored bytes are the value a read gives goes in as
+  // they stand, without the read.
+  const std::uint8_t* stored = table.CurRecordBuffer();
+  if (const TFieldDefinition* target = ResultDefinition(result, Column);
+      target != nullptr && CopiesStoredBytes(*field, source, *target, result) && stored[field->Offset] != 0 &&
+      ApplyFirstRowInPlace(Query, Column, Record, field->DataType, stored + field->Offset + 1, field->DataSize))
+    return;
   TAccumulatorValue value = ReadRecordValue(source, Column.FFieldNum, table.CurRecordBuffer(), field);
   if (value.Null) {
     result.PutPhysicalField(Column.FResultNum, Record, nullptr);
@@ -596,6 +634,8 @@ TStoredCopies::TStoredCopies(TDataQuery& Query) : FQuery(Query) {
         field == nullptr || field->DataType == kDataTypeBlob ? nullptr : PlainTarget(*column, *field, result);
     if (target != nullptr && CopiesStoredBytes(*field, *column->FSourceTable->FDataCursor, *target, result))
       FCopies.push_back({column->FSourceTable, field->Offset, target->Offset, target->DataSize});
+    else if (const TFieldDefinition* count = CountOneTarget(*column, field, result))
+      FCountOnes.push_back(count->Offset);
     else
       FOthers.push_back(column.get());
   }
@@ -604,6 +644,10 @@ TStoredCopies::TStoredCopies(TDataQuery& Query) : FQuery(Query) {
 void TStoredCopies::Fill(std::uint8_t* Record) const {
   for (const TCopy& copy : FCopies)
     CopyStoredBytes(copy.Table->CurRecordBuffer(), copy.From, Record, copy.To, copy.Size);
+  for (const std::uint16_t at : FCountOnes) {
+    Record[at] = 1;
+    PutInt32Value(Record + at + 1, 1);
+  }
   for (const TResultField* column : FOthers) FillResultColumn(FQuery, *column, Record);
 }
 

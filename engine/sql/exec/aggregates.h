@@ -154,6 +154,9 @@ class TStoredCopies {
   };
   TDataQuery& FQuery;
   std::vector<TCopy> FCopies;
+  // The result offsets of COUNT(*) columns whose first row's 1 is written
+  // as its bytes stand.
+  std::vector<std::uint16_t> FCountOnes;
   std::vector<const TResultField*> FOthers;
 };
 // BLOB values of a row: result field number and bytes.

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <optional>
 #include <set>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/aggregates.h"
+#include "engine/sql/exec/group_key_hash.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/statement/query_statement.h"
@@ -429,9 +429,7 @@ class TGroupRows {
   };
 
   std::uint8_t* KeyAt(std::size_t Group) { return FKeys.data() + Group * FKeySize; }
-  std::size_t KeyHash(std::size_t Group) {
-    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(KeyAt(Group)), FKeyLength));
-  }
+  std::size_t KeyHash(std::size_t Group) { return GroupKeyHash(KeyAt(Group), FKeyLength, FKeySize); }
 
   TDataQuery& FQuery;
   TDataCursor& FResult;
