@@ -777,9 +777,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // The record image entry Entry carries, or nullptr when it has none or
   // the table may have changed since it was read.
   const std::uint8_t* FilterKeyImage(std::size_t Entry) noexcept;
-  // Whether entry Entry, whose image FilterKeyImage shows, passed the
-  // active filters' checks made with the list, the filters unchanged since.
-  bool FilterKeyImagePassed(std::size_t Entry) const noexcept;
+  // Whether the image FilterKeyImage just showed passed the active
+  // filters' checks made with the list, the filters unchanged since: its
+  // mark lies right after it, so nothing of the entry is looked up again.
+  bool FilterKeyImagePassed(const std::uint8_t* Image) const noexcept;
   // Whether entry Entry, made without an image, passed the active filters'
   // checks made as the list was read: the table and the filters unchanged
   // since, its record holds the bytes they answered for.

@@ -62,7 +62,7 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
     FLandingRecord.assign(image, image + FRecordSize);
     CalculateExpressionFields(FLandingRecord.data());
     holds = true;
-    passed = FilterKeyImagePassed(at);
+    passed = FilterKeyImagePassed(image);
   } else if (GetRecordCaughtUp(number, true, Direction, record, true)) {
     FLandingRecord.resize(static_cast<std::size_t>(FRecordSize));
     CopyRecordPadded(FLandingRecord.data(), FLandingRecord.size(), record->Buffer(), record->Size());
@@ -102,7 +102,7 @@ bool TDataCursor::StepToNextPassedImage() {
   const std::int32_t number = FilterKeyRecord(at);
   if (number < 1 || number > PhysicalRecordsUsed()) return false;
   const std::uint8_t* image = FilterKeyImage(at);
-  if (image == nullptr || !FilterKeyImagePassed(at)) return false;
+  if (image == nullptr || !FilterKeyImagePassed(image)) return false;
   // As the landing, the read of the landed record and its acceptance leave
   // the cursor; the landing's own copy is read by nothing after them.
   FPendingRecord = number;

@@ -233,14 +233,8 @@ const std::uint8_t* TDataCursor::FilterKeyImage(std::size_t Entry) noexcept {
   return entry.data() + image_at;
 }
 
-bool TDataCursor::FilterKeyImagePassed(std::size_t Entry) const noexcept {
-  if (!FFilterKeyImages.Kept || Entry >= FFilterKeys.size()) return false;
-  // Only an entry made with its image carries the mark.
-  const std::vector<std::uint8_t>& entry = FFilterKeys[Entry];
-  const std::size_t image_at = static_cast<std::size_t>(FKeySize) + kRecordNumberSize;
-  if (entry.size() != image_at + static_cast<std::size_t>(FRecordSize) + kPassedMarkSize || entry.back() != 1)
-    return false;
-  return FilterKeyChecksCurrent();
+bool TDataCursor::FilterKeyImagePassed(const std::uint8_t* Image) const noexcept {
+  return Image[FRecordSize] == 1 && FilterKeyChecksCurrent();
 }
 
 std::vector<TFilterRecordCheck*> TDataCursor::PlainFilterChecks() {
