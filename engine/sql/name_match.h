@@ -9,6 +9,9 @@
 namespace rovida {
 
 // True when A and B compare equal ignoring case, as CompareShortText does.
-bool SameName(std::string_view A, std::string_view B) noexcept;
+// Inline: the parser tries each keyword on a token this way.
+inline bool SameName(std::string_view A, std::string_view B) noexcept {
+  return SameNameBy(A, B, &CompareShortText);
+}
 
 }  // namespace rovida

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/base/engine_error.h"
+#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/base/little_endian.h"
 #include "engine/core/text/os_collation.h"
@@ -80,7 +81,18 @@ class TPackReader {
   std::int32_t& FPos;
 };
 
+// The buffers of the nodes of one statement, at most.
+using TSpareValues = TThreadSpareBlocks<TExpValueAllocator, 8>;
+
 }  // namespace
+
+std::uint8_t* TExpValueAllocator::allocate(std::size_t Count) {
+  return static_cast<std::uint8_t*>(TSpareValues::Take(Count));
+}
+
+void TExpValueAllocator::deallocate(std::uint8_t* Memory, std::size_t Count) noexcept {
+  TSpareValues::Give(Memory, Count);
+}
 
 TExpToken::TExpToken() : FValue(kExpTokenValueBufferSize, 0) {}
 

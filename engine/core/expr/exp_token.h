@@ -153,6 +153,22 @@ inline constexpr std::int32_t kExpTokenPackFixedSize = 111;
 class TExpToken;
 using TExpTokenPtr = std::unique_ptr<TExpToken>;
 
+// The memory of a node's value buffer. A statement prepared for each
+// look-up makes and frees half a dozen nodes each time, each with a
+// kilobyte of value: the thread keeps the last few buffers it freed for
+// the next nodes it makes.
+struct TExpValueAllocator {
+  using value_type = std::uint8_t;
+  template <typename U>
+  struct rebind {
+    static_assert(sizeof(U) == 1, "value buffers are bytes");
+    using other = TExpValueAllocator;
+  };
+  std::uint8_t* allocate(std::size_t Count);
+  void deallocate(std::uint8_t* Memory, std::size_t Count) noexcept;
+  friend bool operator==(TExpValueAllocator, TExpValueAllocator) noexcept { return true; }
+};
+
 // Plain data is public and read and written directly; the value buffer and
 // the children go through their operations, because the buffer keeps a size
 // rule and the node owns its children (left, right and the arguments).
@@ -274,7 +290,7 @@ class TExpToken {
  private:
   friend std::int32_t UnpackExpTokens(std::span<const std::uint8_t>, TExpTokenPtr&);
 
-  std::vector<std::uint8_t> FValue;
+  std::vector<std::uint8_t, TExpValueAllocator> FValue;
   std::int32_t FDataSize = 0;
   TExpTokenPtr FLeftExpToken;
   TExpTokenPtr FRightExpToken;

@@ -2,6 +2,8 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/base/engine_version.h"
 
@@ -11,14 +13,19 @@ namespace {
 
 class THandleTable {
  public:
+  THandleTable() {
+    FSpareByHandle.reserve(kSpareEntries);
+    FSpareByObject.reserve(kSpareEntries);
+  }
+
   TSafeObject::THandle Add(TSafeObject* object) {
     std::lock_guard lock(FSection);
     // Skip 0 and any id still in use once the counter wraps.
     do {
       ++FNextHandle;
     } while (FNextHandle == 0 || FObjects.contains(FNextHandle));
-    FObjects.emplace(FNextHandle, object);
-    FHandles.emplace(object, FNextHandle);
+    Insert(FObjects, FSpareByHandle, FNextHandle, object);
+    Insert(FHandles, FSpareByObject, object, FNextHandle);
     return FNextHandle;
   }
 
@@ -26,8 +33,8 @@ class THandleTable {
     std::lock_guard lock(FSection);
     auto it = FObjects.find(handle);
     if (it == FObjects.end()) return;
-    FHandles.erase(it->second);
-    FObjects.erase(it);
+    Keep(FSpareByObject, FHandles.extract(it->second));
+    Keep(FSpareByHandle, FObjects.extract(it));
   }
 
   TSafeObject* Find(TSafeObject::THandle handle) const {
@@ -47,10 +54,40 @@ class THandleTable {
   }
 
  private:
+  using TObjects = std::unordered_map<TSafeObject::THandle, TSafeObject*>;
+  using THandles = std::unordered_map<const TSafeObject*, TSafeObject::THandle>;
+
+  // The entries of removed objects are kept for the next ones: a statement
+  // prepared for each look-up registers and removes three objects each
+  // time, two entries each.
+  static constexpr std::size_t kSpareEntries = 8;
+
+  template <typename TMap, typename TKey, typename TValue>
+  static void Insert(TMap& Map, std::vector<typename TMap::node_type>& Spares, TKey Key, TValue Value) {
+    if (Spares.empty()) {
+      Map.emplace(Key, Value);
+      return;
+    }
+    typename TMap::node_type entry = std::move(Spares.back());
+    Spares.pop_back();
+    entry.key() = Key;
+    entry.mapped() = Value;
+    Map.insert(std::move(entry));
+  }
+
+  // Within the room reserved up front: a removal never allocates.
+  template <typename TNode>
+  static void Keep(std::vector<TNode>& Spares, TNode Entry) noexcept {
+    if (Entry.empty() || Spares.size() >= Spares.capacity()) return;
+    Spares.push_back(std::move(Entry));
+  }
+
   mutable std::mutex FSection;
   TSafeObject::THandle FNextHandle = 0;
-  std::unordered_map<TSafeObject::THandle, TSafeObject*> FObjects;
-  std::unordered_map<const TSafeObject*, TSafeObject::THandle> FHandles;
+  TObjects FObjects;
+  THandles FHandles;
+  std::vector<TObjects::node_type> FSpareByHandle;
+  std::vector<THandles::node_type> FSpareByObject;
 };
 
 // Never destroyed: objects held by other statics may unregister at exit.

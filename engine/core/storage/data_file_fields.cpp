@@ -16,11 +16,13 @@ namespace rovida {
 
 namespace {
 
+// Names are mostly written alike where they match (a statement's columns
+// looked up on each prepare): equal bytes need no case look-up.
 bool SameName(std::string_view A, std::string_view B) {
   return A.size() == B.size() &&
          std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
-           return std::toupper(static_cast<unsigned char>(a)) ==
-                  std::toupper(static_cast<unsigned char>(b));
+           return a == b || std::toupper(static_cast<unsigned char>(a)) ==
+                                std::toupper(static_cast<unsigned char>(b));
          });
 }
 

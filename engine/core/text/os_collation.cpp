@@ -102,8 +102,8 @@ bool SamePlainName(std::string_view A, std::string_view B) noexcept {
   return true;
 }
 
-bool SameNameBy(std::string_view A, std::string_view B,
-                int (*Compare)(std::string_view, std::string_view) noexcept) noexcept {
+bool SameNameByWalk(std::string_view A, std::string_view B,
+                    int (*Compare)(std::string_view, std::string_view) noexcept) noexcept {
   // Up to the first byte that is not plain in either text, each byte is
   // one element of its own, so the first letters that differ decide, and
   // so does a plain byte where the other text has ended.

@@ -33,10 +33,23 @@ constexpr unsigned char FoldedNameChar(unsigned char C) noexcept {
 bool IsPlainName(std::string_view Text) noexcept;
 // A and B, both plain, are the same name ignoring case.
 bool SamePlainName(std::string_view A, std::string_view B) noexcept;
+// SameNameBy's pass over the bytes of both texts.
+bool SameNameByWalk(std::string_view A, std::string_view B,
+                    int (*Compare)(std::string_view, std::string_view) noexcept) noexcept;
 // Whether Compare (the collation, case ignored) finds A and B equal, in one
-// pass over their plain bytes where those decide it.
-bool SameNameBy(std::string_view A, std::string_view B,
-                int (*Compare)(std::string_view, std::string_view) noexcept) noexcept;
+// pass over their plain bytes where those decide it. Most names asked
+// about differ in their first letter (each keyword the parser tries on a
+// token, each field name a new table checks): two plain first letters
+// that differ answer here, without a call.
+inline bool SameNameBy(std::string_view A, std::string_view B,
+                       int (*Compare)(std::string_view, std::string_view) noexcept) noexcept {
+  if (!A.empty() && !B.empty()) {
+    const auto a = static_cast<unsigned char>(A.front());
+    const auto b = static_cast<unsigned char>(B.front());
+    if (IsPlainNameChar(a) && IsPlainNameChar(b) && FoldedNameChar(a) != FoldedNameChar(b)) return false;
+  }
+  return SameNameByWalk(A, B, Compare);
+}
 
 // True when the system offers the locale.
 bool IsInstalledLocale(std::int32_t locale_id) noexcept;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
@@ -70,6 +72,38 @@ TEST(ExpTokenValueBuffer, FollowsTheSizeRule) {
   node.SetDataSize(4);
   ASSERT_EQ(node.ValueBufferSize(), 1024);
   EXPECT_EQ(node.Value()[0], 0);
+}
+
+// The thread hands a freed node's buffer to the next node it makes: the new
+// node still starts with a buffer of zeros, and so does one grown or cut
+// back to the rule's size, whatever the nodes before left in theirs.
+TEST(ExpTokenValueBuffer, ReusedMemoryStartsAsZeros) {
+  const struct {
+    std::int32_t Size;  // the size the nodes before grow to and fill
+    std::int32_t Next;  // the size the next node asks for
+  } cases[] = {{0, 0}, {1024, 1024}, {2000, 10}, {2000, 2000}, {3000, 2000}};
+  for (const auto& k : cases) {
+    for (int round = 0; round < 2; ++round) {
+      std::vector<TExpTokenPtr> before;
+      for (int i = 0; i < 12; ++i) {
+        auto node = std::make_unique<TExpToken>();
+        if (k.Size > 0) node->SetDataSize(k.Size);
+        std::memset(node->Value(), 0xA5, static_cast<std::size_t>(node->ValueBufferSize()));
+        before.push_back(std::move(node));
+      }
+      before.clear();
+      for (int i = 0; i < 12; ++i) {
+        TExpToken node;
+        if (k.Next > 0) node.SetDataSize(k.Next);
+        const std::uint8_t* value = node.Value();
+        ASSERT_NE(value, nullptr);
+        const auto size = static_cast<std::size_t>(node.ValueBufferSize());
+        EXPECT_EQ(size, static_cast<std::size_t>(std::max(k.Next, 1024))) << k.Size << " " << k.Next;
+        for (std::size_t b = 0; b < size; ++b)
+          ASSERT_EQ(value[b], 0) << "byte " << b << " after " << k.Size << ", asking " << k.Next;
+      }
+    }
+  }
 }
 
 TEST(ExpTokenArguments, GetAndSetByIndex) {

@@ -50,6 +50,35 @@ TEST(SafeObject, NewObjectNeverTakesAStaleId) {
   EXPECT_FALSE(TSafeObject::IsObject(old_id));
 }
 
+// The table keeps the entries of dropped objects for the next ones: after
+// rounds of making and dropping objects in mixed order, more than it keeps,
+// each live object is still found by id and address and each dropped one by
+// neither.
+TEST(SafeObject, RoundsOfMakingAndDroppingKeepEveryEntryRight) {
+  const std::size_t before = TSafeObject::LiveObjectCount();
+  std::vector<std::unique_ptr<Cursor>> live;
+  std::vector<TSafeObject::THandle> dropped;
+  for (int round = 0; round < 6; ++round) {
+    for (int i = 0; i < 3 + 4 * (round % 3); ++i) live.push_back(std::make_unique<Cursor>());
+    // Drop every other one, then the last: entries go back in mixed order.
+    for (std::size_t i = 0; i < live.size(); i += 2) {
+      dropped.push_back(live[i]->Handle());
+      live[i].reset();
+    }
+    std::erase(live, nullptr);
+    dropped.push_back(live.back()->Handle());
+    live.pop_back();
+    EXPECT_EQ(TSafeObject::LiveObjectCount(), before + live.size()) << "round " << round;
+    for (const auto& object : live) {
+      EXPECT_EQ(TSafeObject::FindObjectAs<Cursor>(object->Handle()), object.get()) << "round " << round;
+      EXPECT_TRUE(TSafeObject::IsObject(object.get())) << "round " << round;
+    }
+    for (const TSafeObject::THandle id : dropped) EXPECT_FALSE(TSafeObject::IsObject(id)) << "round " << round;
+  }
+  live.clear();
+  EXPECT_EQ(TSafeObject::LiveObjectCount(), before);
+}
+
 TEST(SafeObject, WrongKindIsNotFound) {
   Directory directory;
   EXPECT_EQ(TSafeObject::FindObjectAs<Cursor>(directory.Handle()), nullptr);
