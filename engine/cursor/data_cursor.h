@@ -894,17 +894,22 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void InsertIndexKey(const std::uint8_t* Key, std::int32_t RecordNumber,
                       const TKeyPath* Path = nullptr, TKeyPlace* Placed = nullptr);
   // Pages, kept by FindKeyPath for the same Path, spare the removal's way
-  // down its look-ups in the cache.
+  // down its look-ups in the cache. Stored, without a Path: as for
+  // FindKeyPath, the way down may follow the hint's branch entries.
   void RemoveIndexKey(const std::uint8_t* Key, const TKeyPath* Path = nullptr,
-                      TKeyPlace* Placed = nullptr, TKeyPathPages* Pages = nullptr);
+                      TKeyPlace* Placed = nullptr, TKeyPathPages* Pages = nullptr,
+                      bool Stored = false);
   void ReplaceIndexKey(const std::uint8_t* OldKey, const std::uint8_t* NewKey,
                        std::int32_t RecordNumber);
   bool IndexKeyExists(const std::uint8_t* Key);
   // IndexKeyExists that also keeps the way to the key for the change that
   // follows (Path stays empty when the tree is empty or a fetch asked for
   // a retry). Pages, when given, keeps the pages of a path that ends on
-  // the key, for its removal.
-  bool FindKeyPath(const std::uint8_t* Key, TKeyPath& Path, TKeyPathPages* Pages = nullptr);
+  // the key, for its removal. Stored: the key is a record's own, expected
+  // in the index (a delete's), so the branch entries its hint names are
+  // followed unsearched while they still lead where the hint went.
+  bool FindKeyPath(const std::uint8_t* Key, TKeyPath& Path, TKeyPathPages* Pages = nullptr,
+                   bool Stored = false);
   [[noreturn]] void RaiseKeyViolation() const;
   bool IsUniqueIndex(std::uint8_t IndexPos);
   bool VerifyKeyPath(const std::uint8_t* Key, std::int32_t RecordNumber);
@@ -1000,6 +1005,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // key's region stood, and remembering where this one stands.
   void FindInsertPositionNear(TPage* Page, const std::uint8_t* Key, std::size_t Level, TNearSearch& Search,
                               std::int32_t& KeyCounter);
+  // One way down for FindKeyPath; Follow lets the branch levels take the
+  // entries their hints name (see hinted_branch_entry.h), Followed learns
+  // whether one did.
+  bool DescendKeyPath(const std::uint8_t* Key, TKeyPath& Path, TKeyPathPages* Pages, bool Follow,
+                      bool& Followed);
   // A Path from FindKeyPath (Levels set) replaces the searches on the way
   // down; Placed, when given, learns where the key landed.
   void InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t RecordNumber,
@@ -1017,7 +1027,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void PropagateFirstKey(TPage* Page, TPage* Parent = nullptr);
   // Placed, when given, learns where the key after the removed one stands.
   void RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Path = nullptr,
-                         TKeyPlace* Placed = nullptr, TKeyPathPages* Pages = nullptr);
+                         TKeyPlace* Placed = nullptr, TKeyPathPages* Pages = nullptr,
+                         bool Stored = false);
   void DeleteFromPage(TPage* Page, TPage* Parent = nullptr);
   void RedistributeWithLeft(TPage* Page, TPage* Left);
   void RedistributeWithRight(TPage* Page, TPage* Right);

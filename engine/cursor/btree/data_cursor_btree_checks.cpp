@@ -7,6 +7,7 @@
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
+#include "engine/cursor/btree/hinted_branch_entry.h"
 #include "engine/cursor/btree/key_path_pages.h"
 
 namespace rovida {
@@ -44,7 +45,17 @@ bool TDataCursor::IndexKeyExists(const std::uint8_t* Key) {
   }
 }
 
-bool TDataCursor::FindKeyPath(const std::uint8_t* Key, TKeyPath& Path, TKeyPathPages* Pages) {
+bool TDataCursor::FindKeyPath(const std::uint8_t* Key, TKeyPath& Path, TKeyPathPages* Pages,
+                              bool Stored) {
+  bool followed = false;
+  const bool found = DescendKeyPath(Key, Path, Pages, Stored, followed);
+  // Only a searched way down says that a key is not there.
+  if (found || !followed) return found;
+  return DescendKeyPath(Key, Path, Pages, false, followed);
+}
+
+bool TDataCursor::DescendKeyPath(const std::uint8_t* Key, TKeyPath& Path, TKeyPathPages* Pages,
+                                 bool Follow, bool& Followed) {
   Path.Levels = 0;
   Path.Found = false;
   if (Pages) Pages->Clear();
@@ -52,15 +63,27 @@ bool TDataCursor::FindKeyPath(const std::uint8_t* Key, TKeyPath& Path, TKeyPathP
   bool retry = false;
   if (!GetRootPage(page.Ref(), retry)) return retry && IndexKeyExists(Key);
   TNearSearch search = StartNearSearch(Key);
+  THintedDescent descent(FWriteKeys, FIndexPos, search.Hint, search.Region, search.RegionNumber,
+                         Follow);
   for (std::size_t depth = 0;; ++depth) {
     if (depth >= Path.Counters.size()) RaiseIndexCorrupt();
-    // The insertion's own search, so that an insert can follow the path.
+    const bool branch = IsBranchPageType(page->PageType());
+    // The insertion's own search, so that an insert can follow the path;
+    // an entry followed is where that search ends for a key under it.
     std::int32_t k = 0;
-    FindInsertPositionNear(page.get(), Key, depth, search, k);
+    if (!branch) {
+      FindInsertPositionNear(page.get(), Key, depth, search, k);
+    } else if (!descent.Follow(*page.get(), depth, k)) {
+      const std::int32_t named = descent.Named(*page.get(), depth);
+      FindInsertPositionNear(page.get(), Key, depth, search, k);
+      descent.Searched(named, k);
+    }
     Path.Counters[depth] = k;
-    if (!IsBranchPageType(page->PageType())) {
+    if (!branch) {
       Path.Levels = static_cast<std::uint8_t>(depth + 1);
       Path.Found = k > 0 && SameKeys(page->GetKey(k), Key);
+      descent.Ended(Path.Found);
+      Followed = descent.Followed();
       // Only a path to the key itself is followed by a removal.
       if (Pages && Path.Found) Pages->Keep(page.Detach());
       if (Pages && !Path.Found) Pages->Clear();

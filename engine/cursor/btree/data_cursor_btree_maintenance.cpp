@@ -11,6 +11,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
+#include "engine/cursor/btree/hinted_branch_entry.h"
 #include "engine/cursor/btree/key_byte_order.h"
 #include "engine/cursor/btree/key_path_pages.h"
 #include "engine/cursor/btree/page_entry_search.h"
@@ -462,11 +463,12 @@ void TDataCursor::PropagateFirstKey(TPage* Page, TPage* Parent) {
 // --- removal ----------------------------------------------------------------------
 
 void TDataCursor::RemoveIndexKey(const std::uint8_t* Key, const TKeyPath* Path, TKeyPlace* Placed,
-                                 TKeyPathPages* Pages) {
+                                 TKeyPathPages* Pages, bool Stored) {
   if (Placed) *Placed = TKeyPlace{};
   // Without a path the removal's own descent is the check: a key it does
   // not end on is refused with nothing changed.
-  RemoveKeyFromTree(Key, Path && Path->Levels > 0 && Path->Found ? Path : nullptr, Placed, Pages);
+  RemoveKeyFromTree(Key, Path && Path->Levels > 0 && Path->Found ? Path : nullptr, Placed, Pages,
+                    Stored);
 }
 
 void TDataCursor::ReplaceIndexKey(const std::uint8_t* OldKey, const std::uint8_t* NewKey,
@@ -475,12 +477,14 @@ void TDataCursor::ReplaceIndexKey(const std::uint8_t* OldKey, const std::uint8_t
   InsertKeyIntoTree(NewKey, RecordNumber);
 }
 
-void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Path, TKeyPlace* Placed,
-                                    TKeyPathPages* Pages) {
+void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Path,
+                                    TKeyPlace* Placed, TKeyPathPages* Pages, bool Stored) {
   if (Placed) *Placed = TKeyPlace{};
   if (GetRootPageNumber() == 0) RaiseIndexCorrupt();
   if (Path && (Path->Levels == 0 || !Path->Found)) Path = nullptr;
   TNearSearch search = Path ? TNearSearch{} : StartNearSearch(Key);
+  THintedDescent descent(FWriteKeys, FIndexPos, search.Hint, search.Region, search.RegionNumber,
+                         Stored && !Path);
   // The path's search kept its pages: each level takes its own from there
   // (a page that is not the one the entry above names is fetched instead,
   // as without them).
@@ -523,8 +527,13 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
     if (Path) {
       if (FCurIndexLevel > Path->Levels) RaiseIndexCorrupt();
       k = std::max(Path->Counters[FCurIndexLevel - 1], 1);
-    } else {
+    } else if (IsLeafPage(page.get())) {
       FindInsertPositionNear(page.get(), Key, FCurIndexLevel - 1u, search, k);
+      k = std::max(k, 1);
+    } else if (!descent.Follow(*page.get(), FCurIndexLevel - 1u, k)) {
+      const std::int32_t named = descent.Named(*page.get(), FCurIndexLevel - 1u);
+      FindInsertPositionNear(page.get(), Key, FCurIndexLevel - 1u, search, k);
+      descent.Searched(named, k);
       k = std::max(k, 1);
     }
     SetLevelKeyCounter(k);
@@ -544,10 +553,20 @@ void TDataCursor::RemoveKeyFromTree(const std::uint8_t* Key, const TKeyPath* Pat
   }
   // The descent must end on the key itself, a path at its own depth; the
   // counts lowered on the way down are raised again before the refusal.
-  if ((Path && FCurIndexLevel != Path->Levels) || GetLevelKeyCounter() > page->NumberOfKeys() ||
-      !SameKeys(page->GetKey(GetLevelKeyCounter()), Key)) {
+  const bool found = (!Path || FCurIndexLevel == Path->Levels) &&
+                     GetLevelKeyCounter() <= page->NumberOfKeys() &&
+                     SameKeys(page->GetKey(GetLevelKeyCounter()), Key);
+  descent.Ended(found);
+  if (!found) {
     page.Release();
     TakeBackLevelCounts(1, clean);
+    // Followed entries that did not lead to the key prove nothing: the
+    // removal searches its way down again.
+    if (descent.Followed()) {
+      above.Release();
+      RemoveKeyFromTree(Key, nullptr, Placed, nullptr, false);
+      return;
+    }
     RaiseIndexCorrupt();
   }
   const std::int32_t k = GetLevelKeyCounter();

@@ -654,7 +654,8 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
           SelectIndex(Pos);
           Kept[i] = KeepIndex();
           GetKeyValues(Stored.data(), Keys[Pos].data());
-          if (!FindKeyPath(Keys[Pos].data(), Keys.Path(Pos), i == Last ? &LastPages : nullptr))
+          if (!FindKeyPath(Keys[Pos].data(), Keys.Path(Pos), i == Last ? &LastPages : nullptr,
+                           true))
             RaiseCursorError(ROVIDA_INDEXCORRUPT);
         }
         // The cursor's own leaf was read to stand on the record; another
@@ -686,7 +687,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
             // of that search, the other indexes' removals leaving it as it was.
             RemoveIndexKey(Keys[Pos].data(), i > 0 ? &Keys.Path(Pos) : nullptr,
                            Pos == OwnIndex ? &Placed : nullptr,
-                           i > 0 && i == Last ? &LastPages : nullptr);
+                           i > 0 && i == Last ? &LastPages : nullptr, true);
             ++Removed;
           }
           // Loaded whole before anything else reads the index, or when the

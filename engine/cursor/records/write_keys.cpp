@@ -48,6 +48,12 @@ void TWriteKeyStore::MakeKeys(std::size_t Count) {
   FKeyCount = Count;
 }
 
+void TWriteKeyStore::MakeRegionHints(std::uint8_t IndexPos) {
+  FRegionHints[IndexPos].Slots.resize(kKeyRegionSlots);
+  if (FRegionRepeated.empty()) FRegionRepeated.resize(kIndexDefinitionSlots);
+  FRegionRepeated[IndexPos] = std::make_unique<bool[]>(kKeyRegionSlots);
+}
+
 TWriteKeyStore::~TWriteKeyStore() {
   if (!FKeys) return;
   TSpareKeys* spare = Spare();

@@ -86,7 +86,18 @@ class TWriteKeyStore {
     if (IndexPos >= kIndexDefinitionSlots) return;
     if (FRegionHints.empty()) FRegionHints.resize(kIndexDefinitionSlots);
     TRegionHints& hints = FRegionHints[IndexPos];
-    if (hints.Slots.empty() && ++hints.Misses >= kRegionHintsAfterMisses) hints.Slots.resize(kKeyRegionSlots);
+    if (hints.Slots.empty() && ++hints.Misses >= kRegionHintsAfterMisses) MakeRegionHints(IndexPos);
+  }
+  // The mark of the plain hint of IndexPos, or of the hint of Region
+  // when Regional: the descent that last set the hint, to a key stored in
+  // the index, took the branch entries it named before, so the next may
+  // follow them (see hinted_branch_entry.h). Kept beside the hints, not in
+  // them: every write's search steps through their slots.
+  bool* RepeatedMark(std::uint8_t IndexPos, bool Regional, std::uint32_t Region) {
+    if (IndexPos >= kIndexDefinitionSlots) return nullptr;
+    if (!Regional) return &FHintsRepeated[IndexPos];
+    if (IndexPos >= FRegionRepeated.size() || !FRegionRepeated[IndexPos]) return nullptr;
+    return &FRegionRepeated[IndexPos][Region % kKeyRegionSlots];
   }
 
  private:
@@ -106,9 +117,14 @@ class TWriteKeyStore {
     std::int32_t Misses = 0;
     std::vector<TKeyPathHint> Slots;
   };
+  // Out of line: the searches that note misses stay small.
+  void MakeRegionHints(std::uint8_t IndexPos);
   static constexpr std::int32_t kRegionHintsAfterMisses = 64;
   std::vector<TRegionHints> FRegionHints;
   bool FLent = false;
+  // The marks of RepeatedMark, apart from the hints.
+  std::array<bool, kIndexDefinitionSlots> FHintsRepeated{};
+  std::vector<std::unique_ptr<bool[]>> FRegionRepeated;
 };
 
 class TWriteKeys {
