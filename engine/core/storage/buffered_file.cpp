@@ -1045,10 +1045,7 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
         zeros = block_size;
         zeros = std::clamp(buffer.WriteBlock(block, block_size, known), 0, block_size);
       } else {
-        const std::int32_t written = std::clamp(buffer.WrittenSize(), 0, block_size);
-        buffer.Write(block);
-        if (written < block_size)
-          std::memset(block + written, 0, static_cast<std::size_t>(block_size - written));
+        buffer.WriteBlock(block, block_size, block_size);
       }
       if (i + 1 == count) break;
       const std::int32_t next = Numbers[static_cast<std::size_t>(i + 1)];

@@ -155,7 +155,7 @@ class TDataFile : public TBufferedFile {
   std::int32_t GetMaxBufferCount() override;
   std::int32_t GetReadAheadBufferCount() override;
   void DecodeBlock(std::uint8_t* Block) override;
-  std::int32_t IOBlockSize() const override { return FHeader.RecordLength; }
+  std::int32_t IOBlockSize() const final { return FHeader.RecordLength; }
   std::int32_t BufferSize() const override { return FHeader.RecordLength; }
   std::int32_t HeaderSize() const override;
   std::int32_t IOBlocksUsed() const override { return FHeader.NextEndingRecord - 1; }

@@ -1,6 +1,7 @@
 #include "engine/core/storage/data_record.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/storage/data_file.h"
 #include "engine/core/base/engine_memory.h"
@@ -67,6 +68,18 @@ void TRecord::Read(const void* ReadBuffer) {
 void TRecord::Write(void* WriteBuffer) {
   TBuffer::Write(WriteBuffer);
   if (DataFile().Encrypted() && IOSize() > 0) DataFile().Table().Encrypt(WriteBuffer, IOSize());
+}
+
+std::int32_t TRecord::WriteBlock(void* Block, std::int32_t BlockSize, std::int32_t ZeroFrom) {
+  const TDataFile& file = DataFile();
+  const std::int32_t size = std::clamp(file.IOBlockSize(), 0, FSize);
+  const std::int32_t written = std::clamp(size, 0, BlockSize);
+  if (size > 0) std::memcpy(Block, FBuffer.get(), static_cast<std::size_t>(size));
+  SetIsDirty(false);
+  if (file.Encrypted() && size > 0) file.Table().Encrypt(Block, size);
+  if (written < ZeroFrom)
+    std::memset(static_cast<std::uint8_t*>(Block) + written, 0, static_cast<std::size_t>(ZeroFrom - written));
+  return written;
 }
 
 }  // namespace rovida

@@ -49,6 +49,9 @@ class TRecord : public TBuffer {
 
   void Read(const void* ReadBuffer) override;
   void Write(void* WriteBuffer) override;
+  // A commit writes every changed record through here: the size is asked
+  // once, of the data file itself, not through two virtual calls.
+  std::int32_t WriteBlock(void* Block, std::int32_t BlockSize, std::int32_t ZeroFrom) override;
 
  private:
   // A record shorter than its header belongs to a damaged file.

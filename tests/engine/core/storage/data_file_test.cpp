@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <random>
@@ -531,6 +532,43 @@ TEST_F(DataFile, EncryptedRecordsAndDefinitions) {
   ASSERT_TRUE(file_->GetBuffer(nullptr, 0, 1, false, 0, buffer));
   EXPECT_EQ(static_cast<TRecord*>(buffer)->ID(), 77);
   file_->PutBuffer(buffer);
+}
+
+// A commit hands each record a block of the run it writes: the bytes are
+// those Write gives, plain or enciphered, zeros follow them up to ZeroFrom
+// and the rest of the block is left alone.
+TEST_F(DataFile, RecordWriteBlockGivesWhatWriteGives) {
+  Build(TwoFields());
+  table_.UsePassword("segredo");
+  constexpr std::int32_t kRecord = 48;
+  const struct {
+    bool encrypted;
+    std::int32_t block;
+    std::int32_t zero_from;
+  } rows[] = {
+      {false, kRecord, kRecord}, {false, 64, 64}, {false, 64, 56}, {false, 64, 20},
+      {true, kRecord, kRecord},  {true, 64, 64},  {true, 64, 56},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.encrypted << " " << row.block << " " << row.zero_from);
+    file_->UpdateHeader(0, 1, 2, row.encrypted, {}, "Clientes", 4096, 512, 0);
+    ASSERT_EQ(file_->IOBlockSize(), kRecord);
+    TBuffer* buffer = nullptr;
+    ASSERT_TRUE(file_->GetBuffer(nullptr, 0, 1, false, 0, buffer));
+    for (std::int32_t i = 0; i < kRecord; ++i) buffer->Buffer()[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    buffer->SetIsDirty(true);
+
+    std::vector<std::uint8_t> expected(static_cast<std::size_t>(row.block), 0xAB);
+    buffer->Write(expected.data());
+    for (std::int32_t i = kRecord; i < row.zero_from; ++i) expected[static_cast<std::size_t>(i)] = 0;
+    buffer->SetIsDirty(true);
+    std::vector<std::uint8_t> got(static_cast<std::size_t>(row.block), 0xAB);
+    EXPECT_EQ(buffer->WriteBlock(got.data(), row.block, row.zero_from), kRecord);
+    EXPECT_EQ(got, expected);
+    EXPECT_FALSE(buffer->IsDirty());
+    EXPECT_EQ(std::equal(got.begin(), got.begin() + kRecord, buffer->Buffer()), !row.encrypted);
+    file_->PutBuffer(buffer);
+  }
 }
 
 TEST_F(DataFile, ClearHeaderEmptiesTheTable) {
