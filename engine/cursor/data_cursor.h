@@ -835,6 +835,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // (FRunKey); MaxCount without a run, 1 on a key off it (the run then
   // ends). Start: the key the cursor stands on.
   std::int32_t RunReadAheadLimit(TPage* Page, std::int32_t MaxCount, std::int32_t Start);
+  // The forward read-ahead of an unfiltered leaf: CountConsecutiveRecords
+  // up to RunReadAheadLimit's bound, in one walk.
+  std::int32_t CountRunReadAhead(TPage* Page, std::int32_t MaxCount, std::int32_t Start);
 
   // In-page searches; a page without keys raises 8965.
   bool SearchPage(TPage* Page, const std::uint8_t* Key, std::uint16_t Length,

@@ -252,6 +252,34 @@ std::int32_t TDataCursor::RunReadAheadLimit(TPage* Page, std::int32_t MaxCount, 
   return std::min(count, MaxCount);
 }
 
+std::int32_t TDataCursor::CountRunReadAhead(TPage* Page, std::int32_t MaxCount, std::int32_t Start) {
+  if (FRunKeyLength == 0 || Page == nullptr || MaxCount <= 1)
+    return CountConsecutiveRecords(Page, MaxCount, Start, true);
+  const std::int32_t n = Page->NumberOfKeys();
+  const auto same = [&](std::int32_t Counter) {
+    return SameKeyBytes(Page->GetKey(Counter), FRunKey.data(), FRunKeyLength);
+  };
+  if (Start < 1 || Start > n || !same(Start)) {
+    FRunKeyLength = 0;
+    return CountConsecutiveRecords(Page, 1, Start, true);
+  }
+  // One walk for both bounds, each entry's record number read once: a
+  // record out of line ends the read before its key needs comparing.
+  std::int32_t count = 1;
+  std::int32_t previous = Page->GetRecordNumber(Start);
+  for (std::int32_t j = Start + 1; j <= n && count < MaxCount; ++j) {
+    const std::int32_t number = Page->GetRecordNumber(j);
+    if (number != previous + 1) break;
+    if (!same(j)) {
+      if (FRunReadsPast) ++count;
+      break;
+    }
+    ++count;
+    previous = number;
+  }
+  return count;
+}
+
 std::uint8_t* TDataCursor::CurrentKey() {
   SettleFilterKey();
   TPage* page = CurrentPageObject();

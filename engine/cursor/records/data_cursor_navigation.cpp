@@ -1075,8 +1075,16 @@ std::int32_t TDataCursor::ReadAheadRecords(std::int32_t MaxCount, int Direction)
     // file): the rejected records between them are never read.
     const bool filtered = Direction == 1 && FFiltersInEffect && FFilterBitmap &&
                           FCurKeyCounter <= page->NumberOfKeys();
-    const std::int32_t most = Direction == 1 ? RunReadAheadLimit(page, MaxCount, FCurKeyCounter) : MaxCount;
-    Result = filtered ? 1 : CountConsecutiveRecords(page, most, FCurKeyCounter, Direction == 1);
+    if (Direction != 1) {
+      Result = CountConsecutiveRecords(page, MaxCount, FCurKeyCounter, false);
+    } else if (filtered) {
+      // The run's bound only ends a run the cursor has left; the filter's
+      // reach below sets the count.
+      RunReadAheadLimit(page, MaxCount, FCurKeyCounter);
+      Result = 1;
+    } else {
+      Result = CountRunReadAhead(page, MaxCount, FCurKeyCounter);
+    }
     if (filtered) {
       const TRecordsBitmap& visits = *FFilterBitmap;
       const std::int32_t first = page->GetRecordNumber(FCurKeyCounter);
