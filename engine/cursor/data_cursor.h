@@ -1669,6 +1669,15 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   TKeyBuffer FRunKey;
   std::uint16_t FRunKeyLength = 0;
   bool FRunReadsPast = false;
+  // The searches FindWithRun made, and the last run a search's miss read
+  // ahead: its search, its last record and its length. A search whose
+  // miss lands just past that run walks the file in order (a join over
+  // keys in the file's order): it reads on past its own run, twice as far
+  // as the last one read.
+  std::uint32_t FRunSearches = 0;
+  std::uint32_t FRunAheadSearch = 0;
+  std::int32_t FRunAheadLast = 0;
+  std::int32_t FRunAheadCount = 0;
   // The last record of a read-ahead over the visited records from First
   // on, in ascending order of the record numbers Next yields (0 when none
   // is left): it stops where the next one lies too far on.

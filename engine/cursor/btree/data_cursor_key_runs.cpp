@@ -53,6 +53,7 @@ bool TDataCursor::FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFie
     std::memcpy(FRunKey.data(), key.data(), length);
     FRunKeyLength = length;
     FRunReadsPast = ReadPast;
+    ++FRunSearches;
   }
   // A join seeks its keys in rising order: the last seek's root entry
   // mostly leads to the next key's leaf too.

@@ -266,7 +266,8 @@ std::int32_t TDataCursor::CountRunReadAhead(TPage* Page, std::int32_t MaxCount, 
   // One walk for both bounds, each entry's record number read once: a
   // record out of line ends the read before its key needs comparing.
   std::int32_t count = 1;
-  std::int32_t previous = Page->GetRecordNumber(Start);
+  const std::int32_t first = Page->GetRecordNumber(Start);
+  std::int32_t previous = first;
   for (std::int32_t j = Start + 1; j <= n && count < MaxCount; ++j) {
     const std::int32_t number = Page->GetRecordNumber(j);
     if (number != previous + 1) break;
@@ -277,6 +278,19 @@ std::int32_t TDataCursor::CountRunReadAhead(TPage* Page, std::int32_t MaxCount, 
     ++count;
     previous = number;
   }
+  // A later search landing just past the last run read: the records after
+  // its run that follow in the leaf and in the file too, up to twice as
+  // many as that read. The steps of one search (a run that goes on in the
+  // next leaf) read their run only.
+  if (FRunAheadSearch != FRunSearches && FRunAheadLast > 0 && first == FRunAheadLast + 1) {
+    const std::int64_t twice = 2 * static_cast<std::int64_t>(FRunAheadCount);
+    const auto limit =
+        static_cast<std::int32_t>(std::min<std::int64_t>(MaxCount, std::max<std::int64_t>(count, twice)));
+    while (count < limit && Start + count <= n && Page->GetRecordNumber(Start + count) == first + count) ++count;
+  }
+  FRunAheadSearch = FRunSearches;
+  FRunAheadLast = first + count - 1;
+  FRunAheadCount = count;
   return count;
 }
 

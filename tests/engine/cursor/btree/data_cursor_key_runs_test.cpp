@@ -330,6 +330,53 @@ TEST_F(CursorKeyRunsTest, TheStepsAfterARunReadAheadTheGroupOnly) {
   }
 }
 
+// Searches of the next keys in the file's order, as a join over them makes
+// (ReadPast off), land just past the run the last one read: each miss then
+// reads on past its own run, twice as far as the last, so a walk of small
+// groups misses fewer times than it searches. Searches that skip a group
+// read their own runs only. Each gives the records the steps give.
+TEST_F(CursorKeyRunsTest, SearchesOfTheNextKeysReadOnPastTheirRuns) {
+  CreateLines("ordered", false);
+  struct TCase {
+    std::vector<std::int32_t> Groups;
+    std::int32_t MostMisses;
+    std::int32_t MostBlocks;
+  };
+  // Lines: 1: 7, 2: 3, 3: 10, 4: 6, 6: 9, 7: 5, 8: 1, 9: 8. A walk past
+  // its last group reads a few of the next group's records at most.
+  const TCase cases[] = {
+      {{1, 2, 3, 4}, 3, 7 + 3 + 10 + 6 + 4},
+      {{6, 7, 8, 9}, 3, 9 + 5 + 1 + 8 + 4},
+      {{1, 3, 6, 8}, 4, 7 + 10 + 9 + 1},
+  };
+  for (const TCase& c : cases) {
+    TDataCursor& cursor = Open("ordered");
+    const TBufferedFile& data = cursor.DataTable()->DataFile();
+    const std::int32_t misses = data.CacheMisses();
+    const std::int64_t reads = data.TotalReads();
+    std::vector<std::uint8_t> landed(cursor.RecordSize());
+    std::vector<std::uint8_t> run;
+    for (const std::int32_t group : c.Groups) {
+      const std::vector<std::uint8_t> sought = Sought(cursor, group);
+      bool whole = false;
+      cursor.FindWithRun(sought.data(), 1, landed.data(), run, whole);
+      std::vector<TLine> lines = {LineOf(cursor, landed.data())};
+      for (const TLine& line : RunLines(cursor, run)) lines.push_back(line);
+      if (!whole)
+        for (const TLine& line : Steps(cursor, LinesOf(group)))
+          if (line.Group == group) lines.push_back(line);
+      ASSERT_EQ(lines.size(), static_cast<std::size_t>(LinesOf(group))) << group;
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], (TLine{group, static_cast<std::int32_t>(i + 1),
+                                   "n-" + std::to_string(group) + "-" + std::to_string(i + 1)}))
+            << group;
+    }
+    EXPECT_LE(data.CacheMisses() - misses, c.MostMisses) << c.Groups.front();
+    EXPECT_LE((data.TotalReads() - reads) / data.IOBlockSize(), c.MostBlocks) << c.Groups.front();
+    cursor.Destroy();
+  }
+}
+
 TEST_F(CursorKeyRunsTest, UnderARangeOrWithTheWholeKeyThereIsNoRun) {
   TDataCursor& cursor = Open();
   std::vector<std::uint8_t> landed(cursor.RecordSize());
