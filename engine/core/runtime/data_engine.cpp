@@ -1,6 +1,7 @@
 #include "engine/core/runtime/data_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 
@@ -78,8 +79,23 @@ std::string TDataEngine::TranslateRequestConstant(std::uint16_t Value) const {
   return rovida::TranslateRequestConstant(Value);
 }
 
-TDataEngine& GetDataEngine() {
+namespace {
+
+[[gnu::noinline]] TDataEngine& BuildDataEngine() {
   static TDataEngine engine;
+  return engine;
+}
+
+// The engine once built: a load and a test, where the built-once check of
+// the static costs a call frame (each record written asks twice).
+std::atomic<TDataEngine*> gDataEngine{nullptr};
+
+}  // namespace
+
+TDataEngine& GetDataEngine() {
+  if (TDataEngine* engine = gDataEngine.load(std::memory_order_acquire)) return *engine;
+  TDataEngine& engine = BuildDataEngine();
+  gDataEngine.store(&engine, std::memory_order_release);
   return engine;
 }
 

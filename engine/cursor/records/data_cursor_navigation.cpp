@@ -822,23 +822,24 @@ bool TDataCursor::RecordAccepted(std::int32_t RecordNumber, const std::uint8_t* 
 }
 
 bool TDataCursor::CurrentRecordAccepted() {
-  // Without filters, a range or a list entry landed on, the record the
-  // cursor's key names is accepted while it is in use: the answer of the
-  // calls below, without them (each step of a plain walk asks).
-  if (!FFiltersInEffect && !FRangeInEffect && !FFilterKeyPending && !FLandingChecked &&
-      FIndexPos != kIndexPosPhysical && !IsRemote()) {
+  // In physical order, with no landing checked and no list entry pending,
+  // the record's status and the walk's bitmap answer (every step of an
+  // UPDATE or DELETE asks), without the calls below. Asked first: the
+  // case below is never one in physical order.
+  if (FIndexPos == kIndexPosPhysical) {
+    if (!FLandingChecked && !FFilterKeyPending) {
+      const std::int32_t Number = PhysicalRecordNumber();
+      return Number > 0 && GetRecordStatus(FCurrentRecord->Buffer()) != kRecordFree &&
+             (!FFilterBitmap || FFilterBitmap->IsBitSet(Number));
+    }
+  } else if (!FFiltersInEffect && !FRangeInEffect && !FFilterKeyPending && !FLandingChecked && !IsRemote()) {
+    // Without filters, a range or a list entry landed on, the record the
+    // cursor's key names is accepted while it is in use: the answer of the
+    // calls below, without them (each step of a plain walk asks).
     if (RecordCount() == 0) return false;
     const TPage* page = CurrentPageObject();
     return page != nullptr && FCurKeyCounter >= 1 && FCurKeyCounter <= page->NumberOfKeys() &&
            page->GetRecordNumber(FCurKeyCounter) > 0 && GetRecordStatus(FCurrentRecord->Buffer()) != kRecordFree;
-  }
-  // In physical order, with no landing checked and no list entry pending,
-  // the record's status and the walk's bitmap answer (every step of an
-  // UPDATE or DELETE asks), without the calls below.
-  if (FIndexPos == kIndexPosPhysical && !FLandingChecked && !FFilterKeyPending) {
-    const std::int32_t Number = PhysicalRecordNumber();
-    return Number > 0 && GetRecordStatus(FCurrentRecord->Buffer()) != kRecordFree &&
-           (!FFilterBitmap || FFilterBitmap->IsBitSet(Number));
   }
   // A landing on an image that passed the filters with the list: they
   // would answer as they did, on the same bytes.

@@ -24,7 +24,8 @@ class TRecordImage {
       FData = FLarge.data();
     } else {
       const std::size_t kept = std::min(Filled, Size);
-      std::memset(FSmall.data() + kept, 0, Size - kept);
+      // Mostly the whole image is copied in: no call for nothing.
+      if (kept < Size) std::memset(FSmall.data() + kept, 0, Size - kept);
       FData = FSmall.data();
     }
   }

@@ -123,12 +123,23 @@ bool QueryAbortProgress(TDataQuery& Query, std::uint16_t PercentDone) {
 }
 
 TRowProgress::TRowProgress(TDataQuery& Query, std::int32_t Total)
-    : FQuery(Query), FTotal(Total), FStep(Query.ProgressPercent()) {}
+    : FQuery(Query), FTotal(Total), FStep(Query.ProgressPercent()) {
+  NoteNextReport();
+}
+
+void TRowProgress::NoteNextReport() {
+  // Done * 100 / Total stays below Due exactly while Done * 100 < Due *
+  // Total; with nothing to count or nothing due, every count is asked.
+  const std::int64_t due = static_cast<std::int64_t>(FStep) + FLastReported;
+  FQuietBelow = FTotal > 0 && due > 0 ? (due * FTotal + 99) / 100 : 0;
+}
 
 bool TRowProgress::Reached(std::int32_t Done) {
+  if (Done >= 0 && Done < FQuietBelow) return true;
   const auto percent = static_cast<std::int32_t>(FTotal > 0 ? static_cast<std::int64_t>(Done) * 100 / FTotal : 100);
   if (percent < FStep + FLastReported) return true;
   FLastReported = percent;
+  NoteNextReport();
   return !QueryAbortProgress(FQuery, static_cast<std::uint16_t>(std::min(percent, 100)));
 }
 

@@ -230,10 +230,16 @@ class TRowProgress {
   void Finish();
 
  private:
+  // Notes the first count whose percent is due to be reported.
+  void NoteNextReport();
+
   TDataQuery& FQuery;
   std::int32_t FTotal;
   std::int32_t FStep;
   std::int32_t FLastReported = 0;
+  // Counts from 0 up to below this one report nothing: answered without
+  // working out their percent (a division on every row).
+  std::int64_t FQuietBelow = 0;
 };
 // --- one row read by its key (key_lookup.cpp) ----------------------------------------
 

@@ -147,6 +147,40 @@ TEST_F(ChangeStatementsTest, ACancelledStatementRollsItsOwnTransactionBack) {
   }
 }
 
+// The percents a change reports: each once its rows reach the last report
+// plus the session's step, and 100 at the end unless it was reported.
+std::vector<std::uint16_t> g_reports;
+void RecordReport(std::int32_t, std::uint16_t PercentDone, bool&) { g_reports.push_back(PercentDone); }
+
+TEST_F(ChangeStatementsTest, ChangesReportTheirProgressAtEachStep) {
+  const struct {
+    const char* Sql;
+    int Rows;
+    std::uint16_t Steps;
+    std::vector<std::uint16_t> Reports;
+  } cases[] = {
+      {"UPDATE t SET v = v + 1", 10, 5, {20, 40, 60, 80, 100}},  // a step's rows exactly
+      {"UPDATE t SET v = v + 1", 7, 3, {42, 85, 100}},
+      {"UPDATE t SET v = v + 1", 10, 1, {100}},
+      {"DELETE FROM t", 10, 5, {20, 40, 60, 80, 100}},
+      // The SELECT's rows, then the rows it inserts.
+      {"INSERT INTO t SELECT k + 100, v, w FROM t", 7, 3, {42, 85, 100, 42, 85, 100}},
+  };
+  for (const auto& c : cases) {
+    MakeTable(c.Rows);
+    Session->SetProgress(c.Steps);
+    TQueryStatement& statement = Prepare(c.Sql);
+    statement.SetAbortProgressCallback(0, &RecordReport);
+    g_reports.clear();
+    TDataCursor* result = nullptr;
+    std::string plan;
+    statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+    statement.Destroy();
+    EXPECT_EQ(g_reports, c.Reports) << c.Sql << " over " << c.Rows;
+    Run("DROP TABLE t");
+  }
+}
+
 TEST_F(ChangeStatementsTest, UpdatesAndDeletesSeeTheValuesOfTheirOwnRow) {
   MakeTable(10);
   Run("UPDATE t SET w = CAST(v * 2 AS VARCHAR(10)), v = v + k WHERE k <= 3");
