@@ -151,6 +151,38 @@ constexpr bool NamesArePlain(const TEntries& Entries) {
 }
 static_assert(NamesArePlain(kFunctions) && NamesArePlain(kCurrentValues));
 
+// The literal words a plain identifier may be (ParseIdentifier reads them).
+constexpr std::array<std::string_view, 3> kLiteralWords = {"TRUE", "FALSE", "NULL"};
+
+// A bit for each built-in word, at a place its first and last letters and
+// its length give: most identifiers are columns, and a name whose place has
+// no bit is no word.
+class TWordShapes {
+ public:
+  constexpr void Add(std::string_view Name) { FBits[Place(Name) / 64] |= std::uint64_t{1} << (Place(Name) % 64); }
+  constexpr bool MayHold(std::string_view Name) const {
+    return (FBits[Place(Name) / 64] >> (Place(Name) % 64) & 1) != 0;
+  }
+
+ private:
+  static constexpr std::size_t Place(std::string_view Name) {
+    const std::size_t first = FoldedNameChar(static_cast<unsigned char>(Name.front()));
+    const std::size_t last = FoldedNameChar(static_cast<unsigned char>(Name.back()));
+    return ((first * 131 + last) * 17 + Name.size()) % kPlaces;
+  }
+
+  static constexpr std::size_t kPlaces = 4096;
+  std::array<std::uint64_t, kPlaces / 64> FBits{};
+};
+
+constexpr TWordShapes kWordShapes = [] {
+  TWordShapes shapes;
+  for (const auto& entry : kFunctions) shapes.Add(entry.Name);
+  for (const auto& entry : kCurrentValues) shapes.Add(entry.Name);
+  for (const std::string_view word : kLiteralWords) shapes.Add(word);
+  return shapes;
+}();
+
 std::string FoldedName(std::string_view Name) {
   std::string folded(Name);
   for (char& c : folded)
@@ -180,6 +212,10 @@ void Preset(TExpToken& Node, std::uint8_t DataType, std::int32_t DataSize) {
 }
 
 }  // namespace
+
+bool TExpressionParser::MayBeBuiltInWord(std::string_view PlainName) noexcept {
+  return PlainName.empty() || kWordShapes.MayHold(PlainName);
+}
 
 void TExpressionParser::SkipSeparator(std::string_view Keyword) {
   if (CheckTokenSymbol(Keyword) || CheckToken(',')) {

@@ -427,6 +427,11 @@ TExpTokenPtr TExpressionParser::ParseIdentifier(TParseOptions ParseOptions) {
   // functions and literal words by its letters, without the collation, and
   // is told to be plain once for all of them.
   const bool plain = IsPlainName(name);
+  if (plain && !MayBeBuiltInWord(name)) {
+    if (const TFunctionDefinition* definition = GetDataEngine().GetFunctionDefinitionByName(name))
+      return ParseCustomFunction(*definition, ParseOptions);
+    return ParseColumn(ParseOptions, name);
+  }
   if (AggregateNameToOperator(name, plain) != eoNOTDEFINED && !ParseOptions.Contains(pmAllowAggregates))
     InvalidExpressionError(false);
   if (TExpTokenPtr function = ParseFunction(ParseOptions, name, plain)) return function;

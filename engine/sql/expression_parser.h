@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,9 @@ class TExpressionParser {
   bool TokenIsString() const noexcept { return FToken == kTokenString; }
   bool CheckToken(char Value) const noexcept { return FToken == Value; }
   bool CheckTokenSymbol(std::string_view Value) const;
+  // The current token's text when it is a symbol (whose text is its
+  // literal); nothing for any other token.
+  std::optional<std::string_view> SymbolText() const noexcept;
   bool CheckTokenString(std::string_view Value) const;
   bool SkipToken(char Value);
   void ErrorIfNotToken(char Value) const;
@@ -162,6 +166,10 @@ class TExpressionParser {
   // TokenText: the current token's text, as TokenAsString gives it; Plain:
   // whether it is a plain name (IsPlainName).
   TExpTokenPtr ParseFunction(TParseOptions ParseOptions, const std::string& TokenText, bool Plain);
+  // False when no built-in function, current value or literal word can be
+  // PlainName (a plain name, IsPlainName): then it names a column or a
+  // custom function.
+  static bool MayBeBuiltInWord(std::string_view PlainName) noexcept;
   TExpTokenPtr ParseCase(TParseOptions ParseOptions);
   TExpTokenPtr ParseCustomFunction(const TFunctionDefinition& Definition, TParseOptions ParseOptions);
   // Reads one of two separators (a keyword or ","); else the expected

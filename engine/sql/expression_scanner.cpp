@@ -197,6 +197,7 @@ std::string TExpressionParser::SaveTokenLiteralString() const {
 }
 
 std::string TExpressionParser::TokenAsString() const {
+  if (const auto symbol = SymbolText()) return std::string(*symbol);
   const std::string literal = TokenLiteralString();
   std::string_view text = literal;
   const bool delimited = FToken == kTokenBracketName || FToken == kTokenString || FToken == kTokenQuotedName;
@@ -208,12 +209,16 @@ bool TExpressionParser::TokenIsSymbol() const noexcept {
   return FToken == kTokenSymbol || FToken == kTokenBracketName || FToken == kTokenQuotedName;
 }
 
-bool TExpressionParser::CheckTokenSymbol(std::string_view Value) const {
+std::optional<std::string_view> TExpressionParser::SymbolText() const noexcept {
   // A symbol holds no quotes: its text is the literal itself.
-  if (FToken != kTokenSymbol || FTokenPtr < 0 || FPtr < FTokenPtr) return false;
-  return SameName(std::string_view(FExpression).substr(static_cast<std::size_t>(FTokenPtr),
-                                                       static_cast<std::size_t>(FPtr - FTokenPtr)),
-                  Value);
+  if (FToken != kTokenSymbol || FTokenPtr < 0 || FPtr < FTokenPtr) return std::nullopt;
+  return std::string_view(FExpression).substr(static_cast<std::size_t>(FTokenPtr),
+                                              static_cast<std::size_t>(FPtr - FTokenPtr));
+}
+
+bool TExpressionParser::CheckTokenSymbol(std::string_view Value) const {
+  const auto symbol = SymbolText();
+  return symbol && SameName(*symbol, Value);
 }
 
 bool TExpressionParser::OperatorFollows() const {

@@ -6,6 +6,7 @@
 #include "engine/sql/exp_tree_depth.h"
 #include "engine/sql/expression_parser.h"
 #include "engine/sql/expression_verifier.h"
+#include "engine/sql/name_match.h"
 #include "engine/sql/statement/statement_grammar.h"
 
 namespace rovida {
@@ -158,8 +159,11 @@ void TStatementGrammar::SetErrorContext() {
 bool TStatementGrammar::IsWord(const char* Word) const { return FParser.CheckTokenSymbol(Word); }
 
 bool TStatementGrammar::IsAnyWord(TWords Words) const {
+  // The token is looked at once for all the words.
+  const auto symbol = FParser.SymbolText();
+  if (!symbol) return false;
   for (const char* word : Words)
-    if (IsWord(word)) return true;
+    if (SameName(*symbol, word)) return true;
   return false;
 }
 

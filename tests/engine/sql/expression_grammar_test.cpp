@@ -203,6 +203,40 @@ TEST(ExpressionGrammar, PresetTypesOfFunctions) {
   }
 }
 
+TEST(ExpressionGrammar, WordsInAnyCaseAndColumnsShapedLikeThem) {
+  struct TCase {
+    std::string Text;
+    TExpTokenType Type;
+    TExpOperator Operator;
+  };
+  const std::string long_name(70, 'c');
+  const std::vector<TCase> cases = {
+      {"pi", etFUNC, eoPI},
+      {"sUm(x)", etFUNC, eoSUM},
+      {"ident_current(t)", etFUNC, eoIDENTCURRENT},
+      {"yearsfrommsecs(x)", etFUNC, eoMSECSYEARS},
+      {"current_guid", etFUNC, eoCURGUID},
+      {"true", etCONST, eoNOTDEFINED},
+      {"nULL", etCONST, eoNOTDEFINED},
+      {"p", etFIELD, eoNOTDEFINED},
+      {"pix", etFIELD, eoNOTDEFINED},
+      {"nulls", etFIELD, eoNOTDEFINED},
+      {"truest", etFIELD, eoNOTDEFINED},
+      {"current_dates", etFIELD, eoNOTDEFINED},
+      {"_ident", etFIELD, eoNOTDEFINED},
+      {long_name, etFIELD, eoNOTDEFINED},
+  };
+  for (const auto& c : cases) {
+    const auto root = Parse(c.Text).Root;
+    ASSERT_TRUE(root) << c.Text;
+    EXPECT_EQ(root->FTokenType, c.Type) << c.Text;
+    EXPECT_EQ(root->FTokenOperator, c.Operator) << c.Text;
+    if (c.Type == etFIELD) {
+      EXPECT_EQ(root->FFieldName, c.Text);
+    }
+  }
+}
+
 TEST(ExpressionGrammar, QualifiedNames) {
   auto root = Parse("t.name").Root;
   EXPECT_EQ(root->FSourceAlias, "t");
