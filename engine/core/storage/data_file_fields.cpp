@@ -32,6 +32,7 @@ void TDataFile::SetFieldDefinitions(std::span<const TFieldDefinition> Definition
   if (Definitions.size() > static_cast<std::size_t>(kMaxFieldCount))
     RaiseTableError(ROVIDA_HEADERCORRUPT);
   ClearFieldDefinitions();
+  FFieldDefinitions.reserve(Definitions.size());
   FHeader.FieldCount = static_cast<std::uint16_t>(Definitions.size());
   FHeader.BlobFieldCount = 0;
   MarkHeaderDirty();

@@ -63,6 +63,13 @@ class TLastDatabaseOrigin {
   std::string FOrigin;
 };
 
+// "table.field", cut to the origin's room, written into Origin's own
+// storage: a result made for each look-up names every column's origin.
+void PutFieldOrigin(std::string& Origin, const std::string& TableName, const std::string& FieldName) {
+  Origin.assign(TableName).append(1, '.').append(FieldName);
+  if (Origin.size() > kMaxOriginLength) Origin.resize(kMaxOriginLength);
+}
+
 void AddAuxiliaryField(std::vector<TFieldDefinition>& Fields, const std::string& Name, std::uint8_t DataType,
                        std::uint16_t& Number) {
   TFieldDefinition field;
@@ -93,7 +100,7 @@ std::vector<TFieldDefinition> ResultFields(TDataQuery& Q) {
                                   : ComputedField(column->FResultDataType, column->FResultSubType,
                                                   column->FResultDataSize, column->FResultDataDecimals);
     field.FieldNum = static_cast<std::int16_t>(column->FResultNum);
-    field.FieldName = column->FResultName.substr(0, kMaxFieldNameLength);
+    field.FieldName.assign(column->FResultName, 0, kMaxFieldNameLength);
     field.ExpressionField = false;
     field.ExpressionTokens = 0;
     field.CharCase = TFieldCharCase::fcNoChange;
@@ -105,7 +112,7 @@ std::vector<TFieldDefinition> ResultFields(TDataQuery& Q) {
     field.Hidden = column->FIsHidden;
     field.Description.clear();
     if (!column->FIsExpression && table != nullptr) {
-      field.FieldOrigin = (table->FTableName + "." + column->FFieldName).substr(0, kMaxOriginLength);
+      PutFieldOrigin(field.FieldOrigin, table->FTableName, column->FFieldName);
       field.FieldDatabaseOrigin = origins.Of(*table);
     } else {
       field.FieldOrigin.clear();
@@ -335,7 +342,7 @@ void MapLiveResultFields(TDataQuery& Q) {
       CalculateFieldDataDecimals(field);
     } else {
       field = *table.FDataCursor->GetPhysicalFieldDefinition(column->FFieldNum);
-      field.FieldOrigin = (table.FTableName + "." + column->FFieldName).substr(0, kMaxOriginLength);
+      PutFieldOrigin(field.FieldOrigin, table.FTableName, column->FFieldName);
       field.FieldDatabaseOrigin = origins.Of(table);
       field.OriginFieldNum = static_cast<std::int16_t>(column->FFieldNum);
       if (column->FFieldNum != kFieldNumRecordID) field.FieldNum = static_cast<std::int16_t>(column->FResultNum);

@@ -382,6 +382,39 @@ TEST_F(QueryResultsTest, ResultColumnsNameTheirOwnTablesFolder) {
   statement.Destroy();
 }
 
+// A column's name keeps its first 60 characters and its origin, the table's
+// name, a dot and the field's, its first 100.
+TEST_F(QueryResultsTest, LongColumnNamesAndOriginsAreCut) {
+  const std::string table(50, 'T');
+  const std::string field(55, 'f');
+  Run("CREATE TABLE " + table + " (k INTEGER, " + field + " INTEGER, PRIMARY KEY (k))");
+  Run("INSERT INTO " + table + " VALUES (1, 2)");
+  const std::string alias(70, 'a');
+  const std::string cut_alias(60, 'a');
+  const std::string cut_origin = table + "." + std::string(49, 'f');
+  const struct {
+    std::string sql;
+    bool live;
+    std::string name_and_origin;
+  } cases[] = {
+      {"SELECT " + field + " FROM " + table + " WHERE k = 1", false, field + "=" + cut_origin},
+      {"SELECT k AS " + alias + " FROM " + table + " WHERE k = 1", false, cut_alias + "=" + table + ".k"},
+      {"SELECT " + field + " AS " + alias + " FROM " + table, false, cut_alias + "=" + cut_origin},
+      {"SELECT " + field + " AS " + alias + " FROM " + table, true, cut_alias + "=" + cut_origin},
+  };
+  for (const auto& c : cases) {
+    TQueryStatement& statement = Prepare(c.sql, c.live);
+    TDataCursor* result = nullptr;
+    std::string plan;
+    statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+    ASSERT_NE(result, nullptr) << c.sql;
+    EXPECT_EQ(statement.IsLiveResult(), c.live) << c.sql;
+    const TFieldDefinition& column = *result->GetFieldDefinitionByPos(1);
+    EXPECT_EQ(column.FieldName + "=" + column.FieldOrigin, c.name_and_origin) << c.sql;
+    statement.Destroy();
+  }
+}
+
 // Columns take their field's name, an aggregate's prefix or a name for an
 // expression, and a name already taken gets the next free number.
 TEST_F(QueryResultsTest, ResultColumnsAreNamedAndNumberedApart) {
