@@ -55,8 +55,54 @@ std::string LerArquivoChave(const std::string& caminho) {
   return segredo;
 }
 
+// Writes the key and its line end, flushed to the disk, and closes fd.
+bool GravarChave(int fd, const std::string& segredo) {
+  const std::string conteudo = segredo + "\n";
+  const bool gravou =
+      ::write(fd, conteudo.data(), conteudo.size()) == static_cast<ssize_t>(conteudo.size()) &&
+      ::fsync(fd) == 0;
+  ::close(fd);
+  return gravou;
+}
+
+// Writes the key whole to a file of its own, owner-only (mkostemp makes
+// it 0600), beside the key file; the name of the file written.
+std::string GravarChaveTemporaria(const std::string& caminho, const std::string& segredo) {
+  std::string temporario = caminho + ".XXXXXX";
+  const int fd = ::mkostemp(temporario.data(), O_CLOEXEC);
+  if (fd < 0)
+    throw EBalcDFeException("Não foi possível criar o arquivo de chave das configurações \"" +
+                            caminho + "\": " + std::strerror(errno));
+  if (!GravarChave(fd, segredo)) {
+    ::unlink(temporario.c_str());
+    throw EBalcDFeException("Não foi possível gravar o arquivo de chave das configurações \"" +
+                            caminho + "\"");
+  }
+  return temporario;
+}
+
+// Creates the key file under its own name and writes the key into it.
+std::string CriarArquivoChaveNoLugar(const std::string& caminho, const std::string& segredo) {
+  const int fd =
+      ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return LerArquivoChave(caminho);
+    throw EBalcDFeException("Não foi possível criar o arquivo de chave das configurações \"" +
+                            caminho + "\": " + std::strerror(errno));
+  }
+  if (!GravarChave(fd, segredo)) {
+    ::unlink(caminho.c_str());
+    throw EBalcDFeException("Não foi possível gravar o arquivo de chave das configurações \"" +
+                            caminho + "\"");
+  }
+  return segredo;
+}
+
 // Creates the key file with a new random key, readable and writable by its
-// owner only. When another process created it first, its key is used.
+// owner only. The key is written whole first and only then takes the key
+// file's name (link fails when the name exists), so a process starting at
+// the same moment never reads a key file not yet written; when another
+// process created it first, its key is used.
 std::string CriarArquivoChave(const std::string& caminho) {
   std::error_code erro;
   const auto pasta = std::filesystem::path(caminho).parent_path();
@@ -66,24 +112,17 @@ std::string CriarArquivoChave(const std::string& caminho) {
     throw EBalcDFeException("Não foi possível gerar a chave das configurações");
   const std::string segredo = platform::Hexadecimal(
       std::string_view(reinterpret_cast<const char*>(aleatorio), sizeof aleatorio), true);
-  const int fd =
-      ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    if (errno == EEXIST) return LerArquivoChave(caminho);
-    throw EBalcDFeException("Não foi possível criar o arquivo de chave das configurações \"" +
-                            caminho + "\": " + std::strerror(errno));
-  }
-  const std::string conteudo = segredo + "\n";
-  const bool gravou =
-      ::write(fd, conteudo.data(), conteudo.size()) == static_cast<ssize_t>(conteudo.size()) &&
-      ::fsync(fd) == 0;
-  ::close(fd);
-  if (!gravou) {
-    ::unlink(caminho.c_str());
-    throw EBalcDFeException("Não foi possível gravar o arquivo de chave das configurações \"" +
-                            caminho + "\"");
-  }
-  return segredo;
+  const std::string temporario = GravarChaveTemporaria(caminho, segredo);
+  const int ligou = ::link(temporario.c_str(), caminho.c_str());
+  const int erro_link = errno;
+  ::unlink(temporario.c_str());
+  if (ligou == 0) return segredo;
+  if (erro_link == EEXIST) return LerArquivoChave(caminho);
+  // A file system without hard links: the name is taken first and the key
+  // written after it.
+  if (erro_link == EPERM || erro_link == EOPNOTSUPP) return CriarArquivoChaveNoLugar(caminho, segredo);
+  throw EBalcDFeException("Não foi possível criar o arquivo de chave das configurações \"" +
+                          caminho + "\": " + std::strerror(erro_link));
 }
 
 using TContexto = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;

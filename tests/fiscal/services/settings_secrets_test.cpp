@@ -6,6 +6,12 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/balc_nfe.h"
 #include "fiscal/services/settings_secrets.h"
@@ -177,6 +183,41 @@ TEST_F(SettingsSecrets, WrongKeyAlteredValueAndLooseKeyFileAreRefused) {
   TCofreConfiguracoes cofre(chave);
   EXPECT_EQ(cofre.Decifrar(cofre.Cifrar("x", "DFe.Senha"), "DFe.Senha"), "x");
   EXPECT_THROW(cofre.Decifrar(cofre.Cifrar("x", "DFe.Senha"), "Proxy.Senha"), EBalcDFeException);
+}
+
+// Several processes starting at once on a folder without a key file: each
+// either creates it or uses the one another created, never one not yet
+// written, and every value any of them encrypted decrypts under the key
+// left on disk.
+TEST_F(SettingsSecrets, KeyFileCreatedAtTheSameMomentIsOneKeyForAll) {
+  constexpr int kVezes = 40;
+  constexpr int kProcessos = 8;
+  for (int vez = 0; vez < kVezes; ++vez) {
+    const std::string caminho = pasta / ("corrida/" + std::to_string(vez) + ".key");
+    std::vector<std::string> cifrados(kProcessos);
+    std::vector<std::string> erros(kProcessos);
+    std::latch largada(kProcessos);
+    std::vector<std::thread> processos;
+    for (int i = 0; i < kProcessos; ++i)
+      processos.emplace_back([&, i] {
+        largada.arrive_and_wait();
+        try {
+          cifrados[i] = TCofreConfiguracoes(caminho).Cifrar("valor " + std::to_string(i), "NFe.CSC");
+        } catch (const std::exception& e) {
+          erros[i] = e.what();
+        }
+      });
+    for (std::thread& t : processos) t.join();
+    TCofreConfiguracoes cofre(caminho);
+    for (int i = 0; i < kProcessos; ++i) {
+      ASSERT_EQ(erros[i], "") << "vez " << vez;
+      EXPECT_EQ(cofre.Decifrar(cifrados[i], "NFe.CSC"), "valor " + std::to_string(i)) << "vez " << vez;
+    }
+    // Only the key file is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta / "corrida"),
+                            std::filesystem::directory_iterator()),
+              vez + 1);
+  }
 }
 
 TEST(StrCrypt, ScramblesReversiblyAndKeepsBytesEqualToTheirKeyByte) {
