@@ -1,6 +1,7 @@
-// The hash a GROUP BY's in-memory groups are found by: only equal leading
-// key bytes need equal hashes, so the bytes are mixed eight at a time
-// instead of one by one as a text's hash takes them.
+// The hash a GROUP BY's in-memory groups are found by, and their keys'
+// comparison byte for byte: only equal leading key bytes need equal
+// hashes, so the bytes are mixed eight at a time instead of one by one as
+// a text's hash takes them.
 #pragma once
 
 #include <bit>
@@ -38,6 +39,22 @@ inline std::size_t GroupKeyHash(const std::uint8_t* Key, std::size_t Length, std
   }
   mix(word);
   return static_cast<std::size_t>(hash);
+}
+
+// Whether the first Length bytes of A and B are the same; Room bytes from
+// each (at least Length) may be read. A key of a word or less (a flag and
+// a number) is compared as one masked word, without the library's call.
+inline bool SameGroupKeyBytes(const std::uint8_t* A, const std::uint8_t* B, std::size_t Length,
+                              std::size_t Room) noexcept {
+  if (std::endian::native == std::endian::little && Length <= 8 && Room >= 8) {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::memcpy(&a, A, 8);
+    std::memcpy(&b, B, 8);
+    const std::uint64_t mask = Length == 0 ? 0 : ~std::uint64_t{0} >> (8 * (8 - Length));
+    return ((a ^ b) & mask) == 0;
+  }
+  return std::memcmp(A, B, Length) == 0;
 }
 
 }  // namespace rovida

@@ -370,14 +370,16 @@ class TGroupRows {
         FGroups(TKeyLess{this}) {}
 
   bool Store(std::uint8_t* Record) {
-    FKeys.resize((FRecords.size() + 1) * FKeySize);
+    // The probe's room stays from one row to the next: it grows only
+    // after a new group took the last one.
     const std::size_t probe = FRecords.size();
+    if (FKeys.size() < (probe + 1) * FKeySize) FKeys.resize((probe + 1) * FKeySize);
     FResult.GetKeyValues(Record, KeyAt(probe));
     // A key of the same bytes as a group's is that group's; only other
     // bytes need the index's comparison.
     const std::size_t hash = KeyHash(probe);
     if (const auto same = FByBytes.find(hash);
-        same != FByBytes.end() && std::memcmp(KeyAt(same->second), KeyAt(probe), FKeyLength) == 0) {
+        same != FByBytes.end() && SameGroupKeyBytes(KeyAt(same->second), KeyAt(probe), FKeyLength, FKeySize)) {
       AccumulateGroupRow(FQuery, Record, FRecords[same->second].data(), &FBlobs[same->second]);
       return true;
     }

@@ -51,5 +51,28 @@ TEST(GroupKeyHashTest, KeysDifferingInAnyByteHashApart) {
   }
 }
 
+TEST(GroupKeyHashTest, SameBytesLookOnlyAtTheLength) {
+  struct TCase {
+    std::size_t Length;
+    std::size_t Room;
+  };
+  // One masked word (a flag and an INTEGER, a whole word, no bytes), and
+  // the library's comparison: a longer key, or no room for a word.
+  const TCase cases[] = {{5, 9}, {8, 8}, {1, 8}, {0, 8}, {13, 16}, {5, 5}};
+  for (const TCase& c : cases) {
+    std::vector<std::uint8_t> first(c.Room, 0x5A);
+    std::vector<std::uint8_t> second(c.Room, 0xC3);
+    for (std::size_t i = 0; i < c.Length; ++i) first[i] = second[i] = static_cast<std::uint8_t>(i * 37 + 1);
+    EXPECT_TRUE(SameGroupKeyBytes(first.data(), second.data(), c.Length, c.Room)) << c.Length << "/" << c.Room;
+    // Any byte of the key changed, the first or the last, tells them apart.
+    for (const std::size_t at : {std::size_t{0}, c.Length - 1}) {
+      if (c.Length == 0) break;
+      second[at] ^= 0x80;
+      EXPECT_FALSE(SameGroupKeyBytes(first.data(), second.data(), c.Length, c.Room)) << c.Length << "@" << at;
+      second[at] ^= 0x80;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rovida
