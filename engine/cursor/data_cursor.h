@@ -52,6 +52,7 @@ struct TRemoteMaintenanceEvents;
 class TFilter;
 class TFilterRecordCheck;
 class TPageKeyCounts;
+struct TLoadedIndexes;
 class TKeyPathPages;
 
 // Cursor callbacks: a routine and the 32-bit client data it gets first.
@@ -95,6 +96,9 @@ using TFilterPtr = std::unique_ptr<TFilter, TFilterDelete>;
 // Freed where its type is complete (the B-tree files).
 struct TPageKeyCountsDelete {
   void operator()(TPageKeyCounts* Counts) const noexcept;
+};
+struct TLoadedIndexesDelete {
+  void operator()(TLoadedIndexes* Indexes) const noexcept;
 };
 
 // Logical field slots of a cursor.
@@ -552,6 +556,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::array<std::int32_t, kMaxIndexLevels> FIndexKeyCounters{};
   // Sums of the branch pages counted descents pass again and again.
   std::unique_ptr<TPageKeyCounts, TPageKeyCountsDelete> FPageKeyCounts;
+  // See SelectLoadedIndex; made by the first delete.
+  std::unique_ptr<TLoadedIndexes, TLoadedIndexesDelete> FLoadedIndexes;
   // The root entry of the last descent of the seeks that try it again.
   TRootFloor FRootFloor;
   std::int32_t FCurRecordNumber = 0;
@@ -968,6 +974,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                       FKeyUnique, FKeyBytewise, FKeyCaseInsensitive, FNoKeyStatistics};
   }
   void SelectKeptIndex(const TKeptIndex& Kept) noexcept;
+  // SelectIndex, the definition taken from the copy made the last time
+  // the index was loaded this way, while the table's definitions stand as
+  // they were then (see loaded_indexes.h).
+  void SelectLoadedIndex(std::uint8_t NewIndexPos);
 
   TPage* CurrentPageObject() const noexcept;
   // The cursor's copy of the leaf it stands on becomes that of Page: a
@@ -1061,14 +1071,15 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool GetPriorLeafPage(TPage*& Page, std::int32_t& KeyCounter, bool& Retry);
   void RepositionPhysical();
   void RepositionByKey();
-  // The cursor's place in its index (the leaf it stands on and the way
-  // down to it), set aside while a write searches the other indexes.
+  // The cursor's place in its index (the leaf it stands on), set aside
+  // while a write searches the other indexes. The descent stacks are not
+  // in it: only key insertions and removals read them, each after setting
+  // every level on its own way down, so the 512 bytes a level stack pair
+  // takes were copied four times a row for nothing.
   struct TTreePlace {
     std::unique_ptr<TBuffer> Page;
     std::int32_t KeyCounter = 0;
     std::uint8_t IndexLevel = 0;
-    std::array<std::int32_t, kMaxIndexLevels> ParentPages{};
-    std::array<std::int32_t, kMaxIndexLevels> IndexKeyCounters{};
     std::int32_t RecordNumber = 0;
     std::int32_t SequenceNumber = 0;
     bool AtBOF = false;

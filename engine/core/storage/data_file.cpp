@@ -39,7 +39,10 @@ void TDataFile::RaiseTableError(std::uint16_t Code) const {
 
 void TDataFile::RaiseBuffersCorrupt() { RaiseTableError(ROVIDA_FILECORRUPT); }
 
-void TDataFile::ClearFieldDefinitions() noexcept { FFieldDefinitions.clear(); }
+void TDataFile::ClearFieldDefinitions() noexcept {
+  FFieldsStamp = NextDefinitionStamp();
+  FFieldDefinitions.clear();
+}
 
 // --- open, create, close -------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "engine/core/storage/buffered_file.h"
 #include "engine/core/storage/data_header.h"
 #include "engine/core/storage/data_record.h"
+#include "engine/core/storage/definition_stamp.h"
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/storage/table_file_owner.h"
 
@@ -122,6 +123,8 @@ class TDataFile : public TBufferedFile {
   // Copies the number, name, subtype, description, required flag and value
   // texts only: type, length and offset never change this way.
   void UpdateFieldDefinitionByPos(std::int32_t FieldIndex, const TFieldDefinition& Buffer);
+  // Changes whenever a field definition may have (see definition_stamp.h).
+  std::uint64_t FieldsStamp() const noexcept { return FFieldsStamp; }
 
   // --- lock bytes beyond the end of the file -------------------------------
 
@@ -183,6 +186,7 @@ class TDataFile : public TBufferedFile {
   std::vector<std::unique_ptr<TFieldDefinition>> FFieldDefinitions;  // positions 1 .. FieldCount
   std::unique_ptr<TFieldDefinition> FRecordIDField;
   std::unique_ptr<TFieldDefinition> FRecordHashField;
+  std::uint64_t FFieldsStamp = NextDefinitionStamp();
 };
 
 }  // namespace rovida

@@ -107,6 +107,7 @@ void TDataFile::CheckHeader() {
 }
 
 bool TDataFile::RepairHeader(TDataCursor* DataCursor, bool VerifyOnly) {
+  if (!VerifyOnly) FFieldsStamp = NextDefinitionStamp();
   bool sound = true;
   const std::string fixed = VerifyOnly ? "" : ", error fixed";
   const std::string unfixable = VerifyOnly ? "" : ", error cannot be fixed";

@@ -150,6 +150,7 @@ void TDataFile::UpdateFieldDefinitionByPos(std::int32_t FieldIndex, const TField
   if (FieldIndex < 1) return;  // the hidden definitions never change
   TFieldDefinition* definition = GetFieldDefinitionByPos(FieldIndex);
   if (!definition) return;
+  FFieldsStamp = NextDefinitionStamp();
   definition->FieldNum = Buffer.FieldNum;
   definition->FieldName = Buffer.FieldName.substr(0, kMaxFieldNameLength);
   definition->SubType = Buffer.SubType;

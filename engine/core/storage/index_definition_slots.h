@@ -4,13 +4,15 @@
 // dropped for one look-up (a one-row result) uses two slots: filling and
 // clearing all 32 each time cost more than the rest of its index file.
 // A slot, once made, stays at its address until the slots go: callers keep
-// pointers to definitions across clears.
+// pointers to definitions across clears. The slots take a new definition
+// stamp whenever one may be written (see definition_stamp.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/storage/definition_stamp.h"
 #include "engine/core/storage/index_definition.h"
 
 namespace rovida {
@@ -21,9 +23,10 @@ class TIndexDefinitionSlots {
   TIndexDefinitionSlots(const TIndexDefinitionSlots& Other) { *this = Other; }
   TIndexDefinitionSlots& operator=(const TIndexDefinitionSlots& Other) {
     if (this == &Other) return *this;
+    FStamp = NextDefinitionStamp();
     for (std::size_t s = 0; s < FSlots.size(); ++s) {
       if (Other.FSlots[s])
-        (*this)[s] = *Other.FSlots[s];
+        Made(s) = *Other.FSlots[s];
       else if (FSlots[s])
         *FSlots[s] = TIndexDefinition{};
     }
@@ -32,6 +35,11 @@ class TIndexDefinitionSlots {
 
   // The slot to write, made when it is not yet.
   TIndexDefinition& operator[](std::size_t Slot) {
+    FStamp = NextDefinitionStamp();
+    return Made(Slot);
+  }
+  // The slot made as above, handed out to be read: the stamp stays.
+  TIndexDefinition& Made(std::size_t Slot) {
     std::unique_ptr<TIndexDefinition>& slot = FSlots[Slot];
     if (!slot) slot = std::make_unique<TIndexDefinition>();
     return *slot;
@@ -42,9 +50,13 @@ class TIndexDefinitionSlots {
 
   // Every slot reads as an empty definition again.
   void Clear() {
+    FStamp = NextDefinitionStamp();
     for (const std::unique_ptr<TIndexDefinition>& slot : FSlots)
       if (slot) slot->Reset();
   }
+
+  // Changed by every way to a slot that may write it.
+  std::uint64_t Stamp() const noexcept { return FStamp; }
 
  private:
   static const TIndexDefinition& Empty() {
@@ -53,6 +65,7 @@ class TIndexDefinitionSlots {
   }
 
   std::array<std::unique_ptr<TIndexDefinition>, kIndexDefinitionSlots> FSlots;
+  std::uint64_t FStamp = NextDefinitionStamp();
 };
 
 }  // namespace rovida

@@ -250,8 +250,9 @@ bool TIndexFile::WriteIndexDefinitions(bool Force) {
   const std::int32_t last = std::min<std::int32_t>(FHeader.IndexCount, kMaxSecondaryIndexes);
   TDefinitionArea area(last);
   std::vector<std::uint8_t>& bytes = area.Bytes();
-  for (std::int32_t s = 0; s <= last; ++s) WriteIndexDefinition(FIndexDefinitions[s], area.Slot(s));
-  WriteIndexDefinition(FIndexDefinitions[kTextIndexPos], area.Slot(kTextIndexPos));
+  const TIndexDefinitionSlots& written = FIndexDefinitions;
+  for (std::int32_t s = 0; s <= last; ++s) WriteIndexDefinition(written[s], area.Slot(s));
+  WriteIndexDefinition(written[kTextIndexPos], area.Slot(kTextIndexPos));
   if (FIndexOwner.Encrypted()) {
     area.SetEnciphered();
     FIndexOwner.Encrypt(bytes.data(), kIndexDefinitionAreaSize);

@@ -88,7 +88,10 @@ class TIndexFile : public TBufferedFile {
   std::int32_t GetNextFreePageNumber() const;
   void SetNextFreePageNumber(std::int32_t Value);
 
+  // For reading: the slots are written through the calls below only.
   pIndexDefinition GetIndexDefinition(std::int32_t IndexPos);
+  // Changes whenever a definition may have (see definition_stamp.h).
+  std::uint64_t DefinitionsStamp() const noexcept { return FIndexDefinitions.Stamp(); }
   void SetIndexDefinition(std::int32_t IndexPos, const TIndexDefinition& Buffer);
   void UpdateIndexDefinition(std::int32_t IndexPos, const TIndexDefinition& Buffer);
   void AddPrimaryIndex(const TIndexDefinition& NewIndexDefinition);

@@ -9,7 +9,7 @@ namespace rovida {
 
 pIndexDefinition TIndexFile::GetIndexDefinition(std::int32_t IndexPos) {
   CheckSlot(IndexPos);
-  return &FIndexDefinitions[IndexPos];
+  return &FIndexDefinitions.Made(static_cast<std::size_t>(IndexPos));
 }
 
 void TIndexFile::SetIndexDefinition(std::int32_t IndexPos, const TIndexDefinition& Buffer) {

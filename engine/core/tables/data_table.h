@@ -319,6 +319,10 @@ class TDataTable final : public TTableFileOwner,
   pIndexDefinition GetIndexDefinition(std::int32_t CurIndexPos) {
     return FIndexFile->GetIndexDefinition(CurIndexPos);
   }
+  // Changed whenever an index or a field definition may have been (see
+  // definition_stamp.h).
+  std::uint64_t IndexDefinitionsStamp() const noexcept { return FIndexFile->DefinitionsStamp(); }
+  std::uint64_t FieldDefinitionsStamp() const noexcept { return FDataFile->FieldsStamp(); }
   void SetIndexDefinition(std::int32_t CurIndexPos, const TIndexDefinition& Buffer) {
     FIndexFile->SetIndexDefinition(CurIndexPos, Buffer);
   }

@@ -114,6 +114,15 @@ inline __attribute__((always_inline)) bool NearHintedEntry(const TKeyPathHint* H
                                                            const TCompare& Compare, std::int32_t& Found) {
   if (!Hint || Hint->Pages[Level] != Number) return false;
   std::int32_t g = std::clamp(Hint->Counters[Level], 0, Count);
+  // Past the first two steps, when more than two would be left, the entry
+  // at the far end of the steps is asked first: the entries rise, so when
+  // it lies on the same side of the key as the hinted one none between
+  // does either, and the hint is left after three comparisons instead of
+  // all its steps (keys written in no order of their own, beside a run's
+  // last write only by chance). Keys written in order end in the first
+  // two steps, as before.
+  constexpr int kFarAfter = 1;
+  const bool far = Steps - kFarAfter > 3;
   if (g > 0 && Compare(g) > 0) {
     // The nearest entry before it not above the key, or 0 when entry 1
     // lies above the key too.
@@ -122,6 +131,8 @@ inline __attribute__((always_inline)) bool NearHintedEntry(const TKeyPathHint* H
         Found = g;
         return true;
       }
+      if (far && step == kFarAfter && g + 1 + step - Steps >= 1 && Compare(g + 1 + step - Steps) > 0)
+        return false;
     }
     return false;
   }
@@ -130,6 +141,7 @@ inline __attribute__((always_inline)) bool NearHintedEntry(const TKeyPathHint* H
       Found = g;
       return true;
     }
+    if (far && step == kFarAfter && g - step + Steps <= Count && Compare(g - step + Steps) <= 0) return false;
   }
   return false;
 }

@@ -16,6 +16,7 @@
 #include "engine/cursor/btree/data_cursor_index_hold.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/key_field_value.h"
+#include "engine/cursor/btree/loaded_indexes.h"
 
 namespace rovida {
 
@@ -199,6 +200,71 @@ void TDataCursor::SelectKeptIndex(const TKeptIndex& Kept) noexcept {
     FFiltersInEffect = true;
   else if (FKeyRangeFilter && FIndexPos == FKeyRangeIndexPos)
     FFiltersInEffect = false;
+}
+
+void TLoadedIndexesDelete::operator()(TLoadedIndexes* Indexes) const noexcept { delete Indexes; }
+
+void TDataCursor::SelectLoadedIndex(std::uint8_t NewIndexPos) {
+  if (NewIndexPos == FIndexPos) return;
+  if (NewIndexPos >= kIndexDefinitionSlots || FDataTable == nullptr || IsRemote()) {
+    SelectIndex(NewIndexPos);
+    return;
+  }
+  if (!FLoadedIndexes) FLoadedIndexes.reset(new TLoadedIndexes);
+  TLoadedIndexes& loaded = *FLoadedIndexes;
+  const std::uint64_t index_stamp = FDataTable->IndexDefinitionsStamp();
+  const std::uint64_t field_stamp = FDataTable->FieldDefinitionsStamp();
+  if (loaded.Table != FDataTable || loaded.IndexStamp != index_stamp || loaded.FieldStamp != field_stamp) {
+    for (TLoadedIndex& index : loaded.Indexes) index.Loaded = false;
+    loaded.Table = FDataTable;
+    loaded.IndexStamp = index_stamp;
+    loaded.FieldStamp = field_stamp;
+  }
+  TLoadedIndex& index = loaded.Indexes[NewIndexPos];
+  if (!index.Loaded) {
+    SelectIndex(NewIndexPos);
+    if (FKeyFieldCount > kLoadedKeyFields) return;
+    index.Name = FIndexName;
+    index.KeySize = FKeySize;
+    index.KeyFieldCount = FKeyFieldCount;
+    index.KeyCompressionType = FKeyCompressionType;
+    index.KeyDescending = FKeyDescending;
+    index.KeyUnique = FKeyUnique;
+    index.KeyBytewise = FKeyBytewise;
+    index.KeyCaseInsensitive = FKeyCaseInsensitive;
+    index.NoKeyStatistics = FNoKeyStatistics;
+    std::copy_n(FKeyFields.begin(), kLoadedKeyFields, index.KeyFields.begin());
+    std::copy_n(FKeyDescendingFields.begin(), kLoadedKeyFields, index.KeyDescendingFields.begin());
+    std::copy_n(FKeyFieldDefinitions.begin(), kLoadedKeyFields, index.KeyFieldDefinitions.begin());
+    index.Loaded = true;
+    return;
+  }
+  // As LoadIndexDefinition leaves it: the name first, the one step that
+  // can fail, so that a failure leaves the cursor as it was.
+  FIndexName = index.Name;
+  const std::size_t before = std::min<std::size_t>(FKeyFieldCount, kMaxKeyFields);
+  FIndexPos = NewIndexPos;
+  FKeySize = index.KeySize;
+  FKeyFieldCount = index.KeyFieldCount;
+  FKeyCompressionType = index.KeyCompressionType;
+  FKeyDescending = index.KeyDescending;
+  FKeyUnique = index.KeyUnique;
+  FKeyBytewise = index.KeyBytewise;
+  FKeyCaseInsensitive = index.KeyCaseInsensitive;
+  FNoKeyStatistics = index.NoKeyStatistics;
+  // The copies are empty past the index's key fields, as the cursor's
+  // entries are past those of the index it had: the first few are copied
+  // whole, and only the entries of a longer key before them cleared.
+  std::copy_n(index.KeyFields.begin(), kLoadedKeyFields, FKeyFields.begin());
+  std::copy_n(index.KeyDescendingFields.begin(), kLoadedKeyFields, FKeyDescendingFields.begin());
+  std::copy_n(index.KeyFieldDefinitions.begin(), kLoadedKeyFields, FKeyFieldDefinitions.begin());
+  if (before > kLoadedKeyFields) {
+    const auto rest = static_cast<std::ptrdiff_t>(before - kLoadedKeyFields);
+    std::fill_n(FKeyFields.begin() + kLoadedKeyFields, rest, std::uint16_t{0});
+    std::fill_n(FKeyDescendingFields.begin() + kLoadedKeyFields, rest, false);
+    std::fill_n(FKeyFieldDefinitions.begin() + kLoadedKeyFields, rest, nullptr);
+  }
+  if (FKeyRangeFilter && FIndexPos == FKeyRangeIndexPos) FFiltersInEffect = false;
 }
 
 void TDataCursor::ClearRange() {

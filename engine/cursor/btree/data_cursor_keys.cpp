@@ -52,6 +52,19 @@ void ClearKey(std::uint8_t* Key, std::size_t Size) {
 }  // namespace
 
 void TDataCursor::GetKeyValues(const std::uint8_t* RecordBuffer, std::uint8_t* KeyBuffer) {
+  // A unique key of one integer field, the commonest primary key, fills
+  // the key whole: put at once, as the loop below puts it.
+  if (FKeyFieldCount == 1 && FKeyUnique && FKeySize == 1 + 4) {
+    const TFieldDefinition* definition = FKeyFieldDefinitions[0];
+    if (FKeyFields[0] != kFieldNumRecordID && FKeyFields[0] != kFieldNumRecordHash && definition != nullptr &&
+        definition->DataType == kDataTypeInteger && definition->DataSize == 4 &&
+        static_cast<std::int32_t>(definition->Offset) + 1 + 4 <= FRecordSize) {
+      const std::uint8_t* stored = RecordBuffer + definition->Offset;
+      KeyBuffer[0] = stored[0] != 0 ? 1 : 0;
+      IntegerToKeyBytes(GetLittleEndian<std::int32_t>(stored + 1), KeyBuffer + 1);
+      return;
+    }
+  }
   ClearKey(KeyBuffer, FKeySize);
   const std::int32_t suffix = FKeyUnique ? 0 : kRecordIDSuffixSize;
   const std::int32_t limit = FKeySize - suffix;

@@ -7,12 +7,6 @@
 
 namespace rovida {
 
-namespace {
-
-constexpr std::int32_t kCacheLine = 64;
-
-}  // namespace
-
 bool HintBlock(TBufferedFile& File, std::int32_t Number, std::int32_t Bytes) noexcept {
   if (Number < 1 || Bytes <= 0) return false;
   const std::uint8_t* bytes = nullptr;
@@ -26,13 +20,6 @@ bool HintBlock(TBufferedFile& File, std::int32_t Number, std::int32_t Bytes) noe
   if (bytes == nullptr) return false;
   HintBytes(bytes, Bytes);
   return true;
-}
-
-void HintBytes(const std::uint8_t* Bytes, std::int32_t Count) noexcept {
-  if (Count <= 0) return;
-  // A prefetch never faults, even should the view be gone by now.
-  for (std::int32_t at = 0; at < Count; at += kCacheLine) __builtin_prefetch(Bytes + at);
-  __builtin_prefetch(Bytes + Count - 1);
 }
 
 TRecordPrefetch::TRecordPrefetch(TBufferedFile& File, std::int32_t RecordLength,

@@ -18,8 +18,15 @@ class TRecordsBitmap;
 // Hints the first Bytes of block Number of File; false when File is not
 // viewed there.
 bool HintBlock(TBufferedFile& File, std::int32_t Number, std::int32_t Bytes) noexcept;
-// Hints Bytes bytes from Bytes on, of a view the caller holds.
-void HintBytes(const std::uint8_t* Bytes, std::int32_t Count) noexcept;
+// Hints Bytes bytes from Bytes on, of a view the caller holds. In line: a
+// list's build hints each of its records, a few bytes each.
+inline void HintBytes(const std::uint8_t* Bytes, std::int32_t Count) noexcept {
+  constexpr std::int32_t kCacheLine = 64;
+  if (Count <= 0) return;
+  // A prefetch never faults, even should the view be gone by now.
+  for (std::int32_t at = 0; at < Count; at += kCacheLine) __builtin_prefetch(Bytes + at);
+  __builtin_prefetch(Bytes + Count - 1);
+}
 
 // The records of a pass over the set bits of a bitmap, in order.
 class TRecordPrefetch {

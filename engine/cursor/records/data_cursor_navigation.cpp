@@ -691,8 +691,6 @@ TDataCursor::TTreePlace TDataCursor::SaveTreePlace() {
   FCurrentPage = FSparePage ? std::move(FSparePage) : CreatePageBuffer();
   place.KeyCounter = FCurKeyCounter;
   place.IndexLevel = FCurIndexLevel;
-  place.ParentPages = FParentPages;
-  place.IndexKeyCounters = FIndexKeyCounters;
   place.RecordNumber = FCurRecordNumber;
   place.SequenceNumber = FSequenceNumber;
   place.AtBOF = FBOF;
@@ -708,8 +706,6 @@ void TDataCursor::RestoreTreePlace(TTreePlace& Place) noexcept {
   FFilterKeyPending = false;
   FCurKeyCounter = Place.KeyCounter;
   FCurIndexLevel = Place.IndexLevel;
-  FParentPages = Place.ParentPages;
-  FIndexKeyCounters = Place.IndexKeyCounters;
   FCurRecordNumber = Place.RecordNumber;
   FSequenceNumber = Place.SequenceNumber;
   FBOF = Place.AtBOF;

@@ -89,7 +89,14 @@ void TDataCursor::WriteFieldValue(const TFieldDefinition& Definition, std::uint8
         break;
       }
       default:
-        std::memcpy(data, FieldBuffer, data_size);
+        // The common sizes copied inline, not through a call (each value
+        // of an INSERT or UPDATE comes here).
+        if (data_size == 8)
+          std::memcpy(data, FieldBuffer, 8);
+        else if (data_size == 4)
+          std::memcpy(data, FieldBuffer, 4);
+        else
+          std::memcpy(data, FieldBuffer, data_size);
         flag = 1;
         break;
     }

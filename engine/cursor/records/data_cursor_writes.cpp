@@ -651,7 +651,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
         std::array<TKeptIndex, kIndexDefinitionSlots> Kept;
         for (std::size_t i = 1; i <= Last; ++i) {
           const std::uint8_t Pos = Order[i];
-          SelectIndex(Pos);
+          SelectLoadedIndex(Pos);
           Kept[i] = KeepIndex();
           GetKeyValues(Stored.data(), Keys[Pos].data());
           if (!FindKeyPath(Keys[Pos].data(), Keys.Path(Pos), i == Last ? &LastPages : nullptr,
@@ -679,7 +679,7 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
               SelectKeptIndex(Kept[i]);
               Partial = true;
             } else {
-              SelectIndex(Pos);
+              SelectLoadedIndex(Pos);
               Partial = false;
             }
             if (i == 0) GetKeyValues(Stored.data(), Keys[Pos].data());

@@ -23,7 +23,7 @@ bool NoteOperand(TDataQuery& Q, TExpToken* Node, TAssignmentOperand& Operand) {
   if (Node == nullptr) return false;
   if (Node->FTokenType == etCONST) {
     if (Node->FIsNull || !IsNumericType(Node->FDataType)) return false;
-    Operand = {nullptr, Node};
+    Operand = {nullptr, Node, GetFloatValue(Node->FDataType, NodeValue(*Node))};
     return true;
   }
   // Fields of the target only: its record buffer is the one the row's
@@ -37,8 +37,11 @@ bool NoteOperand(TDataQuery& Q, TExpToken* Node, TAssignmentOperand& Operand) {
 }
 
 long double OperandValue(const TAssignmentOperand& Operand, const std::uint8_t* Record) noexcept {
-  if (Operand.Field != nullptr) return GetFloatValue(Operand.Field->DataType, Record + Operand.Field->Offset + 1);
-  return GetFloatValue(Operand.Node->FDataType, NodeValue(*Operand.Node));
+  if (Operand.Field == nullptr) return Operand.Value;
+  const std::uint8_t* stored = Record + Operand.Field->Offset + 1;
+  // A FLOAT field, the usual operand, read in place without the call.
+  if (Operand.Field->DataType == kDataTypeFloat) return GetDoubleValue(stored);
+  return GetFloatValue(Operand.Field->DataType, stored);
 }
 
 }  // namespace

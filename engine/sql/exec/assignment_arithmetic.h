@@ -11,10 +11,12 @@ class TDataQuery;
 class TExpToken;
 struct TFieldDefinition;
 
-// A field of the target's record (Field set), or a constant node.
+// A field of the target's record (Field set), or a constant node with its
+// value, read when noted: no row of the execution changes a constant.
 struct TAssignmentOperand {
   const TFieldDefinition* Field = nullptr;
   TExpToken* Node = nullptr;
+  long double Value = 0;
 };
 
 // The value tree "a + b", "a - b" or "a * b" of one assignment and its two

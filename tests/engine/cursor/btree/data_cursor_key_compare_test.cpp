@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <string>
 #include <utility>
@@ -85,6 +86,47 @@ TEST_F(CursorKeyCompareTest, NumberKeysCompareInByteOrderAtEveryPosition) {
   }
   Cursor->SetIndexPos(1);
   EXPECT_EQ(Cursor->KeySize(), 19);
+}
+
+// A record's key holds each field's blank flag, then its value in sign-
+// flipped big-endian bytes; a key that is not unique ends with the record
+// id the same way. The unique key of one integer is put at once, the key
+// of three integers field by field: both give these bytes, the whole key,
+// whatever the buffer held before.
+TEST_F(CursorKeyCompareTest, IntegerKeysHoldTheirFlagsAndValuesInByteOrder) {
+  struct TCase {
+    std::uint8_t Index;
+    std::vector<std::int32_t> Values;  // A, B, C; kBlank leaves one blank
+    TKey Expected;
+  };
+  constexpr std::int32_t kBlank = 0x7eadbeef;
+  const std::vector<TCase> cases = {
+      {0, {1, 0, 0}, {0x01, 0x80, 0x00, 0x00, 0x01}},
+      {0, {0, 0, 0}, {0x01, 0x80, 0x00, 0x00, 0x00}},
+      {0, {-1, 0, 0}, {0x01, 0x7f, 0xff, 0xff, 0xff}},
+      {0, {0x12345678, 0, 0}, {0x01, 0x92, 0x34, 0x56, 0x78}},
+      {0, {INT32_MIN, 0, 0}, {0x01, 0x00, 0x00, 0x00, 0x00}},
+      {0, {kBlank, 0, 0}, {0x00, 0x80, 0x00, 0x00, 0x00}},
+      {1, {1, -2, kBlank},
+       {0x01, 0x80, 0x00, 0x00, 0x01, 0x01, 0x7f, 0xff, 0xff, 0xfe, 0x00, 0x80, 0x00, 0x00, 0x00,
+        0x81, 0x02, 0x03, 0x04}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("index " + std::to_string(c.Index) + ", A " + std::to_string(c.Values[0]));
+    Cursor->SetIndexPos(c.Index);
+    std::vector<std::uint8_t> record(Cursor->RecordSize());
+    Cursor->InitRecord(record.data());
+    TDataCursor::PutRecordID(record.data(), 0x01020304);
+    for (std::uint16_t field = 1; field <= 3; ++field) {
+      const std::int32_t value = c.Values[field - 1u];
+      if (value != kBlank) Cursor->PutField(field, record.data(), &value);
+    }
+    ASSERT_EQ(Cursor->KeySize(), static_cast<std::int32_t>(c.Expected.size()));
+    TKeyBuffer key;
+    key.fill(0xee);
+    Cursor->GetKeyValues(record.data(), key.data());
+    EXPECT_EQ(TKey(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(c.Expected.size())), c.Expected);
+  }
 }
 
 // The comparison itself at every length up to three words and a half: a

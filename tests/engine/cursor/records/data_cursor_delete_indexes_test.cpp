@@ -3,10 +3,13 @@
 // order the cursor is in, and whatever the kinds of the indexes' keys,
 // every index must lose just the record's key and the cursor must be left
 // with its own index's settings, as a fresh selection of it gives them.
+// The definitions the deletes keep from one record to the next must follow
+// the table's when its indexes change.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,7 +88,7 @@ class CursorDeleteIndexesTest : public CursorFolderTest {
   std::vector<std::vector<std::int32_t>> Listed() {
     std::vector<std::vector<std::int32_t>> lists;
     std::vector<std::uint8_t> row(Cursor->RecordSize());
-    for (std::uint8_t order = 0; order <= 4; ++order) {
+    for (std::uint8_t order = 0; order <= Cursor->IndexCount(); ++order) {
       Cursor->SetIndexPos(order);
       lists.emplace_back();
       Cursor->SetToBegin();
@@ -148,6 +151,59 @@ TEST_F(CursorDeleteIndexesTest, ADeleteInAnyOrderTakesOneKeyAndLeavesTheCursorsI
     }
     EXPECT_GE(deleted, kRows / 4);
     EXPECT_EQ(Cursor->DataTable()->RecordCount(), kRows - deleted);
+    EXPECT_EQ(Listed(), expected);
+    Cursor->Destroy();
+    Cursor = nullptr;
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(CursorDeleteIndexesTest, DeletesAfterTheIndexesChangeFollowTheNewDefinitions) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TDataCursor&)> Change;
+  };
+  TIndexDefinition by_name_again{};
+  by_name_again.IndexName = "ByNameAgain";
+  by_name_again.KeyFields[0] = kName;
+  const TCase cases[] = {
+      // The indexes after it move down a place.
+      {"dropped", [](TDataCursor& C) { C.DeleteIndex("ByName"); }},
+      // The last place then holds a text key where two integers were.
+      {"dropped and added",
+       [&](TDataCursor& C) {
+         C.DeleteIndex("ByName");
+         C.AddSecondaryIndex(by_name_again);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open(std::string("changed") + std::to_string(&c - cases));
+    for (std::int32_t code = 1; code <= kRows; ++code) {
+      std::vector<std::uint8_t> record = Record(code);
+      Cursor->AppendRecord(record.data());
+    }
+    std::vector<std::uint8_t> row(Cursor->RecordSize());
+    // Deletes in physical order, every index selected by each.
+    const auto delete_every = [&](std::int32_t Step, std::vector<std::vector<std::int32_t>>& Expected) {
+      Cursor->SetIndexPos(kPhysical);
+      Cursor->SetToBegin();
+      std::int32_t seen = 0;
+      while (Cursor->GetNextRecord(row.data()) == 0) {
+        if (++seen % Step != 0) continue;
+        const std::int32_t code = CodeOf(row);
+        Cursor->DeleteRecord(row.data());
+        for (auto& list : Expected) std::erase(list, code);
+      }
+    };
+    std::vector<std::vector<std::int32_t>> expected = Listed();
+    delete_every(5, expected);
+    ASSERT_EQ(Listed(), expected);
+    c.Change(*Cursor);
+    expected = Listed();
+    const std::int32_t before = Cursor->DataTable()->RecordCount();
+    delete_every(3, expected);
+    EXPECT_LT(Cursor->DataTable()->RecordCount(), before);
     EXPECT_EQ(Listed(), expected);
     Cursor->Destroy();
     Cursor = nullptr;

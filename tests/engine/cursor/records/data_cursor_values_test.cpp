@@ -130,6 +130,28 @@ TEST_F(FieldValuesTest, FixedSizeTypesAreCopiedWithFlagOne) {
   EXPECT_EQ(read, big);
 }
 
+// A fixed-size value fills its own flag and data bytes and nothing else:
+// every other byte of the record keeps its 0xAA.
+TEST_F(FieldValuesTest, FixedSizeValuesTouchOnlyTheirOwnBytes) {
+  const std::uint8_t source[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const struct {
+    std::uint8_t type;
+    std::size_t size;
+  } cases[] = {{kDataTypeSmallInt, 2}, {kDataTypeInteger, 4}, {kDataTypeTime, 4},
+               {kDataTypeFloat, 8},    {kDataTypeLargeInt, 8}};
+  for (const auto& c : cases) {
+    TFieldDefinition field = MakeField("F", c.type);
+    field.Offset = 40;
+    ASSERT_EQ(field.DataSize, c.size);
+    Record.assign(256, 0xAA);
+    Cursor->WriteFieldValue(field, Record.data(), false, false, source);
+    Bytes expected(256, 0xAA);
+    expected[40] = 1;
+    std::memcpy(expected.data() + 41, source, c.size);
+    EXPECT_EQ(Record, expected) << "size " << c.size;
+  }
+}
+
 TEST_F(FieldValuesTest, BooleansAreNormalisedToZeroOrOne) {
   const struct {
     std::uint16_t given;

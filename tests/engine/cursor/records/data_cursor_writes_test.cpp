@@ -217,6 +217,81 @@ TEST_F(CursorWritesTest, AppendsAndDeletesInADeepTreeKeepTheRecordNumber) {
   EXPECT_EQ(Cursor->RecordCount(), 2000);
 }
 
+// Updates that keep the cursor's place in its own index while another,
+// deeper index moves its key, with appends and deletes through the same
+// cursor after them: each write climbs only through the pages of its own
+// descent, whichever index the write before it searched and the place it
+// set aside. Both orders stay whole and the cursor stays on its record.
+TEST_F(CursorWritesTest, WritesAfterPlaceKeepingUpdatesSplitAndMergeOnlyTheirOwnDescent) {
+  Open(false, "kept");
+  std::mt19937 random(17);
+  const auto name_of = [&] {
+    std::string name(4 + random() % 8, 'a');
+    for (char& ch : name) ch = static_cast<char>('a' + random() % 26);
+    return name;
+  };
+  std::vector<std::int32_t> codes;
+  for (std::int32_t code = 1; code <= 1500; ++code) {
+    std::vector<std::uint8_t> record = Record(code, name_of());
+    Cursor->AppendRecord(record.data());
+    codes.push_back(code);
+  }
+  Cursor->SetIndexPos(0);
+  std::vector<std::uint8_t> row(Cursor->RecordSize());
+  std::int32_t next_code = 1500;
+  for (int step = 0; step < 1500; ++step) {
+    const std::int32_t code = codes[random() % codes.size()];
+    std::vector<std::uint8_t> probe = Record(code, "");
+    TKeyBuffer key{};
+    Cursor->GetKeyValues(probe.data(), key.data());
+    ASSERT_TRUE(Cursor->SetToBookmark(key.data(), false)) << code;
+    ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), true), 0);
+    if (step % 5 == 4) {
+      Cursor->DeleteRecord(row.data());
+      codes.erase(std::find(codes.begin(), codes.end(), code));
+    } else {
+      std::array<char, 13> text{};
+      std::strncpy(text.data(), name_of().c_str(), 12);
+      Cursor->PutField(kName, row.data(), text.data());
+      Cursor->ModifyRecord(row.data());
+      std::int32_t stands = 0;
+      bool blank = false;
+      Cursor->GetField(kCode, Cursor->CurrentRecordBuffer(), &stands, blank);
+      ASSERT_EQ(stands, code) << "step " << step;
+    }
+    if (step % 3 == 0) {
+      std::vector<std::uint8_t> record = Record(++next_code, name_of());
+      Cursor->AppendRecord(record.data());
+      codes.push_back(next_code);
+    }
+    const TPlace placed = Place();
+    Cursor->RepositionCurrentRecord();
+    ASSERT_EQ(placed, Place()) << "step " << step;
+  }
+  std::sort(codes.begin(), codes.end());
+  std::vector<std::int32_t> seen;
+  std::vector<std::string> names;
+  for (const std::uint8_t order : {std::uint8_t{0}, kByName}) {
+    Cursor->SetIndexPos(order);
+    Cursor->SetToBegin();
+    while (Cursor->GetNextRecord(row.data()) == 0) {
+      std::int32_t code = 0;
+      std::array<char, 13> text{};
+      bool blank = false;
+      Cursor->GetField(kCode, row.data(), &code, blank);
+      Cursor->GetField(kName, row.data(), text.data(), blank);
+      if (order == 0) {
+        seen.push_back(code);
+      } else {
+        names.push_back(text.data());
+      }
+    }
+  }
+  EXPECT_EQ(seen, codes);
+  ASSERT_EQ(names.size(), codes.size());
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+}
+
 // A search counts the keys before the one it finds on every level; below
 // the root the page's total comes from its parent's entry, and the shorter
 // side of the entry is summed. In a three-level index every key found must
