@@ -55,14 +55,23 @@ std::string LerArquivoChave(const std::string& caminho) {
   return segredo;
 }
 
-// Writes the key and its line end, flushed to the disk, and closes fd.
-bool GravarChave(int fd, const std::string& segredo) {
+[[noreturn]] void ErroAoCriarChave(const std::string& caminho, int erro) {
+  throw EBalcDFeException("Não foi possível criar o arquivo de chave das configurações \"" + caminho +
+                          "\": " + std::strerror(erro));
+}
+
+// Writes the key and its line end into the new file fd, named nome, flushed
+// to the disk, and closes fd; a file not written whole is removed.
+void GravarChave(int fd, const std::string& nome, const std::string& caminho, const std::string& segredo) {
   const std::string conteudo = segredo + "\n";
   const bool gravou =
       ::write(fd, conteudo.data(), conteudo.size()) == static_cast<ssize_t>(conteudo.size()) &&
       ::fsync(fd) == 0;
   ::close(fd);
-  return gravou;
+  if (gravou) return;
+  ::unlink(nome.c_str());
+  throw EBalcDFeException("Não foi possível gravar o arquivo de chave das configurações \"" +
+                          caminho + "\"");
 }
 
 // Writes the key whole to a file of its own, owner-only (mkostemp makes
@@ -70,14 +79,8 @@ bool GravarChave(int fd, const std::string& segredo) {
 std::string GravarChaveTemporaria(const std::string& caminho, const std::string& segredo) {
   std::string temporario = caminho + ".XXXXXX";
   const int fd = ::mkostemp(temporario.data(), O_CLOEXEC);
-  if (fd < 0)
-    throw EBalcDFeException("Não foi possível criar o arquivo de chave das configurações \"" +
-                            caminho + "\": " + std::strerror(errno));
-  if (!GravarChave(fd, segredo)) {
-    ::unlink(temporario.c_str());
-    throw EBalcDFeException("Não foi possível gravar o arquivo de chave das configurações \"" +
-                            caminho + "\"");
-  }
+  if (fd < 0) ErroAoCriarChave(caminho, errno);
+  GravarChave(fd, temporario, caminho, segredo);
   return temporario;
 }
 
@@ -87,14 +90,9 @@ std::string CriarArquivoChaveNoLugar(const std::string& caminho, const std::stri
       ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     if (errno == EEXIST) return LerArquivoChave(caminho);
-    throw EBalcDFeException("Não foi possível criar o arquivo de chave das configurações \"" +
-                            caminho + "\": " + std::strerror(errno));
+    ErroAoCriarChave(caminho, errno);
   }
-  if (!GravarChave(fd, segredo)) {
-    ::unlink(caminho.c_str());
-    throw EBalcDFeException("Não foi possível gravar o arquivo de chave das configurações \"" +
-                            caminho + "\"");
-  }
+  GravarChave(fd, caminho, caminho, segredo);
   return segredo;
 }
 
@@ -121,8 +119,7 @@ std::string CriarArquivoChave(const std::string& caminho) {
   // A file system without hard links: the name is taken first and the key
   // written after it.
   if (erro_link == EPERM || erro_link == EOPNOTSUPP) return CriarArquivoChaveNoLugar(caminho, segredo);
-  throw EBalcDFeException("Não foi possível criar o arquivo de chave das configurações \"" +
-                          caminho + "\": " + std::strerror(erro_link));
+  ErroAoCriarChave(caminho, erro_link);
 }
 
 using TContexto = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
