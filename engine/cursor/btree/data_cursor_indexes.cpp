@@ -224,15 +224,9 @@ void TDataCursor::SelectLoadedIndex(std::uint8_t NewIndexPos) {
   if (!index.Loaded) {
     SelectIndex(NewIndexPos);
     if (FKeyFieldCount > kLoadedKeyFields) return;
+    index.Kept = KeepIndex();
     index.Name = FIndexName;
-    index.KeySize = FKeySize;
     index.KeyFieldCount = FKeyFieldCount;
-    index.KeyCompressionType = FKeyCompressionType;
-    index.KeyDescending = FKeyDescending;
-    index.KeyUnique = FKeyUnique;
-    index.KeyBytewise = FKeyBytewise;
-    index.KeyCaseInsensitive = FKeyCaseInsensitive;
-    index.NoKeyStatistics = FNoKeyStatistics;
     std::copy_n(FKeyFields.begin(), kLoadedKeyFields, index.KeyFields.begin());
     std::copy_n(FKeyDescendingFields.begin(), kLoadedKeyFields, index.KeyDescendingFields.begin());
     std::copy_n(FKeyFieldDefinitions.begin(), kLoadedKeyFields, index.KeyFieldDefinitions.begin());
@@ -243,15 +237,8 @@ void TDataCursor::SelectLoadedIndex(std::uint8_t NewIndexPos) {
   // can fail, so that a failure leaves the cursor as it was.
   FIndexName = index.Name;
   const std::size_t before = std::min<std::size_t>(FKeyFieldCount, kMaxKeyFields);
-  FIndexPos = NewIndexPos;
-  FKeySize = index.KeySize;
+  SelectKeptIndex(index.Kept);
   FKeyFieldCount = index.KeyFieldCount;
-  FKeyCompressionType = index.KeyCompressionType;
-  FKeyDescending = index.KeyDescending;
-  FKeyUnique = index.KeyUnique;
-  FKeyBytewise = index.KeyBytewise;
-  FKeyCaseInsensitive = index.KeyCaseInsensitive;
-  FNoKeyStatistics = index.NoKeyStatistics;
   // The copies are empty past the index's key fields, as the cursor's
   // entries are past those of the index it had: the first few are copied
   // whole, and only the entries of a longer key before them cleared.
@@ -264,7 +251,6 @@ void TDataCursor::SelectLoadedIndex(std::uint8_t NewIndexPos) {
     std::fill_n(FKeyDescendingFields.begin() + kLoadedKeyFields, rest, false);
     std::fill_n(FKeyFieldDefinitions.begin() + kLoadedKeyFields, rest, nullptr);
   }
-  if (FKeyRangeFilter && FIndexPos == FKeyRangeIndexPos) FFiltersInEffect = false;
 }
 
 void TDataCursor::ClearRange() {
