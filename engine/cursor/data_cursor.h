@@ -960,7 +960,23 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
     return TKeptIndex{FIndexPos,  FKeySize,     FKeyCompressionType, FKeyDescending,
                       FKeyUnique, FKeyBytewise, FKeyCaseInsensitive, FNoKeyStatistics};
   }
-  void SelectKeptIndex(const TKeptIndex& Kept) noexcept;
+  // Defined here: a delete takes up indexes this way a few times a record.
+  void SelectKeptIndex(const TKeptIndex& Kept) noexcept {
+    if (Kept.IndexPos == FIndexPos) return;
+    FIndexPos = Kept.IndexPos;
+    FKeySize = Kept.KeySize;
+    FKeyCompressionType = Kept.KeyCompressionType;
+    FKeyDescending = Kept.KeyDescending;
+    FKeyUnique = Kept.KeyUnique;
+    FKeyBytewise = Kept.KeyBytewise;
+    FKeyCaseInsensitive = Kept.KeyCaseInsensitive;
+    FNoKeyStatistics = Kept.NoKeyStatistics;
+    // As SelectIndex leaves them.
+    if (FIndexPos == kIndexPosPhysical)
+      FFiltersInEffect = true;
+    else if (FKeyRangeFilter && FIndexPos == FKeyRangeIndexPos)
+      FFiltersInEffect = false;
+  }
   // SelectIndex, the definition taken from the copy made the last time
   // the index was loaded this way, while the table's definitions stand as
   // they were then (see loaded_indexes.h).

@@ -185,23 +185,6 @@ void TDataCursor::SelectIndex(std::uint8_t NewIndexPos) {
     FFiltersInEffect = false;
 }
 
-void TDataCursor::SelectKeptIndex(const TKeptIndex& Kept) noexcept {
-  if (Kept.IndexPos == FIndexPos) return;
-  FIndexPos = Kept.IndexPos;
-  FKeySize = Kept.KeySize;
-  FKeyCompressionType = Kept.KeyCompressionType;
-  FKeyDescending = Kept.KeyDescending;
-  FKeyUnique = Kept.KeyUnique;
-  FKeyBytewise = Kept.KeyBytewise;
-  FKeyCaseInsensitive = Kept.KeyCaseInsensitive;
-  FNoKeyStatistics = Kept.NoKeyStatistics;
-  // As SelectIndex leaves them.
-  if (FIndexPos == kIndexPosPhysical)
-    FFiltersInEffect = true;
-  else if (FKeyRangeFilter && FIndexPos == FKeyRangeIndexPos)
-    FFiltersInEffect = false;
-}
-
 void TLoadedIndexesDelete::operator()(TLoadedIndexes* Indexes) const noexcept { delete Indexes; }
 
 void TDataCursor::SelectLoadedIndex(std::uint8_t NewIndexPos) {
