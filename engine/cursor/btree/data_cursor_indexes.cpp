@@ -227,7 +227,9 @@ void TDataCursor::SelectLoadedIndex(std::uint8_t NewIndexPos) {
   // whole, and only the entries of a longer key before them cleared.
   std::copy_n(index.KeyFields.begin(), kLoadedKeyFields, FKeyFields.begin());
   std::copy_n(index.KeyDescendingFields.begin(), kLoadedKeyFields, FKeyDescendingFields.begin());
-  std::copy_n(index.KeyFieldDefinitions.begin(), kLoadedKeyFields, FKeyFieldDefinitions.begin());
+  // A copy of the fixed size, done in place: copy_n of the pointers is a
+  // library call on every take-up.
+  std::memcpy(FKeyFieldDefinitions.data(), index.KeyFieldDefinitions.data(), sizeof index.KeyFieldDefinitions);
   if (before > kLoadedKeyFields) {
     const auto rest = static_cast<std::ptrdiff_t>(before - kLoadedKeyFields);
     std::fill_n(FKeyFields.begin() + kLoadedKeyFields, rest, std::uint16_t{0});
