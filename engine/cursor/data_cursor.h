@@ -36,6 +36,7 @@
 #include "engine/core/tables/query_statement.h"
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/core/runtime/safe_object.h"
+#include "engine/cursor/btree/kept_index.h"
 #include "engine/cursor/btree/key_byte_order.h"
 #include "engine/cursor/btree/root_floor.h"
 #include "engine/cursor/cursor_options.h"
@@ -954,26 +955,28 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Restores FCurIndexLevel when a step that climbs the tree ends.
   class TLevelHold;
 
-  // What a removal along a path found earlier reads of its index: a delete
-  // keeps it when it selects the index for the path's search, and takes it
-  // up again for the removal instead of loading the whole definition. The
-  // key fields and the name stay those of the index loaded before, until
-  // LoadIndexDefinition loads the active index again.
-  struct TKeptIndex {
-    std::uint8_t IndexPos;
-    std::uint16_t KeySize;
-    std::uint8_t KeyCompressionType;
-    bool KeyDescending;
-    bool KeyUnique;
-    bool KeyBytewise;
-    bool KeyCaseInsensitive;
-    bool NoKeyStatistics;
-  };
+  // The active index's settings, kept for SelectKeptIndex (see kept_index.h).
   TKeptIndex KeepIndex() const noexcept {
     return TKeptIndex{FIndexPos,  FKeySize,     FKeyCompressionType, FKeyDescending,
                       FKeyUnique, FKeyBytewise, FKeyCaseInsensitive, FNoKeyStatistics};
   }
-  void SelectKeptIndex(const TKeptIndex& Kept) noexcept;
+  // Defined here: a delete takes up indexes this way a few times a record.
+  void SelectKeptIndex(const TKeptIndex& Kept) noexcept {
+    if (Kept.IndexPos == FIndexPos) return;
+    FIndexPos = Kept.IndexPos;
+    FKeySize = Kept.KeySize;
+    FKeyCompressionType = Kept.KeyCompressionType;
+    FKeyDescending = Kept.KeyDescending;
+    FKeyUnique = Kept.KeyUnique;
+    FKeyBytewise = Kept.KeyBytewise;
+    FKeyCaseInsensitive = Kept.KeyCaseInsensitive;
+    FNoKeyStatistics = Kept.NoKeyStatistics;
+    // As SelectIndex leaves them.
+    if (FIndexPos == kIndexPosPhysical)
+      FFiltersInEffect = true;
+    else if (FKeyRangeFilter && FIndexPos == FKeyRangeIndexPos)
+      FFiltersInEffect = false;
+  }
   // SelectIndex, the definition taken from the copy made the last time
   // the index was loaded this way, while the table's definitions stand as
   // they were then (see loaded_indexes.h).

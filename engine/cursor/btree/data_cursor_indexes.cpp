@@ -185,23 +185,6 @@ void TDataCursor::SelectIndex(std::uint8_t NewIndexPos) {
     FFiltersInEffect = false;
 }
 
-void TDataCursor::SelectKeptIndex(const TKeptIndex& Kept) noexcept {
-  if (Kept.IndexPos == FIndexPos) return;
-  FIndexPos = Kept.IndexPos;
-  FKeySize = Kept.KeySize;
-  FKeyCompressionType = Kept.KeyCompressionType;
-  FKeyDescending = Kept.KeyDescending;
-  FKeyUnique = Kept.KeyUnique;
-  FKeyBytewise = Kept.KeyBytewise;
-  FKeyCaseInsensitive = Kept.KeyCaseInsensitive;
-  FNoKeyStatistics = Kept.NoKeyStatistics;
-  // As SelectIndex leaves them.
-  if (FIndexPos == kIndexPosPhysical)
-    FFiltersInEffect = true;
-  else if (FKeyRangeFilter && FIndexPos == FKeyRangeIndexPos)
-    FFiltersInEffect = false;
-}
-
 void TLoadedIndexesDelete::operator()(TLoadedIndexes* Indexes) const noexcept { delete Indexes; }
 
 void TDataCursor::SelectLoadedIndex(std::uint8_t NewIndexPos) {
@@ -224,15 +207,9 @@ void TDataCursor::SelectLoadedIndex(std::uint8_t NewIndexPos) {
   if (!index.Loaded) {
     SelectIndex(NewIndexPos);
     if (FKeyFieldCount > kLoadedKeyFields) return;
+    index.Kept = KeepIndex();
     index.Name = FIndexName;
-    index.KeySize = FKeySize;
     index.KeyFieldCount = FKeyFieldCount;
-    index.KeyCompressionType = FKeyCompressionType;
-    index.KeyDescending = FKeyDescending;
-    index.KeyUnique = FKeyUnique;
-    index.KeyBytewise = FKeyBytewise;
-    index.KeyCaseInsensitive = FKeyCaseInsensitive;
-    index.NoKeyStatistics = FNoKeyStatistics;
     std::copy_n(FKeyFields.begin(), kLoadedKeyFields, index.KeyFields.begin());
     std::copy_n(FKeyDescendingFields.begin(), kLoadedKeyFields, index.KeyDescendingFields.begin());
     std::copy_n(FKeyFieldDefinitions.begin(), kLoadedKeyFields, index.KeyFieldDefinitions.begin());
@@ -243,28 +220,22 @@ void TDataCursor::SelectLoadedIndex(std::uint8_t NewIndexPos) {
   // can fail, so that a failure leaves the cursor as it was.
   FIndexName = index.Name;
   const std::size_t before = std::min<std::size_t>(FKeyFieldCount, kMaxKeyFields);
-  FIndexPos = NewIndexPos;
-  FKeySize = index.KeySize;
+  SelectKeptIndex(index.Kept);
   FKeyFieldCount = index.KeyFieldCount;
-  FKeyCompressionType = index.KeyCompressionType;
-  FKeyDescending = index.KeyDescending;
-  FKeyUnique = index.KeyUnique;
-  FKeyBytewise = index.KeyBytewise;
-  FKeyCaseInsensitive = index.KeyCaseInsensitive;
-  FNoKeyStatistics = index.NoKeyStatistics;
   // The copies are empty past the index's key fields, as the cursor's
   // entries are past those of the index it had: the first few are copied
   // whole, and only the entries of a longer key before them cleared.
   std::copy_n(index.KeyFields.begin(), kLoadedKeyFields, FKeyFields.begin());
   std::copy_n(index.KeyDescendingFields.begin(), kLoadedKeyFields, FKeyDescendingFields.begin());
-  std::copy_n(index.KeyFieldDefinitions.begin(), kLoadedKeyFields, FKeyFieldDefinitions.begin());
+  // A copy of the fixed size, done in place: copy_n of the pointers is a
+  // library call on every take-up.
+  std::memcpy(FKeyFieldDefinitions.data(), index.KeyFieldDefinitions.data(), sizeof index.KeyFieldDefinitions);
   if (before > kLoadedKeyFields) {
     const auto rest = static_cast<std::ptrdiff_t>(before - kLoadedKeyFields);
     std::fill_n(FKeyFields.begin() + kLoadedKeyFields, rest, std::uint16_t{0});
     std::fill_n(FKeyDescendingFields.begin() + kLoadedKeyFields, rest, false);
     std::fill_n(FKeyFieldDefinitions.begin() + kLoadedKeyFields, rest, nullptr);
   }
-  if (FKeyRangeFilter && FIndexPos == FKeyRangeIndexPos) FFiltersInEffect = false;
 }
 
 void TDataCursor::ClearRange() {

@@ -11,6 +11,7 @@
 
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/storage/index_definition.h"
+#include "engine/cursor/btree/kept_index.h"
 
 namespace rovida {
 
@@ -21,15 +22,9 @@ inline constexpr std::size_t kLoadedKeyFields = 4;
 
 struct TLoadedIndex {
   bool Loaded = false;
+  TKeptIndex Kept{};
   std::string Name;
-  std::uint16_t KeySize = 0;
   std::uint8_t KeyFieldCount = 0;
-  std::uint8_t KeyCompressionType = 0;
-  bool KeyDescending = false;
-  bool KeyUnique = false;
-  bool KeyBytewise = false;
-  bool KeyCaseInsensitive = false;
-  bool NoKeyStatistics = false;
   std::array<std::uint16_t, kLoadedKeyFields> KeyFields{};
   std::array<bool, kLoadedKeyFields> KeyDescendingFields{};
   std::array<TFieldDefinition*, kLoadedKeyFields> KeyFieldDefinitions{};

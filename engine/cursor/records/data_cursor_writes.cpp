@@ -618,8 +618,9 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
     LockRecord(Number);
     try {
       const std::size_t Size = PhysicalRecordSize();
-      // The record stays held from this read to its removal.
-      TRecordImage Stored(static_cast<std::size_t>(FRecordSize));
+      // The record stays held from this read to its removal; its stored
+      // bytes are copied in whole, only the rest is cleared.
+      TRecordImage Stored(static_cast<std::size_t>(FRecordSize), Size);
       TRecordHold Held(*this);
       if (!GetRecordCaughtUp(Number, false, 1, Held.Ref(), true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
       std::memcpy(Stored.data(), Held->Buffer(), Size);

@@ -4,7 +4,7 @@
 // every index must lose just the record's key and the cursor must be left
 // with its own index's settings, as a fresh selection of it gives them.
 // The definitions the deletes keep from one record to the next must follow
-// the table's when its indexes change.
+// the table's when its indexes or its fields change.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -209,6 +209,73 @@ TEST_F(CursorDeleteIndexesTest, DeletesAfterTheIndexesChangeFollowTheNewDefiniti
     Cursor = nullptr;
     if (HasFailure()) return;
   }
+}
+
+TEST_F(CursorDeleteIndexesTest, DeletesAfterTheFieldsAloneChangeFollowTheNewKeyFields) {
+  // Two integer fields of equal values, the second index on the first by
+  // number; then the two swap numbers, the index definitions untouched, so
+  // that the index reads the other field. Rows added after that have the
+  // fields apart: a delete that kept the old key field would seek the key
+  // by the wrong value.
+  constexpr std::uint16_t kA = 2;
+  constexpr std::uint16_t kB = 3;
+  std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
+                                          MakeField("A", kDataTypeInteger),
+                                          MakeField("B", kDataTypeInteger)};
+  NumberFields(fields);
+  std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
+  indexes[0].KeyFields[0] = kCode;
+  indexes[0].KeyUnique = true;
+  indexes[1].IndexName = "ByA";
+  indexes[1].KeyFields[0] = kA;
+  Cursor = &TDataCursor::Create(*Directory);
+  Cursor->SetTableName("renumbered");
+  Cursor->SetExclusive(true);
+  Cursor->CreateTable(1046, 1, 0, false, "", "", 1024, 512, 0, nullptr, TCharSet{}, TCharSet{}, false,
+                      3, fields, 1, indexes, true);
+  const auto append = [&](std::int32_t Code, std::int32_t A, std::int32_t B) {
+    std::vector<std::uint8_t> record(Cursor->RecordSize());
+    Cursor->InitRecord(record.data());
+    Cursor->PutField(kCode, record.data(), &Code);
+    Cursor->PutField(kA, record.data(), &A);
+    Cursor->PutField(kB, record.data(), &B);
+    Cursor->AppendRecord(record.data());
+  };
+  std::vector<std::uint8_t> row(Cursor->RecordSize());
+  std::int32_t deleted = 0;
+  // Deletes in physical order of the rows from code First on, every index
+  // selected by each.
+  const auto delete_every = [&](std::int32_t Step, std::int32_t First,
+                                std::vector<std::vector<std::int32_t>>& Expected) {
+    Cursor->SetIndexPos(kPhysical);
+    Cursor->SetToBegin();
+    std::int32_t seen = 0;
+    while (Cursor->GetNextRecord(row.data()) == 0) {
+      const std::int32_t code = CodeOf(row);
+      if (code < First || ++seen % Step != 0) continue;
+      Cursor->DeleteRecord(row.data());
+      ++deleted;
+      for (auto& list : Expected) std::erase(list, code);
+    }
+  };
+  for (std::int32_t code = 1; code <= kRows; ++code) append(code, code % 7, code % 7);
+  std::vector<std::vector<std::int32_t>> expected = Listed();
+  delete_every(5, 1, expected);
+  ASSERT_EQ(Listed(), expected);
+  TDataTable& table = *Cursor->DataTable();
+  const std::uint64_t index_stamp = table.IndexDefinitionsStamp();
+  TFieldDefinition a = *table.GetFieldDefinitionByPos(kA);
+  TFieldDefinition b = *table.GetFieldDefinitionByPos(kB);
+  std::swap(a.FieldNum, b.FieldNum);
+  Cursor->UpdatePhysicalFieldDefinitionByPos(kA, a);
+  Cursor->UpdatePhysicalFieldDefinitionByPos(kB, b);
+  ASSERT_EQ(table.IndexDefinitionsStamp(), index_stamp);
+  // The cursor's own definitions still put A and B where they were.
+  for (std::int32_t code = kRows + 1; code <= 2 * kRows; ++code) append(code, code % 7, 100 + code % 11);
+  expected = Listed();
+  delete_every(2, kRows + 1, expected);
+  EXPECT_EQ(table.RecordCount(), 2 * kRows - deleted) << deleted;
+  EXPECT_EQ(Listed(), expected);
 }
 
 }  // namespace
