@@ -232,6 +232,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // of them (each would stay locked to the transaction's end anyway). A run
   // that cannot be had at once is left to the record-by-record locks.
   void ReserveSelectedRecords();
+  // A record reserved above, taken for a change that gives its lock back
+  // at once: it passes straight to the locks the transaction keeps (see
+  // TTableLocks::TakeReservedRecord). False, with nothing done, for any
+  // other record.
+  bool TakeReservedRecord(std::int32_t Record);
   void LockTable();
   void UnlockTable();
   void WriteLockTable();
@@ -954,6 +959,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   class TPageHold;
   // Restores FCurIndexLevel when a step that climbs the tree ends.
   class TLevelHold;
+  // GetCurrentRecord's work; with TakeReserved, a reserved record is taken
+  // as GetCurrentRecordForChange takes it.
+  std::uint16_t ReadCurrentForWrite(std::uint8_t* RecordBuffer, bool Lock, bool TakeReserved,
+                                    bool& HeldByTransaction);
 
   // The active index's settings, kept for SelectKeptIndex (see kept_index.h).
   TKeptIndex KeepIndex() const noexcept {
@@ -1129,6 +1138,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void SetRecordID(std::uint8_t* RecordBuffer, bool Increment);
   void CalcRecordHash(const std::uint8_t* RecordBuffer, TMD5Digest& Digest);
   std::uint16_t GetCurrentRecord(std::uint8_t* RecordBuffer, bool Lock);
+  // As GetCurrentRecord with a lock, for a change that unlocks the record
+  // right after it: a reserved record is then taken as TakeReservedRecord
+  // takes it, HeldByTransaction set, and the change must not unlock it.
+  std::uint16_t GetCurrentRecordForChange(std::uint8_t* RecordBuffer, bool& HeldByTransaction);
   std::uint16_t CloneCurrentRecord(std::uint8_t* RecordBuffer);
   std::uint16_t GetNextRecord(std::uint8_t* RecordBuffer);
   std::uint16_t GetPriorRecord(std::uint8_t* RecordBuffer);

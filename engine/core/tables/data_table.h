@@ -383,6 +383,7 @@ class TDataTable final : public TTableFileOwner,
 
   bool LockRecord(std::int32_t RecordToLock) { return FLocks.LockRecord(RecordToLock); }
   bool ReserveRecords(std::int32_t First, std::int32_t Last) { return FLocks.ReserveRecords(First, Last); }
+  bool TakeReservedRecord(std::int32_t Record) { return FLocks.TakeReservedRecord(Record); }
   void UnlockRecord(std::int32_t RecordToUnlock) { FLocks.UnlockRecord(RecordToUnlock); }
   void UnlockAll(bool TransactionLocks) { FLocks.UnlockAll(TransactionLocks); }
   void UnlockAllSemaphores() { FLocks.UnlockAllSemaphores(); }

@@ -141,6 +141,14 @@ bool TTableLocks::ReserveRecords(std::int32_t First, std::int32_t Last) {
   return true;
 }
 
+bool TTableLocks::TakeReservedRecord(std::int32_t Record) {
+  if (!FInTransaction || FTableLock || FTransactionTableLock || !FReservedRecordLocks.IsBitSet(Record)) return false;
+  // A reserved record is in neither of the other sets (see ReserveRecords).
+  SetGrowingBit(FTransactionRecordLocks, Record);
+  FReservedRecordLocks.ClearBit(Record);
+  return true;
+}
+
 bool TTableLocks::TakeRecordByte(std::int32_t RecordToLock) {
   TDataFile& data_file = FOwner.DataFile();
   // Inside a transaction no other session can append to the table (it

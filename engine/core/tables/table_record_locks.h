@@ -80,6 +80,11 @@ class TTableLocks {
   // record it changes would. One try; false (nothing taken) when another
   // holds any of them or this table already holds one.
   bool ReserveRecords(std::int32_t First, std::int32_t Last);
+  // Inside a transaction, a reserved record taken for a change and given
+  // back at once in one step: it goes straight to the locks the transaction
+  // keeps, as LockRecord then UnlockRecord would leave it. False, with
+  // nothing done, when the record is not reserved.
+  bool TakeReservedRecord(std::int32_t Record);
   // With TransactionLocks, the locks retained by the transaction.
   void UnlockAll(bool TransactionLocks);
   void UnlockAllSemaphores();

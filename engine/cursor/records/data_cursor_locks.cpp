@@ -78,6 +78,21 @@ void TDataCursor::ReserveSelectedRecords() {
   table.ReadUnlockTable();
 }
 
+bool TDataCursor::TakeReservedRecord(std::int32_t Record) {
+  if (IsRemote() || TakesNoLocks()) return false;
+  TDataTable& table = OpenTable();
+  if (!table.TakeReservedRecord(Record)) return false;
+  // The catch-up a lock makes, as LockRecord would.
+  try {
+    if (PerformChangeDetection()) CatchUpAfterLock(table, true, false);
+  } catch (...) {
+    table.ReadUnlockTable();
+    throw;
+  }
+  table.ReadUnlockTable();
+  return true;
+}
+
 void TDataCursor::LockTable() {
   if (IsRemote()) {
     if (!FIsOpen) RaiseCursorError(ROVIDA_OSEBADF);

@@ -1108,6 +1108,17 @@ std::int32_t TDataCursor::ReadAheadRecords(std::int32_t MaxCount, int Direction)
 // --- reading records -------------------------------------------------------
 
 std::uint16_t TDataCursor::GetCurrentRecord(std::uint8_t* RecordBuffer, bool Lock) {
+  bool Held = false;
+  return ReadCurrentForWrite(RecordBuffer, Lock, false, Held);
+}
+
+std::uint16_t TDataCursor::GetCurrentRecordForChange(std::uint8_t* RecordBuffer, bool& HeldByTransaction) {
+  HeldByTransaction = false;
+  return ReadCurrentForWrite(RecordBuffer, true, true, HeldByTransaction);
+}
+
+std::uint16_t TDataCursor::ReadCurrentForWrite(std::uint8_t* RecordBuffer, bool Lock, bool TakeReserved,
+                                               bool& HeldByTransaction) {
   if (IsRemote()) {
     const std::uint16_t status = RemoteCursor().GetCurrentRecord(FRemoteID, RecordBuffer, Lock);
     TakeRemoteState();
@@ -1122,11 +1133,14 @@ std::uint16_t TDataCursor::GetCurrentRecord(std::uint8_t* RecordBuffer, bool Loc
       const bool Changed = !SameRecordHash(RecordBuffer, FCurrentRecord->Buffer());
       if (DataSession().LockProtocol() == kLockPessimistic) {
         const std::int32_t Number = PhysicalRecordNumber();
-        LockRecord(Number);
+        // A reserved record taken for the transaction stays locked to its
+        // end whatever happens here, as it would after an unlock.
+        HeldByTransaction = TakeReserved && TakeReservedRecord(Number);
+        if (!HeldByTransaction) LockRecord(Number);
         // The lock may have re-read a record another process changed.
         const bool NowChanged = !SameRecordHash(RecordBuffer, FCurrentRecord->Buffer());
         if (!FExclusive && (Deleted || Changed || NowChanged)) {
-          UnlockRecord(Number);
+          if (!HeldByTransaction) UnlockRecord(Number);
           RaiseError(ROVIDA_KEYORRECDELETED,
                      Names(ProperDataDirectoryName(), ProperTableName()));
         }

@@ -615,7 +615,10 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
 
   const bool Locked = TableWriteLocked();
   try {
-    LockRecord(Number);
+    // A record a statement reserved up front passes straight to the
+    // transaction's locks, where the unlock below would leave it.
+    const bool HeldByTransaction = TakeReservedRecord(Number);
+    if (!HeldByTransaction) LockRecord(Number);
     try {
       const std::size_t Size = PhysicalRecordSize();
       // The record stays held from this read to its removal; its stored
@@ -752,12 +755,12 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
       }
     } catch (...) {
       try {
-        UnlockRecord(Number);
+        if (!HeldByTransaction) UnlockRecord(Number);
       } catch (...) {
       }
       throw;
     }
-    UnlockRecord(Number);
+    if (!HeldByTransaction) UnlockRecord(Number);
   } catch (...) {
     TableWriteUnlock(Locked);
     throw;

@@ -350,7 +350,10 @@ bool ExecuteUpdate(TDataQuery& Q) {
       return false;
     }
     if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q) && (Q.FJoinedResult || physical != last_updated)) {
-      cursor.CheckError(cursor.GetCurrentRecord(record, true), {});
+      // A record reserved up front passes straight to the transaction's
+      // locks: no lock taken and given back on every row.
+      bool held = false;
+      cursor.CheckError(cursor.GetCurrentRecordForChange(record, held), {});
       try {
         for (std::size_t i = 0; i < Q.FUpdateFields.size(); ++i) {
           TUpdateValue& value = *Q.FUpdateValues[i];
@@ -358,7 +361,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
             EvaluateAgainstSourceRow(Q, *value.FExpressionTokens);
           StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value, &stored[i]);
         }
-        cursor.ModifyRecord(record, true, false);
+        cursor.ModifyRecord(record, !held, false);
       } catch (...) {
         cursor.CancelRecord();
         FreeRecordBlobs(cursor);

@@ -359,6 +359,45 @@ TEST_F(RecordLocks, AStatementReservesTheRecordsItChangesInOneStep) {
   EXPECT_EQ(locks.ReservedRecordLocks().GetTotalBitsSet(), 0);
 }
 
+// A reserved record taken for a change that gives it back at once passes
+// straight to the locks the transaction keeps, leaving the sets as a lock
+// and an unlock of it would; any other record is left to its own lock.
+TEST_F(RecordLocks, AReservedRecordTakenForAChangePassesStraightToTheTransaction) {
+  for (int i = 0; i < 20; ++i) Data->IncEndingNumber();  // records 1..20 exist
+  TTableLocks locks(Table);
+  locks.StartTransaction();
+  ASSERT_TRUE(locks.ReserveRecords(3, 6));
+  const int detections = Table.ChangeDetections;
+  ASSERT_TRUE(locks.TakeReservedRecord(4));
+  ASSERT_FALSE(locks.LockRecord(5));
+  locks.UnlockRecord(5);
+  // Both as the lock and unlock left record 5; 3 and 6 still reserved.
+  struct TCase {
+    std::int32_t Record;
+    bool UserLocked, TransactionLocked, Reserved;
+  };
+  for (const TCase& c : {TCase{4, false, true, false}, TCase{5, false, true, false}, TCase{3, false, false, true},
+                         TCase{6, false, false, true}, TCase{7, false, false, false}}) {
+    EXPECT_EQ(locks.RecordIsLocked(c.Record), c.UserLocked) << c.Record;
+    EXPECT_EQ(locks.CheckForTransactionRecordLock(c.Record), c.TransactionLocked) << c.Record;
+    EXPECT_EQ(locks.ReservedRecordLocks().IsBitSet(c.Record), c.Reserved) << c.Record;
+  }
+  EXPECT_EQ(Table.ChangeDetections, detections);
+  // Taken once; a record never reserved, or one of the transaction's, is
+  // not taken this way.
+  EXPECT_FALSE(locks.TakeReservedRecord(4));
+  EXPECT_FALSE(locks.TakeReservedRecord(7));
+  EXPECT_FALSE(locks.CheckForTransactionRecordLock(7));
+  EXPECT_FALSE(DataFree(RecordByte(6), 4));
+  locks.CommitTransaction(false, true);
+  EXPECT_TRUE(DataFree(RecordByte(6), 4));
+  EXPECT_EQ(locks.TransactionRecordLocks().GetTotalBitsSet(), 0);
+  EXPECT_EQ(locks.ReservedRecordLocks().GetTotalBitsSet(), 0);
+  // Outside a transaction nothing is reserved, so nothing is taken.
+  EXPECT_FALSE(locks.TakeReservedRecord(4));
+  EXPECT_TRUE(DataFree(RecordByte(4)));
+}
+
 TEST_F(RecordLocks, CommitRefusedByAReaderKeepsTheTransaction) {
   TShortLockWaits short_waits(3);
   TTableLocks locks(Table);

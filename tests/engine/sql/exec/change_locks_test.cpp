@@ -91,5 +91,23 @@ TEST_F(ChangeLocksTest, AnotherProcessFindsTheRecordsAChangeTouchedLockedUntilTh
   EXPECT_EQ(Run("SELECT COUNT(*), SUM(v) FROM items"), "37\t78\n");
 }
 
+// The records a statement changed pass to the transaction, not left locked
+// to the session: the same transaction changes them again, and its end
+// gives every one back.
+TEST_F(ChangeLocksTest, ATransactionChangesAgainTheRecordsItsStatementsChanged) {
+  Run("START TRANSACTION");
+  Run("UPDATE items SET v = v + 1 WHERE k BETWEEN 11 AND 20");
+  Run("UPDATE items SET v = v + 2 WHERE k BETWEEN 15 AND 25");
+  Run("DELETE FROM items WHERE k BETWEEN 19 AND 21");
+  EXPECT_FALSE(FreeElsewhereFrom(25, 25));
+  // The records a DELETE freed are taken again by the appends after it.
+  Run("DELETE FROM items WHERE k BETWEEN 31 AND 33");
+  for (const char* k : {"41", "42", "43"}) Run(std::string("INSERT INTO items VALUES (") + k + ", 5)");
+  Run("UPDATE items SET v = v + 1 WHERE k BETWEEN 40 AND 43");
+  Run("COMMIT");
+  EXPECT_TRUE(FreeElsewhereFrom(1, kRows));
+  EXPECT_EQ(Run("SELECT COUNT(*), SUM(v) FROM items"), "37\t43\n");
+}
+
 }  // namespace
 }  // namespace rovida
