@@ -9,6 +9,7 @@
 
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
+#include "engine/core/os/os_files.h"
 #include "engine/core/os/scattered_reads.h"
 
 namespace rovida {
@@ -595,7 +596,16 @@ std::int32_t TBufferedFile::ReadRun(std::int64_t Position, std::int32_t Bytes, s
 std::int32_t TBufferedFile::ReadRunPart(std::int64_t Position, std::int32_t Bytes, std::uint8_t* Target,
                                         bool AllowShort) {
   std::int32_t got = 0;
-  {
+  if (ReadsSlicesAtOnce()) {
+    // A shared file is never viewed: one positional read, where a seek and
+    // a read would each take the file's lock and look for a view.
+    TFileStep step(*this);
+    got = ReadPhysicalFileAt(FBaseFile->SystemHandle(), Position, Target, Bytes);
+    if (got < 0 || (got < Bytes && !AllowShort)) RaiseFileError(ROVIDA_READERR);
+    // The file's position ends where the read would have left it.
+    if (Seek(Position + got, 0) != Position + got) RaiseFileError(ROVIDA_READERR);
+    if (got == Bytes) KeepReadImage(Position, Target, got);
+  } else {
     TFileStep step(*this);
     if (Seek(Position, 0) != Position) RaiseFileError(ROVIDA_READERR);
     got = Read(Target, Bytes, AllowShort);
