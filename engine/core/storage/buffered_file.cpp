@@ -499,10 +499,13 @@ bool TBufferedFile::ReadMissed(TDataCursor* DataCursor, std::int32_t DefinitionP
   // of walks a few steps long, one look-up apart, rarely follow one
   // another so.
   const bool walk = ReadAhead && Direction != kReadDirectionNone;
-  std::array<std::int32_t, kMaxUpcoming> coming{};
+  // Filled only for a miss that asks the cursor: most misses never do.
+  std::array<std::int32_t, kMaxUpcoming> coming;
   std::int32_t listed = 0;
-  if (walk && count == 1 && selection == nullptr && IOBlockSize() > 0 && IOBlockSize() <= kUpcomingBlockBytes)
+  if (walk && count == 1 && selection == nullptr && IOBlockSize() > 0 && IOBlockSize() <= kUpcomingBlockBytes) {
+    coming.fill(0);
     listed = std::clamp(GetUpcomingBlocks(DataCursor, Direction, coming.data(), kMaxUpcoming), 0, kMaxUpcoming);
+  }
   const auto leaf_ended = [&] {
     return !FUpcoming.empty() && FUpcoming.size() < static_cast<std::size_t>(kMaxUpcoming) &&
            FindBuffer(FUpcoming.back()) != nullptr;
