@@ -9,6 +9,7 @@
 
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
+#include "engine/core/os/os_files.h"
 #include "engine/core/os/scattered_reads.h"
 
 namespace rovida {
@@ -498,10 +499,13 @@ bool TBufferedFile::ReadMissed(TDataCursor* DataCursor, std::int32_t DefinitionP
   // of walks a few steps long, one look-up apart, rarely follow one
   // another so.
   const bool walk = ReadAhead && Direction != kReadDirectionNone;
-  std::array<std::int32_t, kMaxUpcoming> coming{};
+  // Filled only for a miss that asks the cursor: most misses never do.
+  std::array<std::int32_t, kMaxUpcoming> coming;
   std::int32_t listed = 0;
-  if (walk && count == 1 && selection == nullptr && IOBlockSize() > 0 && IOBlockSize() <= kUpcomingBlockBytes)
+  if (walk && count == 1 && selection == nullptr && IOBlockSize() > 0 && IOBlockSize() <= kUpcomingBlockBytes) {
+    coming.fill(0);
     listed = std::clamp(GetUpcomingBlocks(DataCursor, Direction, coming.data(), kMaxUpcoming), 0, kMaxUpcoming);
+  }
   const auto leaf_ended = [&] {
     return !FUpcoming.empty() && FUpcoming.size() < static_cast<std::size_t>(kMaxUpcoming) &&
            FindBuffer(FUpcoming.back()) != nullptr;
@@ -595,7 +599,16 @@ std::int32_t TBufferedFile::ReadRun(std::int64_t Position, std::int32_t Bytes, s
 std::int32_t TBufferedFile::ReadRunPart(std::int64_t Position, std::int32_t Bytes, std::uint8_t* Target,
                                         bool AllowShort) {
   std::int32_t got = 0;
-  {
+  if (ReadsSlicesAtOnce()) {
+    // A shared file is never viewed: one positional read, where a seek and
+    // a read would each take the file's lock and look for a view.
+    TFileStep step(*this);
+    got = ReadPhysicalFileAt(FBaseFile->SystemHandle(), Position, Target, Bytes);
+    if (got < 0 || (got < Bytes && !AllowShort)) RaiseFileError(ROVIDA_READERR);
+    // The file's position ends where the read would have left it.
+    if (Seek(Position + got, 0) != Position + got) RaiseFileError(ROVIDA_READERR);
+    if (got == Bytes) KeepReadImage(Position, Target, got);
+  } else {
     TFileStep step(*this);
     if (Seek(Position, 0) != Position) RaiseFileError(ROVIDA_READERR);
     got = Read(Target, Bytes, AllowShort);

@@ -117,6 +117,56 @@ TEST_F(BufferedFileView, ASharedFileReadsBlocksByTheSystemAndViewsOnlyItsHeader)
   EXPECT_FALSE(file_.ReadFromDisk(file_.BlockPosition(kBlocks + 1), TBlockFile::kBlockSize, block));
 }
 
+// A miss in a shared file reads its run where the run lies, in one read:
+// the file's position ends past what was read, as a read call leaves it,
+// and a run the file holds only part of is the zeros of a short read inside
+// a transaction that wrote the file, and an error otherwise.
+TEST_F(BufferedFileView, ASharedFileReadsAMissesRunInOneReadAtItsPlace) {
+  Create(false);
+  file_.MaxBuffers = 100;
+  file_.InitializeBuffers();
+  file_.ReadAhead = 3;
+  const auto miss = [&](std::int32_t Number) {
+    TBuffer* buffer = nullptr;
+    EXPECT_TRUE(file_.GetBuffer(nullptr, 0, Number, true, kReadDirectionForward, buffer));
+    const int value = buffer->Buffer()[0];
+    file_.PutBuffer(buffer);
+    return value;
+  };
+  file_.Seek(0, 0);
+  EXPECT_EQ(miss(150), 150);
+  EXPECT_EQ(file_.GetPos(), file_.BlockPosition(153));
+  for (const std::int32_t n : {151, 152}) EXPECT_EQ(FirstByte(n), n);
+  EXPECT_EQ(file_.Reads(), 1);
+  EXPECT_EQ(file_.TotalReads(), 3 * TBlockFile::kBlockSize);
+  EXPECT_EQ(file_.CacheMisses(), 1);
+
+  // Cut after block 200, the header still counting 300.
+  const int other = ::open((folder_ / "blocks.dat").c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::ftruncate(other, file_.BlockPosition(201)), 0);
+  ::close(other);
+  table_.Written = true;
+  table_.InTrans = true;
+  EXPECT_EQ(miss(199), 199);
+  EXPECT_EQ(file_.GetPos(), file_.BlockPosition(201));
+  EXPECT_EQ(FirstByte(200), 200);
+  EXPECT_EQ(FirstByte(201), 0);
+  EXPECT_EQ(file_.Reads(), 2);
+  EXPECT_EQ(file_.TotalReads(), 5 * TBlockFile::kBlockSize);
+
+  table_.InTrans = false;
+  std::uint16_t code = 0;
+  try {
+    FirstByte(250);
+  } catch (const EROVIDAEngineError& e) {
+    code = e.ErrorCode();
+  }
+  EXPECT_EQ(code, ROVIDA_READERR);
+  EXPECT_EQ(file_.Reads(), 2);
+  EXPECT_EQ(file_.BufferCount(), 6);  // a failed read enters nothing
+}
+
 // A walk's misses in a shared file read the blocks it reaches next in one
 // batch of reads: each block as its own read would give it (counted as
 // one), a block another opener changed as it now stands, and a block past
