@@ -445,17 +445,20 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       std::optional<TWriteKeys> Keys;
       if (MayKeepPlace) Place.emplace(SaveTreePlace());
       // No byte any key reads changed: every index is left as it is.
-      const bool AllKeysKept = FKeySourcesGathered && FKeySources.IndexCount == IndexCount &&
-                               KeySourcesUnchanged(FKeySources, Stored.data(), Scratch);
+      const TKeySources* Sources =
+          FKeySourcesGathered ? &FKeySources : CurrentKeySources(FModifyKeySources, *FDataTable, FRecordSize);
+      const bool Told = Sources != nullptr && Sources->IndexCount == IndexCount;
+      const bool AllKeysKept = Told && KeySourcesUnchanged(*Sources, Stored.data(), Scratch);
       for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
         // An index none of whose key's bytes changed is left alone, without
         // switching to it.
-        if (AllKeysKept || KeySourceUnchanged(*FDataTable, static_cast<std::uint8_t>(Pos), Stored.data(),
-                                              Scratch, FRecordSize)) {
+        const auto Index = static_cast<std::uint8_t>(Pos);
+        if (AllKeysKept || (Told ? IndexKeySourceUnchanged(*Sources, Index, Stored.data(), Scratch)
+                                 : KeySourceUnchanged(*FDataTable, Index, Stored.data(), Scratch, FRecordSize))) {
           if (Pos == OwnIndex) OwnKeyKept = true;
           continue;
         }
-        SelectIndex(static_cast<std::uint8_t>(Pos));
+        SelectIndex(Index);
         const std::size_t At = 2 * static_cast<std::size_t>(Pos);
         if (!Keys) Keys.emplace(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1));
         TKeyChange Change{static_cast<std::uint8_t>(Pos), &(*Keys)[At], &(*Keys)[At + 1], &Keys->Path(At)};

@@ -1029,6 +1029,62 @@ TEST_F(CursorWritesTest, AnUpdateChangesTheKeysOfEveryIndexItsBytesReach) {
   }
 }
 
+// A cursor's updates tell the changed keys from the definitions as they
+// stand at each update: after an index is dropped and another one, on
+// another field, takes its place (the same count of indexes), an update of
+// that field moves its key in the new index.
+TEST_F(CursorWritesTest, AnUpdateAfterAnIndexIsReplacedMovesTheNewIndexsKey) {
+  Open(false);
+  AppendCodes(60);
+  std::vector<std::uint8_t> row;
+  const auto rename = [&](std::int32_t Code, const std::string& Name) {
+    StandOn(0, Code, row);
+    ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), true), 0);
+    std::array<char, 13> text{};
+    std::strncpy(text.data(), Name.c_str(), 12);
+    Cursor->PutField(kName, row.data(), text.data());
+    Cursor->ModifyRecord(row.data());
+  };
+  rename(7, "first");
+  Cursor->SetIndexPos(0);
+  Cursor->DeleteIndex("ByTag");
+  TIndexDefinition by_code{};
+  by_code.IndexName = "ByCode";
+  by_code.KeyFields[0] = kCode;
+  Cursor->AddSecondaryIndex(by_code);
+  ASSERT_EQ(Cursor->IndexCount(), 2);
+  // Codes 10 .. 19 become 110 .. 119; a rename after it changes no code.
+  for (std::int32_t code = 10; code < 20; ++code) {
+    StandOn(0, code, row);
+    ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), true), 0);
+    const std::int32_t moved = code + 100;
+    Cursor->PutField(kCode, row.data(), &moved);
+    Cursor->ModifyRecord(row.data());
+  }
+  rename(8, "second");
+  // ByCode holds each record once, under the code it has now.
+  Cursor->SetIndexName("ByCode");
+  Cursor->SetToBegin();
+  row.assign(Cursor->RecordSize(), 0);
+  std::vector<std::int32_t> codes;
+  while (Cursor->GetNextRecord(row.data()) == 0) {
+    std::int32_t code = 0;
+    bool blank = false;
+    Cursor->GetField(kCode, row.data(), &code, blank);
+    codes.push_back(code);
+    TKeyBuffer key{};
+    Cursor->GetKeyValues(row.data(), key.data());
+    TKeyBuffer current{};
+    Cursor->GetBookmark(current.data());
+    EXPECT_EQ(Cursor->CompareKeys(key.data(), current.data(), Cursor->KeySize()), 0) << code;
+  }
+  std::vector<std::int32_t> expected;
+  for (std::int32_t code = 1; code <= 60; ++code)
+    if (code < 10 || code >= 20) expected.push_back(code);
+  for (std::int32_t code = 110; code < 120; ++code) expected.push_back(code);
+  EXPECT_EQ(codes, expected);
+}
+
 // Appends made in a group leave the header stamps as the same appends
 // made one by one: ended as usual, or cut short by a refused append and
 // dropped, the stamps come out raised once for each append that went in.
