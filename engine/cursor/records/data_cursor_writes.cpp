@@ -458,7 +458,9 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
           if (Pos == OwnIndex) OwnKeyKept = true;
           continue;
         }
-        SelectIndex(Index);
+        // Taken up from the copy a delete or an earlier update made, while
+        // the table's definitions stand as they were then.
+        SelectLoadedIndex(Index);
         const std::size_t At = 2 * static_cast<std::size_t>(Pos);
         if (!Keys) Keys.emplace(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1));
         TKeyChange Change{static_cast<std::uint8_t>(Pos), &(*Keys)[At], &(*Keys)[At + 1], &Keys->Path(At)};
@@ -554,6 +556,9 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), Size);
       PutRecordNo(FCurrentRecord->Buffer(), Number);
       PutRecordForCursor(Slot);
+      // The cursor's own index back the same way: the keeper then finds it
+      // selected (a failed write has the keeper load it whole).
+      SelectLoadedIndex(OwnIndex);
     }
     FlushBuffers(false, true, true, KeysChanged, BlobsWritten);
     if (Unlock && !Optimistic) UnlockRecord(Number);
