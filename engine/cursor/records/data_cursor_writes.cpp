@@ -567,7 +567,16 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       if (Place) {
         RestoreTreePlace(*Place);
         Place.reset();
-        ReadCurrentRecord(0);
+        // The cursor stands on the record just written, whose whole image
+        // was copied into the current record above: read again only for
+        // what a read adds to it (calculated fields, a list entry's record).
+        if (FHasExpressionFields || Size != static_cast<std::size_t>(FRecordSize) || (FBOF && FEOF) ||
+            FFilterKeyPending || PhysicalRecordNumber() != Number) {
+          ReadCurrentRecord(0);
+        } else {
+          FLandingRead = false;
+          FLandingChecked = false;
+        }
         VerifyCurrentRecord(0);
       } else {
         RepositionCurrentRecord();
