@@ -449,12 +449,14 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
           FKeySourcesGathered ? &FKeySources : CurrentKeySources(FModifyKeySources, *FDataTable, FRecordSize);
       const bool Told = Sources != nullptr && Sources->IndexCount == IndexCount;
       const bool AllKeysKept = Told && KeySourcesUnchanged(*Sources, Stored.data(), Scratch);
-      for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+      // The cursor's own index among them, when it is one of the indexes.
+      if (AllKeysKept) OwnKeyKept = static_cast<std::int32_t>(OwnIndex) <= IndexCount;
+      for (std::int32_t Pos = 0; !AllKeysKept && Pos <= IndexCount; ++Pos) {
         // An index none of whose key's bytes changed is left alone, without
         // switching to it.
         const auto Index = static_cast<std::uint8_t>(Pos);
-        if (AllKeysKept || (Told ? IndexKeySourceUnchanged(*Sources, Index, Stored.data(), Scratch)
-                                 : KeySourceUnchanged(*FDataTable, Index, Stored.data(), Scratch, FRecordSize))) {
+        if (Told ? IndexKeySourceUnchanged(*Sources, Index, Stored.data(), Scratch)
+                 : KeySourceUnchanged(*FDataTable, Index, Stored.data(), Scratch, FRecordSize)) {
           if (Pos == OwnIndex) OwnKeyKept = true;
           continue;
         }
@@ -558,7 +560,7 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       PutRecordForCursor(Slot);
       // The cursor's own index back the same way: the keeper then finds it
       // selected (a failed write has the keeper load it whole).
-      SelectLoadedIndex(OwnIndex);
+      if (FIndexPos != OwnIndex) SelectLoadedIndex(OwnIndex);
     }
     FlushBuffers(false, true, true, KeysChanged, BlobsWritten);
     if (Unlock && !Optimistic) UnlockRecord(Number);
