@@ -544,6 +544,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // See GatherKeySourcesForWrites.
   TKeySources FKeySources;
   bool FKeySourcesGathered = false;
+  // The same for a modify outside such a statement, kept while the
+  // table's definitions stand as they were gathered.
+  TStampedKeySources FModifyKeySources;
   pSteppedProgressCallback FSteppedProgressCallback = nullptr;
   std::int32_t FSteppedProgressClientData = 0;
   pLogCallback FLogCallback = nullptr;

@@ -49,19 +49,34 @@ void ClearKey(std::uint8_t* Key, std::size_t Size) {
   std::memset(Key + Size - 8, 0, 8);
 }
 
+// The stored value of a key's only field when it is an ordinary integer
+// field that lies within the record, else nullptr.
+inline const std::uint8_t* IntegerKeyField(std::uint16_t Number, const TFieldDefinition* Definition,
+                                           std::int32_t RecordSize, const std::uint8_t* RecordBuffer) {
+  if (Number == kFieldNumRecordID || Number == kFieldNumRecordHash || Definition == nullptr ||
+      Definition->DataType != kDataTypeInteger || Definition->DataSize != 4 ||
+      static_cast<std::int32_t>(Definition->Offset) + 1 + 4 > RecordSize)
+    return nullptr;
+  return RecordBuffer + Definition->Offset;
+}
+
 }  // namespace
 
 void TDataCursor::GetKeyValues(const std::uint8_t* RecordBuffer, std::uint8_t* KeyBuffer) {
   // A unique key of one integer field, the commonest primary key, fills
-  // the key whole: put at once, as the loop below puts it.
+  // the key whole: put at once, as the loop below puts it; with the record
+  // id after it, the commonest secondary key, as well.
   if (FKeyFieldCount == 1 && FKeyUnique && FKeySize == 1 + 4) {
-    const TFieldDefinition* definition = FKeyFieldDefinitions[0];
-    if (FKeyFields[0] != kFieldNumRecordID && FKeyFields[0] != kFieldNumRecordHash && definition != nullptr &&
-        definition->DataType == kDataTypeInteger && definition->DataSize == 4 &&
-        static_cast<std::int32_t>(definition->Offset) + 1 + 4 <= FRecordSize) {
-      const std::uint8_t* stored = RecordBuffer + definition->Offset;
+    if (const std::uint8_t* stored = IntegerKeyField(FKeyFields[0], FKeyFieldDefinitions[0], FRecordSize, RecordBuffer)) {
       KeyBuffer[0] = stored[0] != 0 ? 1 : 0;
       IntegerToKeyBytes(GetLittleEndian<std::int32_t>(stored + 1), KeyBuffer + 1);
+      return;
+    }
+  } else if (FKeyFieldCount == 1 && !FKeyUnique && FKeySize == 1 + 4 + kRecordIDSuffixSize) {
+    if (const std::uint8_t* stored = IntegerKeyField(FKeyFields[0], FKeyFieldDefinitions[0], FRecordSize, RecordBuffer)) {
+      KeyBuffer[0] = stored[0] != 0 ? 1 : 0;
+      IntegerToKeyBytes(GetLittleEndian<std::int32_t>(stored + 1), KeyBuffer + 1);
+      IntegerToKeyBytes(GetLittleEndian<std::int32_t>(RecordBuffer + kRecordIDAt), KeyBuffer + 1 + 4);
       return;
     }
   }

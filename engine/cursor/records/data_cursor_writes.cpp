@@ -445,17 +445,24 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       std::optional<TWriteKeys> Keys;
       if (MayKeepPlace) Place.emplace(SaveTreePlace());
       // No byte any key reads changed: every index is left as it is.
-      const bool AllKeysKept = FKeySourcesGathered && FKeySources.IndexCount == IndexCount &&
-                               KeySourcesUnchanged(FKeySources, Stored.data(), Scratch);
-      for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+      const TKeySources* Sources =
+          FKeySourcesGathered ? &FKeySources : CurrentKeySources(FModifyKeySources, *FDataTable, FRecordSize);
+      const bool Told = Sources != nullptr && Sources->IndexCount == IndexCount;
+      const bool AllKeysKept = Told && KeySourcesUnchanged(*Sources, Stored.data(), Scratch);
+      // The cursor's own index among them, when it is one of the indexes.
+      if (AllKeysKept) OwnKeyKept = static_cast<std::int32_t>(OwnIndex) <= IndexCount;
+      for (std::int32_t Pos = 0; !AllKeysKept && Pos <= IndexCount; ++Pos) {
         // An index none of whose key's bytes changed is left alone, without
         // switching to it.
-        if (AllKeysKept || KeySourceUnchanged(*FDataTable, static_cast<std::uint8_t>(Pos), Stored.data(),
-                                              Scratch, FRecordSize)) {
+        const auto Index = static_cast<std::uint8_t>(Pos);
+        if (Told ? IndexKeySourceUnchanged(*Sources, Index, Stored.data(), Scratch)
+                 : KeySourceUnchanged(*FDataTable, Index, Stored.data(), Scratch, FRecordSize)) {
           if (Pos == OwnIndex) OwnKeyKept = true;
           continue;
         }
-        SelectIndex(static_cast<std::uint8_t>(Pos));
+        // Taken up from the copy a delete or an earlier update made, while
+        // the table's definitions stand as they were then.
+        SelectLoadedIndex(Index);
         const std::size_t At = 2 * static_cast<std::size_t>(Pos);
         if (!Keys) Keys.emplace(FWriteKeys, 2 * (static_cast<std::size_t>(IndexCount) + 1));
         TKeyChange Change{static_cast<std::uint8_t>(Pos), &(*Keys)[At], &(*Keys)[At + 1], &Keys->Path(At)};
@@ -551,6 +558,9 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), Size);
       PutRecordNo(FCurrentRecord->Buffer(), Number);
       PutRecordForCursor(Slot);
+      // The cursor's own index back the same way: the keeper then finds it
+      // selected (a failed write has the keeper load it whole).
+      if (FIndexPos != OwnIndex) SelectLoadedIndex(OwnIndex);
     }
     FlushBuffers(false, true, true, KeysChanged, BlobsWritten);
     if (Unlock && !Optimistic) UnlockRecord(Number);
@@ -559,7 +569,16 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       if (Place) {
         RestoreTreePlace(*Place);
         Place.reset();
-        ReadCurrentRecord(0);
+        // The cursor stands on the record just written, whose whole image
+        // was copied into the current record above: read again only for
+        // what a read adds to it (calculated fields, a list entry's record).
+        if (FHasExpressionFields || Size != static_cast<std::size_t>(FRecordSize) || (FBOF && FEOF) ||
+            FFilterKeyPending || PhysicalRecordNumber() != Number) {
+          ReadCurrentRecord(0);
+        } else {
+          FLandingRead = false;
+          FLandingChecked = false;
+        }
         VerifyCurrentRecord(0);
       } else {
         RepositionCurrentRecord();

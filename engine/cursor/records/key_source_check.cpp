@@ -96,6 +96,8 @@ bool KeySourceUnchanged(TDataTable& Table, std::uint8_t IndexPos, const std::uin
 
 bool GatherKeySources(TDataTable& Table, std::int32_t RecordSize, TKeySources& Sources) {
   Sources.Words.clear();
+  Sources.IndexWords.clear();
+  Sources.IndexStarts.clear();
   Sources.IndexCount = Table.IndexCount();
   const TIndexDefinition* Text = Table.GetIndexDefinition(kTextIndexPos);
   Sources.TextIndex = Text != nullptr && Text->KeyFieldCount > 0;
@@ -103,28 +105,34 @@ bool GatherKeySources(TDataTable& Table, std::int32_t RecordSize, TKeySources& S
   if (Sources.IndexCount < 0 || RecordSize < kWord) return false;
   // Byte B is byte B - At of the word that holds it, or of the record's
   // last whole word for a byte beyond it: no load reads past the record.
-  const auto mark = [&](std::int32_t B) {
+  const auto mark = [&](std::vector<TKeySources::TWord>& Words, std::size_t From, std::int32_t B) {
     const std::int32_t At = std::min(B / kWord * kWord, RecordSize - kWord);
     // The mask is laid out as the word is loaded, whatever the byte order.
     std::uint8_t Bytes[kWord] = {};
     Bytes[B - At] = 0xFF;
     std::uint64_t Bit = 0;
     std::memcpy(&Bit, Bytes, sizeof Bit);
-    for (TKeySources::TWord& Word : Sources.Words) {
-      if (Word.At != At) continue;
-      Word.Mask |= Bit;
+    for (std::size_t w = From; w < Words.size(); ++w) {
+      if (Words[w].At != At) continue;
+      Words[w].Mask |= Bit;
       return;
     }
-    Sources.Words.push_back({At, Bit});
+    Words.push_back({At, Bit});
   };
   for (std::int32_t Pos = 0; Pos <= Sources.IndexCount; ++Pos) {
+    const std::size_t From = Sources.IndexWords.size();
+    Sources.IndexStarts.push_back(static_cast<std::uint32_t>(From));
     const bool told = EachKeySource(Table, static_cast<std::uint8_t>(Pos), RecordSize,
                                     [&](std::int32_t At, std::int32_t Count) {
-                                      for (std::int32_t B = At; B < At + Count; ++B) mark(B);
+                                      for (std::int32_t B = At; B < At + Count; ++B) {
+                                        mark(Sources.Words, 0, B);
+                                        mark(Sources.IndexWords, From, B);
+                                      }
                                       return true;
                                     });
     if (!told) return false;
   }
+  Sources.IndexStarts.push_back(static_cast<std::uint32_t>(Sources.IndexWords.size()));
   return true;
 }
 
@@ -138,6 +146,22 @@ bool KeySourcesUnchanged(const TKeySources& Sources, const std::uint8_t* OldImag
     Differ |= (Old ^ New) & Word.Mask;
   }
   return Differ == 0;
+}
+
+const TKeySources* CurrentKeySources(TStampedKeySources& Kept, TDataTable& Table, std::int32_t RecordSize) {
+  const std::uint64_t IndexStamp = Table.IndexDefinitionsStamp();
+  const std::uint64_t FieldStamp = Table.FieldDefinitionsStamp();
+  const std::int32_t IndexCount = Table.IndexCount();
+  if (Kept.Table != &Table || Kept.IndexStamp != IndexStamp || Kept.FieldStamp != FieldStamp ||
+      Kept.RecordSize != RecordSize || Kept.IndexCount != IndexCount) [[unlikely]] {
+    Kept.Told = GatherKeySources(Table, RecordSize, Kept.Sources);
+    Kept.Table = &Table;
+    Kept.IndexStamp = IndexStamp;
+    Kept.FieldStamp = FieldStamp;
+    Kept.RecordSize = RecordSize;
+    Kept.IndexCount = IndexCount;
+  }
+  return Kept.Told ? &Kept.Sources : nullptr;
 }
 
 }  // namespace rovida

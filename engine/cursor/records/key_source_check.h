@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace rovida {
@@ -28,6 +29,10 @@ struct TKeySources {
     std::uint64_t Mask = 0;
   };
   std::vector<TWord> Words;
+  // Each index's words apart: those of index P are IndexWords[IndexStarts[P]
+  // .. IndexStarts[P + 1]), for a write that changed some key to tell which.
+  std::vector<TWord> IndexWords;
+  std::vector<std::uint32_t> IndexStarts;
   std::int32_t IndexCount = -1;
   bool TextIndex = true;
 };
@@ -40,5 +45,41 @@ bool GatherKeySources(TDataTable& Table, std::int32_t RecordSize, TKeySources& S
 // True only when none of the gathered bytes differs between the images:
 // then KeySourceUnchanged holds for every index they were gathered from.
 bool KeySourcesUnchanged(const TKeySources& Sources, const std::uint8_t* OldImage, const std::uint8_t* NewImage);
+
+// KeySourceUnchanged for index IndexPos (0 .. the gathered IndexCount) told
+// from the gathered words of that index alone. In line: a row whose key
+// changed asks it for every index.
+inline bool IndexKeySourceUnchanged(const TKeySources& Sources, std::uint8_t IndexPos, const std::uint8_t* OldImage,
+                                    const std::uint8_t* NewImage) {
+  std::uint64_t Differ = 0;
+  const TKeySources::TWord* Words = Sources.IndexWords.data();
+  const std::uint32_t End = Sources.IndexStarts[IndexPos + 1u];
+  for (std::uint32_t w = Sources.IndexStarts[IndexPos]; w < End; ++w) {
+    std::uint64_t Old = 0;
+    std::uint64_t New = 0;
+    std::memcpy(&Old, OldImage + Words[w].At, sizeof Old);
+    std::memcpy(&New, NewImage + Words[w].At, sizeof New);
+    Differ |= (Old ^ New) & Words[w].Mask;
+  }
+  return Differ == 0;
+}
+
+// Key sources gathered for one table's definitions, gathered again only when
+// the table, its definition stamps, its index count or the record size
+// changed: a cursor's writes outside a statement compare a few words instead
+// of walking each index's definition on every row.
+struct TStampedKeySources {
+  TKeySources Sources;
+  const TDataTable* Table = nullptr;
+  std::uint64_t IndexStamp = 0;
+  std::uint64_t FieldStamp = 0;
+  std::int32_t RecordSize = -1;
+  std::int32_t IndexCount = -1;
+  bool Told = false;
+};
+
+// The sources of Table's definitions as they stand now, nullptr when some
+// index's key cannot be told from its bytes (see GatherKeySources).
+const TKeySources* CurrentKeySources(TStampedKeySources& Kept, TDataTable& Table, std::int32_t RecordSize);
 
 }  // namespace rovida

@@ -36,11 +36,14 @@ class CursorKeyCompareTest : public CursorFolderTest {
     indexes[1].IndexName = "ByABC";
     for (std::uint16_t field = 1; field <= 3; ++field) indexes[1].KeyFields[field - 1] = field;
     indexes[1].KeyFieldCount = 3;
+    indexes[2].IndexName = "ByB";
+    indexes[2].KeyFields[0] = 2;
+    indexes[2].KeyFieldCount = 1;
     Cursor = &TDataCursor::Create(*Directory);
     Cursor->SetTableName("items");
     Cursor->SetExclusive(true);
     Cursor->CreateTable(0, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 3,
-                        fields, 1, indexes, false);
+                        fields, 2, indexes, false);
     Cursor->OpenCursor();
   }
 
@@ -90,9 +93,9 @@ TEST_F(CursorKeyCompareTest, NumberKeysCompareInByteOrderAtEveryPosition) {
 
 // A record's key holds each field's blank flag, then its value in sign-
 // flipped big-endian bytes; a key that is not unique ends with the record
-// id the same way. The unique key of one integer is put at once, the key
-// of three integers field by field: both give these bytes, the whole key,
-// whatever the buffer held before.
+// id the same way. The key of one integer, unique or not, is put at once,
+// the key of three integers field by field: both give these bytes, the
+// whole key, whatever the buffer held before.
 TEST_F(CursorKeyCompareTest, IntegerKeysHoldTheirFlagsAndValuesInByteOrder) {
   struct TCase {
     std::uint8_t Index;
@@ -110,6 +113,9 @@ TEST_F(CursorKeyCompareTest, IntegerKeysHoldTheirFlagsAndValuesInByteOrder) {
       {1, {1, -2, kBlank},
        {0x01, 0x80, 0x00, 0x00, 0x01, 0x01, 0x7f, 0xff, 0xff, 0xfe, 0x00, 0x80, 0x00, 0x00, 0x00,
         0x81, 0x02, 0x03, 0x04}},
+      {2, {0, 5, 0}, {0x01, 0x80, 0x00, 0x00, 0x05, 0x81, 0x02, 0x03, 0x04}},
+      {2, {0, -1, 0}, {0x01, 0x7f, 0xff, 0xff, 0xff, 0x81, 0x02, 0x03, 0x04}},
+      {2, {0, kBlank, 0}, {0x00, 0x80, 0x00, 0x00, 0x00, 0x81, 0x02, 0x03, 0x04}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE("index " + std::to_string(c.Index) + ", A " + std::to_string(c.Values[0]));

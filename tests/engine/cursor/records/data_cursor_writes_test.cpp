@@ -557,6 +557,64 @@ TEST_F(CursorWritesTest, AnUpdateInIndexOrderLeavesTheCursorAtItsPlaceDoneOrRefu
   }
 }
 
+bool TwiceTheCode(TDataCursor& C, const TFieldDefinition&, std::uint8_t* Record,
+                  std::vector<std::uint8_t>& Value) {
+  std::int32_t code = 0;
+  bool blank = false;
+  C.GetField(kCode, Record, &code, blank);
+  const std::int32_t twice = code * 2;
+  std::memcpy(Value.data(), &twice, sizeof(twice));
+  return true;
+}
+
+// An update that keeps the cursor at its place leaves the record as a read
+// would give it, its calculated fields worked out from the new values.
+TEST_F(CursorWritesTest, AnUpdateKeepingItsPlaceLeavesTheRecordAsAReadGivesIt) {
+  Open(false);
+  AppendCodes(200);
+  std::vector<TFieldDefinition> view = {*Cursor->GetFieldDefinitionByPos(kCode),
+                                        *Cursor->GetFieldDefinitionByPos(kName)};
+  TFieldDefinition twice = MakeField("Twice", kDataTypeInteger);
+  twice.FieldNum = 99;
+  twice.ExpressionField = true;
+  twice.ExpressionTokens = 1;
+  for (const bool calculated : {false, true}) {
+    SCOPED_TRACE(calculated);
+    if (calculated) {
+      view.push_back(twice);
+      Cursor->SetFieldMapping(static_cast<std::uint16_t>(view.size()), view);
+      TDataCursor::SetExpressionFieldEvaluator(TwiceTheCode);
+    }
+    std::vector<std::uint8_t> row;
+    StandOn(kByName, calculated ? 50 : 60, row);
+    ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), true), 0);
+    const std::int32_t moved = calculated ? 550 : 560;
+    Cursor->PutField(kCode, row.data(), &moved);
+    Cursor->ModifyRecord(row.data());
+    const std::vector<std::uint8_t> kept(Cursor->CurrentRecordBuffer(),
+                                         Cursor->CurrentRecordBuffer() + Cursor->RecordSize());
+    // The same record read afresh by its key.
+    TKeyBuffer key{};
+    Cursor->GetKeyValues(kept.data(), key.data());
+    ASSERT_TRUE(Cursor->SetToBookmark(key.data(), false));
+    std::vector<std::uint8_t> read(Cursor->RecordSize());
+    ASSERT_EQ(Cursor->GetCurrentRecord(read.data(), false), 0);
+    EXPECT_EQ(kept, read);
+    std::int32_t code = 0;
+    bool blank = false;
+    Cursor->GetField(kCode, kept.data(), &code, blank);
+    EXPECT_EQ(code, moved);
+    if (calculated) {
+      const TFieldDefinition& field = *Cursor->GetFieldDefinitionByPos(3);
+      std::int32_t value = 0;
+      std::memcpy(&value, kept.data() + field.Offset + 1, sizeof(value));
+      EXPECT_EQ(kept[field.Offset], 1);
+      EXPECT_EQ(value, 2 * moved);
+    }
+  }
+  TDataCursor::SetExpressionFieldEvaluator(nullptr);
+}
+
 // A key field whose value changes only in its last bytes (the high byte of
 // an integer, the last letter of a long name) still moves its key: the
 // update tells changed key fields from their bytes, all of them.
@@ -1027,6 +1085,62 @@ TEST_F(CursorWritesTest, AnUpdateChangesTheKeysOfEveryIndexItsBytesReach) {
       EXPECT_EQ(code, codes[i]) << int{order};
     }
   }
+}
+
+// A cursor's updates tell the changed keys from the definitions as they
+// stand at each update: after an index is dropped and another one, on
+// another field, takes its place (the same count of indexes), an update of
+// that field moves its key in the new index.
+TEST_F(CursorWritesTest, AnUpdateAfterAnIndexIsReplacedMovesTheNewIndexsKey) {
+  Open(false);
+  AppendCodes(60);
+  std::vector<std::uint8_t> row;
+  const auto rename = [&](std::int32_t Code, const std::string& Name) {
+    StandOn(0, Code, row);
+    ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), true), 0);
+    std::array<char, 13> text{};
+    std::strncpy(text.data(), Name.c_str(), 12);
+    Cursor->PutField(kName, row.data(), text.data());
+    Cursor->ModifyRecord(row.data());
+  };
+  rename(7, "first");
+  Cursor->SetIndexPos(0);
+  Cursor->DeleteIndex("ByTag");
+  TIndexDefinition by_code{};
+  by_code.IndexName = "ByCode";
+  by_code.KeyFields[0] = kCode;
+  Cursor->AddSecondaryIndex(by_code);
+  ASSERT_EQ(Cursor->IndexCount(), 2);
+  // Codes 10 .. 19 become 110 .. 119; a rename after it changes no code.
+  for (std::int32_t code = 10; code < 20; ++code) {
+    StandOn(0, code, row);
+    ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), true), 0);
+    const std::int32_t moved = code + 100;
+    Cursor->PutField(kCode, row.data(), &moved);
+    Cursor->ModifyRecord(row.data());
+  }
+  rename(8, "second");
+  // ByCode holds each record once, under the code it has now.
+  Cursor->SetIndexName("ByCode");
+  Cursor->SetToBegin();
+  row.assign(Cursor->RecordSize(), 0);
+  std::vector<std::int32_t> codes;
+  while (Cursor->GetNextRecord(row.data()) == 0) {
+    std::int32_t code = 0;
+    bool blank = false;
+    Cursor->GetField(kCode, row.data(), &code, blank);
+    codes.push_back(code);
+    TKeyBuffer key{};
+    Cursor->GetKeyValues(row.data(), key.data());
+    TKeyBuffer current{};
+    Cursor->GetBookmark(current.data());
+    EXPECT_EQ(Cursor->CompareKeys(key.data(), current.data(), Cursor->KeySize()), 0) << code;
+  }
+  std::vector<std::int32_t> expected;
+  for (std::int32_t code = 1; code <= 60; ++code)
+    if (code < 10 || code >= 20) expected.push_back(code);
+  for (std::int32_t code = 110; code < 120; ++code) expected.push_back(code);
+  EXPECT_EQ(codes, expected);
 }
 
 // Appends made in a group leave the header stamps as the same appends
