@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -58,6 +60,18 @@ inline TIndexDefinition MakeIndex(const std::string& Name, std::uint16_t Field, 
   d.KeyUnique = Unique;
   d.KeyFields[0] = Field;
   return d;
+}
+
+// A calculated field's callback for tables whose first field is an integer
+// code: twice the code.
+inline bool TwiceTheCode(TDataCursor& C, const TFieldDefinition&, std::uint8_t* Record,
+                         std::vector<std::uint8_t>& Value) {
+  std::int32_t code = 0;
+  bool blank = false;
+  C.GetField(1, Record, &code, blank);
+  const std::int32_t twice = code * 2;
+  std::memcpy(Value.data(), &twice, sizeof(twice));
+  return true;
 }
 
 // An exclusive cursor on a new table of Fields (numbered here) whose

@@ -27,6 +27,7 @@ namespace {
 
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
+using testing_support::TwiceTheCode;
 using testing_support::NumberFields;
 using testing_support::ErrorCodeOf;
 using Bytes = std::vector<std::uint8_t>;
@@ -483,17 +484,6 @@ TEST_F(CursorOptimizeTest, CopyOfAFilteredCursorTakesItsRecordsAndReportsProgres
   copy.OpenCursor();
   EXPECT_EQ(Rows(copy, 1), rows);
   copy.Destroy();
-}
-
-// Calculated field of the mapped view: twice the code.
-bool TwiceTheCode(TDataCursor& C, const TFieldDefinition&, std::uint8_t* Record,
-                  std::vector<std::uint8_t>& Value) {
-  std::int32_t code = 0;
-  bool blank = false;
-  C.GetField(kCode, Record, &code, blank);
-  const std::int32_t twice = code * 2;
-  std::memcpy(Value.data(), &twice, sizeof(twice));
-  return true;
 }
 
 TEST_F(CursorOptimizeTest, CopyOfAMappedViewStoresCalculatedValuesWithSoundHashes) {

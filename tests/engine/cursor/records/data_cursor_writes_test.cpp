@@ -27,6 +27,7 @@ namespace {
 using testing_support::CursorFolderTest;
 using testing_support::ErrorCodeOf;
 using testing_support::MakeField;
+using testing_support::TwiceTheCode;
 using testing_support::NumberFields;
 
 constexpr std::uint16_t kCode = 1;
@@ -555,16 +556,6 @@ TEST_F(CursorWritesTest, AnUpdateInIndexOrderLeavesTheCursorAtItsPlaceDoneOrRefu
     EXPECT_EQ(next_code(), next);
     ++new_code;
   }
-}
-
-bool TwiceTheCode(TDataCursor& C, const TFieldDefinition&, std::uint8_t* Record,
-                  std::vector<std::uint8_t>& Value) {
-  std::int32_t code = 0;
-  bool blank = false;
-  C.GetField(kCode, Record, &code, blank);
-  const std::int32_t twice = code * 2;
-  std::memcpy(Value.data(), &twice, sizeof(twice));
-  return true;
 }
 
 // An update that keeps the cursor at its place leaves the record as a read
