@@ -36,11 +36,6 @@ class TFileStep {
 // The most one write of a write-back carries: the write buffer stays small
 // and warm instead of growing to a whole table written in one transaction.
 constexpr std::int64_t kMaxRunBytes = 1 << 20;
-// The same for a file the view shows: a run then spans whole 2 MB
-// stretches of the file, which the system caches as huge pages where one
-// write fills them, and the view maps each in one fault instead of one
-// per 64 KB (the first reads of a table just written pay those faults).
-constexpr std::int64_t kMaxViewedRunBytes = 8 << 20;
 
 // Sizes a buffer whose every use fills the bytes it uses first (a read's
 // blocks, a run on its way to the file): growing keeps and clears none of
@@ -154,10 +149,6 @@ const std::uint8_t* TBufferedFile::ViewOf(std::int64_t Position, std::int32_t By
     FViewLength = size;
   }
   return FView.Bytes() + Position;
-}
-
-std::int64_t TBufferedFile::MostRunBytes() const noexcept {
-  return HeldAlone() && !FViewRefused ? kMaxViewedRunBytes : kMaxRunBytes;
 }
 
 bool TBufferedFile::HeldAlone() const noexcept {
@@ -979,11 +970,10 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   if (writable.empty()) return false;
   TBlockNumbers filled;
   const std::span<const std::int32_t> listed_numbers = WithGapBlocks(writable, filled);
-  // Runs of neighbouring blocks go out in one write each, up to
-  // MostRunBytes (the list is in block order, short gaps closed); so do
-  // runs whose gap the view of the file can fill.
+  // Runs of neighbouring blocks go out in one write each, up to a
+  // megabyte (the list is in block order, short gaps closed); so do runs
+  // whose gap the view of the file can fill.
   const auto listed = static_cast<std::int32_t>(listed_numbers.size());
-  const std::int64_t most_run_bytes = MostRunBytes();
   const auto number_at = [&](std::int32_t I) { return listed_numbers[static_cast<std::size_t>(I)]; };
   const std::int64_t block_size = IOBlockSize();
   std::size_t unlisted = 0;
@@ -991,7 +981,7 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
     std::int32_t end = start;
     while (end + 1 < listed &&
            (number_at(end + 1) == number_at(end) + 1
-                ? static_cast<std::int64_t>(number_at(end + 1) - number_at(start) + 1) * block_size <= most_run_bytes
+                ? static_cast<std::int64_t>(number_at(end + 1) - number_at(start) + 1) * block_size <= kMaxRunBytes
                 : GapFromView(number_at(start), number_at(end) + 1, number_at(end + 1))))
       ++end;
     unlisted +=
@@ -1019,7 +1009,7 @@ bool TBufferedFile::GapFromView(std::int32_t RunFirst, std::int32_t GapFirst, st
   const std::int64_t block_size = IOBlockSize();
   const std::int64_t gap = static_cast<std::int64_t>(GapEnd - GapFirst) * block_size;
   if (block_size <= 0 || gap <= 0 || gap >= kPageBytes ||
-      static_cast<std::int64_t>(GapEnd - RunFirst + 1) * block_size > MostRunBytes())
+      static_cast<std::int64_t>(GapEnd - RunFirst + 1) * block_size > kMaxRunBytes)
     return false;
   return ViewOf(BlockPosition(GapFirst), static_cast<std::int32_t>(gap)) != nullptr;
 }

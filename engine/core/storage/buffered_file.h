@@ -4,9 +4,9 @@
 // objects: looked up among the most recent first, then by number;
 // evicted least recently used first; read several at once ahead of a
 // cursor whose walk uses them; written back in runs of consecutive dirty
-// blocks, one seek and one write per run of up to a megabyte (8 MB where
-// the file is viewed), and only when the owner allows it (never inside a
-// transaction; for a journaled table, only through the table's flush). A file no other process can
+// blocks, one seek and one write per run of up to a megabyte, and only
+// when the owner allows it (never inside a transaction; for a journaled
+// table, only through the table's flush). A file no other process can
 // change (held alone, or a temporary table) is read through a view of it
 // instead of read calls, and its runs less than a page apart go out as one
 // write, the bytes between taken from the view.
@@ -354,11 +354,8 @@ class TBufferedFile : public TEngineFile {
   // Whether the blocks GapFirst .. GapEnd - 1 may join a run that starts
   // at RunFirst to the block at GapEnd: a gap shorter than a page, in a
   // file the view shows (no other process can change those bytes), the
-  // run kept to MostRunBytes.
+  // run kept to a megabyte.
   bool GapFromView(std::int32_t RunFirst, std::int32_t GapFirst, std::int32_t GapEnd);
-  // The most bytes one write of a write-back carries: a megabyte, or 8 MB
-  // in a file the view shows.
-  std::int64_t MostRunBytes() const noexcept;
   // Numbers (ascending) with the clean blocks that close the short gaps
   // between them added.
   // Numbers itself when no gap is filled, else Filled.

@@ -269,55 +269,6 @@ TEST_F(BufferedFileView, AnExclusiveFileJoinsDirtyBlocksAcrossShortGapsFromItsVi
   }
 }
 
-// A write-back of a file the view shows carries up to 8 MB in one write
-// (whole 2 MB stretches of the file, which the system can then cache as
-// huge pages); a shared file keeps its writes to a megabyte.
-TEST_F(BufferedFileView, AViewedFileWritesRunsOfUpTo8MBAndASharedOneOfAMegabyte) {
-  constexpr std::int32_t kMegabyte = (1 << 20) / TBlockFile::kBlockSize;
-  struct TCase {
-    bool Exclusive;
-    std::int32_t Blocks;
-    std::int32_t Writes;
-    std::int32_t SecondRunFirst;  // the first block of the second write
-  };
-  const TCase cases[] = {{true, kMegabyte * 5 / 4, 1, 0},
-                         {false, kMegabyte * 5 / 4, 2, kMegabyte + 1},
-                         {true, kMegabyte * 8 + kMegabyte / 4, 2, kMegabyte * 8 + 1}};
-  const auto value = [](std::int32_t Number) { return static_cast<std::uint8_t>(Number * 7 + 1); };
-  for (const TCase& c : cases) {
-    file_.SetFileName((folder_ / "runs.dat").string());
-    file_.SetExclusive(c.Exclusive);
-    file_.CreateFile();
-    file_.NextEndingBlock = c.Blocks + 1;
-    file_.WriteHeader(true);
-    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(c.Blocks) * TBlockFile::kBlockSize, 0);
-    file_.Seek(file_.BlockPosition(1), 0);
-    file_.Write(zeros.data(), static_cast<std::int32_t>(zeros.size()));
-    file_.CloseFile();
-    file_.OpenFile();
-    file_.ReadHeader();
-    file_.MaxBuffers = c.Blocks;
-    file_.InitializeBuffers();
-    const std::int32_t writes = file_.Writes();
-    for (std::int32_t n = 1; n <= c.Blocks; ++n) {
-      TBuffer* buffer = nullptr;
-      ASSERT_TRUE(file_.GetBuffer(nullptr, 0, n, false, kReadDirectionNone, buffer));
-      buffer->CopyBuffer(std::vector<std::uint8_t>(TBlockFile::kBlockSize, value(n)).data());
-      file_.PutBuffer(buffer);
-    }
-    EXPECT_TRUE(file_.FlushBuffers(false));
-    EXPECT_EQ(file_.Writes() - writes, c.Writes) << c.Blocks << (c.Exclusive ? " exclusive" : " shared");
-    file_.FreeBuffers();
-    for (const std::int32_t n : {1, c.SecondRunFirst - 1, c.SecondRunFirst, c.Blocks}) {
-      if (n < 1) continue;
-      std::vector<std::uint8_t> bytes(TBlockFile::kBlockSize);
-      ASSERT_TRUE(file_.ReadFromDisk(file_.BlockPosition(n), TBlockFile::kBlockSize, bytes.data()));
-      EXPECT_EQ(bytes, std::vector<std::uint8_t>(TBlockFile::kBlockSize, value(n))) << n;
-    }
-    file_.CloseFile();
-  }
-}
-
 // A block place of the write buffer that a gap from the view filled holds
 // the file's bytes there: a short block written into it later is still
 // its bytes and zeros after, not the gap's bytes past its own.
