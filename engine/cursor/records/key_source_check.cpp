@@ -137,15 +137,7 @@ bool GatherKeySources(TDataTable& Table, std::int32_t RecordSize, TKeySources& S
 }
 
 bool KeySourcesUnchanged(const TKeySources& Sources, const std::uint8_t* OldImage, const std::uint8_t* NewImage) {
-  std::uint64_t Differ = 0;
-  for (const TKeySources::TWord& Word : Sources.Words) {
-    std::uint64_t Old = 0;
-    std::uint64_t New = 0;
-    std::memcpy(&Old, OldImage + Word.At, sizeof Old);
-    std::memcpy(&New, NewImage + Word.At, sizeof New);
-    Differ |= (Old ^ New) & Word.Mask;
-  }
-  return Differ == 0;
+  return KeyWordsUnchanged(Sources.Words.data(), Sources.Words.data() + Sources.Words.size(), OldImage, NewImage);
 }
 
 const TKeySources* CurrentKeySources(TStampedKeySources& Kept, TDataTable& Table, std::int32_t RecordSize) {

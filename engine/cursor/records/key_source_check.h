@@ -46,22 +46,28 @@ bool GatherKeySources(TDataTable& Table, std::int32_t RecordSize, TKeySources& S
 // then KeySourceUnchanged holds for every index they were gathered from.
 bool KeySourcesUnchanged(const TKeySources& Sources, const std::uint8_t* OldImage, const std::uint8_t* NewImage);
 
+// Whether the bytes the words First .. Last mark are the same in both images.
+inline bool KeyWordsUnchanged(const TKeySources::TWord* First, const TKeySources::TWord* Last,
+                              const std::uint8_t* OldImage, const std::uint8_t* NewImage) {
+  std::uint64_t Differ = 0;
+  for (const TKeySources::TWord* Word = First; Word != Last; ++Word) {
+    std::uint64_t Old = 0;
+    std::uint64_t New = 0;
+    std::memcpy(&Old, OldImage + Word->At, sizeof Old);
+    std::memcpy(&New, NewImage + Word->At, sizeof New);
+    Differ |= (Old ^ New) & Word->Mask;
+  }
+  return Differ == 0;
+}
+
 // KeySourceUnchanged for index IndexPos (0 .. the gathered IndexCount) told
 // from the gathered words of that index alone. In line: a row whose key
 // changed asks it for every index.
 inline bool IndexKeySourceUnchanged(const TKeySources& Sources, std::uint8_t IndexPos, const std::uint8_t* OldImage,
                                     const std::uint8_t* NewImage) {
-  std::uint64_t Differ = 0;
   const TKeySources::TWord* Words = Sources.IndexWords.data();
-  const std::uint32_t End = Sources.IndexStarts[IndexPos + 1u];
-  for (std::uint32_t w = Sources.IndexStarts[IndexPos]; w < End; ++w) {
-    std::uint64_t Old = 0;
-    std::uint64_t New = 0;
-    std::memcpy(&Old, OldImage + Words[w].At, sizeof Old);
-    std::memcpy(&New, NewImage + Words[w].At, sizeof New);
-    Differ |= (Old ^ New) & Words[w].Mask;
-  }
-  return Differ == 0;
+  return KeyWordsUnchanged(Words + Sources.IndexStarts[IndexPos], Words + Sources.IndexStarts[IndexPos + 1u],
+                           OldImage, NewImage);
 }
 
 // Key sources gathered for one table's definitions, gathered again only when
