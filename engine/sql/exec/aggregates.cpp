@@ -634,6 +634,8 @@ TStoredCopies::TStoredCopies(TDataQuery& Query) : FQuery(Query) {
         field == nullptr || field->DataType == kDataTypeBlob ? nullptr : PlainTarget(*column, *field, result);
     if (target != nullptr && CopiesStoredBytes(*field, *column->FSourceTable->FDataCursor, *target, result))
       FCopies.push_back({column->FSourceTable, field->Offset, target->Offset, target->DataSize});
+    else if (target != nullptr && CopiesStoredText(*field, *column->FSourceTable->FDataCursor, *target, result))
+      FTexts.push_back({column->FSourceTable, field->Offset, target});
     else if (const TFieldDefinition* count = CountOneTarget(*column, field, result))
       FCountOnes.push_back(count->Offset);
     else
@@ -644,6 +646,7 @@ TStoredCopies::TStoredCopies(TDataQuery& Query) : FQuery(Query) {
 void TStoredCopies::Fill(std::uint8_t* Record) const {
   for (const TCopy& copy : FCopies)
     CopyStoredBytes(copy.Table->CurRecordBuffer(), copy.From, Record, copy.To, copy.Size);
+  for (const TTextCopy& copy : FTexts) CopyStoredText(copy.Table->CurRecordBuffer(), copy.From, Record, *copy.Target);
   for (const std::uint16_t at : FCountOnes) {
     Record[at] = 1;
     PutInt32Value(Record + at + 1, 1);

@@ -136,9 +136,9 @@ bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::ui
 // expression read from its table.
 void FillResultRecord(TDataQuery& Query, std::uint8_t* Record);
 // The columns FillResultRecord fills, worked out once for the rows of one
-// execution: those that are a number, date or time copied as its stored
-// bytes are then only copied, each into its own field; the others (texts,
-// BLOBs, conversions) take FillResultRecord's way, in their order.
+// execution: those that are a number, date, time or text copied as its
+// stored bytes are then only copied, each into its own field; the others
+// (BLOBs, conversions) take FillResultRecord's way, in their order.
 class TStoredCopies {
  public:
   explicit TStoredCopies(TDataQuery& Query);
@@ -152,8 +152,15 @@ class TStoredCopies {
     std::uint16_t To;    // and in the result's
     std::uint16_t Size;
   };
+  // A text copied as its stored bytes give it, into a field of its size.
+  struct TTextCopy {
+    TSourceTable* Table;
+    std::uint16_t From;
+    const TFieldDefinition* Target;
+  };
   TDataQuery& FQuery;
   std::vector<TCopy> FCopies;
+  std::vector<TTextCopy> FTexts;
   // The result offsets of COUNT(*) columns whose first row's 1 is written
   // as its bytes stand.
   std::vector<std::uint16_t> FCountOnes;
