@@ -546,6 +546,25 @@ bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::ui
   return true;
 }
 
+const TFieldDefinition* FloatCopiedInPlace(TDataQuery& Query, const TResultField& Column) {
+  switch (Column.FCalculationType) {
+    case rcNone:
+    case rcMin:
+    case rcMax:
+    case rcSum:
+    case rcRunSum: break;
+    default: return nullptr;
+  }
+  if (Column.FResultDataType == kDataTypeBlob) return nullptr;
+  TDataCursor& result = *Query.FResultTable;
+  const TFieldDefinition* field = ResultDefinition(result, Column);
+  constexpr std::size_t kLongest = kMaxStoredValueSize + 1;
+  if (field == nullptr || field->DataType != kDataTypeFloat || field->DataSize != 8 || field->DataSize >= kLongest ||
+      !WritesStoredBytes(*field, result))
+    return nullptr;
+  return field;
+}
+
 namespace {
 
 // The source field of a column FillResultRecord reads, or nullptr.

@@ -132,6 +132,9 @@ void ApplyFirstRow(TDataQuery& Query, const TResultField& Column, std::uint8_t* 
 // the value, write fields beside it or take a text.
 bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record, std::uint8_t Type,
                           const std::uint8_t* Bytes, std::size_t Size);
+// The result field into which ApplyFirstRowInPlace copies an eight-byte
+// FLOAT value of Column as its bytes stand, or nullptr.
+const TFieldDefinition* FloatCopiedInPlace(TDataQuery& Query, const TResultField& Column);
 // The result record of the current source row: every column that is not an
 // expression read from its table.
 void FillResultRecord(TDataQuery& Query, std::uint8_t* Record);

@@ -66,14 +66,19 @@ class TDriverProgress {
 // One qualifying row's result record: the source row's columns and the
 // expressions over them, with the row's BLOB values gathered afresh.
 // Copies, when given, fill the columns.
-void BuildResultRow(TDataQuery& Q, std::uint8_t* Record, const TStoredCopies* Copies = nullptr) {
+void BuildResultRow(TDataQuery& Q, std::uint8_t* Record, const TStoredCopies* Copies = nullptr,
+                    const TArithmeticColumns* Arithmetic = nullptr) {
   Q.FRowBlobValues.clear();
   Q.FResultTable->InitRecord(Record);
   if (Copies != nullptr)
     Copies->Fill(Record);
   else
     FillResultRecord(Q, Record);
-  if (Q.FHasExpressions) PutExpressionColumns(Q, Record);
+  if (!Q.FHasExpressions) return;
+  if (Arithmetic != nullptr)
+    Arithmetic->Put(Record);
+  else
+    PutExpressionColumns(Q, Record);
 }
 
 // The shared row loop: every qualifying row built into a result record
@@ -87,6 +92,7 @@ bool RunRows(TDataQuery& Q, TStore&& Store) {
   std::vector<std::uint8_t> record(result.RecordSize());
   TDriverProgress progress(Q);
   const TStoredCopies copies(Q);
+  const TArithmeticColumns arithmetic(Q);
   std::int32_t rows = 0;
   bool cancelled = false;
   try {
@@ -96,7 +102,7 @@ bool RunRows(TDataQuery& Q, TStore&& Store) {
         break;
       }
       if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q)) {
-        BuildResultRow(Q, record.data(), &copies);
+        BuildResultRow(Q, record.data(), &copies, &arithmetic);
         if (RowLimitReached(Q, rows)) break;
         if (Store(Q, record.data())) ++rows;
       }
