@@ -176,6 +176,24 @@ using TRowBlobs = std::vector<std::pair<std::uint16_t, std::string>>;
 // values staged in the query) into Group: a stored row, or, with
 // GroupBlobs, a row still in memory whose BLOB values collect there.
 void AccumulateGroupRow(TDataQuery& Query, std::uint8_t* Source, std::uint8_t* Group, TRowBlobs* GroupBlobs);
+// AccumulateGroupRow for the rows of one execution: the SUM and COUNT
+// columns that a row adds into its group's record in place are found once.
+class TGroupAccumulation {
+ public:
+  explicit TGroupAccumulation(TDataQuery& Query);
+  void Add(std::uint8_t* Source, std::uint8_t* Group, TRowBlobs* GroupBlobs) const;
+
+ private:
+  // An aggregate column in its turn; without Size, added its own way.
+  struct TStep {
+    const TResultField* Column = nullptr;
+    std::uint8_t Type = 0;
+    std::uint8_t Size = 0;
+    std::uint16_t At = 0;  // the field's offset in the result's record
+  };
+  TDataQuery& FQuery;
+  std::vector<TStep> FSteps;
+};
 // Writes staged BLOB values into a record about to be stored.
 void WriteRowBlobs(TDataQuery& Query, std::uint8_t* Record, const TRowBlobs& Blobs);
 // Averages and deviations from their sums and counts; counts that saw no

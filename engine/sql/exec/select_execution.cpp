@@ -373,7 +373,8 @@ class TGroupRows {
         FKeySize(FResult.KeySize()),
         FKeyLength(static_cast<std::uint16_t>(FResult.KeyUnique() ? FKeySize
                                                                    : FKeySize - kRecordIDSuffixSize)),
-        FGroups(TKeyLess{this}) {}
+        FGroups(TKeyLess{this}),
+        FSums(Query) {}
 
   bool Store(std::uint8_t* Record) {
     // The probe's room stays from one row to the next: it grows only
@@ -386,17 +387,17 @@ class TGroupRows {
     const std::size_t hash = KeyHash(probe);
     if (const auto same = FByBytes.find(hash);
         same != FByBytes.end() && SameGroupKeyBytes(KeyAt(same->second), KeyAt(probe), FKeyLength, FKeySize)) {
-      AccumulateGroupRow(FQuery, Record, FRecords[same->second].data(), &FBlobs[same->second]);
+      FSums.Add(Record, FRecords[same->second].data(), &FBlobs[same->second]);
       return true;
     }
     if (const auto found = FGroups.find(probe); found != FGroups.end()) {
-      AccumulateGroupRow(FQuery, Record, FRecords[*found].data(), &FBlobs[*found]);
+      FSums.Add(Record, FRecords[*found].data(), &FBlobs[*found]);
       return true;
     }
     if (FWritten) {
       std::vector<std::uint8_t> group(FResult.RecordSize());
       if (FResult.ExactFind(Record, group.data())) {
-        AccumulateGroupRow(FQuery, Record, group.data(), nullptr);
+        FSums.Add(Record, group.data(), nullptr);
         FResult.ModifyRecord(group.data());
         return true;
       }
@@ -444,6 +445,7 @@ class TGroupRows {
   std::size_t FKeySize;
   std::uint16_t FKeyLength;
   std::set<std::size_t, TKeyLess> FGroups;  // positions in FRecords
+  const TGroupAccumulation FSums;
   // The first group of each key hash (another group of the same hash is
   // found through FGroups).
   std::unordered_map<std::size_t, std::size_t> FByBytes;
