@@ -135,8 +135,10 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
 
   const bool Locked = TableWriteLocked();
   std::int32_t NewNumber = 0;
-  // Where the new key of the cursor's own index landed.
+  // Where the new key of the cursor's own index landed: only a refresh
+  // after the write goes there.
   const std::uint8_t OwnIndex = FIndexPos;
+  const bool Place = RefreshFilters;
   TKeyPlace Placed;
   try {
     NewNumber = FDataTable->GetNextFreeRecordNumber();
@@ -194,7 +196,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
       // takes the number the free chain offers now.
       const std::int32_t SlotNumber = NewNumber;
       SelectIndex(0);
-      InsertIndexKey(Keys[0].data(), SlotNumber, &Keys.Path(0), OwnIndex == 0 ? &Placed : nullptr);
+      InsertIndexKey(Keys[0].data(), SlotNumber, &Keys.Path(0), Place && OwnIndex == 0 ? &Placed : nullptr);
       std::int32_t KeysInserted = 1;
       const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
       const std::int32_t SavedLastAutoIncID = FDataTable->GetLastAutoIncID();
@@ -219,7 +221,7 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
           // The other indexes' inserts leave this one's tree, and so its
           // path, as the check found it.
           InsertIndexKey(Keys[At].data(), SlotNumber, &Keys.Path(At),
-                         Pos == OwnIndex ? &Placed : nullptr);
+                         Place && Pos == OwnIndex ? &Placed : nullptr);
           ++KeysInserted;
         }
         // The words go in before the BLOB buffers are written and freed;

@@ -423,12 +423,10 @@ bool CopyPlainColumn(const TResultField& Column, TDataCursor& Source, const TFie
   return true;
 }
 
-// SUM and COUNT of a number add a row into its group's record in place:
-// the bytes that reading both values, combining them and writing the
-// total back store. False, with nothing done, for any other column.
-bool AddIntoGroupInPlace(TResultCalculation Kind, const TFieldDefinition& Field, std::size_t RecordSize,
-                         const std::uint8_t* Source, std::uint8_t* Group) {
-  if (Kind != rcSum && Kind != rcCount) return false;
+// The bytes of a SUM or COUNT total that a row adds into its group's
+// record in place (see AddIntoGroupInPlace), or 0 for any other column.
+std::size_t InPlaceTotalSize(TResultCalculation Kind, const TFieldDefinition& Field, std::size_t RecordSize) {
+  if (Kind != rcSum && Kind != rcCount) return 0;
   std::size_t size = 0;
   switch (Field.DataType) {
     case kDataTypeFloat: size = Kind == rcSum ? 8 : 0; break;
@@ -436,24 +434,29 @@ bool AddIntoGroupInPlace(TResultCalculation Kind, const TFieldDefinition& Field,
     case kDataTypeInteger: size = 4; break;
     default: break;
   }
-  const std::size_t at = Field.Offset;
-  if (size == 0 || Field.DataSize != size || at + 1 + size > RecordSize || IsHiddenField(Field)) return false;
-  if (Source[at] == 0) return true;
-  std::uint8_t* total = Group + at + 1;
-  const std::uint8_t* value = Source + at + 1;
-  if (Group[at] == 0) {
-    Group[at] = 1;
+  if (size == 0 || Field.DataSize != size || Field.Offset + 1u + size > RecordSize || IsHiddenField(Field)) return 0;
+  return size;
+}
+
+// The total of Size bytes at At (a field of Type), InPlaceTotalSize's.
+void AddTotalInPlace(TResultCalculation Kind, std::uint8_t Type, std::size_t At, std::size_t Size,
+                     const std::uint8_t* Source, std::uint8_t* Group) {
+  if (Source[At] == 0) return;
+  std::uint8_t* total = Group + At + 1;
+  const std::uint8_t* value = Source + At + 1;
+  if (Group[At] == 0) {
+    Group[At] = 1;
     if (Kind == rcCount)
       PutInt32Value(total, 1);
     else
-      std::memcpy(total, value, size);
-    return true;
+      std::memcpy(total, value, Size);
+    return;
   }
   if (Kind == rcCount) {
     PutInt32Value(total, static_cast<std::int32_t>(static_cast<std::uint32_t>(GetInt32Value(total)) + 1u));
-    return true;
+    return;
   }
-  switch (Field.DataType) {
+  switch (Type) {
     case kDataTypeFloat: PutDoubleValue(total, GetDoubleValue(total) + GetDoubleValue(value)); break;
     case kDataTypeLargeInt:
       PutInt64Value(total, static_cast<std::int64_t>(static_cast<std::uint64_t>(GetInt64Value(total)) +
@@ -464,6 +467,16 @@ bool AddIntoGroupInPlace(TResultCalculation Kind, const TFieldDefinition& Field,
                                                      GetInt32Value(value)));
       break;
   }
+}
+
+// SUM and COUNT of a number add a row into its group's record in place:
+// the bytes that reading both values, combining them and writing the
+// total back store. False, with nothing done, for any other column.
+bool AddIntoGroupInPlace(TResultCalculation Kind, const TFieldDefinition& Field, std::size_t RecordSize,
+                         const std::uint8_t* Source, std::uint8_t* Group) {
+  const std::size_t size = InPlaceTotalSize(Kind, Field, RecordSize);
+  if (size == 0) return false;
+  AddTotalInPlace(Kind, Field.DataType, Field.Offset, size, Source, Group);
   return true;
 }
 
@@ -544,6 +557,25 @@ bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::ui
   }
   WritePaddedValue(result, *field, Record, Bytes, Size);
   return true;
+}
+
+const TFieldDefinition* FloatCopiedInPlace(TDataQuery& Query, const TResultField& Column) {
+  switch (Column.FCalculationType) {
+    case rcNone:
+    case rcMin:
+    case rcMax:
+    case rcSum:
+    case rcRunSum: break;
+    default: return nullptr;
+  }
+  if (Column.FResultDataType == kDataTypeBlob) return nullptr;
+  TDataCursor& result = *Query.FResultTable;
+  const TFieldDefinition* field = ResultDefinition(result, Column);
+  constexpr std::size_t kLongest = kMaxStoredValueSize + 1;
+  if (field == nullptr || field->DataType != kDataTypeFloat || field->DataSize != 8 || field->DataSize >= kLongest ||
+      !WritesStoredBytes(*field, result))
+    return nullptr;
+  return field;
 }
 
 namespace {
@@ -634,6 +666,8 @@ TStoredCopies::TStoredCopies(TDataQuery& Query) : FQuery(Query) {
         field == nullptr || field->DataType == kDataTypeBlob ? nullptr : PlainTarget(*column, *field, result);
     if (target != nullptr && CopiesStoredBytes(*field, *column->FSourceTable->FDataCursor, *target, result))
       FCopies.push_back({column->FSourceTable, field->Offset, target->Offset, target->DataSize});
+    else if (target != nullptr && CopiesStoredText(*field, *column->FSourceTable->FDataCursor, *target, result))
+      FTexts.push_back({column->FSourceTable, field->Offset, target});
     else if (const TFieldDefinition* count = CountOneTarget(*column, field, result))
       FCountOnes.push_back(count->Offset);
     else
@@ -644,6 +678,7 @@ TStoredCopies::TStoredCopies(TDataQuery& Query) : FQuery(Query) {
 void TStoredCopies::Fill(std::uint8_t* Record) const {
   for (const TCopy& copy : FCopies)
     CopyStoredBytes(copy.Table->CurRecordBuffer(), copy.From, Record, copy.To, copy.Size);
+  for (const TTextCopy& copy : FTexts) CopyStoredText(copy.Table->CurRecordBuffer(), copy.From, Record, *copy.Target);
   for (const std::uint16_t at : FCountOnes) {
     Record[at] = 1;
     PutInt32Value(Record + at + 1, 1);
@@ -656,49 +691,85 @@ void FillResultRecord(TDataQuery& Query, std::uint8_t* Record) {
     if (!column->FIsExpression && column->FSourceTable != nullptr) FillResultColumn(Query, *column, Record);
 }
 
-void AccumulateGroupRow(TDataQuery& Query, std::uint8_t* Source, std::uint8_t* Group, TRowBlobs* GroupBlobs) {
+namespace {
+
+// One aggregate column of a row added into its group.
+void AccumulateGroupColumn(TDataQuery& Query, const TResultField& Column, std::uint8_t* Source, std::uint8_t* Group,
+                           TRowBlobs* GroupBlobs) {
   TDataCursor& result = *Query.FResultTable;
+  const std::uint16_t number = Column.FResultNum;
+  if (Column.FCalculationType == rcList) {
+    // The row's value was staged when the row was built.
+    const std::string* value = FindRowBlob(Query.FRowBlobValues, number);
+    if (value == nullptr) return;
+    if (GroupBlobs != nullptr) {
+      if (std::string* text = FindRowBlob(*GroupBlobs, number))
+        *text += Column.FListSeparator + *value;
+      else
+        GroupBlobs->emplace_back(number, *value);
+      return;
+    }
+    bool group_null = false;
+    std::string text = ReadBlobText(result, number, Group, group_null);
+    if (!group_null) text += Column.FListSeparator;
+    text += *value;
+    PutBlobValue(result, number, Group, reinterpret_cast<const std::uint8_t*>(text.data()),
+                 static_cast<std::int32_t>(text.size()), true);
+    return;
+  }
+  const TFieldDefinition* field = ResultDefinition(result, Column);
+  if (field != nullptr && AddIntoGroupInPlace(Column.FCalculationType, *field, result.RecordSize(), Source, Group))
+    return;
+  const TAccumulatorValue value = ReadRecordValue(result, number, Source, field);
+  if (value.Null) return;
+  TAccumulatorValue total = ReadRecordValue(result, number, Group, field);
+  CombineAggregate(Column.FCalculationType, total, value, Query.FLocaleID);
+  WriteRecordValue(result, number, Group, total, field);
+  if (Column.FCalculationType == rcStdDev) {
+    TAccumulatorValue sum = ReadRecordValue(result, Column.FSumNum, Group);
+    CombineAggregate(rcStdDevSum, sum, ReadRecordValue(result, Column.FSumNum, Source), Query.FLocaleID);
+    WriteRecordValue(result, Column.FSumNum, Group, sum);
+  }
+  if (Column.FCalculationType == rcAvg || Column.FCalculationType == rcStdDev) {
+    TAccumulatorValue count = ReadRecordValue(result, Column.FCountNum, Group);
+    CombineAggregate(rcCount, count, Int32Accumulator(1), Query.FLocaleID);
+    WriteRecordValue(result, Column.FCountNum, Group, count);
+  }
+}
+
+bool AccumulatedColumn(const TResultField& Column) {
+  return IsAggregate(Column) && !Column.FIsAggregateExpression;
+}
+
+}  // namespace
+
+void AccumulateGroupRow(TDataQuery& Query, std::uint8_t* Source, std::uint8_t* Group, TRowBlobs* GroupBlobs) {
+  for (const auto& column : Query.FResultFields)
+    if (AccumulatedColumn(*column)) AccumulateGroupColumn(Query, *column, Source, Group, GroupBlobs);
+}
+
+TGroupAccumulation::TGroupAccumulation(TDataQuery& Query) : FQuery(Query) {
+  TDataCursor& result = *Query.FResultTable;
+  const auto record_size = static_cast<std::size_t>(result.RecordSize());
   for (const auto& column : Query.FResultFields) {
-    if (!IsAggregate(*column) || column->FIsAggregateExpression) continue;
-    const std::uint16_t number = column->FResultNum;
-    if (column->FCalculationType == rcList) {
-      // The row's value was staged when the row was built.
-      const std::string* value = FindRowBlob(Query.FRowBlobValues, number);
-      if (value == nullptr) continue;
-      if (GroupBlobs != nullptr) {
-        if (std::string* text = FindRowBlob(*GroupBlobs, number))
-          *text += column->FListSeparator + *value;
-        else
-          GroupBlobs->emplace_back(number, *value);
-        continue;
-      }
-      bool group_null = false;
-      std::string text = ReadBlobText(result, number, Group, group_null);
-      if (!group_null) text += column->FListSeparator;
-      text += *value;
-      PutBlobValue(result, number, Group, reinterpret_cast<const std::uint8_t*>(text.data()),
-                   static_cast<std::int32_t>(text.size()), true);
-      continue;
+    if (!AccumulatedColumn(*column)) continue;
+    TStep step{column.get()};
+    const TFieldDefinition* field = column->FCalculationType == rcList ? nullptr : ResultDefinition(result, *column);
+    if (field != nullptr) {
+      step.Size = static_cast<std::uint8_t>(InPlaceTotalSize(column->FCalculationType, *field, record_size));
+      step.Type = field->DataType;
+      step.At = field->Offset;
     }
-    const TFieldDefinition* field = ResultDefinition(result, *column);
-    if (field != nullptr &&
-        AddIntoGroupInPlace(column->FCalculationType, *field, result.RecordSize(), Source, Group))
-      continue;
-    const TAccumulatorValue value = ReadRecordValue(result, number, Source, field);
-    if (value.Null) continue;
-    TAccumulatorValue total = ReadRecordValue(result, number, Group, field);
-    CombineAggregate(column->FCalculationType, total, value, Query.FLocaleID);
-    WriteRecordValue(result, number, Group, total, field);
-    if (column->FCalculationType == rcStdDev) {
-      TAccumulatorValue sum = ReadRecordValue(result, column->FSumNum, Group);
-      CombineAggregate(rcStdDevSum, sum, ReadRecordValue(result, column->FSumNum, Source), Query.FLocaleID);
-      WriteRecordValue(result, column->FSumNum, Group, sum);
-    }
-    if (column->FCalculationType == rcAvg || column->FCalculationType == rcStdDev) {
-      TAccumulatorValue count = ReadRecordValue(result, column->FCountNum, Group);
-      CombineAggregate(rcCount, count, Int32Accumulator(1), Query.FLocaleID);
-      WriteRecordValue(result, column->FCountNum, Group, count);
-    }
+    FSteps.push_back(step);
+  }
+}
+
+void TGroupAccumulation::Add(std::uint8_t* Source, std::uint8_t* Group, TRowBlobs* GroupBlobs) const {
+  for (const TStep& step : FSteps) {
+    if (step.Size == 0)
+      AccumulateGroupColumn(FQuery, *step.Column, Source, Group, GroupBlobs);
+    else
+      AddTotalInPlace(step.Column->FCalculationType, step.Type, step.At, step.Size, Source, Group);
   }
 }
 

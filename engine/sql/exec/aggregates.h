@@ -132,13 +132,16 @@ void ApplyFirstRow(TDataQuery& Query, const TResultField& Column, std::uint8_t* 
 // the value, write fields beside it or take a text.
 bool ApplyFirstRowInPlace(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record, std::uint8_t Type,
                           const std::uint8_t* Bytes, std::size_t Size);
+// The result field into which ApplyFirstRowInPlace copies an eight-byte
+// FLOAT value of Column as its bytes stand, or nullptr.
+const TFieldDefinition* FloatCopiedInPlace(TDataQuery& Query, const TResultField& Column);
 // The result record of the current source row: every column that is not an
 // expression read from its table.
 void FillResultRecord(TDataQuery& Query, std::uint8_t* Record);
 // The columns FillResultRecord fills, worked out once for the rows of one
-// execution: those that are a number, date or time copied as its stored
-// bytes are then only copied, each into its own field; the others (texts,
-// BLOBs, conversions) take FillResultRecord's way, in their order.
+// execution: those that are a number, date, time or text copied as its
+// stored bytes are then only copied, each into its own field; the others
+// (BLOBs, conversions) take FillResultRecord's way, in their order.
 class TStoredCopies {
  public:
   explicit TStoredCopies(TDataQuery& Query);
@@ -152,8 +155,15 @@ class TStoredCopies {
     std::uint16_t To;    // and in the result's
     std::uint16_t Size;
   };
+  // A text copied as its stored bytes give it, into a field of its size.
+  struct TTextCopy {
+    TSourceTable* Table;
+    std::uint16_t From;
+    const TFieldDefinition* Target;
+  };
   TDataQuery& FQuery;
   std::vector<TCopy> FCopies;
+  std::vector<TTextCopy> FTexts;
   // The result offsets of COUNT(*) columns whose first row's 1 is written
   // as its bytes stand.
   std::vector<std::uint16_t> FCountOnes;
@@ -166,6 +176,24 @@ using TRowBlobs = std::vector<std::pair<std::uint16_t, std::string>>;
 // values staged in the query) into Group: a stored row, or, with
 // GroupBlobs, a row still in memory whose BLOB values collect there.
 void AccumulateGroupRow(TDataQuery& Query, std::uint8_t* Source, std::uint8_t* Group, TRowBlobs* GroupBlobs);
+// AccumulateGroupRow for the rows of one execution: the SUM and COUNT
+// columns that a row adds into its group's record in place are found once.
+class TGroupAccumulation {
+ public:
+  explicit TGroupAccumulation(TDataQuery& Query);
+  void Add(std::uint8_t* Source, std::uint8_t* Group, TRowBlobs* GroupBlobs) const;
+
+ private:
+  // An aggregate column in its turn; without Size, added its own way.
+  struct TStep {
+    const TResultField* Column = nullptr;
+    std::uint8_t Type = 0;
+    std::uint8_t Size = 0;
+    std::uint16_t At = 0;  // the field's offset in the result's record
+  };
+  TDataQuery& FQuery;
+  std::vector<TStep> FSteps;
+};
 // Writes staged BLOB values into a record about to be stored.
 void WriteRowBlobs(TDataQuery& Query, std::uint8_t* Record, const TRowBlobs& Blobs);
 // Averages and deviations from their sums and counts; counts that saw no

@@ -159,6 +159,29 @@ void PutFloatArithmetic(TExpToken& Node, bool Null, long double X, long double Y
 // fields' stored bytes. Clears them for any other column.
 void NoteArithmeticOperands(TResultField& Column) noexcept;
 void PutExpressionColumns(TDataQuery& Query, std::uint8_t* Record);
+// PutExpressionColumns for the rows of one execution: the arithmetic
+// columns whose FLOAT value the result field takes as its eight bytes stand
+// (a plain value, or the first row of its SUM, MIN or MAX) are found once,
+// and a row of non-NULL operands then costs their arithmetic and the copy.
+class TArithmeticColumns {
+ public:
+  explicit TArithmeticColumns(TDataQuery& Query);
+  void Put(std::uint8_t* Record) const;
+
+ private:
+  // A column in its turn; with Node, worked out here.
+  struct TStep {
+    const TResultField* Column = nullptr;
+    TExpToken* Node = nullptr;
+    const TSourceTable* Left = nullptr;
+    const TSourceTable* Right = nullptr;
+    const TFieldDefinition* LeftField = nullptr;
+    const TFieldDefinition* RightField = nullptr;
+    std::uint16_t Target = 0;  // the result field's offset
+  };
+  TDataQuery& FQuery;
+  std::vector<TStep> FSteps;
+};
 void PutAggregateExpressionColumns(TDataQuery& Query, std::uint8_t* Record);
 // Writes a value into a BLOB field of a record of Cursor (from offset 0).
 void PutBlobValue(TDataCursor& Cursor, std::uint16_t FieldNum, std::uint8_t* Record, const std::uint8_t* Data,

@@ -307,16 +307,71 @@ void NoteArithmeticOperands(TResultField& Column) noexcept {
   Column.FOperandDefinitions[1] = right;
 }
 
+namespace {
+
+bool RowExpressionColumn(const TResultField& Column) {
+  return Column.FIsExpression && !Column.FIsAggregateExpression && Column.FExpressionTokens;
+}
+
+void PutExpressionColumn(TDataQuery& Query, const TResultField& Column, std::uint8_t* Record) {
+  TExpToken& tree = *Column.FExpressionTokens;
+  const TExpToken* value = PutFieldArithmetic(Column, tree);
+  if (value == nullptr) {
+    EvaluateAgainstSourceRow(Query, tree);
+    value = &tree;
+  }
+  PutColumnValue(Query, Column, Record, *value);
+}
+
+}  // namespace
+
 void PutExpressionColumns(TDataQuery& Query, std::uint8_t* Record) {
-  for (const auto& column : Query.FResultFields) {
-    if (!column->FIsExpression || column->FIsAggregateExpression || !column->FExpressionTokens) continue;
-    TExpToken& tree = *column->FExpressionTokens;
-    const TExpToken* value = PutFieldArithmetic(*column, tree);
-    if (value == nullptr) {
-      EvaluateAgainstSourceRow(Query, tree);
-      value = &tree;
+  for (const auto& column : Query.FResultFields)
+    if (RowExpressionColumn(*column)) PutExpressionColumn(Query, *column, Record);
+}
+
+TArithmeticColumns::TArithmeticColumns(TDataQuery& Query) : FQuery(Query) {
+  if (!Query.FHasExpressions) return;
+  for (const auto& entry : Query.FResultFields) {
+    const TResultField& column = *entry;
+    if (!RowExpressionColumn(column)) continue;
+    TStep step{&column};
+    const TFieldDefinition* left = column.FOperandDefinitions[0];
+    const TFieldDefinition* right = column.FOperandDefinitions[1];
+    // Operands are noted only for a node of FLOAT arithmetic.
+    TExpToken* node = left != nullptr && right != nullptr ? RowValueNode(*column.FExpressionTokens) : nullptr;
+    const TFieldDefinition* target =
+        node != nullptr && node->DataSize() == 8 ? FloatCopiedInPlace(Query, column) : nullptr;
+    if (target != nullptr) {
+      step.Node = node;
+      step.Left = SourceTableOf(*node->LeftExpToken());
+      step.Right = SourceTableOf(*node->RightExpToken());
+      step.LeftField = left;
+      step.RightField = right;
+      step.Target = target->Offset;
+      if (step.Left == nullptr || step.Right == nullptr) step.Node = nullptr;
     }
-    PutColumnValue(Query, *column, Record, *value);
+    FSteps.push_back(step);
+  }
+}
+
+void TArithmeticColumns::Put(std::uint8_t* Record) const {
+  for (const TStep& step : FSteps) {
+    if (step.Node == nullptr || step.Left->FCurRecordBuffer.empty() || step.Right->FCurRecordBuffer.empty()) {
+      PutExpressionColumn(FQuery, *step.Column, Record);
+      continue;
+    }
+    const std::uint8_t* a = step.Left->FCurRecordBuffer.data() + step.LeftField->Offset;
+    const std::uint8_t* b = step.Right->FCurRecordBuffer.data() + step.RightField->Offset;
+    // A NULL operand takes the column's own way.
+    if (a[0] == 0 || b[0] == 0) {
+      PutExpressionColumn(FQuery, *step.Column, Record);
+      continue;
+    }
+    PutFloatArithmetic(*step.Node, false, GetFloatValue(step.LeftField->DataType, a + 1),
+                       GetFloatValue(step.RightField->DataType, b + 1));
+    Record[step.Target] = 1;
+    std::memcpy(Record + step.Target + 1, NodeValue(*step.Node), 8);
   }
 }
 

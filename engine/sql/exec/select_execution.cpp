@@ -66,14 +66,19 @@ class TDriverProgress {
 // One qualifying row's result record: the source row's columns and the
 // expressions over them, with the row's BLOB values gathered afresh.
 // Copies, when given, fill the columns.
-void BuildResultRow(TDataQuery& Q, std::uint8_t* Record, const TStoredCopies* Copies = nullptr) {
+void BuildResultRow(TDataQuery& Q, std::uint8_t* Record, const TStoredCopies* Copies = nullptr,
+                    const TArithmeticColumns* Arithmetic = nullptr) {
   Q.FRowBlobValues.clear();
   Q.FResultTable->InitRecord(Record);
   if (Copies != nullptr)
     Copies->Fill(Record);
   else
     FillResultRecord(Q, Record);
-  if (Q.FHasExpressions) PutExpressionColumns(Q, Record);
+  if (!Q.FHasExpressions) return;
+  if (Arithmetic != nullptr)
+    Arithmetic->Put(Record);
+  else
+    PutExpressionColumns(Q, Record);
 }
 
 // The shared row loop: every qualifying row built into a result record
@@ -87,6 +92,7 @@ bool RunRows(TDataQuery& Q, TStore&& Store) {
   std::vector<std::uint8_t> record(result.RecordSize());
   TDriverProgress progress(Q);
   const TStoredCopies copies(Q);
+  const TArithmeticColumns arithmetic(Q);
   std::int32_t rows = 0;
   bool cancelled = false;
   try {
@@ -96,7 +102,7 @@ bool RunRows(TDataQuery& Q, TStore&& Store) {
         break;
       }
       if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q)) {
-        BuildResultRow(Q, record.data(), &copies);
+        BuildResultRow(Q, record.data(), &copies, &arithmetic);
         if (RowLimitReached(Q, rows)) break;
         if (Store(Q, record.data())) ++rows;
       }
@@ -367,7 +373,8 @@ class TGroupRows {
         FKeySize(FResult.KeySize()),
         FKeyLength(static_cast<std::uint16_t>(FResult.KeyUnique() ? FKeySize
                                                                    : FKeySize - kRecordIDSuffixSize)),
-        FGroups(TKeyLess{this}) {}
+        FGroups(TKeyLess{this}),
+        FSums(Query) {}
 
   bool Store(std::uint8_t* Record) {
     // The probe's room stays from one row to the next: it grows only
@@ -380,17 +387,17 @@ class TGroupRows {
     const std::size_t hash = KeyHash(probe);
     if (const auto same = FByBytes.find(hash);
         same != FByBytes.end() && SameGroupKeyBytes(KeyAt(same->second), KeyAt(probe), FKeyLength, FKeySize)) {
-      AccumulateGroupRow(FQuery, Record, FRecords[same->second].data(), &FBlobs[same->second]);
+      FSums.Add(Record, FRecords[same->second].data(), &FBlobs[same->second]);
       return true;
     }
     if (const auto found = FGroups.find(probe); found != FGroups.end()) {
-      AccumulateGroupRow(FQuery, Record, FRecords[*found].data(), &FBlobs[*found]);
+      FSums.Add(Record, FRecords[*found].data(), &FBlobs[*found]);
       return true;
     }
     if (FWritten) {
       std::vector<std::uint8_t> group(FResult.RecordSize());
       if (FResult.ExactFind(Record, group.data())) {
-        AccumulateGroupRow(FQuery, Record, group.data(), nullptr);
+        FSums.Add(Record, group.data(), nullptr);
         FResult.ModifyRecord(group.data());
         return true;
       }
@@ -438,6 +445,7 @@ class TGroupRows {
   std::size_t FKeySize;
   std::uint16_t FKeyLength;
   std::set<std::size_t, TKeyLess> FGroups;  // positions in FRecords
+  const TGroupAccumulation FSums;
   // The first group of each key hash (another group of the same hash is
   // found through FGroups).
   std::unordered_map<std::size_t, std::size_t> FByBytes;
