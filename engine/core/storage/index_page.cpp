@@ -352,23 +352,38 @@ void TPage::SetLowerKeyCount(std::int32_t KeyCounter, std::int32_t Value) {
   SetIsDirty(true);
 }
 
+namespace {
+
+// The lower-key counts of Count entries from the one at At, four entries
+// a step: every counted descent sums up to half of a branch page's counts
+// on its way down, where one entry a step spends more on the loop than on
+// the sum.
+std::int64_t SumLowerKeyCounts(const std::uint8_t* At, std::int32_t Count, std::size_t Stride) {
+  std::int64_t sum = 0;
+  for (; Count >= 4; Count -= 4, At += 4 * Stride)
+    sum += static_cast<std::int64_t>(GetLittleEndian<std::int32_t>(At)) + GetLittleEndian<std::int32_t>(At + Stride) +
+           GetLittleEndian<std::int32_t>(At + 2 * Stride) + GetLittleEndian<std::int32_t>(At + 3 * Stride);
+  for (; Count > 0; --Count, At += Stride) sum += GetLittleEndian<std::int32_t>(At);
+  return sum;
+}
+
+}  // namespace
+
 std::int32_t TPage::TotalLowerKeyCount() const {
   if (IsLeaf()) return FHeader.NumberOfKeys;
-  std::int64_t total = 0;
-  for (std::int32_t k = 1; k <= FHeader.NumberOfKeys; ++k)
-    total += GetLittleEndian<std::int32_t>(Entry(k) + EntryLowerKeyCountAt(FKeySize));
-  return static_cast<std::int32_t>(total);
+  if (FHeader.NumberOfKeys == 0) return 0;
+  return static_cast<std::int32_t>(SumLowerKeyCounts(Entry(1) + EntryLowerKeyCountAt(FKeySize),
+                                                     FHeader.NumberOfKeys, EntryStride(FKeySize)));
 }
 
 std::int32_t TPage::GetPageKeyCount(std::int32_t KeyCounter, std::int32_t Total) const {
   if (IsLeaf()) return KeyCounter - 1;
   const std::int32_t count = FHeader.NumberOfKeys;
   const std::int32_t last = std::min<std::int32_t>(KeyCounter - 1, count);
-  const auto sum = [&](std::int32_t First, std::int32_t Last) {
-    std::int64_t keys = 0;
-    for (std::int32_t k = First; k <= Last; ++k)
-      keys += GetLittleEndian<std::int32_t>(Entry(k) + EntryLowerKeyCountAt(FKeySize));
-    return keys;
+  const auto sum = [&](std::int32_t First, std::int32_t Last) -> std::int64_t {
+    if (Last < First) return 0;
+    return SumLowerKeyCounts(Entry(First) + EntryLowerKeyCountAt(FKeySize), Last - First + 1,
+                             EntryStride(FKeySize));
   };
   if (Total >= 0 && !FNoKeyStatistics && last > count / 2)
     return static_cast<std::int32_t>(Total - sum(last + 1, count));
