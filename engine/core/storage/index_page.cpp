@@ -230,24 +230,36 @@ void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
     FIndexFile.RaiseBuffersCorrupt();
   const std::int32_t stride = EntryStride(FKeySize);
   const std::int32_t needed = EntriesSize(count + 1);
-  // A page fills key by key: its memory grows at once to what a full page
-  // holds, instead of a reallocation every few dozen keys. A compressed
-  // leaf holds more keys than that: past it, the room grows by half again,
-  // not by one key (a copy of every entry at each key).
-  if (needed > FBufferSize) {
-    // Entries that start past the front of their memory (removals took
-    // entries off its front) move back to it before the page grows.
-    SettleFront();
+  std::uint8_t* at = nullptr;
+  if (FFront >= stride && KeyCounter < count - KeyCounter) {
+    // Removals that moved the entries before them left room before the
+    // page's first entry: the entries before the new one are fewer, and
+    // move down into that room instead of those after it moving up.
+    AdvanceFront(-stride);
+    SetSize(needed);
+    if (KeyCounter > 0)
+      std::memmove(FBuffer.get(), FBuffer.get() + stride, static_cast<std::size_t>(KeyCounter) * stride);
+    at = FBuffer.get() + static_cast<std::size_t>(KeyCounter) * stride;
+  } else {
+    // A page fills key by key: its memory grows at once to what a full page
+    // holds, instead of a reallocation every few dozen keys. A compressed
+    // leaf holds more keys than that: past it, the room grows by half again,
+    // not by one key (a copy of every entry at each key).
     if (needed > FBufferSize) {
-      const std::int32_t full = MaximumKeys() + 1;
-      const std::int32_t more = std::max(count + 1, std::min(count + 1 + count / 2, 0xFFFF));
-      GrowRoom(EntriesSize(count + 1 <= full ? full : more));
+      // Entries that start past the front of their memory (removals took
+      // entries off its front) move back to it before the page grows.
+      SettleFront();
+      if (needed > FBufferSize) {
+        const std::int32_t full = MaximumKeys() + 1;
+        const std::int32_t more = std::max(count + 1, std::min(count + 1 + count / 2, 0xFFFF));
+        GrowRoom(EntriesSize(count + 1 <= full ? full : more));
+      }
     }
+    SetSize(needed);
+    at = FBuffer.get() + static_cast<std::size_t>(KeyCounter) * stride;
+    // Keys mostly come in order, at the end: nothing follows to be moved.
+    if (KeyCounter < count) std::memmove(at + stride, at, static_cast<std::size_t>(count - KeyCounter) * stride);
   }
-  SetSize(needed);
-  std::uint8_t* at = FBuffer.get() + static_cast<std::size_t>(KeyCounter) * stride;
-  // Keys mostly come in order, at the end: nothing follows to be moved.
-  if (KeyCounter < count) std::memmove(at + stride, at, static_cast<std::size_t>(count - KeyCounter) * stride);
   if (FKeySize > 0) std::memcpy(at, NewBuffer, FKeySize);
   std::memset(at + FKeySize, 0, kPageEntryExtra);
   FHeader.NumberOfKeys = static_cast<std::uint16_t>(count + 1);
