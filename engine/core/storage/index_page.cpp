@@ -230,24 +230,36 @@ void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
     FIndexFile.RaiseBuffersCorrupt();
   const std::int32_t stride = EntryStride(FKeySize);
   const std::int32_t needed = EntriesSize(count + 1);
-  // A page fills key by key: its memory grows at once to what a full page
-  // holds, instead of a reallocation every few dozen keys. A compressed
-  // leaf holds more keys than that: past it, the room grows by half again,
-  // not by one key (a copy of every entry at each key).
-  if (needed > FBufferSize) {
-    // Entries that start past the front of their memory (removals took
-    // entries off its front) move back to it before the page grows.
-    SettleFront();
+  std::uint8_t* at = nullptr;
+  if (FFront >= stride && KeyCounter < count - KeyCounter) {
+    // Removals that moved the entries before them left room before the
+    // page's first entry: the entries before the new one are fewer, and
+    // move down into that room instead of those after it moving up.
+    AdvanceFront(-stride);
+    SetSize(needed);
+    if (KeyCounter > 0)
+      std::memmove(FBuffer.get(), FBuffer.get() + stride, static_cast<std::size_t>(KeyCounter) * stride);
+    at = FBuffer.get() + static_cast<std::size_t>(KeyCounter) * stride;
+  } else {
+    // A page fills key by key: its memory grows at once to what a full page
+    // holds, instead of a reallocation every few dozen keys. A compressed
+    // leaf holds more keys than that: past it, the room grows by half again,
+    // not by one key (a copy of every entry at each key).
     if (needed > FBufferSize) {
-      const std::int32_t full = MaximumKeys() + 1;
-      const std::int32_t more = std::max(count + 1, std::min(count + 1 + count / 2, 0xFFFF));
-      GrowRoom(EntriesSize(count + 1 <= full ? full : more));
+      // Entries that start past the front of their memory (removals took
+      // entries off its front) move back to it before the page grows.
+      SettleFront();
+      if (needed > FBufferSize) {
+        const std::int32_t full = MaximumKeys() + 1;
+        const std::int32_t more = std::max(count + 1, std::min(count + 1 + count / 2, 0xFFFF));
+        GrowRoom(EntriesSize(count + 1 <= full ? full : more));
+      }
     }
+    SetSize(needed);
+    at = FBuffer.get() + static_cast<std::size_t>(KeyCounter) * stride;
+    // Keys mostly come in order, at the end: nothing follows to be moved.
+    if (KeyCounter < count) std::memmove(at + stride, at, static_cast<std::size_t>(count - KeyCounter) * stride);
   }
-  SetSize(needed);
-  std::uint8_t* at = FBuffer.get() + static_cast<std::size_t>(KeyCounter) * stride;
-  // Keys mostly come in order, at the end: nothing follows to be moved.
-  if (KeyCounter < count) std::memmove(at + stride, at, static_cast<std::size_t>(count - KeyCounter) * stride);
   if (FKeySize > 0) std::memcpy(at, NewBuffer, FKeySize);
   std::memset(at + FKeySize, 0, kPageEntryExtra);
   FHeader.NumberOfKeys = static_cast<std::uint16_t>(count + 1);
@@ -352,23 +364,38 @@ void TPage::SetLowerKeyCount(std::int32_t KeyCounter, std::int32_t Value) {
   SetIsDirty(true);
 }
 
+namespace {
+
+// The lower-key counts of Count entries from the one at At, four entries
+// a step: every counted descent sums up to half of a branch page's counts
+// on its way down, where one entry a step spends more on the loop than on
+// the sum.
+std::int64_t SumLowerKeyCounts(const std::uint8_t* At, std::int32_t Count, std::size_t Stride) {
+  std::int64_t sum = 0;
+  for (; Count >= 4; Count -= 4, At += 4 * Stride)
+    sum += static_cast<std::int64_t>(GetLittleEndian<std::int32_t>(At)) + GetLittleEndian<std::int32_t>(At + Stride) +
+           GetLittleEndian<std::int32_t>(At + 2 * Stride) + GetLittleEndian<std::int32_t>(At + 3 * Stride);
+  for (; Count > 0; --Count, At += Stride) sum += GetLittleEndian<std::int32_t>(At);
+  return sum;
+}
+
+}  // namespace
+
 std::int32_t TPage::TotalLowerKeyCount() const {
   if (IsLeaf()) return FHeader.NumberOfKeys;
-  std::int64_t total = 0;
-  for (std::int32_t k = 1; k <= FHeader.NumberOfKeys; ++k)
-    total += GetLittleEndian<std::int32_t>(Entry(k) + EntryLowerKeyCountAt(FKeySize));
-  return static_cast<std::int32_t>(total);
+  if (FHeader.NumberOfKeys == 0) return 0;
+  return static_cast<std::int32_t>(SumLowerKeyCounts(Entry(1) + EntryLowerKeyCountAt(FKeySize),
+                                                     FHeader.NumberOfKeys, EntryStride(FKeySize)));
 }
 
 std::int32_t TPage::GetPageKeyCount(std::int32_t KeyCounter, std::int32_t Total) const {
   if (IsLeaf()) return KeyCounter - 1;
   const std::int32_t count = FHeader.NumberOfKeys;
   const std::int32_t last = std::min<std::int32_t>(KeyCounter - 1, count);
-  const auto sum = [&](std::int32_t First, std::int32_t Last) {
-    std::int64_t keys = 0;
-    for (std::int32_t k = First; k <= Last; ++k)
-      keys += GetLittleEndian<std::int32_t>(Entry(k) + EntryLowerKeyCountAt(FKeySize));
-    return keys;
+  const auto sum = [&](std::int32_t First, std::int32_t Last) -> std::int64_t {
+    if (Last < First) return 0;
+    return SumLowerKeyCounts(Entry(First) + EntryLowerKeyCountAt(FKeySize), Last - First + 1,
+                             EntryStride(FKeySize));
   };
   if (Total >= 0 && !FNoKeyStatistics && last > count / 2)
     return static_cast<std::int32_t>(Total - sum(last + 1, count));

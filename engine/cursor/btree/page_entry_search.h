@@ -25,6 +25,28 @@ inline std::uint64_t LeadingKeyBytes(const std::uint8_t* Bytes) {
   return value;
 }
 
+// The first Size (1 to 8) bytes at Bytes as LeadingKeyBytes reads a word,
+// the bytes after them zeros, not one byte past them read: two four-byte
+// reads that overlap, where a copy of a length known only now costs a
+// call or a jump table on every search.
+inline std::uint64_t LeadingKeyBytesOf(const std::uint8_t* Bytes, std::int32_t Size) {
+  if (Size >= 4) {
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, Bytes, sizeof head);
+    std::memcpy(&tail, Bytes + Size - 4, sizeof tail);
+    if constexpr (std::endian::native == std::endian::little) {
+      head = __builtin_bswap32(head);
+      tail = __builtin_bswap32(tail);
+    }
+    // The bytes both reads hold land on the same places.
+    return static_cast<std::uint64_t>(head) << 32 | static_cast<std::uint64_t>(tail) << (64 - 8 * Size);
+  }
+  std::uint64_t value = 0;
+  for (std::int32_t i = 0; i < Size; ++i) value |= static_cast<std::uint64_t>(Bytes[i]) << (56 - 8 * i);
+  return value;
+}
+
 namespace page_entry_search {
 
 // The leading Bytes (0 to 8) of a word kept, the rest cleared.
@@ -68,14 +90,19 @@ inline bool LastEntryNotAbove(const TPage& Page, const std::uint8_t* Key, std::i
   if (!IsBranchPageType(Page.PageType())) {
     constexpr std::int64_t kCacheLine = 64;
     const std::int64_t span = static_cast<std::int64_t>(count) * stride;
-    // Four lines a turn: one at a time, the loop's own steps cost more
-    // than the prefetches.
+    // Eight lines a turn: one at a time, the loop's own steps cost more
+    // than the prefetches (a leaf is some sixty to ninety lines).
     std::int64_t at = 0;
-    for (; at + 3 * kCacheLine < span; at += 4 * kCacheLine) {
-      __builtin_prefetch(first + at);
-      __builtin_prefetch(first + at + kCacheLine);
-      __builtin_prefetch(first + at + 2 * kCacheLine);
-      __builtin_prefetch(first + at + 3 * kCacheLine);
+    for (; at + 7 * kCacheLine < span; at += 8 * kCacheLine) {
+      const std::uint8_t* line = first + at;
+      __builtin_prefetch(line);
+      __builtin_prefetch(line + kCacheLine);
+      __builtin_prefetch(line + 2 * kCacheLine);
+      __builtin_prefetch(line + 3 * kCacheLine);
+      __builtin_prefetch(line + 4 * kCacheLine);
+      __builtin_prefetch(line + 5 * kCacheLine);
+      __builtin_prefetch(line + 6 * kCacheLine);
+      __builtin_prefetch(line + 7 * kCacheLine);
     }
     for (; at < span; at += kCacheLine) __builtin_prefetch(first + at);
   }
@@ -84,9 +111,7 @@ inline bool LastEntryNotAbove(const TPage& Page, const std::uint8_t* Key, std::i
   };
   if (words == 1) {
     const std::uint64_t mask = LeadingMask(KeySize);
-    std::uint8_t padded[8] = {};
-    std::memcpy(padded, Key, static_cast<std::size_t>(KeySize));
-    const std::uint64_t sought = LeadingKeyBytes(padded);
+    const std::uint64_t sought = LeadingKeyBytesOf(Key, KeySize);
     KeyCounter = 1 + LastAccepted(count, [&](std::int32_t Index) {
                    return (LeadingKeyBytes(entry(Index)) & mask) <= sought;
                  });
@@ -97,12 +122,13 @@ inline bool LastEntryNotAbove(const TPage& Page, const std::uint8_t* Key, std::i
   // the bytes after the first eight stand: the zeros come in below them.
   const std::uint64_t sought_high = LeadingKeyBytes(Key);
   const std::uint64_t sought_low = LeadingKeyBytes(Key + KeySize - 8) << (8 * (16 - KeySize));
+  // The two words as one number: a single comparison, free of branches.
+  using TWords = unsigned __int128;
+  const TWords sought = static_cast<TWords>(sought_high) << 64 | sought_low;
   KeyCounter = 1 + LastAccepted(count, [&](std::int32_t Index) {
                  const std::uint8_t* at = entry(Index);
-                 const std::uint64_t high = LeadingKeyBytes(at);
-                 const std::uint64_t low = LeadingKeyBytes(at + 8) & mask;
-                 // Both comparisons made, so that the choice stays free of branches.
-                 return static_cast<bool>((high < sought_high) | ((high == sought_high) & (low <= sought_low)));
+                 const TWords words = static_cast<TWords>(LeadingKeyBytes(at)) << 64 | (LeadingKeyBytes(at + 8) & mask);
+                 return words <= sought;
                });
   return true;
 }

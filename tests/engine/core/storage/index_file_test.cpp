@@ -904,6 +904,38 @@ TEST_F(IndexFileTest, BranchCountsAndStatistics) {
   EXPECT_EQ(page.MaximumKeys(), 1011 / 9);
 }
 
+// Keys before an entry, counted from either end, and the page's total, for
+// branch pages of every length up to a full one: the sums go several
+// entries a step, and each count left over at either end must be taken.
+TEST_F(IndexFileTest, BranchKeyCountsSumEveryEntryBeforeThePlace) {
+  File->AddSecondaryIndex(MakeIndex("ByCode", {1}, 5, true));
+  TPage page(*File);
+  page.Initialize(1);
+  page.SetPageType(kPageTypeBranch);
+  const std::int32_t full = page.MaximumKeys();
+  for (const std::int32_t n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, full}) {
+    page.SetNumberOfKeys(0);
+    std::vector<std::int64_t> before{0};
+    std::vector<std::uint8_t> key(5, 0);
+    for (std::int32_t i = 0; i < n; ++i) {
+      key[3] = static_cast<std::uint8_t>(i >> 8);
+      key[4] = static_cast<std::uint8_t>(i);
+      std::int32_t k = i;
+      page.InsertKey(key.data(), k);
+      const std::int32_t count = 1 + (i * 37) % 101 + (i == n - 1 ? 1000 : 0);
+      page.SetLowerKeyCount(k, count);
+      before.push_back(before.back() + count);
+    }
+    const auto total = static_cast<std::int32_t>(before.back());
+    ASSERT_EQ(page.TotalLowerKeyCount(), total) << n;
+    for (std::int32_t k = 1; k <= n + 1; ++k) {
+      const auto expected = static_cast<std::int32_t>(before[static_cast<std::size_t>(k - 1)]);
+      ASSERT_EQ(page.GetPageKeyCount(k), expected) << n << " " << k;
+      ASSERT_EQ(page.GetPageKeyCount(k, total), expected) << n << " " << k;
+    }
+  }
+}
+
 // Damaged header and definition bytes give engine errors, never a crash.
 TEST_F(IndexFileTest, RandomHeaderBytesNeverCrash) {
   std::mt19937 rng(99);

@@ -159,5 +159,18 @@ TEST_F(PageEntrySearchTest, AnswersAsAWalkAlongEveryPageOfKeysUpToSixteenBytes) 
   }
 }
 
+// A key of one to eight bytes read as one word: its bytes first, zeros
+// after them, as a copy into a cleared word would give, whatever follows it.
+TEST(LeadingKeyBytesOf, ReadsTheKeysBytesAndZerosAfterThem) {
+  const std::array<std::uint8_t, 12> bytes = {0x81, 0x02, 0xF3, 0x04, 0x95, 0x06, 0xA7, 0x08, 0xFF, 0xFF, 0xFF, 0xFF};
+  for (std::int32_t size = 1; size <= 8; ++size) {
+    std::uint8_t padded[8] = {};
+    std::memcpy(padded, bytes.data(), static_cast<std::size_t>(size));
+    std::uint64_t expected = 0;
+    for (const std::uint8_t byte : padded) expected = expected << 8 | byte;
+    EXPECT_EQ(LeadingKeyBytesOf(bytes.data(), size), expected) << size;
+  }
+}
+
 }  // namespace
 }  // namespace rovida
