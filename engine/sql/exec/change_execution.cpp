@@ -363,7 +363,12 @@ bool ExecuteUpdate(TDataQuery& Q) {
       try {
         for (std::size_t i = 0; i < Q.FUpdateFields.size(); ++i) {
           TUpdateValue& value = *Q.FUpdateValues[i];
-          if (i >= arithmetic.size() || !PutAssignmentArithmetic(arithmetic[i], record))
+          const TAssignmentArithmetic* note = i < arithmetic.size() ? &arithmetic[i] : nullptr;
+          if (note != nullptr && note->Column != nullptr) {
+            StoreAssignmentArithmetic(*note, record);
+            continue;
+          }
+          if (note == nullptr || !PutAssignmentArithmetic(*note, record))
             EvaluateAgainstSourceRow(Q, *value.FExpressionTokens);
           StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value, &stored[i]);
         }

@@ -3,6 +3,8 @@
 // and the commit rules inside and outside an application transaction.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -238,6 +240,24 @@ TEST_F(ChangeStatementsTest, ArithmeticAssignmentsStoreWhatTheExpressionSelects)
     ExecuteWith(update, factor);
     EXPECT_EQ(Run("SELECT k, r FROM a WHERE k <= 3"), selected) << factor;
   }
+}
+
+// A FLOAT worked out NULL by an UPDATE's arithmetic is stored as an INSERT
+// stores NULL: the flag and the value's bytes cleared (the record's last 18
+// bytes: f and r, each a flag and 8 bytes).
+TEST_F(ChangeStatementsTest, ANullFromArithmeticClearsTheStoredValue) {
+  for (const char* table : {"a", "b"}) Run(std::string("CREATE TABLE ") + table + " (k INTEGER, f FLOAT, r FLOAT)");
+  Run("INSERT INTO a VALUES (1, NULL, 5)");
+  Run("UPDATE a SET r = f + 1");
+  Run("INSERT INTO b VALUES (1, NULL, NULL)");
+  const auto tail = [&](const char* Table) {
+    std::ifstream file(Folder + "/" + Table + GetDataEngine().DataExtension(), std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return bytes.size() < 18 ? std::vector<char>() : std::vector<char>(bytes.end() - 18, bytes.end());
+  };
+  EXPECT_EQ(tail("a"), std::vector<char>(18, 0));
+  EXPECT_EQ(tail("a"), tail("b"));
+  EXPECT_EQ(Run("SELECT k, f, r FROM a"), "1\t\\N\t\\N\n");
 }
 
 // Values of every stored kind, set from a column of the same kind, from a
