@@ -966,6 +966,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // as GetCurrentRecordForChange takes it.
   std::uint16_t ReadCurrentForWrite(std::uint8_t* RecordBuffer, bool Lock, bool TakeReserved,
                                     bool& HeldByTransaction);
+  // GetNextRecord's step onto the next record, read into FCurrentRecord.
+  void StepToNextRecord();
 
   // The active index's settings, kept for SelectKeptIndex (see kept_index.h).
   TKeptIndex KeepIndex() const noexcept {
@@ -1147,6 +1149,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::uint16_t GetCurrentRecordForChange(std::uint8_t* RecordBuffer, bool& HeldByTransaction);
   std::uint16_t CloneCurrentRecord(std::uint8_t* RecordBuffer);
   std::uint16_t GetNextRecord(std::uint8_t* RecordBuffer);
+  // GetNextRecord, then, for a stored record the transaction reserved and
+  // a session locking pessimistically, GetCurrentRecordForChange's take
+  // (Taken set: the transaction holds it, the change must not unlock it),
+  // under one look for other sessions' changes and with one copy: each row
+  // of an UPDATE walking its reserved records steps so. Any other record
+  // is left untaken, for GetCurrentRecordForChange.
+  std::uint16_t GetNextReservedRecord(std::uint8_t* RecordBuffer, bool& Taken);
   std::uint16_t GetPriorRecord(std::uint8_t* RecordBuffer);
 
   // Writes; RecordBuffer is RecordSize bytes.

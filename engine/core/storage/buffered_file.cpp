@@ -359,7 +359,9 @@ TBuffer* TBufferedFile::FindReplaceable() const {
 std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
   std::unique_ptr<TBuffer> taken = FBuffers.TakeIf(Buffer->Number(), Buffer);
   if (!taken) RaiseBuffersCorrupt();
-  FDirtyListExact = false;
+  // An exact list names no clean buffer (one turning clean made it
+  // inexact): the eviction of an unlisted one leaves it exact.
+  if (Buffer->DirtyListed()) FDirtyListExact = false;
   return taken;
 }
 
@@ -863,7 +865,8 @@ const TBlockNumbers& TBufferedFile::DirtyBlockNumbers() {
 }
 
 void TBufferedFile::NoteDirty(TBuffer& Buffer) noexcept {
-  if (!FDirtyNumbers.empty() && Buffer.Number() <= FDirtyNumbers.back()) FDirtyAscending = false;
+  const bool rising = FDirtyNumbers.empty() || Buffer.Number() > FDirtyNumbers.back();
+  if (!rising) FDirtyAscending = false;
   // A full list doubles into all of the memory its block takes: from a
   // quarter megabyte on, blocks are whole huge pages, and a list grown by
   // the vector's own doubling would leave most of each one unused and
@@ -873,7 +876,10 @@ void TBufferedFile::NoteDirty(TBuffer& Buffer) noexcept {
     FDirtyNumbers.reserve(BulkMemSize(wanted * sizeof(std::int32_t)) / sizeof(std::int32_t));
   }
   FDirtyNumbers.push_back(Buffer.Number());
-  FDirtyListExact = false;
+  // A block listed past the last keeps an exact list exact: it is dirty
+  // and listed once (an UPDATE in physical order lists every row so, and
+  // the commit's looks then find the list as it stands).
+  if (!rising) FDirtyListExact = false;
   // Only a buffer of this cache is on the chain (a scratch copy never is).
   Unlink(&Buffer);
 }

@@ -459,8 +459,8 @@ class TBufferedFile : public TEngineFile {
   // Whether FDirtyNumbers rises strictly (no number listed twice).
   bool FDirtyAscending = true;
   // Set when a look pruned the list to exactly the dirty cached blocks;
-  // cleared when a block is listed, a listed one turns clean or a block
-  // leaves the cache. A commit looks at the list several times before it
+  // cleared when a block is listed out of order, a listed one turns clean
+  // or a listed block leaves the cache. A commit looks at the list several times before it
   // writes (pending writes, the journal, the write-back): while nothing
   // changed, the list is answered as it stands, not checked block by block
   // again.

@@ -1236,6 +1236,54 @@ std::uint16_t TDataCursor::CloneCurrentRecord(std::uint8_t* RecordBuffer) {
   return Result;
 }
 
+void TDataCursor::StepToNextRecord() {
+  FLandingRead = false;
+  FLandingChecked = false;
+  // A walk over the list's images that passed takes each step at once.
+  // Both calls answer no at once without a pending list entry, or in
+  // physical order: asked only when they may answer yes.
+  if (FFilterKeyPending && StepToNextPassedImage()) return;
+  if (FBOF)
+    SetToFirstRecord();
+  else
+    MoveBy(1);
+  if (FRangeInEffect && FIndexPos != kIndexPosPhysical && PassKeyOutsideRange(true)) return;
+  ReadCurrentRecord(kForward);
+  VerifyCurrentRecord(kForward);
+}
+
+std::uint16_t TDataCursor::GetNextReservedRecord(std::uint8_t* RecordBuffer, bool& Taken) {
+  Taken = false;
+  if (IsRemote()) return GetNextRecord(RecordBuffer);
+  CheckForChangesOrReadLock();
+  std::uint16_t Result = 0;
+  try {
+    StepToNextRecord();
+    if (FEOF) {
+      Result = ROVIDA_EOF;
+      ClearRecord(RecordBuffer);
+    } else {
+      const std::uint8_t* Current = FCurrentRecord->Buffer();
+      if (!FBOF && GetRecordStatus(Current) == 0 && DataSession().LockProtocol() == kLockPessimistic) {
+        // As GetCurrentRecordForChange right after the step: the record
+        // it would compare with is the one just read.
+        std::memcpy(FLastRecord->Buffer(), Current, FRecordSize);
+        Taken = TakeReservedRecord(PhysicalRecordNumber());
+        // The take's catch-up may have read again a record another
+        // process changed.
+        if (Taken && !FExclusive && !SameRecordHash(FLastRecord->Buffer(), FCurrentRecord->Buffer()))
+          RaiseError(ROVIDA_KEYORRECDELETED, Names(ProperDataDirectoryName(), ProperTableName()));
+      }
+      std::memcpy(RecordBuffer, FCurrentRecord->Buffer(), FRecordSize);
+    }
+  } catch (...) {
+    ReadUnlockTable();
+    throw;
+  }
+  ReadUnlockTable();
+  return Result;
+}
+
 std::uint16_t TDataCursor::GetNextRecord(std::uint8_t* RecordBuffer) {
   if (IsRemote()) {
     std::vector<std::uint8_t> scratch(RecordBuffer == nullptr ? FRecordSize : 0);
@@ -1245,23 +1293,9 @@ std::uint16_t TDataCursor::GetNextRecord(std::uint8_t* RecordBuffer) {
     return status;
   }
   CheckForChangesOrReadLock();
-  FLandingRead = false;
-  FLandingChecked = false;
   std::uint16_t Result = 0;
   try {
-    // A walk over the list's images that passed takes each step at once.
-    // Both calls answer no at once without a pending list entry, or in
-    // physical order: asked only when they may answer yes.
-    if (!(FFilterKeyPending && StepToNextPassedImage())) {
-      if (FBOF)
-        SetToFirstRecord();
-      else
-        MoveBy(1);
-      if (!(FRangeInEffect && FIndexPos != kIndexPosPhysical && PassKeyOutsideRange(true))) {
-        ReadCurrentRecord(kForward);
-        VerifyCurrentRecord(kForward);
-      }
-    }
+    StepToNextRecord();
     if (FEOF) {
       Result = ROVIDA_EOF;
       if (RecordBuffer != nullptr) ClearRecord(RecordBuffer);

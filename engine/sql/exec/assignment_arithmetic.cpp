@@ -4,6 +4,10 @@
 // of a walk through the evaluator and a field read for every row.
 #include "engine/sql/exec/assignment_arithmetic.h"
 
+#include <cstring>
+
+#include "engine/cursor/data_cursor.h"
+
 #include "engine/core/expr/exp_value_access.h"
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/storage/stored_value.h"
@@ -44,6 +48,23 @@ long double OperandValue(const TAssignmentOperand& Operand, const std::uint8_t* 
   return GetFloatValue(Operand.Field->DataType, stored);
 }
 
+// The column an assignment's FLOAT value is stored into straight, as the
+// cursor's write would store it: a FLOAT of the record's own 8 bytes, no
+// hidden or calculated one, on a cursor with no calculated field to work
+// out after the write.
+const TFieldDefinition* PlainFloatColumn(TDataQuery& Q, std::size_t I) {
+  TDataCursor* cursor = Q.MasterSourceTable()->FDataCursor;
+  const TUpdateField& column = *Q.FUpdateFields[I];
+  if (cursor == nullptr || cursor->IsRemote() || cursor->HasExpressionFields() || column.FDataType != kDataTypeFloat)
+    return nullptr;
+  const TFieldDefinition* stored = cursor->GetPhysicalFieldDefinition(column.FFieldNum);
+  if (stored == nullptr || stored->DataType != kDataTypeFloat || stored->DataSize != sizeof(double) ||
+      stored->ExpressionField || IsHiddenField(*stored) ||
+      stored->Offset + 1u + sizeof(double) > static_cast<std::size_t>(cursor->RecordSize()))
+    return nullptr;
+  return stored;
+}
+
 }  // namespace
 
 void NoteAssignmentArithmetic(TDataQuery& Q, std::vector<TAssignmentArithmetic>& Notes) {
@@ -62,6 +83,7 @@ void NoteAssignmentArithmetic(TDataQuery& Q, std::vector<TAssignmentArithmetic>&
     if (note.Operands[0].Node->FDataType != kDataTypeFloat && note.Operands[1].Node->FDataType != kDataTypeFloat)
       continue;
     note.Tree = tree;
+    note.Column = PlainFloatColumn(Q, i);
     Notes[i] = note;
   }
 }
@@ -83,6 +105,18 @@ bool PutAssignmentArithmetic(const TAssignmentArithmetic& Note, const std::uint8
   }
   PutFloatArithmetic(tree, null, value[0], value[1]);
   return true;
+}
+
+void StoreAssignmentArithmetic(const TAssignmentArithmetic& Note, std::uint8_t* Record) {
+  PutAssignmentArithmetic(Note, Record);
+  std::uint8_t* stored = Record + Note.Column->Offset;
+  if (Note.Tree->FIsNull) {
+    stored[0] = 0;
+    std::memset(stored + 1, 0, sizeof(double));
+  } else {
+    stored[0] = 1;
+    std::memcpy(stored + 1, NodeValue(*Note.Tree), sizeof(double));
+  }
 }
 
 }  // namespace rovida

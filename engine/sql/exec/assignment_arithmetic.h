@@ -24,6 +24,10 @@ struct TAssignmentOperand {
 struct TAssignmentArithmetic {
   TExpToken* Tree = nullptr;
   TAssignmentOperand Operands[2];
+  // The assigned column when it is a plain FLOAT of the record (stored in
+  // its 8 bytes, no calculated field to work out after it): the value goes
+  // straight into it. None when StoreValue stores it.
+  const TFieldDefinition* Column = nullptr;
 };
 
 // One note per value of the UPDATE, taken after its values were typed for
@@ -35,5 +39,9 @@ void NoteAssignmentArithmetic(TDataQuery& Q, std::vector<TAssignmentArithmetic>&
 // The value into the note's tree, as the evaluator leaves it, from the
 // target's record as it stands; false, with nothing done, for no note.
 bool PutAssignmentArithmetic(const TAssignmentArithmetic& Note, const std::uint8_t* Record);
+
+// PutAssignmentArithmetic for a note with a Column, whose value is then
+// stored into the record as StoreValue stores it (NULL as a cleared value).
+void StoreAssignmentArithmetic(const TAssignmentArithmetic& Note, std::uint8_t* Record);
 
 }  // namespace rovida

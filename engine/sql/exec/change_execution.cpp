@@ -249,10 +249,12 @@ void EndTargetWalk(TSourceTable& Target) { Target.FDataCursor->SynchLastUpdateSt
 
 // A target alone, with no condition left to test row by row, changes every
 // record its filters select: their locks are taken in runs up front, not
-// with a call to the system for each record.
-void ReserveTargetRecords(TDataQuery& Q, TDataCursor& Cursor) {
-  if (Q.FJoinedResult || Q.FHasScanExpressions || Q.FScanExpressionTokens || Q.FTempScanExpressionTokens) return;
+// with a call to the system for each record. True when it is such a target.
+bool ReserveTargetRecords(TDataQuery& Q, TDataCursor& Cursor) {
+  if (Q.FJoinedResult || Q.FHasScanExpressions || Q.FScanExpressionTokens || Q.FTempScanExpressionTokens)
+    return false;
   Cursor.ReserveSelectedRecords();
+  return true;
 }
 
 }  // namespace
@@ -328,7 +330,9 @@ bool ExecuteUpdate(TDataQuery& Q) {
   TSourceTable& target = StartTargetWalk(Q, true);
   TDataCursor& cursor = *target.FDataCursor;
   TChangeTransaction transaction(Q);
-  ReserveTargetRecords(Q, cursor);
+  // Such a target changes every record it steps onto: each is taken for
+  // the change on the step (see TSourceTable::NextRecordForChange).
+  const bool takes_on_step = ReserveTargetRecords(Q, cursor);
   const TTargetChangeDetection detection(Q);
   std::int32_t count = 0;
   if (!FirstJoinedRow(Q)) {
@@ -343,6 +347,8 @@ bool ExecuteUpdate(TDataQuery& Q) {
   NoteAssignmentArithmetic(Q, arithmetic);
   std::vector<const TFieldDefinition*> stored(Q.FUpdateFields.size(), nullptr);
   const TKeySourcesForWrites key_sources(cursor);
+  // Whether the step onto the current record took it for the change.
+  bool taken = false;
   do {
     const std::int32_t physical = cursor.PhysicalRecordNumber();
     if (!progress.Reached(++counted)) {
@@ -352,12 +358,17 @@ bool ExecuteUpdate(TDataQuery& Q) {
     if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q) && (Q.FJoinedResult || physical != last_updated)) {
       // A record reserved up front passes straight to the transaction's
       // locks: no lock taken and given back on every row.
-      bool held = false;
-      cursor.CheckError(cursor.GetCurrentRecordForChange(record, held), {});
+      bool held = taken;
+      if (!taken) cursor.CheckError(cursor.GetCurrentRecordForChange(record, held), {});
       try {
         for (std::size_t i = 0; i < Q.FUpdateFields.size(); ++i) {
           TUpdateValue& value = *Q.FUpdateValues[i];
-          if (i >= arithmetic.size() || !PutAssignmentArithmetic(arithmetic[i], record))
+          const TAssignmentArithmetic* note = i < arithmetic.size() ? &arithmetic[i] : nullptr;
+          if (note != nullptr && note->Column != nullptr) {
+            StoreAssignmentArithmetic(*note, record);
+            continue;
+          }
+          if (note == nullptr || !PutAssignmentArithmetic(*note, record))
             EvaluateAgainstSourceRow(Q, *value.FExpressionTokens);
           StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value, &stored[i]);
         }
@@ -374,7 +385,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
       transaction.RowChanged(++count);
     }
     ReleaseSourceBlobs(Q);
-  } while (NextJoinedRow(Q));
+  } while (takes_on_step ? target.NextRecordForChange(taken) : NextJoinedRow(Q));
   EndTargetWalk(target);
   transaction.Finish(count);
   progress.Finish();

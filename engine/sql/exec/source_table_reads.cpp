@@ -270,6 +270,21 @@ bool TSourceTable::NextRecordRead() {
   return read;
 }
 
+bool TSourceTable::NextRecordForChange(bool& Taken) {
+  Taken = false;
+  if (!FJoins.empty() || FSeekingJoin != nullptr || FJoinScanTokens) return NextRecordRead();
+  // NextRecord's walk with nothing to seek or test: a record that does not
+  // qualify was not taken either.
+  FEndOfTable = false;
+  for (;;) {
+    const std::uint16_t code = FDataCursor->GetNextReservedRecord(FCurRecordBuffer.data(), Taken);
+    FEndOfTable = code == ROVIDA_EOF;
+    if (FEndOfTable) return false;
+    FDataCursor->CheckError(code, {});
+    if (CurrentRecordQualifies()) return true;
+  }
+}
+
 bool TSourceTable::PriorRecordRead() {
   if (FJoins.empty()) {
     PriorRecord();

@@ -245,6 +245,10 @@ class TSourceTable final : public TExpDataSource {
   bool FirstRecordRead(TJoinType JoinType);
   bool LastRecordRead(TJoinType JoinType);
   bool NextRecordRead();
+  // NextRecordRead for a table read alone, whose record is taken for a
+  // change on the step where the cursor can (TDataCursor::
+  // GetNextReservedRecord): Taken says whether it was.
+  bool NextRecordForChange(bool& Taken);
   bool PriorRecordRead();
   bool RefreshRecordRead();
   // The joins from JoinPos back: the last advances fastest, and one that

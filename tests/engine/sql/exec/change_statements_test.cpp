@@ -3,11 +3,15 @@
 // and the commit rules inside and outside an application transaction.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/base/error_codes.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/engine_extensions.h"
 #include "sql_folder_fixture.h"
 
 namespace rovida {
@@ -238,6 +242,24 @@ TEST_F(ChangeStatementsTest, ArithmeticAssignmentsStoreWhatTheExpressionSelects)
   }
 }
 
+// A FLOAT worked out NULL by an UPDATE's arithmetic is stored as an INSERT
+// stores NULL: the flag and the value's bytes cleared (the record's last 18
+// bytes: f and r, each a flag and 8 bytes).
+TEST_F(ChangeStatementsTest, ANullFromArithmeticClearsTheStoredValue) {
+  for (const char* table : {"a", "b"}) Run(std::string("CREATE TABLE ") + table + " (k INTEGER, f FLOAT, r FLOAT)");
+  Run("INSERT INTO a VALUES (1, NULL, 5)");
+  Run("UPDATE a SET r = f + 1");
+  Run("INSERT INTO b VALUES (1, NULL, NULL)");
+  const auto tail = [&](const char* Table) {
+    std::ifstream file(Folder + "/" + Table + GetDataEngine().DataExtension(), std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return bytes.size() < 18 ? std::vector<char>() : std::vector<char>(bytes.end() - 18, bytes.end());
+  };
+  EXPECT_EQ(tail("a"), std::vector<char>(18, 0));
+  EXPECT_EQ(tail("a"), tail("b"));
+  EXPECT_EQ(Run("SELECT k, f, r FROM a"), "1\t\\N\t\\N\n");
+}
+
 // Values of every stored kind, set from a column of the same kind, from a
 // parameter and as NULL, by UPDATE and by INSERT ... SELECT: each column
 // then holds what the value selects.
@@ -274,6 +296,52 @@ TEST_F(ChangeStatementsTest, AssignmentsOfEveryKindStoreWhatTheValueSelects) {
   EXPECT_EQ(Run("SELECT i2 FROM w WHERE k = 2"), "41\n");
   Run("UPDATE w SET f2 = NULL, ts2 = NULL, m2 = NULL WHERE k = 1");
   EXPECT_EQ(Run("SELECT f2, ts2, m2 FROM w WHERE k = 1"), "\\N\t\\N\t\\N\n");
+}
+
+// Each row's update trigger, "k:old v>new v".
+std::vector<std::string>* gUpdatesSeen = nullptr;
+
+bool OnUpdate(std::int32_t, std::uint8_t Kind, TDataSession*, TDataDirectory*, TDataCursor* Cursor, std::int32_t,
+              std::uint8_t* RecordBuffer, const std::uint8_t* OldRecordBuffer) {
+  if (Kind != kTriggerBeforeUpdate) return true;
+  std::int32_t k = 0;
+  std::int32_t before = 0;
+  std::int32_t after = 0;
+  bool blank = false;
+  Cursor->GetField(1, RecordBuffer, &k, blank);
+  Cursor->GetField(2, OldRecordBuffer, &before, blank);
+  Cursor->GetField(2, RecordBuffer, &after, blank);
+  gUpdatesSeen->push_back(std::to_string(k) + ":" + std::to_string(before) + ">" + std::to_string(after));
+  return true;
+}
+
+// An update trigger sees each row's stored record as the old one, whether
+// the statement took its records reserved up front (its own transaction,
+// a fresh one of the application's) or one by one (records the
+// application's transaction holds already).
+TEST_F(ChangeStatementsTest, AnUpdateTriggerSeesEachRowsStoredRecordAsTheOldOne) {
+  MakeTable(6);
+  std::vector<std::string> seen;
+  gUpdatesSeen = &seen;
+  GetDataEngine().SetTriggerCallback(0, OnUpdate);
+  struct TUnhook {
+    ~TUnhook() {
+      GetDataEngine().SetTriggerCallback(0, nullptr);
+      gUpdatesSeen = nullptr;
+    }
+  } unhook;
+  using TSeen = std::vector<std::string>;
+  Run("UPDATE t SET v = v + 10 WHERE k BETWEEN 2 AND 4");
+  EXPECT_EQ(seen, (TSeen{"2:2>12", "3:3>13", "4:4>14"}));
+  seen.clear();
+  Run("START TRANSACTION");
+  Run("UPDATE t SET v = v * 2 WHERE k BETWEEN 4 AND 5");
+  EXPECT_EQ(seen, (TSeen{"4:14>28", "5:5>10"}));
+  seen.clear();
+  Run("UPDATE t SET v = v + 1 WHERE k BETWEEN 3 AND 6");
+  EXPECT_EQ(seen, (TSeen{"3:13>14", "4:28>29", "5:10>11", "6:6>7"}));
+  Run("COMMIT");
+  EXPECT_EQ(Run("SELECT k, v FROM t WHERE k BETWEEN 2 AND 6"), "2\t12\n3\t14\n4\t29\n5\t11\n6\t7\n");
 }
 
 }  // namespace
