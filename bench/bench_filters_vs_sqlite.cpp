@@ -7,8 +7,9 @@
 // first line, then one line "CASE: rovida N/s, sqlite M/s, ratio R" per
 // case (queries per second, R above 1 when the engine is faster).
 //
-// bench_filters_vs_sqlite [--rows N] [--case TEXT]   (N defaults to
-// 1,000,000; --case runs only the cases whose name holds TEXT, to profile one)
+// bench_filters_vs_sqlite [--rows N] [--case TEXT] [--engine-only]   (N
+// defaults to 1,000,000; --case runs only the cases whose name holds TEXT,
+// to profile one; --engine-only skips SQLite)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -247,13 +248,16 @@ std::vector<double> RunCases(TSide& Side, std::vector<std::int64_t>& Rows, bool 
 int main(int argc, char** argv) {
   std::int64_t rows = 1000000;
   std::string only;
+  bool engine_only = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
       rows = std::atoll(argv[++i]);
     } else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) {
       only = argv[++i];
+    } else if (std::strcmp(argv[i], "--engine-only") == 0) {
+      engine_only = true;
     } else {
-      std::fprintf(stderr, "usage: bench_filters_vs_sqlite [--rows N] [--case TEXT]\n");
+      std::fprintf(stderr, "usage: bench_filters_vs_sqlite [--rows N] [--case TEXT] [--engine-only]\n");
       return 2;
     }
   }
@@ -272,7 +276,7 @@ int main(int argc, char** argv) {
       engine.Load(static_cast<std::int32_t>(rows));
       engine_rates = RunCases(engine, engine_rows, true, only);
     }
-    {
+    if (!engine_only) {
       TSqliteSide sqlite((folder / "items.sqlite").string());
       sqlite.Load(static_cast<std::int32_t>(rows));
       sqlite_rates = RunCases(sqlite, sqlite_rows, false, only);
@@ -281,6 +285,10 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(folder, ignored);
     const std::vector<TCase> cases = SelectedCases(only);
     for (std::size_t i = 0; i < cases.size(); ++i) {
+      if (engine_only) {
+        std::printf("%s: rovida %.1f/s\n", cases[i].Name, engine_rates[i]);
+        continue;
+      }
       if (engine_rows[i] != sqlite_rows[i])
         throw std::runtime_error(std::string(cases[i].Name) + ": the sides found different rows");
       Report(cases[i].Name, engine_rates[i], sqlite_rates[i], 1);

@@ -63,12 +63,20 @@ void TRecordsBitmap::SetNumOfBits(std::int32_t Value) {
   if (Value == 0) {
     FBitmap.clear();
     FBitmap.shrink_to_fit();
+    FList.clear();
+    FListed = FListAllowed;
     FFirstWord = 0;
     FBitmapSize = 0;
     FBitsSet = 0;
     return;
   }
   FBitmapSize = std::max(FBitmapSize, FNumOfWords * 4);
+  if (FListed) {
+    if (Value < oldSize) ListRemove(Value + 1, oldSize);
+    // A smaller size holds fewer records as a list.
+    if (FList.size() > ListLimit()) ToWords();
+    return;
+  }
   if (Value < oldSize) {
     // Records above the new size leave the set, so that growing again
     // finds them clear.
@@ -128,6 +136,10 @@ bool TRecordsBitmap::RangeWords(std::int32_t First, std::int32_t Last, bool Stor
 }
 
 void TRecordsBitmap::ClearBitRange(std::int32_t First, std::int32_t Last) {
+  if (FListed) {
+    ListRemove(First, Last);
+    return;
+  }
   TWordRange range;
   if (!RangeWords(First, Last, true, range)) return;
   for (std::int32_t w = range.From; w <= range.To; ++w) {
@@ -141,6 +153,7 @@ void TRecordsBitmap::ClearBitRange(std::int32_t First, std::int32_t Last) {
 void TRecordsBitmap::SetBitRange(std::int32_t First, std::int32_t Last) {
   TWordRange range;
   if (!RangeWords(First, Last, false, range)) return;
+  if (FListed) ToWords();
   Store(range.From, range.To + 1);
   for (std::int32_t w = range.From; w <= range.To; ++w) {
     const std::uint32_t mask = RangeMask(w, range.FirstBit, range.LastBit);
@@ -151,6 +164,10 @@ void TRecordsBitmap::SetBitRange(std::int32_t First, std::int32_t Last) {
 }
 
 bool TRecordsBitmap::AnyBitSetIn(std::int32_t First, std::int32_t Last) const {
+  if (FListed) {
+    const auto at = std::lower_bound(FList.begin(), FList.end(), std::max(First, 1));
+    return at != FList.end() && *at <= std::min(Last, FNumOfBits);
+  }
   TWordRange range;
   if (!RangeWords(First, Last, true, range)) return false;
   for (std::int32_t w = range.From; w <= range.To; ++w)
@@ -164,6 +181,12 @@ std::int32_t TRecordsBitmap::LastOfRun(std::int32_t First) const { return LastOf
 std::int32_t TRecordsBitmap::LastOfRun(std::int32_t First, std::int32_t Limit) const {
   if (!IsBitSet(First)) return First - 1;
   if (Limit <= First) return First;
+  if (FListed) {
+    auto at = std::lower_bound(FList.begin(), FList.end(), First);
+    std::int32_t last = First;
+    while (last < Limit && ++at != FList.end() && *at == last + 1) ++last;
+    return last;
+  }
   // The run's set bits from bit on (0-based), a word at a time; bits past
   // the size are always clear, so the run ends there at the latest.
   std::int32_t bit = First - 1;
@@ -177,6 +200,7 @@ std::int32_t TRecordsBitmap::LastOfRun(std::int32_t First, std::int32_t Limit) c
 }
 
 std::int32_t TRecordsBitmap::GetTotalBitsSet() const {
+  if (FListed) return static_cast<std::int32_t>(FList.size());
   if (FBitsSet >= 0) return FBitsSet;
   std::int32_t total = 0;
   for (const std::uint32_t word : FBitmap) total += BitsIn(word);
@@ -199,6 +223,13 @@ bool TRecordsBitmap::GetNextBitsSet(std::int32_t& Value, std::int32_t NumBits) c
   // A start below the set walks from its beginning.
   const std::int32_t start = Value < 0 ? 0 : Value;
   if (start >= FNumOfBits) return false;
+  if (FListed) {
+    const auto after = static_cast<std::size_t>(std::upper_bound(FList.begin(), FList.end(), start) - FList.begin());
+    const std::size_t at = after + static_cast<std::size_t>(NumBits) - 1;
+    if (at >= FList.size()) return false;
+    Value = FList[at];
+    return true;
+  }
   std::int32_t found = 0;
   // Bits at or above the start's offset in its word: record start + 1 on.
   std::int32_t w = start / 32;
@@ -234,6 +265,10 @@ bool TRecordsBitmap::GetNextBitsSet(std::int32_t& Value, std::int32_t NumBits) c
 }
 
 void TRecordsBitmap::AppendBitsSet(std::vector<std::int32_t>& Numbers) const {
+  if (FListed) {
+    Numbers.insert(Numbers.end(), FList.begin(), FList.end());
+    return;
+  }
   // Bits above NumOfBits are always 0: every bit of a word in use counts,
   // as GetNextBitsSet counts them. A few records of a large table leave
   // long runs of empty words between those that hold one: one mask of
@@ -265,6 +300,13 @@ bool TRecordsBitmap::GetPreviousBitsSet(std::int32_t& Value, std::int32_t NumBit
   // A start past the set walks from its end.
   const std::int32_t candidate = Value > FNumOfBits ? FNumOfBits : Value - 1;
   if (candidate <= 0) return false;
+  if (FListed) {
+    const auto upto = std::upper_bound(FList.begin(), FList.end(), candidate) - FList.begin();
+    const std::ptrdiff_t at = upto - NumBits;
+    if (at < 0) return false;
+    Value = FList[static_cast<std::size_t>(at)];
+    return true;
+  }
   std::int32_t found = 0;
   // Records candidate and below: bits up to offset (candidate - 1) % 32.
   const std::int32_t top = (candidate - 1) % 32;
@@ -305,11 +347,35 @@ void TRecordsBitmap::CombineWords(std::int32_t First, std::int32_t Last, const T
 }
 
 void TRecordsBitmap::AndBits(const TRecordsBitmap& Source) {
+  if (FListed) {
+    std::erase_if(FList, [&](std::int32_t Number) { return !Source.IsBitSet(Number); });
+    FBitsSet = static_cast<std::int32_t>(FList.size());
+    return;
+  }
+  if (Source.FListed) {
+    // The result holds no more records than the source's list.
+    std::vector<std::int32_t> kept;
+    kept.reserve(Source.FList.size());
+    for (const std::int32_t number : Source.FList)
+      if (IsBitSet(number)) kept.push_back(number);
+    FBitmap.clear();
+    FFirstWord = 0;
+    FList = std::move(kept);
+    FListed = true;
+    FBitsSet = static_cast<std::int32_t>(FList.size());
+    if (FList.size() > ListLimit()) ToWords();
+    return;
+  }
   // Words outside this set's stored ones stay 0.
   CombineWords(0, FNumOfWords, &Source, [](std::uint32_t w, std::uint32_t s) { return w & s; });
 }
 
 void TRecordsBitmap::OrBits(const TRecordsBitmap& Source) {
+  if (Source.FListed) {
+    for (const std::int32_t number : Source.FList) SetBit(number);
+    return;
+  }
+  if (FListed) ToWords();
   // Only the source's stored words can add records.
   const std::int32_t first = Source.FFirstWord;
   const std::int32_t last = std::min(FNumOfWords, Source.FFirstWord + Source.StoredWords());
@@ -319,6 +385,16 @@ void TRecordsBitmap::OrBits(const TRecordsBitmap& Source) {
 }
 
 void TRecordsBitmap::XorBits(const TRecordsBitmap& Source) {
+  if (FListed) ToWords();
+  if (Source.FListed) {
+    for (const std::int32_t number : Source.FList) {
+      if (IsBitSet(number))
+        ClearBit(number);
+      else
+        SetBit(number);
+    }
+    return;
+  }
   const std::int32_t first = Source.FFirstWord;
   const std::int32_t last = std::min(FNumOfWords, Source.FFirstWord + Source.StoredWords());
   if (Source.FBitmap.empty() || first >= last) return;
@@ -327,6 +403,7 @@ void TRecordsBitmap::XorBits(const TRecordsBitmap& Source) {
 }
 
 void TRecordsBitmap::NotBits() {
+  if (FListed) ToWords();
   Store(0, FNumOfWords);
   CombineWords(0, FNumOfWords, nullptr, [](std::uint32_t w, std::uint32_t) { return ~w; });
 }
@@ -336,9 +413,12 @@ void TRecordsBitmap::ClearBits() {
   FBitmap.clear();
   FFirstWord = 0;
   FBitsSet = 0;
+  FList.clear();
+  FListed = FListAllowed;
 }
 
 void TRecordsBitmap::SetBits() {
+  if (FListed) ToWords();
   Store(0, FNumOfWords);
   // Every byte of a full word is 0xFF: one memset, several times faster
   // than filling word by word (a cursor opened in physical order on a
@@ -356,6 +436,8 @@ void TRecordsBitmap::Assign(const TRecordsBitmap& Source) {
   FBitmap = Source.FBitmap;
   FFirstWord = Source.FFirstWord;
   FBitsSet = Source.FBitsSet;
+  FList = Source.FList;
+  FListed = Source.FListed;
 }
 
 }  // namespace rovida

@@ -4,7 +4,10 @@
 // ever held a record since the last clear are stored (the rest are 0), so
 // that a set of a few records of a large table costs in proportion to
 // them: a filter built for every statement does not clear, count and
-// combine a bit for every record of the table.
+// combine a bit for every record of the table. A set allowed to
+// (AllowList) holds a few records spread over the whole table as the
+// ascending list of their numbers instead: stored words between the lowest
+// and the highest would still be every word.
 #pragma once
 
 #include <cstdint>
@@ -45,20 +48,32 @@ class TRecordsBitmap {
   // is in use.
   std::int32_t BitmapSize() const { return FBitmapSize; }
 
+  // From the next clear on, a set of few records is kept as their list;
+  // it turns to words once it holds more or is changed another way.
+  void AllowList() noexcept;
+
   // Inline: a SQL UPDATE asks each record's lock bits several times a row.
+  // A list stores no words: it is asked only where no word is stored, so
+  // that a set of words pays nothing for it.
   bool IsBitSet(std::int32_t Value) const {
     if (Value <= 0 || Value > FNumOfBits) return false;
     // Unsigned: the bit is never negative here, and a signed division
     // costs a sign fix-up on every test.
     const auto bit = static_cast<std::uint32_t>(Value - 1);
-    return (Word(static_cast<std::int32_t>(bit / 32)) >> (bit % 32)) & 1u;
+    const std::int32_t at = static_cast<std::int32_t>(bit / 32) - FFirstWord;
+    if (at >= 0 && at < StoredWords()) return (FBitmap[static_cast<std::size_t>(at)] >> (bit % 32)) & 1u;
+    return FListed && ListHolds(Value);
   }
   void SetBit(std::int32_t Value) {
     if (Value <= 0 || Value > FNumOfBits) return;
     const auto bit = static_cast<std::uint32_t>(Value - 1);
     const auto w = static_cast<std::int32_t>(bit / 32);
-    // A word not stored yet is stored first (zero-filled).
-    if (w < FFirstWord || w >= FFirstWord + StoredWords()) Store(w, w + 1);
+    // A word not stored yet is stored first (zero-filled), unless the list
+    // takes the record.
+    if (w < FFirstWord || w >= FFirstWord + StoredWords()) {
+      if (FListed && ListAdd(Value)) return;
+      Store(w, w + 1);
+    }
     std::uint32_t& word = FBitmap[static_cast<std::size_t>(w - FFirstWord)];
     const std::uint32_t mask = 1u << (bit % 32);
     if ((word & mask) == 0 && FBitsSet >= 0) ++FBitsSet;
@@ -68,12 +83,19 @@ class TRecordsBitmap {
     if (Value <= 0 || Value > FNumOfBits) return;
     const auto bit = static_cast<std::uint32_t>(Value - 1);
     const std::int32_t at = static_cast<std::int32_t>(bit / 32) - FFirstWord;
-    if (at < 0 || at >= StoredWords()) return;
+    if (at < 0 || at >= StoredWords()) {
+      if (FListed) ListRemove(Value, Value);
+      return;
+    }
     std::uint32_t& word = FBitmap[static_cast<std::size_t>(at)];
     const std::uint32_t mask = 1u << (bit % 32);
     if ((word & mask) != 0 && FBitsSet > 0) --FBitsSet;
     word &= ~mask;
   }
+  // Sets the records of Numbers (any order, any number of times; the
+  // vector may come back reordered): a list takes them sorted in one go,
+  // words are stored once from the lowest to the highest.
+  void SetBitsOf(std::vector<std::int32_t>& Numbers);
   // Clears records First .. Last a word at a time.
   void ClearBitRange(std::int32_t First, std::int32_t Last);
   // Sets records First .. Last (those within the size) a word at a time.
@@ -107,6 +129,15 @@ class TRecordsBitmap {
   void Assign(const TRecordsBitmap& Source);
 
  private:
+  // The list's side of the tests and changes above. ListAdd answers false
+  // when the set turned to words instead of taking the record.
+  bool ListHolds(std::int32_t Value) const;
+  bool ListAdd(std::int32_t Value);
+  void ListRemove(std::int32_t First, std::int32_t Last);
+  // The most records a list holds: a tenth of what words would take.
+  std::size_t ListLimit() const noexcept;
+  // Turns the list into stored words.
+  void ToWords();
   // Mask of the valid bits of the last word in use.
   std::uint32_t EdgeMask() const;
   // Word W of the set (0 where nothing is stored).
@@ -150,6 +181,10 @@ class TRecordsBitmap {
   // forgotten (-1) by every change of many bits: a filter that grows one
   // record at a time asks for it after each record.
   mutable std::int32_t FBitsSet = 0;
+  // The records in ascending order, in place of the words while FListed.
+  std::vector<std::int32_t> FList;
+  bool FListed = false;
+  bool FListAllowed = false;
 };
 
 }  // namespace rovida

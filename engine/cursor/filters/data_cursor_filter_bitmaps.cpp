@@ -97,7 +97,10 @@ void TDataCursor::BuildActiveFilter(TFilter& Filter) {
   } else {
     bitmap.SetNumOfBits(used);
     // A build that marks every bit itself never reads these: at a million
-    // records, filling them first writes 125 KB for nothing.
+    // records, filling them first writes 125 KB for nothing. The few
+    // records an index finds are kept as a list, not 125 KB of words to
+    // clear, copy and scan again for each statement.
+    bitmap.AllowList();
     if (!Filter.FIsCallbackFilter && !FilterTreeMarksEveryRecord(Filter.FFilterTokens)) bitmap.SetBits();
   }
   if (Filter.FOptimizeLevel != olFull && Filter.FUseExistingBitmaps) {

@@ -413,8 +413,8 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
   };
   TLeafPrefetch leaves(FDataTable != nullptr ? &FDataTable->IndexFile() : nullptr);
   // The records come in key order, scattered over the table: marked once
-  // the walk ends, lowest and highest first, the set stores its words in
-  // one go instead of moving them each time a lower record comes. Records
+  // the walk ends, the set takes them in one go (a list sorted once, or
+  // words stored once from the lowest to the highest). Records
   // that came in ascending order one after another (a key the rows were
   // added in) are one run, set a word at a time.
   std::vector<std::int32_t> marked;
@@ -428,10 +428,7 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
       Bitmap.SetBitRange(marked.front(), marked.back());
       return;
     }
-    const auto [lowest, highest] = std::minmax_element(marked.begin(), marked.end());
-    Bitmap.SetBit(*lowest);
-    Bitmap.SetBit(*highest);
-    for (const std::int32_t number : marked) Bitmap.SetBit(number);
+    Bitmap.SetBitsOf(marked);
   };
   for (;;) {
     TPageHold page(*this);

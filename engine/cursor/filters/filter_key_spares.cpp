@@ -32,6 +32,18 @@ void TakeSpare(TSpares& Spares, std::vector<std::uint8_t>& Entry) noexcept {
 
 void KeepSpareFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries) noexcept {
   TSpares& spares = Spares();
+  if (spares.Entries.empty()) {
+    // The list becomes the spares whole, up to their limit: one swap, not
+    // a move of each entry there and back again for the next list.
+    std::size_t kept = 0;
+    std::size_t bytes = 0;
+    for (; kept < Entries.size() && bytes + Entries[kept].capacity() <= kMostSpareBytes; ++kept)
+      bytes += Entries[kept].capacity();
+    Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(kept), Entries.end());
+    spares.Entries.swap(Entries);
+    spares.Bytes = bytes;
+    return;
+  }
   while (!Entries.empty()) {
     std::vector<std::uint8_t>& entry = Entries.back();
     const std::size_t bytes = entry.capacity();
@@ -57,6 +69,19 @@ std::vector<std::uint8_t> NewFilterKeyEntry(std::size_t Bytes) {
 
 void AppendNewFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries, std::size_t Count, std::size_t Bytes) {
   TSpares& spares = Spares();
+  if (Entries.empty() && !spares.Entries.empty() && spares.Entries.size() <= 2 * Count) {
+    // An empty list takes the spares whole when they are about as many:
+    // those past Count go back, new entries stand for those short of it.
+    Entries.swap(spares.Entries);
+    spares.Bytes = 0;
+    for (std::size_t i = Count; i < Entries.size(); ++i) {
+      spares.Bytes += Entries[i].capacity();
+      spares.Entries.push_back(std::move(Entries[i]));
+    }
+    Entries.resize(Count);
+    for (std::vector<std::uint8_t>& entry : Entries) entry.assign(Bytes, 0);
+    return;
+  }
   Entries.reserve(Entries.size() + Count);
   const std::size_t taken = std::min(Count, spares.Entries.size());
   for (std::size_t i = 0; i < taken; ++i) {

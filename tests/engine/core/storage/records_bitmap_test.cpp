@@ -430,5 +430,116 @@ TEST(RecordsBitmap, ListsEveryRecordInOrderAsAWalkFindsThem) {
   }
 }
 
+TEST(RecordsBitmap, AListOfFewRecordsAnswersAndChangesLikeAReferenceSet) {
+  // Sets allowed to list their records, changed at random (a few records
+  // over a large size, then more than a list holds) and asked everything
+  // after each change against a reference set.
+  std::mt19937 gen(23);
+  const std::int32_t size = 200000;
+  const auto pick = [&] { return static_cast<std::int32_t>(gen() % size) + 1; };
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    TRecordsBitmap a;
+    a.SetNumOfBits(size);
+    a.AllowList();
+    std::set<std::int32_t> sa;
+    // The other side of the combinations: a list or words.
+    TRecordsBitmap other;
+    other.SetNumOfBits(size);
+    if (round % 2) other.AllowList();
+    std::set<std::int32_t> so;
+    for (int i = 0; i < 300; ++i) {
+      const std::int32_t r = i % 3 ? pick() : (i * 661) % size + 1;
+      other.SetBit(r), so.insert(r);
+    }
+    for (int step = 0; step < 60; ++step) {
+      SCOPED_TRACE(step);
+      const std::int32_t r = pick();
+      switch (gen() % 9) {
+        case 0:
+        case 1: {
+          std::vector<std::int32_t> many;
+          for (std::uint32_t i = 0, n = gen() % (round < 6 ? 40 : 400); i < n; ++i) many.push_back(pick());
+          many.push_back(0);
+          many.push_back(size + 1);
+          for (const std::int32_t m : many)
+            if (m >= 1 && m <= size) sa.insert(m);
+          a.SetBitsOf(many);
+          break;
+        }
+        case 2:
+          // A run of five, the last of them first.
+          for (std::int32_t i = 4; i >= 0; --i)
+            if (r + i <= size) a.SetBit(r + i), sa.insert(r + i);
+          break;
+        case 3:
+          if (!sa.empty()) {
+            const std::int32_t member = *std::next(sa.begin(), static_cast<std::ptrdiff_t>(gen() % sa.size()));
+            a.ClearBit(member), sa.erase(member);
+          }
+          break;
+        case 4:
+          a.ClearBitRange(r, r + 5000);
+          sa.erase(sa.lower_bound(r), sa.upper_bound(r + 5000));
+          break;
+        case 5:
+          a.SetNumOfBits(r);
+          a.SetNumOfBits(size);
+          sa.erase(sa.upper_bound(r), sa.end());
+          break;
+        case 6: {
+          a.AndBits(other);
+          std::set<std::int32_t> both;
+          for (const std::int32_t m : sa)
+            if (so.count(m)) both.insert(m);
+          sa = both;
+          break;
+        }
+        case 7: {
+          TRecordsBitmap copy;
+          copy.Assign(other);
+          copy.AndBits(a);
+          a.Assign(copy);
+          std::set<std::int32_t> both;
+          for (const std::int32_t m : so)
+            if (sa.count(m)) both.insert(m);
+          sa = both;
+          break;
+        }
+        default:
+          a.ClearBits();
+          sa.clear();
+          break;
+      }
+      ASSERT_EQ(a.GetTotalBitsSet(), static_cast<std::int32_t>(sa.size()));
+      std::vector<std::int32_t> listed;
+      a.AppendBitsSet(listed);
+      ASSERT_EQ(listed, std::vector<std::int32_t>(sa.begin(), sa.end()));
+      // Questions around a record and around a member.
+      const std::int32_t probe = sa.empty() || gen() % 2 ? r : *sa.begin();
+      EXPECT_EQ(a.IsBitSet(probe), sa.count(probe) == 1);
+      EXPECT_EQ(a.AnyBitSetIn(probe, probe + 300), sa.lower_bound(probe) != sa.end() && *sa.lower_bound(probe) <= probe + 300);
+      const std::int32_t k = static_cast<std::int32_t>(gen() % 3) + 1;
+      std::int32_t v = probe;
+      auto after = sa.upper_bound(probe);
+      const bool has_after = std::distance(after, sa.end()) >= k;
+      ASSERT_EQ(a.GetNextBitsSet(v, k), has_after);
+      if (has_after) {
+        EXPECT_EQ(v, *std::next(after, k - 1));
+      }
+      v = probe;
+      std::vector<std::int32_t> below(sa.begin(), sa.lower_bound(probe));
+      const bool has_before = static_cast<std::int32_t>(below.size()) >= k;
+      ASSERT_EQ(a.GetPreviousBitsSet(v, k), has_before);
+      if (has_before) {
+        EXPECT_EQ(v, below[below.size() - static_cast<std::size_t>(k)]);
+      }
+      std::int32_t run = probe - 1;
+      while (sa.count(run + 1) && run + 1 <= probe + 2) ++run;
+      EXPECT_EQ(a.LastOfRun(probe, probe + 2), sa.count(probe) ? std::min(run, probe + 2) : probe - 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rovida
