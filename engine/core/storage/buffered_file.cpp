@@ -258,6 +258,29 @@ void TBufferedFile::ReadOnDisk(std::int64_t Offset, std::int32_t Count, std::uin
   });
 }
 
+const std::uint8_t* TBufferedFile::PrepareBlockImage(std::int32_t Number) {
+  TBuffer* buffer = FindBuffer(Number);
+  if (buffer == nullptr || buffer->UseCount() > 0 || InMemory()) return nullptr;
+  const std::int32_t block_size = IOBlockSize();
+  std::int32_t zeros_from = block_size;
+  std::uint8_t* image = FPrepared.Add(*buffer, Number, block_size, zeros_from);
+  if (image == nullptr) return nullptr;
+  // Packing leaves the buffer clean, but it reaches the file only with the
+  // commit's write-back.
+  const bool dirty = buffer->IsDirty();
+  std::int32_t used = 0;
+  try {
+    used = std::clamp(buffer->WriteBlock(image, block_size, zeros_from), 0, block_size);
+  } catch (...) {
+    FPrepared.Clear();
+    if (dirty) buffer->SetIsDirty(true);
+    throw;
+  }
+  if (dirty) buffer->SetIsDirty(true);
+  FPrepared.Seal(*buffer, used);
+  return image;
+}
+
 void TBufferedFile::CloseFile() {
   // Dirty buffers are dropped: the table flushes before it closes.
   if (IsOpen()) FreeBuffers();
@@ -1045,13 +1068,31 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     // blocks between two that are not neighbours are the file's own bytes,
     // written back unchanged.
     FRunBuffers.clear();
+    const std::uint8_t* direct = nullptr;
     for (std::int32_t i = 0; i < count; ++i) {
       TBuffer* listed = FindBuffer(Numbers[static_cast<std::size_t>(i)]);
       if (listed == nullptr) RaiseBuffersCorrupt();
       FRunBuffers.push_back(listed);
       TBuffer& buffer = *listed;
       std::uint8_t* block = block_at(buffer.Number());
-      if (tracked) {
+      if (const TPreparedBlocks::TEntry* prepared = FPrepared.Empty() ? nullptr : FPrepared.Find(buffer.Number())) {
+        // The journal kept only what this image changes: a buffer changed
+        // since would write bytes it cannot put back.
+        if (prepared->Buffer != &buffer || prepared->Changes != buffer.Changes()) RaiseBuffersCorrupt();
+        // A block alone goes out straight from its image.
+        if (count == 1) {
+          direct = FPrepared.Image(*prepared);
+          buffer.SetIsDirty(false);
+          break;
+        }
+        // The image is its bytes up to Used, zeros after.
+        const std::int32_t used = prepared->Used;
+        const std::int32_t clear_to = tracked ? zeros_from(buffer.Number()) : block_size;
+        std::memcpy(block, FPrepared.Image(*prepared), static_cast<std::size_t>(used));
+        if (used < clear_to) std::memset(block + used, 0, static_cast<std::size_t>(clear_to - used));
+        if (tracked) zeros_from(buffer.Number()) = used;
+        buffer.SetIsDirty(false);
+      } else if (tracked) {
         std::int32_t& zeros = zeros_from(buffer.Number());
         const std::int32_t known = zeros;
         // Not known should the write stop half way.
@@ -1073,7 +1114,7 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     TFileStep step(*this);
     ++FSeeks;
     if (Seek(position, 0) != position) RaiseFileError(ROVIDA_WRITEERR);
-    Write(FWriteBuffer.get(), bytes);
+    Write(direct != nullptr ? direct : FWriteBuffer.get(), bytes);
   } catch (...) {
     // Not on disk: the blocks stay dirty so nothing is lost by an eviction.
     // They are found first: a clean gap block turning dirty is listed, and
@@ -1101,6 +1142,7 @@ void TBufferedFile::FreeBuffers(bool KeepSpares) noexcept {
   FBlocksOnDisk = -1;
   FSizeOnDisk = -1;
   FDiskImages.Clear();
+  FPrepared.Clear();
   FFirstBuffer = nullptr;
   FLastBuffer = nullptr;
   if (!KeepSpares) FSpares.clear();
