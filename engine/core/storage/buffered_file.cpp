@@ -1025,6 +1025,28 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   return true;
 }
 
+bool TBufferedFile::TakePreparedImage(TBuffer& Buffer, std::uint8_t* Block, bool Alone, std::int32_t* ZerosFrom,
+                                      const std::uint8_t*& Direct) {
+  const TPreparedBlocks::TEntry* prepared = FPrepared.Find(Buffer.Number());
+  if (prepared == nullptr) return false;
+  // The journal kept only what this image changes: a buffer changed since
+  // would write bytes it cannot put back.
+  if (prepared->Buffer != &Buffer || prepared->Changes != Buffer.Changes()) RaiseBuffersCorrupt();
+  Buffer.SetIsDirty(false);
+  if (Alone) {
+    Direct = FPrepared.Image(*prepared);
+    return true;
+  }
+  // The image is its bytes up to Used, zeros after.
+  const std::int32_t block_size = IOBlockSize();
+  const std::int32_t used = prepared->Used;
+  const std::int32_t clear_to = ZerosFrom != nullptr ? *ZerosFrom : block_size;
+  std::memcpy(Block, FPrepared.Image(*prepared), static_cast<std::size_t>(used));
+  if (used < clear_to) std::memset(Block + used, 0, static_cast<std::size_t>(clear_to - used));
+  if (ZerosFrom != nullptr) *ZerosFrom = used;
+  return true;
+}
+
 bool TBufferedFile::GapFromView(std::int32_t RunFirst, std::int32_t GapFirst, std::int32_t GapEnd) {
   // A gap shorter than a page dirties no page the blocks around it do not
   // dirty already, so the joined write costs the system no more flushing.
@@ -1069,29 +1091,17 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     // written back unchanged.
     FRunBuffers.clear();
     const std::uint8_t* direct = nullptr;
+    const bool prepared_any = !FPrepared.Empty();
     for (std::int32_t i = 0; i < count; ++i) {
       TBuffer* listed = FindBuffer(Numbers[static_cast<std::size_t>(i)]);
       if (listed == nullptr) RaiseBuffersCorrupt();
       FRunBuffers.push_back(listed);
       TBuffer& buffer = *listed;
       std::uint8_t* block = block_at(buffer.Number());
-      if (const TPreparedBlocks::TEntry* prepared = FPrepared.Empty() ? nullptr : FPrepared.Find(buffer.Number())) {
-        // The journal kept only what this image changes: a buffer changed
-        // since would write bytes it cannot put back.
-        if (prepared->Buffer != &buffer || prepared->Changes != buffer.Changes()) RaiseBuffersCorrupt();
+      if (prepared_any && TakePreparedImage(buffer, block, count == 1, tracked ? &zeros_from(buffer.Number()) : nullptr,
+                                            direct)) {
         // A block alone goes out straight from its image.
-        if (count == 1) {
-          direct = FPrepared.Image(*prepared);
-          buffer.SetIsDirty(false);
-          break;
-        }
-        // The image is its bytes up to Used, zeros after.
-        const std::int32_t used = prepared->Used;
-        const std::int32_t clear_to = tracked ? zeros_from(buffer.Number()) : block_size;
-        std::memcpy(block, FPrepared.Image(*prepared), static_cast<std::size_t>(used));
-        if (used < clear_to) std::memset(block + used, 0, static_cast<std::size_t>(clear_to - used));
-        if (tracked) zeros_from(buffer.Number()) = used;
-        buffer.SetIsDirty(false);
+        if (direct != nullptr) break;
       } else if (tracked) {
         std::int32_t& zeros = zeros_from(buffer.Number());
         const std::int32_t known = zeros;

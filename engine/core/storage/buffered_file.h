@@ -359,6 +359,12 @@ class TBufferedFile : public TEngineFile {
   // it after a write-back takes them off (back on the chain, in the same
   // order): how many did.
   std::size_t WriteRun(std::span<const std::int32_t> Numbers);
+  // Fills Block (the room of Buffer's block in a run; ZerosFrom, when
+  // tracked, where its zeros start) from the image packed for the journal,
+  // or points Direct at the image when the block goes out Alone; false
+  // when none was packed.
+  bool TakePreparedImage(TBuffer& Buffer, std::uint8_t* Block, bool Alone, std::int32_t* ZerosFrom,
+                         const std::uint8_t*& Direct);
   // Whether the blocks GapFirst .. GapEnd - 1 may join a run that starts
   // at RunFirst to the block at GapEnd: a gap shorter than a page, in a
   // file the view shows (no other process can change those bytes), the
