@@ -258,6 +258,29 @@ void TBufferedFile::ReadOnDisk(std::int64_t Offset, std::int32_t Count, std::uin
   });
 }
 
+const std::uint8_t* TBufferedFile::PrepareBlockImage(std::int32_t Number) {
+  TBuffer* buffer = FindBuffer(Number);
+  if (buffer == nullptr || buffer->UseCount() > 0 || InMemory()) return nullptr;
+  const std::int32_t block_size = IOBlockSize();
+  std::int32_t zeros_from = block_size;
+  std::uint8_t* image = FPrepared.Add(*buffer, Number, block_size, zeros_from);
+  if (image == nullptr) return nullptr;
+  // Packing leaves the buffer clean, but it reaches the file only with the
+  // commit's write-back.
+  const bool dirty = buffer->IsDirty();
+  std::int32_t used = 0;
+  try {
+    used = std::clamp(buffer->WriteBlock(image, block_size, zeros_from), 0, block_size);
+  } catch (...) {
+    FPrepared.Clear();
+    if (dirty) buffer->SetIsDirty(true);
+    throw;
+  }
+  if (dirty) buffer->SetIsDirty(true);
+  FPrepared.Seal(*buffer, used);
+  return image;
+}
+
 void TBufferedFile::CloseFile() {
   // Dirty buffers are dropped: the table flushes before it closes.
   if (IsOpen()) FreeBuffers();
@@ -1008,6 +1031,28 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   return true;
 }
 
+bool TBufferedFile::TakePreparedImage(TBuffer& Buffer, std::uint8_t* Block, bool Alone, std::int32_t* ZerosFrom,
+                                      const std::uint8_t*& Direct) {
+  const TPreparedBlocks::TEntry* prepared = FPrepared.Find(Buffer.Number());
+  if (prepared == nullptr) return false;
+  // The journal kept only what this image changes: a buffer changed since
+  // would write bytes it cannot put back.
+  if (prepared->Buffer != &Buffer || prepared->Changes != Buffer.Changes()) RaiseBuffersCorrupt();
+  Buffer.SetIsDirty(false);
+  if (Alone) {
+    Direct = FPrepared.Image(*prepared);
+    return true;
+  }
+  // The image is its bytes up to Used, zeros after.
+  const std::int32_t block_size = IOBlockSize();
+  const std::int32_t used = prepared->Used;
+  const std::int32_t clear_to = ZerosFrom != nullptr ? *ZerosFrom : block_size;
+  std::memcpy(Block, FPrepared.Image(*prepared), static_cast<std::size_t>(used));
+  if (used < clear_to) std::memset(Block + used, 0, static_cast<std::size_t>(clear_to - used));
+  if (ZerosFrom != nullptr) *ZerosFrom = used;
+  return true;
+}
+
 bool TBufferedFile::GapFromView(std::int32_t RunFirst, std::int32_t GapFirst, std::int32_t GapEnd) {
   // A gap shorter than a page dirties no page the blocks around it do not
   // dirty already, so the joined write costs the system no more flushing.
@@ -1051,13 +1096,19 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     // blocks between two that are not neighbours are the file's own bytes,
     // written back unchanged.
     FRunBuffers.clear();
+    const std::uint8_t* direct = nullptr;
+    const bool prepared_any = !FPrepared.Empty();
     for (std::int32_t i = 0; i < count; ++i) {
       TBuffer* listed = FindBuffer(Numbers[static_cast<std::size_t>(i)]);
       if (listed == nullptr) RaiseBuffersCorrupt();
       FRunBuffers.push_back(listed);
       TBuffer& buffer = *listed;
       std::uint8_t* block = block_at(buffer.Number());
-      if (tracked) {
+      if (prepared_any && TakePreparedImage(buffer, block, count == 1, tracked ? &zeros_from(buffer.Number()) : nullptr,
+                                            direct)) {
+        // A block alone goes out straight from its image.
+        if (direct != nullptr) break;
+      } else if (tracked) {
         std::int32_t& zeros = zeros_from(buffer.Number());
         const std::int32_t known = zeros;
         // Not known should the write stop half way.
@@ -1079,7 +1130,7 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     TFileStep step(*this);
     ++FSeeks;
     if (Seek(position, 0) != position) RaiseFileError(ROVIDA_WRITEERR);
-    Write(FWriteBuffer.get(), bytes);
+    Write(direct != nullptr ? direct : FWriteBuffer.get(), bytes);
   } catch (...) {
     // Not on disk: the blocks stay dirty so nothing is lost by an eviction.
     // They are found first: a clean gap block turning dirty is listed, and
@@ -1107,6 +1158,7 @@ void TBufferedFile::FreeBuffers(bool KeepSpares) noexcept {
   FBlocksOnDisk = -1;
   FSizeOnDisk = -1;
   FDiskImages.Clear();
+  FPrepared.Clear();
   FFirstBuffer = nullptr;
   FLastBuffer = nullptr;
   if (!KeepSpares) FSpares.clear();

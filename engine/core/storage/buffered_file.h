@@ -26,6 +26,7 @@
 #include "engine/core/storage/buffered_file_owner.h"
 #include "engine/core/storage/buffered_file_read_ahead.h"
 #include "engine/core/storage/disk_images.h"
+#include "engine/core/storage/prepared_blocks.h"
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/core/os/file_view.h"
 #include "engine/core/os/scattered_reads.h"
@@ -106,6 +107,13 @@ class TBufferedFile : public TEngineFile {
   // without a copy, or nullptr when the file is not viewed. They stay there
   // until the file is next written, cut or read past what the view holds.
   const std::uint8_t* ViewOnDisk(std::int64_t Offset, std::int32_t Count) { return ViewOf(Offset, Count); }
+  // The bytes the next write-back sends for block Number, packed now and
+  // taken by that write as they are (see TPreparedBlocks); nullptr when the
+  // block is not cached, is held, or no more are kept. The block stays as
+  // dirty as it was. The caller holds the file's section.
+  const std::uint8_t* PrepareBlockImage(std::int32_t Number);
+  // The commit that prepared images is over: they go.
+  void DropPreparedImages() noexcept { FPrepared.Clear(); }
   // A commit's journal takes a stretch at least this long of a viewed file
   // from the view, never from the copies: no copy of one is kept.
   static constexpr std::int32_t kViewedStretchBytes = 2048;
@@ -351,6 +359,12 @@ class TBufferedFile : public TEngineFile {
   // it after a write-back takes them off (back on the chain, in the same
   // order): how many did.
   std::size_t WriteRun(std::span<const std::int32_t> Numbers);
+  // Fills Block (the room of Buffer's block in a run; ZerosFrom, when
+  // tracked, where its zeros start) from the image packed for the journal,
+  // or points Direct at the image when the block goes out Alone; false
+  // when none was packed.
+  bool TakePreparedImage(TBuffer& Buffer, std::uint8_t* Block, bool Alone, std::int32_t* ZerosFrom,
+                         const std::uint8_t*& Direct);
   // Whether the blocks GapFirst .. GapEnd - 1 may join a run that starts
   // at RunFirst to the block at GapEnd: a gap shorter than a page, in a
   // file the view shows (no other process can change those bytes), the
@@ -404,6 +418,7 @@ class TBufferedFile : public TEngineFile {
   std::vector<std::unique_ptr<TBuffer>> FSpares;
   // Dropped with the cache: they are only as current as it is.
   TDiskImages FDiskImages;
+  TPreparedBlocks FPrepared;
   std::int64_t FSizeOnDisk = -1;
   // The zeros of the write under way (see WriteAroundZeros); count 0: none.
   std::int32_t FZeroFrom = 0;

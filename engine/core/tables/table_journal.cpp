@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/tables/changed_ranges.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
@@ -156,6 +157,8 @@ TTableJournal::TTableJournal(std::string Folder) : FFolder(std::move(Folder)) {
 }
 
 TTableJournal::~TTableJournal() {
+  // The commit is over, written or not: its packed images are of no use.
+  for (TBufferedFile* file : FFiles) file->DropPreparedImages();
   // A journal that was sealed and never removed stays for the next opener.
   if (FHandle != kInvalidFileHandle) ClosePhysicalFile(FHandle);
   if (!FBlocks.empty()) {
@@ -235,8 +238,22 @@ void TTableJournal::AddFile(TBufferedFile& File, std::int64_t HeaderSize,
   const auto offset_of = [&](std::size_t I) {
     return first_block + static_cast<std::int64_t>(BlockNumbers[I] - 1) * BlockSize;
   };
+  // A write-back of a few blocks keeps only what each of them changes: the
+  // block is packed now as the write will send it, and compared with the
+  // file's bytes. Blocks past the file's end, or not packed, are kept whole.
+  FOldBytes.clear();
+  const bool compare =
+      BlockNumbers.size() <= TPreparedBlocks::kMaxBlocks && BlockSize <= TPreparedBlocks::kMaxBlockBytes;
+  if (compare) FOldBytes.reserve(BlockNumbers.size() * static_cast<std::size_t>(std::max(BlockSize, 0)));
   for (std::size_t i = 0; i < BlockNumbers.size();) {
     const std::int64_t start = offset_of(i);
+    if (compare && start + BlockSize <= size) {
+      if (const std::uint8_t* image = File.PrepareBlockImage(BlockNumbers[i])) {
+        KeepChangedStretches(File, start, BlockSize, image);
+        ++i;
+        continue;
+      }
+    }
     std::int64_t length = BlockSize;
     for (++i; i < BlockNumbers.size() && offset_of(i) >= start + length &&
               offset_of(i) - (start + length) <= max_gap && offset_of(i) + BlockSize - start <= kMaxRegion;
@@ -256,7 +273,7 @@ void TTableJournal::AddFile(TBufferedFile& File, std::int64_t HeaderSize,
   std::size_t bytes = 2 + name.size() + 8 + 4;
   for (std::size_t r = 0; r < FRegions.size(); ++r) {
     const TRegion& region = FRegions[r];
-    if (region.Length >= kViewedRegionBytes)
+    if (region.Kept < 0 && region.Length >= kViewedRegionBytes)
       views[r] = File.ViewOnDisk(region.Offset, static_cast<std::int32_t>(region.Length));
     bytes += 8 + 4 + (views[r] != nullptr || streamed(r) ? 0 : static_cast<std::size_t>(region.Length));
   }
@@ -278,12 +295,34 @@ void TTableJournal::AddFile(TBufferedFile& File, std::int64_t HeaderSize,
     } else if (stream) {
       FPieces.push_back({nullptr, length, false, &File, region.Offset});
       FHasFilePieces = true;
+    } else if (region.Kept >= 0) {
+      std::memcpy(out, FOldBytes.data() + region.Kept, length);
     } else {
       // What this process wrote or read there last needs no second read.
       File.ReadOnDisk(region.Offset, static_cast<std::int32_t>(region.Length), out);
     }
   }
   ++FFileCount;
+}
+
+void TTableJournal::KeepChangedStretches(TBufferedFile& File, std::int64_t Offset, std::int32_t Count,
+                                         const std::uint8_t* Image) {
+  const std::uint8_t* old = File.ViewOnDisk(Offset, Count);
+  if (old == nullptr) {
+    FBlockBytes.resize(static_cast<std::size_t>(Count));
+    File.ReadOnDisk(Offset, Count, FBlockBytes.data());
+    old = FBlockBytes.data();
+  }
+  thread_local std::vector<TChangedRange> changed;
+  changed.clear();
+  ChangedRanges(old, Image, Count, changed);
+  // The room for every block's bytes is taken up front: no range moves the others.
+  for (const TChangedRange& range : changed) {
+    const std::size_t kept = FOldBytes.size();
+    FRegions.push_back({Offset + range.Start, range.Length, static_cast<std::int64_t>(kept)});
+    FOldBytes.resize(kept + static_cast<std::size_t>(range.Length));
+    std::memcpy(FOldBytes.data() + kept, old + range.Start, static_cast<std::size_t>(range.Length));
+  }
 }
 
 void TTableJournal::AddTable(TDataTable& Table) {

@@ -1,7 +1,8 @@
 // TTableJournal: the rollback journal of one commit. Before anything of a
 // commit reaches the table files, the journal keeps the bytes the commit
 // will overwrite (file headers and every dirty block that already lies in
-// a file) and each file's size. The commit then writes the tables and
+// a file; of a commit of a few blocks, only the stretches of each block
+// that change) and each file's size. The commit then writes the tables and
 // removes the journal. When the session forces flushes to the operating
 // system, the journal (and its folder entry) is synced before the first
 // table write and the tables are synced before the journal goes, so a
@@ -59,11 +60,17 @@ class TTableJournal {
   struct TRegion {
     std::int64_t Offset = 0;
     std::int64_t Length = 0;
+    // Where FOldBytes holds the old bytes already (-1: not taken yet).
+    std::int64_t Kept = -1;
   };
 
   // BlockNumbers: ascending, of blocks of BlockSize bytes.
   void AddFile(TBufferedFile& File, std::int64_t HeaderSize, std::span<const std::int32_t> BlockNumbers,
                std::int32_t BlockSize);
+  // The regions of one block the write-back will send as Image (Count
+  // bytes at Offset): only the stretches that change, their old bytes kept.
+  void KeepChangedStretches(TBufferedFile& File, std::int64_t Offset, std::int32_t Count,
+                            const std::uint8_t* Image);
   // Room for Count more bytes of the journal's own memory in one place.
   void Reserve(std::size_t Count);
   // Count more bytes at the end of the journal; where they start.
@@ -108,6 +115,9 @@ class TTableJournal {
   std::uint32_t FFileCount = 0;
   std::vector<TRegion> FRegions;  // of the file being added
   std::vector<const std::uint8_t*> FViews;  // of its regions, where viewed
+  // The old bytes of the changed stretches of the file being added.
+  std::vector<std::uint8_t> FOldBytes;
+  std::vector<std::uint8_t> FBlockBytes;
   // The files journaled, open: a roll-back writes through them.
   std::vector<TBufferedFile*> FFiles;
 };

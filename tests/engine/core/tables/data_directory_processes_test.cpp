@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,77 @@ TEST(DataDirectoryProcesses, AJournalIsSealedByItsOneWrite) {
   std::uint64_t length = 0;
   for (int i = 7; i >= 0; --i) length = (length << 8) | bytes[4 + static_cast<std::size_t>(i)];
   EXPECT_EQ(length, bytes.size() - 16);
+}
+
+// The regions of one file in a journal's body: offset and old bytes.
+using TJournalRegions = std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>>;
+
+// Reads a whole journal (preamble, then the body's file entries).
+std::map<std::string, TJournalRegions> JournalRegions(const std::vector<std::uint8_t>& Bytes) {
+  std::size_t at = 16;
+  const auto take = [&](std::size_t Count) {
+    if (at + Count > Bytes.size()) throw std::runtime_error("journal cut short");
+    std::uint64_t value = 0;
+    for (std::size_t i = Count; i-- > 0;) value = (value << 8) | Bytes[at + i];
+    at += Count;
+    return value;
+  };
+  std::map<std::string, TJournalRegions> files;
+  for (std::uint64_t f = take(4); f > 0; --f) {
+    const std::size_t length = take(2);
+    const std::string name(Bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                           Bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+    take(8);  // the size before the commit
+    TJournalRegions& regions = files[name];
+    for (std::uint64_t r = take(4); r > 0; --r) {
+      const auto offset = static_cast<std::int64_t>(take(8));
+      const std::size_t count = take(4);
+      if (at + count > Bytes.size()) throw std::runtime_error("journal cut short");
+      regions.emplace_back(offset, std::vector<std::uint8_t>(Bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                             Bytes.begin() + static_cast<std::ptrdiff_t>(at + count)));
+      at += count;
+    }
+  }
+  EXPECT_EQ(at, Bytes.size());
+  return files;
+}
+
+// A block the commit rewrites in place is kept in the journal only where it
+// changes: record 1, whose id goes from 91 to 92, leaves one byte, the 91.
+// The next opener still puts the old bytes back exactly.
+TEST(DataDirectoryProcesses, AJournalKeepsOnlyTheBytesABlockRewrittenInPlaceChanges) {
+  TTestFolder folder;
+  CreateBothTables(folder);
+  const auto created = TableFiles(folder);
+  ASSERT_EQ(RunInChild([&] { return CommitBothTables(folder.Path, 1, false, true); }), 7);
+  const std::vector<std::string> journals = folder.Files(".jnl");
+  ASSERT_EQ(journals.size(), 1u);
+  const auto files = JournalRegions(folder.Bytes(journals[0]));
+  ASSERT_EQ(files.count("clientes.dat"), 1u);
+  const TJournalRegions& regions = files.at("clientes.dat");
+  // The header, then the one changed byte of record 1.
+  ASSERT_EQ(regions.size(), 2u);
+  EXPECT_EQ(regions[0].first, 0);
+  const auto& [offset, bytes] = regions[1];
+  EXPECT_EQ(bytes, std::vector<std::uint8_t>{91});
+  const std::vector<std::uint8_t> before = folder.Bytes("clientes.dat");
+  ASSERT_LT(offset, static_cast<std::int64_t>(before.size()));
+  EXPECT_EQ(before[static_cast<std::size_t>(offset)], 91);
+
+  // Rolled back by the next opener, then committed whole: only that byte
+  // of record 1 moved.
+  const auto stopped = TableFiles(folder);
+  ASSERT_EQ(RunInChild([&] {
+              TDataDirectory directory(TestSession(), "Shop", folder.Path);
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(TableFiles(folder), stopped);
+  EXPECT_TRUE(folder.Files(".jnl").empty());
+  ASSERT_EQ(RunInChild([&] { return CommitBothTables(folder.Path, -1, false, true); }), 0);
+  const std::vector<std::uint8_t> after = folder.Bytes("clientes.dat");
+  EXPECT_EQ(after[static_cast<std::size_t>(offset)], 92);
 }
 
 }  // namespace
