@@ -15,6 +15,7 @@
 #include "tests/support/database_server.h"
 #include "tests/support/engine_error_code.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/working_folder.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ TEST(AdminFaults, RandomBytesOnFreshConnectionsAreDropped) {
 }
 
 TEST(AdminFaults, RequestsWithRandomItemsGetAnswersNotCrashes) {
+  // Random items name folders too: the ones made stay in the test's own.
+  test_support::WorkingFolder working;
   test_support::TempFolder folder;
   TestServer server("shop", folder.Text());
   auto admin = server.ConnectAdmin();

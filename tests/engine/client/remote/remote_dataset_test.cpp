@@ -27,6 +27,7 @@
 #include "tests/engine/client/remote/remote_fixture.h"
 #include "tests/support/engine_error_code.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/working_folder.h"
 
 namespace rovida {
 namespace {
@@ -112,6 +113,8 @@ class RemoteDatasetTest : public ::testing::Test {
     Table.Open();
   }
 
+  // The workstation's own lock file is made where the program runs.
+  test_support::WorkingFolder Working;
   test_support::TWorkstationEngine Engine;
   test_support::TempFolder Folder;
   test_support::TestServer Server;
