@@ -1088,6 +1088,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool GetPriorLeafPage(TPage*& Page, std::int32_t& KeyCounter, bool& Retry);
   void RepositionPhysical();
   void RepositionByKey();
+  // Whether Page, the cursor's leaf as the cache holds it now, still has
+  // the cursor's key in the cursor's slot (true too when the cursor has no
+  // key to compare).
+  bool SlotHoldsCurrentKey(TPage& Page);
   // The cursor's place in its index (the leaf it stands on), set aside
   // while a write searches the other indexes. The descent stacks are not
   // in it: only key insertions and removals read them, each after setting

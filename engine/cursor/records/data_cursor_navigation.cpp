@@ -595,7 +595,13 @@ void TDataCursor::MoveBy(std::int32_t Count) {
       RepositionByKey();
       continue;
     }
-    if (Page->NumberOfKeys() == 0) {
+    // The leaf read again since the cursor copied it (another session's
+    // commit caught up with after the cursor took its place, the caches
+    // dropped) may hold the cursor's key in another slot: a split moves
+    // the upper half of its keys to a new leaf, and stepping on from the
+    // old slot would walk those keys a second time. The step goes on from
+    // the key, found again.
+    if (Page->NumberOfKeys() == 0 || !SlotHoldsCurrentKey(*Page)) {
       PutIndexPage(Page);
       RepositionByKey();
       if (FBOF && FEOF) return;
@@ -667,6 +673,17 @@ void TDataCursor::MoveBy(std::int32_t Count) {
     return;
   }
   ResetPosition();
+}
+
+bool TDataCursor::SlotHoldsCurrentKey(TPage& Page) {
+  const TPage* copy = CurrentPageObject();
+  // The leaf as copied: every step of a walk that met no commit.
+  if (copy->IsUnchangedCopyOf(Page)) return true;
+  const std::uint8_t* key = CurrentKey();
+  if (key == nullptr) return true;
+  const std::uint8_t type = Page.PageType();
+  return (type == kPageTypeLeaf || type == kPageTypeRootLeaf) && Page.KeySize() == FKeySize &&
+         FCurKeyCounter <= Page.NumberOfKeys() && SameKeys(Page.GetKey(FCurKeyCounter), key);
 }
 
 void TDataCursor::RepositionByKey() {
