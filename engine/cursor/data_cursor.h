@@ -94,6 +94,16 @@ struct TFilterDelete {
 };
 using TFilterPtr = std::unique_ptr<TFilter, TFilterDelete>;
 
+// A table as filters see it: its stamp (moved by every write of this
+// process), its data cache's drops (another process's change caught up
+// with) and its slots.
+struct TFilterTableState {
+  std::int32_t Stamp = 0;
+  std::uint32_t Drops = 0;
+  std::int32_t Used = -1;
+  bool operator==(const TFilterTableState&) const = default;
+};
+
 // Freed where its type is complete (the B-tree files).
 struct TPageKeyCountsDelete {
   void operator()(TPageKeyCounts* Counts) const noexcept;
@@ -631,6 +641,17 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
     std::vector<std::pair<const TFilter*, std::uint32_t>> Checked;
   };
   TFilterKeyImages FFilterKeyImages;
+  // What the table was when the filters' bitmaps were last combined into
+  // FFilterBitmap, and the active filters with their generations, when each
+  // of those bitmaps answers for every record as stored (TFilter::
+  // BitmapAnswers); Held false otherwise. While both stay as noted, a
+  // record's bit is what the filters would answer for it again.
+  struct TFilterBitmapNote {
+    bool Held = false;
+    TFilterTableState Table;
+    std::vector<std::pair<const TFilter*, std::uint32_t>> Filters;
+  };
+  TFilterBitmapNote FFilterBitmapNote;
   std::int32_t FFilterKeyPos = 0;
   // The cursor stands on the listed key FPendingKey of record
   // FPendingRecord, while its leaf, key counter and logical number are
@@ -710,6 +731,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool FNoCursorChangeDetection = false;
 
  public:
+  // The table as its filters see it now (Used -1 without a table).
+  TFilterTableState FilterTableState() const noexcept;
+
   // --- cursor 2: pages, records, blocks, free chains, keys, B-trees ---
 
   // Index pages of the active index position (31: the text parameter
@@ -1687,6 +1711,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Whether the table is as noted with the list: its stamp, its data
   // cache's drops and its slots.
   bool FilterKeyTableAsNoted() const noexcept;
+  // Notes the bitmaps just combined (FFilterBitmapNote), or that they may
+  // not answer for the records.
+  void NoteFilterBitmap();
+  void ForgetFilterBitmapNote() noexcept { FFilterBitmapNote.Held = false; }
+  // Whether FFilterBitmap's bits answer for the records as the active
+  // filters would, the table and the filters being as noted.
+  bool FilterBitmapAnswers() const noexcept;
   // Slots First .. First + Count - 1 read in one go past the cache into
   // Run; False when the table changed under the cache (read again).
   bool ReadFilterRun(std::int32_t First, std::int32_t Count, std::vector<std::uint8_t>& Run);
