@@ -579,6 +579,31 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::unique_ptr<TLoadedIndexes, TLoadedIndexesDelete> FLoadedIndexes;
   // The root entry of the last descent of the seeks that try it again.
   TRootFloor FRootFloor;
+  // The last search from the root landed on a leaf of index IndexPos
+  // while the index file's stamp was Stamp: while it still is, no key went
+  // in or out anywhere, and the position the cursor holds (that landing's,
+  // or one stepped to from it) counts the keys before it as a search from
+  // the root would.
+  // Searches whose keys lie in other leaves (a join seeking keys far
+  // apart) skip the look at the held leaf: after each such miss the next
+  // Skip searches descend, twice as many as after the miss before (up to
+  // 32), until a look finds its key in the leaf again.
+  struct THeldLeafDescent {
+    bool Held = false;
+    std::uint8_t IndexPos = 0;
+    std::int32_t Stamp = 0;
+    std::uint8_t Skip = 0;
+    std::uint8_t Backoff = 0;
+    bool Matches(std::uint8_t Pos, std::int32_t Now) const noexcept {
+      return Held && IndexPos == Pos && Stamp == Now;
+    }
+    void Take(bool Valid, std::uint8_t Pos, std::int32_t Now) noexcept {
+      Held = Valid;
+      IndexPos = Pos;
+      Stamp = Now;
+    }
+  };
+  THeldLeafDescent FHeldLeafDescent;
   std::int32_t FCurRecordNumber = 0;
   std::string FIndexName;
   std::uint8_t FIndexPos = 0;
@@ -1029,6 +1054,15 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // filter, range or pending list entry is in effect; false, with nothing
   // changed, otherwise.
   bool StepWithinHeldLeaf(std::int32_t Count);
+  // A nearest search (the first key not below Key) answered in the leaf
+  // the cursor's copy stands on, when the cache still holds that leaf as
+  // copied, the index is as it was at the last search from the root
+  // (FHeldLeafDescent), no filter, range or pending list entry is in
+  // effect and Key lies above the leaf's first key and not above its last:
+  // the cursor then stands where a search from the root would leave it,
+  // and Found says whether that key is Key. False, with nothing changed,
+  // otherwise.
+  bool FindInHeldLeaf(const std::uint8_t* Key, bool& Found);
   [[noreturn]] void RaiseIndexCorrupt() const;
   [[noreturn]] void RaiseTableFull() const;
   void FindInsertPosition(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);
