@@ -94,6 +94,16 @@ struct TFilterDelete {
 };
 using TFilterPtr = std::unique_ptr<TFilter, TFilterDelete>;
 
+// A table as filters see it: its stamp (moved by every write of this
+// process), its data cache's drops (another process's change caught up
+// with) and its slots.
+struct TFilterTableState {
+  std::int32_t Stamp = 0;
+  std::uint32_t Drops = 0;
+  std::int32_t Used = -1;
+  bool operator==(const TFilterTableState&) const = default;
+};
+
 // Freed where its type is complete (the B-tree files).
 struct TPageKeyCountsDelete {
   void operator()(TPageKeyCounts* Counts) const noexcept;
@@ -569,6 +579,31 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::unique_ptr<TLoadedIndexes, TLoadedIndexesDelete> FLoadedIndexes;
   // The root entry of the last descent of the seeks that try it again.
   TRootFloor FRootFloor;
+  // The last search from the root landed on a leaf of index IndexPos
+  // while the index file's stamp was Stamp: while it still is, no key went
+  // in or out anywhere, and the position the cursor holds (that landing's,
+  // or one stepped to from it) counts the keys before it as a search from
+  // the root would.
+  // Searches whose keys lie in other leaves (a join seeking keys far
+  // apart) skip the look at the held leaf: after each such miss the next
+  // Skip searches descend, twice as many as after the miss before (up to
+  // 32), until a look finds its key in the leaf again.
+  struct THeldLeafDescent {
+    bool Held = false;
+    std::uint8_t IndexPos = 0;
+    std::int32_t Stamp = 0;
+    std::uint8_t Skip = 0;
+    std::uint8_t Backoff = 0;
+    bool Matches(std::uint8_t Pos, std::int32_t Now) const noexcept {
+      return Held && IndexPos == Pos && Stamp == Now;
+    }
+    void Take(bool Valid, std::uint8_t Pos, std::int32_t Now) noexcept {
+      Held = Valid;
+      IndexPos = Pos;
+      Stamp = Now;
+    }
+  };
+  THeldLeafDescent FHeldLeafDescent;
   std::int32_t FCurRecordNumber = 0;
   std::string FIndexName;
   std::uint8_t FIndexPos = 0;
@@ -631,6 +666,17 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
     std::vector<std::pair<const TFilter*, std::uint32_t>> Checked;
   };
   TFilterKeyImages FFilterKeyImages;
+  // What the table was when the filters' bitmaps were last combined into
+  // FFilterBitmap, and the active filters with their generations, when each
+  // of those bitmaps answers for every record as stored (TFilter::
+  // BitmapAnswers); Held false otherwise. While both stay as noted, a
+  // record's bit is what the filters would answer for it again.
+  struct TFilterBitmapNote {
+    bool Held = false;
+    TFilterTableState Table;
+    std::vector<std::pair<const TFilter*, std::uint32_t>> Filters;
+  };
+  TFilterBitmapNote FFilterBitmapNote;
   std::int32_t FFilterKeyPos = 0;
   // The cursor stands on the listed key FPendingKey of record
   // FPendingRecord, while its leaf, key counter and logical number are
@@ -710,6 +756,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool FNoCursorChangeDetection = false;
 
  public:
+  // The table as its filters see it now (Used -1 without a table).
+  TFilterTableState FilterTableState() const noexcept;
+
   // --- cursor 2: pages, records, blocks, free chains, keys, B-trees ---
 
   // Index pages of the active index position (31: the text parameter
@@ -1005,6 +1054,15 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // filter, range or pending list entry is in effect; false, with nothing
   // changed, otherwise.
   bool StepWithinHeldLeaf(std::int32_t Count);
+  // A nearest search (the first key not below Key) answered in the leaf
+  // the cursor's copy stands on, when the cache still holds that leaf as
+  // copied, the index is as it was at the last search from the root
+  // (FHeldLeafDescent), no filter, range or pending list entry is in
+  // effect and Key lies above the leaf's first key and not above its last:
+  // the cursor then stands where a search from the root would leave it,
+  // and Found says whether that key is Key. False, with nothing changed,
+  // otherwise.
+  bool FindInHeldLeaf(const std::uint8_t* Key, bool& Found);
   [[noreturn]] void RaiseIndexCorrupt() const;
   [[noreturn]] void RaiseTableFull() const;
   void FindInsertPosition(TPage* Page, const std::uint8_t* Key, std::int32_t& KeyCounter);
@@ -1691,6 +1749,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Whether the table is as noted with the list: its stamp, its data
   // cache's drops and its slots.
   bool FilterKeyTableAsNoted() const noexcept;
+  // Notes the bitmaps just combined (FFilterBitmapNote), or that they may
+  // not answer for the records.
+  void NoteFilterBitmap();
+  void ForgetFilterBitmapNote() noexcept { FFilterBitmapNote.Held = false; }
+  // Whether FFilterBitmap's bits answer for the records as the active
+  // filters would, the table and the filters being as noted.
+  bool FilterBitmapAnswers() const noexcept;
   // Slots First .. First + Count - 1 read in one go past the cache into
   // Run; False when the table changed under the cache (read again).
   bool ReadFilterRun(std::int32_t First, std::int32_t Count, std::vector<std::uint8_t>& Run);

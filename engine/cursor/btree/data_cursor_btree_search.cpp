@@ -142,6 +142,15 @@ bool TDataCursor::FindIndexKey(const std::uint8_t* KeyBuffer, bool Nearest, bool
     }
     const bool was_bof = FBOF;
     const bool was_eof = FEOF;
+    // A join seeks its keys in rising order: the next one is often in the
+    // leaf the last one landed on.
+    if (Nearest && !KeepEdges && FHeldLeafDescent.Held) {
+      bool found = false;
+      if (FHeldLeafDescent.Skip > 0)
+        --FHeldLeafDescent.Skip;
+      else if (FindInHeldLeaf(KeyBuffer, found))
+        return found;
+    }
 
     if (FFiltersInEffect && !FFilterKeys.empty() && FFilterKeyIndexPos == FIndexPos) {
       std::int32_t index = 0;
@@ -273,6 +282,9 @@ bool TDataCursor::FindIndexKey(const std::uint8_t* KeyBuffer, bool Nearest, bool
     if (!take) return false;
     TakePosition(page.get(), k, sequence, at_eof);
     page.Release();
+    if (FDataTable != nullptr)
+      FHeldLeafDescent.Take(!FFiltersInEffect && !FRangeInEffect, FIndexPos,
+                            FDataTable->LastIndexUpdateStamp());
 
     if (KeepEdges) {
       if (was_bof) {

@@ -3,11 +3,12 @@
 // sorted filter key list.
 #include <algorithm>
 
+#include "engine/core/base/engine_error.h"
 #include "engine/core/storage/blob_block.h"
 #include "engine/core/storage/data_record.h"
-#include "engine/core/base/engine_error.h"
-#include "engine/cursor/data_cursor.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
+#include "engine/cursor/btree/key_byte_order.h"
+#include "engine/cursor/data_cursor.h"
 #include "engine/cursor/filters/filter_key_spares.h"
 
 namespace rovida {
@@ -43,6 +44,43 @@ bool TDataCursor::StepWithinHeldLeaf(std::int32_t Count) {
   FSequenceNumber += Count;
   FBOF = false;
   FEOF = false;
+  return true;
+}
+
+bool TDataCursor::FindInHeldLeaf(const std::uint8_t* Key, bool& Found) {
+  if (FFiltersInEffect || FRangeInEffect || FFilterKeyPending || !FCurrentPage || FBOF || FEOF ||
+      FDataTable == nullptr ||
+      !FHeldLeafDescent.Matches(FIndexPos, FDataTable->LastIndexUpdateStamp()))
+    return false;
+  TPage* copy = CurrentPageObject();
+  const std::int32_t keys = copy->NumberOfKeys();
+  if (keys < 2 || FCurKeyCounter < 1 || FCurKeyCounter > keys || IsBranchPageType(copy->PageType()))
+    return false;
+  THeldLeafDescent& held = FHeldLeafDescent;
+  // Above the first key and not above the last, the key's ceiling is in
+  // this leaf, where a search from the root would land. Asked first: a
+  // key of another leaf is the usual miss, and the cheapest told.
+  const auto order = [&](std::int32_t K) {
+    return FKeyBytewise ? CompareKeyBytes(copy->GetKey(K), Key, FKeySize)
+                        : CompareKeys(copy->GetKey(K), Key, FKeySize);
+  };
+  if (order(keys) < 0 || order(1) >= 0) {
+    held.Backoff =
+        static_cast<std::uint8_t>(std::min(held.Backoff == 0 ? 1 : 2 * held.Backoff, 32));
+    held.Skip = held.Backoff;
+    return false;
+  }
+  held.Backoff = 0;
+  const TPage* source = copy->CopySource();
+  const std::int32_t number = copy->Number();
+  if (source == nullptr || number == 0 || !copy->IsUnchangedCopyOf(*source) ||
+      source->Number() != number || !FDataTable->IsCachedPage(number, *source))
+    return false;
+  std::int32_t k = keys;
+  CeilingPageKey(copy, Key, k);
+  FSequenceNumber += k - FCurKeyCounter;
+  FCurKeyCounter = k;
+  Found = SameKeys(copy->GetKey(k), Key);
   return true;
 }
 

@@ -123,6 +123,7 @@ void TDataCursor::BuildActiveFilter(TFilter& Filter) {
 }
 
 void TDataCursor::CombineFilterBitmaps() {
+  ForgetFilterBitmapNote();
   if (!FFiltersInEffect) return;
   if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
   const std::int32_t used = PhysicalRecordsUsed();
@@ -156,6 +157,7 @@ void TDataCursor::CombineFilterBitmaps() {
   if (!first) {
     FFilterBitmap->SetNumOfBits(used);
     FFilterRecordCount = FFilterBitmap->GetTotalBitsSet();
+    NoteFilterBitmap();
     return;
   }
   // Physical order alone: the live records, so that stepping through the
@@ -164,6 +166,7 @@ void TDataCursor::CombineFilterBitmaps() {
 }
 
 void TDataCursor::CombineFilterRecord(std::int32_t RecordNumber, std::int32_t PreviousBits) {
+  ForgetFilterBitmapNote();
   const std::int32_t used = PhysicalRecordsUsed();
   // Combining every record costs a pass over all bitmaps: a change of one
   // record sets or clears one bit instead, unless the sizes moved on by

@@ -109,6 +109,8 @@ TRecordsBitmap& TFilter::SizedBitmap() {
 
 void TFilter::Update(TExpOperator UpperOperator) {
   ++FGeneration;
+  // Taken first: a change caught up with while building leaves it behind.
+  FBuiltOn = FDataCursor.FilterTableState();
   if (FRecordCheck) FRecordCheck->Forget();
   if (!FFilterBitmap) FFilterBitmap = std::make_unique<TRecordsBitmap>();
   if (FIsCallbackFilter) {
@@ -136,6 +138,14 @@ TFilterRecordCheck* TFilter::PlainCheck() {
   if (FIsCallbackFilter || FFilterTokens == nullptr) return nullptr;
   if (!FRecordCheck) FRecordCheck = std::make_unique<TFilterRecordCheck>();
   return FRecordCheck->Compares(FDataCursor, *FFilterTokens, FDataCursor.LocaleID()) ? FRecordCheck.get() : nullptr;
+}
+
+bool TFilter::BitmapAnswers() {
+  if (!FIsActive || !FFilterBitmap || FBuiltOn.Used < 0 ||
+      !(FBuiltOn == FDataCursor.FilterTableState()))
+    return false;
+  const TFilterRecordCheck* check = PlainCheck();
+  return check != nullptr && check->SelectsAsIndexKeys();
 }
 
 void TFilter::DeleteRecord(std::int32_t RecordDeleted) {

@@ -61,6 +61,11 @@ class TFilter {
   // answered from the stored field; nullptr where a record needs the
   // evaluator or the callback.
   TFilterRecordCheck* PlainCheck();
+  // Whether the filter is active and its bitmap is its answer for every
+  // record as stored: a plain comparison that selects as an index's keys
+  // would (TFilterRecordCheck::SelectsAsIndexKeys), built on the table as
+  // it is now.
+  bool BitmapAnswers();
   // Every constant that carries a parameter expression takes that
   // expression's value again (through FieldCallback and ClientData).
   void ResetFilterExpression(std::uint8_t* RecordBuffer, void* ClientData,
@@ -83,6 +88,8 @@ class TFilter {
   // active index, the cursor may walk that range instead of keeping
   // bitmaps (the SQL statements' WHERE filters ask for it).
   bool FWalkKeyRange = false;
+  // The table as it was when the bitmap was last built (Update).
+  TFilterTableState FBuiltOn;
 
  private:
   // Sized to the table's slots, so that any record number can be marked.

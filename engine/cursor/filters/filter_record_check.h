@@ -28,6 +28,12 @@ class TFilterRecordCheck {
   // answered, then Settle leaves the nodes as the last one would.
   bool Answers(const std::uint8_t* Record);
   void Settle();
+  // Whether a bitmap of the records the plain comparison selects, however
+  // built, holds its answer for every record as stored (see
+  // TStoredComparison::SelectsAsIndexKeys).
+  bool SelectsAsIndexKeys() const noexcept {
+    return FKind == TKind::kNumber && FNumber.SelectsAsIndexKeys();
+  }
   // The tree or its constants changed: the next check prepares again.
   void Forget() noexcept { FKind = TKind::kUnknown; }
 

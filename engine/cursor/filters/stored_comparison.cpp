@@ -111,6 +111,15 @@ bool TStoredComparison::Holds(const std::uint8_t* Record) noexcept {
   return result;
 }
 
+bool TStoredComparison::SelectsAsIndexKeys() const noexcept {
+  if (FNode == nullptr || FLow.AsFloat || !IsIntegerFamily(FFieldType) ||
+      FLow.Constant->FDataType != FFieldType)
+    return false;
+  if (FBetween)
+    return FOperator == eoBETWEEN && !FHigh.AsFloat && FHigh.Constant->FDataType == FFieldType;
+  return FOperator == eoEQ;
+}
+
 void TStoredComparison::SettleNodes() {
   if (FNode == nullptr || !FAnswered) return;
   if (FField->FDataSource == nullptr) FField->FDataSource = static_cast<TExpDataSource*>(FCursor);

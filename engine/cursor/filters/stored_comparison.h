@@ -26,6 +26,11 @@ class TStoredComparison {
   std::int32_t ReadsUpTo() const noexcept { return FOffset + 1 + FSize; }
   // Leaves the nodes as evaluating the last record answered would have.
   void SettleNodes();
+  // Whether the condition is "=" or BETWEEN of a whole-number field and
+  // constants of the field's own type: the records it selects are then
+  // those an index's keys of the field select, blank ones never among them,
+  // so that a bitmap built from the index holds its answer for every record.
+  bool SelectsAsIndexKeys() const noexcept;
 
  private:
   // A constant the field is compared with; as floats when either side is one.

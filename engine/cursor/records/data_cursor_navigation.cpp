@@ -138,6 +138,7 @@ std::unique_ptr<TRecordsBitmap> TakeSpareBitmap() noexcept {
 }
 
 void TDataCursor::RebuildPhysicalBitmap() {
+  ForgetFilterBitmapNote();
   // The set is made anew below: an empty one (a cursor just opened) gives
   // way to the one a freed cursor left, with its storage.
   if (!FFilterBitmap || FFilterBitmap->GetTotalBitsSet() == 0)
@@ -853,6 +854,14 @@ bool TDataCursor::CurrentRecordAccepted() {
     const TPage* page = CurrentPageObject();
     return page != nullptr && FCurKeyCounter >= 1 && FCurKeyCounter <= page->NumberOfKeys() &&
            page->GetRecordNumber(FCurKeyCounter) > 0 && GetRecordStatus(FCurrentRecord->Buffer()) != kRecordFree;
+  }
+  // Bitmaps that answer for the records as they are, a live record read
+  // through a key: its bit is what the filters would answer again.
+  if (FFilterBitmapNote.Held && !FLandingChecked && !FFilterKeyPending && FilterBitmapAnswers()) {
+    const std::int32_t number = PhysicalRecordNumber();
+    if (number >= 1 && number <= FFilterBitmap->NumOfBits() &&
+        GetRecordStatus(FCurrentRecord->Buffer()) != kRecordFree)
+      return FFilterBitmap->IsBitSet(number);
   }
   // A landing on an image that passed the filters with the list: they
   // would answer as they did, on the same bytes.
