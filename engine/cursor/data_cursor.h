@@ -1224,6 +1224,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters = true,
                     bool ComputeHash = true, bool SkipKeyChecks = false,
                     bool KeepAutoInc = false, bool KeepOriginalNumber = false);
+  // Count records Stride bytes apart, appended in turn as AppendRecord
+  // appends each without a refresh (ComputeHash one flag a record): a
+  // query's result, with no triggers, sets up and ends the write once for
+  // the group. A refused record raises with the ones before it in.
+  void AppendRecordGroup(std::uint8_t* Records, std::size_t Stride, std::size_t Count,
+                         const bool* ComputeHash, bool SkipKeyChecks);
   void ModifyRecord(std::uint8_t* RecordBuffer, bool Unlock = true, bool RefreshFilters = true,
                     bool SkipKeyChecks = false);
   void DeleteRecord(std::uint8_t* RecordBuffer, bool RefreshFilters = true);
@@ -1340,6 +1346,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool TakeKeyPlace(const TKeyPlace& Placed);
   void InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash,
                             bool SkipKeyChecks, bool KeepAutoInc, bool KeepOriginalNumber);
+  // One append's checks and changes, under the table's write lock and
+  // between the triggers, with the write's key room.
+  void AppendUnderLock(std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash,
+                       bool SkipKeyChecks, bool KeepAutoInc, bool KeepOriginalNumber,
+                       TWriteKeys& Keys);
   void InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock, bool RefreshFilters,
                             bool SkipKeyChecks);
   void InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshFilters);

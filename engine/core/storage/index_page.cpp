@@ -330,6 +330,14 @@ void TPage::GrowRoom(std::int32_t Bytes) {
   FBufferSize = Bytes;
 }
 
+void TPage::ReserveEntries(std::int32_t Count) {
+  if (!IsKeyPage() || Count <= 0) return;
+  const std::int32_t bytes = EntriesSize(Count);
+  if (bytes <= FBufferSize) return;
+  SettleFront();
+  if (bytes > FBufferSize) GrowRoom(bytes);
+}
+
 void TPage::ReleaseSpareRoom() {
   if (!IsKeyPage()) return;
   const std::int32_t used = EntriesSize(FHeader.NumberOfKeys);

@@ -94,6 +94,10 @@ class TPage : public TBuffer {
   // seldom added to again, and a million of them would keep half their
   // memory unused.
   void ReleaseSpareRoom();
+  // Memory for Count entries at least, the entries kept: the half of a
+  // split page that keys written in order go on filling takes the room the
+  // whole page had grown to, instead of growing by halves again.
+  void ReserveEntries(std::int32_t Count);
 
   std::int32_t GetRecordNumber(std::int32_t KeyCounter) const {
     if (FHeader.NumberOfKeys == 0) return 0;

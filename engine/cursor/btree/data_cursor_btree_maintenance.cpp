@@ -371,6 +371,8 @@ void TDataCursor::InsertIntoPage(TPage* Page, const std::uint8_t* Key, std::int3
   TPageHold right(*this);
   AllocatePage(right.Ref());
   const bool was_root = IsRootPage(Page);
+  const std::int32_t n = Page->NumberOfKeys();
+  if (k > n - n / 2) right->ReserveEntries(n);
   SplitPage(Page, right.get());
   // Keys written in order, over the whole index or within each run of
   // equal leading fields, go on arriving beside the new one: the half

@@ -60,6 +60,23 @@ inline const std::uint8_t* IntegerKeyField(std::uint16_t Number, const TFieldDef
   return RecordBuffer + Definition->Offset;
 }
 
+// One five-byte part of a key, an ordinary integer field or the RecordID,
+// put as the general loop puts it; false for any other field.
+inline bool PutIntegerKeyPart(std::uint16_t Number, const TFieldDefinition* Definition,
+                              std::int32_t RecordSize, const std::uint8_t* RecordBuffer,
+                              std::uint8_t* Part) {
+  if (Number == kFieldNumRecordID) {
+    Part[0] = 1;
+    IntegerToKeyBytes(GetLittleEndian<std::int32_t>(RecordBuffer + kRecordIDAt), Part + 1);
+    return true;
+  }
+  const std::uint8_t* stored = IntegerKeyField(Number, Definition, RecordSize, RecordBuffer);
+  if (stored == nullptr) return false;
+  Part[0] = stored[0] != 0 ? 1 : 0;
+  IntegerToKeyBytes(GetLittleEndian<std::int32_t>(stored + 1), Part + 1);
+  return true;
+}
+
 }  // namespace
 
 void TDataCursor::GetKeyValues(const std::uint8_t* RecordBuffer, std::uint8_t* KeyBuffer) {
@@ -79,6 +96,14 @@ void TDataCursor::GetKeyValues(const std::uint8_t* RecordBuffer, std::uint8_t* K
       IntegerToKeyBytes(GetLittleEndian<std::int32_t>(RecordBuffer + kRecordIDAt), KeyBuffer + 1 + 4);
       return;
     }
+  } else if (FKeyFieldCount == 2 && FKeyUnique && FKeySize == 2 * kRecordIDKeyLength) {
+    // Two integer parts, or one and the RecordID: a query result's key
+    // after its driver's integer key, written for every row it holds.
+    if (PutIntegerKeyPart(FKeyFields[0], FKeyFieldDefinitions[0], FRecordSize, RecordBuffer,
+                          KeyBuffer) &&
+        PutIntegerKeyPart(FKeyFields[1], FKeyFieldDefinitions[1], FRecordSize, RecordBuffer,
+                          KeyBuffer + kRecordIDKeyLength))
+      return;
   }
   ClearKey(KeyBuffer, FKeySize);
   const std::int32_t suffix = FKeyUnique ? 0 : kRecordIDSuffixSize;

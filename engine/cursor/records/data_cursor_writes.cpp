@@ -126,6 +126,165 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
   }
 }
 
+// In line in both callers: a call of its own cost every single append
+// about fifty instructions.
+[[gnu::always_inline]] inline void TDataCursor::AppendUnderLock(
+    std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash, bool SkipKeyChecks,
+    bool KeepAutoInc, bool KeepOriginalNumber, TWriteKeys& Keys) {
+  // Where the new key of the cursor's own index landed: only a refresh
+  // after the write goes there.
+  const std::uint8_t OwnIndex = FIndexPos;
+  const bool Place = RefreshFilters;
+  TKeyPlace Placed;
+  const std::int32_t NewNumber = FDataTable->GetNextFreeRecordNumber();
+  PutRecordNo(FLastRecord->Buffer(), NewNumber);
+  LockRecord(NewNumber);
+  try {
+    TIndexPositionHold Keeper(*this);
+    // Checks: nothing is changed until all of them passed.
+    // Every byte of the scratch image is copied over: no clearing first.
+    std::uint8_t* Scratch = ScratchRecord().Buffer();
+    std::memcpy(Scratch, RecordBuffer, FRecordSize);
+    // The stored image, copied into the slot and back into the cursor.
+    const std::size_t PhysicalSize = PhysicalRecordSize();
+    PutRecordNo(Scratch, KeepOriginalNumber ? GetRecordNo(RecordBuffer) : 0);
+    PutRecordStatus(Scratch, kRecordActive);
+    // A handle of no open buffer must not reach the file.
+    const bool HasBlobs = BlobFieldCount() > 0;
+    for (std::int32_t Pos = 1; HasBlobs && Pos <= PhysicalFieldCount(); ++Pos) {
+      const TFieldDefinition* Definition = GetPhysicalFieldDefinitionByPos(Pos);
+      if (Definition == nullptr || Definition->DataType != kDataTypeBlob) continue;
+      std::uint8_t* Value = Scratch + Definition->Offset + 1;
+      if (LoadInt(Value) < 0 && FindBlobBuffer(LoadInt(Value)) == nullptr) {
+        StoreInt(Value, 0);
+        Scratch[Definition->Offset] = 0;
+      }
+    }
+    if (FHasAutoIncFields && !KeepAutoInc) SetAutoIncFields(Scratch, false);
+    if (FHasValidityChecks) CheckRecordValidity(Scratch);
+    SetRecordID(Scratch, false);
+    if (ComputeHash) {
+      TMD5Digest Digest{};
+      CalcRecordHash(Scratch, Digest);
+      PutRecordHash(Scratch, Digest);
+    }
+    const std::int32_t IndexCount = FDataTable->IndexCount();
+    // A unique key's check keeps its way down for the insert. The first
+    // index's insert is the first change made: unless a later index has
+    // a check of its own (which must not be judged before it), that
+    // insert's own descent checks its key, refusing an equal one with
+    // nothing changed.
+    bool LaterChecks = false;
+    for (std::int32_t Pos = 1; !SkipKeyChecks && !LaterChecks && Pos <= IndexCount; ++Pos)
+      LaterChecks = IsUniqueIndex(static_cast<std::uint8_t>(Pos));
+    for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
+      const auto At = static_cast<std::size_t>(Pos);
+      SelectIndex(static_cast<std::uint8_t>(Pos));
+      GetKeyValues(Scratch, Keys[At].data());
+      if (!SkipKeyChecks && FKeyUnique && (Pos > 0 || LaterChecks) &&
+          FindKeyPath(Keys[At].data(), Keys.Path(At)))
+        RaiseKeyViolation();
+    }
+
+    // Changes, undone in reverse when one of them fails. The new record
+    // takes the number the free chain offers now.
+    const std::int32_t SlotNumber = NewNumber;
+    SelectIndex(0);
+    InsertIndexKey(Keys[0].data(), SlotNumber, &Keys.Path(0),
+                   Place && OwnIndex == 0 ? &Placed : nullptr);
+    std::int32_t KeysInserted = 1;
+    const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
+    const std::int32_t SavedLastAutoIncID = FDataTable->GetLastAutoIncID();
+    TRecord* Slot = nullptr;
+    bool Counted = false;
+    bool BlobsWritten = false;
+    bool WordsAdded = false;
+    try {
+      AllocateRecord(Slot);
+      if (Slot->Number() != SlotNumber) RaiseCursorError(ROVIDA_FILECORRUPT);
+      if (HasBlobs) CopyBlobBlocks(Slot->Buffer(), Scratch, true);
+      if (FCachedUpdates) PutRecordStatus(Scratch, kRecordCachedUpdate);
+      std::memcpy(Slot->Buffer(), Scratch, PhysicalSize);
+      Slot->SetIsDirty(true);
+      FDataTable->IncRecordCount();
+      Counted = true;
+      if (FHasAutoIncFields) SetAutoIncFields(Scratch, true);
+      SetRecordID(Scratch, true);
+      for (std::int32_t Pos = 1; Pos <= IndexCount; ++Pos) {
+        const auto At = static_cast<std::size_t>(Pos);
+        SelectIndex(static_cast<std::uint8_t>(Pos));
+        // The other indexes' inserts leave this one's tree, and so its
+        // path, as the check found it.
+        InsertIndexKey(Keys[At].data(), SlotNumber, &Keys.Path(At),
+                       Place && Pos == OwnIndex ? &Placed : nullptr);
+        ++KeysInserted;
+      }
+      // The words go in before the BLOB buffers are written and freed;
+      // a table without a text index (a result, most tables) makes no
+      // calls for them.
+      if (TextIndexDefined(FDataTable)) {
+        WordsAdded = true;
+        AddRecordTextWords(Scratch, SlotNumber);
+      }
+      if (HasBlobs) {
+        std::uint8_t* Image = Slot->Buffer();
+        UpdateBlobBlocks(Image, true, true);
+        UpdateBlobSignatures(Image, true);
+        BlobsWritten = WriteDirtyBlobs();
+        UpdateBlobBlocks(Image, false, true);
+        // Fields whose handles were given back still name their buffers.
+        for (std::int32_t Pos = 1; Pos <= PhysicalFieldCount(); ++Pos) {
+          const TFieldDefinition* Definition = GetPhysicalFieldDefinitionByPos(Pos);
+          if (Definition == nullptr || Definition->DataType != kDataTypeBlob) continue;
+          if (LoadInt(Image + Definition->Offset + 1) < 0)
+            StoreInt(Image + Definition->Offset + 1, 0);
+        }
+        Slot->SetIsDirty(true);
+        FreeAllBlobs(true, false);
+      }
+    } catch (...) {
+      if (WordsAdded) UndoAddRecordTextWords(Scratch);
+      for (std::int32_t Pos = KeysInserted - 1; Pos >= 0; --Pos) {
+        try {
+          SelectIndex(static_cast<std::uint8_t>(Pos));
+          RemoveIndexKey(Keys[static_cast<std::size_t>(Pos)].data());
+        } catch (...) {
+        }
+      }
+      if (Counted) FDataTable->DecRecordCount();
+      FDataTable->SetLastRecordID(SavedLastRecordID);
+      FDataTable->SetLastAutoIncID(SavedLastAutoIncID);
+      // The slot goes back on the free chain instead of being lost.
+      if (Slot) {
+        try {
+          ReleaseRecord(Slot);
+        } catch (...) {
+        }
+        PutRecordForCursor(Slot);
+      }
+      throw;
+    }
+    FCurrentRecord->SetSize(FRecordSize);
+    std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), PhysicalSize);
+    PutRecordNo(FCurrentRecord->Buffer(), SlotNumber);
+    FCurRecordNumber = SlotNumber;
+    PutRecordNo(RecordBuffer, SlotNumber);
+    PutRecordForCursor(Slot);
+    FlushBuffers(false, true, true, true, BlobsWritten);
+  } catch (...) {
+    try {
+      UnlockRecord(NewNumber);
+    } catch (...) {
+    }
+    throw;
+  }
+  if (RefreshFilters) {
+    RefreshRangeAndFilterUpdate(FCurRecordNumber, FCurrentRecord->Buffer(), nullptr);
+    if (!TakeKeyPlace(Placed)) RepositionCurrentRecord();
+  }
+  UnlockRecord(NewNumber);
+}
+
 void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters,
                                        bool ComputeHash, bool SkipKeyChecks, bool KeepAutoInc,
                                        bool KeepOriginalNumber) {
@@ -134,166 +293,53 @@ void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshF
   RunTrigger(kTriggerBeforeInsert, kTriggerNoRecord, RecordBuffer, Last);
 
   const bool Locked = TableWriteLocked();
-  std::int32_t NewNumber = 0;
-  // Where the new key of the cursor's own index landed: only a refresh
-  // after the write goes there.
-  const std::uint8_t OwnIndex = FIndexPos;
-  const bool Place = RefreshFilters;
-  TKeyPlace Placed;
   try {
-    NewNumber = FDataTable->GetNextFreeRecordNumber();
-    PutRecordNo(Last, NewNumber);
-    LockRecord(NewNumber);
-    try {
-      TIndexPositionHold Keeper(*this);
-      // Checks: nothing is changed until all of them passed.
-      // Every byte of the scratch image is copied over: no clearing first.
-      std::uint8_t* Scratch = ScratchRecord().Buffer();
-      std::memcpy(Scratch, RecordBuffer, FRecordSize);
-      // The stored image, copied into the slot and back into the cursor.
-      const std::size_t PhysicalSize = PhysicalRecordSize();
-      PutRecordNo(Scratch, KeepOriginalNumber ? GetRecordNo(RecordBuffer) : 0);
-      PutRecordStatus(Scratch, kRecordActive);
-      // A handle of no open buffer must not reach the file.
-      const bool HasBlobs = BlobFieldCount() > 0;
-      for (std::int32_t Pos = 1; HasBlobs && Pos <= PhysicalFieldCount(); ++Pos) {
-        const TFieldDefinition* Definition = GetPhysicalFieldDefinitionByPos(Pos);
-        if (Definition == nullptr || Definition->DataType != kDataTypeBlob) continue;
-        std::uint8_t* Value = Scratch + Definition->Offset + 1;
-        if (LoadInt(Value) < 0 && FindBlobBuffer(LoadInt(Value)) == nullptr) {
-          StoreInt(Value, 0);
-          Scratch[Definition->Offset] = 0;
-        }
-      }
-      if (FHasAutoIncFields && !KeepAutoInc) SetAutoIncFields(Scratch, false);
-      if (FHasValidityChecks) CheckRecordValidity(Scratch);
-      SetRecordID(Scratch, false);
-      if (ComputeHash) {
-        TMD5Digest Digest{};
-        CalcRecordHash(Scratch, Digest);
-        PutRecordHash(Scratch, Digest);
-      }
-      const std::int32_t IndexCount = FDataTable->IndexCount();
-      TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(IndexCount) + 1);
-      // A unique key's check keeps its way down for the insert. The first
-      // index's insert is the first change made: unless a later index has
-      // a check of its own (which must not be judged before it), that
-      // insert's own descent checks its key, refusing an equal one with
-      // nothing changed.
-      bool LaterChecks = false;
-      for (std::int32_t Pos = 1; !SkipKeyChecks && !LaterChecks && Pos <= IndexCount; ++Pos)
-        LaterChecks = IsUniqueIndex(static_cast<std::uint8_t>(Pos));
-      for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
-        const auto At = static_cast<std::size_t>(Pos);
-        SelectIndex(static_cast<std::uint8_t>(Pos));
-        GetKeyValues(Scratch, Keys[At].data());
-        if (!SkipKeyChecks && FKeyUnique && (Pos > 0 || LaterChecks) &&
-            FindKeyPath(Keys[At].data(), Keys.Path(At)))
-          RaiseKeyViolation();
-      }
-
-      // Changes, undone in reverse when one of them fails. The new record
-      // takes the number the free chain offers now.
-      const std::int32_t SlotNumber = NewNumber;
-      SelectIndex(0);
-      InsertIndexKey(Keys[0].data(), SlotNumber, &Keys.Path(0), Place && OwnIndex == 0 ? &Placed : nullptr);
-      std::int32_t KeysInserted = 1;
-      const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
-      const std::int32_t SavedLastAutoIncID = FDataTable->GetLastAutoIncID();
-      TRecord* Slot = nullptr;
-      bool Counted = false;
-      bool BlobsWritten = false;
-      bool WordsAdded = false;
-      try {
-        AllocateRecord(Slot);
-        if (Slot->Number() != SlotNumber) RaiseCursorError(ROVIDA_FILECORRUPT);
-        if (HasBlobs) CopyBlobBlocks(Slot->Buffer(), Scratch, true);
-        if (FCachedUpdates) PutRecordStatus(Scratch, kRecordCachedUpdate);
-        std::memcpy(Slot->Buffer(), Scratch, PhysicalSize);
-        Slot->SetIsDirty(true);
-        FDataTable->IncRecordCount();
-        Counted = true;
-        if (FHasAutoIncFields) SetAutoIncFields(Scratch, true);
-        SetRecordID(Scratch, true);
-        for (std::int32_t Pos = 1; Pos <= IndexCount; ++Pos) {
-          const auto At = static_cast<std::size_t>(Pos);
-          SelectIndex(static_cast<std::uint8_t>(Pos));
-          // The other indexes' inserts leave this one's tree, and so its
-          // path, as the check found it.
-          InsertIndexKey(Keys[At].data(), SlotNumber, &Keys.Path(At),
-                         Place && Pos == OwnIndex ? &Placed : nullptr);
-          ++KeysInserted;
-        }
-        // The words go in before the BLOB buffers are written and freed;
-        // a table without a text index (a result, most tables) makes no
-        // calls for them.
-        if (TextIndexDefined(FDataTable)) {
-          WordsAdded = true;
-          AddRecordTextWords(Scratch, SlotNumber);
-        }
-        if (HasBlobs) {
-          std::uint8_t* Image = Slot->Buffer();
-          UpdateBlobBlocks(Image, true, true);
-          UpdateBlobSignatures(Image, true);
-          BlobsWritten = WriteDirtyBlobs();
-          UpdateBlobBlocks(Image, false, true);
-          // Fields whose handles were given back still name their buffers.
-          for (std::int32_t Pos = 1; Pos <= PhysicalFieldCount(); ++Pos) {
-            const TFieldDefinition* Definition = GetPhysicalFieldDefinitionByPos(Pos);
-            if (Definition == nullptr || Definition->DataType != kDataTypeBlob) continue;
-            if (LoadInt(Image + Definition->Offset + 1) < 0)
-              StoreInt(Image + Definition->Offset + 1, 0);
-          }
-          Slot->SetIsDirty(true);
-          FreeAllBlobs(true, false);
-        }
-      } catch (...) {
-        if (WordsAdded) UndoAddRecordTextWords(Scratch);
-        for (std::int32_t Pos = KeysInserted - 1; Pos >= 0; --Pos) {
-          try {
-            SelectIndex(static_cast<std::uint8_t>(Pos));
-            RemoveIndexKey(Keys[static_cast<std::size_t>(Pos)].data());
-          } catch (...) {
-          }
-        }
-        if (Counted) FDataTable->DecRecordCount();
-        FDataTable->SetLastRecordID(SavedLastRecordID);
-        FDataTable->SetLastAutoIncID(SavedLastAutoIncID);
-        // The slot goes back on the free chain instead of being lost.
-        if (Slot) {
-          try {
-            ReleaseRecord(Slot);
-          } catch (...) {
-          }
-          PutRecordForCursor(Slot);
-        }
-        throw;
-      }
-      FCurrentRecord->SetSize(FRecordSize);
-      std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), PhysicalSize);
-      PutRecordNo(FCurrentRecord->Buffer(), SlotNumber);
-      FCurRecordNumber = SlotNumber;
-      PutRecordNo(RecordBuffer, SlotNumber);
-      PutRecordForCursor(Slot);
-      FlushBuffers(false, true, true, true, BlobsWritten);
-    } catch (...) {
-      try {
-        UnlockRecord(NewNumber);
-      } catch (...) {
-      }
-      throw;
-    }
-    if (RefreshFilters) {
-      RefreshRangeAndFilterUpdate(FCurRecordNumber, FCurrentRecord->Buffer(), nullptr);
-      if (!TakeKeyPlace(Placed)) RepositionCurrentRecord();
-    }
-    UnlockRecord(NewNumber);
+    TWriteKeys Keys(FWriteKeys, static_cast<std::size_t>(FDataTable->IndexCount()) + 1);
+    AppendUnderLock(RecordBuffer, RefreshFilters, ComputeHash, SkipKeyChecks, KeepAutoInc,
+                    KeepOriginalNumber, Keys);
   } catch (...) {
     TableWriteUnlock(Locked);
     throw;
   }
   TableWriteUnlock(Locked);
   RunTrigger(kTriggerAfterInsert, FCurRecordNumber, FCurrentRecord->Buffer(), Last);
+  ClearRecord(Last);
+}
+
+void TDataCursor::AppendRecordGroup(std::uint8_t* Records, std::size_t Stride, std::size_t Count,
+                                    const bool* ComputeHash, bool SkipKeyChecks) {
+  // With triggers or an error hook each row is a write of its own.
+  if (IsRemote() || !FSuppressTriggers) {
+    for (std::size_t i = 0; i < Count; ++i)
+      AppendRecord(Records + i * Stride, false, ComputeHash[i], SkipKeyChecks);
+    return;
+  }
+  if (Count == 0) return;
+  CheckNotReadOnly();
+  // Nothing reads the last-record image between the rows: no trigger runs.
+  std::uint8_t* Last = FLastRecord->Buffer();
+  ClearRecord(Last);
+  const bool Locked = TableWriteLocked();
+  try {
+    const auto indexes = static_cast<std::size_t>(FDataTable->IndexCount()) + 1;
+    TWriteKeys Keys(FWriteKeys, indexes);
+    for (std::size_t i = 0; i < Count; ++i) {
+      // Each record's checks find paths of their own, as with fresh keys.
+      for (std::size_t at = 0; i > 0 && at < indexes; ++at) Keys.Path(at).Levels = 0;
+      AppendUnderLock(Records + i * Stride, false, ComputeHash[i], SkipKeyChecks, false, false,
+                      Keys);
+    }
+  } catch (const EROVIDAEngineError&) {
+    // The rows before it stay, as after that many appends; the refused
+    // one leaves what AppendRecord's refusal leaves.
+    TableWriteUnlock(Locked);
+    ClearRecord(Last);
+    throw;
+  } catch (...) {
+    TableWriteUnlock(Locked);
+    throw;
+  }
+  TableWriteUnlock(Locked);
   ClearRecord(Last);
 }
 

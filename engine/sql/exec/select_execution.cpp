@@ -271,13 +271,15 @@ class TQuietRows {
       TDataCursor& Result;
       ~TGroup() { Result.DropAppendGroup(); }
     };
-    FResult.BeginAppendGroup();
-    TGroup group{FResult};
+    bool compute_hash[kRows];
     for (std::size_t i = 0, k = 0; i < count; ++i) {
       const bool has_hash = k < fitting && at[k] == i;
       if (has_hash) ++k;
-      FResult.AppendRecord(Row(i), false, !has_hash, FFreshKeys);
+      compute_hash[i] = !has_hash;
     }
+    FResult.BeginAppendGroup();
+    TGroup group{FResult};
+    FResult.AppendRecordGroup(Row(0), FHash.Size(), count, compute_hash, FFreshKeys);
     FResult.EndAppendGroup();
   }
 

@@ -39,11 +39,22 @@ class CursorKeyCompareTest : public CursorFolderTest {
     indexes[2].IndexName = "ByB";
     indexes[2].KeyFields[0] = 2;
     indexes[2].KeyFieldCount = 1;
+    indexes[3].IndexName = "ByCA";
+    indexes[3].KeyFields[0] = 3;
+    indexes[3].KeyFields[1] = 1;
+    indexes[3].KeyFieldCount = 2;
+    indexes[3].KeyUnique = true;
+    // A query result's key: its driver's integer key, then the RecordID.
+    indexes[4].IndexName = "ByBRecordID";
+    indexes[4].KeyFields[0] = 2;
+    indexes[4].KeyFields[1] = kKeyFieldRecordID;
+    indexes[4].KeyFieldCount = 2;
+    indexes[4].KeyUnique = true;
     Cursor = &TDataCursor::Create(*Directory);
     Cursor->SetTableName("items");
     Cursor->SetExclusive(true);
     Cursor->CreateTable(0, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 3,
-                        fields, 2, indexes, false);
+                        fields, 4, indexes, false);
     Cursor->OpenCursor();
   }
 
@@ -93,9 +104,11 @@ TEST_F(CursorKeyCompareTest, NumberKeysCompareInByteOrderAtEveryPosition) {
 
 // A record's key holds each field's blank flag, then its value in sign-
 // flipped big-endian bytes; a key that is not unique ends with the record
-// id the same way. The key of one integer, unique or not, is put at once,
-// the key of three integers field by field: both give these bytes, the
-// whole key, whatever the buffer held before.
+// id the same way; a RecordID key field is flagged set. The key of one
+// integer, unique or not, and the unique key of two integer parts (two
+// fields, or a field and the RecordID) are put at once, the key of three
+// integers field by field: all give these bytes, the whole key, whatever
+// the buffer held before.
 TEST_F(CursorKeyCompareTest, IntegerKeysHoldTheirFlagsAndValuesInByteOrder) {
   struct TCase {
     std::uint8_t Index;
@@ -116,6 +129,11 @@ TEST_F(CursorKeyCompareTest, IntegerKeysHoldTheirFlagsAndValuesInByteOrder) {
       {2, {0, 5, 0}, {0x01, 0x80, 0x00, 0x00, 0x05, 0x81, 0x02, 0x03, 0x04}},
       {2, {0, -1, 0}, {0x01, 0x7f, 0xff, 0xff, 0xff, 0x81, 0x02, 0x03, 0x04}},
       {2, {0, kBlank, 0}, {0x00, 0x80, 0x00, 0x00, 0x00, 0x81, 0x02, 0x03, 0x04}},
+      {3, {7, 0, -3}, {0x01, 0x7f, 0xff, 0xff, 0xfd, 0x01, 0x80, 0x00, 0x00, 0x07}},
+      {3, {kBlank, 0, 9}, {0x01, 0x80, 0x00, 0x00, 0x09, 0x00, 0x80, 0x00, 0x00, 0x00}},
+      {3, {5, 0, kBlank}, {0x00, 0x80, 0x00, 0x00, 0x00, 0x01, 0x80, 0x00, 0x00, 0x05}},
+      {4, {0, -2, 0}, {0x01, 0x7f, 0xff, 0xff, 0xfe, 0x01, 0x81, 0x02, 0x03, 0x04}},
+      {4, {0, kBlank, 0}, {0x00, 0x80, 0x00, 0x00, 0x00, 0x01, 0x81, 0x02, 0x03, 0x04}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE("index " + std::to_string(c.Index) + ", A " + std::to_string(c.Values[0]));
