@@ -159,15 +159,15 @@ class TDataFile : public TBufferedFile {
   std::int32_t GetReadAheadBufferCount() override;
   void DecodeBlock(std::uint8_t* Block) override;
   std::int32_t IOBlockSize() const final { return FHeader.RecordLength; }
-  std::int32_t BufferSize() const override { return FHeader.RecordLength; }
+  std::int32_t BufferSize() const final { return FHeader.RecordLength; }
   std::int32_t HeaderSize() const override;
-  std::int32_t IOBlocksUsed() const override { return FHeader.NextEndingRecord - 1; }
+  std::int32_t IOBlocksUsed() const final { return FHeader.NextEndingRecord - 1; }
   // A cached record as GetBuffer's hit gives it, or nullptr (see
   // GetCachedBuffer).
   TBuffer* GetCachedRecord(std::int32_t RecordNum) noexcept {
     return GetCachedBuffer(RecordNum, FHeader.NextEndingRecord - 1);
   }
-  std::int32_t LastUpdateStamp() const override { return FHeader.UpdateStamp; }
+  std::int32_t LastUpdateStamp() const final { return FHeader.UpdateStamp; }
   std::int32_t BufferExpand() const override { return 64; }
   std::int32_t GetReadAheadCount(TDataCursor* DataCursor, int Direction) override;
   const TRecordsBitmap* GetReadAheadSelection(TDataCursor* DataCursor) override;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/storage/record_number_sort.h"
+
 namespace rovida {
 
 void TRecordsBitmap::AllowList() noexcept {
@@ -75,7 +77,7 @@ void TRecordsBitmap::SetBitsOf(std::vector<std::int32_t>& Numbers) {
   if (FListed) {
     // Records outside the set are no records of it.
     std::erase_if(Numbers, [this](std::int32_t Number) { return Number < 1 || Number > FNumOfBits; });
-    std::sort(Numbers.begin(), Numbers.end());
+    SortRecordNumbers(Numbers);
     const std::size_t old = FList.size();
     FList.insert(FList.end(), Numbers.begin(), Numbers.end());
     std::inplace_merge(FList.begin(), FList.begin() + static_cast<std::ptrdiff_t>(old), FList.end());
