@@ -260,6 +260,19 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // cursor's next write makes it. The stamps the group's writes owe are
   // raised.
   void DropAppendGroup() noexcept;
+  // The writes of a cursor between the two, while its table is in a
+  // transaction (a SQL UPDATE's walk), count their header stamp raises
+  // instead of making each: inside a transaction the raises only move the
+  // stamps in memory, and nothing reads them until the walk ends. No group
+  // is begun on a cursor whose writes call a trigger hook, which may read
+  // the table. SettleOwedStamps makes the raises counted so far (before a
+  // commit or a rollback in the walk); EndStampGroup settles and ends it.
+  void BeginStampGroup() noexcept;
+  void SettleOwedStamps() noexcept { RaiseOwedStamps(); }
+  void EndStampGroup() noexcept {
+    FStampGroup = false;
+    RaiseOwedStamps();
+  }
   void FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes);
   void FlushOSBuffers();
 
@@ -517,6 +530,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool FSuppressRecordIDs = false;
   bool FSuppressTriggers = false;
   bool FAppendGroup = false;  // see BeginAppendGroup
+  bool FStampGroup = false;   // see BeginStampGroup
   // The header stamp raises the group's writes owe, of each file.
   struct TOwedStamps {
     std::int32_t Data = 0;
@@ -524,6 +538,18 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
     std::int32_t Blob = 0;
   } FOwedStamps;
   void RaiseOwedStamps() noexcept;
+  // FlushBuffers for a write of a stamp group while the table is in a
+  // transaction: its raises counted; false, with nothing done, otherwise.
+  // Inline: each row of an UPDATE asks.
+  bool OweGroupStamps(bool ForceFlush, bool DataHeader, bool IndexHeader, bool BlobHeader) noexcept {
+    if (!FStampGroup || ForceFlush || FDataTable == nullptr || !FDataTable->InTransaction() ||
+        FDataTable->ReadOnly())
+      return false;
+    FOwedStamps.Data += DataHeader ? 1 : 0;
+    FOwedStamps.Index += IndexHeader ? 1 : 0;
+    FOwedStamps.Blob += BlobHeader ? 1 : 0;
+    return true;
+  }
   // True when a write's flush (not forced) is left to the group's end: its
   // stamp raises are counted instead.
   bool OweStamps(bool ForceFlush, bool DataHeader, bool IndexHeader, bool BlobHeader) noexcept {

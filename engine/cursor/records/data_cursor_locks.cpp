@@ -2,6 +2,7 @@
 // sizes. An exclusive or marked read-only cursor takes no locks: nobody
 // else can change its table.
 #include "engine/core/base/error_codes.h"
+#include "engine/core/runtime/data_engine.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
 
@@ -191,7 +192,9 @@ void TDataCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDa
                                 ForceBlobHeader);
     return;
   }
-  if (OweStamps(ForceFlush, ForceDataHeader, ForceIndexHeader, ForceBlobHeader)) return;
+  if (OweStamps(ForceFlush, ForceDataHeader, ForceIndexHeader, ForceBlobHeader) ||
+      OweGroupStamps(ForceFlush, ForceDataHeader, ForceIndexHeader, ForceBlobHeader))
+    return;
   TDataTable& table = OpenTable();
   // Inside a transaction either call below only raises the stamps: the
   // commit writes the buffers. Every row of an UPDATE comes here.
@@ -206,6 +209,10 @@ void TDataCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDa
   else
     table.UpdateHeaderStamps(ForceDataHeader, ForceIndexHeader, ForceBlobHeader);
   SynchLastUpdateStamps();
+}
+
+void TDataCursor::BeginStampGroup() noexcept {
+  FStampGroup = !IsRemote() && FDataTable != nullptr && (FSuppressTriggers || !GetDataEngine().HasTriggerHook());
 }
 
 void TDataCursor::RaiseOwedStamps() noexcept {

@@ -320,6 +320,8 @@ void TDataCursor::ModifyRecord(std::uint8_t* RecordBuffer, bool Unlock, bool Ref
       return;
     } catch (const EROVIDAEngineError& E) {
       if (!FSuppressTriggers && BlobFieldCount() > 0) ReleaseRecordBlobs(FLastRecord->Buffer(), false);
+      // The error hook may read the table.
+      if (FStampGroup) RaiseOwedStamps();
       if (!WriteFailed(kErrorTypeUpdate, GetRecordNo(FLastRecord->Buffer()), RecordBuffer, E))
         throw;
     }
@@ -564,7 +566,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       // selected (a failed write has the keeper load it whole).
       if (FIndexPos != OwnIndex) SelectLoadedIndex(OwnIndex);
     }
-    FlushBuffers(false, true, true, KeysChanged, BlobsWritten);
+    if (!OweGroupStamps(false, true, KeysChanged, BlobsWritten))
+      FlushBuffers(false, true, true, KeysChanged, BlobsWritten);
     if (Unlock && !Optimistic) UnlockRecord(Number);
     if (RefreshFilters) {
       RefreshRangeAndFilterUpdate(Number, FCurrentRecord->Buffer(), Last);

@@ -45,6 +45,7 @@ class TChangeTransaction {
   }
   ~TChangeTransaction() {
     if (!FOwn || FEnded) return;
+    Settle();
     try {
       FDirectory.RollbackTransaction(false);
     } catch (...) {
@@ -62,6 +63,7 @@ class TChangeTransaction {
     if (!FOwn) FQuery.FRowsAffected = Count;
     // An interval below 1 commits only at the end.
     if (FQuery.FCommitInterval > 0 && Count % FQuery.FCommitInterval == 0) {
+      Settle();
       FDirectory.CommitTransaction(FQuery.FCommitFlush, false, false);
       FTarget.FDataCursor->SynchLastUpdateStamps();
       FQuery.FRowsAffected = Count;
@@ -70,6 +72,7 @@ class TChangeTransaction {
 
   void Finish(std::int32_t Count) {
     if (FOwn) {
+      Settle();
       FDirectory.CommitTransaction(FQuery.FCommitFlush, true, false);
       FEnded = true;
     }
@@ -79,10 +82,17 @@ class TChangeTransaction {
   void Cancel() {
     if (!FOwn) return;
     FEnded = true;
+    Settle();
     FDirectory.RollbackTransaction(false);
   }
 
  private:
+  // The header stamps the target's writes owe (see TStampGroup) are raised
+  // before the transaction ends, as each write would have raised them.
+  void Settle() noexcept {
+    if (FTarget.FDataCursor != nullptr) FTarget.FDataCursor->SettleOwedStamps();
+  }
+
   TDataQuery& FQuery;
   TSourceTable& FTarget;
   TDataDirectory& FDirectory;
@@ -197,6 +207,26 @@ class TKeySourcesForWrites {
 
  private:
   TDataCursor& FCursor;
+};
+
+// The header stamp raises of the target's writes counted while it walks
+// and made together (see TDataCursor::BeginStampGroup): about a hundred
+// instructions a row of an UPDATE otherwise.
+class TStampGroup {
+ public:
+  TStampGroup(TDataCursor& Cursor, bool Begin) : FCursor(Begin ? &Cursor : nullptr) {
+    if (FCursor != nullptr) FCursor->BeginStampGroup();
+  }
+  ~TStampGroup() { End(); }
+  TStampGroup(const TStampGroup&) = delete;
+  TStampGroup& operator=(const TStampGroup&) = delete;
+  void End() noexcept {
+    if (FCursor != nullptr) FCursor->EndStampGroup();
+    FCursor = nullptr;
+  }
+
+ private:
+  TDataCursor* FCursor;
 };
 
 // Frees the BLOB handles a write left open on a record image.
@@ -347,6 +377,9 @@ bool ExecuteUpdate(TDataQuery& Q) {
   NoteAssignmentArithmetic(Q, arithmetic);
   std::vector<const TFieldDefinition*> stored(Q.FUpdateFields.size(), nullptr);
   const TKeySourcesForWrites key_sources(cursor);
+  // A walk whose rows evaluate nothing against the table (no condition
+  // left, not joined) owes the stamps of its writes until it ends.
+  TStampGroup stamps(cursor, takes_on_step);
   // Whether the step onto the current record took it for the change.
   bool taken = false;
   do {
@@ -386,6 +419,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
     }
     ReleaseSourceBlobs(Q);
   } while (takes_on_step ? target.NextRecordForChange(taken) : NextJoinedRow(Q));
+  stamps.End();
   EndTargetWalk(target);
   transaction.Finish(count);
   progress.Finish();
