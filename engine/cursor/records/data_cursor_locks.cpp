@@ -82,7 +82,18 @@ void TDataCursor::ReserveSelectedRecords() {
 bool TDataCursor::TakeReservedRecord(std::int32_t Record) {
   if (IsRemote() || TakesNoLocks()) return false;
   TDataTable& table = OpenTable();
-  if (!table.TakeReservedRecord(Record)) return false;
+  if (FChangeGroup && table.InTransaction()) {
+    if (!table.HoldsReservedRecord(Record)) return false;
+    // A walk in physical order takes neighbours: one run, moved at once.
+    if (FTakenLast > 0 && Record == FTakenLast + 1) {
+      FTakenLast = Record;
+    } else {
+      MoveTakenRun();
+      FTakenFirst = FTakenLast = Record;
+    }
+  } else if (!table.TakeReservedRecord(Record)) {
+    return false;
+  }
   // The catch-up a lock makes, as LockRecord would.
   try {
     if (PerformChangeDetection()) CatchUpAfterLock(table, true, false);
@@ -211,8 +222,20 @@ void TDataCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDa
   SynchLastUpdateStamps();
 }
 
-void TDataCursor::BeginStampGroup() noexcept {
-  FStampGroup = !IsRemote() && FDataTable != nullptr && (FSuppressTriggers || !GetDataEngine().HasTriggerHook());
+void TDataCursor::BeginChangeGroup() noexcept {
+  FChangeGroup = !IsRemote() && FDataTable != nullptr && (FSuppressTriggers || !GetDataEngine().HasTriggerHook());
+}
+
+void TDataCursor::SettleChangeGroup() {
+  RaiseOwedStamps();
+  MoveTakenRun();
+}
+
+void TDataCursor::MoveTakenRun() {
+  const std::int32_t first = FTakenFirst;
+  const std::int32_t last = FTakenLast;
+  FTakenFirst = FTakenLast = 0;
+  if (first > 0 && FDataTable != nullptr) FDataTable->TakeReservedRun(first, last);
 }
 
 void TDataCursor::RaiseOwedStamps() noexcept {

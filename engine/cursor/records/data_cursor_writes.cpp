@@ -321,7 +321,7 @@ void TDataCursor::ModifyRecord(std::uint8_t* RecordBuffer, bool Unlock, bool Ref
     } catch (const EROVIDAEngineError& E) {
       if (!FSuppressTriggers && BlobFieldCount() > 0) ReleaseRecordBlobs(FLastRecord->Buffer(), false);
       // The error hook may read the table.
-      if (FStampGroup) RaiseOwedStamps();
+      if (FChangeGroup) SettleChangeGroup();
       if (!WriteFailed(kErrorTypeUpdate, GetRecordNo(FLastRecord->Buffer()), RecordBuffer, E))
         throw;
     }

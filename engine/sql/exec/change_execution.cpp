@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/tables/data_directory.h"
@@ -45,8 +46,8 @@ class TChangeTransaction {
   }
   ~TChangeTransaction() {
     if (!FOwn || FEnded) return;
-    Settle();
     try {
+      Settle();
       FDirectory.RollbackTransaction(false);
     } catch (...) {
       // The journal takes the table back when the process goes.
@@ -81,16 +82,16 @@ class TChangeTransaction {
 
   void Cancel() {
     if (!FOwn) return;
-    FEnded = true;
     Settle();
+    FEnded = true;
     FDirectory.RollbackTransaction(false);
   }
 
  private:
-  // The header stamps the target's writes owe (see TStampGroup) are raised
-  // before the transaction ends, as each write would have raised them.
-  void Settle() noexcept {
-    if (FTarget.FDataCursor != nullptr) FTarget.FDataCursor->SettleOwedStamps();
+  // What the target's writes left for later (see TChangeGroup) is made
+  // before the transaction ends, as each write would have made it.
+  void Settle() {
+    if (FTarget.FDataCursor != nullptr) FTarget.FDataCursor->SettleChangeGroup();
   }
 
   TDataQuery& FQuery;
@@ -209,20 +210,28 @@ class TKeySourcesForWrites {
   TDataCursor& FCursor;
 };
 
-// The header stamp raises of the target's writes counted while it walks
-// and made together (see TDataCursor::BeginStampGroup): about a hundred
-// instructions a row of an UPDATE otherwise.
-class TStampGroup {
+// The header stamp raises and the reserved record takes of the target's
+// writes noted while it walks and made together (see
+// TDataCursor::BeginChangeGroup): about two hundred instructions a row of
+// an UPDATE otherwise.
+class TChangeGroup {
  public:
-  TStampGroup(TDataCursor& Cursor, bool Begin) : FCursor(Begin ? &Cursor : nullptr) {
-    if (FCursor != nullptr) FCursor->BeginStampGroup();
+  TChangeGroup(TDataCursor& Cursor, bool Begin) : FCursor(Begin ? &Cursor : nullptr) {
+    if (FCursor != nullptr) FCursor->BeginChangeGroup();
   }
-  ~TStampGroup() { End(); }
-  TStampGroup(const TStampGroup&) = delete;
-  TStampGroup& operator=(const TStampGroup&) = delete;
-  void End() noexcept {
-    if (FCursor != nullptr) FCursor->EndStampGroup();
-    FCursor = nullptr;
+  ~TChangeGroup() {
+    try {
+      End();
+    } catch (...) {
+      // A run not moved stays reserved: its records are held all the same
+      // until the transaction ends.
+    }
+  }
+  TChangeGroup(const TChangeGroup&) = delete;
+  TChangeGroup& operator=(const TChangeGroup&) = delete;
+  void End() {
+    TDataCursor* cursor = std::exchange(FCursor, nullptr);
+    if (cursor != nullptr) cursor->EndChangeGroup();
   }
 
  private:
@@ -379,7 +388,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
   const TKeySourcesForWrites key_sources(cursor);
   // A walk whose rows evaluate nothing against the table (no condition
   // left, not joined) owes the stamps of its writes until it ends.
-  TStampGroup stamps(cursor, takes_on_step);
+  TChangeGroup group(cursor, takes_on_step);
   // Whether the step onto the current record took it for the change.
   bool taken = false;
   do {
@@ -419,7 +428,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
     }
     ReleaseSourceBlobs(Q);
   } while (takes_on_step ? target.NextRecordForChange(taken) : NextJoinedRow(Q));
-  stamps.End();
+  group.End();
   EndTargetWalk(target);
   transaction.Finish(count);
   progress.Finish();
