@@ -261,7 +261,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // raised.
   void DropAppendGroup() noexcept;
   // The writes of a cursor between the two, while its table is in a
-  // transaction (a SQL UPDATE's walk), count their header stamp raises
+  // transaction (a SQL UPDATE's or DELETE's walk), count their header stamp raises
   // instead of making each, and the reserved records it takes (see
   // TakeReservedRecord) are noted as runs of neighbours, each moved to the
   // transaction's locks in one step: inside a transaction the raises only

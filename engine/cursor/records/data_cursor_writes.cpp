@@ -621,6 +621,7 @@ void TDataCursor::DeleteRecord(std::uint8_t* RecordBuffer, bool RefreshFilters) 
       if (!FSuppressTriggers && BlobFieldCount() > 0) ReleaseRecordBlobs(FLastRecord->Buffer(), false);
       const std::int32_t Number = GetRecordNo(FLastRecord->Buffer());
       ClearRecord(FLastRecord->Buffer());
+      if (FChangeGroup) SettleChangeGroup();
       if (!WriteFailed(kErrorTypeDelete, Number, RecordBuffer, E)) throw;
     }
   }

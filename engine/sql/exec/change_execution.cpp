@@ -439,7 +439,10 @@ bool ExecuteDelete(TDataQuery& Q) {
   TSourceTable& target = StartTargetWalk(Q, false);
   TDataCursor& cursor = *target.FDataCursor;
   TChangeTransaction transaction(Q);
-  ReserveTargetRecords(Q, cursor);
+  // A target whose records were reserved evaluates nothing against the
+  // table row by row: the stamps and takes of its deletes wait as an
+  // UPDATE's do.
+  TChangeGroup group(cursor, ReserveTargetRecords(Q, cursor));
   const TTargetChangeDetection detection(Q);
   std::int32_t count = 0;
   TRowProgress progress(Q, cursor.RecordCount());
@@ -463,6 +466,7 @@ bool ExecuteDelete(TDataQuery& Q) {
     ReleaseSourceBlobs(Q);
     more = NextJoinedRow(Q);
   }
+  group.End();
   EndTargetWalk(target);
   transaction.Finish(count);
   progress.Finish();

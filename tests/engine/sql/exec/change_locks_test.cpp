@@ -117,8 +117,8 @@ void NoteFirstFour(std::int32_t, std::uint16_t, bool&) {
   gFreeSeen->push_back(FreeElsewhere(gDataName, GetDataEngine().RecordLockByte() - 4, 4));
 }
 
-// An UPDATE that takes the records it reserved leaves each one with the
-// transaction's locks when it ends, none still reserved or locked alone:
+// An UPDATE or DELETE that takes the records it reserved leaves each one
+// with the transaction's locks when it ends, none still reserved or locked alone:
 // in runs of neighbours, alone, and across the commits of a statement
 // committed every few rows, after which nothing stays held.
 TEST_F(ChangeLocksTest, TheRecordsAnUpdateTookAreTheTransactionsWhenItEnds) {
@@ -151,6 +151,8 @@ TEST_F(ChangeLocksTest, TheRecordsAnUpdateTookAreTheTransactionsWhenItEnds) {
   EXPECT_EQ(kept(), "11-20 22-26");
   Run("UPDATE items SET v = v + 1 WHERE k = 30");
   EXPECT_EQ(kept(), "11-20 22-26 30-30");
+  Run("DELETE FROM items WHERE k BETWEEN 33 AND 35");
+  EXPECT_EQ(kept(), "11-20 22-26 30-30 33-35");
   EXPECT_EQ(table.RecordLocks().GetTotalBitsSet(), 0);
   EXPECT_FALSE(FreeElsewhereFrom(22, 23));
   EXPECT_FALSE(FreeElsewhereFrom(30, 30));
@@ -175,7 +177,7 @@ TEST_F(ChangeLocksTest, TheRecordsAnUpdateTookAreTheTransactionsWhenItEnds) {
   EXPECT_EQ(kept(), "");
   EXPECT_EQ(table.RecordLocks().GetTotalBitsSet(), 0);
   EXPECT_TRUE(FreeElsewhereFrom(1, kRows));
-  EXPECT_EQ(Run("SELECT COUNT(*), SUM(v) FROM items"), "39\t25\n");
+  EXPECT_EQ(Run("SELECT COUNT(*), SUM(v) FROM items"), "36\t25\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The header stamps an UPDATE leaves: one step of the data stamp for every
-// row, one of the index stamp for every row whose key moved, in memory for
+// The header stamps an UPDATE or DELETE leaves: one step of the data stamp
+// for every row, one of the index stamp for every row whose key moved (every
+// deleted row), in memory for
 // the session's other cursors when the statement ends and on disk after
 // each commit, whether the rows are written in the application's
 // transaction or in the statement's own, committed every few rows.
@@ -71,7 +72,7 @@ class ChangeStampsTest : public SqlFolderTest {
   TDataCursor* Other = nullptr;
 };
 
-TEST_F(ChangeStampsTest, AnUpdateInTheApplicationsTransactionRaisesAStepForEveryRow) {
+TEST_F(ChangeStampsTest, AChangeInTheApplicationsTransactionRaisesAStepForEveryRow) {
   struct Case {
     const char* Sql;
     TStamps Statement;  // the steps the statement leaves in memory
@@ -83,6 +84,8 @@ TEST_F(ChangeStampsTest, AnUpdateInTheApplicationsTransactionRaisesAStepForEvery
       {"UPDATE t SET w = 'new' WHERE k BETWEEN 11 AND 20", {10, 0}, {11, 0}},
       {"UPDATE t SET v = v + 1000 WHERE k BETWEEN 5 AND 7", {3, 3}, {4, 4}},
       {"UPDATE t SET w = 'none' WHERE k > 1000", {0, 0}, {0, 0}},
+      // A delete moves both, a step a row.
+      {"DELETE FROM t WHERE k BETWEEN 31 AND 35", {5, 5}, {6, 6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Sql);
