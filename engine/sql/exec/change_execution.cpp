@@ -229,6 +229,7 @@ class TChangeGroup {
   }
   TChangeGroup(const TChangeGroup&) = delete;
   TChangeGroup& operator=(const TChangeGroup&) = delete;
+  bool Begun() const noexcept { return FCursor != nullptr; }
   void End() {
     TDataCursor* cursor = std::exchange(FCursor, nullptr);
     if (cursor != nullptr) cursor->EndChangeGroup();
@@ -389,6 +390,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
   // A walk whose rows evaluate nothing against the table (no condition
   // left, not joined) owes the stamps of its writes until it ends.
   TChangeGroup group(cursor, takes_on_step);
+  if (group.Begun()) progress.SettleBeforeReports(cursor);
   // Whether the step onto the current record took it for the change.
   bool taken = false;
   do {
@@ -446,6 +448,7 @@ bool ExecuteDelete(TDataQuery& Q) {
   const TTargetChangeDetection detection(Q);
   std::int32_t count = 0;
   TRowProgress progress(Q, cursor.RecordCount());
+  if (group.Begun()) progress.SettleBeforeReports(cursor);
   std::int32_t counted = 0;
   bool more = FirstJoinedRow(Q);
   while (more) {

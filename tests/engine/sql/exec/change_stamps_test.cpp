@@ -100,10 +100,16 @@ TEST_F(ChangeStampsTest, AChangeInTheApplicationsTransactionRaisesAStepForEveryR
   }
 }
 
-// The data file's stamp as each row of the statement starts.
+// The data file's stamp, and the table's in memory (the progress callback
+// may read the table), as each row of the statement starts.
 std::vector<std::int32_t> g_stamps;
+std::vector<std::int32_t> g_memory_stamps;
 std::string g_data_name;
-void NoteStamp(std::int32_t, std::uint16_t, bool&) { g_stamps.push_back(FirstWord(g_data_name)); }
+const TDataTable* g_table = nullptr;
+void NoteStamp(std::int32_t, std::uint16_t, bool&) {
+  g_stamps.push_back(FirstWord(g_data_name));
+  g_memory_stamps.push_back(g_table->LastDataUpdateStamp());
+}
 
 TEST_F(ChangeStampsTest, AnUpdateCommittedEveryFewRowsWritesTheStepsOfTheRowsBeforeEachCommit) {
   const TStamps disk = OnDisk();
@@ -115,7 +121,9 @@ TEST_F(ChangeStampsTest, AnUpdateCommittedEveryFewRowsWritesTheStepsOfTheRowsBef
   TQueryStatement& statement = Prepare("UPDATE t SET v = v + 1000 WHERE k BETWEEN 11 AND 20 COMMIT INTERVAL 4");
   statement.SetAbortProgressCallback(0, &NoteStamp);
   g_data_name = Folder + "/t" + GetDataEngine().DataExtension();
+  g_table = Other->DataTable();
   g_stamps.clear();
+  g_memory_stamps.clear();
   TDataCursor* result = nullptr;
   std::string plan;
   statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
@@ -123,6 +131,9 @@ TEST_F(ChangeStampsTest, AnUpdateCommittedEveryFewRowsWritesTheStepsOfTheRowsBef
   std::vector<std::int32_t> steps;
   for (const std::int32_t stamp : g_stamps) steps.push_back(stamp - disk.Data);
   EXPECT_EQ(steps, (std::vector<std::int32_t>{0, 0, 0, 0, 5, 5, 5, 5, 10, 10}));
+  steps.clear();
+  for (const std::int32_t stamp : g_memory_stamps) steps.push_back(stamp - memory.Data);
+  EXPECT_EQ(steps, (std::vector<std::int32_t>{0, 1, 2, 3, 5, 6, 7, 8, 10, 11}));
   EXPECT_EQ(Steps(disk, OnDisk()), (TStamps{13, 13}));
   EXPECT_EQ(InMemory(), OnDisk());
   EXPECT_EQ(Steps(memory, InMemory()), (TStamps{13, 13}));
