@@ -261,8 +261,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // raised.
   void DropAppendGroup() noexcept;
   // The writes of a cursor between the two, while its table is in a
-  // transaction (a SQL UPDATE's or DELETE's walk), count their header stamp raises
-  // instead of making each, and the reserved records it takes (see
+  // transaction (a SQL UPDATE's or DELETE's walk), count their header
+  // stamp raises instead of making each, and the reserved records it takes (see
   // TakeReservedRecord) are noted as runs of neighbours, each moved to the
   // transaction's locks in one step: inside a transaction the raises only
   // move the stamps in memory and a reserved record's byte is held already,
@@ -547,7 +547,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
     std::int32_t Blob = 0;
   } FOwedStamps;
   void RaiseOwedStamps() noexcept;
-  // FlushBuffers for a write of a stamp group while the table is in a
+  // FlushBuffers for a write of a change group while the table is in a
   // transaction: its raises counted; false, with nothing done, otherwise.
   // Inline: each row of an UPDATE asks.
   bool OweGroupStamps(bool ForceFlush, bool DataHeader, bool IndexHeader, bool BlobHeader) noexcept {

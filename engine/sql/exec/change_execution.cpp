@@ -212,8 +212,8 @@ class TKeySourcesForWrites {
 
 // The header stamp raises and the reserved record takes of the target's
 // writes noted while it walks and made together (see
-// TDataCursor::BeginChangeGroup): about two hundred instructions a row of
-// an UPDATE otherwise.
+// TDataCursor::BeginChangeGroup): about 170 instructions a row of an
+// UPDATE otherwise.
 class TChangeGroup {
  public:
   TChangeGroup(TDataCursor& Cursor, bool Begin) : FCursor(Begin ? &Cursor : nullptr) {
@@ -388,7 +388,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
   std::vector<const TFieldDefinition*> stored(Q.FUpdateFields.size(), nullptr);
   const TKeySourcesForWrites key_sources(cursor);
   // A walk whose rows evaluate nothing against the table (no condition
-  // left, not joined) owes the stamps of its writes until it ends.
+  // left, not joined) holds back the stamps and takes of its writes.
   TChangeGroup group(cursor, takes_on_step);
   if (group.Begun()) progress.SettleBeforeReports(cursor);
   // Whether the step onto the current record took it for the change.
