@@ -270,6 +270,22 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // cursor's next write makes it. The stamps the group's writes owe are
   // raised.
   void DropAppendGroup() noexcept;
+  // The writes of a cursor between the two, while its table is in a
+  // transaction (a SQL UPDATE's or DELETE's walk), count their header
+  // stamp raises instead of making each, and the reserved records it takes (see
+  // TakeReservedRecord) are noted as runs of neighbours, each moved to the
+  // transaction's locks in one step: inside a transaction the raises only
+  // move the stamps in memory and a reserved record's byte is held already,
+  // and nothing reads either until the walk ends. No group is begun on a
+  // cursor whose writes call a trigger hook, which may read the table.
+  // SettleChangeGroup makes what was noted so far (before a commit or a
+  // rollback in the walk); EndChangeGroup settles and ends the group.
+  void BeginChangeGroup() noexcept;
+  void SettleChangeGroup();
+  void EndChangeGroup() {
+    FChangeGroup = false;
+    SettleChangeGroup();
+  }
   void FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes);
   void FlushOSBuffers();
 
@@ -527,6 +543,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool FSuppressRecordIDs = false;
   bool FSuppressTriggers = false;
   bool FAppendGroup = false;  // see BeginAppendGroup
+  bool FChangeGroup = false;  // see BeginChangeGroup
+  // The run of reserved records the group took and has not moved yet; 0
+  // for none.
+  std::int32_t FTakenFirst = 0;
+  std::int32_t FTakenLast = 0;
+  // Moves that run to the transaction's locks.
+  void MoveTakenRun();
   // The header stamp raises the group's writes owe, of each file.
   struct TOwedStamps {
     std::int32_t Data = 0;
@@ -534,6 +557,18 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
     std::int32_t Blob = 0;
   } FOwedStamps;
   void RaiseOwedStamps() noexcept;
+  // FlushBuffers for a write of a change group while the table is in a
+  // transaction: its raises counted; false, with nothing done, otherwise.
+  // Inline: each row of an UPDATE asks.
+  bool OweGroupStamps(bool ForceFlush, bool DataHeader, bool IndexHeader, bool BlobHeader) noexcept {
+    if (!FChangeGroup || ForceFlush || FDataTable == nullptr || !FDataTable->InTransaction() ||
+        FDataTable->ReadOnly())
+      return false;
+    FOwedStamps.Data += DataHeader ? 1 : 0;
+    FOwedStamps.Index += IndexHeader ? 1 : 0;
+    FOwedStamps.Blob += BlobHeader ? 1 : 0;
+    return true;
+  }
   // True when a write's flush (not forced) is left to the group's end: its
   // stamp raises are counted instead.
   bool OweStamps(bool ForceFlush, bool DataHeader, bool IndexHeader, bool BlobHeader) noexcept {

@@ -107,6 +107,7 @@ class TEngineExtensions {
   // Frees the definitions (at Reset).
   void FreeFunctionDefinitions() noexcept;
 
+  bool HasTriggerHook() const noexcept { return FTriggerCallback != nullptr; }
   // Runs the Trigger hook with the session marked as inside the engine;
   // exceptions of the hook reach the caller. Inline: every record written
   // asks twice, nearly always with no hook set.

@@ -384,6 +384,8 @@ class TDataTable final : public TTableFileOwner,
   bool LockRecord(std::int32_t RecordToLock) { return FLocks.LockRecord(RecordToLock); }
   bool ReserveRecords(std::int32_t First, std::int32_t Last) { return FLocks.ReserveRecords(First, Last); }
   bool TakeReservedRecord(std::int32_t Record) { return FLocks.TakeReservedRecord(Record); }
+  bool HoldsReservedRecord(std::int32_t Record) const noexcept { return FLocks.HoldsReservedRecord(Record); }
+  void TakeReservedRun(std::int32_t First, std::int32_t Last) { FLocks.TakeReservedRun(First, Last); }
   void UnlockRecord(std::int32_t RecordToUnlock) { FLocks.UnlockRecord(RecordToUnlock); }
   void UnlockAll(bool TransactionLocks) { FLocks.UnlockAll(TransactionLocks); }
   void UnlockAllSemaphores() { FLocks.UnlockAllSemaphores(); }

@@ -149,6 +149,13 @@ bool TTableLocks::TakeReservedRecord(std::int32_t Record) {
   return true;
 }
 
+void TTableLocks::TakeReservedRun(std::int32_t First, std::int32_t Last) {
+  if (First <= 0 || Last < First) return;
+  if (Last > FTransactionRecordLocks.NumOfBits()) FTransactionRecordLocks.SetNumOfBits(Last);
+  FTransactionRecordLocks.SetBitRange(First, Last);
+  FReservedRecordLocks.ClearBitRange(First, Last);
+}
+
 bool TTableLocks::TakeRecordByte(std::int32_t RecordToLock) {
   TDataFile& data_file = FOwner.DataFile();
   // Inside a transaction no other session can append to the table (it

@@ -85,6 +85,14 @@ class TTableLocks {
   // keeps, as LockRecord then UnlockRecord would leave it. False, with
   // nothing done, when the record is not reserved.
   bool TakeReservedRecord(std::int32_t Record);
+  // Whether TakeReservedRecord would take Record, nothing done; inline: a
+  // walk that moves its records later asks for each.
+  bool HoldsReservedRecord(std::int32_t Record) const noexcept {
+    return FInTransaction && !FTableLock && !FTransactionTableLock && FReservedRecordLocks.IsBitSet(Record);
+  }
+  // TakeReservedRecord of each of First .. Last, every one of them found
+  // reserved, a word of bits at a time.
+  void TakeReservedRun(std::int32_t First, std::int32_t Last);
   // With TransactionLocks, the locks retained by the transaction.
   void UnlockAll(bool TransactionLocks);
   void UnlockAllSemaphores();

@@ -2,6 +2,7 @@
 // sizes. An exclusive or marked read-only cursor takes no locks: nobody
 // else can change its table.
 #include "engine/core/base/error_codes.h"
+#include "engine/core/runtime/data_engine.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/remote_cursor_calls.h"
 
@@ -81,7 +82,18 @@ void TDataCursor::ReserveSelectedRecords() {
 bool TDataCursor::TakeReservedRecord(std::int32_t Record) {
   if (IsRemote() || TakesNoLocks()) return false;
   TDataTable& table = OpenTable();
-  if (!table.TakeReservedRecord(Record)) return false;
+  if (FChangeGroup && table.InTransaction()) {
+    if (!table.HoldsReservedRecord(Record)) return false;
+    // A walk in physical order takes neighbours: one run, moved at once.
+    if (FTakenLast > 0 && Record == FTakenLast + 1) {
+      FTakenLast = Record;
+    } else {
+      MoveTakenRun();
+      FTakenFirst = FTakenLast = Record;
+    }
+  } else if (!table.TakeReservedRecord(Record)) {
+    return false;
+  }
   // The catch-up a lock makes, as LockRecord would.
   try {
     if (PerformChangeDetection()) CatchUpAfterLock(table, true, false);
@@ -191,7 +203,9 @@ void TDataCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDa
                                 ForceBlobHeader);
     return;
   }
-  if (OweStamps(ForceFlush, ForceDataHeader, ForceIndexHeader, ForceBlobHeader)) return;
+  if (OweStamps(ForceFlush, ForceDataHeader, ForceIndexHeader, ForceBlobHeader) ||
+      OweGroupStamps(ForceFlush, ForceDataHeader, ForceIndexHeader, ForceBlobHeader))
+    return;
   TDataTable& table = OpenTable();
   // Inside a transaction either call below only raises the stamps: the
   // commit writes the buffers. Every row of an UPDATE comes here.
@@ -206,6 +220,22 @@ void TDataCursor::FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDa
   else
     table.UpdateHeaderStamps(ForceDataHeader, ForceIndexHeader, ForceBlobHeader);
   SynchLastUpdateStamps();
+}
+
+void TDataCursor::BeginChangeGroup() noexcept {
+  FChangeGroup = !IsRemote() && FDataTable != nullptr && (FSuppressTriggers || !GetDataEngine().HasTriggerHook());
+}
+
+void TDataCursor::SettleChangeGroup() {
+  RaiseOwedStamps();
+  MoveTakenRun();
+}
+
+void TDataCursor::MoveTakenRun() {
+  const std::int32_t first = FTakenFirst;
+  const std::int32_t last = FTakenLast;
+  FTakenFirst = FTakenLast = 0;
+  if (first > 0 && FDataTable != nullptr) FDataTable->TakeReservedRun(first, last);
 }
 
 void TDataCursor::RaiseOwedStamps() noexcept {

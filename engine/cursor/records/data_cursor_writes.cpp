@@ -366,6 +366,8 @@ void TDataCursor::ModifyRecord(std::uint8_t* RecordBuffer, bool Unlock, bool Ref
       return;
     } catch (const EROVIDAEngineError& E) {
       if (!FSuppressTriggers && BlobFieldCount() > 0) ReleaseRecordBlobs(FLastRecord->Buffer(), false);
+      // The error hook may read the table.
+      if (FChangeGroup) SettleChangeGroup();
       if (!WriteFailed(kErrorTypeUpdate, GetRecordNo(FLastRecord->Buffer()), RecordBuffer, E))
         throw;
     }
@@ -610,7 +612,8 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       // selected (a failed write has the keeper load it whole).
       if (FIndexPos != OwnIndex) SelectLoadedIndex(OwnIndex);
     }
-    FlushBuffers(false, true, true, KeysChanged, BlobsWritten);
+    if (!OweGroupStamps(false, true, KeysChanged, BlobsWritten))
+      FlushBuffers(false, true, true, KeysChanged, BlobsWritten);
     if (Unlock && !Optimistic) UnlockRecord(Number);
     if (RefreshFilters) {
       RefreshRangeAndFilterUpdate(Number, FCurrentRecord->Buffer(), Last);
@@ -664,6 +667,7 @@ void TDataCursor::DeleteRecord(std::uint8_t* RecordBuffer, bool RefreshFilters) 
       if (!FSuppressTriggers && BlobFieldCount() > 0) ReleaseRecordBlobs(FLastRecord->Buffer(), false);
       const std::int32_t Number = GetRecordNo(FLastRecord->Buffer());
       ClearRecord(FLastRecord->Buffer());
+      if (FChangeGroup) SettleChangeGroup();
       if (!WriteFailed(kErrorTypeDelete, Number, RecordBuffer, E)) throw;
     }
   }

@@ -108,7 +108,18 @@ bool PutAssignmentArithmetic(const TAssignmentArithmetic& Note, const std::uint8
 }
 
 void StoreAssignmentArithmetic(const TAssignmentArithmetic& Note, std::uint8_t* Record) {
-  PutAssignmentArithmetic(Note, Record);
+  // PutAssignmentArithmetic's work with its two sides written out: the
+  // loop over them and its array of values cost about forty instructions
+  // on every row of an UPDATE.
+  const TAssignmentOperand& left = Note.Operands[0];
+  const TAssignmentOperand& right = Note.Operands[1];
+  left.Node->FInvalidValue = false;
+  right.Node->FInvalidValue = false;
+  if ((left.Field != nullptr && Record[left.Field->Offset] == 0) ||
+      (right.Field != nullptr && Record[right.Field->Offset] == 0))
+    PutFloatArithmetic(*Note.Tree, true, 0, 0);
+  else
+    PutFloatArithmetic(*Note.Tree, false, OperandValue(left, Record), OperandValue(right, Record));
   std::uint8_t* stored = Record + Note.Column->Offset;
   if (Note.Tree->FIsNull) {
     stored[0] = 0;

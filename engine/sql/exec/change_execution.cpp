@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/tables/data_directory.h"
@@ -46,6 +47,7 @@ class TChangeTransaction {
   ~TChangeTransaction() {
     if (!FOwn || FEnded) return;
     try {
+      Settle();
       FDirectory.RollbackTransaction(false);
     } catch (...) {
       // The journal takes the table back when the process goes.
@@ -62,6 +64,7 @@ class TChangeTransaction {
     if (!FOwn) FQuery.FRowsAffected = Count;
     // An interval below 1 commits only at the end.
     if (FQuery.FCommitInterval > 0 && Count % FQuery.FCommitInterval == 0) {
+      Settle();
       FDirectory.CommitTransaction(FQuery.FCommitFlush, false, false);
       FTarget.FDataCursor->SynchLastUpdateStamps();
       FQuery.FRowsAffected = Count;
@@ -70,6 +73,7 @@ class TChangeTransaction {
 
   void Finish(std::int32_t Count) {
     if (FOwn) {
+      Settle();
       FDirectory.CommitTransaction(FQuery.FCommitFlush, true, false);
       FEnded = true;
     }
@@ -78,11 +82,18 @@ class TChangeTransaction {
 
   void Cancel() {
     if (!FOwn) return;
+    Settle();
     FEnded = true;
     FDirectory.RollbackTransaction(false);
   }
 
  private:
+  // What the target's writes left for later (see TChangeGroup) is made
+  // before the transaction ends, as each write would have made it.
+  void Settle() {
+    if (FTarget.FDataCursor != nullptr) FTarget.FDataCursor->SettleChangeGroup();
+  }
+
   TDataQuery& FQuery;
   TSourceTable& FTarget;
   TDataDirectory& FDirectory;
@@ -197,6 +208,35 @@ class TKeySourcesForWrites {
 
  private:
   TDataCursor& FCursor;
+};
+
+// The header stamp raises and the reserved record takes of the target's
+// writes noted while it walks and made together (see
+// TDataCursor::BeginChangeGroup): about 170 instructions a row of an
+// UPDATE otherwise.
+class TChangeGroup {
+ public:
+  TChangeGroup(TDataCursor& Cursor, bool Begin) : FCursor(Begin ? &Cursor : nullptr) {
+    if (FCursor != nullptr) FCursor->BeginChangeGroup();
+  }
+  ~TChangeGroup() {
+    try {
+      End();
+    } catch (...) {
+      // A run not moved stays reserved: its records are held all the same
+      // until the transaction ends.
+    }
+  }
+  TChangeGroup(const TChangeGroup&) = delete;
+  TChangeGroup& operator=(const TChangeGroup&) = delete;
+  bool Begun() const noexcept { return FCursor != nullptr; }
+  void End() {
+    TDataCursor* cursor = std::exchange(FCursor, nullptr);
+    if (cursor != nullptr) cursor->EndChangeGroup();
+  }
+
+ private:
+  TDataCursor* FCursor;
 };
 
 // Frees the BLOB handles a write left open on a record image.
@@ -347,6 +387,10 @@ bool ExecuteUpdate(TDataQuery& Q) {
   NoteAssignmentArithmetic(Q, arithmetic);
   std::vector<const TFieldDefinition*> stored(Q.FUpdateFields.size(), nullptr);
   const TKeySourcesForWrites key_sources(cursor);
+  // A walk whose rows evaluate nothing against the table (no condition
+  // left, not joined) holds back the stamps and takes of its writes.
+  TChangeGroup group(cursor, takes_on_step);
+  if (group.Begun()) progress.SettleBeforeReports(cursor);
   // Whether the step onto the current record took it for the change.
   bool taken = false;
   do {
@@ -386,6 +430,7 @@ bool ExecuteUpdate(TDataQuery& Q) {
     }
     ReleaseSourceBlobs(Q);
   } while (takes_on_step ? target.NextRecordForChange(taken) : NextJoinedRow(Q));
+  group.End();
   EndTargetWalk(target);
   transaction.Finish(count);
   progress.Finish();
@@ -396,10 +441,14 @@ bool ExecuteDelete(TDataQuery& Q) {
   TSourceTable& target = StartTargetWalk(Q, false);
   TDataCursor& cursor = *target.FDataCursor;
   TChangeTransaction transaction(Q);
-  ReserveTargetRecords(Q, cursor);
+  // A target whose records were reserved evaluates nothing against the
+  // table row by row: the stamps and takes of its deletes wait as an
+  // UPDATE's do.
+  TChangeGroup group(cursor, ReserveTargetRecords(Q, cursor));
   const TTargetChangeDetection detection(Q);
   std::int32_t count = 0;
   TRowProgress progress(Q, cursor.RecordCount());
+  if (group.Begun()) progress.SettleBeforeReports(cursor);
   std::int32_t counted = 0;
   bool more = FirstJoinedRow(Q);
   while (more) {
@@ -420,6 +469,7 @@ bool ExecuteDelete(TDataQuery& Q) {
     ReleaseSourceBlobs(Q);
     more = NextJoinedRow(Q);
   }
+  group.End();
   EndTargetWalk(target);
   transaction.Finish(count);
   progress.Finish();

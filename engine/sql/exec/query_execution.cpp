@@ -134,17 +134,19 @@ void TRowProgress::NoteNextReport() {
   FQuietBelow = FTotal > 0 && due > 0 ? (due * FTotal + 99) / 100 : 0;
 }
 
-bool TRowProgress::Reached(std::int32_t Done) {
-  if (Done >= 0 && Done < FQuietBelow) return true;
+bool TRowProgress::Report(std::int32_t Done) {
   const auto percent = static_cast<std::int32_t>(FTotal > 0 ? static_cast<std::int64_t>(Done) * 100 / FTotal : 100);
   if (percent < FStep + FLastReported) return true;
   FLastReported = percent;
   NoteNextReport();
+  if (FSettle != nullptr) FSettle->SettleChangeGroup();
   return !QueryAbortProgress(FQuery, static_cast<std::uint16_t>(std::min(percent, 100)));
 }
 
 void TRowProgress::Finish() {
-  if (FLastReported != 100) QueryAbortProgress(FQuery, 100);
+  if (FLastReported == 100) return;
+  if (FSettle != nullptr) FSettle->SettleChangeGroup();
+  QueryAbortProgress(FQuery, 100);
 }
 
 void CatchUpWithCommits(TDataCursor& Cursor) {

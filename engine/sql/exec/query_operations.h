@@ -247,14 +247,20 @@ bool QueryAbortProgress(TDataQuery& Query, std::uint16_t PercentDone);
 class TRowProgress {
  public:
   TRowProgress(TDataQuery& Query, std::int32_t Total);
-  // False once the caller asked to stop.
-  bool Reached(std::int32_t Done);
+  // False once the caller asked to stop. Inline: most rows report nothing.
+  bool Reached(std::int32_t Done) { return (Done >= 0 && Done < FQuietBelow) || Report(Done); }
   // The report of 100 percent, unless it was made.
   void Finish();
+  // A walk whose cursor's change group owes stamps and takes (see
+  // TDataCursor::BeginChangeGroup) settles it before each report: the
+  // callback may read the table.
+  void SettleBeforeReports(TDataCursor& Cursor) noexcept { FSettle = &Cursor; }
 
  private:
   // Notes the first count whose percent is due to be reported.
   void NoteNextReport();
+  // Reached past the quiet counts.
+  bool Report(std::int32_t Done);
 
   TDataQuery& FQuery;
   std::int32_t FTotal;
@@ -263,6 +269,7 @@ class TRowProgress {
   // Counts from 0 up to below this one report nothing: answered without
   // working out their percent (a division on every row).
   std::int64_t FQuietBelow = 0;
+  TDataCursor* FSettle = nullptr;
 };
 // --- one row read by its key (key_lookup.cpp) ----------------------------------------
 

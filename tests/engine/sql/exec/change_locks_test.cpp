@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/records_bitmap.h"
 #include "sql_folder_fixture.h"
 #include "tests/engine/core/tables/lock_folder_fixture.h"
 #include "tests/support/engine_error_code.h"
@@ -107,6 +109,75 @@ TEST_F(ChangeLocksTest, ATransactionChangesAgainTheRecordsItsStatementsChanged) 
   Run("COMMIT");
   EXPECT_TRUE(FreeElsewhereFrom(1, kRows));
   EXPECT_EQ(Run("SELECT COUNT(*), SUM(v) FROM items"), "37\t43\n");
+}
+
+std::vector<bool>* gFreeSeen = nullptr;
+std::string gDataName;
+void NoteFirstFour(std::int32_t, std::uint16_t, bool&) {
+  gFreeSeen->push_back(FreeElsewhere(gDataName, GetDataEngine().RecordLockByte() - 4, 4));
+}
+
+// An UPDATE or DELETE that takes the records it reserved leaves each one
+// with the transaction's locks when it ends, none still reserved or locked alone:
+// in runs of neighbours, alone, and across the commits of a statement
+// committed every few rows, after which nothing stays held.
+TEST_F(ChangeLocksTest, TheRecordsAnUpdateTookAreTheTransactionsWhenItEnds) {
+  TDataCursor& cursor = TDataCursor::Create(*Directory);
+  cursor.SetTableName("items");
+  cursor.OpenCursor();
+  struct TClose {
+    TDataCursor& Cursor;
+    ~TClose() { Cursor.Destroy(); }
+  } close{cursor};
+  const TDataTable& table = *cursor.DataTable();
+  // The records the transaction keeps, as "first-last" runs.
+  auto kept = [&] {
+    std::string runs;
+    const TRecordsBitmap& locks = table.TransactionRecordLocks();
+    for (std::int32_t first = 0; locks.GetNextBitsSet(first, 1);) {
+      const std::int32_t last = locks.LastOfRun(first);
+      runs += (runs.empty() ? "" : " ") + std::to_string(first) + "-" + std::to_string(last);
+      first = last;
+    }
+    return runs;
+  };
+  Run("START TRANSACTION");
+  Run("UPDATE items SET v = v + 1 WHERE k BETWEEN 11 AND 20");
+  EXPECT_EQ(kept(), "11-20");
+  // A record deleted in the middle (the delete keeps its own): the walk
+  // takes two runs.
+  Run("DELETE FROM items WHERE k = 24");
+  Run("UPDATE items SET v = v + 1 WHERE k BETWEEN 22 AND 26");
+  EXPECT_EQ(kept(), "11-20 22-26");
+  Run("UPDATE items SET v = v + 1 WHERE k = 30");
+  EXPECT_EQ(kept(), "11-20 22-26 30-30");
+  Run("DELETE FROM items WHERE k BETWEEN 33 AND 35");
+  EXPECT_EQ(kept(), "11-20 22-26 30-30 33-35");
+  EXPECT_EQ(table.RecordLocks().GetTotalBitsSet(), 0);
+  EXPECT_FALSE(FreeElsewhereFrom(22, 23));
+  EXPECT_FALSE(FreeElsewhereFrom(30, 30));
+  Run("COMMIT");
+  EXPECT_EQ(kept(), "");
+  EXPECT_TRUE(FreeElsewhereFrom(1, kRows));
+
+  // Whether another process could lock records 1 .. 4, as each row starts.
+  std::vector<bool> free;
+  gFreeSeen = &free;
+  gDataName = DataName;
+  Session->SetProgress(kRows);
+  TQueryStatement& statement = Prepare("UPDATE items SET v = v + 1 WHERE k BETWEEN 1 AND 10 COMMIT INTERVAL 4");
+  statement.SetAbortProgressCallback(0, &NoteFirstFour);
+  TDataCursor* result = nullptr;
+  std::string plan;
+  statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+  statement.Destroy();
+  gFreeSeen = nullptr;
+  // Held from the start to the statement's end, across its commits.
+  EXPECT_EQ(free, std::vector<bool>(10, false));
+  EXPECT_EQ(kept(), "");
+  EXPECT_EQ(table.RecordLocks().GetTotalBitsSet(), 0);
+  EXPECT_TRUE(FreeElsewhereFrom(1, kRows));
+  EXPECT_EQ(Run("SELECT COUNT(*), SUM(v) FROM items"), "36\t25\n");
 }
 
 }  // namespace
