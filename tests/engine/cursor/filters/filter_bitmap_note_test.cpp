@@ -17,6 +17,7 @@
 #include "engine/cursor/filters/data_filter.h"
 #include "engine/sql/cursor_expression_services.h"
 #include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "tests/engine/cursor/filters/names_table_fixture.h"
 
 namespace rovida {
 namespace {
@@ -218,86 +219,26 @@ TEST_F(FilterBitmapNoteTest, AWalkShowsOnlyTheRowsThatPassAsTheTableIsNow) {
   }
 }
 
-// Names that begin as "abc" does but for a letter's case or accent: under
-// the table's locale an index's range of 'abc*' may take in more of them
-// than the condition accepts, so that its bitmap is no answer on its own.
-// The same names stand in an unindexed field, whose filter checks every
-// record itself.
-class FilterBitmapTextTest : public CursorFolderTest {
+// Every row's name begins as "abc" does but for a letter's case or accent,
+// or nearly so: an index's range of 'abc*' is no answer on its own, and the
+// filter selects too many rows for a filter key list.
+class FilterBitmapTextTest : public testing_support::NamesTableTest {
  protected:
-  static constexpr std::uint16_t kName = 2;
-  static constexpr std::uint16_t kCopy = 3;
-  static constexpr std::int32_t kNames = 700;
-
   void SetUp() override {
-    CursorFolderTest::SetUp();
-    InstallCursorExpressionServices();
-    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
-                                            MakeField("Name", kDataTypeString, 0, 20),
-                                            MakeField("Copy", kDataTypeString, 0, 20)};
-    NumberFields(fields);
-    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[0].KeyFields[0] = kCode;
-    indexes[0].KeyFieldCount = 1;
-    indexes[0].KeyUnique = true;
-    indexes[1].IndexName = "ByName";
-    indexes[1].KeyFields[0] = kName;
-    indexes[1].KeyFieldCount = 1;
-    Cursor = &TDataCursor::Create(*Directory);
-    Cursor->SetTableName("names");
-    Cursor->SetExclusive(true);
-    Cursor->CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{},
-                        false, static_cast<std::uint16_t>(fields.size()), fields, 1, indexes,
-                        false);
-    Cursor->OpenCursor();
-    const char* const leads[] = {"abc",
-                                 "Abc",
-                                 "\xE1"
-                                 "bc",
-                                 "abC",
-                                 "ABC",
-                                 "ab",
-                                 "abd"};
-    Directory->StartTransaction(false);
-    Bytes record(Cursor->RecordSize());
-    for (std::int32_t code = 1; code <= kNames; ++code) {
-      Cursor->InitRecord(record.data());
-      const std::string name =
-          std::string(leads[code % std::size(leads)]) + "-" + std::to_string(code);
-      Cursor->PutField(kCode, record.data(), &code);
-      Cursor->PutField(kName, record.data(), name.c_str());
-      Cursor->PutField(kCopy, record.data(), name.c_str());
-      Cursor->AppendRecord(record.data());
-    }
-    Directory->CommitTransaction(false, true, false);
-    Cursor->SetIndexPos(0);
+    NamesTableTest::SetUp();
+    CreateNames(700, [](std::int32_t code) {
+      return std::string(testing_support::kNameLeads[code % std::size(testing_support::kNameLeads)]) + "-" +
+             std::to_string(code);
+    });
   }
 
-  void TearDown() override {
-    Cursor->Destroy();
-    CursorFolderTest::TearDown();
-  }
-
-  // The codes the filter Text lets a walk show, in the primary index's order.
+  // The codes the filter Text lets a walk over the bitmap show.
   std::vector<std::int32_t> Codes(const std::string& Text) {
-    TFilter* handle = nullptr;
-    Cursor->AddFilter(0, Text, nullptr, false, nullptr, false, true, false, false, handle);
-    Cursor->ActivateFilter(handle);
-    EXPECT_TRUE(Cursor->FilterKeys().empty());
-    std::vector<std::int32_t> codes;
-    Bytes record(Cursor->RecordSize());
-    Cursor->SetToBegin();
-    while (Cursor->GetNextRecord(record.data()) == 0 && codes.size() <= kNames) {
-      std::int32_t code = 0;
-      bool blank = false;
-      Cursor->GetField(kCode, record.data(), &code, blank);
-      codes.push_back(code);
-    }
-    Cursor->DropFilter(handle);
+    std::size_t listed = 0;
+    std::vector<std::int32_t> codes = NamesTableTest::Codes(Text, listed);
+    EXPECT_EQ(listed, 0u);
     return codes;
   }
-
-  TDataCursor* Cursor = nullptr;
 };
 
 TEST_F(FilterBitmapTextTest, AWalkOverAnIndexedTextRangeShowsWhatTheConditionAccepts) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "tests/engine/cursor/filters/names_table_fixture.h"
 #include "engine/core/runtime/data_session.h"
 #include "engine/core/storage/data_file.h"
 #include "engine/cursor/filters/data_filter.h"
@@ -22,6 +23,7 @@
 namespace rovida {
 namespace {
 
+using testing_support::CreateIndexedTable;
 using testing_support::CursorFolderTest;
 using testing_support::MakeField;
 using testing_support::NumberFields;
@@ -42,28 +44,6 @@ struct TRow {
   std::int32_t Note = 0;
   bool operator==(const TRow&) const = default;
 };
-
-// An open, exclusive cursor on a new table of Fields (locale 1046) keyed by
-// its first field, with one more index, Name, over field Second.
-TDataCursor& CreateIndexedTable(TDataDirectory& Directory, const std::string& Table,
-                                std::vector<TFieldDefinition> Fields, const std::string& Name,
-                                std::uint16_t Second) {
-  NumberFields(Fields);
-  std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-  indexes[0].KeyFields[0] = kCode;
-  indexes[0].KeyFieldCount = 1;
-  indexes[0].KeyUnique = true;
-  indexes[1].IndexName = Name;
-  indexes[1].KeyFields[0] = Second;
-  indexes[1].KeyFieldCount = 1;
-  TDataCursor& cursor = TDataCursor::Create(Directory);
-  cursor.SetTableName(Table);
-  cursor.SetExclusive(true);
-  cursor.CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false,
-                     static_cast<std::uint16_t>(Fields.size()), Fields, 1, indexes, false);
-  cursor.OpenCursor();
-  return cursor;
-}
 
 class FilterKeyImagesTest : public CursorFolderTest {
  protected:
@@ -430,64 +410,18 @@ TEST_F(FilterKeyImagesTest, ASharedTablesListShowsAnotherProcesssChangesOnceSeen
   Session->SetStrictChangeDetection(false);
 }
 
-// Names that begin as "abc" does but for a letter's case or accent, among
-// many others: under the table's locale an index's range of 'abc*' may take
-// in more of them than the condition itself accepts. The same names stand
-// in an unindexed field, whose filter checks every record on its own.
-class FilterKeyImageChecksTest : public CursorFolderTest {
+// Among many other names, every 50th row's begins as "abc" does but for a
+// letter's case or accent.
+class FilterKeyImageChecksTest : public testing_support::NamesTableTest {
  protected:
-  static constexpr std::uint16_t kNameField = 2;
-  static constexpr std::uint16_t kCopyField = 3;
-
   void SetUp() override {
-    CursorFolderTest::SetUp();
-    InstallCursorExpressionServices();
-    Cursor = &CreateIndexedTable(*Directory, "names",
-                                 {MakeField("Code", kDataTypeInteger), MakeField("Name", kDataTypeString, 0, 20),
-                                  MakeField("Copy", kDataTypeString, 0, 20)},
-                                 "ByName", kNameField);
-    const char* const leads[] = {"abc", "Abc", "\xE1" "bc", "abC", "ABC", "ab", "abd"};
-    Directory->StartTransaction(false);
-    Bytes record(Cursor->RecordSize());
-    for (std::int32_t code = 1; code <= kRows; ++code) {
-      Cursor->InitRecord(record.data());
-      const std::string name =
-          (code % 50 == 0 ? std::string(leads[(code / 50) % std::size(leads)]) : std::string("zz")) + "-" +
-          std::to_string(code);
-      Cursor->PutField(kCode, record.data(), &code);
-      Cursor->PutField(kNameField, record.data(), name.c_str());
-      Cursor->PutField(kCopyField, record.data(), name.c_str());
-      Cursor->AppendRecord(record.data());
-    }
-    Directory->CommitTransaction(false, true, false);
-    Cursor->SetIndexPos(0);
+    NamesTableTest::SetUp();
+    CreateNames(kRows, [](std::int32_t code) {
+      return (code % 50 == 0 ? std::string(testing_support::kNameLeads[(code / 50) % std::size(testing_support::kNameLeads)])
+                             : std::string("zz")) +
+             "-" + std::to_string(code);
+    });
   }
-
-  void TearDown() override {
-    Cursor->Destroy();
-    CursorFolderTest::TearDown();
-  }
-
-  // The codes the filter Text lets a walk show, in the primary index's order.
-  std::vector<std::int32_t> Codes(const std::string& Text, std::size_t& Listed) {
-    TFilter* handle = nullptr;
-    Cursor->AddFilter(0, Text, nullptr, false, nullptr, false, true, false, false, handle);
-    Cursor->ActivateFilter(handle);
-    Listed = Cursor->FilterKeys().size();
-    std::vector<std::int32_t> codes;
-    Bytes record(Cursor->RecordSize());
-    Cursor->SetToBegin();
-    while (Cursor->GetNextRecord(record.data()) == 0 && codes.size() <= kRows) {
-      std::int32_t code = 0;
-      bool blank = false;
-      Cursor->GetField(kCode, record.data(), &code, blank);
-      codes.push_back(code);
-    }
-    Cursor->DropFilter(handle);
-    return codes;
-  }
-
-  TDataCursor* Cursor = nullptr;
 };
 
 TEST_F(FilterKeyImageChecksTest, AWalkOverTheIndexedListShowsWhatTheConditionAccepts) {
