@@ -82,10 +82,7 @@ class FilterBitmapNoteTest : public CursorFolderTest {
   }
 
   static std::int32_t Field(TDataCursor& C, const Bytes& Record, std::uint16_t Number) {
-    std::int32_t value = 0;
-    bool blank = false;
-    C.GetField(Number, Record.data(), &value, blank);
-    return value;
+    return testing_support::IntField(C, Record, Number);
   }
 
   // The codes Cursor shows, from the first on or from the last back.
@@ -106,16 +103,7 @@ class FilterBitmapNoteTest : public CursorFolderTest {
 
   // Moves row Code to Group through C.
   static void SetGroup(TDataCursor& C, std::int32_t Code, std::int32_t Group) {
-    Bytes record(C.RecordSize());
-    C.SetToBegin();
-    while (C.GetNextRecord(record.data()) == 0) {
-      if (Field(C, record, kCode) != Code) continue;
-      ASSERT_EQ(C.GetCurrentRecord(record.data(), true), 0);
-      C.PutField(kGroup, record.data(), &Group);
-      C.ModifyRecord(record.data());
-      return;
-    }
-    FAIL() << "no row " << Code;
+    testing_support::SetRowField(C, Code, kGroup, Group);
   }
 
   // Moves row Code to Group in a session of its own, which stands for

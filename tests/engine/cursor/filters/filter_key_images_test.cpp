@@ -75,10 +75,7 @@ class FilterKeyImagesTest : public CursorFolderTest {
   }
 
   static std::int32_t Field(TDataCursor& C, const Bytes& Record, std::uint16_t Number) {
-    std::int32_t value = 0;
-    bool blank = false;
-    C.GetField(Number, Record.data(), &value, blank);
-    return value;
+    return testing_support::IntField(C, Record, Number);
   }
 
   // The rows Cursor shows, from the first on or from the last back.
@@ -98,16 +95,7 @@ class FilterKeyImagesTest : public CursorFolderTest {
 
   // Sets the note of row Code through C.
   static void SetNote(TDataCursor& C, std::int32_t Code, std::int32_t Note) {
-    Bytes record(C.RecordSize());
-    C.SetToBegin();
-    while (C.GetNextRecord(record.data()) == 0) {
-      if (Field(C, record, kCode) != Code) continue;
-      ASSERT_EQ(C.GetCurrentRecord(record.data(), true), 0);
-      C.PutField(kNote, record.data(), &Note);
-      C.ModifyRecord(record.data());
-      return;
-    }
-    FAIL() << "no row " << Code;
+    testing_support::SetRowField(C, Code, kNote, Note);
   }
 
   TFilter* AddActive(const std::string& Text) {

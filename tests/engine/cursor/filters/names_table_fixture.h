@@ -6,6 +6,8 @@
 // condition itself accepts.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -17,6 +19,29 @@
 #include "tests/engine/cursor/cursor_folder_fixture.h"
 
 namespace rovida::testing_support {
+
+// Whole-number field Number of Record.
+inline std::int32_t IntField(TDataCursor& C, const std::vector<std::uint8_t>& Record, std::uint16_t Number) {
+  std::int32_t value = 0;
+  bool blank = false;
+  C.GetField(Number, Record.data(), &value, blank);
+  return value;
+}
+
+// Sets whole-number field Number of the row whose first field is Code,
+// through C.
+inline void SetRowField(TDataCursor& C, std::int32_t Code, std::uint16_t Number, std::int32_t Value) {
+  std::vector<std::uint8_t> record(C.RecordSize());
+  C.SetToBegin();
+  while (C.GetNextRecord(record.data()) == 0) {
+    if (IntField(C, record, 1) != Code) continue;
+    ASSERT_EQ(C.GetCurrentRecord(record.data(), true), 0);
+    C.PutField(Number, record.data(), &Value);
+    C.ModifyRecord(record.data());
+    return;
+  }
+  FAIL() << "no row " << Code;
+}
 
 // The leads the names take, in turn.
 inline constexpr const char* kNameLeads[] = {"abc", "Abc", "\xE1" "bc", "abC", "ABC", "ab", "abd"};
