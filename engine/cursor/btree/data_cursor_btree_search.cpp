@@ -282,7 +282,11 @@ bool TDataCursor::FindIndexKey(const std::uint8_t* KeyBuffer, bool Nearest, bool
     if (!take) return false;
     TakePosition(page.get(), k, sequence, at_eof);
     page.Release();
-    if (FDataTable != nullptr)
+    // Only a nearest search looks in the held leaf: any other search just
+    // forgets the note, without asking the index file for its stamp.
+    if (!Nearest)
+      FHeldLeafDescent.Held = false;
+    else if (FDataTable != nullptr)
       FHeldLeafDescent.Take(!FFiltersInEffect && !FRangeInEffect, FIndexPos,
                             FDataTable->LastIndexUpdateStamp());
 
