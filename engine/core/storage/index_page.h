@@ -99,7 +99,9 @@ class TPage : public TBuffer {
   // whole page had grown to, instead of growing by halves again.
   void ReserveEntries(std::int32_t Count);
 
-  std::int32_t GetRecordNumber(std::int32_t KeyCounter) const {
+  // Always in line: left to itself the compiler splits off all but the
+  // first test into a call, which every look-up and step pays.
+  [[gnu::always_inline]] std::int32_t GetRecordNumber(std::int32_t KeyCounter) const {
     if (FHeader.NumberOfKeys == 0) return 0;
     CheckKeyCounter(KeyCounter);
     return GetLittleEndian<std::int32_t>(Entry(KeyCounter) + EntryNumberAt(FKeySize));
