@@ -651,6 +651,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // The active index's keys order as plain bytes (no text field, nothing
   // descending), so that comparing them needs no walk over their fields.
   bool FKeyBytewise = false;
+  // Bit P: the last key inserted into index P landed before its last key,
+  // so the next is not first tried after the last key (AppendKeyAtEnd).
+  std::uint32_t FKeyNotAtEnd = 0;
   bool FKeyCaseInsensitive = false;
   std::array<TFieldDefinition*, kMaxKeyFields> FKeyFieldDefinitions{};
   TDescendingKeyFields FKeyDescendingFields{};
@@ -1137,6 +1140,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // down; Placed, when given, learns where the key landed.
   void InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t RecordNumber,
                          const TKeyPath* Path = nullptr, TKeyPlace* Placed = nullptr);
+  // Key added as the last key of the index, along its rightmost path, when
+  // it lies above the last key of every page on the way and the leaf has
+  // room for it: one comparison a level instead of a search. False, with
+  // nothing changed, otherwise (the general insert then takes the key).
+  bool AppendKeyAtEnd(const std::uint8_t* Key, std::int32_t RecordNumber);
   // Takes back the lower-key counts a descent changed by Delta on the way
   // to the current level. Bit L - 1 of CleanLevels: the page of level L
   // was clean before the descent, and is so again.

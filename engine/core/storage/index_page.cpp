@@ -267,6 +267,45 @@ void TPage::InsertKey(const void* NewBuffer, std::int32_t& KeyCounter) {
   SetIsDirty(true);
 }
 
+bool TPage::AppendLeafKey(const void* Key, std::int32_t Number) {
+  const std::int32_t count = FHeader.NumberOfKeys;
+  if (!IsLeaf() || !IsKeyPage() || count == 0) return false;
+  // The size the page would have is known before anything moves.
+  const TPageKeyFormat format = Format();
+  const bool compressed = IsCompressedLeaf(format);
+  std::int32_t duplicates = 0;
+  std::int32_t trailing = 0;
+  std::int32_t size = 0;
+  if (compressed) {
+    CalcEntryCounts(format, static_cast<const std::uint8_t*>(Key), Entry(count), duplicates, trailing);
+    size = FCompressedSize + CompressedEntrySize(FKeyCompressionType, FKeySize, duplicates, trailing);
+    if (size > FIndexFile.BufferSize()) return false;
+  } else if (count + 1 > MaximumKeys()) {
+    return false;
+  }
+  std::uint8_t* e = nullptr;
+  const std::int32_t needed = EntriesSize(count + 1);
+  if (needed <= FBufferSize && count < 0xFFFF) {
+    // The room holds it already: the entry is written whole, in place.
+    SetSize(needed);
+    e = Entry(count + 1);
+    if (FKeySize > 0) std::memcpy(e, Key, FKeySize);
+    PutLittleEndian<std::int32_t>(e + EntryLowerKeyCountAt(FKeySize), 0);
+    FHeader.NumberOfKeys = static_cast<std::uint16_t>(count + 1);
+    SetIsDirty(true);
+  } else {
+    std::int32_t k = count;
+    InsertKey(Key, k);
+    e = Entry(k);
+  }
+  PutLittleEndian<std::int32_t>(e + EntryNumberAt(FKeySize), Number);
+  e[EntryDuplicateCountAt(FKeySize)] = static_cast<std::uint8_t>(duplicates);
+  e[EntryTrailingCountAt(FKeySize)] = static_cast<std::uint8_t>(trailing);
+  FCompressedSize = size;
+  NoteChange();
+  return true;
+}
+
 void TPage::AppendEntries(const void* Entries, std::int32_t Count) {
   const auto* from = static_cast<const std::uint8_t*>(Entries);
   const std::int32_t stride = EntryStride(FKeySize);

@@ -75,6 +75,11 @@ class TPage : public TBuffer {
   // A new entry after KeyCounter (0 = before the first) holding the
   // KeySize bytes of NewBuffer; KeyCounter moves to it.
   void InsertKey(const void* NewBuffer, std::int32_t& KeyCounter);
+  // A leaf's new last entry, Key and record Number, with its counts and
+  // the page's compressed size as an insert there leaves them; false, with
+  // nothing changed, when the page would then be too full (an insert would
+  // split it). The caller knows the key lies above the leaf's keys.
+  bool AppendLeafKey(const void* Key, std::int32_t Number);
   void UpdateKey(const void* NewBuffer, std::int32_t KeyCounter);
   // Count whole in-memory entries (key, number, counts) after the last
   // one, as many InsertKey calls at the end would leave them, each entry

@@ -253,8 +253,75 @@ void TDataCursor::InsertIndexKey(const std::uint8_t* Key, std::int32_t RecordNum
   InsertKeyIntoTree(Key, RecordNumber, Path, Placed);
 }
 
+bool TDataCursor::AppendKeyAtEnd(const std::uint8_t* Key, std::int32_t RecordNumber) {
+  const std::int32_t root = GetRootPageNumber();
+  if (root == 0) return false;
+  // The pages of the rightmost path, root first, each taken from the cache
+  // alone (a page to be read leaves the key to the general insert) and
+  // given back however the append ends.
+  class TRightmostPath {
+   public:
+    // Only the levels taken are ever read: the room is not cleared.
+    explicit TRightmostPath(TDataCursor& Owner) noexcept : Cursor(Owner) {}
+    TRightmostPath(const TRightmostPath&) = delete;
+    TRightmostPath& operator=(const TRightmostPath&) = delete;
+    ~TRightmostPath() {
+      for (std::size_t level = 0; level < Levels; ++level) Cursor.PutIndexPage(Pages[level]);
+    }
+    bool Take(std::int32_t Number) {
+      if (Levels == Pages.size()) return false;
+      TBuffer* cached = Cursor.FDataTable->GetCachedPage(Number);
+      if (cached == nullptr) return false;
+      Pages[Levels++] = static_cast<TPage*>(cached);
+      return true;
+    }
+    TDataCursor& Cursor;
+    std::array<TPage*, kMaxIndexLevels> Pages;
+    std::size_t Levels = 0;
+  } path(*this);
+  if (!path.Take(root)) return false;
+  const std::uint8_t root_type = path.Pages[0]->PageType();
+  if (root_type != kPageTypeRootBranch && root_type != kPageTypeRootLeaf) return false;
+  for (;;) {
+    TPage* page = path.Pages[path.Levels - 1];
+    const std::int32_t n = page->NumberOfKeys();
+    if (n == 0) return false;
+    const std::uint8_t* last = page->GetKey(n);
+    const int order = FKeyBytewise && page->KeySize() == FKeySize ? CompareKeyBytes(last, Key, FKeySize)
+                                                                  : CompareKeys(last, Key, FKeySize);
+    if (IsLeafPage(page)) {
+      // An equal key is the general insert's to refuse.
+      if (order >= 0) return false;
+      break;
+    }
+    if (order > 0 || !path.Take(page->GetRecordNumber(n))) return false;
+  }
+  if (!path.Pages[path.Levels - 1]->AppendLeafKey(Key, RecordNumber)) return false;
+  // The levels as the general insert's way down leaves them.
+  FCurIndexLevel = 1;
+  SetLevelParentPage(0);
+  for (std::size_t level = 0; level + 1 < path.Levels; ++level) {
+    TPage* page = path.Pages[level];
+    const std::int32_t n = page->NumberOfKeys();
+    page->IncLowerKeyCount(n);
+    SetLevelKeyCounter(n);
+    DescendLevel();
+    SetLevelParentPage(page->Number());
+  }
+  SetLevelKeyCounter(path.Pages[path.Levels - 1]->NumberOfKeys());
+  return true;
+}
+
 void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t RecordNumber,
                                     const TKeyPath* Path, TKeyPlace* Placed) {
+  // Keys written in order, a result's rows among them, land after the
+  // last key: without a path to follow or a place to learn, one
+  // comparison a level finds where. Keys in no order of their own (a
+  // group's) are not tried there until one lands at the end again.
+  static_assert(kIndexDefinitionSlots <= 32);
+  const std::uint32_t index_bit = FIndexPos < kIndexDefinitionSlots ? std::uint32_t{1} << FIndexPos : 0;
+  if (!Placed && (!Path || Path->Levels == 0) && !(FKeyNotAtEnd & index_bit) && AppendKeyAtEnd(Key, RecordNumber))
+    return;
   if (Placed) *Placed = TKeyPlace{};
   if (GetRootPageNumber() == 0) {
     TPageHold root(*this);
@@ -329,6 +396,10 @@ void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t Record
     page.Reset(child.Detach());
   }
   const std::int32_t keys = page->NumberOfKeys();
+  if (page->RightNumber() == 0 && GetLevelKeyCounter() == keys)
+    FKeyNotAtEnd &= ~index_bit;
+  else
+    FKeyNotAtEnd |= index_bit;
   InsertIntoPage(page.get(), Key, 0, RecordNumber);
   // A split moves keys out of the leaf: where the new one went is left
   // to a search.

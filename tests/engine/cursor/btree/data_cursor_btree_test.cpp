@@ -25,20 +25,21 @@ using testing_support::ErrorCodeOf;
 
 using TKey = std::vector<std::uint8_t>;
 
-// Index 1: non-unique on Code; index 2: the same, leaves fully compressed.
+// Index 1: non-unique on Code; index 2: the same, leaves fully compressed;
+// indexes 3 and 4: twins of 1 and 2, for trees built two ways.
 class CursorBTreeTest : public CursorFolderTest {
  protected:
   void SetUp() override {
     CursorFolderTest::SetUp();
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     indexes[0] = AutoPrimaryIndexDefinition();
-    for (std::uint8_t pos : {1, 2}) {
+    for (std::uint8_t pos : {1, 2, 3, 4}) {
       TIndexDefinition& d = indexes[pos];
-      d.IndexName = pos == 1 ? "ByCode" : "ByCodePacked";
+      d.IndexName = std::array<const char*, 4>{"ByCode", "ByCodePacked", "ByCodeToo", "ByCodePackedToo"}[pos - 1];
       d.KeyFieldCount = 1;
       d.KeyFields[0] = 1;
       d.KeySize = 5 + kRecordIDSuffixSize;
-      d.KeyCompressionType = pos == 1 ? icNone : icFull;
+      d.KeyCompressionType = pos % 2 == 1 ? icNone : icFull;
     }
     indexes[kTextIndexPos].IndexName = kTextIndexName;
     indexes[kTextIndexPos].KeySize = kTextIndexKeySize;
@@ -46,7 +47,7 @@ class CursorBTreeTest : public CursorFolderTest {
     indexes[kTextIndexPos].NoKeyStatistics = true;
     const auto fields = LayOut({MakeField("Code", kDataTypeInteger)});
     TDataTable& table = Directory->CreateDataTable("items", false, 0, 1, 0, 0, 512, 1024, "", "",
-                                                   false, fields, 2, indexes);
+                                                   false, fields, 4, indexes);
     Directory->CloseDataTable(table, false, false, false, false);
     Cursor = &TDataCursor::Create(*Directory);
     Cursor->SetTableName("items");
@@ -151,6 +152,35 @@ class CursorBTreeTest : public CursorFolderTest {
       ASSERT_EQ(record, it->second);
       ++it;
     }
+  }
+
+  // What a page of the active index holds, root first and level by level:
+  // a leaf's packed bytes and compressed size as a write would store them,
+  // a branch's keys and lower-key counts (its child page numbers depend on
+  // the order pages were taken in).
+  std::vector<std::string> PageContents() {
+    std::vector<std::string> contents;
+    std::vector<std::int32_t> numbers{Cursor->GetRootPageNumber()};
+    for (std::size_t at = 0; at < numbers.size() && numbers[0] != 0; ++at) {
+      TPage* page = nullptr;
+      EXPECT_TRUE(Cursor->GetIndexPage(numbers[at], page));
+      std::string text = std::to_string(page->PageType()) + "/" + std::to_string(page->NumberOfKeys()) + "/" +
+                         std::to_string(page->CompressedSize()) + ":";
+      if (IsBranchPageType(page->PageType())) {
+        for (std::int32_t k = 1; k <= page->NumberOfKeys(); ++k) {
+          numbers.push_back(page->GetRecordNumber(k));
+          text.append(reinterpret_cast<const char*>(page->GetKey(k)), Cursor->KeySize());
+          text += std::to_string(page->GetLowerKeyCount(k));
+        }
+      } else {
+        std::vector<std::uint8_t> packed(static_cast<std::size_t>(Cursor->IndexPageBufferSize()));
+        const std::int32_t size = page->PackKeys(packed.data());
+        text.append(reinterpret_cast<const char*>(packed.data()), static_cast<std::size_t>(size));
+      }
+      contents.push_back(std::move(text));
+      Cursor->PutIndexPage(page);
+    }
+    return contents;
   }
 
   // Every page of the file is back in the cache, held by nobody.
@@ -371,6 +401,66 @@ TEST_F(CursorBTreeTest, SplitsMovePagesAndEmptyingReusesThem) {
   for (const auto& [key, record] : model) Cursor->InsertIndexKey(key.data(), record);
   EXPECT_EQ(Cursor->DataTable()->PhysicalPagesUsed(), pages);
   ExpectSameAsModel(model);
+}
+
+// Keys written in order go in after the last key with one comparison a
+// level: each index's tree is the one its twin gets from the insert that
+// searches its way down (asked where each key lands), page by page, splits,
+// lower-key counts and the leaves' packed bytes included. Runs of a code,
+// codes ending in zero bytes and codes on both sides of zero give the
+// leaves' compression counts their cases; an equal key is still refused.
+TEST_F(CursorBTreeTest, KeysWrittenInOrderBuildTheTreeASearchingInsertBuilds) {
+  for (const auto& [appended, searched] : {std::pair<std::uint8_t, std::uint8_t>{1, 3}, {2, 4}}) {
+    SCOPED_TRACE(static_cast<int>(appended));
+    std::multimap<TKey, std::int32_t> model;
+    const auto insert = [&](std::int32_t Code, std::int32_t Id) {
+      Cursor->SelectIndex(appended);
+      const TKey key = MakeKey(Code, Id);
+      Cursor->InsertIndexKey(key.data(), Id);
+      Cursor->SelectIndex(searched);
+      TKeyPlace place;
+      Cursor->InsertIndexKey(key.data(), Id, nullptr, &place);
+      model.emplace(key, Id);
+    };
+    const auto expect_twins = [&] {
+      Cursor->SelectIndex(appended);
+      ExpectSameAsModel(model);
+      const std::vector<std::string> built = PageContents();
+      Cursor->SelectIndex(searched);
+      EXPECT_TRUE(built == PageContents());
+      return built;
+    };
+    // The first leaf filled to its last byte: Wide keys of codes apart
+    // (eleven bytes packed), then keys of one code (seven or eight), for
+    // Wide 0 .. 6: in one of them a key ends just where the room does.
+    for (std::int32_t wide = 0; wide < 7; ++wide) {
+      for (std::int32_t i = 1; i <= wide; ++i) insert(i, i);
+      for (std::int32_t id = 1000; id < 1300; ++id) insert(5000, id);
+      expect_twins();
+      for (const std::uint8_t pos : {appended, searched}) {
+        Cursor->SelectIndex(pos);
+        for (const auto& [key, id] : model) Cursor->RemoveIndexKey(key.data());
+      }
+      model.clear();
+    }
+    // Steps of 1 to 700 between codes: keys share more or fewer leading
+    // bytes with the one before.
+    std::int32_t id = 0;
+    std::int32_t code = -200000;
+    for (std::int32_t step = 0; step < 3000; ++step, code += 1 + step * 37 % 700)
+      for (std::int32_t run = 0; run <= step % 3; ++run) insert(code, ++id);
+    const std::vector<std::string> built = expect_twins();
+    EXPECT_GT(built.size(), 40u);
+    EXPECT_TRUE(IsBranchPageType(static_cast<std::uint8_t>(built[1][0] - '0'))) << "three levels";
+
+    // The last key again is refused, the tree left as it was.
+    Cursor->SelectIndex(appended);
+    const TKey last = model.rbegin()->first;
+    EXPECT_EQ(ErrorCodeOf([&] { Cursor->InsertIndexKey(last.data(), 1); }), ROVIDA_KEYVIOL);
+    EXPECT_TRUE(built == PageContents());
+    ExpectSameAsModel(model);
+    ExpectNoPageHeld();
+  }
 }
 
 TEST_F(CursorBTreeTest, MissingKeysAreCorruptionAndViolationsNameTheIndex) {
