@@ -36,6 +36,7 @@
 #include "engine/core/tables/query_statement.h"
 #include "engine/core/storage/records_bitmap.h"
 #include "engine/core/runtime/safe_object.h"
+#include "engine/cursor/btree/fetched_record_note.h"
 #include "engine/cursor/btree/kept_index.h"
 #include "engine/cursor/btree/key_byte_order.h"
 #include "engine/cursor/btree/root_floor.h"
@@ -584,6 +585,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::unique_ptr<TBuffer> FLastRecord;
   std::unique_ptr<TBuffer> FScratchRecord;
   std::unique_ptr<TBuffer> FHashRecord;
+  // The record the current record was last read from (RefreshCurrentRecord).
+  TFetchedRecordNote FFetchedRecord;
   // Lent to one record write at a time.
   TWriteKeyStore FWriteKeys;
   // See GatherKeySourcesForWrites.
@@ -854,6 +857,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   }
   bool GetRecordUnderReadLock(std::int32_t RecordNum, bool ReadAhead, int Direction, TRecord*& Record,
                               bool SetOriginalNumber);
+  // The record the cursor's last read fetched, held as a fetch of Number
+  // would hold it, when it still is that cached record (see
+  // TFetchedRecordNote); false, with nothing held, otherwise.
+  bool TakeFetchedRecord(std::int32_t Number, TRecord*& Record) noexcept;
   // Brings the session's view of the table (its header and caches) up to
   // what other sessions committed, as a cache miss would.
   void CatchUpWithTable();

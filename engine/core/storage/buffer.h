@@ -4,6 +4,7 @@
 // stored form into the form held in memory and back.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/core/base/engine_memory.h"
@@ -42,7 +43,7 @@ class TBuffer {
   void NoteChange() noexcept { ++FChanges; }
   // How many buffers this process has freed so far: a buffer made later at
   // the address of a freed one is not the one a copy was taken from.
-  static std::uint64_t BuffersFreed() noexcept;
+  static std::uint64_t BuffersFreed() noexcept { return FFreedCount.load(std::memory_order_relaxed); }
   // Cleared by the file when it takes the buffer off its dirty list.
   void SetDirtyListed(bool Value) noexcept { FDirtyListed = Value; }
   bool DirtyListed() const noexcept { return FDirtyListed; }
@@ -138,6 +139,10 @@ class TBuffer {
   void ListAsDirty() noexcept;
   // A listed buffer turning clean: its file's list is checked again.
   void ListedTurnsClean() noexcept;
+
+  // Counted by the destructor (see BuffersFreed); asked inline by every
+  // check of an index page copy (TPage::IsUnchangedCopyOf).
+  static inline std::atomic<std::uint64_t> FFreedCount{0};
 
   bool FIsDirty = false;
   bool FDirtyListed = false;

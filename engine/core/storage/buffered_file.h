@@ -203,7 +203,12 @@ class TBufferedFile : public TEngineFile {
   TBuffer* AddEndBlock(std::int32_t DefinitionPos) { return AddBlock(DefinitionPos, IOBlocksUsed() + 1); }
   // Whether Buffer is the cached block BufferNum, without taking it.
   bool IsCachedAs(std::int32_t BufferNum, const TBuffer& Buffer) const noexcept {
-    return FBuffers.Find(BufferNum) == &Buffer;
+    return IsCachedAt(BufferNum, &Buffer);
+  }
+  // The same for an address that may no longer hold a buffer: it is only
+  // compared, never read.
+  bool IsCachedAt(std::int32_t BufferNum, const TBuffer* Buffer) const noexcept {
+    return Buffer != nullptr && FBuffers.Find(BufferNum) == Buffer;
   }
   // Count blocks from First on, as this process sees them, into Target
   // (Count x IOBlockSize bytes, in the form held in memory): a cached block

@@ -61,8 +61,16 @@ void TRecord::SetHash(const std::array<std::uint8_t, kRecordHashSize>& Value) {
 }
 
 void TRecord::Read(const void* ReadBuffer) {
-  TBuffer::Read(ReadBuffer);
-  if (DataFile().Encrypted() && IOSize() > 0) DataFile().Table().Decrypt(FBuffer.get(), IOSize());
+  // Every record a read takes into the cache comes through here (a walk
+  // of a table larger than the cache, each of its rows): the size is asked
+  // once, of the data file itself, not through three virtual calls.
+  const TDataFile& file = DataFile();
+  const std::int32_t size = std::clamp(file.IOBlockSize(), 0, FSize);
+  if (size > 0) std::memcpy(FBuffer.get(), ReadBuffer, static_cast<std::size_t>(size));
+  if (FSize > size) std::memset(FBuffer.get() + size, 0, static_cast<std::size_t>(FSize - size));
+  SetIsDirty(false);
+  NoteChange();
+  if (file.Encrypted() && size > 0) file.Table().Decrypt(FBuffer.get(), size);
 }
 
 void TRecord::Write(void* WriteBuffer) {

@@ -629,6 +629,7 @@ void TDataCursor::RefreshCurrentRecord(std::uint8_t Direction) {
     TRecordHold record(*this);
     if (!GetRecordCaughtUp(number, true, Direction, record.Ref(), true))
       RaiseCursorError(ROVIDA_FILECORRUPT);
+    FFetchedRecord.Note(record.get(), number);
     std::memcpy(FCurrentRecord->Buffer(), record.get()->Buffer(),
                 static_cast<std::size_t>(std::min<std::int32_t>(record.get()->Size(), FRecordSize)));
   } else {

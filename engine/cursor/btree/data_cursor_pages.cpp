@@ -245,6 +245,20 @@ bool TDataCursor::GetRecordUnderReadLock(std::int32_t RecordNum, bool ReadAhead,
   return got;
 }
 
+bool TDataCursor::TakeFetchedRecord(std::int32_t Number, TRecord*& Record) noexcept {
+  // The noted buffer is the fetch's answer only while this table's cache
+  // still holds it for the number: then it is taken as a hit of a fetch
+  // takes it, but for its place in the chain and the counts, which the
+  // read that noted it moved and raised.
+  const TBuffer* noted = FFetchedRecord.For(Number);
+  if (!FDataTable->DataFile().IsCachedAt(Number, noted)) return false;
+  Record = static_cast<TRecord*>(const_cast<TBuffer*>(noted));
+  Record->IncUseCount();
+  if (!FCachedUpdates && Record->Status() != kRecordFree) Record->SetOriginalNumber(Number);
+  Record->SetSize(FRecordSize);
+  return true;
+}
+
 void TDataCursor::CatchUpWithTable() {
   if (FDataTable == nullptr || FDataTable->StrictChangeDetection()) return;
   FDataTable->ChangedOnCacheMiss(this);

@@ -391,8 +391,11 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
     // held for the write itself, unless a lock is taken in between (its
     // catch-up may drop the cache's buffers): then it is fetched again.
     TRecordImage Stored(static_cast<std::size_t>(FRecordSize), Size);
+    // The record the cursor's read just fetched is taken as it stands when
+    // nothing has evicted or replaced it since (a walk's step onto it).
     TRecordHold Held(*this);
-    if (!GetRecordCaughtUp(Number, false, 1, Held.Ref(), true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
+    if (!TakeFetchedRecord(Number, Held.Ref()) && !GetRecordCaughtUp(Number, false, 1, Held.Ref(), true))
+      RaiseCursorError(ROVIDA_KEYORRECDELETED);
     std::memcpy(Stored.data(), Held->Buffer(), Size);
     const bool StoredDeleted = GetRecordStatus(Stored.data()) == kRecordFree;
     if (Optimistic && !FExclusive) {
@@ -695,8 +698,10 @@ void TDataCursor::InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshF
       // The record stays held from this read to its removal; its stored
       // bytes are copied in whole, only the rest is cleared.
       TRecordImage Stored(static_cast<std::size_t>(FRecordSize), Size);
+      // The record the cursor's read fetched, as the modify takes it.
       TRecordHold Held(*this);
-      if (!GetRecordCaughtUp(Number, false, 1, Held.Ref(), true)) RaiseCursorError(ROVIDA_KEYORRECDELETED);
+      if (!TakeFetchedRecord(Number, Held.Ref()) && !GetRecordCaughtUp(Number, false, 1, Held.Ref(), true))
+        RaiseCursorError(ROVIDA_KEYORRECDELETED);
       std::memcpy(Stored.data(), Held->Buffer(), Size);
       if (GetRecordStatus(Stored.data()) == kRecordFree ||
           (!FExclusive && !SameRecordHash(RecordBuffer, Stored.data())))
