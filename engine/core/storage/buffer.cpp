@@ -13,10 +13,6 @@ TBuffer::TBuffer(TBufferedFile& Owner) : FBufferedFile(Owner) { SetSize(Owner.Bu
 
 TBuffer::TBuffer(TBufferedFile& Owner, std::int32_t InitialSize) : FBufferedFile(Owner) { SetSize(InitialSize); }
 
-namespace {
-std::atomic<std::uint64_t> GBuffersFreed{0};
-}  // namespace
-
 // The cache counts its records by this size: an index page's start offset
 // must fit in the room the fields leave, not add to every cached record.
 static_assert(sizeof(void*) != 8 || sizeof(TBuffer) <= 64);
@@ -26,8 +22,6 @@ TBuffer::~TBuffer() {
   DropFront();
   GBuffersFreed.fetch_add(1, std::memory_order_relaxed);
 }
-
-std::uint64_t TBuffer::BuffersFreed() noexcept { return GBuffersFreed.load(std::memory_order_relaxed); }
 
 void TBuffer::SettleFront() noexcept {
   if (FFront == 0) return;

@@ -4,6 +4,7 @@
 // stored form into the form held in memory and back.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/core/base/engine_memory.h"
@@ -41,8 +42,9 @@ class TBuffer {
   std::uint32_t Changes() const noexcept { return FChanges; }
   void NoteChange() noexcept { ++FChanges; }
   // How many buffers this process has freed so far: a buffer made later at
-  // the address of a freed one is not the one a copy was taken from.
-  static std::uint64_t BuffersFreed() noexcept;
+  // the address of a freed one is not the one a copy was taken from. In
+  // line: every step of a walk in index order asks.
+  static std::uint64_t BuffersFreed() noexcept { return GBuffersFreed.load(std::memory_order_relaxed); }
   // Cleared by the file when it takes the buffer off its dirty list.
   void SetDirtyListed(bool Value) noexcept { FDirtyListed = Value; }
   bool DirtyListed() const noexcept { return FDirtyListed; }
@@ -132,6 +134,8 @@ class TBuffer {
   TBufferedFile& FBufferedFile;
 
  private:
+  inline static std::atomic<std::uint64_t> GBuffersFreed{0};
+
   // SetSize past the memory held (or below nothing); the first Overwritten
   // bytes are written by the caller next.
   void GrowSize(std::int32_t Value, std::int32_t Overwritten = 0);

@@ -601,8 +601,10 @@ void TDataCursor::MoveBy(std::int32_t Count) {
     // dropped) may hold the cursor's key in another slot: a split moves
     // the upper half of its keys to a new leaf, and stepping on from the
     // old slot would walk those keys a second time. The step goes on from
-    // the key, found again.
-    if (Page->NumberOfKeys() == 0 || !SlotHoldsCurrentKey(*Page)) {
+    // the key, found again. The leaf as copied (every step of a walk that
+    // met no commit) is told in line, before the call.
+    const auto& copy = static_cast<const TPage&>(*FCurrentPage);
+    if (Page->NumberOfKeys() == 0 || (!copy.IsUnchangedCopyOf(*Page) && !SlotHoldsCurrentKey(*Page))) {
       PutIndexPage(Page);
       RepositionByKey();
       if (FBOF && FEOF) return;
