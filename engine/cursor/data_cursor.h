@@ -1085,9 +1085,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // step along the same unchanged leaf keeps the copy it has.
   void CopyCurrentPage(const TPage& Page);
   // One step (Count 1 or -1) to a neighbour in the leaf the cursor's copy
-  // stands on, when the cache still holds that leaf as copied and no
-  // filter, range or pending list entry is in effect; false, with nothing
-  // changed, otherwise.
+  // stands on, when the cache still holds that leaf as copied, no filter
+  // or pending list entry is in effect and the neighbour is inside the
+  // range if one is; false, with nothing changed, otherwise.
   bool StepWithinHeldLeaf(std::int32_t Count);
   // A nearest search (the first key not below Key) answered in the leaf
   // the cursor's copy stands on, when the cache still holds that leaf as
