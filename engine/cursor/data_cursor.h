@@ -605,6 +605,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Stands in for FCurrentPage while a write keeps the cursor's place.
   std::unique_ptr<TBuffer> FSparePage;
   std::int32_t FCurKeyCounter = 0;
+  // A catch-up found the key of the record the cursor stood on gone (the
+  // record deleted, or moved to another key) and put the cursor on the key
+  // after it: the next step forward takes that key rather than passing it.
+  bool FLandedPastKey = false;
   std::uint8_t FCurIndexLevel = 0;
   std::array<std::int32_t, kMaxIndexLevels> FParentPages{};
   std::array<std::int32_t, kMaxIndexLevels> FIndexKeyCounters{};
@@ -1181,6 +1185,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool GetPriorLeafPage(TPage*& Page, std::int32_t& KeyCounter, bool& Retry);
   void RepositionPhysical();
   void RepositionByKey();
+  // Count less the step forward FLandedPastKey stands for, the flag
+  // cleared: true when no step is left to take.
+  bool TakeLandedStep(std::int32_t& Count) noexcept;
   // Whether Page, the cursor's leaf as the cache holds it now, still has
   // the cursor's key in the cursor's slot (true too when the cursor has no
   // key to compare).
@@ -1198,6 +1205,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
     std::int32_t SequenceNumber = 0;
     bool AtBOF = false;
     bool AtEOF = false;
+    bool LandedPastKey = false;
   };
   TTreePlace SaveTreePlace();
   void RestoreTreePlace(TTreePlace& Place) noexcept;

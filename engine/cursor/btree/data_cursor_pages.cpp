@@ -86,6 +86,7 @@ bool TDataCursor::FindInHeldLeaf(const std::uint8_t* Key, bool& Found) {
   CeilingPageKey(copy, Key, k);
   FSequenceNumber += k - FCurKeyCounter;
   FCurKeyCounter = k;
+  FLandedPastKey = false;
   Found = SameKeys(copy->GetKey(k), Key);
   return true;
 }
