@@ -905,6 +905,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void GetKeyValues(const std::uint8_t* RecordBuffer, std::uint8_t* KeyBuffer);
   // -1, 0 or 1 over the first Length bytes.
   int CompareKeys(const void* Key1, const void* Key2, std::uint16_t Length);
+  // CompareKeys over the whole key of two keys (neither nullptr): plain-byte
+  // keys are ordered in line, as every step and check of a range asks.
+  int OrderKeys(const void* Key1, const void* Key2) {
+    return FKeyBytewise ? CompareKeyBytes(Key1, Key2, FKeySize) : CompareKeys(Key1, Key2, FKeySize);
+  }
   // CompareKeys over the whole key says 0: plain-byte keys are compared in
   // line, without working out their order.
   bool SameKeys(const void* Key1, const void* Key2) {

@@ -42,8 +42,7 @@ bool TDataCursor::StepWithinHeldLeaf(std::int32_t Count) {
     return false;
   // The step out of a range is the walk's: it marks the end.
   if (FRangeInEffect) {
-    const int order = CompareKeys(CurrentPageObject()->GetKey(to), Count > 0 ? FEndBuffer.data() : FBeginBuffer.data(),
-                                  FKeySize);
+    const int order = OrderKeys(CurrentPageObject()->GetKey(to), Count > 0 ? FEndBuffer.data() : FBeginBuffer.data());
     if (Count > 0 ? order > 0 : order < 0) return false;
   }
   FCurKeyCounter = to;
