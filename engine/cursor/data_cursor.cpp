@@ -104,6 +104,7 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
     FLastRecord = table.CreateRecord();
     FCurrentPage = table.CreatePage(kNoIndexDefinitionPos);
     FCurKeyCounter = 1;
+    FLandedPastKey = false;
     FSequenceNumber = 1;
     FBeginSequenceNumber = 1;
     FEndSequenceNumber = table.RecordCount();
@@ -170,6 +171,7 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   FCurrentPage.reset();
   FSparePage.reset();
   FCurKeyCounter = 0;
+  FLandedPastKey = false;
   FSequenceNumber = 0;
   FFilterKeyPending = false;
   FBeginSequenceNumber = 0;

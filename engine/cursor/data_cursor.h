@@ -608,6 +608,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Stands in for FCurrentPage while a write keeps the cursor's place.
   std::unique_ptr<TBuffer> FSparePage;
   std::int32_t FCurKeyCounter = 0;
+  // A catch-up found the key of the record the cursor stood on gone (the
+  // record deleted, or moved to another key) and put the cursor on the key
+  // after it: the next step forward takes that key rather than passing it.
+  bool FLandedPastKey = false;
   std::uint8_t FCurIndexLevel = 0;
   std::array<std::int32_t, kMaxIndexLevels> FParentPages{};
   std::array<std::int32_t, kMaxIndexLevels> FIndexKeyCounters{};
@@ -911,6 +915,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void GetKeyValues(const std::uint8_t* RecordBuffer, std::uint8_t* KeyBuffer);
   // -1, 0 or 1 over the first Length bytes.
   int CompareKeys(const void* Key1, const void* Key2, std::uint16_t Length);
+  // CompareKeys over the whole key of two keys (neither nullptr): plain-byte
+  // keys are ordered in line, as every step and check of a range asks.
+  int OrderKeys(const void* Key1, const void* Key2) {
+    return FKeyBytewise ? CompareKeyBytes(Key1, Key2, FKeySize) : CompareKeys(Key1, Key2, FKeySize);
+  }
   // CompareKeys over the whole key says 0: plain-byte keys are compared in
   // line, without working out their order.
   bool SameKeys(const void* Key1, const void* Key2) {
@@ -1095,9 +1104,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // step along the same unchanged leaf keeps the copy it has.
   void CopyCurrentPage(const TPage& Page);
   // One step (Count 1 or -1) to a neighbour in the leaf the cursor's copy
-  // stands on, when the cache still holds that leaf as copied and no
-  // filter, range or pending list entry is in effect; false, with nothing
-  // changed, otherwise.
+  // stands on, when the cache still holds that leaf as copied, no filter
+  // or pending list entry is in effect and the neighbour is inside the
+  // range if one is; false, with nothing changed, otherwise.
   bool StepWithinHeldLeaf(std::int32_t Count);
   // A nearest search (the first key not below Key) answered in the leaf
   // the cursor's copy stands on, when the cache still holds that leaf as
@@ -1196,6 +1205,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool GetPriorLeafPage(TPage*& Page, std::int32_t& KeyCounter, bool& Retry);
   void RepositionPhysical();
   void RepositionByKey();
+  // Count less the step forward FLandedPastKey stands for, the flag
+  // cleared: true when no step is left to take.
+  bool TakeLandedStep(std::int32_t& Count) noexcept;
   // Whether Page, the cursor's leaf as the cache holds it now, still has
   // the cursor's key in the cursor's slot (true too when the cursor has no
   // key to compare).
@@ -1213,6 +1225,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
     std::int32_t SequenceNumber = 0;
     bool AtBOF = false;
     bool AtEOF = false;
+    bool LandedPastKey = false;
   };
   TTreePlace SaveTreePlace();
   void RestoreTreePlace(TTreePlace& Place) noexcept;

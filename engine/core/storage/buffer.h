@@ -42,7 +42,8 @@ class TBuffer {
   std::uint32_t Changes() const noexcept { return FChanges; }
   void NoteChange() noexcept { ++FChanges; }
   // How many buffers this process has freed so far: a buffer made later at
-  // the address of a freed one is not the one a copy was taken from.
+  // the address of a freed one is not the one a copy was taken from. In
+  // line: every step of a walk in index order asks.
   static std::uint64_t BuffersFreed() noexcept { return FFreedCount.load(std::memory_order_relaxed); }
   // Cleared by the file when it takes the buffer off its dirty list.
   void SetDirtyListed(bool Value) noexcept { FDirtyListed = Value; }

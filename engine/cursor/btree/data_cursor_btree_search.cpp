@@ -29,6 +29,7 @@ void TDataCursor::TakePosition(TPage* Page, std::int32_t KeyCounter, std::int32_
   FCurKeyCounter = KeyCounter;
   FSequenceNumber = Sequence;
   FFilterKeyPending = false;
+  FLandedPastKey = false;
   FBOF = false;
   FEOF = AtEOF;
 }
@@ -322,6 +323,7 @@ bool TDataCursor::FindExactKey(const std::uint8_t* KeyBuffer) {
     CopyCurrentPage(*leaf.get());
     FCurKeyCounter = k;
     FFilterKeyPending = false;
+    FLandedPastKey = false;
     FBOF = false;
     FEOF = false;
     return true;

@@ -28,7 +28,7 @@ void TDataCursor::CopyCurrentPage(const TPage& Page) {
 }
 
 bool TDataCursor::StepWithinHeldLeaf(std::int32_t Count) {
-  if (FFiltersInEffect || FRangeInEffect || FFilterKeyPending || !FCurrentPage) return false;
+  if (FFiltersInEffect || FFilterKeyPending || !FCurrentPage) return false;
   // The cached leaf is what a step would fetch; unchanged since the copy,
   // it leads to the same neighbour and leaves the copy as it is.
   const TPage* copy = CurrentPageObject();
@@ -40,6 +40,11 @@ bool TDataCursor::StepWithinHeldLeaf(std::int32_t Count) {
   const std::int32_t to = FCurKeyCounter + Count;
   if (FCurKeyCounter < 1 || FCurKeyCounter > source->NumberOfKeys() || to < 1 || to > source->NumberOfKeys())
     return false;
+  // The step out of a range is the walk's: it marks the end.
+  if (FRangeInEffect) {
+    const int order = OrderKeys(CurrentPageObject()->GetKey(to), Count > 0 ? FEndBuffer.data() : FBeginBuffer.data());
+    if (Count > 0 ? order > 0 : order < 0) return false;
+  }
   FCurKeyCounter = to;
   FSequenceNumber += Count;
   FBOF = false;
@@ -80,6 +85,7 @@ bool TDataCursor::FindInHeldLeaf(const std::uint8_t* Key, bool& Found) {
   CeilingPageKey(copy, Key, k);
   FSequenceNumber += k - FCurKeyCounter;
   FCurKeyCounter = k;
+  FLandedPastKey = false;
   Found = SameKeys(copy->GetKey(k), Key);
   return true;
 }

@@ -23,8 +23,7 @@ void MarkBit(TRecordsBitmap& Bitmap, std::int32_t RecordNumber, bool Value) {
 bool TDataCursor::RecordKeyInRange(const std::uint8_t* RecordBuffer) {
   TKeyBuffer key;  // GetKeyValues fills what is compared
   GetKeyValues(RecordBuffer, key.data());
-  return CompareKeys(key.data(), FBeginBuffer.data(), FKeySize) >= 0 &&
-         CompareKeys(key.data(), FEndBuffer.data(), FKeySize) <= 0;
+  return OrderKeys(key.data(), FBeginBuffer.data()) >= 0 && OrderKeys(key.data(), FEndBuffer.data()) <= 0;
 }
 
 bool TDataCursor::RecordPassesRangeAndFilters(std::int32_t RecordNumber,

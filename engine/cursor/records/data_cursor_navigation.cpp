@@ -75,6 +75,7 @@ void TDataCursor::ResetPosition() {
   FCurRecordNumber = 0;
   FFilterKeyPos = 0;
   FFilterKeyPending = false;
+  FLandedPastKey = false;
   FBOF = true;
   FEOF = true;
   if (FCurrentPage) FCurrentPage->Initialize(FIndexPos);
@@ -422,6 +423,7 @@ void TDataCursor::SetToFirstRecord() {
     FCurKeyCounter = KeyCounter;
     FSequenceNumber = Sequence;
     FFilterKeyPending = false;
+    FLandedPastKey = false;
     FBOF = false;
     FEOF = Eof;
     return;
@@ -515,6 +517,7 @@ void TDataCursor::SetToLastRecord() {
     FCurKeyCounter = KeyCounter;
     FSequenceNumber = Sequence;
     FFilterKeyPending = false;
+    FLandedPastKey = false;
     FBOF = false;
     FEOF = false;
     return;
@@ -581,6 +584,7 @@ void TDataCursor::MoveBy(std::int32_t Count) {
     }
     return;
   }
+  if (FLandedPastKey && TakeLandedStep(Count)) return;
   if ((Count == 1 || Count == -1) && StepWithinHeldLeaf(Count)) return;
   // With no position the walk below resets the cursor.
   if ((FFilterKeyPending || CurrentKey() != nullptr) && SetToFilterKey(Count, true)) return;
@@ -594,6 +598,7 @@ void TDataCursor::MoveBy(std::int32_t Count) {
         return;
       }
       RepositionByKey();
+      if (FLandedPastKey && TakeLandedStep(Count)) return;
       continue;
     }
     // The leaf read again since the cursor copied it (another session's
@@ -601,11 +606,14 @@ void TDataCursor::MoveBy(std::int32_t Count) {
     // dropped) may hold the cursor's key in another slot: a split moves
     // the upper half of its keys to a new leaf, and stepping on from the
     // old slot would walk those keys a second time. The step goes on from
-    // the key, found again.
-    if (Page->NumberOfKeys() == 0 || !SlotHoldsCurrentKey(*Page)) {
+    // the key, found again. The leaf as copied (every step of a walk that
+    // met no commit) is told in line, before the call.
+    const auto& copy = static_cast<const TPage&>(*FCurrentPage);
+    if (Page->NumberOfKeys() == 0 || (!copy.IsUnchangedCopyOf(*Page) && !SlotHoldsCurrentKey(*Page))) {
       PutIndexPage(Page);
       RepositionByKey();
       if (FBOF && FEOF) return;
+      if (FLandedPastKey && TakeLandedStep(Count)) return;
       continue;
     }
     std::int32_t KeyCounter = std::clamp(FCurKeyCounter, 1, static_cast<std::int32_t>(Page->NumberOfKeys()));
@@ -643,6 +651,7 @@ void TDataCursor::MoveBy(std::int32_t Count) {
     if (Retry) {
       if (Page != nullptr) PutIndexPage(Page);
       RepositionByKey();
+      if (FLandedPastKey && TakeLandedStep(Count)) return;
       continue;
     }
     if (AtEnd && Page != nullptr && KeyCounter >= 1 && KeyCounter <= Page->NumberOfKeys() &&
@@ -697,9 +706,22 @@ void TDataCursor::RepositionByKey() {
   FFilterKeyPending = false;
   const bool WasBOF = FBOF;
   const bool WasEOF = FEOF;
-  FindIndexKey(Key.data(), true, false);
+  const bool found = FindIndexKey(Key.data(), true, false);
   if (WasBOF && !FEOF) FBOF = WasBOF && FBOF;
   (void)WasEOF;
+  // The key gone, the search stands on the one after it, which the walk
+  // has not read yet.
+  if (!found && !FBOF && !FEOF) {
+    const std::uint8_t* landed = CurrentKey();
+    FLandedPastKey = landed != nullptr && CompareKeys(landed, Key.data(), FKeySize) > 0;
+  }
+}
+
+bool TDataCursor::TakeLandedStep(std::int32_t& Count) noexcept {
+  FLandedPastKey = false;
+  if (Count <= 0) return false;
+  --Count;
+  return Count == 0;
 }
 
 TDataCursor::TTreePlace TDataCursor::SaveTreePlace() {
@@ -713,6 +735,7 @@ TDataCursor::TTreePlace TDataCursor::SaveTreePlace() {
   place.SequenceNumber = FSequenceNumber;
   place.AtBOF = FBOF;
   place.AtEOF = FEOF;
+  place.LandedPastKey = FLandedPastKey;
   return place;
 }
 
@@ -728,6 +751,7 @@ void TDataCursor::RestoreTreePlace(TTreePlace& Place) noexcept {
   FSequenceNumber = Place.SequenceNumber;
   FBOF = Place.AtBOF;
   FEOF = Place.AtEOF;
+  FLandedPastKey = Place.LandedPastKey;
 }
 
 void TDataCursor::RepositionCurrentRecord() {
@@ -1151,6 +1175,9 @@ std::uint16_t TDataCursor::ReadCurrentForWrite(std::uint8_t* RecordBuffer, bool 
     return status;
   }
   CheckForChangesOrReadLock();
+  // The record a catch-up landed on is the one read here: a step forward
+  // passes it.
+  FLandedPastKey = false;
   std::uint16_t Result = 0;
   try {
     if (Lock && !(FBOF || FEOF)) {
