@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1240,6 +1241,23 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool SetToRecordNumber(std::int32_t Value);
   std::int32_t ReadAheadRecords(std::int32_t MaxCount, int Direction);
   std::int32_t UpcomingRecords(std::int32_t* Numbers, std::int32_t Max, int Direction);
+  // A join's read ahead (data_cursor_records_along.cpp); none moves the
+  // cursor. The value (its flag byte and Size bytes at Offset) of each
+  // record the next entries of the cursor's filter key list name, of those
+  // the entry keeps a copy of or cached now, at most Max into Values, one
+  // after another; how many.
+  std::int32_t UpcomingListedValues(std::uint16_t Offset, std::uint16_t Size, std::uint8_t* Values,
+                                    std::int32_t Max);
+  // The records of the keys whose first SearchFieldCount fields are those
+  // of the record in Buffer, in the leaf the search lands on (without one,
+  // the record of the key it lands on), found through cached index pages
+  // only (none when a page is not cached), at most Max into Numbers; how
+  // many.
+  std::int32_t CachedKeyRecords(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
+                                std::int32_t* Numbers, std::int32_t Max);
+  // The uncached records among Numbers read in one batch under one check
+  // (TBufferedFile::ReadBlocksAlong); how many were read.
+  std::int32_t ReadRecordsAlong(std::span<const std::int32_t> Numbers);
   const TRecordsBitmap* ReadAheadSelection() const noexcept { return FReadAheadSelection; }
   // A record-by-record scan reading slot RecordNumber, which goes on over
   // the set bits of Visits (nullptr: every slot); 0 ends it and navigation

@@ -816,6 +816,52 @@ bool TBufferedFile::ReadScattered(std::int32_t DefinitionPos, std::int32_t Buffe
   return true;
 }
 
+std::int32_t TBufferedFile::ReadBlocksAlong(TDataCursor* DataCursor, std::int32_t DefinitionPos,
+                                            std::span<const std::int32_t> Numbers) {
+  const std::int32_t block_size = IOBlockSize();
+  if (Numbers.empty() || block_size <= 0 || block_size > kUpcomingBlockBytes ||
+      !ReadsSlicesAtOnce() || FDataTable.StrictChangeDetection() ||
+      !FDataTable.ChecksMissesAfterReading())
+    return 0;
+  std::array<std::int32_t, kMaxAlongBlocks> wanted;
+  std::size_t count = 0;
+  const auto most = static_cast<std::size_t>(MostBlocksAlong());
+  const std::int32_t used = IOBlocksUsed();
+  for (const std::int32_t number : Numbers) {
+    if (count == most) break;
+    if (number < 1 || number > used || FindBuffer(number) != nullptr ||
+        std::find(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(count), number) !=
+            wanted.begin() + static_cast<std::ptrdiff_t>(count))
+      continue;
+    wanted[count++] = number;
+  }
+  if (count == 0) return 0;
+  SizeFilledBuffer(static_cast<std::int32_t>(count) * block_size, FReadBuffer, FReadBufferSize);
+  // Neighbours listed one after the other (a key's records, appended
+  // together) go in one piece, as a run of a miss would read them.
+  std::array<TReadSlice, kMaxAlongBlocks> slices{};
+  std::int32_t pieces = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (pieces > 0 && wanted[i] == wanted[i - 1] + 1) {
+      slices[static_cast<std::size_t>(pieces - 1)].Count += block_size;
+      continue;
+    }
+    slices[static_cast<std::size_t>(pieces++)] = {
+        BlockPosition(wanted[i]), FReadBuffer.get() + i * static_cast<std::size_t>(block_size),
+        block_size, 0};
+  }
+  // One check after the last read covers them all, as it covers a run: a
+  // commit that raced any of them leaves nothing entered, and the cursor's
+  // own reads then go the usual way.
+  const bool whole = ReadSlices(slices.data(), pieces, true);
+  if (!whole || !FDataTable.MissReadIsCurrent(DataCursor)) return 0;
+  for (std::size_t i = 0; i < count; ++i)
+    TakeInBlock(DefinitionPos, wanted[i],
+                FReadBuffer.get() + i * static_cast<std::size_t>(block_size));
+  FReadAheadBuffers += static_cast<std::int32_t>(count);
+  return static_cast<std::int32_t>(count);
+}
+
 bool TBufferedFile::ReadsSlicesAtOnce() const {
   // A file the view shows is read without system calls already.
   return !InMemory() && IsOpen() && FBaseFile != nullptr && FBaseFile->SystemHandle() >= 0 &&

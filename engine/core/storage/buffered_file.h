@@ -201,6 +201,25 @@ class TBufferedFile : public TEngineFile {
   // GetBuffer's answer for the block just past the file's end, without the
   // checks a fetch of any block makes first.
   TBuffer* AddEndBlock(std::int32_t DefinitionPos) { return AddBlock(DefinitionPos, IOBlocksUsed() + 1); }
+  // The cached block BufferNum, or nullptr, without taking it: not held,
+  // so good only until the cache next changes.
+  const TBuffer* PeekCachedBuffer(std::int32_t BufferNum) const noexcept {
+    return FBuffers.Find(BufferNum);
+  }
+  // Reads the small blocks among Numbers that are not cached in one batch
+  // of the system and, when one check after it finds them current, enters
+  // them into the cache; blocks the cursor will ask for soon (the records
+  // of a join's next seeks). Nothing is read where a miss of the file
+  // would not be checked after reading (the table is read-locked instead,
+  // or the file makes no system calls). How many blocks were entered.
+  std::int32_t ReadBlocksAlong(TDataCursor* DataCursor, std::int32_t DefinitionPos,
+                               std::span<const std::int32_t> Numbers);
+  // The most blocks one ReadBlocksAlong reads: a quarter of the cache at
+  // most, so that blocks read along never push out those read along
+  // before them, which the cursor reads first.
+  std::int32_t MostBlocksAlong() const noexcept {
+    return std::min(static_cast<std::int32_t>(kMaxAlongBlocks), FBufferCapacity / 4);
+  }
   // Whether Buffer is the cached block BufferNum, without taking it.
   bool IsCachedAs(std::int32_t BufferNum, const TBuffer& Buffer) const noexcept {
     return IsCachedAt(BufferNum, &Buffer);
@@ -465,6 +484,8 @@ class TBufferedFile : public TEngineFile {
   // Only blocks this small (records) are read along, one call each.
   static constexpr std::int32_t kUpcomingBlockBytes = 1024;
   std::vector<std::int32_t> FUpcoming;
+  // The most blocks one ReadBlocksAlong reads.
+  static constexpr std::size_t kMaxAlongBlocks = 128;
   // Set when a search for a victim found none; until a buffer can have
   // become clean and unheld again (a write-back, a release, a fresh read)
   // the next search is skipped. Inside a long transaction every buffer is

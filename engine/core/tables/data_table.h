@@ -235,6 +235,9 @@ class TDataTable final : public TTableFileOwner,
 
   bool GetRecord(TDataCursor* DataCursor, std::int32_t RecordNum, bool ReadAhead, int Direction,
                  TBuffer*& RecordToGet);
+  // Reads the uncached records among Numbers in one batch, checked once
+  // (TBufferedFile::ReadBlocksAlong); how many were entered.
+  std::int32_t ReadRecordsAlong(TDataCursor* DataCursor, std::span<const std::int32_t> Numbers);
   // GetRecord's answer when the record is cached, else nullptr.
   TBuffer* GetCachedRecord(std::int32_t RecordNum) noexcept { return FDataFile->GetCachedRecord(RecordNum); }
   // GetRecord's answer for the record just past the data file's end.

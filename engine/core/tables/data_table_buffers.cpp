@@ -256,6 +256,11 @@ bool TDataTable::GetRecord(TDataCursor* DataCursor, std::int32_t RecordNum, bool
   return FDataFile->GetBuffer(DataCursor, 0, RecordNum, ReadAhead, Direction, RecordToGet);
 }
 
+std::int32_t TDataTable::ReadRecordsAlong(TDataCursor* DataCursor,
+                                          std::span<const std::int32_t> Numbers) {
+  return FDataFile->ReadBlocksAlong(DataCursor, 0, Numbers);
+}
+
 bool TDataTable::GetPage(TDataCursor* DataCursor, std::int32_t DefinitionPos,
                          std::int32_t PageNum, TBuffer*& PageToGet) {
   return FIndexFile->GetBuffer(DataCursor, DefinitionPos, PageNum, false, kReadDirectionNone,

@@ -182,6 +182,8 @@ void ResetSourceFilters(TDataQuery& Query, bool KeepWhere) {
           join->FTargetTable->FDataCursor->RangeInEffect())
         join->FTargetTable->FDataCursor->ResetRange();
       join->FSeekState = 0;
+      join->FAheadLeft = 0;
+      join->FAheadRead = false;
       join->ReleaseHeldRecords();
     }
     // The tables of a join are read in primary index order (the changed

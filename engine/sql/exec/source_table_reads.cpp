@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/tables/data_directory.h"
+#include "engine/core/tables/data_table.h"
 #include "engine/core/runtime/data_session.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/expr/exp_value_access.h"
@@ -39,6 +40,23 @@ void RewindRun(TJoin* Join, TDataCursor& Cursor) {
   Join->FRunWhole = false;
   for (; ahead > 0; --ahead)
     if (Cursor.GetPriorRecord(nullptr) == ROVIDA_BOF) break;
+}
+
+// Whether a seek of Join reads ahead first: the seeks its last batch
+// covered are made, and that batch read something or the target missed
+// its cache since. A cached target's misses are looked at only every few
+// seeks: each seek then costs a count down.
+constexpr std::int32_t kQuietSeeks = 8;
+bool SeeksAheadDue(TJoin& Join, const TDataCursor& Target) {
+  if (Join.FAheadLeft > 0) {
+    --Join.FAheadLeft;
+    return false;
+  }
+  const TDataTable* table = Target.DataTable();
+  if (table == nullptr) return false;
+  if (Join.FAheadRead || table->DataCacheMisses() != Join.FAheadMisses) return true;
+  Join.FAheadLeft = kQuietSeeks;
+  return false;
 }
 
 }  // namespace
@@ -170,9 +188,11 @@ void TSourceTable::FirstRecord() {
   // and a run would only fetch the record past it for nothing.
   if (!blank && FSeekingJoin->FSeekUnique)
     FDataCursor->Find(false, FSeekingJoin->FSeekBegin.data(), 1, true, 0, FCurRecordBuffer.data());
-  else if (!blank)
+  else if (!blank) {
+    if (SeeksAheadDue(*FSeekingJoin, *FDataCursor)) FSeekingJoin->ReadSeeksAhead();
     FDataCursor->FindWithRun(FSeekingJoin->FSeekBegin.data(), 1, FCurRecordBuffer.data(), FSeekingJoin->FRunRecords,
                              FSeekingJoin->FRunWhole);
+  }
   FEndOfTable = blank || FDataCursor->IsEOF() || FDataCursor->IsBOF();
   if (FEndOfTable) {
     FDataCursor->ClearRecord(FCurRecordBuffer.data());

@@ -104,6 +104,15 @@ class TJoin {
   std::size_t FRunNext = 0;
   // The run holds every record of the sought value after the first.
   bool FRunWhole = false;
+  // Per execution, the read ahead of the target's records for the seeks of
+  // the source's next rows (join_read_ahead.cpp): the seeks before the next
+  // look (those the last batch still covers), whether it read anything,
+  // the target's cache misses at the last batch, and a record to build
+  // each next seek's key in.
+  std::int32_t FAheadLeft = 0;
+  bool FAheadRead = false;
+  std::int32_t FAheadMisses = 0;
+  std::vector<std::uint8_t> FAheadRecord;
 
   // --- building (preparation) -----------------------------------------------------
 
@@ -135,6 +144,10 @@ class TJoin {
   void SetTargetRange();
   // The target's record in Record has the value the join seeks.
   bool SeekMatches(const std::uint8_t* Record) const;
+  // Before a seek of several matches, when one is due (source_table_reads.cpp):
+  // the records of this seek and of the source's next rows' seeks are read
+  // in one batch.
+  void ReadSeeksAhead();
   // A unique seek of this execution: true once the target's records are
   // held by value (read in one walk when the seeks so far have come to a
   // share of its rows), so that ReadHeldRecord answers it.

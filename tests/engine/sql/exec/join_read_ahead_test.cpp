@@ -1,0 +1,126 @@
+// A join whose target is larger than its cache reads the records of the
+// seeks of the source's next rows ahead, in batches: the rows stay those
+// of the filtering join, and the target misses its cache about once a
+// batch instead of once a seek.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/storage/data_file.h"
+#include "engine/core/tables/data_table.h"
+#include "sql_folder_fixture.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::SqlFolderTest;
+
+// The sales fit their cache (as a day's do in a shop); the lines, padded
+// out, are several times what theirs holds.
+constexpr int kSales = 200;
+constexpr int kDays = 2;
+
+// Every seventh sale has no lines; the others two to four, some deleted.
+int LinesOf(int Sale) { return Sale % 7 == 0 ? 0 : Sale % 3 + 2; }
+bool Deleted(int Sale, int N) { return N > 1 && (Sale + N) % 11 == 0; }
+
+class JoinReadAheadTest : public SqlFolderTest {
+ protected:
+  void SetUp() override {
+    SqlFolderTest::SetUp();
+    // A day's sales walked as the list of their keys, as a shop's year of
+    // days has them.
+    threshold_ = GetDataEngine().FilterIndexThreshhold();
+    GetDataEngine().SetFilterIndexThreshhold(60);
+    Run("CREATE TABLE sale (id INTEGER, day INTEGER, PRIMARY KEY (id))");
+    Run("CREATE INDEX ByDay ON sale (day)");
+    Run("CREATE TABLE line (sale INTEGER, n INTEGER, qty INTEGER, prod INTEGER, note VARCHAR(100), "
+        "PRIMARY KEY (sale, n))");
+    Run("CREATE TABLE prod (id INTEGER, name VARCHAR(12), PRIMARY KEY (id))");
+    Run("START TRANSACTION");
+    // A sale's lines lie together in the file, as a shop appends them.
+    for (int sale = 1; sale <= kSales; ++sale) {
+      Run("INSERT INTO sale VALUES (" + std::to_string(sale) + ", " + std::to_string(sale % kDays) +
+          ")");
+      for (int n = 1; n <= LinesOf(sale); ++n)
+        Run("INSERT INTO line VALUES (" + std::to_string(sale) + ", " + std::to_string(n) + ", " +
+            std::to_string(Qty(sale, n)) + ", " + std::to_string(n % 5 + 1) + ", 'note')");
+    }
+    for (int id = 1; id <= 5; ++id)
+      Run("INSERT INTO prod VALUES (" + std::to_string(id) + ", 'p" + std::to_string(id) + "')");
+    Run("COMMIT");
+    Run("START TRANSACTION");
+    for (int sale = 1; sale <= kSales; ++sale)
+      for (int n = 1; n <= LinesOf(sale); ++n)
+        if (Deleted(sale, n))
+          Run("DELETE FROM line WHERE sale = " + std::to_string(sale) +
+              " AND n = " + std::to_string(n));
+    Run("COMMIT");
+  }
+
+  void TearDown() override {
+    GetDataEngine().SetFilterIndexThreshhold(threshold_);
+    SqlFolderTest::TearDown();
+  }
+
+  static int Qty(int Sale, int N) { return (Sale * 3 + N) % 9; }
+
+  // The plain join's rows for a day, in the order it gives them.
+  static std::string RowsOfDay(int Day) {
+    std::string rows;
+    for (int sale = 1; sale <= kSales; ++sale) {
+      if (sale % kDays != Day) continue;
+      for (int n = 1; n <= LinesOf(sale); ++n)
+        if (!Deleted(sale, n))
+          rows += std::to_string(sale) + "\t" + std::to_string(n) + "\t" +
+                  std::to_string(Qty(sale, n)) + "\n";
+    }
+    return rows;
+  }
+
+  std::uint8_t threshold_ = 0;
+};
+
+TEST_F(JoinReadAheadTest, ASeekingJoinPastItsTargetsCacheGivesTheFilteringJoinsRows) {
+  // The tables, as the statements' cursors share them.
+  TDataCursor& sales = TDataCursor::Create(*Directory);
+  sales.SetTableName("sale");
+  sales.OpenCursor();
+  ASSERT_GE(sales.DataTable()->DataFile().BufferCapacity(), kSales);
+  sales.Destroy();
+  TDataCursor& lines = TDataCursor::Create(*Directory);
+  lines.SetTableName("line");
+  lines.OpenCursor();
+  const TDataFile& file = lines.DataTable()->DataFile();
+  // A day's lines (two and a half a sale) are more than their cache holds.
+  ASSERT_LT(file.BufferCapacity(), 2 * kSales / kDays);
+  for (int day = 0; day < kDays; ++day) {
+    const std::string where = " WHERE s.day = " + std::to_string(day);
+    const std::vector<std::string> statements = {
+        "SELECT s.id, l.n, l.qty FROM sale s JOIN line l ON s.id = l.sale" + where,
+        "SELECT s.id, l.n FROM sale s LEFT JOIN line l ON s.id = l.sale AND l.qty > 4" + where,
+        "SELECT s.id, l.n, p.name FROM sale s JOIN line l ON s.id = l.sale JOIN prod p ON l.prod = "
+        "p.id" +
+            where,
+    };
+    for (const std::string& sql : statements) {
+      TQueryStatement& statement = Prepare(sql);
+      // The first execution reads the index pages the seeks pass.
+      Execute(statement, false);
+      const std::int32_t misses = file.CacheMisses();
+      const std::string rows = Execute(statement, false);
+      // One seek a sale: a miss each without the reading ahead.
+      EXPECT_LT(file.CacheMisses() - misses, kSales / kDays / 5) << sql;
+      EXPECT_EQ(rows, Execute(statement, true)) << sql;
+      if (&sql == &statements.front()) {
+        EXPECT_EQ(rows, RowsOfDay(day));
+      }
+      statement.Destroy();
+    }
+  }
+  lines.Destroy();
+}
+
+}  // namespace
+}  // namespace rovida
