@@ -1105,10 +1105,15 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // step along the same unchanged leaf keeps the copy it has.
   void CopyCurrentPage(const TPage& Page);
   // One step (Count 1 or -1) to a neighbour in the leaf the cursor's copy
-  // stands on, when the cache still holds that leaf as copied, no filter
-  // or pending list entry is in effect and the neighbour is inside the
+  // stands on (to the nearest one the filters' bitmap holds, where no key
+  // list stands for it), when the cache still holds that leaf as copied,
+  // no pending list entry is in effect and the neighbour is inside the
   // range if one is; false, with nothing changed, otherwise.
   bool StepWithinHeldLeaf(std::int32_t Count);
+  // The entry of the cursor's leaf copy nearest past the current one
+  // towards Count (1 or -1) whose record the filters' bitmap holds; 0 when
+  // no entry of the leaf does.
+  std::int32_t AcceptedInHeldLeaf(std::int32_t Count);
   // A nearest search (the first key not below Key) answered in the leaf
   // the cursor's copy stands on, when the cache still holds that leaf as
   // copied, the index is as it was at the last search from the root

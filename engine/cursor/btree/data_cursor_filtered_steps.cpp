@@ -68,6 +68,11 @@ bool StepToAcceptedKey(TPage*& Page, const TRecordsBitmap& Bitmap, std::int32_t&
 
 }  // namespace
 
+std::int32_t TDataCursor::AcceptedInHeldLeaf(std::int32_t Count) {
+  TPage& copy = *CurrentPageObject();
+  return AcceptedEntry(copy, *FFilterBitmap, FCurKeyCounter + Count, Count > 0 ? copy.NumberOfKeys() : 1, Count);
+}
+
 bool TDataCursor::NextAcceptedKey(TPage*& Page, std::int32_t& Sequence, bool& Moved, bool& Retry,
                                   std::int32_t& KeyCounter) {
   if (!FFilterBitmap) return NextKeyFiltered(Page, Sequence, Moved, Retry, KeyCounter);

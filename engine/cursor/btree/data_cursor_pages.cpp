@@ -28,7 +28,10 @@ void TDataCursor::CopyCurrentPage(const TPage& Page) {
 }
 
 bool TDataCursor::StepWithinHeldLeaf(std::int32_t Count) {
-  if (FFiltersInEffect || FFilterKeyPending || !FCurrentPage) return false;
+  if (FFilterKeyPending || !FCurrentPage) return false;
+  // A filtered walk without a key list steps to the next key its bitmap
+  // holds, as MoveBy's walk over the leaf would.
+  if (FFiltersInEffect && (!FFilterBitmap || FilterKeysUsable())) return false;
   // The cached leaf is what a step would fetch; unchanged since the copy,
   // it leads to the same neighbour and leaves the copy as it is.
   const TPage* copy = CurrentPageObject();
@@ -37,16 +40,16 @@ bool TDataCursor::StepWithinHeldLeaf(std::int32_t Count) {
   if (source == nullptr || number == 0 || !copy->IsUnchangedCopyOf(*source) || source->Number() != number ||
       !FDataTable->IsCachedPage(number, *source))
     return false;
-  const std::int32_t to = FCurKeyCounter + Count;
-  if (FCurKeyCounter < 1 || FCurKeyCounter > source->NumberOfKeys() || to < 1 || to > source->NumberOfKeys())
-    return false;
+  if (FCurKeyCounter < 1 || FCurKeyCounter > source->NumberOfKeys()) return false;
+  const std::int32_t to = FFiltersInEffect ? AcceptedInHeldLeaf(Count) : FCurKeyCounter + Count;
+  if (to < 1 || to > source->NumberOfKeys()) return false;
   // The step out of a range is the walk's: it marks the end.
   if (FRangeInEffect) {
-    const int order = OrderKeys(CurrentPageObject()->GetKey(to), Count > 0 ? FEndBuffer.data() : FBeginBuffer.data());
+    const int order = OrderKeys(copy->GetKey(to), Count > 0 ? FEndBuffer.data() : FBeginBuffer.data());
     if (Count > 0 ? order > 0 : order < 0) return false;
   }
+  FSequenceNumber += to - FCurKeyCounter;
   FCurKeyCounter = to;
-  FSequenceNumber += Count;
   FBOF = false;
   FEOF = false;
   return true;

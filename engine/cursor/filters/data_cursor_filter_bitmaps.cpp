@@ -230,6 +230,11 @@ void TDataCursor::BuildFilterKeys() {
     const bool images = !FCachedUpdates && FilterKeyImagesFit();
     const std::size_t image_at = static_cast<std::size_t>(FKeySize) + sizeof(std::int32_t);
     const std::size_t extra = images ? static_cast<std::size_t>(FRecordSize) + 1 : mark;
+    // Bitmaps that answer for the table as it is: a record's set bit is the
+    // checks' answer. Only the last image is asked, which leaves the nodes
+    // as asking each would; a change caught up with meanwhile drops the
+    // marks below.
+    const bool bits_answer = mark != 0 && images && FilterBitmapAnswers();
     // A change of another process caught up with while the list was read
     // leaves the marks of the records read before it unsure.
     const std::int32_t stamp = FDataTable->LastDataUpdateStamp();
@@ -249,8 +254,14 @@ void TDataCursor::BuildFilterKeys() {
       std::vector<std::uint8_t>& entry = FFilterKeys.back();
       if (images) std::memcpy(entry.data() + image_at, record.data(), static_cast<std::size_t>(FRecordSize));
       if (mark != 0)
-        entry.back() = std::all_of(checks.begin(), checks.end(),
-                                   [&](TFilterRecordCheck* Check) { return Check->Answers(record.data()); });
+        entry.back() = bits_answer || std::all_of(checks.begin(), checks.end(), [&](TFilterRecordCheck* Check) {
+                         return Check->Answers(record.data());
+                       });
+    }
+    if (bits_answer && !FFilterKeys.empty()) {
+      std::vector<std::uint8_t>& last = FFilterKeys.back();
+      last.back() = std::all_of(checks.begin(), checks.end(),
+                                [&](TFilterRecordCheck* Check) { return Check->Answers(last.data() + image_at); });
     }
     if (mark != 0 || images) {
       NoteFilterKeyChecks(checks);

@@ -144,6 +144,11 @@ bool TDataCursor::BuildFilterKeyImages() {
       return false;
     }
     checks = PlainFilterChecks();
+    // Bitmaps that answer for the table as it is: a record's set bit is the
+    // checks' answer. Only the last image is asked, which leaves the nodes
+    // as asking each would.
+    const bool bits_answer = !checks.empty() && FilterBitmapAnswers();
+    const bool ask = !checks.empty() && !bits_answer;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       const std::int32_t number = numbers[i];
       std::vector<std::uint8_t>& entry = entries[i];
@@ -154,11 +159,18 @@ bool TDataCursor::BuildFilterKeyImages() {
       CalculateExpressionFields(image);
       GetKeyValues(image, entry.data());  // its first FKeySize bytes
       PutLittleEndian<std::int32_t>(entry.data() + FKeySize, number);
-      if (!checks.empty())
+      if (ask)
         entry.back() = std::all_of(checks.begin(), checks.end(),
                                    [&](TFilterRecordCheck* Check) { return Check->Answers(image); });
+      else if (bits_answer)
+        entry.back() = 1;
       if (kept != i) std::swap(entries[kept], entry);
       ++kept;
+    }
+    if (bits_answer && kept > 0) {
+      std::vector<std::uint8_t>& last = entries[kept - 1];
+      last.back() = std::all_of(checks.begin(), checks.end(),
+                                [&](TFilterRecordCheck* Check) { return Check->Answers(last.data() + image_at); });
     }
   } catch (...) {
     ClearFilterKeys();
