@@ -45,7 +45,7 @@ bool TDataCursor::StepWithinHeldLeaf(std::int32_t Count) {
   if (to < 1 || to > source->NumberOfKeys()) return false;
   // The step out of a range is the walk's: it marks the end.
   if (FRangeInEffect) {
-    const int order = OrderKeys(copy->GetKey(to), Count > 0 ? FEndBuffer.data() : FBeginBuffer.data());
+    const int order = OrderKeys(CurrentPageObject()->GetKey(to), Count > 0 ? FEndBuffer.data() : FBeginBuffer.data());
     if (Count > 0 ? order > 0 : order < 0) return false;
   }
   FSequenceNumber += to - FCurKeyCounter;
