@@ -12,14 +12,13 @@
 #include <vector>
 
 #include "engine/core/tables/cache_miss_hook.h"
+#include "tests/engine/cursor/btree/code_name_items.h"
 #include "tests/engine/cursor/cursor_folder_fixture.h"
 
 namespace rovida {
 namespace {
 
 using testing_support::CursorFolderTest;
-using testing_support::MakeField;
-using testing_support::MakeIndex;
 
 constexpr std::int32_t kRecords = 3000;
 // Codes in an order far from the file's.
@@ -32,28 +31,9 @@ class CursorIndexWalkReadsTest : public CursorFolderTest {
  protected:
   void SetUp() override {
     CursorFolderTest::SetUp();
-    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
-                                            MakeField("Name", kDataTypeString, 0, 20)};
-    fields[0].FieldNum = 1;
-    fields[1].FieldNum = 2;
-    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[1] = MakeIndex("ByCode", 1, true);
-    TDataCursor& cursor = TDataCursor::Create(*Directory);
-    cursor.SetTableName("items");
-    cursor.SetExclusive(true);
-    cursor.CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{},
-                       false, 2, fields, 1, indexes, true);
-    std::vector<std::uint8_t> record(cursor.RecordSize());
-    for (std::int32_t row = 0; row < kRecords; ++row) {
-      cursor.InitRecord(record.data());
-      const std::int32_t code = CodeOf(row);
-      cursor.PutField(1, record.data(), &code);
-      std::array<char, 21> name{};
-      std::snprintf(name.data(), name.size(), "name-%d", code);
-      cursor.PutField(2, record.data(), name.data());
-      cursor.AppendRecord(record.data());
-    }
-    cursor.Destroy();
+    // Row r (from 0) is record r + 1.
+    testing_support::CreateCodeNameItems(*Directory, kRecords,
+                                         [](std::int32_t Number) { return CodeOf(Number - 1); });
   }
 
   // A cursor of this session on ByCode, before its first record.

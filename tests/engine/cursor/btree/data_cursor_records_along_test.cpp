@@ -12,14 +12,13 @@
 #include "engine/core/storage/data_file.h"
 #include "engine/core/tables/cache_miss_hook.h"
 #include "engine/core/tables/data_table.h"
+#include "tests/engine/cursor/btree/code_name_items.h"
 #include "tests/engine/cursor/cursor_folder_fixture.h"
 
 namespace rovida {
 namespace {
 
 using testing_support::CursorFolderTest;
-using testing_support::MakeField;
-using testing_support::MakeIndex;
 
 constexpr std::int32_t kRecords = 3000;
 
@@ -30,27 +29,9 @@ class CursorRecordsAlongTest : public CursorFolderTest {
  protected:
   void SetUp() override {
     CursorFolderTest::SetUp();
-    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
-                                            MakeField("Name", kDataTypeString, 0, 20)};
-    fields[0].FieldNum = 1;
-    fields[1].FieldNum = 2;
-    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[1] = MakeIndex("ByCode", 1, true);
-    TDataCursor& cursor = TDataCursor::Create(*Directory);
-    cursor.SetTableName("items");
-    cursor.SetExclusive(true);
-    cursor.CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{},
-                       false, 2, fields, 1, indexes, true);
-    std::vector<std::uint8_t> record(cursor.RecordSize());
     // Record n holds code n.
-    for (std::int32_t code = 1; code <= kRecords; ++code) {
-      cursor.InitRecord(record.data());
-      cursor.PutField(1, record.data(), &code);
-      const std::string name = "name-" + std::to_string(code);
-      cursor.PutField(2, record.data(), name.c_str());
-      cursor.AppendRecord(record.data());
-    }
-    cursor.Destroy();
+    testing_support::CreateCodeNameItems(*Directory, kRecords,
+                                         [](std::int32_t Number) { return Number; });
   }
 
   void TearDown() override {
