@@ -91,6 +91,22 @@ inline TDataCursor& CreateKeyedTable(TDataDirectory& Directory, const std::strin
   return cursor;
 }
 
+// Walks Cursor in Order onto the first record whose CodeField holds Code,
+// read into Row; a test failure when none does.
+inline void StandOnCode(TDataCursor& Cursor, std::uint8_t Order, std::uint16_t CodeField, std::int32_t Code,
+                        std::vector<std::uint8_t>& Row) {
+  Cursor.SetIndexPos(Order);
+  Cursor.SetToBegin();
+  Row.assign(Cursor.RecordSize(), 0);
+  while (Cursor.GetNextRecord(Row.data()) == 0) {
+    std::int32_t code = 0;
+    bool blank = false;
+    Cursor.GetField(CodeField, Row.data(), &code, blank);
+    if (code == Code) return;
+  }
+  ADD_FAILURE() << "no record " << Code;
+}
+
 class CursorFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -84,16 +84,7 @@ class CursorWritesTest : public CursorFolderTest {
 
   // Walks Order to the record of Code, read into Row.
   void StandOn(std::uint8_t Order, std::int32_t Code, std::vector<std::uint8_t>& Row) {
-    Cursor->SetIndexPos(Order);
-    Cursor->SetToBegin();
-    Row.assign(Cursor->RecordSize(), 0);
-    while (Cursor->GetNextRecord(Row.data()) == 0) {
-      std::int32_t code = 0;
-      bool blank = false;
-      Cursor->GetField(kCode, Row.data(), &code, blank);
-      if (code == Code) return;
-    }
-    ADD_FAILURE() << "no record " << Code;
+    testing_support::StandOnCode(*Cursor, Order, kCode, Code, Row);
   }
 
   void ExpectNoIndexPageHeld() {

@@ -77,16 +77,7 @@ class WriteAfterReadTest : public CursorFolderTest {
 
   // Walks physical order onto the record of Code, read into Row.
   void StandOn(std::int32_t Code, std::vector<std::uint8_t>& Row) {
-    Cursor->SetIndexPos(kPhysical);
-    Cursor->SetToBegin();
-    Row.assign(Cursor->RecordSize(), 0);
-    while (Cursor->GetNextRecord(Row.data()) == 0) {
-      std::int32_t code = 0;
-      bool blank = false;
-      Cursor->GetField(kCode, Row.data(), &code, blank);
-      if (code == Code) return;
-    }
-    ADD_FAILURE() << "no record " << Code;
+    testing_support::StandOnCode(*Cursor, kPhysical, kCode, Code, Row);
   }
 
   // Every record's code and name as the file holds them, the cache dropped.
