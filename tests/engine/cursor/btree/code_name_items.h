@@ -1,7 +1,10 @@
 // The "items" table the index-walk read tests share: Code with the unique
 // secondary index ByCode, and Name "name-<code>"; record n (from 1) holds
-// the code CodeOf(n).
+// the code CodeOf(n). RenameAllItems renames every record as another
+// session would.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
@@ -35,6 +38,28 @@ inline void CreateCodeNameItems(TDataDirectory& Directory, std::int32_t Records,
     cursor.PutField(2, record.data(), name.c_str());
     cursor.AppendRecord(record.data());
   }
+  cursor.Destroy();
+}
+
+// Through Other, renames every record to "new-<code>" in one committed
+// transaction.
+inline void RenameAllItems(TDataDirectory& Other) {
+  TDataCursor& cursor = TDataCursor::Create(Other);
+  cursor.SetTableName("items");
+  cursor.OpenCursor();
+  std::vector<std::uint8_t> record(cursor.RecordSize());
+  Other.StartTransaction(false);
+  cursor.SetToBegin();
+  while (cursor.GetNextRecord(record.data()) == 0) {
+    ASSERT_EQ(cursor.GetCurrentRecord(record.data(), true), 0);
+    std::int32_t code = -1;
+    bool blank = false;
+    cursor.GetField(1, record.data(), &code, blank);
+    const std::string name = "new-" + std::to_string(code);
+    cursor.PutField(2, record.data(), name.c_str());
+    cursor.ModifyRecord(record.data());
+  }
+  Other.CommitTransaction(false, true, false);
   cursor.Destroy();
 }
 

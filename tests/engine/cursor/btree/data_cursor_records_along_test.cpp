@@ -107,23 +107,7 @@ void RenameAllOnce() {
   if (Renamer == nullptr) return;
   TDataDirectory& other = *Renamer;
   Renamer = nullptr;
-  TDataCursor& cursor = TDataCursor::Create(other);
-  cursor.SetTableName("items");
-  cursor.OpenCursor();
-  std::vector<std::uint8_t> record(cursor.RecordSize());
-  other.StartTransaction(false);
-  cursor.SetToBegin();
-  while (cursor.GetNextRecord(record.data()) == 0) {
-    ASSERT_EQ(cursor.GetCurrentRecord(record.data(), true), 0);
-    std::int32_t code = -1;
-    bool blank = false;
-    cursor.GetField(1, record.data(), &code, blank);
-    const std::string name = "new-" + std::to_string(code);
-    cursor.PutField(2, record.data(), name.c_str());
-    cursor.ModifyRecord(record.data());
-  }
-  other.CommitTransaction(false, true, false);
-  cursor.Destroy();
+  testing_support::RenameAllItems(other);
 }
 
 TEST_F(CursorRecordsAlongTest, ACommitBetweenTheBatchAndItsCheckLeavesNothingCached) {
