@@ -706,9 +706,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   struct TFilterKeyImages {
     bool Kept = false;
     bool Marked = false;
-    std::int32_t Stamp = 0;
-    std::uint32_t Drops = 0;
-    std::int32_t Used = 0;
+    TFilterTableState Table;
     std::vector<std::pair<const TFilter*, std::uint32_t>> Checked;
   };
   TFilterKeyImages FFilterKeyImages;
@@ -1110,6 +1108,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // no pending list entry is in effect and the neighbour is inside the
   // range if one is; false, with nothing changed, otherwise.
   bool StepWithinHeldLeaf(std::int32_t Count);
+  // The cached leaf the cursor's copy was taken from, when the cache still
+  // holds it for its number and it is unchanged since the copy; nullptr
+  // otherwise.
+  const TPage* HeldLeafSource();
   // The entry of the cursor's leaf copy nearest past the current one
   // towards Count (1 or -1) whose record the filters' bitmap holds; 0 when
   // no entry of the leaf does.
@@ -1214,9 +1216,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Count less the step forward FLandedPastKey stands for, the flag
   // cleared: true when no step is left to take.
   bool TakeLandedStep(std::int32_t& Count) noexcept;
-  // Whether Page, the cursor's leaf as the cache holds it now, still has
-  // the cursor's key in the cursor's slot (true too when the cursor has no
-  // key to compare).
+  // Whether Page, the cursor's leaf as the cache holds it now (read again
+  // since the copy: MoveBy tells an unchanged copy in line first), still
+  // has the cursor's key in the cursor's slot (true too when the cursor
+  // has no key to compare).
   bool SlotHoldsCurrentKey(TPage& Page);
   // The cursor's place in its index (the leaf it stands on), set aside
   // while a write searches the other indexes. The descent stacks are not
@@ -1853,6 +1856,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Whether FFilterBitmap's bits answer for the records as the active
   // filters would, the table and the filters being as noted.
   bool FilterBitmapAnswers() const noexcept;
+  // Whether the active filters are those of Noted, in order, each at its
+  // noted generation: each would answer as it did then.
+  bool ActiveFiltersAre(const std::vector<std::pair<const TFilter*, std::uint32_t>>& Noted) const noexcept;
   // Slots First .. First + Count - 1 read in one go past the cache into
   // Run; False when the table changed under the cache (read again).
   bool ReadFilterRun(std::int32_t First, std::int32_t Count, std::vector<std::uint8_t>& Run);

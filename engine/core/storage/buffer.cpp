@@ -91,10 +91,11 @@ std::int32_t TBuffer::IOSize() const {
   return std::clamp(FBufferedFile.IOBlockSize(), 0, FSize);
 }
 
-void TBuffer::Read(const void* ReadBuffer) {
-  const std::int32_t n = IOSize();
-  if (n > 0) std::memcpy(FBuffer.get(), ReadBuffer, static_cast<std::size_t>(n));
-  if (FSize > n) std::memset(FBuffer.get() + n, 0, static_cast<std::size_t>(FSize - n));
+void TBuffer::Read(const void* ReadBuffer) { ReadStored(ReadBuffer, IOSize()); }
+
+void TBuffer::ReadStored(const void* ReadBuffer, std::int32_t Size) {
+  if (Size > 0) std::memcpy(FBuffer.get(), ReadBuffer, static_cast<std::size_t>(Size));
+  if (FSize > Size) std::memset(FBuffer.get() + Size, 0, static_cast<std::size_t>(FSize - Size));
   SetIsDirty(false);
   ++FChanges;
 }

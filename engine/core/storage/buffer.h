@@ -127,6 +127,9 @@ class TBuffer {
   void DropFront() noexcept {
     if (FFront > 0) AdvanceFront(-static_cast<std::int32_t>(FFront));
   }
+  // Read of the first Size bytes of the stored form (IOSize, which the
+  // caller may know without asking), the rest zero-filled.
+  void ReadStored(const void* ReadBuffer, std::int32_t Size);
   // SetSize for contents the caller writes next, all Value bytes from the
   // start: memory the buffer grows by is not zero-filled under them.
   void SetSizeToOverwrite(std::int32_t Value);

@@ -66,10 +66,7 @@ void TRecord::Read(const void* ReadBuffer) {
   // once, of the data file itself, not through three virtual calls.
   const TDataFile& file = DataFile();
   const std::int32_t size = std::clamp(file.IOBlockSize(), 0, FSize);
-  if (size > 0) std::memcpy(FBuffer.get(), ReadBuffer, static_cast<std::size_t>(size));
-  if (FSize > size) std::memset(FBuffer.get() + size, 0, static_cast<std::size_t>(FSize - size));
-  SetIsDirty(false);
-  NoteChange();
+  ReadStored(ReadBuffer, size);
   if (file.Encrypted() && size > 0) file.Table().Decrypt(FBuffer.get(), size);
 }
 

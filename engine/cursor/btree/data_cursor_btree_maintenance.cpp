@@ -287,8 +287,7 @@ bool TDataCursor::AppendKeyAtEnd(const std::uint8_t* Key, std::int32_t RecordNum
     const std::int32_t n = page->NumberOfKeys();
     if (n == 0) return false;
     const std::uint8_t* last = page->GetKey(n);
-    const int order = FKeyBytewise && page->KeySize() == FKeySize ? CompareKeyBytes(last, Key, FKeySize)
-                                                                  : CompareKeys(last, Key, FKeySize);
+    const int order = OrderKeys(last, Key);
     if (IsLeafPage(page)) {
       // An equal key is the general insert's to refuse.
       if (order >= 0) return false;

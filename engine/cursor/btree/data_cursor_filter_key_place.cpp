@@ -112,7 +112,7 @@ bool TDataCursor::StepToNextPassedImage() {
   // An entry added since (a write of this cursor) has no image.
   if (entry.size() != image_at + static_cast<std::size_t>(FRecordSize) + 1) return false;
   const auto number = GetLittleEndian<std::int32_t>(entry.data() + FKeySize);
-  if (number < 1 || number > FFilterKeyImages.Used) return false;
+  if (number < 1 || number > FFilterKeyImages.Table.Used) return false;
   const std::uint8_t* image = entry.data() + image_at;
   if (image[FRecordSize] != 1 || !FilterKeyChecksCurrent()) return false;
   // As the landing, the read of the landed record and its acceptance leave

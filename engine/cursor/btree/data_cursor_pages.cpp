@@ -27,6 +27,16 @@ void TDataCursor::CopyCurrentPage(const TPage& Page) {
   FCurrentPage->Copy(Page);
 }
 
+const TPage* TDataCursor::HeldLeafSource() {
+  const TPage* copy = CurrentPageObject();
+  const TPage* source = copy->CopySource();
+  const std::int32_t number = copy->Number();
+  if (source == nullptr || number == 0 || !copy->IsUnchangedCopyOf(*source) || source->Number() != number ||
+      !FDataTable->IsCachedPage(number, *source))
+    return nullptr;
+  return source;
+}
+
 bool TDataCursor::StepWithinHeldLeaf(std::int32_t Count) {
   if (FFilterKeyPending || !FCurrentPage) return false;
   // A filtered walk without a key list steps to the next key its bitmap
@@ -34,12 +44,8 @@ bool TDataCursor::StepWithinHeldLeaf(std::int32_t Count) {
   if (FFiltersInEffect && (!FFilterBitmap || FilterKeysUsable())) return false;
   // The cached leaf is what a step would fetch; unchanged since the copy,
   // it leads to the same neighbour and leaves the copy as it is.
-  const TPage* copy = CurrentPageObject();
-  const TPage* source = copy->CopySource();
-  const std::int32_t number = copy->Number();
-  if (source == nullptr || number == 0 || !copy->IsUnchangedCopyOf(*source) || source->Number() != number ||
-      !FDataTable->IsCachedPage(number, *source))
-    return false;
+  const TPage* source = HeldLeafSource();
+  if (source == nullptr) return false;
   if (FCurKeyCounter < 1 || FCurKeyCounter > source->NumberOfKeys()) return false;
   const std::int32_t to = FFiltersInEffect ? AcceptedInHeldLeaf(Count) : FCurKeyCounter + Count;
   if (to < 1 || to > source->NumberOfKeys()) return false;
@@ -68,10 +74,7 @@ bool TDataCursor::FindInHeldLeaf(const std::uint8_t* Key, bool& Found) {
   // Above the first key and not above the last, the key's ceiling is in
   // this leaf, where a search from the root would land. Asked first: a
   // key of another leaf is the usual miss, and the cheapest told.
-  const auto order = [&](std::int32_t K) {
-    return FKeyBytewise ? CompareKeyBytes(copy->GetKey(K), Key, FKeySize)
-                        : CompareKeys(copy->GetKey(K), Key, FKeySize);
-  };
+  const auto order = [&](std::int32_t K) { return OrderKeys(copy->GetKey(K), Key); };
   if (order(keys) < 0 || order(1) >= 0) {
     held.Backoff =
         static_cast<std::uint8_t>(std::min(held.Backoff == 0 ? 1 : 2 * held.Backoff, 32));
@@ -79,11 +82,7 @@ bool TDataCursor::FindInHeldLeaf(const std::uint8_t* Key, bool& Found) {
     return false;
   }
   held.Backoff = 0;
-  const TPage* source = copy->CopySource();
-  const std::int32_t number = copy->Number();
-  if (source == nullptr || number == 0 || !copy->IsUnchangedCopyOf(*source) ||
-      source->Number() != number || !FDataTable->IsCachedPage(number, *source))
-    return false;
+  if (HeldLeafSource() == nullptr) return false;
   std::int32_t k = keys;
   CeilingPageKey(copy, Key, k);
   FSequenceNumber += k - FCurKeyCounter;

@@ -254,18 +254,15 @@ void TDataCursor::BuildFilterKeys() {
       std::vector<std::uint8_t>& entry = FFilterKeys.back();
       if (images) std::memcpy(entry.data() + image_at, record.data(), static_cast<std::size_t>(FRecordSize));
       if (mark != 0)
-        entry.back() = bits_answer || std::all_of(checks.begin(), checks.end(), [&](TFilterRecordCheck* Check) {
-                         return Check->Answers(record.data());
-                       });
+        entry.back() = bits_answer || AllChecksAnswer(checks, record.data());
     }
     if (bits_answer && !FFilterKeys.empty()) {
       std::vector<std::uint8_t>& last = FFilterKeys.back();
-      last.back() = std::all_of(checks.begin(), checks.end(),
-                                [&](TFilterRecordCheck* Check) { return Check->Answers(last.data() + image_at); });
+      last.back() = AllChecksAnswer(checks, last.data() + image_at);
     }
     if (mark != 0 || images) {
       NoteFilterKeyChecks(checks);
-      const bool unchanged = FFilterKeyImages.Stamp == stamp && FFilterKeyImages.Drops == drops;
+      const bool unchanged = FFilterKeyImages.Table.Stamp == stamp && FFilterKeyImages.Table.Drops == drops;
       FFilterKeyImages.Marked = mark != 0 && !images && unchanged;
       FFilterKeyImages.Kept = images && unchanged;
     }

@@ -5,18 +5,11 @@
 // the table (its stamp, its data cache's drops, its slots) nor the filters
 // (their generations) moved since the bitmaps were combined, the bit is
 // that answer, and the walk takes it.
-#include "engine/core/storage/data_file.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/filters/data_filter.h"
 
 namespace rovida {
-
-TFilterTableState TDataCursor::FilterTableState() const noexcept {
-  if (FDataTable == nullptr) return {};
-  return {FDataTable->LastDataUpdateStamp(), FDataTable->DataFile().CacheDrops(),
-          FDataTable->PhysicalRecordsUsed()};
-}
 
 void TDataCursor::NoteFilterBitmap() {
   TFilterBitmapNote& note = FFilterBitmapNote;
@@ -43,15 +36,7 @@ bool TDataCursor::FilterBitmapAnswers() const noexcept {
       !FFilterBitmap || FFilterBitmap->NumOfBits() != note.Table.Used ||
       !(note.Table == FilterTableState()))
     return false;
-  std::size_t at = 0;
-  for (const TFilterPtr& filter : FFilters) {
-    if (!filter->FIsActive) continue;
-    if (at == note.Filters.size() || note.Filters[at].first != filter.get() ||
-        note.Filters[at].second != filter->Generation())
-      return false;
-    ++at;
-  }
-  return at == note.Filters.size();
+  return ActiveFiltersAre(note.Filters);
 }
 
 }  // namespace rovida

@@ -160,8 +160,7 @@ bool TDataCursor::BuildFilterKeyImages() {
       GetKeyValues(image, entry.data());  // its first FKeySize bytes
       PutLittleEndian<std::int32_t>(entry.data() + FKeySize, number);
       if (ask)
-        entry.back() = std::all_of(checks.begin(), checks.end(),
-                                   [&](TFilterRecordCheck* Check) { return Check->Answers(image); });
+        entry.back() = AllChecksAnswer(checks, image);
       else if (bits_answer)
         entry.back() = 1;
       if (kept != i) std::swap(entries[kept], entry);
@@ -169,8 +168,7 @@ bool TDataCursor::BuildFilterKeyImages() {
     }
     if (bits_answer && kept > 0) {
       std::vector<std::uint8_t>& last = entries[kept - 1];
-      last.back() = std::all_of(checks.begin(), checks.end(),
-                                [&](TFilterRecordCheck* Check) { return Check->Answers(last.data() + image_at); });
+      last.back() = AllChecksAnswer(checks, last.data() + image_at);
     }
   } catch (...) {
     ClearFilterKeys();
@@ -190,31 +188,36 @@ void TDataCursor::NoteFilterKeyChecks(const std::vector<TFilterRecordCheck*>& Ch
     for (const TFilterPtr& filter : FFilters)
       if (filter->FIsActive)
         FFilterKeyImages.Checked.emplace_back(filter.get(), filter->Generation());
-  FFilterKeyImages.Stamp = FDataTable->LastDataUpdateStamp();
-  FFilterKeyImages.Drops = FDataTable->DataFile().CacheDrops();
-  FFilterKeyImages.Used = PhysicalRecordsUsed();
+  FFilterKeyImages.Table = FilterTableState();
+}
+
+TFilterTableState TDataCursor::FilterTableState() const noexcept {
+  if (FDataTable == nullptr) return {};
+  return {FDataTable->LastDataUpdateStamp(), FDataTable->DataFile().CacheDrops(),
+          FDataTable->PhysicalRecordsUsed()};
 }
 
 bool TDataCursor::FilterKeyTableAsNoted() const noexcept {
-  return FFilterKeyImages.Stamp == FDataTable->LastDataUpdateStamp() &&
-         FFilterKeyImages.Drops == FDataTable->DataFile().CacheDrops() &&
-         FFilterKeyImages.Used == FDataTable->PhysicalRecordsUsed();
+  return FFilterKeyImages.Table == FilterTableState();
+}
+
+bool TDataCursor::ActiveFiltersAre(
+    const std::vector<std::pair<const TFilter*, std::uint32_t>>& Noted) const noexcept {
+  std::size_t at = 0;
+  for (const TFilterPtr& filter : FFilters) {
+    if (!filter->FIsActive) continue;
+    if (at == Noted.size() || Noted[at].first != filter.get() || Noted[at].second != filter->Generation())
+      return false;
+    ++at;
+  }
+  return at == Noted.size();
 }
 
 bool TDataCursor::FilterKeyChecksCurrent() const noexcept {
   const std::vector<std::pair<const TFilter*, std::uint32_t>>& checked = FFilterKeyImages.Checked;
   if (checked.empty() || !FFiltersInEffect || FRangeInEffect || FIndexPos != FFilterKeyIndexPos)
     return false;
-  // The same filters, none changed since: each would answer as it did.
-  std::size_t at = 0;
-  for (const TFilterPtr& filter : FFilters) {
-    if (!filter->FIsActive) continue;
-    if (at == checked.size() || checked[at].first != filter.get() ||
-        checked[at].second != filter->Generation())
-      return false;
-    ++at;
-  }
-  return at == checked.size();
+  return ActiveFiltersAre(checked);
 }
 
 bool TDataCursor::FilterKeyMarkPassed(std::size_t Entry) const noexcept {

@@ -6,7 +6,9 @@
 // they were, so whoever gives them other values prepares it anew (Forget).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/expr/exp_token.h"
 #include "engine/cursor/filters/stored_comparison.h"
@@ -44,5 +46,10 @@ class TFilterRecordCheck {
   TStoredComparison FNumber;
   TStoredTextComparison FText;
 };
+
+// Whether every one of Checks answers yes for Record.
+inline bool AllChecksAnswer(const std::vector<TFilterRecordCheck*>& Checks, const std::uint8_t* Record) {
+  return std::all_of(Checks.begin(), Checks.end(), [&](TFilterRecordCheck* Check) { return Check->Answers(Record); });
+}
 
 }  // namespace rovida

@@ -686,9 +686,6 @@ void TDataCursor::MoveBy(std::int32_t Count) {
 }
 
 bool TDataCursor::SlotHoldsCurrentKey(TPage& Page) {
-  const TPage* copy = CurrentPageObject();
-  // The leaf as copied: every step of a walk that met no commit.
-  if (copy->IsUnchangedCopyOf(Page)) return true;
   const std::uint8_t* key = CurrentKey();
   if (key == nullptr) return true;
   const std::uint8_t type = Page.PageType();

@@ -65,6 +65,22 @@ const TFieldDefinition* PlainFloatColumn(TDataQuery& Q, std::size_t I) {
   return stored;
 }
 
+// The tree's value from its two operands' stored bytes, written out side
+// by side: a loop over them with an array of values cost about forty
+// instructions on every row of an UPDATE.
+void PutOperandsArithmetic(const TAssignmentArithmetic& Note, const std::uint8_t* Record) {
+  const TAssignmentOperand& left = Note.Operands[0];
+  const TAssignmentOperand& right = Note.Operands[1];
+  // The evaluator leaves every node it went through marked valid.
+  left.Node->FInvalidValue = false;
+  right.Node->FInvalidValue = false;
+  if ((left.Field != nullptr && Record[left.Field->Offset] == 0) ||
+      (right.Field != nullptr && Record[right.Field->Offset] == 0))
+    PutFloatArithmetic(*Note.Tree, true, 0, 0);
+  else
+    PutFloatArithmetic(*Note.Tree, false, OperandValue(left, Record), OperandValue(right, Record));
+}
+
 }  // namespace
 
 void NoteAssignmentArithmetic(TDataQuery& Q, std::vector<TAssignmentArithmetic>& Notes) {
@@ -90,36 +106,12 @@ void NoteAssignmentArithmetic(TDataQuery& Q, std::vector<TAssignmentArithmetic>&
 
 bool PutAssignmentArithmetic(const TAssignmentArithmetic& Note, const std::uint8_t* Record) {
   if (Note.Tree == nullptr) return false;
-  TExpToken& tree = *Note.Tree;
-  bool null = false;
-  long double value[2] = {};
-  for (int side = 0; side < 2; ++side) {
-    const TAssignmentOperand& operand = Note.Operands[side];
-    // The evaluator leaves every node it went through marked valid.
-    operand.Node->FInvalidValue = false;
-    if (operand.Field != nullptr && Record[operand.Field->Offset] == 0) {
-      null = true;
-      continue;
-    }
-    value[side] = OperandValue(operand, Record);
-  }
-  PutFloatArithmetic(tree, null, value[0], value[1]);
+  PutOperandsArithmetic(Note, Record);
   return true;
 }
 
 void StoreAssignmentArithmetic(const TAssignmentArithmetic& Note, std::uint8_t* Record) {
-  // PutAssignmentArithmetic's work with its two sides written out: the
-  // loop over them and its array of values cost about forty instructions
-  // on every row of an UPDATE.
-  const TAssignmentOperand& left = Note.Operands[0];
-  const TAssignmentOperand& right = Note.Operands[1];
-  left.Node->FInvalidValue = false;
-  right.Node->FInvalidValue = false;
-  if ((left.Field != nullptr && Record[left.Field->Offset] == 0) ||
-      (right.Field != nullptr && Record[right.Field->Offset] == 0))
-    PutFloatArithmetic(*Note.Tree, true, 0, 0);
-  else
-    PutFloatArithmetic(*Note.Tree, false, OperandValue(left, Record), OperandValue(right, Record));
+  PutOperandsArithmetic(Note, Record);
   std::uint8_t* stored = Record + Note.Column->Offset;
   if (Note.Tree->FIsNull) {
     stored[0] = 0;
