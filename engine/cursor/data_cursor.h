@@ -1856,9 +1856,6 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Whether FFilterBitmap's bits answer for the records as the active
   // filters would, the table and the filters being as noted.
   bool FilterBitmapAnswers() const noexcept;
-  // Whether the active filters are those of Noted, in order, each at its
-  // noted generation: each would answer as it did then.
-  bool ActiveFiltersAre(const std::vector<std::pair<const TFilter*, std::uint32_t>>& Noted) const noexcept;
   // Slots First .. First + Count - 1 read in one go past the cache into
   // Run; False when the table changed under the cache (read again).
   bool ReadFilterRun(std::int32_t First, std::int32_t Count, std::vector<std::uint8_t>& Run);

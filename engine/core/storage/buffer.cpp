@@ -93,13 +93,6 @@ std::int32_t TBuffer::IOSize() const {
 
 void TBuffer::Read(const void* ReadBuffer) { ReadStored(ReadBuffer, IOSize()); }
 
-void TBuffer::ReadStored(const void* ReadBuffer, std::int32_t Size) {
-  if (Size > 0) std::memcpy(FBuffer.get(), ReadBuffer, static_cast<std::size_t>(Size));
-  if (FSize > Size) std::memset(FBuffer.get() + Size, 0, static_cast<std::size_t>(FSize - Size));
-  SetIsDirty(false);
-  ++FChanges;
-}
-
 void TBuffer::Write(void* WriteBuffer) {
   const std::int32_t n = IOSize();
   if (n > 0) std::memcpy(WriteBuffer, FBuffer.get(), static_cast<std::size_t>(n));

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/base/engine_memory.h"
 
@@ -128,8 +129,14 @@ class TBuffer {
     if (FFront > 0) AdvanceFront(-static_cast<std::int32_t>(FFront));
   }
   // Read of the first Size bytes of the stored form (IOSize, which the
-  // caller may know without asking), the rest zero-filled.
-  void ReadStored(const void* ReadBuffer, std::int32_t Size);
+  // caller may know without asking), the rest zero-filled. In line: every
+  // record read into the cache comes through here.
+  void ReadStored(const void* ReadBuffer, std::int32_t Size) noexcept {
+    if (Size > 0) std::memcpy(FBuffer.get(), ReadBuffer, static_cast<std::size_t>(Size));
+    if (FSize > Size) std::memset(FBuffer.get() + Size, 0, static_cast<std::size_t>(FSize - Size));
+    SetIsDirty(false);
+    ++FChanges;
+  }
   // SetSize for contents the caller writes next, all Value bytes from the
   // start: memory the buffer grows by is not zero-filled under them.
   void SetSizeToOverwrite(std::int32_t Value);

@@ -27,7 +27,8 @@ void TDataCursor::CopyCurrentPage(const TPage& Page) {
   FCurrentPage->Copy(Page);
 }
 
-const TPage* TDataCursor::HeldLeafSource() {
+// Always in line: every step within the held leaf asks.
+[[gnu::always_inline]] inline const TPage* TDataCursor::HeldLeafSource() {
   const TPage* copy = CurrentPageObject();
   const TPage* source = copy->CopySource();
   const std::int32_t number = copy->Number();

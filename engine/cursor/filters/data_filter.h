@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/expr/exp_token.h"
 #include "engine/core/storage/records_bitmap.h"
@@ -103,5 +105,20 @@ class TFilter {
   // first record checked (most filters never check one).
   std::unique_ptr<TFilterRecordCheck> FRecordCheck;
 };
+
+// Whether the active filters among Filters are those of Noted, in order,
+// each at its noted generation: each would answer as it did then. Inline:
+// every step of a walk over a filter key list's images asks.
+inline bool ActiveFiltersAre(const std::vector<TFilterPtr>& Filters,
+                             const std::vector<std::pair<const TFilter*, std::uint32_t>>& Noted) noexcept {
+  std::size_t at = 0;
+  for (const TFilterPtr& filter : Filters) {
+    if (!filter->FIsActive) continue;
+    if (at == Noted.size() || Noted[at].first != filter.get() || Noted[at].second != filter->Generation())
+      return false;
+    ++at;
+  }
+  return at == Noted.size();
+}
 
 }  // namespace rovida

@@ -36,7 +36,7 @@ bool TDataCursor::FilterBitmapAnswers() const noexcept {
       !FFilterBitmap || FFilterBitmap->NumOfBits() != note.Table.Used ||
       !(note.Table == FilterTableState()))
     return false;
-  return ActiveFiltersAre(note.Filters);
+  return ActiveFiltersAre(FFilters, note.Filters);
 }
 
 }  // namespace rovida

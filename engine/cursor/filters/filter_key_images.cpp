@@ -198,26 +198,18 @@ TFilterTableState TDataCursor::FilterTableState() const noexcept {
 }
 
 bool TDataCursor::FilterKeyTableAsNoted() const noexcept {
-  return FFilterKeyImages.Table == FilterTableState();
-}
-
-bool TDataCursor::ActiveFiltersAre(
-    const std::vector<std::pair<const TFilter*, std::uint32_t>>& Noted) const noexcept {
-  std::size_t at = 0;
-  for (const TFilterPtr& filter : FFilters) {
-    if (!filter->FIsActive) continue;
-    if (at == Noted.size() || Noted[at].first != filter.get() || Noted[at].second != filter->Generation())
-      return false;
-    ++at;
-  }
-  return at == Noted.size();
+  // FilterTableState's parts asked one by one, each only while the ones
+  // before agree: every step of a walk over the list's images asks.
+  const TFilterTableState& noted = FFilterKeyImages.Table;
+  return noted.Stamp == FDataTable->LastDataUpdateStamp() && noted.Drops == FDataTable->DataFile().CacheDrops() &&
+         noted.Used == FDataTable->PhysicalRecordsUsed();
 }
 
 bool TDataCursor::FilterKeyChecksCurrent() const noexcept {
   const std::vector<std::pair<const TFilter*, std::uint32_t>>& checked = FFilterKeyImages.Checked;
   if (checked.empty() || !FFiltersInEffect || FRangeInEffect || FIndexPos != FFilterKeyIndexPos)
     return false;
-  return ActiveFiltersAre(checked);
+  return ActiveFiltersAre(FFilters, checked);
 }
 
 bool TDataCursor::FilterKeyMarkPassed(std::size_t Entry) const noexcept {

@@ -6,7 +6,6 @@
 // they were, so whoever gives them other values prepares it anew (Forget).
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -47,9 +46,13 @@ class TFilterRecordCheck {
   TStoredTextComparison FText;
 };
 
-// Whether every one of Checks answers yes for Record.
-inline bool AllChecksAnswer(const std::vector<TFilterRecordCheck*>& Checks, const std::uint8_t* Record) {
-  return std::all_of(Checks.begin(), Checks.end(), [&](TFilterRecordCheck* Check) { return Check->Answers(Record); });
+// Whether every one of Checks answers yes for Record. Always in line: a
+// filter key list asks it for each record it takes.
+[[gnu::always_inline]] inline bool AllChecksAnswer(const std::vector<TFilterRecordCheck*>& Checks,
+                                                   const std::uint8_t* Record) {
+  for (TFilterRecordCheck* check : Checks)
+    if (!check->Answers(Record)) return false;
+  return true;
 }
 
 }  // namespace rovida

@@ -68,7 +68,8 @@ const TFieldDefinition* PlainFloatColumn(TDataQuery& Q, std::size_t I) {
 // The tree's value from its two operands' stored bytes, written out side
 // by side: a loop over them with an array of values cost about forty
 // instructions on every row of an UPDATE.
-void PutOperandsArithmetic(const TAssignmentArithmetic& Note, const std::uint8_t* Record) {
+[[gnu::always_inline]] inline void PutOperandsArithmetic(const TAssignmentArithmetic& Note,
+                                                         const std::uint8_t* Record) {
   const TAssignmentOperand& left = Note.Operands[0];
   const TAssignmentOperand& right = Note.Operands[1];
   // The evaluator leaves every node it went through marked valid.
