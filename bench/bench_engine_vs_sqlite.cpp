@@ -7,10 +7,13 @@
 // line "CASE: rovida N/s, sqlite M/s, ratio R" (R above 1 when the engine
 // is faster) after a first line with the settings.
 //
-// bench_engine_vs_sqlite [--rows N] [--sync off|on|both] [--per-row K] [--engine-only]
+// bench_engine_vs_sqlite [--rows N] [--sync off|on|both] [--per-row K] [--case TEXT] [--engine-only]
 //   (N defaults to 1,000,000; both modes by default; --per-row runs only
-//   the two append cases, with K one-row transactions; --engine-only leaves
-//   SQLite out, for profiling the engine alone)
+//   the two append cases, with K one-row transactions; --case times only
+//   the cases whose name holds TEXT, after the bulk append that fills the
+//   table (a case left out draws no random ids, so the later cases' ids
+//   differ from a full run's); --engine-only leaves SQLite out, for
+//   profiling the engine alone)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -43,7 +47,16 @@ struct TOptions {
   std::vector<bool> Modes = {false, true};
   std::int32_t PerRow = 0;  // 0: the default count, and every case
   bool EngineOnly = false;
+  std::string Case;  // times only the cases whose name holds it
 };
+
+const char* const kCaseNames[] = {"bulk append, one transaction", "append, one transaction per row",
+                                  "point look-up by primary key", "range scan on secondary index (rows)",
+                                  "update of indexed column", "delete half then re-append"};
+
+bool CaseWanted(const TOptions& Options, std::size_t Case) {
+  return Options.Case.empty() || std::string(kCaseNames[Case]).find(Options.Case) != std::string::npos;
+}
 
 // Transactions of one row each: every one of them waits for the disk when
 // flushes are on, so fewer of them keep the default run short.
@@ -248,6 +261,11 @@ std::vector<double> RunCases(TSide& Side, const TOptions& Options) {
   const std::int32_t updates = std::min<std::int32_t>(n, 100000);
   std::vector<double> rates;
   std::mt19937 random(42);
+  // The seconds of a wanted case; the others do not run (their rates are
+  // never printed).
+  const auto timed = [&](std::size_t Case, const std::function<void()>& Work) {
+    return CaseWanted(Options, Case) ? Seconds(Work) : 1.0;
+  };
 
   // Ids 1 .. n in one transaction, then n+1 .. n+per_row one per row.
   double t = Seconds([&] {
@@ -256,7 +274,7 @@ std::vector<double> RunCases(TSide& Side, const TOptions& Options) {
     Side.Commit();
   });
   rates.push_back(n / t);
-  t = Seconds([&] {
+  t = timed(1, [&] {
     for (std::int32_t id = n + 1; id <= n + per_row; ++id) {
       Side.Begin();
       Side.Append(id);
@@ -267,19 +285,19 @@ std::vector<double> RunCases(TSide& Side, const TOptions& Options) {
   if (Options.PerRow > 0) return rates;
 
   std::uniform_int_distribution<std::int32_t> any_id(1, n);
-  t = Seconds([&] {
+  t = timed(2, [&] {
     for (std::int32_t i = 0; i < lookups; ++i)
       if (!Side.Find(any_id(random))) throw std::runtime_error("look-up missed");
   });
   rates.push_back(lookups / t);
 
   std::int64_t scanned = 0;
-  t = Seconds([&] {
+  t = timed(3, [&] {
     for (std::int32_t g = 0; g < scans; ++g) scanned += Side.ScanGroup(g * (kGroups / scans));
   });
   rates.push_back(static_cast<double>(scanned) / t);
 
-  t = Seconds([&] {
+  t = timed(4, [&] {
     Side.Begin();
     for (std::int32_t i = 0; i < updates; ++i) {
       const std::int32_t id = any_id(random);
@@ -290,7 +308,7 @@ std::vector<double> RunCases(TSide& Side, const TOptions& Options) {
   rates.push_back(updates / t);
 
   // Every even id out, then back: two operations a row.
-  t = Seconds([&] {
+  t = timed(5, [&] {
     Side.Begin();
     for (std::int32_t id = 2; id <= n; id += 2) Side.Delete(id);
     for (std::int32_t id = 2; id <= n; id += 2) Side.Append(id);
@@ -314,12 +332,14 @@ int main(int argc, char** argv) {
       options.Modes = mode == "both" ? std::vector<bool>{false, true} : std::vector<bool>{mode == "on"};
     } else if (std::strcmp(argv[i], "--per-row") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
       options.PerRow = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) {
+      options.Case = argv[++i];
     } else if (std::strcmp(argv[i], "--engine-only") == 0) {
       options.EngineOnly = true;
     } else {
       std::fprintf(stderr,
                    "usage: bench_engine_vs_sqlite [--rows N] [--sync off|on|both] [--per-row K] "
-                   "[--engine-only]\n");
+                   "[--case TEXT] [--engine-only]\n");
       return 2;
     }
   }
@@ -327,9 +347,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--rows must be 2 .. 100000000\n");
     return 2;
   }
-  const char* names[] = {"bulk append, one transaction", "append, one transaction per row",
-                         "point look-up by primary key", "range scan on secondary index (rows)",
-                         "update of indexed column", "delete half then re-append"};
   std::string modes;
   for (const bool sync : options.Modes) {
     options.Sync = sync;
@@ -352,7 +369,8 @@ int main(int argc, char** argv) {
         sqlite_rates = RunCases(sqlite, options);
       }
       for (std::size_t i = 0; i < engine_rates.size(); ++i) {
-        const std::string name = std::string(names[i]) + (sync ? " [fsync]" : " [no fsync]");
+        if (!CaseWanted(options, i)) continue;
+        const std::string name = std::string(kCaseNames[i]) + (sync ? " [fsync]" : " [no fsync]");
         if (options.EngineOnly) {
           std::printf("%s: rovida %.0f/s\n", name.c_str(), engine_rates[i]);
         } else {

@@ -83,6 +83,8 @@ void TDataCursor::OpenCursor(bool NoRemoteCall, bool InitializeOnly) {
   }
   FreeFieldDefinitions();
   FIndexPos = kIndexPosNotChosen;
+  // A record fetched before is of no table this cursor now reads.
+  FFetchedRecord.Forget();
   if (!InitializeOnly) {
     FDataTable = &FDataDirectory.OpenDataTable(FTableName, FErrorTableName, FExclusive, FTemporary,
                                                FResultSet, FSourceTable, FSystemOpen,
@@ -159,6 +161,7 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   // A cursor opened again starts without the filters of its last table;
   // a closing cursor has no bitmaps to rebuild.
   attempt([&] { FFilters.clear(); });
+  NoteFilterChange();
   FFiltersInEffect = false;
   FFilterKeys.clear();
   FRangeInEffect = false;
@@ -166,6 +169,7 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   FFilterBitmapsStale = false;
   FCurrentRecord.reset();
   FLastRecord.reset();
+  FFetchedRecord.Forget();
   FScratchRecord.reset();
   FHashRecord.reset();
   FCurrentPage.reset();

@@ -588,6 +588,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::unique_ptr<TBuffer> FHashRecord;
   // The record the current record was last read from (RefreshCurrentRecord).
   TFetchedRecordNote FFetchedRecord;
+  // The record ModifyTakenRecord writes and the digest it was given, for
+  // the modify it runs.
+  std::int32_t FTakenNumber = 0;
+  const TMD5Digest* FTakenDigest = nullptr;
   // Lent to one record write at a time.
   TWriteKeyStore FWriteKeys;
   // See GatherKeySourcesForWrites.
@@ -708,8 +712,14 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
     bool Marked = false;
     TFilterTableState Table;
     std::vector<std::pair<const TFilter*, std::uint32_t>> Checked;
+    // FFilterChanges when Checked was noted.
+    std::uint64_t CheckedAt = 0;
   };
   TFilterKeyImages FFilterKeyImages;
+  // Moves on with every change of the filter list and of any filter's
+  // generation: while it stays, the active filters are those that were
+  // active when it was read, each at the generation it had then.
+  std::uint64_t FFilterChanges = 0;
   // What the table was when the filters' bitmaps were last combined into
   // FFilterBitmap, and the active filters with their generations, when each
   // of those bitmaps answers for every record as stored (TFilter::
@@ -802,6 +812,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
  public:
   // The table as its filters see it now (Used -1 without a table).
   TFilterTableState FilterTableState() const noexcept;
+  // A filter of the list moved to another generation (TFilter::Generation).
+  void NoteFilterChange() noexcept { ++FFilterChanges; }
 
   // --- cursor 2: pages, records, blocks, free chains, keys, B-trees ---
 
@@ -862,13 +874,36 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                               bool SetOriginalNumber);
   // The record the cursor's last read fetched, held as a fetch of Number
   // would hold it, when it still is that cached record (see
-  // TFetchedRecordNote); false, with nothing held, otherwise.
-  bool TakeFetchedRecord(std::int32_t Number, TRecord*& Record) noexcept;
+  // TFetchedRecordNote); false, with nothing held, otherwise. In line:
+  // every row of an UPDATE or DELETE takes it.
+  bool TakeFetchedRecord(std::int32_t Number, TRecord*& Record) noexcept {
+    const TBuffer* noted = FFetchedRecord.Record();
+    if (noted == nullptr ||
+        (FFetchedRecord.StillCached() ? noted->Number() != Number : !FetchedRecordCached(Number, noted)))
+      return false;
+    // Taken as a hit of a fetch takes it, but for its place in the chain
+    // and the counts, which the read that noted it moved and raised.
+    Record = static_cast<TRecord*>(const_cast<TBuffer*>(noted));
+    Record->IncUseCount();
+    if (!FCachedUpdates && Record->Status() != kRecordFree) Record->SetOriginalNumber(Number);
+    Record->SetSize(FRecordSize);
+    return true;
+  }
+  // Whether the table's cache holds Noted for Number: asked once a buffer
+  // left a cache since the read.
+  bool FetchedRecordCached(std::int32_t Number, const TBuffer* Noted) const noexcept;
   // Brings the session's view of the table (its header and caches) up to
   // what other sessions committed, as a cache miss would.
   void CatchUpWithTable();
-  void PutRecordForCursor(TRecord* Record) noexcept;
-  void AllocateRecord(TRecord*& Record);
+  // In line: every read of a record gives it back here, and so does the
+  // write of it.
+  void PutRecordForCursor(TRecord* Record) noexcept {
+    if (Record && FDataTable) FDataTable->PutRecord(Record);
+  }
+  // The record the free chain offers next. Overwritten: the caller writes
+  // all of its bytes at once, so one added past the file's end comes with
+  // its memory as the cache hands it back, not zero-filled.
+  void AllocateRecord(TRecord*& Record, bool Overwritten = false);
   void ReleaseRecord(TRecord* Record);
   std::int32_t GetNextFreeBlockNumber();
   void SetNextFreeBlockNumber(std::int32_t Value);
@@ -1321,6 +1356,22 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                          const bool* ComputeHash, bool SkipKeyChecks);
   void ModifyRecord(std::uint8_t* RecordBuffer, bool Unlock = true, bool RefreshFilters = true,
                     bool SkipKeyChecks = false);
+  // True when a record's hash is the digest of its bytes past the header
+  // and a write runs no trigger nor error hook: a local table without
+  // BLOBs, cached updates or hooks, whose writes ModifyTakenRecord makes.
+  bool TakesGivenDigests() const noexcept;
+  // ModifyRecord, without a refresh or an unlock, of record Number, which
+  // the walk took for the transaction (GetNextReservedRecord) and may have
+  // stepped past since: the cursor stays where it stands, its current
+  // record changed only when it is Number. Digest is that of RecordBuffer's
+  // bytes past the header, taken by the caller (several side by side).
+  // Fetched is the note FetchedRecord gave on the step onto the record: the
+  // buffer it names is taken when the cache still holds it for Number.
+  void ModifyTakenRecord(std::int32_t Number, std::uint8_t* RecordBuffer, const TMD5Digest& Digest,
+                         const TFetchedRecordNote& Fetched);
+  // The cached record the cursor's own read last fetched (see
+  // TFetchedRecordNote).
+  const TFetchedRecordNote& FetchedRecord() const noexcept { return FFetchedRecord; }
   void DeleteRecord(std::uint8_t* RecordBuffer, bool RefreshFilters = true);
   void CancelRecord();
   void GetField(std::uint16_t FieldNum, const std::uint8_t* RecordBuffer, void* FieldBuffer,
@@ -1403,8 +1454,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void RebuildPhysicalBitmap();
   // Navigation over the sorted filter key list, when it is built for the
   // active index: one descent per accepted record instead of a walk over
-  // every key.
-  bool FilterKeysUsable() const noexcept;
+  // every key. In line: every step of a walk over the list asks.
+  bool FilterKeysUsable() const noexcept {
+    return FFiltersInEffect && FIndexPos != kIndexPosPhysical && !FRangeInEffect && !FFilterKeys.empty() &&
+           FFilterKeyIndexPos == FIndexPos;
+  }
   std::int32_t FilterKeyEntryOfCurrent(std::int32_t Count);
   // Entry First (Relative false) or Count entries on (Relative true);
   // false when the list no longer leads into the index.
@@ -1440,6 +1494,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void AppendUnderLock(std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash,
                        bool SkipKeyChecks, bool KeepAutoInc, bool KeepOriginalNumber,
                        TWriteKeys& Keys);
+  // Taken for ModifyTakenRecord's write (FTakenNumber, FTakenDigest): a
+  // copy of its own, so that every other modify runs as it did.
+  template <bool Taken = false>
   void InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock, bool RefreshFilters,
                             bool SkipKeyChecks);
   void InternalDeleteRecord(std::uint8_t* RecordBuffer, bool RefreshFilters);
@@ -1765,6 +1822,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // The sorted keys navigation steps through when few records pass (empty
   // when the list is not in use).
   const std::vector<std::vector<std::uint8_t>>& FilterKeys() const noexcept { return FFilterKeys; }
+  // The count of changes of the filter list and of its filters' generations.
+  std::uint64_t FilterChanges() const noexcept { return FFilterChanges; }
   std::int32_t FilterKeyIndexPos() const noexcept { return FFilterKeyIndexPos; }
 
   // Bitmaps of the active filters (see the filter files).

@@ -1,5 +1,6 @@
 #include "tests/support/file_bytes.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +9,14 @@ namespace test_support {
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& Path) {
   std::ifstream in(Path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> ReadDataFileBytes(const std::filesystem::path& Path) {
+  constexpr std::size_t kLastUpdatedAt = 63;
+  std::vector<std::uint8_t> bytes = ReadFileBytes(Path);
+  if (bytes.size() >= kLastUpdatedAt + 8)
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(kLastUpdatedAt), 8, std::uint8_t{0});
+  return bytes;
 }
 
 std::string ReadFileText(const std::filesystem::path& Path) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/base/little_endian.h"
 #include "engine/core/crypto/md5.h"
 #include "engine/core/crypto/md5_constants.h"
 
@@ -115,7 +116,8 @@ void MD5DigestsOfBuffers(const std::uint8_t* const* Buffers, std::size_t Count, 
         std::uint8_t* message = padded.data() + lane * stride;
         if (Length != 0) std::memcpy(message, Buffers[done + lane], Length);
         message[Length] = 0x80;
-        for (int i = 0; i < 8; ++i) message[stride - 8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+        // One store: the byte loop was not merged (some 56 instructions a buffer).
+        PutLittleEndian<std::uint64_t>(message + stride - 8, bits);
       }
       DigestEight(padded.data(), stride, blocks, digests);
       for (std::size_t lane = 0; lane < lanes; ++lane) Digests[done + lane] = digests[lane];

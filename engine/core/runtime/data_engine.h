@@ -132,6 +132,7 @@ class TDataEngine : public TEngineCrypto, public TEngineExtensions, public TEngi
   std::uint16_t ConvertExceptionToCode(const std::exception& E) const;
   std::uint16_t ConvertExceptionToCode(const std::exception_ptr& E) const;
   void SetErrorCallback(std::int32_t ClientData, pErrorCallback ErrorCallback);
+  bool HasErrorHook() const noexcept { return FError.Routine != nullptr; }
   // Lets the error hook decide on a failed record write; Response keeps the
   // caller's value when no hook is installed.
   void Error(std::uint8_t ErrorType, TDataSession* DataSession, TDataDirectory* DataDirectory,

@@ -7,9 +7,13 @@
 // transaction adds chunks, and never moves more than one chunk's slots.
 // A chunk is engine memory (16 KB, a slab block): from the heap, each of
 // its 4 KB pages was a fault of its own.
+// Every way a buffer leaves the slots (taken out, the slots emptied or
+// destroyed) raises one count of the whole process: a buffer seen in a
+// cache is in it still, under the same number, while the count stands.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -22,7 +26,16 @@ namespace rovida {
 
 class TBufferSlots {
  public:
+  TBufferSlots() = default;
+  ~TBufferSlots() { NoteLeaving(); }
+  TBufferSlots(const TBufferSlots&) = delete;
+  TBufferSlots& operator=(const TBufferSlots&) = delete;
+
   std::size_t size() const noexcept { return FCount; }
+
+  // How often a buffer left the slots of any cache of this process. In
+  // line: every record read of a walk notes it.
+  static std::uint64_t LeftCount() noexcept { return FLeft.load(std::memory_order_relaxed); }
 
   TBuffer* Find(std::int32_t Number) const noexcept {
     if (const std::unique_ptr<TBuffer>* slot = Slot(Number)) return slot->get();
@@ -45,7 +58,7 @@ class TBufferSlots {
       taken = std::move(it->second);
       FSparse.erase(it);
     }
-    if (taken) --FCount;
+    if (taken) Left();
     return taken;
   }
 
@@ -59,7 +72,7 @@ class TBufferSlots {
       taken = std::move(it->second);
       FSparse.erase(it);
     }
-    if (taken) --FCount;
+    if (taken) Left();
     return taken;
   }
 
@@ -98,6 +111,7 @@ class TBufferSlots {
 
   // The slots stay for the next blocks, as a vector keeps its capacity.
   void clear() noexcept {
+    NoteLeaving();
     for (auto& chunk : FChunks)
       for (auto& slot : chunk) slot.reset();
     FSparse.clear();
@@ -105,6 +119,15 @@ class TBufferSlots {
   }
 
  private:
+  void Left() noexcept {
+    --FCount;
+    FLeft.fetch_add(1, std::memory_order_relaxed);
+  }
+  // Buffers held (or moved out by the caller just before) are leaving.
+  void NoteLeaving() noexcept {
+    if (FCount > 0) FLeft.fetch_add(1, std::memory_order_relaxed);
+  }
+
   // The first chunk grows as the file does, so that a small file (a
   // query's result) keeps a few slots; the others come whole.
   static constexpr std::size_t kChunkBits = 11;
@@ -142,6 +165,7 @@ class TBufferSlots {
   std::vector<TChunk> FChunks;
   std::unordered_map<std::int32_t, std::unique_ptr<TBuffer>> FSparse;
   std::size_t FCount = 0;
+  static inline std::atomic<std::uint64_t> FLeft{0};
 };
 
 }  // namespace rovida

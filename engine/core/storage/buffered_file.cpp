@@ -96,16 +96,17 @@ void TBufferedFile::CreateFile() {
 
 std::int32_t TBufferedFile::Read(void* Buffer, std::int32_t NumBytes, bool IgnoreLessBytes) {
   const std::int64_t position = InMemory() ? 0 : GetPos();
-  std::int32_t got = 0;
   if (const std::uint8_t* view = ViewOf(position, NumBytes)) {
     std::memcpy(Buffer, view, static_cast<std::size_t>(NumBytes));
-    got = NumBytes;
     ++FViewReads;
     // The file's position ends where a read would have left it.
-    if (Seek(position + got, 0) != position + got) RaiseFileError(ROVIDA_READERR);
-  } else {
-    got = TEngineFile::Read(Buffer, NumBytes, IgnoreLessBytes);
+    if (Seek(position + NumBytes, 0) != position + NumBytes) RaiseFileError(ROVIDA_READERR);
+    // No copy: the view shows these bytes to the journal as long as a
+    // copy would stay good (a record read on every miss of a large
+    // transaction cost a copy and a slot search).
+    return NumBytes;
   }
+  const std::int32_t got = TEngineFile::Read(Buffer, NumBytes, IgnoreLessBytes);
   if (got == NumBytes) KeepReadImage(position, Buffer, got);
   return got;
 }
@@ -457,7 +458,7 @@ bool TBufferedFile::GetBuffer(TDataCursor* DataCursor, std::int32_t DefinitionPo
   return ReadMissed(DataCursor, DefinitionPos, BufferNum, ReadAhead, Direction, BufferToGet);
 }
 
-TBuffer* TBufferedFile::AddBlock(std::int32_t DefinitionPos, std::int32_t BufferNum) {
+TBuffer* TBufferedFile::AddBlock(std::int32_t DefinitionPos, std::int32_t BufferNum, bool Overwritten) {
   CheckFileLimits();
   // A block left cached beyond an emptied file is not the new one.
   if (TBuffer* stale = FindBuffer(BufferNum)) {
@@ -466,7 +467,8 @@ TBuffer* TBufferedFile::AddBlock(std::int32_t DefinitionPos, std::int32_t Buffer
     FBuffers.Take(BufferNum);
     FDirtyListExact = false;
   }
-  std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum);
+  // Taken as for a read that sets the whole buffer: the caller's write does.
+  std::unique_ptr<TBuffer> buffer = ObtainBuffer(DefinitionPos, BufferNum, Overwritten && FReadSetsWholeBuffer);
   TBuffer* added = buffer.get();
   FBuffers.Put(BufferNum, std::move(buffer), DenseSlotLimit());
   ++FCacheHits;
@@ -635,8 +637,17 @@ std::int32_t TBufferedFile::ReadRunPart(std::int64_t Position, std::int32_t Byte
     if (got == Bytes) KeepReadImage(Position, Target, got);
   } else {
     TFileStep step(*this);
-    if (Seek(Position, 0) != Position) RaiseFileError(ROVIDA_READERR);
-    got = Read(Target, Bytes, AllowShort);
+    if (const std::uint8_t* view = ViewOf(Position, Bytes)) {
+      // Read's copy from the view without the seek before it: the file's
+      // position ends where the read would have left it all the same.
+      std::memcpy(Target, view, static_cast<std::size_t>(Bytes));
+      ++FViewReads;
+      got = Bytes;
+      if (Seek(Position + got, 0) != Position + got) RaiseFileError(ROVIDA_READERR);
+    } else {
+      if (Seek(Position, 0) != Position) RaiseFileError(ROVIDA_READERR);
+      got = Read(Target, Bytes, AllowShort);
+    }
   }
   if (got < Bytes) std::memset(Target + got, 0, static_cast<std::size_t>(Bytes - got));
   return got;
@@ -933,22 +944,34 @@ const TBlockNumbers& TBufferedFile::DirtyBlockNumbers() {
   return FDirtyNumbers;
 }
 
+namespace {
+
+// A full list doubles into all of the memory its block takes: from a
+// quarter megabyte on, blocks are whole huge pages, and a list grown by
+// the vector's own doubling would leave most of each one unused and
+// fault a fresh one in at every step of a bulk append. Out of line: the
+// listing of every changed block then saves no registers.
+[[gnu::noinline]] void AppendGrowing(TBlockNumbers& Numbers, std::int32_t Number) {
+  const std::size_t wanted = std::max<std::size_t>(2 * Numbers.capacity(), 64);
+  Numbers.reserve(BulkMemSize(wanted * sizeof(std::int32_t)) / sizeof(std::int32_t));
+  Numbers.push_back(Number);
+}
+
+}  // namespace
+
 void TBufferedFile::NoteDirty(TBuffer& Buffer) noexcept {
-  const bool rising = FDirtyNumbers.empty() || Buffer.Number() > FDirtyNumbers.back();
-  if (!rising) FDirtyAscending = false;
-  // A full list doubles into all of the memory its block takes: from a
-  // quarter megabyte on, blocks are whole huge pages, and a list grown by
-  // the vector's own doubling would leave most of each one unused and
-  // fault a fresh one in at every step of a bulk append.
-  if (FDirtyNumbers.size() == FDirtyNumbers.capacity()) {
-    const std::size_t wanted = std::max<std::size_t>(2 * FDirtyNumbers.capacity(), 64);
-    FDirtyNumbers.reserve(BulkMemSize(wanted * sizeof(std::int32_t)) / sizeof(std::int32_t));
-  }
-  FDirtyNumbers.push_back(Buffer.Number());
+  const std::int32_t number = Buffer.Number();
   // A block listed past the last keeps an exact list exact: it is dirty
   // and listed once (an UPDATE in physical order lists every row so, and
   // the commit's looks then find the list as it stands).
-  if (!rising) FDirtyListExact = false;
+  if (!FDirtyNumbers.empty() && number <= FDirtyNumbers.back()) {
+    FDirtyAscending = false;
+    FDirtyListExact = false;
+  }
+  if (FDirtyNumbers.size() == FDirtyNumbers.capacity())
+    AppendGrowing(FDirtyNumbers, number);
+  else
+    FDirtyNumbers.push_back(number);
   // Only a buffer of this cache is on the chain (a scratch copy never is).
   Unlink(&Buffer);
 }

@@ -199,8 +199,12 @@ class TBufferedFile : public TEngineFile {
     return found;
   }
   // GetBuffer's answer for the block just past the file's end, without the
-  // checks a fetch of any block makes first.
-  TBuffer* AddEndBlock(std::int32_t DefinitionPos) { return AddBlock(DefinitionPos, IOBlocksUsed() + 1); }
+  // checks a fetch of any block makes first. Overwritten: the caller writes
+  // every byte of it next, so a buffer of a kind whose read sets it whole
+  // is not zero-filled first (a query's result adds every row so).
+  TBuffer* AddEndBlock(std::int32_t DefinitionPos, bool Overwritten = false) {
+    return AddBlock(DefinitionPos, IOBlocksUsed() + 1, Overwritten);
+  }
   // The cached block BufferNum, or nullptr, without taking it: not held,
   // so good only until the cache next changes.
   const TBuffer* PeekCachedBuffer(std::int32_t BufferNum) const noexcept {
@@ -229,6 +233,10 @@ class TBufferedFile : public TEngineFile {
   bool IsCachedAt(std::int32_t BufferNum, const TBuffer* Buffer) const noexcept {
     return Buffer != nullptr && FBuffers.Find(BufferNum) == Buffer;
   }
+  // How often a buffer left a cache of this process (evicted, dropped,
+  // freed or put out of the way): a buffer seen cached as a block is that
+  // cached block still while the count stands.
+  static std::uint64_t BuffersLeftCaches() noexcept { return TBufferSlots::LeftCount(); }
   // Count blocks from First on, as this process sees them, into Target
   // (Count x IOBlockSize bytes, in the form held in memory): a cached block
   // wins over the file, and the others come in one read without entering
@@ -313,7 +321,7 @@ class TBufferedFile : public TEngineFile {
   bool ReleaseDetached(TBuffer* Buffer) noexcept;
   // GetBuffer's block just past the file's end, and its miss: kept out of
   // the hit's path, which then saves and restores few registers.
-  [[gnu::noinline]] TBuffer* AddBlock(std::int32_t DefinitionPos, std::int32_t BufferNum);
+  [[gnu::noinline]] TBuffer* AddBlock(std::int32_t DefinitionPos, std::int32_t BufferNum, bool Overwritten = false);
   [[gnu::noinline]] bool ReadMissed(TDataCursor* DataCursor, std::int32_t DefinitionPos, std::int32_t BufferNum,
                                     bool ReadAhead, int Direction, TBuffer*& BufferToGet);
   // A buffer at the head of the chain, initialised and numbered, not yet in

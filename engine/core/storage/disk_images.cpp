@@ -60,6 +60,11 @@ void TDiskImages::Clear() noexcept {
 
 void TDiskImages::Copy(std::int64_t Offset, std::int32_t Count, std::uint8_t* Target,
                        const std::function<void(std::int64_t, std::int32_t, std::uint8_t*)>& Read) const {
+  // No copies (a viewed file keeps none of its reads): the file alone.
+  if (FUsed == 0) {
+    if (Count > 0) Read(Offset, Count, Target);
+    return;
+  }
   const std::int64_t end = Offset + Count;
   for (std::int64_t at = Offset; at < end;) {
     // A copy holding this byte gives as much as it has; otherwise the file

@@ -1,5 +1,6 @@
 #include "engine/core/storage/index_page_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/text/key_bytes.h"
@@ -58,6 +59,58 @@ void CopyEntries(std::uint8_t* Out, const std::uint8_t* Entries, std::int32_t Co
     }
   }
   for (; k < Count; ++k, Out += Size, Entries += Stride) CopyEntry(Out, Entries, Size);
+}
+
+// Words plain entries, each of Each bytes read from In and moved to Out
+// Stride bytes apart as Words eight-byte words, the bytes past the entry
+// masked to zeros.
+template <std::size_t Words>
+void MoveMaskedEntries(std::uint8_t* Out, const std::uint8_t* In, std::size_t Entries, std::size_t Each,
+                       std::size_t Stride) {
+  std::uint8_t kept[8 * Words] = {};
+  std::memset(kept, 0xFF, Each);
+  std::uint64_t mask[Words];
+  std::memcpy(mask, kept, sizeof(mask));
+  for (std::size_t k = 0; k < Entries; ++k, Out += Stride, In += Each) {
+    std::uint64_t words[Words];
+    std::memcpy(words, In, sizeof(words));
+    for (std::size_t w = 0; w < Words; ++w) words[w] &= mask[w];
+    std::memcpy(Out, words, sizeof(words));
+  }
+}
+
+// Count plain entries of Each bytes, packed one after another, into
+// entries Stride bytes apart, each followed by zeros up to the next (its
+// lower-key count and compression counts, where not stored). Of entries
+// up to 32 bytes apart, all but the last few move as whole words, the
+// bytes past the entry masked to zeros: what passes the entry lands in
+// the next one, written after it, and what is read past it lies within
+// the body. A page read on a miss then costs no clearing pass over all
+// of its entries first. The rest go byte-exact.
+void UnpackPlainEntries(std::uint8_t* Entries, const std::uint8_t* In, std::size_t Room, std::int32_t Count,
+                        std::size_t Each, std::size_t Stride) {
+  const std::size_t total = static_cast<std::size_t>(Count) * Stride;
+  std::size_t done = 0;
+  if (Stride <= 32) {
+    const std::size_t words = (Stride + 7) / 8;
+    const std::size_t span = 8 * words;
+    // Entry k moves whole while k x Stride + span <= total and k x Each +
+    // span <= Room.
+    if (total >= span && Room >= span)
+      done = std::min((total - span) / Stride + 1, (Room - span) / Each + 1);
+    if (words <= 2) {
+      MoveMaskedEntries<2>(Entries, In, done, Each, Stride);
+    } else if (words == 3) {
+      MoveMaskedEntries<3>(Entries, In, done, Each, Stride);
+    } else {
+      MoveMaskedEntries<4>(Entries, In, done, Each, Stride);
+    }
+  }
+  for (std::size_t k = done; k < static_cast<std::size_t>(Count); ++k) {
+    std::uint8_t* out = Entries + k * Stride;
+    CopyEntry(out, In + k * Each, Each);
+    std::memset(out + Each, 0, Stride - Each);
+  }
 }
 
 }  // namespace
@@ -147,17 +200,17 @@ bool UnpackPageKeys(const TPageKeyFormat& Format, std::span<const std::uint8_t> 
   const std::uint8_t* in = Src.data();
   std::int64_t pos = 0;
   if (Count < 0 || n < 0) return false;
-  if (Count > 0) std::memset(Entries, 0, static_cast<std::size_t>(Count) * static_cast<std::size_t>(stride));
 
   if (!IsCompressedLeaf(Format)) {
     const std::int32_t each = PlainEntrySize(Format);
     if (static_cast<std::int64_t>(Count) * each > room) return false;
-    for (std::int32_t k = 0; k < Count; ++k, pos += each)
-      CopyEntry(Entries + static_cast<std::size_t>(k) * stride, in + pos, static_cast<std::size_t>(each));
-    Consumed = static_cast<std::int32_t>(pos);
+    UnpackPlainEntries(Entries, in, static_cast<std::size_t>(room), Count, static_cast<std::size_t>(each),
+                       static_cast<std::size_t>(stride));
+    Consumed = Count * each;
     return true;
   }
   if (!IsKnownCompression(Format.KeyCompressionType)) return false;
+  if (Count > 0) std::memset(Entries, 0, static_cast<std::size_t>(Count) * static_cast<std::size_t>(stride));
 
   const std::uint8_t c = Format.KeyCompressionType;
   const std::int32_t count_bytes = (HasDuplicateByte(c) ? 1 : 0) + (HasTrailingByte(c) ? 1 : 0);

@@ -241,7 +241,7 @@ class TDataTable final : public TTableFileOwner,
   // GetRecord's answer when the record is cached, else nullptr.
   TBuffer* GetCachedRecord(std::int32_t RecordNum) noexcept { return FDataFile->GetCachedRecord(RecordNum); }
   // GetRecord's answer for the record just past the data file's end.
-  TBuffer* AddEndRecord() { return FDataFile->AddEndBlock(0); }
+  TBuffer* AddEndRecord(bool Overwritten = false) { return FDataFile->AddEndBlock(0, Overwritten); }
   void PutRecord(TBuffer* RecordToRelease) noexcept { FDataFile->PutBuffer(RecordToRelease); }
   // Count records from First on into Target (Count x RecordLength bytes)
   // without entering them into the cache (TBufferedFile::ReadBlocksPast).

@@ -260,7 +260,7 @@ bool TDataCursor::FindIndexKey(const std::uint8_t* KeyBuffer, bool Nearest, bool
       take = result = true;
     } else if (Nearest) {
       take = true;
-      if (CompareKeys(page->GetKey(k), KeyBuffer, FKeySize) < 0) {
+      if (OrderKeys(page->GetKey(k), KeyBuffer) < 0) {
         const bool stepped = FRangeInEffect ? NextKeyInRange(page.Ref(), sequence, moved, retry, k)
                                             : NextKey(page.Ref(), sequence, moved, retry, k);
         if (!stepped) {
@@ -631,13 +631,15 @@ void TDataCursor::RefreshCurrentRecord(std::uint8_t Direction) {
     TRecordHold record(*this);
     if (!GetRecordCaughtUp(number, true, Direction, record.Ref(), true))
       RaiseCursorError(ROVIDA_FILECORRUPT);
-    FFetchedRecord.Note(record.get(), number);
+    FFetchedRecord.Note(record.get());
     std::memcpy(FCurrentRecord->Buffer(), record.get()->Buffer(),
                 static_cast<std::size_t>(std::min<std::int32_t>(record.get()->Size(), FRecordSize)));
   } else {
     std::memset(FCurrentRecord->Buffer(), 0, FRecordSize);
   }
-  CalculateExpressionFields(FCurrentRecord->Buffer());
+  // Asked here: every step of a walk comes through, and few tables have
+  // calculated fields.
+  if (FHasExpressionFields) CalculateExpressionFields(FCurrentRecord->Buffer());
 }
 
 }  // namespace rovida

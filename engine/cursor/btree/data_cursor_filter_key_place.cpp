@@ -87,47 +87,6 @@ bool TDataCursor::LandOnFilterKey(std::int32_t Entry, int Direction) {
   return false;
 }
 
-bool TDataCursor::StepToNextPassedImage() {
-  // Calculated fields are left to the landing, which fills them. A list
-  // kept without images (too many to hold) has none to step to: every step
-  // of a join's driver asks.
-  if (!FFilterKeyImages.Kept || !FFilterKeyPending || FBOF || FEOF || FHasExpressionFields || !FilterKeysUsable())
-    return false;
-  // The entry after the pending key's, as FilterKeyEntryOfCurrent finds it.
-  const std::int32_t current = FFilterKeyPos;
-  if (current < 0 || static_cast<std::size_t>(current) + 1 >= FFilterKeys.size() ||
-      !SameKeys(FFilterKeys[static_cast<std::size_t>(current)].data(), FPendingKey.data()))
-    return false;
-  // FilterKeyImage's and FilterKeyImagePassed's answers in one go: a table
-  // as the list noted it still has the slots it counted then.
-  if (FDataTable == nullptr) return false;
-  if (!FilterKeyTableAsNoted()) {
-    // Stale for good, as FilterKeyImage leaves it.
-    FFilterKeyImages.Kept = false;
-    return false;
-  }
-  const auto at = static_cast<std::size_t>(current) + 1;
-  const std::vector<std::uint8_t>& entry = FFilterKeys[at];
-  const std::size_t image_at = static_cast<std::size_t>(FKeySize) + kRecordNumberSize;
-  // An entry added since (a write of this cursor) has no image.
-  if (entry.size() != image_at + static_cast<std::size_t>(FRecordSize) + 1) return false;
-  const auto number = GetLittleEndian<std::int32_t>(entry.data() + FKeySize);
-  if (number < 1 || number > FFilterKeyImages.Table.Used) return false;
-  const std::uint8_t* image = entry.data() + image_at;
-  if (image[FRecordSize] != 1 || !FilterKeyChecksCurrent()) return false;
-  // As the landing, the read of the landed record and its acceptance leave
-  // the cursor; the landing's own copy is read by nothing after them.
-  FPendingRecord = number;
-  FFilterKeyPos = current + 1;
-  std::memcpy(FPendingKey.Write(), entry.data(), FKeySize);
-  FLandingRead = false;
-  FLandingChecked = false;
-  FLandingPassed = true;
-  FCurrentRecord->SetSize(FRecordSize);
-  std::memcpy(FCurrentRecord->Buffer(), image, FRecordSize);
-  return true;
-}
-
 void TDataCursor::SettleFilterKey() {
   // While a write searches another index the place stays pending: it
   // belongs to the list's index.

@@ -254,18 +254,8 @@ bool TDataCursor::GetRecordUnderReadLock(std::int32_t RecordNum, bool ReadAhead,
   return got;
 }
 
-bool TDataCursor::TakeFetchedRecord(std::int32_t Number, TRecord*& Record) noexcept {
-  // The noted buffer is the fetch's answer only while this table's cache
-  // still holds it for the number: then it is taken as a hit of a fetch
-  // takes it, but for its place in the chain and the counts, which the
-  // read that noted it moved and raised.
-  const TBuffer* noted = FFetchedRecord.For(Number);
-  if (!FDataTable->DataFile().IsCachedAt(Number, noted)) return false;
-  Record = static_cast<TRecord*>(const_cast<TBuffer*>(noted));
-  Record->IncUseCount();
-  if (!FCachedUpdates && Record->Status() != kRecordFree) Record->SetOriginalNumber(Number);
-  Record->SetSize(FRecordSize);
-  return true;
+bool TDataCursor::FetchedRecordCached(std::int32_t Number, const TBuffer* Noted) const noexcept {
+  return FDataTable->DataFile().IsCachedAt(Number, Noted);
 }
 
 void TDataCursor::CatchUpWithTable() {
@@ -273,22 +263,21 @@ void TDataCursor::CatchUpWithTable() {
   FDataTable->ChangedOnCacheMiss(this);
 }
 
-void TDataCursor::PutRecordForCursor(TRecord* Record) noexcept {
-  if (Record && FDataTable) FDataTable->PutRecord(Record);
-}
-
-void TDataCursor::AllocateRecord(TRecord*& Record) {
+void TDataCursor::AllocateRecord(TRecord*& Record, bool Overwritten) {
   const std::int32_t head = FDataTable->GetNextFreeRecordNumber();
   if (head == FDataTable->PhysicalRecordsUsed() + 1) {
     // An empty chain hands out the record past the end (every append to a
-    // query's result): it is added as a fetch of it would add it.
-    Record = static_cast<TRecord*>(FDataTable->AddEndRecord());
+    // query's result): it is added as a fetch of it would add it. Being
+    // new it is no free record: the chain stays empty.
+    Record = static_cast<TRecord*>(FDataTable->AddEndRecord(Overwritten));
     Record->SetSize(FRecordSize);
+    FDataTable->SetNextFreeRecordNumber(0);
   } else if (!GetRecordForCursor(head, false, kReadDirectionNone, Record, false) || !Record) {
     // Under the write lock a fetch never asks for a retry.
     RaiseCursorError(ROVIDA_FILECORRUPT);
+  } else {
+    FDataTable->SetNextFreeRecordNumber(Record->NextFreeNumber());
   }
-  FDataTable->SetNextFreeRecordNumber(Record->NextFreeNumber());
   Record->SetOriginalNumber(head);
 }
 

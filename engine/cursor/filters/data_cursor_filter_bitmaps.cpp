@@ -267,8 +267,9 @@ void TDataCursor::BuildFilterKeys() {
       FFilterKeyImages.Kept = images && unchanged;
     }
   }
+  // Plain-byte keys are ordered in line: each entry is compared at least once.
   const auto before = [this](const std::vector<std::uint8_t>& A, const std::vector<std::uint8_t>& B) {
-    return CompareKeys(A.data(), B.data(), FKeySize) < 0;
+    return OrderKeys(A.data(), B.data()) < 0;
   };
   // Records appended in key order come out of the bitmap sorted already:
   // one pass tells, where sorting would compare each key many times.

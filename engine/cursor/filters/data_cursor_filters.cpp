@@ -108,7 +108,7 @@ TRecordsBitmap& TFilter::SizedBitmap() {
 }
 
 void TFilter::Update(TExpOperator UpperOperator) {
-  ++FGeneration;
+  Changed();
   // Taken first: a change caught up with while building leaves it behind.
   FBuiltOn = FDataCursor.FilterTableState();
   if (FRecordCheck) FRecordCheck->Forget();
@@ -157,7 +157,7 @@ void TFilter::ResetFilterExpression(std::uint8_t* /*RecordBuffer*/, void* Client
                                     pEvaluateFieldCallback FieldCallback,
                                     std::int32_t LocaleID) {
   // Whoever calls this may have given the constants other values already.
-  ++FGeneration;
+  Changed();
   if (FRecordCheck) FRecordCheck->Forget();
   if (FFilterTokens == nullptr) return;
   TFilterExpressionServices* services = FilterExpressionServices();
@@ -244,6 +244,7 @@ void TDataCursor::ResendRemoteFilters() {
 }
 
 void TDataCursor::InsertFilter(TFilterPtr Filter) {
+  NoteFilterChange();
   if (Filter->FUseExistingBitmaps) {
     FFilters.push_back(std::move(Filter));
     return;
@@ -269,6 +270,7 @@ void TDataCursor::DropFilter(TFilter* FilterHandle, bool NoRemoteCall) {
       for (const TFilterPtr& filter : FFilters)
         if (filter->FRemoteID != 0) RemoteCursor().DropFilter(FRemoteID, filter->FRemoteID);
     FFilters.clear();
+    NoteFilterChange();
     if (remote) TakeRemoteState();
     ApplyFilterChange(nullptr, kBuildNone, kNoRebuild);
     return;
@@ -280,6 +282,7 @@ void TDataCursor::DropFilter(TFilter* FilterHandle, bool NoRemoteCall) {
     TakeRemoteState();
   }
   FFilters.erase(FFilters.begin() + static_cast<std::ptrdiff_t>(at));
+  NoteFilterChange();
   ApplyFilterChange(nullptr, kBuildNone, was_active ? at : kNoRebuild);
 }
 

@@ -38,11 +38,11 @@ class TFilter {
 
   void Activate() noexcept {
     FIsActive = true;
-    ++FGeneration;
+    Changed();
   }
   void Deactivate() noexcept {
     FIsActive = false;
-    ++FGeneration;
+    Changed();
   }
   // Moves on whenever what the filter accepts may have changed: it was
   // switched on or off, built again, or its constants took other values.
@@ -96,6 +96,11 @@ class TFilter {
  private:
   // Sized to the table's slots, so that any record number can be marked.
   TRecordsBitmap& SizedBitmap();
+  // The next generation, which the cursor's count of filter changes notes.
+  void Changed() noexcept {
+    ++FGeneration;
+    FDataCursor.NoteFilterChange();
+  }
 
   // What Generation answers.
   std::uint32_t FGeneration = 0;

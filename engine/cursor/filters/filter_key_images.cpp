@@ -131,12 +131,14 @@ bool TDataCursor::BuildFilterKeyImages() {
   const std::size_t stored = std::min(static_cast<std::size_t>(length), image_bytes);
   // The entries are made in place at the list's end; those of free records
   // are dropped once the others moved up over them. No entry half made is
-  // left in the list.
+  // left in the list. Each kept entry has every byte written below: the
+  // image, what of it the record does not fill, the key, the number and
+  // the mark.
   const std::size_t first = FFilterKeys.size();
   std::size_t kept = 0;
   std::vector<TFilterRecordCheck*> checks;
   try {
-    AppendNewFilterKeys(FFilterKeys, numbers.size(), image_at + image_bytes + kPassedMarkSize);
+    AppendFilterKeysUnfilled(FFilterKeys, numbers.size(), image_at + image_bytes + kPassedMarkSize);
     const TEntries entries(FFilterKeys.data() + first, numbers.size());
     if (!CopyViewedRecords(file, numbers, image_at, stored, entries) &&
         !ReadRecordsPastCache(*this, *FDataTable, numbers, image_at, image_bytes, entries)) {
@@ -154,6 +156,9 @@ bool TDataCursor::BuildFilterKeyImages() {
       std::vector<std::uint8_t>& entry = entries[i];
       std::uint8_t* image = entry.data() + image_at;
       if (GetRecordStatus(image) == kRecordFree) continue;
+      // Either read wrote the stored bytes alone: past a record shorter than
+      // the cursor's the image is blank, as a read through the cache shows it.
+      if (stored < image_bytes) std::fill(image + stored, image + image_bytes, std::uint8_t{0});
       // As ReadFilterRecord leaves a record: its number, its calculated fields.
       PutRecordNo(image, number);
       CalculateExpressionFields(image);
@@ -161,8 +166,8 @@ bool TDataCursor::BuildFilterKeyImages() {
       PutLittleEndian<std::int32_t>(entry.data() + FKeySize, number);
       if (ask)
         entry.back() = AllChecksAnswer(checks, image);
-      else if (bits_answer)
-        entry.back() = 1;
+      else
+        entry.back() = bits_answer ? 1 : 0;
       if (kept != i) std::swap(entries[kept], entry);
       ++kept;
     }
@@ -188,6 +193,7 @@ void TDataCursor::NoteFilterKeyChecks(const std::vector<TFilterRecordCheck*>& Ch
     for (const TFilterPtr& filter : FFilters)
       if (filter->FIsActive)
         FFilterKeyImages.Checked.emplace_back(filter.get(), filter->Generation());
+  FFilterKeyImages.CheckedAt = FFilterChanges;
   FFilterKeyImages.Table = FilterTableState();
 }
 
@@ -197,7 +203,8 @@ TFilterTableState TDataCursor::FilterTableState() const noexcept {
           FDataTable->PhysicalRecordsUsed()};
 }
 
-bool TDataCursor::FilterKeyTableAsNoted() const noexcept {
+// In line, both: every step of a walk over the list's images asks them.
+[[gnu::always_inline]] inline bool TDataCursor::FilterKeyTableAsNoted() const noexcept {
   // FilterTableState's parts asked one by one, each only while the ones
   // before agree: every step of a walk over the list's images asks.
   const TFilterTableState& noted = FFilterKeyImages.Table;
@@ -205,11 +212,12 @@ bool TDataCursor::FilterKeyTableAsNoted() const noexcept {
          noted.Used == FDataTable->PhysicalRecordsUsed();
 }
 
-bool TDataCursor::FilterKeyChecksCurrent() const noexcept {
+[[gnu::always_inline]] inline bool TDataCursor::FilterKeyChecksCurrent() const noexcept {
   const std::vector<std::pair<const TFilter*, std::uint32_t>>& checked = FFilterKeyImages.Checked;
   if (checked.empty() || !FFiltersInEffect || FRangeInEffect || FIndexPos != FFilterKeyIndexPos)
     return false;
-  return ActiveFiltersAre(FFilters, checked);
+  // No filter changed since they were noted: each is as it was then.
+  return FFilterKeyImages.CheckedAt == FFilterChanges || ActiveFiltersAre(FFilters, checked);
 }
 
 bool TDataCursor::FilterKeyMarkPassed(std::size_t Entry) const noexcept {
@@ -242,6 +250,47 @@ const std::uint8_t* TDataCursor::FilterKeyImage(std::size_t Entry) noexcept {
 
 bool TDataCursor::FilterKeyImagePassed(const std::uint8_t* Image) const noexcept {
   return Image[FRecordSize] == 1 && FilterKeyChecksCurrent();
+}
+
+bool TDataCursor::StepToNextPassedImage() {
+  // Calculated fields are left to the landing, which fills them. A list
+  // kept without images (too many to hold) has none to step to: every step
+  // of a join's driver asks.
+  if (!FFilterKeyImages.Kept || !FFilterKeyPending || FBOF || FEOF || FHasExpressionFields || !FilterKeysUsable())
+    return false;
+  // The entry after the pending key's, as FilterKeyEntryOfCurrent finds it.
+  const std::int32_t current = FFilterKeyPos;
+  if (current < 0 || static_cast<std::size_t>(current) + 1 >= FFilterKeys.size() ||
+      !SameKeys(FFilterKeys[static_cast<std::size_t>(current)].data(), FPendingKey.data()))
+    return false;
+  // FilterKeyImage's and FilterKeyImagePassed's answers in one go: a table
+  // as the list noted it still has the slots it counted then.
+  if (FDataTable == nullptr) return false;
+  if (!FilterKeyTableAsNoted()) {
+    // Stale for good, as FilterKeyImage leaves it.
+    FFilterKeyImages.Kept = false;
+    return false;
+  }
+  const auto at = static_cast<std::size_t>(current) + 1;
+  const std::vector<std::uint8_t>& entry = FFilterKeys[at];
+  const std::size_t image_at = static_cast<std::size_t>(FKeySize) + kRecordNumberSize;
+  // An entry added since (a write of this cursor) has no image.
+  if (entry.size() != image_at + static_cast<std::size_t>(FRecordSize) + 1) return false;
+  const auto number = GetLittleEndian<std::int32_t>(entry.data() + FKeySize);
+  if (number < 1 || number > FFilterKeyImages.Table.Used) return false;
+  const std::uint8_t* image = entry.data() + image_at;
+  if (image[FRecordSize] != 1 || !FilterKeyChecksCurrent()) return false;
+  // As the landing, the read of the landed record and its acceptance leave
+  // the cursor; the landing's own copy is read by nothing after them.
+  FPendingRecord = number;
+  FFilterKeyPos = current + 1;
+  std::memcpy(FPendingKey.Write(), entry.data(), FKeySize);
+  FLandingRead = false;
+  FLandingChecked = false;
+  FLandingPassed = true;
+  FCurrentRecord->SetSize(FRecordSize);
+  std::memcpy(FCurrentRecord->Buffer(), image, FRecordSize);
+  return true;
 }
 
 std::vector<TFilterRecordCheck*> TDataCursor::PlainFilterChecks() {

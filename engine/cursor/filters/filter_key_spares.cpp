@@ -32,9 +32,10 @@ void TakeSpare(TSpares& Spares, std::vector<std::uint8_t>& Entry) noexcept {
 
 void KeepSpareFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries) noexcept {
   TSpares& spares = Spares();
-  if (spares.Entries.empty()) {
-    // The list becomes the spares whole, up to their limit: one swap, not
-    // a move of each entry there and back again for the next list.
+  if (spares.Entries.size() < Entries.size()) {
+    // The longer list becomes the spares whole, up to their limit: one swap,
+    // not a move of each entry there and back again for the next list. The
+    // fewer spares it stands in for are kept after it as any entries.
     std::size_t kept = 0;
     std::size_t bytes = 0;
     for (; kept < Entries.size() && bytes + Entries[kept].capacity() <= kMostSpareBytes; ++kept)
@@ -42,7 +43,6 @@ void KeepSpareFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries) noexce
     Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(kept), Entries.end());
     spares.Entries.swap(Entries);
     spares.Bytes = bytes;
-    return;
   }
   while (!Entries.empty()) {
     std::vector<std::uint8_t>& entry = Entries.back();
@@ -67,7 +67,8 @@ std::vector<std::uint8_t> NewFilterKeyEntry(std::size_t Bytes) {
   return entry;
 }
 
-void AppendNewFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries, std::size_t Count, std::size_t Bytes) {
+void AppendFilterKeysUnfilled(std::vector<std::vector<std::uint8_t>>& Entries, std::size_t Count,
+                              std::size_t Bytes) {
   TSpares& spares = Spares();
   if (Entries.empty() && !spares.Entries.empty() && spares.Entries.size() <= 2 * Count) {
     // An empty list takes the spares whole when they are about as many:
@@ -79,14 +80,14 @@ void AppendNewFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries, std::s
       spares.Entries.push_back(std::move(Entries[i]));
     }
     Entries.resize(Count);
-    for (std::vector<std::uint8_t>& entry : Entries) entry.assign(Bytes, 0);
+    for (std::vector<std::uint8_t>& entry : Entries) entry.resize(Bytes);
     return;
   }
   Entries.reserve(Entries.size() + Count);
   const std::size_t taken = std::min(Count, spares.Entries.size());
   for (std::size_t i = 0; i < taken; ++i) {
     TakeSpare(spares, Entries.emplace_back());
-    Entries.back().assign(Bytes, 0);
+    Entries.back().resize(Bytes);
   }
   for (std::size_t i = taken; i < Count; ++i) Entries.emplace_back(Bytes, 0);
 }

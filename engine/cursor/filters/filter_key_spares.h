@@ -13,7 +13,11 @@ namespace rovida {
 void KeepSpareFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries) noexcept;
 // An entry of Bytes bytes, all 0, made from a spare one where there is.
 std::vector<std::uint8_t> NewFilterKeyEntry(std::size_t Bytes);
-// Count such entries appended to Entries.
-void AppendNewFilterKeys(std::vector<std::vector<std::uint8_t>>& Entries, std::size_t Count, std::size_t Bytes);
+// Count entries of Bytes bytes appended to Entries, made from spare ones
+// where there are. Their bytes are left as they were (a spare's old ones):
+// the caller writes every byte of each entry it keeps, where clearing them
+// first would write each image twice.
+void AppendFilterKeysUnfilled(std::vector<std::vector<std::uint8_t>>& Entries, std::size_t Count,
+                              std::size_t Bytes);
 
 }  // namespace rovida

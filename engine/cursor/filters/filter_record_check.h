@@ -31,9 +31,10 @@ class TFilterRecordCheck {
   void Settle();
   // Whether a bitmap of the records the plain comparison selects, however
   // built, holds its answer for every record as stored (see
-  // TStoredComparison::SelectsAsIndexKeys).
+  // TStoredComparison::SelectsAsIndexKeys and its text twin's).
   bool SelectsAsIndexKeys() const noexcept {
-    return FKind == TKind::kNumber && FNumber.SelectsAsIndexKeys();
+    return FKind == TKind::kNumber ? FNumber.SelectsAsIndexKeys()
+                                   : FKind == TKind::kText && FText.SelectsAsIndexKeys();
   }
   // The tree or its constants changed: the next check prepares again.
   void Forget() noexcept { FKind = TKind::kUnknown; }

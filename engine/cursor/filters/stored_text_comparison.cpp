@@ -119,6 +119,12 @@ bool TStoredTextComparison::Answered(const std::uint8_t* Stored, bool Blank, boo
   return Result;
 }
 
+bool TStoredTextComparison::SelectsAsIndexKeys() const noexcept {
+  return FNode != nullptr && FBytewise && FNode->FTokenOperator == eoEQ && !FConstant->FIsNull &&
+         FConstant->FDataType == kDataTypeString && !FConstantText.empty() &&
+         FConstantText.size() < static_cast<std::size_t>(FDefinition->DataSize);
+}
+
 void TStoredTextComparison::SettleNodes() {
   if (FNode == nullptr || !FAnswered) return;
   if (FField->FDataSource == nullptr) FField->FDataSource = static_cast<TExpDataSource*>(FCursor);

@@ -24,6 +24,13 @@ class TStoredTextComparison {
   bool Holds(const std::uint8_t* Record);
   // Leaves the nodes as evaluating the last record answered would have.
   void SettleNodes();
+  // Whether the condition is "=" of the field, whole or on leading
+  // characters, with a text constant, compared byte for byte: the keys of a
+  // case-sensitive index in a table without a locale then select exactly
+  // the records it holds for (a key agrees with the constant's key on the
+  // flag and the compared characters only where the stored text does), so
+  // that a bitmap built from the index holds its answer for every record.
+  bool SelectsAsIndexKeys() const noexcept;
 
  private:
   // Holds through a copy of the field, for a locale or folded case.

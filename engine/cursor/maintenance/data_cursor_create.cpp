@@ -202,6 +202,7 @@ void TDataCursor::CreateTable(std::int32_t NewLocaleID, std::uint16_t NewUserMaj
                            IndexDefinitions, false);
   if (!Overwrite && FDataDirectory.DataTableExists(FTableName, false, FTemporary))
     RaiseCursorError(ROVIDA_TABLEEXISTS);
+  FFetchedRecord.Forget();
   FDataTable = &FDataDirectory.CreateDataTable(
       FTableName, FTemporary, NewLocaleID, NewUserMajorVersion, NewUserMinorVersion,
       NewLastAutoIncID, NewBlobBlockSize, NewIndexPageSize, NewDescription, TrimBlanks(NewPassword),

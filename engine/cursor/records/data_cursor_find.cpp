@@ -31,7 +31,13 @@ std::uint16_t TDataCursor::PrepareSearchKey(std::uint8_t* Key, std::int32_t Sear
     length += 1 + std::min<std::int32_t>(PartialLength, field);
   }
   length = std::min<std::int32_t>(length, FKeySize);
-  FillKeyLow(Key, length);
+  // Keys of plain bytes (no text, nothing descending) are lowest as zeros
+  // in every byte: filled so without the walk over the fields, which each
+  // seek of a join would pay.
+  if (FKeyBytewise)
+    std::memset(Key + length, 0, static_cast<std::size_t>(FKeySize - length));
+  else
+    FillKeyLow(Key, length);
   return static_cast<std::uint16_t>(length);
 }
 
@@ -41,7 +47,7 @@ bool TDataCursor::SearchPreparedKey(const std::uint8_t* Key, std::uint16_t Compa
   if (CompareLength > 0) {
     FindIndexKey(Key, true, false);
     const std::uint8_t* current = RecordCount() > 0 ? CurrentKey() : nullptr;
-    result = current != nullptr && CompareKeys(current, Key, CompareLength) == 0;
+    result = current != nullptr && SameKeyBytes(current, Key, CompareLength);
   } else {
     result = FindIndexKey(Key, Nearest, false);
   }

@@ -200,11 +200,6 @@ void TDataCursor::RepositionPhysical() {
 
 // --- the filter key list ---------------------------------------------------
 
-bool TDataCursor::FilterKeysUsable() const noexcept {
-  return FFiltersInEffect && FIndexPos != kIndexPosPhysical && !FRangeInEffect &&
-         !FFilterKeys.empty() && FFilterKeyIndexPos == FIndexPos;
-}
-
 // The entry Count steps away from the current key (the pending one while
 // the cursor stands on a list entry). FFilterKeyPos names the current
 // key's entry when the list put the cursor there; a position taken another

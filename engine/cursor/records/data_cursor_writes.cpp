@@ -138,7 +138,10 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
   TKeyPlace Placed;
   const std::int32_t NewNumber = FDataTable->GetNextFreeRecordNumber();
   PutRecordNo(FLastRecord->Buffer(), NewNumber);
-  LockRecord(NewNumber);
+  // A table held alone (a query's result) takes no record locks: its
+  // appends make neither call.
+  const bool Locks = !TakesNoLocks();
+  if (Locks) LockRecord(NewNumber);
   try {
     TIndexPositionHold Keeper(*this);
     // Checks: nothing is changed until all of them passed.
@@ -200,7 +203,9 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
     bool BlobsWritten = false;
     bool WordsAdded = false;
     try {
-      AllocateRecord(Slot);
+      // Without BLOBs the copy below sets every byte of the block (a record
+      // added past the end always has the number the chain offered).
+      AllocateRecord(Slot, !HasBlobs);
       if (Slot->Number() != SlotNumber) RaiseCursorError(ROVIDA_FILECORRUPT);
       if (HasBlobs) CopyBlobBlocks(Slot->Buffer(), Scratch, true);
       if (FCachedUpdates) PutRecordStatus(Scratch, kRecordCachedUpdate);
@@ -264,16 +269,24 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
       }
       throw;
     }
-    FCurrentRecord->SetSize(FRecordSize);
-    std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), PhysicalSize);
+    if (!HasBlobs && PhysicalSize == static_cast<std::size_t>(FRecordSize)) {
+      // The scratch image is the slot's, and the whole current record:
+      // the two trade places instead of a copy.
+      std::swap(FCurrentRecord, FScratchRecord);
+      FCurrentRecord->SetSize(FRecordSize);
+    } else {
+      FCurrentRecord->SetSize(FRecordSize);
+      std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), PhysicalSize);
+    }
     PutRecordNo(FCurrentRecord->Buffer(), SlotNumber);
     FCurRecordNumber = SlotNumber;
     PutRecordNo(RecordBuffer, SlotNumber);
     PutRecordForCursor(Slot);
-    FlushBuffers(false, true, true, true, BlobsWritten);
+    // A group's write owes its stamps without the call.
+    if (!OweStamps(false, true, true, BlobsWritten)) FlushBuffers(false, true, true, true, BlobsWritten);
   } catch (...) {
     try {
-      UnlockRecord(NewNumber);
+      if (Locks) UnlockRecord(NewNumber);
     } catch (...) {
     }
     throw;
@@ -282,7 +295,7 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
     RefreshRangeAndFilterUpdate(FCurRecordNumber, FCurrentRecord->Buffer(), nullptr);
     if (!TakeKeyPlace(Placed)) RepositionCurrentRecord();
   }
-  UnlockRecord(NewNumber);
+  if (Locks) UnlockRecord(NewNumber);
 }
 
 void TDataCursor::InternalAppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters,
@@ -374,17 +387,56 @@ void TDataCursor::ModifyRecord(std::uint8_t* RecordBuffer, bool Unlock, bool Ref
   }
 }
 
+bool TDataCursor::TakesGivenDigests() const noexcept {
+  if (IsRemote() || FDataTable == nullptr || FCachedUpdates || FResultSet || FDataTable->BlobFieldCount() > 0)
+    return false;
+  const TDataEngine& engine = GetDataEngine();
+  return FSuppressTriggers || (!engine.HasTriggerHook() && !engine.HasErrorHook());
+}
+
+void TDataCursor::ModifyTakenRecord(std::int32_t Number, std::uint8_t* RecordBuffer, const TMD5Digest& Digest,
+                                    const TFetchedRecordNote& Fetched) {
+  CheckNotReadOnly();
+  // The write takes the record its step fetched, as the write of the record
+  // just read does (a cache look-up a row otherwise); the cursor's own note
+  // is back for the record it stands on.
+  struct TNoteBack {
+    TFetchedRecordNote& Note;
+    TFetchedRecordNote Kept;
+    ~TNoteBack() { Note = Kept; }
+  } note_back{FFetchedRecord, std::exchange(FFetchedRecord, Fetched)};
+  struct TTakenBack {
+    TDataCursor& Cursor;
+    ~TTakenBack() {
+      Cursor.FTakenNumber = 0;
+      Cursor.FTakenDigest = nullptr;
+    }
+  } taken_back{*this};
+  FTakenNumber = Number;
+  FTakenDigest = &Digest;
+  try {
+    InternalModifyRecord<true>(RecordBuffer, false, false, false);
+  } catch (const EROVIDAEngineError&) {
+    // As ModifyRecord's refusal and the cancel after it leave it; no hook
+    // runs (see TakesGivenDigests).
+    if (FChangeGroup) SettleChangeGroup();
+    ClearRecord(FLastRecord->Buffer());
+    throw;
+  }
+}
+
+template <bool Taken>
 void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
                                        bool RefreshFilters, bool SkipKeyChecks) {
   std::uint8_t* Last = FLastRecord->Buffer();
-  const std::int32_t Number = PhysicalRecordNumber();
+  const std::int32_t Number = Taken ? FTakenNumber : PhysicalRecordNumber();
   RunTrigger(kTriggerBeforeUpdate, Number, RecordBuffer, Last);
   const bool Optimistic = DataSession().LockProtocol() != kLockPessimistic;
 
   const bool Locked = TableWriteLocked();
   bool RecordLocked = false;
   try {
-    if (Number <= 0 || (FBOF && FEOF)) RaiseCursorError(ROVIDA_NOCURRREC);
+    if (Number <= 0 || (!Taken && FBOF && FEOF)) RaiseCursorError(ROVIDA_NOCURRREC);
     // Asked once: a row of a SQL UPDATE copies the image five times.
     const std::size_t Size = PhysicalRecordSize();
     // The stored image, read fresh under the write lock. The record stays
@@ -475,7 +527,9 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
       }
       if (FHasValidityChecks) CheckRecordValidity(Scratch);
       if (!FSuppressRecordIDs) PutRecordID(Scratch, GetRecordID(Stored.data()));
-      if (!FCachedUpdates) {
+      if constexpr (Taken) {
+        PutRecordHash(Scratch, *FTakenDigest);
+      } else if (!FCachedUpdates) {
         TMD5Digest Digest{};
         CalcRecordHash(Scratch, Digest);
         PutRecordHash(Scratch, Digest);
@@ -607,9 +661,13 @@ void TDataCursor::InternalModifyRecord(std::uint8_t* RecordBuffer, bool Unlock,
         PutRecordForCursor(Slot);
         throw;
       }
-      FCurrentRecord->SetSize(FRecordSize);
-      std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), Size);
-      PutRecordNo(FCurrentRecord->Buffer(), Number);
+      // A taken record written after the walk stepped past it leaves the
+      // cursor's current record as it is.
+      if (!Taken || (!FBOF && !FEOF && Number == PhysicalRecordNumber())) {
+        FCurrentRecord->SetSize(FRecordSize);
+        std::memcpy(FCurrentRecord->Buffer(), Slot->Buffer(), Size);
+        PutRecordNo(FCurrentRecord->Buffer(), Number);
+      }
       PutRecordForCursor(Slot);
       // The cursor's own index back the same way: the keeper then finds it
       // selected (a failed write has the keeper load it whole).

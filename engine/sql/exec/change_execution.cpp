@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/exec/assignment_arithmetic.h"
 #include "engine/sql/exec/query_operations.h"
+#include "engine/sql/exec/update_batch.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/statement/query_statement.h"
 #include "engine/sql/statement/source_table.h"
@@ -69,6 +71,11 @@ class TChangeTransaction {
       FTarget.FDataCursor->SynchLastUpdateStamps();
       FQuery.FRowsAffected = Count;
     }
+  }
+
+  // True when RowChanged(Count) commits.
+  bool CommitsAt(std::int32_t Count) const noexcept {
+    return (FOwn || FQuery.FCommitIntervalSet) && FQuery.FCommitInterval > 0 && Count % FQuery.FCommitInterval == 0;
   }
 
   void Finish(std::int32_t Count) {
@@ -297,6 +304,18 @@ bool ReserveTargetRecords(TDataQuery& Q, TDataCursor& Cursor) {
   return true;
 }
 
+// The step of a walk over reserved records; rows waiting for their
+// writes are written before an error of the step goes on.
+template <class TWriteWaiting>
+bool NextTaken(TSourceTable& Target, bool& Taken, const TWriteWaiting& WriteWaiting) {
+  try {
+    return Target.NextRecordForChange(Taken);
+  } catch (...) {
+    WriteWaiting();
+    throw;
+  }
+}
+
 }  // namespace
 
 void ExecuteInsertValues(TDataQuery& Q) {
@@ -393,8 +412,19 @@ bool ExecuteUpdate(TDataQuery& Q) {
   if (group.Begun()) progress.SettleBeforeReports(cursor);
   // Whether the step onto the current record took it for the change.
   bool taken = false;
+  // Rows taken on the step wait to be written in groups whose digests are
+  // taken together (see UpdateRowsMayWait). They are written before
+  // anything that would have seen them written: a record the step did not
+  // take (its lock may fail), a progress report, a commit, the walk's end
+  // or an error.
+  std::optional<TWaitingUpdates> waiting;
+  if (takes_on_step && UpdateRowsMayWait(Q, cursor)) waiting.emplace(cursor);
+  const auto write_waiting = [&] {
+    if (waiting) waiting->Write([&] { transaction.RowChanged(++count); });
+  };
   do {
     const std::int32_t physical = cursor.PhysicalRecordNumber();
+    if (waiting && !progress.Quiet(counted + 1)) write_waiting();
     if (!progress.Reached(++counted)) {
       transaction.Cancel();
       return false;
@@ -403,7 +433,11 @@ bool ExecuteUpdate(TDataQuery& Q) {
       // A record reserved up front passes straight to the transaction's
       // locks: no lock taken and given back on every row.
       bool held = taken;
-      if (!taken) cursor.CheckError(cursor.GetCurrentRecordForChange(record, held), {});
+      if (!taken) {
+        write_waiting();
+        cursor.CheckError(cursor.GetCurrentRecordForChange(record, held), {});
+      }
+      const bool waits = waiting && taken;
       try {
         for (std::size_t i = 0; i < Q.FUpdateFields.size(); ++i) {
           TUpdateValue& value = *Q.FUpdateValues[i];
@@ -416,20 +450,29 @@ bool ExecuteUpdate(TDataQuery& Q) {
             EvaluateAgainstSourceRow(Q, *value.FExpressionTokens);
           StoreValue(Q, cursor, record, *Q.FUpdateFields[i], value, &stored[i]);
         }
-        cursor.ModifyRecord(record, !held, false);
+        if (!waits) cursor.ModifyRecord(record, !held, false);
       } catch (...) {
+        // The rows before this one are written first, as they were.
+        if (waits) write_waiting();
         cursor.CancelRecord();
         FreeRecordBlobs(cursor);
         throw;
       }
-      // Joined, the record can come again with the next joined row, which
-      // must hold what was written; alone, the next read replaces it.
-      if (Q.FJoinedResult) cursor.GetCurrentRecord(record, false);
+      if (waits) {
+        waiting->Add(physical, record);
+        if (waiting->Full() || transaction.CommitsAt(count + static_cast<std::int32_t>(waiting->Count())))
+          write_waiting();
+      } else {
+        // Joined, the record can come again with the next joined row, which
+        // must hold what was written; alone, the next read replaces it.
+        if (Q.FJoinedResult) cursor.GetCurrentRecord(record, false);
+        transaction.RowChanged(++count);
+      }
       last_updated = physical;
-      transaction.RowChanged(++count);
     }
     ReleaseSourceBlobs(Q);
-  } while (takes_on_step ? target.NextRecordForChange(taken) : NextJoinedRow(Q));
+  } while (takes_on_step ? NextTaken(target, taken, write_waiting) : NextJoinedRow(Q));
+  write_waiting();
   group.End();
   EndTargetWalk(target);
   transaction.Finish(count);

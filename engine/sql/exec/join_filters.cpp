@@ -8,6 +8,7 @@
 #include "engine/core/expr/exp_tree_rewriting.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/filters/data_filter.h"
+#include "engine/sql/exec/join_seek_value.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/exp_token_tree.h"
 #include "engine/sql/expression_verifier.h"
@@ -231,7 +232,8 @@ void TJoin::SetTargetRange() {
 bool TJoin::SeekMatches(const std::uint8_t* Record) const {
   // An integer's stored bytes are its value: equal bytes, equal values.
   if (FSeekBlank || Record[FSeekFieldOffset] == 0 || FSeekBegin[FSeekFieldOffset] == 0) return false;
-  return std::memcmp(Record + FSeekFieldOffset + 1, FSeekBegin.data() + FSeekFieldOffset + 1, FSeekFieldSize) == 0;
+  return JoinSeekValue(Record + FSeekFieldOffset + 1, FSeekFieldSize) ==
+         JoinSeekValue(FSeekBegin.data() + FSeekFieldOffset + 1, FSeekFieldSize);
 }
 
 void TJoin::BuildJoinFilter() {

@@ -23,6 +23,7 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/sql/exec/join_seek_value.h"
 #include "engine/sql/exec/query_operations.h"
 #include "engine/sql/statement/source_table.h"
 
@@ -44,8 +45,7 @@ constexpr std::uint64_t kSpareSlots = 1024;
 bool JoinValue(const TJoin& Join, const std::uint8_t* Record, std::uint64_t& Value) {
   const std::uint8_t* field = Record + Join.FSeekFieldOffset;
   if (field[0] == 0) return false;
-  Value = 0;
-  std::memcpy(&Value, field + 1, Join.FSeekFieldSize);
+  Value = JoinSeekValue(field + 1, Join.FSeekFieldSize);
   return true;
 }
 

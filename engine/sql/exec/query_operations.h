@@ -248,7 +248,9 @@ class TRowProgress {
  public:
   TRowProgress(TDataQuery& Query, std::int32_t Total);
   // False once the caller asked to stop. Inline: most rows report nothing.
-  bool Reached(std::int32_t Done) { return (Done >= 0 && Done < FQuietBelow) || Report(Done); }
+  bool Reached(std::int32_t Done) { return Quiet(Done) || Report(Done); }
+  // True when Reached answers Done without a report (nor a call to the caller).
+  bool Quiet(std::int32_t Done) const noexcept { return Done >= 0 && Done < FQuietBelow; }
   // The report of 100 percent, unless it was made.
   void Finish();
   // A walk whose cursor's change group owes stamps and takes (see

@@ -225,8 +225,9 @@ void AppendRowQuietly(TDataQuery& Q, std::uint8_t* Record, const TResultRowHash&
 }
 
 // The quiet appends of a result without BLOB columns wait in groups of
-// eight, whose digests are taken side by side; the rows go into the result
-// in the order they came, before anything reads it (after the last row, a
+// thirty-two, whose digests are taken eight side by side and whose write
+// is set up and ended once for the group; the rows go into the result in
+// the order they came, before anything reads it (after the last row, a
 // cancel or an error), so that it holds what appending each at once leaves.
 class TQuietRows {
  public:
@@ -284,7 +285,7 @@ class TQuietRows {
   }
 
  private:
-  static constexpr std::size_t kRows = 8;
+  static constexpr std::size_t kRows = 32;
   std::uint8_t* Row(std::size_t I) { return FRows.data() + I * FHash.Size(); }
 
   TDataQuery& FQuery;

@@ -1,10 +1,14 @@
 // The cache's slots by block number: numbers up to the file's size in
 // slots, numbers far past it in a map, and every buffer put found again
-// wherever it went.
+// wherever it went; every way a buffer leaves them raises the count of
+// buffers that left a cache, and nothing else does.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/storage/buffer_slots.h"
@@ -118,6 +122,66 @@ TEST_F(BufferSlots, EmptyingHandsOverHeldBuffersOnly) {
   TBuffer* back = Put(8, 100);
   EXPECT_EQ(slots_.Find(8), back);
   EXPECT_EQ(slots_.size(), 1u);
+}
+
+// A write takes the record its read noted without a look-up while the
+// count stands, so the count must move whenever a buffer left, from the
+// slots or from the map; whatever leaves none in (a look-up, a miss, a
+// second put of a number, emptying empty slots) leaves it as it was.
+TEST_F(BufferSlots, TheLeftCountMovesExactlyWhenABufferLeaves) {
+  struct TCase {
+    const char* Name;
+    std::function<void(std::optional<TBufferSlots>&, std::vector<std::unique_ptr<TBuffer>>&)> Step;
+    bool Moves;
+  };
+  // Each case starts from slots holding a dense 12 and a sparse 70000.
+  const std::vector<TCase> cases = {
+      {"a look-up", [](auto& S, auto&) { S->Find(12); }, false},
+      {"a new number put", [this](auto& S, auto&) { S->Put(13, std::make_unique<TBuffer>(file_), 100); }, false},
+      {"a second put of a number", [this](auto& S, auto&) { S->Put(12, std::make_unique<TBuffer>(file_), 100); },
+       false},
+      {"a take of a number holding none", [](auto& S, auto& Out) { Out.push_back(S->Take(14)); }, false},
+      {"a take naming another buffer", [](auto& S, auto& Out) { Out.push_back(S->TakeIf(12, S->Find(70000))); },
+       false},
+      {"a take from the slots", [](auto& S, auto& Out) { Out.push_back(S->Take(12)); }, true},
+      {"a take from the map", [](auto& S, auto& Out) { Out.push_back(S->Take(70000)); }, true},
+      {"a named take from the slots", [](auto& S, auto& Out) { Out.push_back(S->TakeIf(12, S->Find(12))); },
+       true},
+      {"a named take from the map", [](auto& S, auto& Out) { Out.push_back(S->TakeIf(70000, S->Find(70000))); },
+       true},
+      {"emptied", [](auto& S, auto&) { S->clear(); }, true},
+      {"emptied, held buffers handed over",
+       [](auto& S, auto& Out) {
+         S->Find(12)->IncUseCount();
+         S->clear(Out);
+       },
+       true},
+      {"emptied, buffers kept as spares", [](auto& S, auto& Out) { S->clear(Out, &Out, 10); }, true},
+      {"the slots destroyed", [](auto& S, auto&) { S.reset(); }, true},
+      {"empty slots emptied",
+       [](auto& S, auto& Out) {
+         Out.push_back(S->Take(12));
+         Out.push_back(S->Take(70000));
+         const std::uint64_t before = TBufferSlots::LeftCount();
+         S->clear();
+         S.reset();
+         EXPECT_EQ(TBufferSlots::LeftCount(), before);
+       },
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::optional<TBufferSlots> slots(std::in_place);
+    for (const std::int32_t number : {12, 70000}) {
+      auto buffer = std::make_unique<TBuffer>(file_);
+      buffer->SetNumber(number);
+      slots->Put(number, std::move(buffer), 100);
+    }
+    std::vector<std::unique_ptr<TBuffer>> out;
+    const std::uint64_t before = TBufferSlots::LeftCount();
+    c.Step(slots, out);
+    EXPECT_EQ(TBufferSlots::LeftCount() != before, c.Moves);
+  }
 }
 
 }  // namespace

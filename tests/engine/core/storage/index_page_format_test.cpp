@@ -146,6 +146,43 @@ TEST(PageEntries, UnpackWritesEveryByteOfTheEntries) {
   }
 }
 
+// Plain entries of every size, in memory another page left full: each
+// entry's stored bytes, then zeros up to the next entry, and nothing
+// written past the last, whether the body ends at the last entry or runs
+// on (a page's body does).
+TEST(PageEntries, PlainUnpackingZeroesWhatEachEntryDoesNotStore) {
+  const std::uint8_t types[] = {kPageTypeBranch, kPageTypeLeaf};
+  const std::int32_t counts[] = {1, 2, 3, 37};
+  for (std::int32_t n = 1; n <= 40; ++n)
+    for (const std::uint8_t type : types)
+      for (const bool stats : {true, false})
+        for (const std::int32_t count : counts)
+          for (const std::size_t slack : {std::size_t{0}, std::size_t{64}}) {
+            const TPageKeyFormat f{n, true, icNone, !stats, type};
+            const std::int32_t each = PlainEntrySize(f);
+            const auto stride = static_cast<std::size_t>(EntryStride(n));
+            SCOPED_TRACE(testing::Message() << "N " << n << " type " << int(type) << " stats " << stats
+                                            << " count " << count << " slack " << slack);
+            // Entry k's stored bytes are k + 1, k + 2, ...: none of them zero.
+            std::vector<std::uint8_t> body;
+            for (std::int32_t k = 0; k < count; ++k)
+              for (std::int32_t b = 0; b < each; ++b) body.push_back(static_cast<std::uint8_t>(1 + (k + b) % 250));
+            body.resize(body.size() + slack, 0xA5);
+            std::vector<std::uint8_t> entries(static_cast<std::size_t>(count) * stride + 8, 0xEE);
+            std::int32_t consumed = 0;
+            ASSERT_TRUE(UnpackPageKeys(f, body, count, entries.data(), consumed));
+            EXPECT_EQ(consumed, count * each);
+            for (std::int32_t k = 0; k < count; ++k)
+              for (std::size_t b = 0; b < stride; ++b) {
+                const std::uint8_t want =
+                    b < static_cast<std::size_t>(each) ? static_cast<std::uint8_t>(1 + (k + b) % 250) : 0;
+                ASSERT_EQ(entries[static_cast<std::size_t>(k) * stride + b], want) << "entry " << k << " byte " << b;
+              }
+            for (std::size_t b = static_cast<std::size_t>(count) * stride; b < entries.size(); ++b)
+              ASSERT_EQ(entries[b], 0xEE) << "past the last entry";
+          }
+}
+
 TEST(PageEntries, DuplicateCountStopsAt254) {
   // Keys of 300 bytes differing only in the last: D is 254, not 299.
   const TPageKeyFormat f{300, true, icDuplicateByte, false, kPageTypeLeaf};

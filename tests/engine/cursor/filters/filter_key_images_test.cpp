@@ -398,6 +398,33 @@ TEST_F(FilterKeyImagesTest, ASharedTablesListShowsAnotherProcesssChangesOnceSeen
   Session->SetStrictChangeDetection(false);
 }
 
+// A walk takes an image's mark for the filters' answer while their count
+// of changes stays as it was when the list was checked: every change of a
+// filter, or of the list of them, must move it.
+TEST_F(FilterKeyImagesTest, EveryChangeOfTheFiltersMovesTheirCount) {
+  TFilter* kept = AddActive("Grp = 0");
+  TFilter* other = nullptr;
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+  };
+  const std::vector<TCase> cases = {
+      {"a filter added",
+       [&] { Cursor->AddFilter(0, "Code > 5", nullptr, false, nullptr, false, true, false, false, other); }},
+      {"a filter switched on", [&] { Cursor->ActivateFilter(other); }},
+      {"a filter switched off", [&] { Cursor->DeactivateFilter(other); }},
+      {"a filter's constants taken again", [&] { Cursor->ResetFilter(kept, nullptr, nullptr, nullptr, 0); }},
+      {"a filter dropped", [&] { Cursor->DropFilter(other); }},
+      {"every filter dropped", [&] { Cursor->DropFilter(nullptr); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::uint64_t before = Cursor->FilterChanges();
+    c.Change();
+    EXPECT_NE(Cursor->FilterChanges(), before);
+  }
+}
+
 // Among many other names, every 50th row's begins as "abc" does but for a
 // letter's case or accent.
 class FilterKeyImageChecksTest : public testing_support::NamesTableTest {

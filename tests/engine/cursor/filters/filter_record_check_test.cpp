@@ -1,6 +1,7 @@
 // A filter's record check kept from record to record answers every record
 // as a check prepared for that record alone does, nodes included, and once
-// told to forget it follows the constants' new values.
+// told to forget it follows the constants' new values. It vouches for an
+// index's keys selecting what it accepts only where they compare as it does.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -119,6 +120,32 @@ TEST_F(FilterRecordCheckTest, AfterForgetTheNewConstantsCount) {
     EXPECT_FALSE(Cursor->EvaluateFilterRecord(low.data(), 0, nullptr, 0, tree.get(), bitmap, &check));
     EXPECT_TRUE(Cursor->EvaluateFilterRecord(high.data(), 0, nullptr, 0, tree.get(), bitmap, &check));
   }
+}
+
+TEST_F(FilterRecordCheckTest, VouchesForAnIndexsKeysOnlyWhereTheyCompareAsItDoes) {
+  // A table with a locale beside the one without: its keys compare by the
+  // locale's order, not byte for byte.
+  TDataCursor& localed = testing_support::CreateKeyedTable(
+      *Directory, "localed", 1046, {MakeField("Code", kDataTypeInteger), MakeField("Name", kDataTypeString, 0, 20)});
+  struct TCase {
+    const char* Condition;
+    bool CaseInsensitive;
+    bool Localed;
+    bool Vouches;
+  };
+  const TCase cases[] = {{"Code = 3", false, false, true},        {"Code > 3", false, false, false},
+                         {"Name = 'ab*'", false, false, true},    {"Name <> 'ab*'", false, false, false},
+                         {"Name = 'ab*'", true, false, false},    {"Name = 'ab*'", false, true, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Condition) + (c.CaseInsensitive ? " ignoring case" : "") +
+                 (c.Localed ? " with a locale" : ""));
+    TDataCursor& cursor = c.Localed ? localed : *Cursor;
+    TExpTokenPtr tree = FilterExpressionServices()->PrepareFilterText(cursor, c.Condition, c.CaseInsensitive, false);
+    TFilterRecordCheck check;
+    ASSERT_TRUE(check.Compares(cursor, *tree, cursor.LocaleID()));
+    EXPECT_EQ(check.SelectsAsIndexKeys(), c.Vouches);
+  }
+  localed.Destroy();
 }
 
 }  // namespace

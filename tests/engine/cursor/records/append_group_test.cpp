@@ -100,16 +100,12 @@ class AppendGroupTest : public CursorFolderTest {
   TBytes File(const std::string& Name) const {
     return test_support::ReadFileBytes(std::filesystem::path(Folder) / Name);
   }
-  // A data file without the time of its last update (the header's eight
-  // bytes from 63), which two tables written one after the other differ in.
+  // A data file without the time of its last update.
   TBytes Data(const std::string& Name) const {
-    TBytes bytes = File(Name + ".dat");
-    EXPECT_GT(bytes.size(), kLastUpdatedAt + 8);
-    if (bytes.size() > kLastUpdatedAt + 8)
-      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(kLastUpdatedAt), 8, std::uint8_t{0});
+    TBytes bytes = test_support::ReadDataFileBytes(std::filesystem::path(Folder) / (Name + ".dat"));
+    EXPECT_GT(bytes.size(), 71u);
     return bytes;
   }
-  static constexpr std::size_t kLastUpdatedAt = 63;
 
   std::vector<TDataCursor*> Cursors;
 };

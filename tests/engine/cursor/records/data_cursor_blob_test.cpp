@@ -1,7 +1,7 @@
 // BLOB handles on record buffers: values of every size around the block
 // boundaries round-trip through the files, compressed and not; freed
 // chains are reused; handles count their opens; stale record images follow
-// the stored record.
+// the stored record, and an append leaves the stored image current.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -360,6 +360,22 @@ TEST_F(CursorBlobTest, CallerHandlesOutliveTheRecordWrite) {
   Reopen();
   Seek(*Cursor, 1);
   EXPECT_TRUE(Get(*Cursor, kPacked, Record.data()) == value);
+}
+
+TEST_F(CursorBlobTest, AnUnrefreshedAppendLeavesTheStoredImageCurrent) {
+  // Without the refresh no read follows the write: the current record is
+  // the image stored, whose BLOB fields name their blocks, not the
+  // caller's handles.
+  Cursor->InitRecord(Record.data());
+  const std::int32_t code = 1;
+  Cursor->PutField(kCode, Record.data(), &code);
+  Put(*Cursor, kPlain, Record.data(), RandomBytes(700, 3));
+  Cursor->AppendRecord(Record.data(), false);
+  Cursor->FreeBlob(kPlain, Record.data(), false, false);
+  const Bytes current(Cursor->CurrentRecordBuffer(), Cursor->CurrentRecordBuffer() + Cursor->RecordSize());
+  Reopen();
+  Seek(*Cursor, 1);
+  EXPECT_EQ(current, Record);
 }
 
 TEST_F(CursorBlobTest, ClonedRecordsGetTheirOwnValues) {

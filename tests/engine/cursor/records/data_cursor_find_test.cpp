@@ -34,6 +34,7 @@ constexpr std::uint8_t kByName = 1;
 constexpr std::uint8_t kByNameNoCase = 2;
 constexpr std::uint8_t kByCodeName = 3;
 constexpr std::uint8_t kByCodeDesc = 4;
+constexpr std::uint8_t kByCodeNameDown = 5;
 
 struct TRow {
   std::int32_t Code;
@@ -71,11 +72,14 @@ class CursorFindTest : public CursorFolderTest {
     indexes[kByNameNoCase] = Index("ByNameNoCase", {kName}, false, true);
     indexes[kByCodeName] = Index("ByCodeName", {kCode, kName}, true);
     indexes[kByCodeDesc] = Index("ByCodeDesc", {kCode}, false, false, true);
+    // Code rising, the names of a code falling.
+    indexes[kByCodeNameDown] = Index("ByCodeNameDown", {kCode, kName}, false);
+    indexes[kByCodeNameDown].KeyDescendingFields[1] = true;
     Cursor = &TDataCursor::Create(*Directory);
     Cursor->SetTableName("fruit");
     Cursor->SetExclusive(true);
     Cursor->CreateTable(LocaleID, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{},
-                        TCharSet{}, false, 3, fields, 4, indexes, true);
+                        TCharSet{}, false, 3, fields, 5, indexes, true);
     for (const TRow& row : kRows) {
       std::vector<std::uint8_t> record = Record(row.Code, row.Name);
       Cursor->AppendRecord(record.data());
@@ -181,6 +185,9 @@ const TFindCase kFindCases[] = {
     {"descending, first of equals", kByCodeDesc, 20, nullptr, 0, 0, false, true, "Banana", 5},
     {"descending, nearest", kByCodeDesc, 25, nullptr, 0, 0, true, false, "Banana", 5},
     {"descending, past the end", kByCodeDesc, 5, nullptr, 0, 0, true, false, "apple", 7},
+    // The lowest key of a code has the highest name bytes after it.
+    {"first field, falling second", kByCodeNameDown, 20, nullptr, 1, 0, false, true, "cherry", 2},
+    {"first field, falling second, nearest", kByCodeNameDown, 25, nullptr, 1, 0, true, false, "apricot", 4},
 };
 
 TEST_F(CursorFindTest, FindsWholeAndPartialKeys) {

@@ -1,6 +1,6 @@
 // A modify or delete of the record the cursor just read takes the cached
-// record the read fetched, unless the cache let it go in between: then the
-// record is fetched again. Whatever happened between the read and the
+// record the read fetched, unless a cache let a buffer go in between: then
+// the record is fetched again. Whatever happened between the read and the
 // write, the write lands on the record, and on no other.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/data_session.h"
 #include "engine/core/storage/buffer.h"
+#include "engine/core/storage/buffered_file.h"
 #include "engine/core/storage/data_file.h"
 #include "engine/core/tables/data_table.h"
 #include "tests/engine/cursor/cursor_folder_fixture.h"
@@ -29,6 +31,8 @@ constexpr std::uint16_t kName = 2;
 constexpr std::uint8_t kPhysical = 255;
 constexpr std::int32_t kRows = 40;
 constexpr std::int32_t kWritten = 20;
+// Each write locks its record itself.
+constexpr std::uint8_t kOptimistic = 1;
 
 // A cache of at most Count records for the data files, while it lives.
 class TSmallDataCache {
@@ -51,7 +55,9 @@ class WriteAfterReadTest : public CursorFolderTest {
     CursorFolderTest::TearDown();
   }
 
-  void Open(const std::string& Table) {
+  // Shared: the table is opened again by a cursor of its own, not
+  // exclusively, so that another session may write it too.
+  void Open(const std::string& Table, bool Shared = false) {
     Cursor = &CreateKeyedTable(*Directory, Table, 1046,
                                {MakeField("Code", kDataTypeInteger), MakeField("Name", kDataTypeString, 0, 12)});
     for (std::int32_t code = 1; code <= kRows; ++code) {
@@ -60,6 +66,30 @@ class WriteAfterReadTest : public CursorFolderTest {
     }
     // On disk: a dropped cache loses nothing.
     Cursor->FlushBuffers(true, false, false, false, false);
+    if (!Shared) return;
+    Session->SetLockProtocol(kOptimistic);
+    Cursor->Destroy();
+    Cursor = &TDataCursor::Create(*Directory);
+    Cursor->SetTableName(Table);
+    Cursor->OpenCursor();
+  }
+
+  // Another session renames the record of Code and commits.
+  void RenameElsewhere(std::int32_t Code, const std::string& Name) {
+    TDataSession session(GetDataEngine());
+    session.SetLockProtocol(kOptimistic);
+    TDataDirectory directory(session, "shop", Folder);
+    TDataCursor& other = TDataCursor::Create(directory);
+    other.SetTableName(Cursor->DataTable()->TableName());
+    other.OpenCursor();
+    std::vector<std::uint8_t> row;
+    testing_support::StandOnCode(other, kPhysical, kCode, Code, row);
+    ASSERT_EQ(other.GetCurrentRecord(row.data(), true), 0);
+    std::array<char, 13> text{};
+    std::strncpy(text.data(), Name.c_str(), 12);
+    other.PutField(kName, row.data(), text.data());
+    other.ModifyRecord(row.data());
+    other.Destroy();
   }
 
   std::vector<std::uint8_t> Record(std::int32_t Code, const std::string& Name) {
@@ -118,6 +148,9 @@ TEST_F(WriteAfterReadTest, AWriteLandsOnTheRecordReadWhateverTheCacheDidInBetwee
     // What the cache did in between, as its counters tell.
     bool Freed;
     bool Dropped;
+    // Another session's writes first: the table is shared, and the record
+    // of this code is renamed "other" (0: none, exclusive).
+    std::int32_t RenamedElsewhere = 0;
   };
   const std::vector<TCase> cases = {
       {"nothing", 0, [] {}, false, false},
@@ -140,25 +173,45 @@ TEST_F(WriteAfterReadTest, AWriteLandsOnTheRecordReadWhateverTheCacheDidInBetwee
          Cursor->DataTable()->DataFile().AdjustBuffers();
        },
        true, false},
+      // The rollback drops the cache, the changes it holds with it.
+      {"a transaction rolled back", 0,
+       [this] {
+         Directory->StartTransaction(false);
+         ReadRecord(kWritten + 1);
+         Directory->RollbackTransaction(false);
+       },
+       true, true},
+      // The table catches up with the commit as a cache miss would.
+      {"another session's commit found", 0,
+       [this] {
+         RenameElsewhere(kWritten + 5, "other");
+         EXPECT_TRUE(Cursor->DataTable()->ChangedOnCacheMiss(Cursor));
+       },
+       true, true, kWritten + 5},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     for (const bool remove : {false, true}) {
       const TCase& c = cases[i];
       SCOPED_TRACE(std::string(c.Name) + (remove ? ", then a delete" : ", then a modify"));
-      Open("items" + std::to_string(i) + (remove ? "d" : "m"));
+      Open("items" + std::to_string(i) + (remove ? "d" : "m"), c.RenamedElsewhere != 0);
       {
         TSmallDataCache small(c.CacheLimit > 0 ? c.CacheLimit : GetDataEngine().MaxDataBufferCount());
         TDataFile& file = Cursor->DataTable()->DataFile();
         file.AdjustBuffers();
         std::vector<std::uint8_t> row;
         StandOn(kWritten, row);
+        // Taken for the write as an edit takes it (a shared table's write
+        // checks the record is as read).
+        ASSERT_EQ(Cursor->GetCurrentRecord(row.data(), true), 0);
         ASSERT_EQ(Cursor->PhysicalRecordNumber(), kWritten);
         const std::uint64_t freed = TBuffer::BuffersFreed();
         const std::uint32_t drops = file.CacheDrops();
         const std::int32_t evictions = file.Evictions();
+        const std::uint64_t left = TBufferedFile::BuffersLeftCaches();
         c.Between();
         EXPECT_EQ(TBuffer::BuffersFreed() != freed, c.Freed);
         EXPECT_EQ(file.CacheDrops() != drops, c.Dropped);
+        EXPECT_EQ(TBufferedFile::BuffersLeftCaches() != left, i > 0);
         if (c.CacheLimit > 0) {
           EXPECT_GT(file.Evictions(), evictions);
         }
@@ -171,7 +224,9 @@ TEST_F(WriteAfterReadTest, AWriteLandsOnTheRecordReadWhateverTheCacheDidInBetwee
       }
       std::vector<std::string> expected;
       for (std::int32_t code = 1; code <= kRows; ++code) {
-        if (code != kWritten)
+        if (code == c.RenamedElsewhere)
+          expected.push_back(std::to_string(code) + ":other");
+        else if (code != kWritten)
           expected.push_back(std::to_string(code) + ":n" + std::to_string(code));
         else if (!remove)
           expected.push_back(std::to_string(code) + ":written");

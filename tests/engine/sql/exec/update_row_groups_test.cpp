@@ -1,0 +1,176 @@
+// An UPDATE whose rows are written in groups (their hashes taken together)
+// stores what the same rows changed one statement at a time store: the
+// same record bytes, each record's hash that of its own bytes, and, when a
+// row fails in the middle (a record another process holds, a duplicate
+// key), the rows the walk reached before it written and none after.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/error_codes.h"
+#include "engine/core/crypto/md5.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/record_header.h"
+#include "sql_folder_fixture.h"
+#include "tests/engine/core/tables/lock_folder_fixture.h"
+#include "tests/support/engine_error_code.h"
+
+namespace rovida {
+namespace {
+
+using testing_support::ErrorCodeOf;
+using testing_support::SqlFolderTest;
+using testing_support::TLockHolder;
+
+constexpr int kRows = 40;
+
+enum class TFault { None, LockedElsewhere, DuplicateKey };
+
+struct TCase {
+  const char* Set;  // the SET of both tables' statements
+  int First, Last;  // the keys the statement changes
+  TFault Fault = TFault::None;
+  int Failing = 0;  // the key whose row fails: the rows the walk reaches after it stay
+};
+
+// The keys in the order of their records: the odd ones, then the even
+// ones, so that a range of keys is two runs of records.
+std::vector<int> LoadOrder() {
+  std::vector<int> keys;
+  for (int k = 1; k <= kRows; k += 2) keys.push_back(k);
+  for (int k = 2; k <= kRows; k += 2) keys.push_back(k);
+  return keys;
+}
+
+class UpdateRowGroupsTest : public SqlFolderTest {
+ protected:
+  // Tables T (changed by one statement) and R (row by row), loaded alike:
+  // v is ten times the key, but for key 12, one more than key 13's once
+  // incremented.
+  void Load(const std::string& T, const std::string& R) {
+    for (const std::string& name : {T, R}) {
+      Run("CREATE TABLE " + name + " (k INTEGER, v FLOAT, s VARCHAR(12), PRIMARY KEY (k))");
+      Run("CREATE UNIQUE INDEX ByV ON " + name + " (v)");
+      Run("START TRANSACTION");
+      for (int k : LoadOrder())
+        Run("INSERT INTO " + name + " VALUES (" + std::to_string(k) + ", " + std::to_string(k == 12 ? 131 : 10 * k) +
+            ", 'row " + std::to_string(k) + "')");
+      Run("COMMIT");
+    }
+  }
+
+  // The stored images of a table's records in key order.
+  std::vector<std::vector<std::uint8_t>> Images(const std::string& Table) {
+    TDataCursor& cursor = TDataCursor::Create(*Directory);
+    cursor.SetTableName(Table);
+    cursor.OpenCursor();
+    const std::size_t size = cursor.PhysicalRecordSize();
+    std::vector<std::uint8_t> record(cursor.RecordSize());
+    std::vector<std::vector<std::uint8_t>> images;
+    cursor.SetToBegin();
+    while (cursor.GetNextRecord(record.data()) == 0) images.emplace_back(record.begin(), record.begin() + size);
+    cursor.Destroy();
+    return images;
+  }
+
+  // T's records against R's, byte for byte, each hash that of its record's
+  // bytes past the header.
+  void ExpectSameRecords(const std::string& T, const std::string& R, const std::string& What) {
+    const auto changed = Images(T);
+    const auto expected = Images(R);
+    ASSERT_EQ(changed.size(), static_cast<std::size_t>(kRows)) << What;
+    ASSERT_EQ(expected.size(), changed.size()) << What;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+      EXPECT_EQ(changed[i], expected[i]) << What << ", key " << i + 1;
+      const std::vector<std::uint8_t>& image = changed[i];
+      const TMD5Digest digest = MD5DigestOfBuffer(image.data() + kRecordHeaderSize, image.size() - kRecordHeaderSize);
+      EXPECT_TRUE(MD5DigestsEqual(TDataCursor::GetRecordHash(image.data()), digest)) << What << ", key " << i + 1;
+    }
+  }
+};
+
+TEST_F(UpdateRowGroupsTest, RowsWrittenInGroupsStoreWhatRowByRowStores) {
+  const TCase cases[] = {
+      {"v = v + 1", 5, 5},
+      {"v = v + 1", 26, 32},
+      {"v = v + 1", 26, 33},
+      {"v = v + 1", 26, 34},
+      {"v = v + 1", 20, 36},
+      {"v = v * 2 + 0.5, s = UPPER(s)", 1, kRows},
+      {"s = 'x', v = v - 0.25", 22, 30},
+      // The odd keys' run is reserved, the even keys' not: key 4's record
+      // is held by another process.
+      {"v = v + 2", 3, 21, TFault::LockedElsewhere, 4},
+      // Key 13's new value is key 12's.
+      {"v = v + 1", 3, 21, TFault::DuplicateKey, 13},
+      {"v = v + 1", 13, 21, TFault::DuplicateKey, 13},
+  };
+  Session->SetLockRetries(2);
+  Session->SetLockWait(10);
+  const std::vector<int> order = LoadOrder();
+  int at = 0;
+  // Without progress reports the rows go in groups of eight; with a report
+  // every tenth of the rows, in the smaller groups between the reports.
+  for (const std::uint16_t progress : {0, 10}) {
+    Session->SetProgress(progress);
+    for (const TCase& c : cases) {
+      const std::string t = "t" + std::to_string(++at);
+      const std::string r = "r" + std::to_string(at);
+      Load(t, r);
+      const std::string what = std::string(c.Set) + ", keys " + std::to_string(c.First) + " to " +
+                               std::to_string(c.Last) + ", progress " + std::to_string(progress);
+      const std::string range = " WHERE k BETWEEN " + std::to_string(c.First) + " AND " + std::to_string(c.Last);
+      // A failing statement runs in the application's transaction, which
+      // keeps the rows it wrote before the failure.
+      Run("START TRANSACTION");
+      if (c.Fault == TFault::None) {
+        Run("UPDATE " + t + " SET " + c.Set + range);
+      } else {
+        std::unique_ptr<TLockHolder> other;
+        if (c.Fault == TFault::LockedElsewhere) {
+          const auto record = std::find(order.begin(), order.end(), c.Failing) - order.begin() + 1;
+          other = std::make_unique<TLockHolder>(Folder + "/" + t + GetDataEngine().DataExtension(),
+                                                GetDataEngine().RecordLockByte() - record, 1);
+          ASSERT_TRUE(other->Holding()) << what;
+        }
+        const std::uint16_t code = ErrorCodeOf([&] { Run("UPDATE " + t + " SET " + c.Set + range); });
+        EXPECT_EQ(code, c.Fault == TFault::LockedElsewhere ? ROVIDA_RECLOCKFAILED : ROVIDA_KEYVIOL) << what;
+      }
+      // The rows the walk (in the records' order) wrote, one at a time.
+      for (int k : order) {
+        if (c.Fault != TFault::None && k == c.Failing) break;
+        if (k >= c.First && k <= c.Last) Run("UPDATE " + r + " SET " + c.Set + " WHERE k = " + std::to_string(k));
+      }
+      ExpectSameRecords(t, r, what + ", in the transaction");
+      Run("COMMIT");
+      ExpectSameRecords(t, r, what + ", committed");
+    }
+  }
+}
+
+void StopAtOnce(std::int32_t, std::uint16_t, bool& Abort) { Abort = true; }
+
+// Stopped at its first report (a tenth of the 40 rows: before the fourth
+// row), a statement in the application's transaction leaves the three rows
+// before it written.
+TEST_F(UpdateRowGroupsTest, RowsBeforeAStopAtAReportAreWritten) {
+  Load("t", "r");
+  Session->SetProgress(10);
+  Run("START TRANSACTION");
+  TQueryStatement& statement = Prepare("UPDATE t SET v = v + 0.5 WHERE k BETWEEN 1 AND 40");
+  statement.SetAbortProgressCallback(0, &StopAtOnce);
+  TDataCursor* result = nullptr;
+  std::string plan;
+  statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+  statement.Destroy();
+  for (int k : {1, 3, 5}) Run("UPDATE r SET v = v + 0.5 WHERE k = " + std::to_string(k));
+  ExpectSameRecords("t", "r", "stopped");
+  Run("COMMIT");
+}
+
+}  // namespace
+}  // namespace rovida
