@@ -16,6 +16,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -27,10 +28,21 @@
 
 namespace bench_support {
 
+// With BALCORA_BENCH_MARKS set, each timing also goes to standard error as
+// "mark N: A .. B" in seconds of the monotonic clock, which a profile taken
+// with `perf record -k CLOCK_MONOTONIC` shares: its samples of one case are
+// then those between A and B.
 inline double Seconds(const std::function<void()>& Work) {
+  static const bool marks = std::getenv("BALCORA_BENCH_MARKS") != nullptr;
+  static int mark = 0;
   const auto start = std::chrono::steady_clock::now();
   Work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto end = std::chrono::steady_clock::now();
+  if (marks)
+    std::fprintf(stderr, "mark %d: %.6f .. %.6f\n", mark++,
+                 std::chrono::duration<double>(start.time_since_epoch()).count(),
+                 std::chrono::duration<double>(end.time_since_epoch()).count());
+  return std::chrono::duration<double>(end - start).count();
 }
 
 // Each side's cache budget (data and index together on the engine's side).
