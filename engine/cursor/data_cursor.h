@@ -626,6 +626,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::unique_ptr<TLoadedIndexes, TLoadedIndexesDelete> FLoadedIndexes;
   // The root entry of the last descent of the seeks that try it again.
   TRootFloor FRootFloor;
+  // The same for ReadCachedRun, which counts no keys before its entry.
+  TRootFloor FRunRootFloor;
   // The last search from the root landed on a leaf of index IndexPos
   // while the index file's stamp was Stamp: while it still is, no key went
   // in or out anywhere, and the position the cursor holds (that landing's,
@@ -1001,7 +1003,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                           std::int32_t Total = -1);
   // The root's floor entry for Key is the one the last descent kept
   // (FRootFloor): KeyCounter and the leaf keys before it are set then.
-  bool RootFloorHolds(TPage* Root, const std::uint8_t* Key, std::int32_t& KeyCounter, std::int32_t& Sequence);
+  bool RootFloorHolds(TPage* Root, const std::uint8_t* Key, std::int32_t& KeyCounter, std::int32_t& Sequence) {
+    return RootFloorHolds(FRootFloor, Root, Key, KeyCounter, Sequence);
+  }
+  bool RootFloorHolds(const TRootFloor& Floor, TPage* Root, const std::uint8_t* Key, std::int32_t& KeyCounter,
+                      std::int32_t& Sequence);
   bool SearchPageInRange(TPage* Page, const std::uint8_t* Key, bool Nearest,
                          const std::uint8_t* EndKey, std::int32_t& KeyCounter,
                          std::int32_t& Sequence);
@@ -1733,6 +1739,14 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // all the records of the sought bytes.
   bool FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount, std::uint8_t* NewRecordBuffer,
                    std::vector<std::uint8_t>& Run, bool& Whole);
+  // What FindWithRun reads when the landing record and Run are all the
+  // records of the sought bytes, read without moving the cursor: only
+  // where that leaf and those records are cached, the key after the run is
+  // in the leaf, and nothing (range, filters, cached updates) narrows the
+  // read; false otherwise, the cursor as it was and the outputs to be
+  // overwritten by the search that follows.
+  bool ReadCachedRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount, std::uint8_t* NewRecordBuffer,
+                     std::vector<std::uint8_t>& Run);
   // The key of the record in Buffer, without range, filters or read lock.
   bool ExactFind(const std::uint8_t* Buffer, std::uint8_t* NewRecordBuffer);
   // Nearest search; True when the key there does not exceed the record's.

@@ -9,7 +9,11 @@
 #include <cstring>
 
 #include "engine/core/storage/buffered_file.h"
+#include "engine/core/storage/data_record.h"
 #include "engine/core/storage/index_page.h"
+#include "engine/core/storage/index_page_format.h"
+#include "engine/core/tables/data_table.h"
+#include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/data_cursor_record_hold.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
@@ -108,6 +112,87 @@ bool TDataCursor::ReadLeafRun(const std::uint8_t* Key, std::uint16_t CompareLeng
   FCurrentRecord->SetSize(FRecordSize);
   std::memcpy(FCurrentRecord->Buffer(), Run.data() + Run.size() - size, size);
   return whole;
+}
+
+// A join's seeks mostly find all of a key's records in the leaf they land
+// on, with the records cached: the search that would move the cursor there
+// copies the leaf, counts the keys before it and reads its records through
+// the cursor's own copies, for a position no later read starts from (the
+// next seek searches anew, and a whole run is all the join reads). The
+// same leaf and records are found through the cache here instead, and the
+// cursor is left where it stood. Anything else (a page or record not
+// cached, a run that reaches the leaf's end, a key without records, a
+// freed record) is the search's.
+bool TDataCursor::ReadCachedRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
+                                std::uint8_t* NewRecordBuffer, std::vector<std::uint8_t>& Run) {
+  Run.clear();
+  if (Buffer == nullptr || NewRecordBuffer == nullptr || FIndexPos == kIndexPosPhysical || IsRemote() ||
+      FDataTable == nullptr || FRangeInEffect || FFiltersInEffect || FFilterKeyPending || FCachedUpdates ||
+      FHasExpressionFields)
+    return false;
+  TCursorReadBracket bracket(*this);
+  const bool read = [&] {
+    if (RecordCount() == 0) return false;
+    TKeyBuffer key;  // GetKeyValues fills what is searched
+    GetKeyValues(Buffer, key.data());
+    const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, 0);
+    if (length == 0) return false;
+    TPageHold page(*this);
+    TPageHold parent(*this);
+    std::int32_t parent_k = 0;
+    std::int32_t number = GetRootPageNumber();
+    std::int32_t k = 1;
+    const auto take = [&](std::int32_t Number, std::int32_t Depth) {
+      TBuffer* cached = Number > 0 && Depth <= kMaxIndexLevels ? FDataTable->GetCachedPage(Number) : nullptr;
+      page.Reset(static_cast<TPage*>(cached));
+      return cached != nullptr && page->NumberOfKeys() > 0;
+    };
+    for (std::int32_t depth = 1;; ++depth) {
+      if (!take(number, depth)) return false;
+      if (!IsBranchPageType(page->PageType())) break;
+      std::int32_t unused = 0;
+      if (depth > 1 || !RootFloorHolds(FRunRootFloor, page.get(), key.data(), k, unused)) {
+        FloorPageKey(page.get(), key.data(), k);
+        if (depth == 1 && page->PageType() == kPageTypeRootBranch)
+          FRunRootFloor.Keep(page.get(), number, page->Changes(), TBuffer::BuffersFreed(), FIndexPos, k, 0);
+      }
+      number = page->GetRecordNumber(k);
+      parent.Reset(page.Detach());
+      parent_k = k;
+    }
+    // The first key not below the sought one starts the run, which ends
+    // before a key of other sought bytes in this leaf. Every key of the
+    // leaf below it: that key is the next leaf's first, as the search
+    // steps there (through the parent's next entry alone).
+    CeilingPageKey(page.get(), key.data(), k);
+    if (OrderKeys(page->GetKey(k), key.data()) < 0) {
+      if (!parent || parent_k >= parent->NumberOfKeys() || !take(parent->GetRecordNumber(parent_k + 1), 1) ||
+          IsBranchPageType(page->PageType()))
+        return false;
+      k = 1;
+    }
+    const std::int32_t keys = page->NumberOfKeys();
+    std::int32_t end = k;
+    while (end <= keys && SameKeyBytes(page->GetKey(end), key.data(), length)) ++end;
+    if (end == k || end > keys) return false;
+    const auto size = static_cast<std::size_t>(FRecordSize);
+    Run.resize(static_cast<std::size_t>(end - k - 1) * size);
+    for (std::int32_t at = k; at < end; ++at) {
+      const std::int32_t record_number = page->GetRecordNumber(at);
+      TRecordHold record(*this);
+      record.Ref() = static_cast<TRecord*>(FDataTable->GetCachedRecord(record_number));
+      if (record.get() == nullptr || record->Status() == kRecordFree) return false;
+      // As a fetch leaves the record it reads.
+      record->SetOriginalNumber(record_number);
+      record->SetSize(FRecordSize);
+      std::uint8_t* target = at == k ? NewRecordBuffer : Run.data() + static_cast<std::size_t>(at - k - 1) * size;
+      std::memcpy(target, record->Buffer(), size);
+    }
+    return true;
+  }();
+  if (read) ++FRunSearches;
+  bracket.Close();
+  return read;
 }
 
 }  // namespace rovida

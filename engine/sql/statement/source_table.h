@@ -104,6 +104,8 @@ class TJoin {
   std::size_t FRunNext = 0;
   // The run holds every record of the sought value after the first.
   bool FRunWhole = false;
+  // The run was read without moving the target's cursor onto it.
+  bool FRunUnplaced = false;
   // Per execution, the read ahead of the target's records for the seeks of
   // the source's next rows (join_read_ahead.cpp): the seeks before the next
   // look (those the last batch still covers), whether it read anything,

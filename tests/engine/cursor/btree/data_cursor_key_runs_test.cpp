@@ -466,5 +466,87 @@ TEST_F(CursorKeyRunsTest, ACommitMetByARunsFetchEndsTheRunBeforeIt) {
   cursor.Destroy();
 }
 
+// With the table's pages and records cached, the run of a group that ends
+// before another group's key in its leaf is read without moving the
+// cursor: it is the landing record and the run a whole FindWithRun reads,
+// and the cursor then reads on from where it stood. A group that runs to
+// its leaf's end, an empty one, or one read while lines are added below
+// and above (leaves split, the root gains entries) is left to the search
+// (false), or read alike.
+TEST_F(CursorKeyRunsTest, ACachedWholeRunIsReadWithoutMovingTheCursor) {
+  TDataEngine& engine = GetDataEngine();
+  const std::int32_t data_bytes = engine.MaxDataBufferSize();
+  const std::int32_t index_bytes = engine.MaxIndexBufferSize();
+  engine.SetMaxDataBufferSize(8 << 20);
+  engine.SetMaxIndexBufferSize(8 << 20);
+  struct TRestore {
+    TDataEngine& Engine;
+    std::int32_t Data, Index;
+    ~TRestore() {
+      Engine.SetMaxDataBufferSize(Data);
+      Engine.SetMaxIndexBufferSize(Index);
+    }
+  } restore{engine, data_bytes, index_bytes};
+  TDataCursor& reading = Open();
+  TDataCursor& searching = Open();
+  TDataCursor& writer = Open();
+  std::vector<std::uint8_t> record(reading.RecordSize());
+  // Every page and record in the cache.
+  reading.SetToBegin();
+  while (reading.GetNextRecord(record.data()) == 0) {
+  }
+  std::vector<std::uint8_t> landed(reading.RecordSize());
+  std::vector<std::uint8_t> landed_search(reading.RecordSize());
+  std::vector<std::uint8_t> run;
+  std::vector<std::uint8_t> run_search;
+  int read = 0;
+  int left = 0;
+  std::int32_t added = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (std::int32_t group = -1; group <= kGroups; ++group) {
+      // The second round adds lines first, well below or above the group.
+      if (round == 1 && group % 3 == 1) {
+        const std::int32_t to = group % 2 == 0 ? std::max(group / 2, 0) : std::min((group + kGroups) / 2, kGroups - 1);
+        for (int j = 0; j < 12; ++j) {
+          const std::int32_t line = 1000 + added++;
+          writer.InitRecord(record.data());
+          writer.PutField(1, record.data(), &to);
+          writer.PutField(2, record.data(), &line);
+          writer.AppendRecord(record.data());
+        }
+      }
+      // The reading cursor stands on group 7's third line.
+      const std::vector<std::uint8_t> seven = Sought(reading, 7);
+      reading.Find(false, seven.data(), 1, true, 0, landed.data());
+      ASSERT_EQ(reading.GetNextRecord(record.data()), 0);
+      ASSERT_EQ(reading.GetNextRecord(record.data()), 0);
+      ASSERT_EQ(LineOf(reading, record.data()), (TLine{7, 3, "n-7-3"}));
+      const std::int32_t stood = reading.RecordNumber();
+      const std::vector<std::uint8_t> sought = Sought(reading, group);
+      bool whole = false;
+      searching.FindWithRun(sought.data(), 1, landed_search.data(), run_search, whole);
+      const bool matched = LineOf(searching, landed_search.data()).Group == group;
+      if (!reading.ReadCachedRun(sought.data(), 1, landed.data(), run)) {
+        ++left;
+        // Only a group the search does not find whole in a leaf is left.
+        EXPECT_TRUE(!whole || !matched) << "group " << group << " round " << round;
+      } else {
+        ++read;
+        EXPECT_TRUE(whole && matched) << group;
+        EXPECT_EQ(LineOf(reading, landed.data()), LineOf(searching, landed_search.data())) << group;
+        EXPECT_EQ(RunLines(reading, run), RunLines(searching, run_search)) << group;
+      }
+      EXPECT_EQ(reading.RecordNumber(), stood) << group;
+      EXPECT_EQ(Steps(reading, 2), (std::vector<TLine>{{7, 4, "n-7-4"}, {7, 5, "n-7-5"}})) << group;
+    }
+  }
+  EXPECT_GT(read, kGroups);
+  EXPECT_GT(left, kGroups / 5);
+  EXPECT_GT(added, 200);
+  writer.Destroy();
+  searching.Destroy();
+  reading.Destroy();
+}
+
 }  // namespace
 }  // namespace rovida
