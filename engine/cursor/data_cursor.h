@@ -1105,6 +1105,15 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   class TPageHold;
   // Restores FCurIndexLevel when a step that climbs the tree ends.
   class TLevelHold;
+  // Where the keys of a search's sought bytes lie, found through cached
+  // pages (FindCachedKeyRun).
+  struct TCachedKeyRun;
+  // The leaf a nearest search for the prepared Key lands on and the run
+  // of keys there (and in the next leaf, where the run reaches the end of
+  // the first) whose first Length bytes are Key's, through cached pages
+  // alone; false when a page on the way is not cached or the run goes on
+  // past the next leaf.
+  bool FindCachedKeyRun(const std::uint8_t* Key, std::uint16_t Length, TCachedKeyRun& Run);
   // GetCurrentRecord's work; with TakeReserved, a reserved record is taken
   // as GetCurrentRecordForChange takes it.
   std::uint16_t ReadCurrentForWrite(std::uint8_t* RecordBuffer, bool Lock, bool TakeReserved,
@@ -1302,10 +1311,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t UpcomingListedValues(std::uint16_t Offset, std::uint16_t Size, std::uint8_t* Values,
                                     std::int32_t Max);
   // The records of the keys whose first SearchFieldCount fields are those
-  // of the record in Buffer, in the leaf the search lands on (without one,
-  // the record of the key it lands on), found through cached index pages
-  // only (none when a page is not cached), at most Max into Numbers; how
-  // many.
+  // of the record in Buffer, in the leaf the search lands on and the next
+  // one where they reach its end (without one, the record of the key it
+  // lands on), found through cached index pages only (none when a page is
+  // not cached), at most Max into Numbers; how many.
   std::int32_t CachedKeyRecords(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
                                 std::int32_t* Numbers, std::int32_t Max);
   // The uncached records among Numbers read in one batch under one check

@@ -13,6 +13,7 @@
 #include "engine/core/storage/index_page.h"
 #include "engine/core/storage/index_page_format.h"
 #include "engine/core/tables/data_table.h"
+#include "engine/cursor/btree/cached_key_run.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/data_cursor_record_hold.h"
 #include "engine/cursor/data_cursor.h"
@@ -114,15 +115,78 @@ bool TDataCursor::ReadLeafRun(const std::uint8_t* Key, std::uint16_t CompareLeng
   return whole;
 }
 
+bool TDataCursor::FindCachedKeyRun(const std::uint8_t* Key, std::uint16_t Length, TCachedKeyRun& Run) {
+  TPageHold& page = Run.Leaf;
+  TPageHold parent(*this);
+  std::int32_t parent_k = 0;
+  // Whether every level above the page taken (above its parent) stands on
+  // its last entry: the page is then the last of its level.
+  bool last = true;
+  bool parent_last = true;
+  std::int32_t number = GetRootPageNumber();
+  std::int32_t k = 1;
+  const auto take = [&](TPageHold& Hold, std::int32_t Number, std::int32_t Depth) {
+    TBuffer* cached = Number > 0 && Depth <= kMaxIndexLevels ? FDataTable->GetCachedPage(Number) : nullptr;
+    Hold.Reset(static_cast<TPage*>(cached));
+    return cached != nullptr && Hold->NumberOfKeys() > 0;
+  };
+  // The next leaf, under the parent's next entry (one under another parent
+  // is left to the search).
+  const auto take_next = [&](TPageHold& Hold) {
+    if (!parent || parent_k >= parent->NumberOfKeys() || !take(Hold, parent->GetRecordNumber(parent_k + 1), 2) ||
+        IsBranchPageType(Hold->PageType()))
+      return false;
+    ++parent_k;
+    last = parent_last && parent_k == parent->NumberOfKeys();
+    return true;
+  };
+  for (std::int32_t depth = 1;; ++depth) {
+    if (!take(page, number, depth)) return false;
+    if (!IsBranchPageType(page->PageType())) break;
+    std::int32_t unused = 0;
+    if (depth > 1 || !RootFloorHolds(FRunRootFloor, page.get(), Key, k, unused)) {
+      FloorPageKey(page.get(), Key, k);
+      if (depth == 1 && page->PageType() == kPageTypeRootBranch)
+        FRunRootFloor.Keep(page.get(), number, page->Changes(), TBuffer::BuffersFreed(), FIndexPos, k, 0);
+    }
+    parent_last = last;
+    last = last && k == page->NumberOfKeys();
+    number = page->GetRecordNumber(k);
+    parent.Reset(page.Detach());
+    parent_k = k;
+  }
+  // The first key not below the sought one starts the run. Every key of
+  // the leaf below it: that key is the next leaf's first, as the search
+  // steps there.
+  CeilingPageKey(page.get(), Key, k);
+  if (OrderKeys(page->GetKey(k), Key) < 0) {
+    if (!take_next(page)) return false;
+    k = 1;
+  }
+  const auto run_end = [&](TPage& Page, std::int32_t From) {
+    std::int32_t end = From;
+    while (end <= Page.NumberOfKeys() && SameKeyBytes(Page.GetKey(end), Key, Length)) ++end;
+    return end;
+  };
+  Run.First = k;
+  Run.End = run_end(*page.get(), k);
+  Run.Whole = Run.End <= page->NumberOfKeys() || Run.End == k || last;
+  if (Run.Whole) return true;
+  if (!take_next(Run.Next)) return false;
+  Run.NextEnd = run_end(*Run.Next.get(), 1);
+  Run.Whole = Run.NextEnd <= Run.Next->NumberOfKeys() || last;
+  return Run.Whole;
+}
+
 // A join's seeks mostly find all of a key's records in the leaf they land
-// on, with the records cached: the search that would move the cursor there
-// copies the leaf, counts the keys before it and reads its records through
-// the cursor's own copies, for a position no later read starts from (the
-// next seek searches anew, and a whole run is all the join reads). The
-// same leaf and records are found through the cache here instead, and the
-// cursor is left where it stood. Anything else (a page or record not
-// cached, a run that reaches the leaf's end, a key without records, a
-// freed record) is the search's.
+// on (or that leaf and the next), with the records cached: the search that
+// would move the cursor there copies the leaf, counts the keys before it
+// and reads its records through the cursor's own copies, for a position no
+// later read starts from (the next seek searches anew, and a whole run is
+// all the join reads). The same leaves and records are found through the
+// cache here instead, and the cursor is left where it stood. Anything else
+// (a page or record not cached, a run that goes on past the next leaf, a
+// key without records, a freed record) is the search's.
 bool TDataCursor::ReadCachedRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
                                 std::uint8_t* NewRecordBuffer, std::vector<std::uint8_t>& Run) {
   Run.clear();
@@ -137,55 +201,20 @@ bool TDataCursor::ReadCachedRun(const std::uint8_t* Buffer, std::int32_t SearchF
     GetKeyValues(Buffer, key.data());
     const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, 0);
     if (length == 0) return false;
-    TPageHold page(*this);
-    TPageHold parent(*this);
-    std::int32_t parent_k = 0;
-    std::int32_t number = GetRootPageNumber();
-    std::int32_t k = 1;
-    const auto take = [&](std::int32_t Number, std::int32_t Depth) {
-      TBuffer* cached = Number > 0 && Depth <= kMaxIndexLevels ? FDataTable->GetCachedPage(Number) : nullptr;
-      page.Reset(static_cast<TPage*>(cached));
-      return cached != nullptr && page->NumberOfKeys() > 0;
-    };
-    for (std::int32_t depth = 1;; ++depth) {
-      if (!take(number, depth)) return false;
-      if (!IsBranchPageType(page->PageType())) break;
-      std::int32_t unused = 0;
-      if (depth > 1 || !RootFloorHolds(FRunRootFloor, page.get(), key.data(), k, unused)) {
-        FloorPageKey(page.get(), key.data(), k);
-        if (depth == 1 && page->PageType() == kPageTypeRootBranch)
-          FRunRootFloor.Keep(page.get(), number, page->Changes(), TBuffer::BuffersFreed(), FIndexPos, k, 0);
-      }
-      number = page->GetRecordNumber(k);
-      parent.Reset(page.Detach());
-      parent_k = k;
-    }
-    // The first key not below the sought one starts the run, which ends
-    // before a key of other sought bytes in this leaf. Every key of the
-    // leaf below it: that key is the next leaf's first, as the search
-    // steps there (through the parent's next entry alone).
-    CeilingPageKey(page.get(), key.data(), k);
-    if (OrderKeys(page->GetKey(k), key.data()) < 0) {
-      if (!parent || parent_k >= parent->NumberOfKeys() || !take(parent->GetRecordNumber(parent_k + 1), 1) ||
-          IsBranchPageType(page->PageType()))
-        return false;
-      k = 1;
-    }
-    const std::int32_t keys = page->NumberOfKeys();
-    std::int32_t end = k;
-    while (end <= keys && SameKeyBytes(page->GetKey(end), key.data(), length)) ++end;
-    if (end == k || end > keys) return false;
+    TCachedKeyRun run(*this);
+    if (!FindCachedKeyRun(key.data(), length, run) || run.Count() == 0) return false;
+    const std::int32_t count = run.Count();
     const auto size = static_cast<std::size_t>(FRecordSize);
-    Run.resize(static_cast<std::size_t>(end - k - 1) * size);
-    for (std::int32_t at = k; at < end; ++at) {
-      const std::int32_t record_number = page->GetRecordNumber(at);
+    Run.resize(static_cast<std::size_t>(count - 1) * size);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int32_t record_number = run.RecordNumber(i);
       TRecordHold record(*this);
       record.Ref() = static_cast<TRecord*>(FDataTable->GetCachedRecord(record_number));
       if (record.get() == nullptr || record->Status() == kRecordFree) return false;
       // As a fetch leaves the record it reads.
       record->SetOriginalNumber(record_number);
       record->SetSize(FRecordSize);
-      std::uint8_t* target = at == k ? NewRecordBuffer : Run.data() + static_cast<std::size_t>(at - k - 1) * size;
+      std::uint8_t* target = i == 0 ? NewRecordBuffer : Run.data() + static_cast<std::size_t>(i - 1) * size;
       std::memcpy(target, record->Buffer(), size);
     }
     return true;

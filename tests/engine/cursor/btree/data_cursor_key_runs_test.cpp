@@ -40,8 +40,9 @@ class CursorKeyRunsTest : public CursorFolderTest {
   }
 
   // The lines of every group, written in shuffled order (the file's order
-  // is not the key's) or in key order.
-  void CreateLines(const char* Name, bool Shuffled) {
+  // is not the key's) or in key order; Groups groups of Lines lines each.
+  void CreateLines(const char* Name, bool Shuffled, std::int32_t Groups = kGroups,
+                   std::int32_t (*Lines)(std::int32_t) = LinesOf) {
     std::vector<TFieldDefinition> fields = {MakeField("Grp", kDataTypeInteger), MakeField("Line", kDataTypeInteger),
                                             MakeField("Name", kDataTypeString, 0, 20)};
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::uint16_t>(i + 1);
@@ -56,8 +57,8 @@ class CursorKeyRunsTest : public CursorFolderTest {
     cursor.CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 3, fields, 0,
                        indexes, true);
     std::vector<std::pair<std::int32_t, std::int32_t>> keys;
-    for (std::int32_t group = 0; group < kGroups; ++group)
-      for (std::int32_t line = 1; line <= LinesOf(group); ++line) keys.emplace_back(group, line);
+    for (std::int32_t group = 0; group < Groups; ++group)
+      for (std::int32_t line = 1; line <= Lines(group); ++line) keys.emplace_back(group, line);
     if (Shuffled) std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
     std::vector<std::uint8_t> record(cursor.RecordSize());
     for (const auto& [group, line] : keys) {
@@ -467,12 +468,12 @@ TEST_F(CursorKeyRunsTest, ACommitMetByARunsFetchEndsTheRunBeforeIt) {
 }
 
 // With the table's pages and records cached, the run of a group that ends
-// before another group's key in its leaf is read without moving the
-// cursor: it is the landing record and the run a whole FindWithRun reads,
-// and the cursor then reads on from where it stood. A group that runs to
-// its leaf's end, an empty one, or one read while lines are added below
-// and above (leaves split, the root gains entries) is left to the search
-// (false), or read alike.
+// before another group's key in its leaf, or in the next leaf, is read
+// without moving the cursor: it is what the search and the steps after it
+// read of the group, and the cursor then reads on from where it stood,
+// also while lines are added below and above (leaves split, the root
+// gains entries). An empty group, or one longer than a leaf, is left to
+// the search (false).
 TEST_F(CursorKeyRunsTest, ACachedWholeRunIsReadWithoutMovingTheCursor) {
   TDataEngine& engine = GetDataEngine();
   const std::int32_t data_bytes = engine.MaxDataBufferSize();
@@ -487,65 +488,92 @@ TEST_F(CursorKeyRunsTest, ACachedWholeRunIsReadWithoutMovingTheCursor) {
       Engine.SetMaxIndexBufferSize(Index);
     }
   } restore{engine, data_bytes, index_bytes};
-  TDataCursor& reading = Open();
-  TDataCursor& searching = Open();
-  TDataCursor& writer = Open();
-  std::vector<std::uint8_t> record(reading.RecordSize());
-  // Every page and record in the cache.
-  reading.SetToBegin();
-  while (reading.GetNextRecord(record.data()) == 0) {
-  }
-  std::vector<std::uint8_t> landed(reading.RecordSize());
-  std::vector<std::uint8_t> landed_search(reading.RecordSize());
-  std::vector<std::uint8_t> run;
-  std::vector<std::uint8_t> run_search;
-  int read = 0;
-  int left = 0;
-  std::int32_t added = 0;
-  for (int round = 0; round < 2; ++round) {
-    for (std::int32_t group = -1; group <= kGroups; ++group) {
-      // The second round adds lines first, well below or above the group.
-      if (round == 1 && group % 3 == 1) {
-        const std::int32_t to = group % 2 == 0 ? std::max(group / 2, 0) : std::min((group + kGroups) / 2, kGroups - 1);
-        for (int j = 0; j < 12; ++j) {
-          const std::int32_t line = 1000 + added++;
-          writer.InitRecord(record.data());
-          writer.PutField(1, record.data(), &to);
-          writer.PutField(2, record.data(), &line);
-          writer.AppendRecord(record.data());
-        }
-      }
-      // The reading cursor stands on group 7's third line.
-      const std::vector<std::uint8_t> seven = Sought(reading, 7);
-      reading.Find(false, seven.data(), 1, true, 0, landed.data());
-      ASSERT_EQ(reading.GetNextRecord(record.data()), 0);
-      ASSERT_EQ(reading.GetNextRecord(record.data()), 0);
-      ASSERT_EQ(LineOf(reading, record.data()), (TLine{7, 3, "n-7-3"}));
-      const std::int32_t stood = reading.RecordNumber();
-      const std::vector<std::uint8_t> sought = Sought(reading, group);
-      bool whole = false;
-      searching.FindWithRun(sought.data(), 1, landed_search.data(), run_search, whole);
-      const bool matched = LineOf(searching, landed_search.data()).Group == group;
-      if (!reading.ReadCachedRun(sought.data(), 1, landed.data(), run)) {
-        ++left;
-        // Only a group the search does not find whole in a leaf is left.
-        EXPECT_TRUE(!whole || !matched) << "group " << group << " round " << round;
-      } else {
-        ++read;
-        EXPECT_TRUE(whole && matched) << group;
-        EXPECT_EQ(LineOf(reading, landed.data()), LineOf(searching, landed_search.data())) << group;
-        EXPECT_EQ(RunLines(reading, run), RunLines(searching, run_search)) << group;
-      }
-      EXPECT_EQ(reading.RecordNumber(), stood) << group;
-      EXPECT_EQ(Steps(reading, 2), (std::vector<TLine>{{7, 4, "n-7-4"}, {7, 5, "n-7-5"}})) << group;
+  // Beside the fixture's groups, many short ones: a leaf's end falls in
+  // the middle of one again and again.
+  constexpr std::int32_t kShortGroups = 1500;
+  CreateLines("short", true, kShortGroups, [](std::int32_t Group) { return 1 + Group % 9; });
+  struct TTable {
+    const char* Name;
+    std::int32_t Groups;
+  };
+  for (const TTable& table : {TTable{"lines", kGroups}, TTable{"short", kShortGroups}}) {
+    SCOPED_TRACE(table.Name);
+    TDataCursor& reading = Open(table.Name);
+    TDataCursor& searching = Open(table.Name);
+    TDataCursor& writer = Open(table.Name);
+    std::vector<std::uint8_t> record(reading.RecordSize());
+    // Every page and record in the cache.
+    reading.SetToBegin();
+    while (reading.GetNextRecord(record.data()) == 0) {
     }
+    std::vector<std::uint8_t> landed(reading.RecordSize());
+    std::vector<std::uint8_t> landed_search(reading.RecordSize());
+    std::vector<std::uint8_t> run;
+    std::vector<std::uint8_t> run_search;
+    int read = 0;
+    int left = 0;
+    int across = 0;
+    std::int32_t added = 0;
+    for (int round = 0; round < 2; ++round) {
+      for (std::int32_t group = -1; group <= table.Groups; ++group) {
+        // The second round adds lines first, well below or above the group.
+        if (round == 1 && group % 3 == 1) {
+          const std::int32_t to =
+              group % 2 == 0 ? std::max(group / 2, 0) : std::min((group + table.Groups) / 2, table.Groups - 1);
+          for (int j = 0; j < 12; ++j) {
+            const std::int32_t line = 1000 + added++;
+            writer.InitRecord(record.data());
+            writer.PutField(1, record.data(), &to);
+            writer.PutField(2, record.data(), &line);
+            writer.AppendRecord(record.data());
+          }
+        }
+        // The reading cursor stands on group 7's third line.
+        const std::vector<std::uint8_t> seven = Sought(reading, 7);
+        reading.Find(false, seven.data(), 1, true, 0, landed.data());
+        ASSERT_EQ(reading.GetNextRecord(record.data()), 0);
+        ASSERT_EQ(reading.GetNextRecord(record.data()), 0);
+        const TLine third = LineOf(reading, record.data());
+        ASSERT_EQ(third.Line, 3);
+        const std::int32_t stood = reading.RecordNumber();
+        const std::vector<std::uint8_t> sought = Sought(reading, group);
+        bool whole = false;
+        searching.FindWithRun(sought.data(), 1, landed_search.data(), run_search, whole);
+        // The group's lines as the search and the steps after it give them.
+        std::vector<TLine> lines = {LineOf(searching, landed_search.data())};
+        for (const TLine& line : RunLines(searching, run_search)) lines.push_back(line);
+        if (!whole)
+          for (const TLine& line : Steps(searching, 1000)) {
+            if (line.Group != group) break;
+            lines.push_back(line);
+          }
+        const bool matched = lines.front().Group == group;
+        if (!reading.ReadCachedRun(sought.data(), 1, landed.data(), run)) {
+          ++left;
+          // Only a group without lines, or one longer than a leaf, is left.
+          EXPECT_TRUE(!matched || lines.size() > 150) << "group " << group << " round " << round;
+        } else {
+          ++read;
+          if (!whole) ++across;
+          std::vector<TLine> read_lines = {LineOf(reading, landed.data())};
+          for (const TLine& line : RunLines(reading, run)) read_lines.push_back(line);
+          EXPECT_EQ(read_lines, lines) << group;
+        }
+        EXPECT_EQ(reading.RecordNumber(), stood) << group;
+        const std::vector<TLine> next = Steps(reading, 2);
+        ASSERT_EQ(next.size(), 2u) << group;
+        EXPECT_EQ(next[0], (TLine{7, 4, "n-7-4"})) << group;
+      }
+    }
+    EXPECT_GT(read, table.Groups);
+    // The groups below the first and past the last have no lines.
+    EXPECT_GE(left, 2);
+    EXPECT_GT(across, 2);
+    EXPECT_GT(added, 200);
+    writer.Destroy();
+    searching.Destroy();
+    reading.Destroy();
   }
-  EXPECT_GT(read, kGroups);
-  EXPECT_GT(left, kGroups / 5);
-  EXPECT_GT(added, 200);
-  writer.Destroy();
-  searching.Destroy();
-  reading.Destroy();
 }
 
 }  // namespace
