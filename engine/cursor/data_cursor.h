@@ -1754,12 +1754,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                    std::vector<std::uint8_t>& Run, bool& Whole);
   // What FindWithRun reads when the landing record and Run are all the
   // records of the sought bytes, read without moving the cursor: only
-  // where that leaf and those records are cached, the key after the run is
-  // in the leaf, and nothing (range, filters, cached updates) narrows the
-  // read; false otherwise, the cursor as it was and the outputs to be
-  // overwritten by the search that follows.
+  // where their leaf (or that leaf and the next) and those records are
+  // cached, a key of other sought bytes follows them, and nothing (range,
+  // filters, cached updates) narrows the read; false otherwise, the cursor
+  // as it was and the outputs to be overwritten by the search that
+  // follows. Uncached, when given, tells that a record alone was missing.
   bool ReadCachedRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount, std::uint8_t* NewRecordBuffer,
-                     std::vector<std::uint8_t>& Run);
+                     std::vector<std::uint8_t>& Run, bool* Uncached = nullptr);
   // The key of the record in Buffer, without range, filters or read lock.
   bool ExactFind(const std::uint8_t* Buffer, std::uint8_t* NewRecordBuffer);
   // Nearest search; True when the key there does not exceed the record's.

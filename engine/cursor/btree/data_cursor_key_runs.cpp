@@ -188,8 +188,9 @@ bool TDataCursor::FindCachedKeyRun(const std::uint8_t* Key, std::uint16_t Length
 // (a page or record not cached, a run that goes on past the next leaf, a
 // key without records, a freed record) is the search's.
 bool TDataCursor::ReadCachedRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
-                                std::uint8_t* NewRecordBuffer, std::vector<std::uint8_t>& Run) {
+                                std::uint8_t* NewRecordBuffer, std::vector<std::uint8_t>& Run, bool* Uncached) {
   Run.clear();
+  if (Uncached != nullptr) *Uncached = false;
   if (Buffer == nullptr || NewRecordBuffer == nullptr || FIndexPos == kIndexPosPhysical || IsRemote() ||
       FDataTable == nullptr || FRangeInEffect || FFiltersInEffect || FFilterKeyPending || FCachedUpdates ||
       FHasExpressionFields)
@@ -210,6 +211,7 @@ bool TDataCursor::ReadCachedRun(const std::uint8_t* Buffer, std::int32_t SearchF
       const std::int32_t record_number = run.RecordNumber(i);
       TRecordHold record(*this);
       record.Ref() = static_cast<TRecord*>(FDataTable->GetCachedRecord(record_number));
+      if (record.get() == nullptr && Uncached != nullptr) *Uncached = true;
       if (record.get() == nullptr || record->Status() == kRecordFree) return false;
       // As a fetch leaves the record it reads.
       record->SetOriginalNumber(record_number);

@@ -201,10 +201,23 @@ void TSourceTable::FirstRecord() {
   if (!blank && FSeekingJoin->FSeekUnique)
     FDataCursor->Find(false, FSeekingJoin->FSeekBegin.data(), 1, true, 0, FCurRecordBuffer.data());
   else if (!blank) {
-    if (SeeksAheadDue(*FSeekingJoin, *FDataCursor)) FSeekingJoin->ReadSeeksAhead();
-    // A whole run in a cached leaf is read without moving the cursor.
-    if (FDataCursor->ReadCachedRun(FSeekingJoin->FSeekBegin.data(), 1, FCurRecordBuffer.data(),
-                                   FSeekingJoin->FRunRecords)) {
+    const bool due = SeeksAheadDue(*FSeekingJoin, *FDataCursor);
+    if (due) FSeekingJoin->ReadSeeksAhead();
+    // A whole run in a cached leaf is read without moving the cursor; one
+    // that misses its records (the first seek of an execution, one past
+    // the last batch) reads them, and those of the next rows' seeks, in a
+    // batch first.
+    bool uncached = false;
+    const auto read_cached = [&] {
+      return FDataCursor->ReadCachedRun(FSeekingJoin->FSeekBegin.data(), 1, FCurRecordBuffer.data(),
+                                        FSeekingJoin->FRunRecords, &uncached);
+    };
+    bool read = read_cached();
+    if (!read && uncached && !due) {
+      FSeekingJoin->ReadSeeksAhead();
+      read = FSeekingJoin->FAheadRead && read_cached();
+    }
+    if (read) {
       FSeekingJoin->FRunWhole = true;
       FSeekingJoin->FRunUnplaced = true;
       FEndOfTable = SeekPassed();

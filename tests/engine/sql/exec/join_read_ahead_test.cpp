@@ -122,5 +122,33 @@ TEST_F(JoinReadAheadTest, ASeekingJoinPastItsTargetsCacheGivesTheFilteringJoinsR
   lines.Destroy();
 }
 
+// A seek that finds its records gone from the cache (the first of an
+// execution, after the last batch of the one before found all it read
+// ahead) reads them and those of the next rows' seeks in one batch before
+// it reads its run: no record is then read on a miss of its own.
+TEST_F(JoinReadAheadTest, ASeekMissingItsRecordsReadsThemWithTheNextSeeksRecords) {
+  TDataCursor& lines = TDataCursor::Create(*Directory);
+  lines.SetTableName("line");
+  lines.OpenCursor();
+  const TDataFile& file = lines.DataTable()->DataFile();
+  for (const std::string& sql :
+       {std::string("SELECT s.id, l.n, l.qty FROM sale s JOIN line l ON s.id = l.sale WHERE s.day = "),
+        std::string("SELECT s.id, l.n, p.name FROM sale s JOIN line l ON s.id = l.sale JOIN prod p ON l.prod = p.id "
+                    "WHERE s.day = ")}) {
+    for (int day = 0; day < kDays; ++day) {
+      TQueryStatement& statement = Prepare(sql + std::to_string(day));
+      // The first execution reads the index pages the seeks pass, and its
+      // own last records push out its first ones.
+      Execute(statement, false);
+      const std::int32_t misses = file.CacheMisses();
+      const std::string rows = Execute(statement, false);
+      EXPECT_EQ(file.CacheMisses(), misses) << sql << day;
+      EXPECT_EQ(rows, Execute(statement, true)) << sql << day;
+      statement.Destroy();
+    }
+  }
+  lines.Destroy();
+}
+
 }  // namespace
 }  // namespace rovida
