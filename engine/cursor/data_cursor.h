@@ -39,6 +39,7 @@
 #include "engine/core/runtime/safe_object.h"
 #include "engine/cursor/btree/fetched_record_note.h"
 #include "engine/cursor/btree/kept_index.h"
+#include "engine/cursor/btree/key_run_note.h"
 #include "engine/cursor/btree/key_byte_order.h"
 #include "engine/cursor/btree/root_floor.h"
 #include "engine/cursor/cursor_options.h"
@@ -1114,6 +1115,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // alone; false when a page on the way is not cached or the run goes on
   // past the next leaf.
   bool FindCachedKeyRun(const std::uint8_t* Key, std::uint16_t Length, TCachedKeyRun& Run);
+  // The run a note kept, its leaves taken again; false, nothing held,
+  // when the index is no longer as it was then.
+  bool TakeNotedKeyRun(const TKeyRunNote& Note, TCachedKeyRun& Run);
+  void NoteKeyRun(const TCachedKeyRun& Run, TKeyRunNote& Note);
   // GetCurrentRecord's work; with TakeReserved, a reserved record is taken
   // as GetCurrentRecordForChange takes it.
   std::uint16_t ReadCurrentForWrite(std::uint8_t* RecordBuffer, bool Lock, bool TakeReserved,
@@ -1314,9 +1319,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // of the record in Buffer, in the leaf the search lands on and the next
   // one where they reach its end (without one, the record of the key it
   // lands on), found through cached index pages only (none when a page is
-  // not cached), at most Max into Numbers; how many.
+  // not cached), at most Max into Numbers; how many. Note, when given,
+  // keeps where a whole run was found.
   std::int32_t CachedKeyRecords(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
-                                std::int32_t* Numbers, std::int32_t Max);
+                                std::int32_t* Numbers, std::int32_t Max, TKeyRunNote* Note = nullptr);
   // The uncached records among Numbers read in one batch under one check
   // (TBufferedFile::ReadBlocksAlong); how many were read.
   std::int32_t ReadRecordsAlong(std::span<const std::int32_t> Numbers);
@@ -1758,9 +1764,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // cached, a key of other sought bytes follows them, and nothing (range,
   // filters, cached updates) narrows the read; false otherwise, the cursor
   // as it was and the outputs to be overwritten by the search that
-  // follows. Uncached, when given, tells that a record alone was missing.
+  // follows. Uncached, when given, tells that a record alone was missing;
+  // Note, when given, is where CachedKeyRecords found the same key's run.
   bool ReadCachedRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount, std::uint8_t* NewRecordBuffer,
-                     std::vector<std::uint8_t>& Run, bool* Uncached = nullptr);
+                     std::vector<std::uint8_t>& Run, bool* Uncached = nullptr, const TKeyRunNote* Note = nullptr);
   // The key of the record in Buffer, without range, filters or read lock.
   bool ExactFind(const std::uint8_t* Buffer, std::uint8_t* NewRecordBuffer);
   // Nearest search; True when the key there does not exceed the record's.

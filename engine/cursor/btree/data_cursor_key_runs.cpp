@@ -178,6 +178,49 @@ bool TDataCursor::FindCachedKeyRun(const std::uint8_t* Key, std::uint16_t Length
   return Run.Whole;
 }
 
+void TDataCursor::NoteKeyRun(const TCachedKeyRun& Run, TKeyRunNote& Note) {
+  Note = TKeyRunNote{};
+  if (Run.First == 0 || !Run.Whole || !Run.Leaf) return;
+  Note.IndexPos = FIndexPos;
+  Note.IndexStamp = FDataTable->LastIndexUpdateStamp();
+  Note.Freed = TBuffer::BuffersFreed();
+  Note.Leaf = Run.Leaf.get();
+  Note.LeafNumber = Run.Leaf->Number();
+  Note.LeafChanges = Run.Leaf->Changes();
+  if (Run.Next) {
+    Note.Next = Run.Next.get();
+    Note.NextNumber = Run.Next->Number();
+    Note.NextChanges = Run.Next->Changes();
+  }
+  Note.First = Run.First;
+  Note.End = Run.End;
+  Note.NextEnd = Run.NextEnd;
+  Note.Valid = true;
+}
+
+bool TDataCursor::TakeNotedKeyRun(const TKeyRunNote& Note, TCachedKeyRun& Run) {
+  // Any page of the index changed or freed since, and the run may lie
+  // elsewhere now.
+  if (!Note.Valid || Note.IndexPos != FIndexPos || Note.IndexStamp != FDataTable->LastIndexUpdateStamp() ||
+      Note.Freed != TBuffer::BuffersFreed())
+    return false;
+  const auto take = [&](TPageHold& Hold, const void* Page, std::int32_t Number, std::uint32_t Changes) {
+    Hold.Reset(static_cast<TPage*>(FDataTable->GetCachedPage(Number)));
+    return Hold.get() == Page && Hold->Changes() == Changes;
+  };
+  if (!take(Run.Leaf, Note.Leaf, Note.LeafNumber, Note.LeafChanges) ||
+      (Note.Next != nullptr && !take(Run.Next, Note.Next, Note.NextNumber, Note.NextChanges))) {
+    Run.Leaf.Release();
+    Run.Next.Release();
+    return false;
+  }
+  Run.First = Note.First;
+  Run.End = Note.End;
+  Run.NextEnd = Note.NextEnd;
+  Run.Whole = true;
+  return true;
+}
+
 // A join's seeks mostly find all of a key's records in the leaf they land
 // on (or that leaf and the next), with the records cached: the search that
 // would move the cursor there copies the leaf, counts the keys before it
@@ -188,7 +231,8 @@ bool TDataCursor::FindCachedKeyRun(const std::uint8_t* Key, std::uint16_t Length
 // (a page or record not cached, a run that goes on past the next leaf, a
 // key without records, a freed record) is the search's.
 bool TDataCursor::ReadCachedRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
-                                std::uint8_t* NewRecordBuffer, std::vector<std::uint8_t>& Run, bool* Uncached) {
+                                std::uint8_t* NewRecordBuffer, std::vector<std::uint8_t>& Run, bool* Uncached,
+                                const TKeyRunNote* Note) {
   Run.clear();
   if (Uncached != nullptr) *Uncached = false;
   if (Buffer == nullptr || NewRecordBuffer == nullptr || FIndexPos == kIndexPosPhysical || IsRemote() ||
@@ -198,12 +242,14 @@ bool TDataCursor::ReadCachedRun(const std::uint8_t* Buffer, std::int32_t SearchF
   TCursorReadBracket bracket(*this);
   const bool read = [&] {
     if (RecordCount() == 0) return false;
-    TKeyBuffer key;  // GetKeyValues fills what is searched
-    GetKeyValues(Buffer, key.data());
-    const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, 0);
-    if (length == 0) return false;
     TCachedKeyRun run(*this);
-    if (!FindCachedKeyRun(key.data(), length, run) || run.Count() == 0) return false;
+    if (Note == nullptr || !TakeNotedKeyRun(*Note, run)) {
+      TKeyBuffer key;  // GetKeyValues fills what is searched
+      GetKeyValues(Buffer, key.data());
+      const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, 0);
+      if (length == 0 || !FindCachedKeyRun(key.data(), length, run)) return false;
+    }
+    if (run.Count() == 0) return false;
     const std::int32_t count = run.Count();
     const auto size = static_cast<std::size_t>(FRecordSize);
     Run.resize(static_cast<std::size_t>(count - 1) * size);

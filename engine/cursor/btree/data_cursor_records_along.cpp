@@ -48,7 +48,8 @@ std::int32_t TDataCursor::UpcomingListedValues(std::uint16_t Offset, std::uint16
 
 std::int32_t TDataCursor::CachedKeyRecords(const std::uint8_t* Buffer,
                                            std::int32_t SearchFieldCount, std::int32_t* Numbers,
-                                           std::int32_t Max) {
+                                           std::int32_t Max, TKeyRunNote* Note) {
+  if (Note != nullptr) *Note = TKeyRunNote{};
   if (Max <= 0 || Buffer == nullptr || IsRemote() || FDataTable == nullptr ||
       FIndexPos == kIndexPosPhysical)
     return 0;
@@ -60,6 +61,7 @@ std::int32_t TDataCursor::CachedKeyRecords(const std::uint8_t* Buffer,
   TCachedKeyRun run(*this);
   const bool found = FindCachedKeyRun(key.data(), length > 0 ? length : static_cast<std::uint16_t>(FKeySize), run);
   if (run.First == 0) return 0;
+  if (found && length > 0 && Note != nullptr) NoteKeyRun(run, *Note);
   // Without a match the search still reads the record of the key it
   // lands on, the next one above.
   if (run.End == run.First) {

@@ -210,7 +210,7 @@ void TSourceTable::FirstRecord() {
     bool uncached = false;
     const auto read_cached = [&] {
       return FDataCursor->ReadCachedRun(FSeekingJoin->FSeekBegin.data(), 1, FCurRecordBuffer.data(),
-                                        FSeekingJoin->FRunRecords, &uncached);
+                                        FSeekingJoin->FRunRecords, &uncached, FSeekingJoin->AheadNote());
     };
     bool read = read_cached();
     if (!read && uncached && !due) {
