@@ -23,17 +23,19 @@ void TSpareJournal::ForgetInheritedSpare() noexcept {
   FHandle = kInvalidFileHandle;
 }
 
-bool TSpareJournal::Take(TFileHandle& Handle, std::string& JournalName, std::int64_t& Size) {
+bool TSpareJournal::Take(bool Sync, TFileHandle& Handle, std::string& JournalName,
+                         std::int64_t& Size) {
   const std::lock_guard<std::mutex> lock(FLock);
   ForgetInheritedSpare();
-  if (FHandle == kInvalidFileHandle) return false;
+  if (FHandle == kInvalidFileHandle || (FSynced && !Sync)) return false;
   Handle = std::exchange(FHandle, kInvalidFileHandle);
   JournalName = FJournalName;
   Size = FSize;
   return true;
 }
 
-bool TSpareJournal::Keep(TFileHandle Handle, const std::string& JournalName, std::int64_t Size) {
+bool TSpareJournal::Keep(bool Synced, TFileHandle Handle, const std::string& JournalName,
+                         std::int64_t Size) {
   const std::lock_guard<std::mutex> lock(FLock);
   ForgetInheritedSpare();
   if (FHandle != kInvalidFileHandle ||
@@ -42,6 +44,7 @@ bool TSpareJournal::Keep(TFileHandle Handle, const std::string& JournalName, std
   FHandle = Handle;
   FJournalName = JournalName;
   FSize = Size;
+  FSynced = Synced;
   FProcess = GetProcessID();
   return true;
 }

@@ -151,8 +151,8 @@ thread_local std::unique_ptr<std::uint8_t[]> StreamBuffer;
 
 }  // namespace
 
-TTableJournal::TTableJournal(std::string Folder, TSpareJournal* Spare)
-    : FFolder(std::move(Folder)), FSpare(Spare) {
+TTableJournal::TTableJournal(std::string Folder, TSpareJournal* Spare, bool Kept)
+    : FFolder(std::move(Folder)), FSpare(Spare), FKeepsFile(Kept) {
   TBlock first;
   first.Bytes = std::move(SpareBytes.Bytes);
   first.Capacity = std::exchange(SpareBytes.Capacity, 0);
@@ -361,11 +361,12 @@ void TTableJournal::Seal(bool Sync) {
   Put<std::uint32_t>(Put<std::uint64_t>(bytes + 4, length), crc);
   FSealedSize = static_cast<std::int64_t>(kPreambleSize + length);
 
+  FSynced = Sync;
   std::int64_t spare_size = 0;
-  if (FSpare != nullptr && FSpare->Take(FHandle, FFileName, spare_size) &&
+  if (FSpare != nullptr && FSpare->Take(Sync, FHandle, FFileName, spare_size) &&
       SealInSpare(Sync, spare_size))
     return;
-  FKeepsFile = Sync;
+  FKeepsFile = FKeepsFile || Sync;
   // A fresh name every time: an old journal is never someone else's to reuse.
   const std::string prefix = FFolder + "rovida_" + std::to_string(JournalProcessNumber()) + "_";
   for (int attempt = 0; attempt < 1000 && FHandle == kInvalidFileHandle; ++attempt) {
@@ -500,7 +501,7 @@ void TTableJournal::Remove() noexcept {
   // goes as the journal does.
   if (FKeepsFile && FSpare != nullptr && FHandle != kInvalidFileHandle &&
       FSealedSize <= kSpareJournalBytes && Unseal() &&
-      FSpare->Keep(FHandle, FFileName, FSealedSize)) {
+      FSpare->Keep(FSynced, FHandle, FFileName, FSealedSize)) {
     FHandle = kInvalidFileHandle;
     return;
   }

@@ -14,8 +14,9 @@
 // A journal is a file "rovida_<process>_<n>.jnl" in the database folder,
 // held open exclusively by its writer: one that can be opened is left over.
 // Given the folder's spare (spare_journal.h), a commit writes its journal
-// into the spare's file, and a synced commit, or one that took the spare,
-// leaves its unsealed file as the next spare instead of deleting it.
+// into the spare's file when it may, and leaves its unsealed file as the
+// next spare instead of deleting it: a transaction's commit, a synced one,
+// or one that took the spare.
 // Layout (little-endian): "RVJ2", body length (8), CRC-32 of the body (4),
 // then the body (journals of earlier versions: "RVJ1", length, MD5 of the
 // body (16), and the same body): file count (4); per file its name (2-byte length and the
@@ -42,8 +43,9 @@ inline constexpr char kJournalExtension[] = ".jnl";
 class TTableJournal {
  public:
   // Folder with its trailing delimiter; Spare, when given, is the
-  // folder's spare journal file.
-  explicit TTableJournal(std::string Folder, TSpareJournal* Spare = nullptr);
+  // folder's spare journal file, which the journal of a transaction (Kept
+  // set) stays as whether synced or not.
+  explicit TTableJournal(std::string Folder, TSpareJournal* Spare = nullptr, bool Kept = false);
   ~TTableJournal();
   TTableJournal(const TTableJournal&) = delete;
   TTableJournal& operator=(const TTableJournal&) = delete;
@@ -118,8 +120,10 @@ class TTableJournal {
   TFileHandle FHandle = kInvalidFileHandle;
   // Preamble and body, once sealed.
   std::int64_t FSealedSize = 0;
-  // Whether Remove leaves the file as the spare.
+  // Whether Remove leaves the file as the spare, and whether the commit
+  // synced it.
   bool FKeepsFile = false;
+  bool FSynced = false;
   // The journal's own memory, in blocks that never move once written: the
   // first starts with the preamble and the file count.
   struct TBlock {

@@ -1,9 +1,10 @@
-// The spare journal file: a synced commit leaves its journal file unsealed
-// under a spare name, and the folder's later commits write their journals
-// into it instead of creating and deleting files; the recovery removes a
-// stopped writer's spare and leaves a live one's alone; a commit through
-// the spare stopped at any write leaves the tables as before it or as
-// after it; a forked child never takes or removes its parent's spare.
+// The spare journal file: a commit leaves its journal file unsealed under a
+// spare name, and the folder's later commits write their journals into it
+// instead of creating and deleting files, but for a synced commit's spare,
+// which only synced commits take; the recovery removes a stopped writer's
+// spare and leaves a live one's alone; a commit through the spare stopped
+// at any write leaves the tables as before it or as after it; a forked
+// child never takes or removes its parent's spare.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -44,42 +45,55 @@ void CommitOneRecord(TDataDirectory& Directory, TDataTable& Table, std::int32_t 
   Directory.CommitTransaction(Sync, true, false);
 }
 
-TEST(SpareJournal, ASyncedCommitLeavesOneUnsealedSpareThatTheNextCommitsWriteInto) {
+TEST(SpareJournal, ACommitLeavesOneUnsealedSpareThatTheNextCommitsWriteInto) {
   TTestFolder folder;
   {
     TDataDirectory directory(TestSession(), "Shop", folder.Path);
     CreateShopTable(directory, "clientes");
     TDataTable& table = OpenShared(directory, "clientes");
 
-    // Without syncs and without a spare, the journal goes as before.
-    CommitOneRecord(directory, table, 1, false);
+    // A write outside a transaction that does not sync leaves none.
+    AppendRecord(table, 1);
+    table.FlushBuffers(false, false, false, false, false);
     EXPECT_TRUE(folder.Files(".spare").empty());
 
-    CommitOneRecord(directory, table, 2, true);
+    CommitOneRecord(directory, table, 2, false);
     EXPECT_TRUE(folder.Files(".jnl").empty());
     const std::vector<std::string> spares = folder.Files(".spare");
     ASSERT_EQ(spares.size(), 1u);
-    const std::vector<std::uint8_t> bytes = folder.Bytes(spares[0]);
-    ASSERT_GE(bytes.size(), 16u);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4),
-              std::vector<std::uint8_t>(4, 0));
     const ino_t inode = InodeOf(folder.Path + spares[0]);
     ASSERT_NE(inode, 0u);
-
-    // The same file serves the next commits, synced or not.
-    for (const bool sync : {true, false, true}) {
-      CommitOneRecord(directory, table, sync ? 3 : 4, sync);
+    const auto check_spare = [&] {
       EXPECT_TRUE(folder.Files(".jnl").empty());
       EXPECT_EQ(folder.Files(".spare"), spares);
       EXPECT_EQ(InodeOf(folder.Path + spares[0]), inode);
-    }
-    EXPECT_EQ(table.RecordCount(), 5);
+      const std::vector<std::uint8_t> bytes = folder.Bytes(spares[0]);
+      ASSERT_GE(bytes.size(), 16u);
+      EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4),
+                std::vector<std::uint8_t>(4, 0));
+    };
+
+    // The same file serves the next commits, a synced one too.
+    CommitOneRecord(directory, table, 3, false);
+    check_spare();
+    CommitOneRecord(directory, table, 4, true);
+    check_spare();
+    // A synced commit's spare is not for a commit that does not sync: that
+    // one writes a journal of its own and deletes it, leaving the spare's
+    // bytes as they were.
+    const std::vector<std::uint8_t> synced = folder.Bytes(spares[0]);
+    CommitOneRecord(directory, table, 5, false);
+    check_spare();
+    EXPECT_EQ(folder.Bytes(spares[0]), synced);
+    CommitOneRecord(directory, table, 6, true);
+    check_spare();
+    EXPECT_EQ(table.RecordCount(), 6);
 
     // A second opener of the folder leaves the live spare alone.
     { TDataDirectory other(TestSession(), "Shop", folder.Path); }
-    EXPECT_EQ(folder.Files(".spare"), spares);
-    CommitOneRecord(directory, table, 5, true);
-    EXPECT_EQ(InodeOf(folder.Path + spares[0]), inode);
+    check_spare();
+    CommitOneRecord(directory, table, 7, true);
+    check_spare();
     directory.CloseDataTable(table, false, false, false, false);
   }
   // Closing the folder removes it.
@@ -87,7 +101,7 @@ TEST(SpareJournal, ASyncedCommitLeavesOneUnsealedSpareThatTheNextCommitsWriteInt
   EXPECT_TRUE(folder.Files(".jnl").empty());
   TDataDirectory directory(TestSession(), "Shop", folder.Path);
   TDataTable& table = OpenShared(directory, "clientes");
-  EXPECT_EQ(table.RecordCount(), 6);
+  EXPECT_EQ(table.RecordCount(), 7);
   directory.CloseDataTable(table, false, false, false, false);
 }
 
@@ -132,36 +146,41 @@ constexpr int kFirstCommitOnly = -2;
 // Counts the second commit's writes instead of stopping it.
 constexpr int kUnlimited = 1 << 30;
 
-// A synced commit renumbering First records, then one renumbering Second
-// records and appending one, synced or not, through the spare the first
-// left; stopped after Limit writes of the second when Limit is not
-// negative; the writes counted (kUnlimited less those left) with kUnlimited.
-// Exit code 0: committed.
-int CommitTwice(const TTestFolder& Folder, std::int32_t First, std::int32_t Second, bool SyncSecond,
-                int Limit) {
+// A commit renumbering First records, then one renumbering Second records
+// and appending one, synced as asked; stopped after Limit writes of the
+// second when Limit is not negative; the writes counted (kUnlimited less
+// those left) with kUnlimited. Exit code 0: committed.
+struct TTwoCommits {
+  std::int32_t First = 0;
+  std::int32_t Second = 0;
+  bool SyncFirst = false;
+  bool SyncSecond = false;
+};
+int CommitTwice(const TTestFolder& Folder, const TTwoCommits& Commits, int Limit) {
   TDataDirectory directory(TestSession(), "Shop", Folder.Path);
   TDataTable& table = OpenShared(directory, "clientes");
   directory.StartTransaction(false);
-  RenumberRecords(table, First, 1000);
-  directory.CommitTransaction(true, true, false);
+  RenumberRecords(table, Commits.First, 1000);
+  directory.CommitTransaction(Commits.SyncFirst, true, false);
   if (Limit == kFirstCommitOnly) return 0;
   if (Folder.Files(".spare").size() != 1) return 3;
   directory.StartTransaction(false);
-  RenumberRecords(table, Second, 2000);
+  RenumberRecords(table, Commits.Second, 2000);
   AppendRecord(table, 3000);
   if (Limit >= 0) {
     WritesLeft = Limit;
     SetTableWriteHook(StopAfterWrites);
   }
-  directory.CommitTransaction(SyncSecond, true, false);
+  directory.CommitTransaction(Commits.SyncSecond, true, false);
   if (Limit == kUnlimited) return kUnlimited - WritesLeft;
   // Done, but left as a stopped writer would leave it, spare and all.
   if (Limit >= 0) ::_exit(0);
   return 0;
 }
 
-void CheckCommitThroughTheSpareStoppedAnywhere(std::int32_t First, std::int32_t Second,
-                                               bool SyncSecond) {
+// Through: whether the second commit goes through the first's spare, its
+// only journal file then; else the spare sits aside.
+void CheckSecondCommitStoppedAnywhere(const TTwoCommits& Commits, bool Through) {
   TTestFolder folder;
   {
     TDataDirectory setup(TestSession(), "Shop", folder.Path);
@@ -179,23 +198,20 @@ void CheckCommitThroughTheSpareStoppedAnywhere(std::int32_t First, std::int32_t 
       for (const std::string& name : folder.Files(extension))
         std::filesystem::remove(folder.Path + name);
   };
-  ASSERT_EQ(
-      RunInChild([&] { return CommitTwice(folder, First, Second, SyncSecond, kFirstCommitOnly); }),
-      0);
+  ASSERT_EQ(RunInChild([&] { return CommitTwice(folder, Commits, kFirstCommitOnly); }), 0);
   const auto before = TableFiles(folder);
   restore();
-  const int total =
-      RunInChild([&] { return CommitTwice(folder, First, Second, SyncSecond, kUnlimited); });
+  const int total = RunInChild([&] { return CommitTwice(folder, Commits, kUnlimited); });
   ASSERT_GT(total, 2);
   const auto after = TableFiles(folder);
   ASSERT_NE(after, before);
 
   const TStoppedWrites seen = StopAtEveryWrite(
       folder, total, before, after, restore,
-      [&](int Limit) { return CommitTwice(folder, First, Second, SyncSecond, Limit); },
+      [&](int Limit) { return CommitTwice(folder, Commits, Limit); },
       [&] {
-        // One file of the stopped writer's: the spare, perhaps renamed.
-        EXPECT_EQ(folder.Files(".jnl").size() + folder.Files(".spare").size(), 1u);
+        const std::size_t spares = folder.Files(".spare").size();
+        EXPECT_EQ(Through ? folder.Files(".jnl").size() + spares : spares, 1u);
         ASSERT_EQ(RunInChild([&] {
                     TDataDirectory directory(TestSession(), "Shop", folder.Path);
                     TDataTable& table = OpenShared(directory, "clientes");
@@ -209,18 +225,25 @@ void CheckCommitThroughTheSpareStoppedAnywhere(std::int32_t First, std::int32_t 
   EXPECT_GT(seen.Written, 0);
 }
 
-// The spare is cut to a shorter journal, or grows to a longer one.
+// The spare is cut to a shorter journal, or grows to a longer one; a
+// synced commit's spare is left to synced commits only.
 TEST(SpareJournal, ACommitThroughTheSpareStoppedAnywhereIsRolledBackWhole) {
-  for (const bool sync : {true, false}) {
-    SCOPED_TRACE(sync ? "synced" : "not synced");
-    {
-      SCOPED_TRACE("shorter than the spare");
-      CheckCommitThroughTheSpareStoppedAnywhere(kRecords, 1, sync);
-    }
-    {
-      SCOPED_TRACE("longer than the spare");
-      CheckCommitThroughTheSpareStoppedAnywhere(1, kRecords, sync);
-    }
+  struct TCase {
+    const char* Name;
+    TTwoCommits Commits;
+    bool Through;
+  };
+  const TCase cases[] = {
+      {"synced, shorter than the spare", {kRecords, 1, true, true}, true},
+      {"synced, longer than the spare", {1, kRecords, true, true}, true},
+      {"not synced, shorter than the spare", {kRecords, 1, false, false}, true},
+      {"not synced, longer than the spare", {1, kRecords, false, false}, true},
+      {"synced after one that was not", {kRecords, 1, false, true}, true},
+      {"not synced after a synced one", {1, kRecords, true, false}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CheckSecondCommitStoppedAnywhere(c.Commits, c.Through);
   }
 }
 
@@ -230,14 +253,14 @@ TEST(SpareJournal, AForkedChildNeitherTakesNorRemovesItsParentsSpare) {
   TSpareJournal spare;
   const TFileHandle handle = CreateOwnPhysicalFile(journal);
   ASSERT_GT(handle, 0);
-  ASSERT_TRUE(spare.Keep(handle, journal, 0));
+  ASSERT_TRUE(spare.Keep(false, handle, journal, 0));
   EXPECT_FALSE(folder.Exists("rovida_1_1.jnl"));
   EXPECT_TRUE(folder.Exists("rovida_1_1.jnl.spare"));
   EXPECT_EQ(RunInChild([&] {
               TFileHandle taken = kInvalidFileHandle;
               std::string name;
               std::int64_t size = 0;
-              if (spare.Take(taken, name, size)) return 1;
+              if (spare.Take(true, taken, name, size)) return 1;
               std::destroy_at(&spare);
               return 0;
             }),
@@ -246,10 +269,40 @@ TEST(SpareJournal, AForkedChildNeitherTakesNorRemovesItsParentsSpare) {
   TFileHandle taken = kInvalidFileHandle;
   std::string name;
   std::int64_t size = -1;
-  ASSERT_TRUE(spare.Take(taken, name, size));
+  ASSERT_TRUE(spare.Take(false, taken, name, size));
   EXPECT_EQ(taken, handle);
   EXPECT_EQ(name, journal);
   EXPECT_EQ(size, 0);
+  EXPECT_TRUE(DeleteHeldPhysicalFile(SpareJournalName(journal)));
+  ClosePhysicalFile(taken);
+}
+
+TEST(SpareJournal, ASyncedCommitsSpareIsTakenOnlyByACommitThatSyncs) {
+  TTestFolder folder;
+  const std::string journal = folder.Path + "rovida_1_1.jnl";
+  TSpareJournal spare;
+  const TFileHandle handle = CreateOwnPhysicalFile(journal);
+  ASSERT_GT(handle, 0);
+  ASSERT_TRUE(spare.Keep(true, handle, journal, 0));
+  TFileHandle taken = kInvalidFileHandle;
+  std::string name;
+  std::int64_t size = -1;
+  EXPECT_FALSE(spare.Take(false, taken, name, size));
+  EXPECT_EQ(taken, kInvalidFileHandle);
+  ASSERT_TRUE(spare.Take(true, taken, name, size));
+  EXPECT_EQ(taken, handle);
+  // Kept again after an unsynced commit (which named it as the journal),
+  // it is anyone's.
+  ASSERT_TRUE(RenameHeldPhysicalFile(SpareJournalName(journal), journal));
+  ASSERT_TRUE(spare.Keep(false, taken, journal, 0));
+  // One spare a folder: a second journal stays its commit's.
+  const TFileHandle second = CreateOwnPhysicalFile(folder.Path + "rovida_1_2.jnl");
+  ASSERT_GT(second, 0);
+  EXPECT_FALSE(spare.Keep(false, second, folder.Path + "rovida_1_2.jnl", 0));
+  EXPECT_TRUE(folder.Exists("rovida_1_2.jnl"));
+  ClosePhysicalFile(second);
+  ASSERT_TRUE(spare.Take(false, taken, name, size));
+  EXPECT_EQ(taken, handle);
   EXPECT_TRUE(DeleteHeldPhysicalFile(SpareJournalName(journal)));
   ClosePhysicalFile(taken);
 }
