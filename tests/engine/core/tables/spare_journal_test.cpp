@@ -247,64 +247,69 @@ TEST(SpareJournal, ACommitThroughTheSpareStoppedAnywhereIsRolledBackWhole) {
   }
 }
 
-TEST(SpareJournal, AForkedChildNeitherTakesNorRemovesItsParentsSpare) {
-  TTestFolder folder;
-  const std::string journal = folder.Path + "rovida_1_1.jnl";
-  TSpareJournal spare;
-  const TFileHandle handle = CreateOwnPhysicalFile(journal);
-  ASSERT_GT(handle, 0);
-  ASSERT_TRUE(spare.Keep(false, handle, journal, 0));
-  EXPECT_FALSE(folder.Exists("rovida_1_1.jnl"));
-  EXPECT_TRUE(folder.Exists("rovida_1_1.jnl.spare"));
+// A spare kept from the journal file "rovida_1_1.jnl" of a test folder.
+class SpareJournalKept : public ::testing::Test {
+ protected:
+  void Keep(bool Synced) {
+    Handle = CreateOwnPhysicalFile(Journal);
+    ASSERT_GT(Handle, 0);
+    ASSERT_TRUE(Spare.Keep(Synced, Handle, Journal, 0));
+  }
+  // The spare's handle, taken for a commit, synced or not; invalid when
+  // the spare is not for it.
+  TFileHandle Take(bool Sync) {
+    TFileHandle taken = kInvalidFileHandle;
+    std::string name;
+    std::int64_t size = -1;
+    if (!Spare.Take(Sync, taken, name, size)) return kInvalidFileHandle;
+    EXPECT_EQ(name, Journal);
+    EXPECT_EQ(size, 0);
+    return taken;
+  }
+  // Removes the spare, taken back as Taken.
+  void Remove(TFileHandle Taken) {
+    ASSERT_EQ(Taken, Handle);
+    EXPECT_TRUE(DeleteHeldPhysicalFile(SpareJournalName(Journal)));
+    ClosePhysicalFile(Taken);
+  }
+
+  TTestFolder Folder;
+  const std::string Journal = Folder.Path + "rovida_1_1.jnl";
+  TSpareJournal Spare;
+  TFileHandle Handle = kInvalidFileHandle;
+};
+
+TEST_F(SpareJournalKept, AForkedChildNeitherTakesNorRemovesItsParentsSpare) {
+  Keep(false);
+  EXPECT_FALSE(Folder.Exists("rovida_1_1.jnl"));
+  EXPECT_TRUE(Folder.Exists("rovida_1_1.jnl.spare"));
   EXPECT_EQ(RunInChild([&] {
-              TFileHandle taken = kInvalidFileHandle;
-              std::string name;
-              std::int64_t size = 0;
-              if (spare.Take(true, taken, name, size)) return 1;
-              std::destroy_at(&spare);
+              if (Take(true) != kInvalidFileHandle) return 1;
+              std::destroy_at(&Spare);
               return 0;
             }),
             0);
-  EXPECT_TRUE(folder.Exists("rovida_1_1.jnl.spare"));
-  TFileHandle taken = kInvalidFileHandle;
-  std::string name;
-  std::int64_t size = -1;
-  ASSERT_TRUE(spare.Take(false, taken, name, size));
-  EXPECT_EQ(taken, handle);
-  EXPECT_EQ(name, journal);
-  EXPECT_EQ(size, 0);
-  EXPECT_TRUE(DeleteHeldPhysicalFile(SpareJournalName(journal)));
-  ClosePhysicalFile(taken);
+  EXPECT_TRUE(Folder.Exists("rovida_1_1.jnl.spare"));
+  Remove(Take(false));
 }
 
-TEST(SpareJournal, ASyncedCommitsSpareIsTakenOnlyByACommitThatSyncs) {
-  TTestFolder folder;
-  const std::string journal = folder.Path + "rovida_1_1.jnl";
-  TSpareJournal spare;
-  const TFileHandle handle = CreateOwnPhysicalFile(journal);
-  ASSERT_GT(handle, 0);
-  ASSERT_TRUE(spare.Keep(true, handle, journal, 0));
-  TFileHandle taken = kInvalidFileHandle;
-  std::string name;
-  std::int64_t size = -1;
-  EXPECT_FALSE(spare.Take(false, taken, name, size));
-  EXPECT_EQ(taken, kInvalidFileHandle);
-  ASSERT_TRUE(spare.Take(true, taken, name, size));
-  EXPECT_EQ(taken, handle);
+TEST_F(SpareJournalKept, ASyncedCommitsSpareIsTakenOnlyByACommitThatSyncs) {
+  Keep(true);
+  EXPECT_EQ(Take(false), kInvalidFileHandle);
+  const TFileHandle taken = Take(true);
+  ASSERT_EQ(taken, Handle);
   // Kept again after an unsynced commit (which named it as the journal),
   // it is anyone's.
-  ASSERT_TRUE(RenameHeldPhysicalFile(SpareJournalName(journal), journal));
-  ASSERT_TRUE(spare.Keep(false, taken, journal, 0));
+  ASSERT_TRUE(RenameHeldPhysicalFile(SpareJournalName(Journal), Journal));
+  ASSERT_TRUE(Spare.Keep(false, taken, Journal, 0));
   // One spare a folder: a second journal stays its commit's.
-  const TFileHandle second = CreateOwnPhysicalFile(folder.Path + "rovida_1_2.jnl");
+  const std::string second_name = Folder.Path + "rovida_1_2.jnl";
+  const TFileHandle second = CreateOwnPhysicalFile(second_name);
   ASSERT_GT(second, 0);
-  EXPECT_FALSE(spare.Keep(false, second, folder.Path + "rovida_1_2.jnl", 0));
-  EXPECT_TRUE(folder.Exists("rovida_1_2.jnl"));
+  EXPECT_FALSE(Spare.Keep(false, second, second_name, 0));
+  EXPECT_TRUE(Folder.Exists("rovida_1_2.jnl"));
   ClosePhysicalFile(second);
-  ASSERT_TRUE(spare.Take(false, taken, name, size));
-  EXPECT_EQ(taken, handle);
-  EXPECT_TRUE(DeleteHeldPhysicalFile(SpareJournalName(journal)));
-  ClosePhysicalFile(taken);
+  Remove(Take(false));
 }
 
 }  // namespace
