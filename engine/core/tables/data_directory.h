@@ -189,7 +189,7 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
 
   // Rolls back what writers stopped half-way left in the folder's journals.
   void RecoverJournals();
-  // The journal file the last synced commit left for the next one.
+  // The journal file the last commit left for the next one.
   TSpareJournal& SpareJournal() noexcept { return FSpareJournal; }
 
   // --- remote databases -----------------------------------------------------
