@@ -21,6 +21,7 @@
 #include "engine/core/tables/data_table.h"
 #include "engine/core/tables/query_statement.h"
 #include "engine/core/runtime/safe_object.h"
+#include "engine/core/tables/spare_journal.h"
 
 namespace rovida {
 
@@ -188,6 +189,8 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
 
   // Rolls back what writers stopped half-way left in the folder's journals.
   void RecoverJournals();
+  // The journal file the last commit left for the next one.
+  TSpareJournal& SpareJournal() noexcept { return FSpareJournal; }
 
   // --- remote databases -----------------------------------------------------
 
@@ -240,6 +243,8 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   bool FReadOnly = false;
   bool FKeepTablesOpen = false;
   std::unique_ptr<TDataDirectoryLocks> FLocks;
+  // Goes after the tables, whose closing may still commit.
+  TSpareJournal FSpareJournal;
   TTableList FDataTableList;
   std::vector<TDataTable*> FTransactionDataTableList;
   std::vector<std::unique_ptr<TDataCursorClient>> FDataCursorList;
