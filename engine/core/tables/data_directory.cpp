@@ -53,6 +53,11 @@ TDataDirectory::TDataDirectory(TDataSession& Owner, const std::string& NewName,
 }
 
 TDataDirectory::~TDataDirectory() {
+  while (!FSpareTables.empty()) {
+    TDataTable& spare = *FSpareTables.back().Table;
+    FSpareTables.pop_back();
+    LetGoOfSpare(spare);
+  }
   try {
     RollbackTransaction(true);
   } catch (...) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <iterator>
+#include <string>
 
 #include "engine/core/tables/cache_miss_hook.h"
 #include "engine/core/tables/data_directory.h"
@@ -225,6 +227,43 @@ void TDataTable::AssignTableParams(bool UseTemporaryFlag) {
   assign(*FDataFile, engine.DataExtension(), engine.DataTempExtension());
   assign(*FIndexFile, engine.IndexExtension(), engine.IndexTempExtension());
   assign(*FBlobFile, engine.BlobExtension(), engine.BlobTempExtension());
+}
+
+void TDataTable::RenameOpenTable(const std::string& NewTableName) {
+  // Files on disk keep their names while open; files in memory are this
+  // table's alone only when it is exclusive.
+  if (!FIsOpen || !FExclusive || !FDataDirectory.InMemory()) RaiseTableError(ROVIDA_OSEACCES);
+  const TDataEngine& engine = GetDataEngine();
+  TEngineFile* const files[] = {FDataFile.get(), FIndexFile.get(), FBlobFile.get()};
+  const std::string* const extensions[] = {
+      FTemporary ? &engine.DataTempExtension() : &engine.DataExtension(),
+      FTemporary ? &engine.IndexTempExtension() : &engine.IndexExtension(),
+      FTemporary ? &engine.BlobTempExtension() : &engine.BlobExtension()};
+  // The names AssignTableParams gives the files of a table name.
+  auto stem_of = [&](const std::string& TableName) {
+    return FileNameIn(FDataDirectory, TrimBlanks(TableName), std::string());
+  };
+  auto rename = [&](const std::string& Stem, std::size_t File) {
+    std::string name = Stem + *extensions[File];
+    if (files[File]->IsOpen())
+      files[File]->RenameOpenFile(name);
+    else
+      files[File]->SetFileName(std::move(name));
+  };
+  const std::string stem = stem_of(NewTableName);
+  std::size_t done = 0;
+  try {
+    for (; done < std::size(files); ++done) rename(stem, done);
+  } catch (...) {
+    // Either every file takes the new name or each keeps its own.
+    try {
+      const std::string old_stem = stem_of(FTableName);
+      while (done-- > 0) rename(old_stem, done);
+    } catch (...) {
+    }
+    throw;
+  }
+  FTableName = NewTableName;
 }
 
 void TDataTable::RebuildIndexFile() {

@@ -250,6 +250,29 @@ class TResultIndexSlots {
   int FUnwinding = std::uncaught_exceptions();
 };
 
+// Opens the cursor of Q's result on a spare table its folder kept of a
+// result made as Making would make it; false when the folder keeps none.
+// The table is as a new one: empty, of the same definitions, under a name
+// no other table has.
+bool OpenSpareResultTable(TDataQuery& Q, const TTableMaking& Making) {
+  TDataDirectory& folder = *Q.FResultDataDirectory;
+  std::unique_ptr<TSpareTableShape> shape;
+  const TDataTable* table = folder.TakeSpareTable(Making, shape);
+  if (table == nullptr) return false;
+  TDataCursor& cursor = *Q.FResultTable;
+  try {
+    cursor.SetTableName(table->TableName());
+    cursor.SetErrorTableName("query (" + table->TableName() + ")");
+    cursor.OpenCursor(false, false);
+  } catch (...) {
+    folder.DropIdleTable(table);
+    throw;
+  }
+  Q.FResultShape = std::move(shape);
+  Q.FResultTableFresh = true;
+  return true;
+}
+
 }  // namespace
 
 bool ResultHoldsOneRowAtMost(const TDataQuery& Q) {
@@ -305,12 +328,20 @@ void CreateResultTable(TDataQuery& Q) {
   cursor.SetTemporary(Q.FResultTableName.empty());
   cursor.SetResultSet(true);
   cursor.SetSuppressTriggers(true);
-  TDataSession& session = Q.FResultDataDirectory->DataSession();
+  TDataDirectory& folder = *Q.FResultDataDirectory;
+  const std::int32_t page_size = TDataCursor::GetMaxPageSize(static_cast<std::uint16_t>(fields.size()), fields,
+                                                             indexes, index_count);
+  // A result of its own in memory may be a table an earlier one left.
+  const bool spare = Q.FResultTableName.empty() && folder.InMemory() && !folder.IsRemote() && !Q.FEncrypted;
+  const TTableMaking making{Q.FLocaleID, Q.FUserMajorVersion, Q.FUserMinorVersion, Q.FDescription, page_size,
+                            Q.FBlobBlockSize, fields, index_count, indexes};
+  if (spare && OpenSpareResultTable(Q, making)) return;
+  // The making checks and completes the definitions it is given.
+  std::unique_ptr<TSpareTableShape> shape = spare ? std::make_unique<TSpareTableShape>(making) : nullptr;
+  TDataSession& session = folder.DataSession();
   const bool add_password = Q.FEncrypted && !Q.FEncryptionPassword.empty() && !session.CheckForPassword(Q.FEncryptionPassword);
   if (add_password) session.AddPassword(Q.FEncryptionPassword);
   try {
-    const std::int32_t page_size = TDataCursor::GetMaxPageSize(static_cast<std::uint16_t>(fields.size()), fields,
-                                                               indexes, index_count);
     std::unique_lock<std::mutex> naming;
     if (Q.FResultTableName.empty()) naming = NameOwnResultTable(Q);
     cursor.CreateTable(Q.FLocaleID, Q.FUserMajorVersion, Q.FUserMinorVersion, Q.FEncrypted, Q.FEncryptionPassword,
@@ -321,6 +352,10 @@ void CreateResultTable(TDataQuery& Q) {
     throw;
   }
   if (add_password) session.DeletePassword(Q.FEncryptionPassword);
+  if (shape && cursor.DataTable() != nullptr) {
+    shape->NoteMade(*cursor.DataTable());
+    Q.FResultShape = std::move(shape);
+  }
   Q.FResultTableFresh = true;
 }
 
