@@ -243,12 +243,14 @@ void TDataTable::RenameOpenTable(const std::string& NewTableName) {
   auto stem_of = [&](const std::string& TableName) {
     return FileNameIn(FDataDirectory, TrimBlanks(TableName), std::string());
   };
+  // One name's room for all three: the files keep copies of their own.
+  std::string name;
   auto rename = [&](const std::string& Stem, std::size_t File) {
-    std::string name = Stem + *extensions[File];
+    name.assign(Stem).append(*extensions[File]);
     if (files[File]->IsOpen())
       files[File]->RenameOpenFile(name);
     else
-      files[File]->SetFileName(std::move(name));
+      files[File]->SetFileName(name);
   };
   const std::string stem = stem_of(NewTableName);
   std::size_t done = 0;

@@ -1,6 +1,7 @@
 // TDataCursor: logical field definitions and their look-ups.
 #include <algorithm>
 
+#include "engine/core/base/thread_spare_objects.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/text/nls_locale_table.h"
 #include "engine/core/text/os_collation.h"
@@ -21,6 +22,17 @@ void PutFieldOrigin(std::string& Origin, const std::string& TableName, const std
   Origin.append(FieldName, 0, kMaxOriginLength - Origin.size());
 }
 
+// A statement prepared for each look-up opens a cursor on its table and
+// one on its result, each with its own copy of every field definition.
+struct TFieldDefinitionKind;
+using TSpareDefinitions = TThreadSpareObjects<TFieldDefinition, TFieldDefinitionKind, 16>;
+
+std::unique_ptr<TFieldDefinition> CopyOf(const TFieldDefinition& Source) {
+  std::unique_ptr<TFieldDefinition> copy = TSpareDefinitions::Take();
+  *copy = Source;
+  return copy;
+}
+
 // The folder a table's fields come from: its database name on a server.
 std::string DatabaseOrigin(TDataDirectory& Directory) {
   const bool from_server = Directory.DataSession().Engine().IsServer();
@@ -37,7 +49,10 @@ void TDataCursor::RaiseCursorError(std::uint16_t Code, const std::string& FieldN
   RaiseError(Code, context);
 }
 
-void TDataCursor::FreeFieldDefinitions() { FFieldDefinitions.clear(); }
+void TDataCursor::FreeFieldDefinitions() {
+  for (std::unique_ptr<TFieldDefinition>& definition : FFieldDefinitions) TSpareDefinitions::Give(std::move(definition));
+  FFieldDefinitions.clear();
+}
 
 void TDataCursor::PutFieldDefinitionSlot(std::size_t Index, std::unique_ptr<TFieldDefinition> Definition) {
   if (Index >= FFieldDefinitions.size()) FFieldDefinitions.resize(Index + 1);
@@ -57,8 +72,8 @@ void TDataCursor::CopyFieldDefinitions() {
   const std::string database_origin = FResultSet ? std::string() : DatabaseOrigin(FDataDirectory);
   FFieldDefinitions.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (std::int32_t pos = 1; pos <= count; ++pos) {
-    auto definition = std::make_unique<TFieldDefinition>(remote ? (*remote)[static_cast<std::size_t>(pos - 1)]
-                                                                : *FDataTable->GetFieldDefinitionByPos(pos));
+    auto definition = CopyOf(remote ? (*remote)[static_cast<std::size_t>(pos - 1)]
+                                    : *FDataTable->GetFieldDefinitionByPos(pos));
     if (definition->DataType == kDataTypeInteger && definition->SubType == kSubTypeAutoInc)
       FHasAutoIncFields = true;
     if (definition->Required || !definition->Minimum.empty() || !definition->Maximum.empty())
@@ -90,7 +105,7 @@ void TDataCursor::SetFieldMapping(std::uint16_t FieldCount,
   FFieldCount = FieldCount;
   FHasExpressionFields = false;
   for (std::uint16_t i = 0; i < FieldCount; ++i) {
-    auto definition = std::make_unique<TFieldDefinition>(FieldDefinitions[i]);
+    auto definition = CopyOf(FieldDefinitions[i]);
     if (definition->ExpressionField) {
       FHasExpressionFields = true;
       definition->Offset = FRecordSize;

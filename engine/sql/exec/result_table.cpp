@@ -87,18 +87,22 @@ void AddKeyField(TIndexDefinition& Index, std::uint16_t Field, bool Descending) 
   Index.KeyFields[Index.KeyFieldCount++] = Field;
 }
 
-// The field definitions of the result columns and their auxiliary fields.
-std::vector<TFieldDefinition> ResultFields(TDataQuery& Q) {
-  std::vector<TFieldDefinition> fields(Q.FResultFields.size());
+// The field definitions of the result columns and their auxiliary fields,
+// into Fields (each written whole: the list may hold an earlier result's).
+void ResultFields(TDataQuery& Q, std::vector<TFieldDefinition>& Fields) {
+  Fields.resize(Q.FResultFields.size());
   TLastDatabaseOrigin origins(Q);
   for (const auto& column : Q.FResultFields) {
     TSourceTable* table = column->FSourceTable;
     if (table != nullptr && table->FDataCursor != nullptr)
       Q.FBlobBlockSize = std::max(Q.FBlobBlockSize, table->FDataCursor->BlobBlockSize());
     const bool copy = !column->FIsExpression && column->FCalculationType == rcNone && table != nullptr;
-    TFieldDefinition field = copy ? *table->FDataCursor->GetPhysicalFieldDefinition(column->FFieldNum)
-                                  : ComputedField(column->FResultDataType, column->FResultSubType,
-                                                  column->FResultDataSize, column->FResultDataDecimals);
+    TFieldDefinition& field = Fields[column->FResultNum - 1u];
+    if (copy)
+      field = *table->FDataCursor->GetPhysicalFieldDefinition(column->FFieldNum);
+    else
+      field = ComputedField(column->FResultDataType, column->FResultSubType, column->FResultDataSize,
+                            column->FResultDataDecimals);
     field.FieldNum = static_cast<std::int16_t>(column->FResultNum);
     field.FieldName.assign(column->FResultName, 0, kMaxFieldNameLength);
     field.ExpressionField = false;
@@ -118,22 +122,20 @@ std::vector<TFieldDefinition> ResultFields(TDataQuery& Q) {
       field.FieldOrigin.clear();
       field.FieldDatabaseOrigin.clear();
     }
-    fields[column->FResultNum - 1u] = std::move(field);
   }
   for (const auto& column : Q.FResultFields) {
-    if (column->FCalculationType == rcAvg) AddAuxiliaryField(fields, "Sys__Avg__Count", kDataTypeInteger, column->FCountNum);
+    if (column->FCalculationType == rcAvg) AddAuxiliaryField(Fields, "Sys__Avg__Count", kDataTypeInteger, column->FCountNum);
     if (column->FCalculationType == rcStdDev) {
-      AddAuxiliaryField(fields, "Sys__StdDev__Count", kDataTypeInteger, column->FCountNum);
-      AddAuxiliaryField(fields, "Sys__StdDev__Sum", kDataTypeFloat, column->FSumNum);
+      AddAuxiliaryField(Fields, "Sys__StdDev__Count", kDataTypeInteger, column->FCountNum);
+      AddAuxiliaryField(Fields, "Sys__StdDev__Sum", kDataTypeFloat, column->FSumNum);
     }
   }
   for (const auto& merge : Q.FMergeQueries) {
     if (merge->FMergeType != mtIntersect && merge->FMergeType != mtIntersectAll) continue;
     std::uint16_t mark = 0;
-    AddAuxiliaryField(fields, "Sys__Intersect__Mark", kDataTypeBoolean, mark);
+    AddAuxiliaryField(Fields, "Sys__Intersect__Mark", kDataTypeBoolean, mark);
     break;
   }
-  return fields;
 }
 
 void BuildResultIndexes(TDataQuery& Q, std::array<TIndexDefinition, kIndexDefinitionSlots>& Indexes,
@@ -250,6 +252,34 @@ class TResultIndexSlots {
   int FUnwinding = std::uncaught_exceptions();
 };
 
+// The field definitions a result table is made with, kept by the thread
+// with the room of their texts (a column's origins name its folder): a
+// look-up prepared for each key lists its result's fields every time. A
+// listing that starts while the list is out gets a list of its own.
+class TResultFieldList {
+ public:
+  TResultFieldList() {
+    thread_local std::vector<TFieldDefinition> spare;
+    thread_local bool lent = false;
+    if (lent) return;
+    lent = true;
+    FLent = &lent;
+    FList = &spare;
+  }
+  ~TResultFieldList() {
+    if (FLent != nullptr) *FLent = false;
+  }
+  TResultFieldList(const TResultFieldList&) = delete;
+  TResultFieldList& operator=(const TResultFieldList&) = delete;
+
+  std::vector<TFieldDefinition>& List() noexcept { return *FList; }
+
+ private:
+  std::vector<TFieldDefinition> FOwn;
+  std::vector<TFieldDefinition>* FList = &FOwn;
+  bool* FLent = nullptr;
+};
+
 // Opens the cursor of Q's result on a spare table its folder kept of a
 // result made as Making would make it; false when the folder keeps none.
 // The table is as a new one: empty, of the same definitions, under a name
@@ -300,7 +330,8 @@ bool ResultHoldsOneRowAtMost(const TDataQuery& Q) {
 }
 
 void CreateResultTable(TDataQuery& Q) {
-  std::vector<TFieldDefinition> fields;
+  TResultFieldList list;
+  std::vector<TFieldDefinition>& fields = list.List();
   TResultIndexSlots slots;
   TIndexSlots& indexes = slots.Slots();
   std::uint8_t index_count = 0;
@@ -309,11 +340,11 @@ void CreateResultTable(TDataQuery& Q) {
     identity.FieldNum = 1;
     identity.FieldName = "Identity";
     identity.DataType = kDataTypeInteger;
-    fields.push_back(identity);
+    fields.assign(1, identity);
     indexes[0].KeyUnique = true;
     AddKeyField(indexes[0], kKeyFieldRecordID, false);
   } else {
-    fields = ResultFields(Q);
+    ResultFields(Q, fields);
     if (fields.size() > kMaxQueryFieldDefinitions)
       Q.ExecuteError("Maximum number of columns (1024) exceeded by the result's own fields");
     BuildResultIndexes(Q, indexes, index_count);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/runtime/data_engine.h"
@@ -83,16 +84,20 @@ class SpareResultsTest : public SqlFolderTest {
     statement.Destroy();
     return image;
   }
-  // The result of Sql in a session of its own, whose folder keeps no table.
+  // The result of Sql in a session of its own, whose folder keeps no table,
+  // on a thread of its own, which keeps nothing either.
   std::string FreshImage(const std::string& Sql) {
-    TDataSession session(Session->Engine());
-    session.SetPrivateDirectory(Private.Text());
-    TQueryStatement& statement =
-        TQueryStatement::Create(session.OpenDataDirectory("", Folder, false, false, false));
-    statement.PrepareStatement(Sql);
-    const std::string image = ImageOf(Executed(statement));
-    EXPECT_FALSE(TakenFromSpare(statement)) << Sql;
-    statement.Destroy();
+    std::string image;
+    std::thread([&] {
+      TDataSession session(Session->Engine());
+      session.SetPrivateDirectory(Private.Text());
+      TQueryStatement& statement =
+          TQueryStatement::Create(session.OpenDataDirectory("", Folder, false, false, false));
+      statement.PrepareStatement(Sql);
+      image = ImageOf(Executed(statement));
+      EXPECT_FALSE(TakenFromSpare(statement)) << Sql;
+      statement.Destroy();
+    }).join();
     return image;
   }
   // Kept tables take names of their own.
