@@ -178,6 +178,10 @@ class TExpToken {
   // Releases the whole subtree (without deep recursion, so a deep tree
   // from a damaged buffer cannot exhaust the stack).
   ~TExpToken();
+  // A statement prepared for each look-up makes and frees half a dozen
+  // nodes each time: their memory stays with the thread for the next ones.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Memory, std::size_t Size) noexcept;
   TExpToken(const TExpToken&) = delete;
   TExpToken& operator=(const TExpToken&) = delete;
 

@@ -49,6 +49,9 @@ class TQueryStatement final : public TSafeObject,
  public:
   TQueryStatement(TCreateKey, TDataDirectory& Owner);
   ~TQueryStatement() override;
+  // A statement prepared for each look-up is made and freed every time.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Memory, std::size_t Size) noexcept;
 
   // A new statement registered with (and owned by) Owner; on a remote
   // session also created on the server.

@@ -176,6 +176,9 @@ class TSourceTable final : public TExpDataSource {
   // Frees the joins (each drops its filter), closes and frees the cursor
   // and closes the directory through the session.
   ~TSourceTable() override;
+  // A statement prepared for each look-up makes one per table each time.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Memory, std::size_t Size) noexcept;
   TSourceTable(const TSourceTable&) = delete;
   TSourceTable& operator=(const TSourceTable&) = delete;
 

@@ -28,6 +28,9 @@ std::string CutToShortText(std::string_view Text);
 // One column of a SELECT list (also the hidden columns made for aggregates).
 struct TResultField {
   explicit TResultField(TDataQuery& Owner) : FDataQuery(&Owner) {}
+  // A statement prepared for each look-up makes one per column each time.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Memory, std::size_t Size) noexcept;
 
   TDataQuery* FDataQuery;
   TSourceTable* FSourceTable = nullptr;
