@@ -24,6 +24,10 @@ inline constexpr std::int32_t kPhysicalOrderPos = 0xFF;
 class TPage : public TBuffer {
  public:
   explicit TPage(TIndexFile& Owner);
+  // Every cursor opened holds a page of its own: a statement prepared for
+  // each look-up opens two and frees them each time.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Memory, std::size_t Size) noexcept;
 
   void Copy(const TBuffer& BufferToCopy) override;
   // This page was copied from Source (Copy) and neither has changed since:

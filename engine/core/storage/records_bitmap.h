@@ -41,6 +41,11 @@ struct TUnfilledAllocator : std::allocator<T> {
 
 class TRecordsBitmap {
  public:
+  // Every cursor holds one: a statement prepared for each look-up makes
+  // and frees two each time.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Memory, std::size_t Size) noexcept;
+
   std::int32_t NumOfBits() const { return FNumOfBits; }
   // Resizes the set; records above the new size leave it.
   void SetNumOfBits(std::int32_t Value);

@@ -1,5 +1,6 @@
 #include "engine/core/tables/data_table.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <iterator>
@@ -239,28 +240,24 @@ void TDataTable::RenameOpenTable(const std::string& NewTableName) {
       FTemporary ? &engine.DataTempExtension() : &engine.DataExtension(),
       FTemporary ? &engine.IndexTempExtension() : &engine.IndexExtension(),
       FTemporary ? &engine.BlobTempExtension() : &engine.BlobExtension()};
-  // The names AssignTableParams gives the files of a table name.
-  auto stem_of = [&](const std::string& TableName) {
-    return FileNameIn(FDataDirectory, TrimBlanks(TableName), std::string());
-  };
-  // One name's room for all three: the files keep copies of their own.
+  // The names AssignTableParams gives the files (a key carries no
+  // extension to replace), made in one room: the files keep copies.
   std::string name;
-  auto rename = [&](const std::string& Stem, std::size_t File) {
-    name.assign(Stem).append(*extensions[File]);
+  name.reserve(FDataDirectory.Path().size() + std::max(NewTableName.size(), FTableName.size()) + 8);
+  auto rename = [&](const std::string& TableName, std::size_t File) {
+    name.assign(FDataDirectory.Path()).append(TableName).append(*extensions[File]);
     if (files[File]->IsOpen())
       files[File]->RenameOpenFile(name);
     else
       files[File]->SetFileName(name);
   };
-  const std::string stem = stem_of(NewTableName);
   std::size_t done = 0;
   try {
-    for (; done < std::size(files); ++done) rename(stem, done);
+    for (; done < std::size(files); ++done) rename(NewTableName, done);
   } catch (...) {
     // Either every file takes the new name or each keeps its own.
     try {
-      const std::string old_stem = stem_of(FTableName);
-      while (done-- > 0) rename(old_stem, done);
+      while (done-- > 0) rename(FTableName, done);
     } catch (...) {
     }
     throw;

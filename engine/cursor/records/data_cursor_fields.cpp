@@ -1,5 +1,6 @@
 // TDataCursor: logical field definitions and their look-ups.
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/base/thread_spare_objects.h"
 #include "engine/core/runtime/data_engine.h"
@@ -33,10 +34,11 @@ std::unique_ptr<TFieldDefinition> CopyOf(const TFieldDefinition& Source) {
   return copy;
 }
 
-// The folder a table's fields come from: its database name on a server.
-std::string DatabaseOrigin(TDataDirectory& Directory) {
+// The folder a table's fields come from: its database name on a server;
+// the directory's own text, which outlives the copies made of it.
+std::string_view DatabaseOrigin(TDataDirectory& Directory) {
   const bool from_server = Directory.DataSession().Engine().IsServer();
-  return (from_server ? Directory.Name() : Directory.Directory()).substr(0, kMaxOriginLength);
+  return std::string_view(from_server ? Directory.Name() : Directory.Directory()).substr(0, kMaxOriginLength);
 }
 
 }  // namespace
@@ -69,7 +71,7 @@ void TDataCursor::CopyFieldDefinitions() {
   const std::int32_t count =
       std::min(remote ? static_cast<std::int32_t>(remote->size()) : FDataTable->FieldCount(), kMaxCursorFields);
   // Only a table's own fields are given their origin here.
-  const std::string database_origin = FResultSet ? std::string() : DatabaseOrigin(FDataDirectory);
+  const std::string_view database_origin = FResultSet ? std::string_view() : DatabaseOrigin(FDataDirectory);
   FFieldDefinitions.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (std::int32_t pos = 1; pos <= count; ++pos) {
     auto definition = CopyOf(remote ? (*remote)[static_cast<std::size_t>(pos - 1)]
@@ -131,7 +133,7 @@ TBuffer& TDataCursor::LazyRecord(std::unique_ptr<TBuffer>& Record) {
 
 void TDataCursor::SetDefaultFieldMapping() {
   FHasExpressionFields = false;
-  const std::string database_origin = DatabaseOrigin(FDataDirectory);
+  const std::string_view database_origin = DatabaseOrigin(FDataDirectory);
   for (std::uint16_t i = 0; i < FFieldCount; ++i) {
     TFieldDefinition* definition = FieldDefinitionSlot(i);
     if (definition == nullptr) continue;
