@@ -83,9 +83,6 @@ class TPackReader {
 
 // The buffers of the nodes of one statement, at most.
 using TSpareValues = TThreadSpareBlocks<TExpValueAllocator, 8>;
-// And the nodes themselves.
-using TSpareNodes = TThreadSpareBlocks<TExpToken, 8>;
-
 // Without children of its own, a child goes with its pointer.
 bool IsLeaf(const TExpTokenPtr& Node) noexcept {
   return !Node || (!Node->LeftExpToken() && !Node->RightExpToken() && Node->ArgumentCount() == 0);
@@ -93,11 +90,7 @@ bool IsLeaf(const TExpTokenPtr& Node) noexcept {
 
 }  // namespace
 
-static_assert(alignof(TExpToken) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
-void* TExpToken::operator new(std::size_t Size) { return TSpareNodes::Take(Size); }
-
-void TExpToken::operator delete(void* Memory, std::size_t Size) noexcept { TSpareNodes::Give(Memory, Size); }
 
 std::uint8_t* TExpValueAllocator::allocate(std::size_t Count) {
   return static_cast<std::uint8_t*>(TSpareValues::Take(Count));

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/thread_spare_blocks.h"
+
 #include "engine/core/runtime/function_definition.h"
 #include "engine/core/text/sql_plan_text.h"
 
@@ -172,16 +174,14 @@ struct TExpValueAllocator {
 // Plain data is public and read and written directly; the value buffer and
 // the children go through their operations, because the buffer keeps a size
 // rule and the node owns its children (left, right and the arguments).
-class TExpToken {
+// A statement prepared for each look-up makes and frees half a dozen nodes
+// each time: their memory stays with the thread for the next ones.
+class TExpToken : public TThreadSpareAllocated<TExpToken, 8> {
  public:
   TExpToken();
   // Releases the whole subtree (without deep recursion, so a deep tree
   // from a damaged buffer cannot exhaust the stack).
   ~TExpToken();
-  // A statement prepared for each look-up makes and frees half a dozen
-  // nodes each time: their memory stays with the thread for the next ones.
-  static void* operator new(std::size_t Size);
-  static void operator delete(void* Memory, std::size_t Size) noexcept;
   TExpToken(const TExpToken&) = delete;
   TExpToken& operator=(const TExpToken&) = delete;
 

@@ -6,7 +6,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/core/storage/index_file.h"
 #include "engine/core/base/little_endian.h"
 
@@ -14,18 +13,6 @@ namespace rovida {
 
 // No memory until the page holds something: a new page's first key sizes
 // it for a whole page's entries, and a page read sizes it for its own.
-namespace {
-
-using TSparePages = TThreadSpareBlocks<TPage, 4>;
-
-}  // namespace
-
-static_assert(alignof(TPage) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-
-void* TPage::operator new(std::size_t Size) { return TSparePages::Take(Size); }
-
-void TPage::operator delete(void* Memory, std::size_t Size) noexcept { TSparePages::Give(Memory, Size); }
-
 TPage::TPage(TIndexFile& Owner) : TBuffer(Owner, 0), FIndexFile(Owner) {}
 
 TPageKeyFormat TPage::Format() const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/core/base/little_endian.h"
 #include "engine/core/storage/buffer.h"
 #include "engine/core/storage/index_page_format.h"
@@ -21,13 +22,11 @@ class TIndexFile;
 inline constexpr std::int32_t kNoIndexDefinitionPos = 0x80;
 inline constexpr std::int32_t kPhysicalOrderPos = 0xFF;
 
-class TPage : public TBuffer {
+// Every cursor opened holds a page of its own: a statement prepared for
+// each look-up opens two and frees them each time.
+class TPage : public TBuffer, public TThreadSpareAllocated<TPage, 4> {
  public:
   explicit TPage(TIndexFile& Owner);
-  // Every cursor opened holds a page of its own: a statement prepared for
-  // each look-up opens two and frees them each time.
-  static void* operator new(std::size_t Size);
-  static void operator delete(void* Memory, std::size_t Size) noexcept;
 
   void Copy(const TBuffer& BufferToCopy) override;
   // This page was copied from Source (Copy) and neither has changed since:

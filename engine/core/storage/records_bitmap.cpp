@@ -8,22 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/core/base/thread_spare_blocks.h"
-
 namespace rovida {
-
-namespace {
-
-using TSpareSets = TThreadSpareBlocks<TRecordsBitmap, 4>;
-
-}  // namespace
-
-static_assert(alignof(TRecordsBitmap) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-
-void* TRecordsBitmap::operator new(std::size_t Size) { return TSpareSets::Take(Size); }
-
-void TRecordsBitmap::operator delete(void* Memory, std::size_t Size) noexcept { TSpareSets::Give(Memory, Size); }
-
 namespace {
 
 constexpr std::uint32_t kFullWord = 0xFFFFFFFFu;

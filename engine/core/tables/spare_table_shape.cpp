@@ -19,18 +19,19 @@ void ForEachReadSlot(const TTableMaking& Making, TVisit&& Visit) {
 }  // namespace
 
 TSpareTableShape::TSpareTableShape(const TTableMaking& Making)
-    : FGiven{Making.LocaleID,      Making.UserMajorVersion, Making.UserMinorVersion,
-             std::string(Making.Description), Making.IndexPageSize, Making.BlobBlockSize},
+    : FGiven{Making.Header.LocaleID,
+             Making.Header.UserMajorVersion,
+             Making.Header.UserMinorVersion,
+             std::string(Making.Header.Description),
+             Making.Header.IndexPageSize,
+             Making.Header.BlobBlockSize},
       FFields(Making.Fields.begin(), Making.Fields.end()),
       FIndexCount(Making.IndexCount) {
   ForEachReadSlot(Making, [&](const TIndexDefinition& Slot) { FIndexes.push_back(Slot); });
 }
 
 bool TSpareTableShape::IsMadeAs(const TTableMaking& Making) const {
-  if (Making.LocaleID != FGiven.LocaleID || Making.UserMajorVersion != FGiven.UserMajorVersion ||
-      Making.UserMinorVersion != FGiven.UserMinorVersion || Making.Description != FGiven.Description ||
-      Making.IndexPageSize != FGiven.IndexPageSize || Making.BlobBlockSize != FGiven.BlobBlockSize ||
-      Making.IndexCount != FIndexCount || !std::ranges::equal(Making.Fields, FFields))
+  if (!(Making.Header == FGiven) || Making.IndexCount != FIndexCount || !std::ranges::equal(Making.Fields, FFields))
     return false;
   std::size_t at = 0;
   bool same = true;
@@ -39,8 +40,9 @@ bool TSpareTableShape::IsMadeAs(const TTableMaking& Making) const {
 }
 
 TSpareTableShape::THeader TSpareTableShape::HeaderOf(const TDataTable& Table) {
-  return {Table.LocaleID(),      Table.UserMajorVersion(), Table.UserMinorVersion(), Table.Description(),
-          Table.IndexPageSize(), Table.BlobBlockSize(),    Table.Encrypted()};
+  return {{Table.LocaleID(), Table.UserMajorVersion(), Table.UserMinorVersion(), Table.Description(),
+           Table.IndexPageSize(), Table.BlobBlockSize()},
+          Table.Encrypted()};
 }
 
 void TSpareTableShape::NoteMade(const TDataTable& Table) {

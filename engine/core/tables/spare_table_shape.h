@@ -19,15 +19,30 @@ namespace rovida {
 
 class TDataTable;
 
-// A table's making as its maker is about to ask for it: the header values,
-// the field definitions and the index slots, before the making checks them.
-struct TTableMaking {
+// The header values a table is made with, its description a view of the
+// maker's text or a copy of its own.
+template <class TText>
+struct TTableHeaderValues {
   std::int32_t LocaleID = 0;
   std::uint16_t UserMajorVersion = 0;
   std::uint16_t UserMinorVersion = 0;
-  std::string_view Description;
+  TText Description{};
   std::int32_t IndexPageSize = 0;
   std::int32_t BlobBlockSize = 0;
+
+  template <class TOtherText>
+  bool operator==(const TTableHeaderValues<TOtherText>& Other) const {
+    return LocaleID == Other.LocaleID && UserMajorVersion == Other.UserMajorVersion &&
+           UserMinorVersion == Other.UserMinorVersion &&
+           std::string_view(Description) == std::string_view(Other.Description) &&
+           IndexPageSize == Other.IndexPageSize && BlobBlockSize == Other.BlobBlockSize;
+  }
+};
+
+// A table's making as its maker is about to ask for it: the header values,
+// the field definitions and the index slots, before the making checks them.
+struct TTableMaking {
+  TTableHeaderValues<std::string_view> Header;
   std::span<const TFieldDefinition> Fields;
   std::uint8_t IndexCount = 0;
   // Slots 0 .. IndexCount and the full-text index's are read; the others
@@ -47,20 +62,15 @@ class TSpareTableShape {
   bool Unchanged(const TDataTable& Table) const;
 
  private:
-  // Header values, as given or as read from a table.
+  // A table's header values, as read from it.
   struct THeader {
-    std::int32_t LocaleID = 0;
-    std::uint16_t UserMajorVersion = 0;
-    std::uint16_t UserMinorVersion = 0;
-    std::string Description;
-    std::int32_t IndexPageSize = 0;
-    std::int32_t BlobBlockSize = 0;
+    TTableHeaderValues<std::string> Values;
     bool Encrypted = false;
     bool operator==(const THeader&) const = default;
   };
   static THeader HeaderOf(const TDataTable& Table);
 
-  THeader FGiven;
+  TTableHeaderValues<std::string> FGiven;
   std::vector<TFieldDefinition> FFields;
   std::uint8_t FIndexCount = 0;
   // Slots 0 .. FIndexCount, then the full-text index's.

@@ -364,8 +364,11 @@ void CreateResultTable(TDataQuery& Q) {
                                                              indexes, index_count);
   // A result of its own in memory may be a table an earlier one left.
   const bool spare = Q.FResultTableName.empty() && folder.InMemory() && !folder.IsRemote() && !Q.FEncrypted;
-  const TTableMaking making{Q.FLocaleID, Q.FUserMajorVersion, Q.FUserMinorVersion, Q.FDescription, page_size,
-                            Q.FBlobBlockSize, fields, index_count, indexes};
+  const TTableMaking making{{Q.FLocaleID, Q.FUserMajorVersion, Q.FUserMinorVersion, Q.FDescription, page_size,
+                             Q.FBlobBlockSize},
+                            fields,
+                            index_count,
+                            indexes};
   if (spare && OpenSpareResultTable(Q, making)) return;
   // The making checks and completes the definitions it is given.
   std::unique_ptr<TSpareTableShape> shape = spare ? std::make_unique<TSpareTableShape>(making) : nullptr;

@@ -7,25 +7,12 @@
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/runtime/data_session.h"
 #include "engine/core/base/engine_error.h"
-#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/sql/cursor_expression_services.h"
 #include "engine/sql/statement/data_query.h"
 
 namespace rovida {
-
-namespace {
-
-using TSpareStatements = TThreadSpareBlocks<TQueryStatement, 2>;
-
-}  // namespace
-
-static_assert(alignof(TQueryStatement) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-
-void* TQueryStatement::operator new(std::size_t Size) { return TSpareStatements::Take(Size); }
-
-void TQueryStatement::operator delete(void* Memory, std::size_t Size) noexcept { TSpareStatements::Give(Memory, Size); }
 
 TQueryStatement::TQueryStatement(TCreateKey, TDataDirectory& Owner)
     : FDataDirectory(Owner), FExpressionParser(this), FExpressionVerifier(this) {

@@ -1,7 +1,6 @@
 // Source tables as the grammar names them, their joins, and their end.
 #include "engine/sql/statement/source_table.h"
 
-#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/runtime/data_session.h"
@@ -71,18 +70,6 @@ bool TJoin::DependsUpon(const TSourceTable& ParentTable) const {
     if (join->DependsUpon(ParentTable)) return true;
   return false;
 }
-
-namespace {
-
-using TSpareSourceTables = TThreadSpareBlocks<TSourceTable, 2>;
-
-}  // namespace
-
-static_assert(alignof(TSourceTable) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-
-void* TSourceTable::operator new(std::size_t Size) { return TSpareSourceTables::Take(Size); }
-
-void TSourceTable::operator delete(void* Memory, std::size_t Size) noexcept { TSpareSourceTables::Give(Memory, Size); }
 
 TSourceTable::TSourceTable(TDataQuery& Owner) : FDataQuery(&Owner) {}
 

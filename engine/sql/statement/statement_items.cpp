@@ -2,25 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/core/text/os_collation.h"
 
 namespace rovida {
 
 std::string CutToShortText(std::string_view Text) { return std::string(Text.substr(0, kMaxShortText)); }
-
-namespace {
-
-// The columns of a few statements.
-using TSpareColumns = TThreadSpareBlocks<TResultField, 8>;
-
-}  // namespace
-
-static_assert(alignof(TResultField) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-
-void* TResultField::operator new(std::size_t Size) { return TSpareColumns::Take(Size); }
-
-void TResultField::operator delete(void* Memory, std::size_t Size) noexcept { TSpareColumns::Give(Memory, Size); }
 
 void TResultField::SetFieldName(const std::string& Value) {
   if (Value == FFieldName) return;

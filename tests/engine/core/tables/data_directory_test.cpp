@@ -223,7 +223,7 @@ class SpareTables : public ::testing::Test {
     Indexes[kTextIndexPos] = testing_support::TextIndexDefinition();
   }
   TTableMaking Making(std::string_view Description = "result") const {
-    return {0, 1, 0, Description, 1024, 512, Fields, 0, Indexes};
+    return {{0, 1, 0, Description, 1024, 512}, Fields, 0, Indexes};
   }
   // A table made as Making would, with its shape, and a record in it.
   TDataTable& Make(const std::string& Name, std::unique_ptr<TSpareTableShape>& Shape,
