@@ -138,6 +138,26 @@ class CursorKeyRunsTest : public CursorFolderTest {
     std::int32_t FIndex;
   };
 
+  // The record a search for the group lands on, then the rest of the
+  // group's lines as the run read with it and the steps after it give them;
+  // Whole, when given, is what the run said.
+  static std::vector<TLine> SearchedLines(TDataCursor& Cursor, std::int32_t Group, bool* Whole = nullptr) {
+    const std::vector<std::uint8_t> sought = Sought(Cursor, Group);
+    std::vector<std::uint8_t> landed(Cursor.RecordSize());
+    std::vector<std::uint8_t> run;
+    bool whole = false;
+    Cursor.FindWithRun(sought.data(), 1, landed.data(), run, whole);
+    if (Whole != nullptr) *Whole = whole;
+    std::vector<TLine> lines = {LineOf(Cursor, landed.data())};
+    for (const TLine& line : RunLines(Cursor, run)) lines.push_back(line);
+    if (!whole)
+      for (const TLine& line : Steps(Cursor, 1000)) {
+        if (line.Group != Group) break;
+        lines.push_back(line);
+      }
+    return lines;
+  }
+
   // Count more steps forward from where Cursor stands.
   static std::vector<TLine> Steps(TDataCursor& Cursor, int Count) {
     std::vector<TLine> lines;
@@ -524,9 +544,7 @@ TEST_F(CursorKeyRunsTest, ACachedWholeRunIsReadWithoutMovingTheCursor) {
     while (reading.GetNextRecord(record.data()) == 0) {
     }
     std::vector<std::uint8_t> landed(reading.RecordSize());
-    std::vector<std::uint8_t> landed_search(reading.RecordSize());
     std::vector<std::uint8_t> run;
-    std::vector<std::uint8_t> run_search;
     int read = 0;
     int left = 0;
     int across = 0;
@@ -555,15 +573,7 @@ TEST_F(CursorKeyRunsTest, ACachedWholeRunIsReadWithoutMovingTheCursor) {
         const std::int32_t stood = reading.RecordNumber();
         const std::vector<std::uint8_t> sought = Sought(reading, group);
         bool whole = false;
-        searching.FindWithRun(sought.data(), 1, landed_search.data(), run_search, whole);
-        // The group's lines as the search and the steps after it give them.
-        std::vector<TLine> lines = {LineOf(searching, landed_search.data())};
-        for (const TLine& line : RunLines(searching, run_search)) lines.push_back(line);
-        if (!whole)
-          for (const TLine& line : Steps(searching, 1000)) {
-            if (line.Group != group) break;
-            lines.push_back(line);
-          }
+        const std::vector<TLine> lines = SearchedLines(searching, group, &whole);
         const bool matched = lines.front().Group == group;
         if (!reading.ReadCachedRun(sought.data(), 1, landed.data(), run)) {
           ++left;
@@ -673,18 +683,11 @@ TEST_F(CursorKeyRunsTest, ANoteOfWhereARunLiesHoldsOnlyWhileTheIndexIsAsItWas) {
        false},
       {"the index of the group alone selected", [&](std::int32_t) { reading.SelectIndex(kByGroup); }, false},
   };
-  // The group's lines as a search in the reading cursor's index, and the
-  // steps after it, give them.
+  // The group's lines as a search in the reading cursor's index gives them.
   const auto searched = [&](std::int32_t Group) {
     searching.SelectIndex(reading.IndexPos());
-    const std::vector<std::uint8_t> sought = Sought(searching, Group);
-    std::vector<TLine> lines;
-    if (!searching.Find(false, sought.data(), 1, true, 0, record.data())) return lines;
-    lines.push_back(LineOf(searching, record.data()));
-    for (const TLine& line : Steps(searching, 20)) {
-      if (line.Group != Group) break;
-      lines.push_back(line);
-    }
+    std::vector<TLine> lines = SearchedLines(searching, Group);
+    if (lines.front().Group != Group) lines.clear();
     return lines;
   };
   const auto read = [&](std::int32_t Group, const TKeyRunNote& Note) {
