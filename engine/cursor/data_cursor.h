@@ -39,6 +39,7 @@
 #include "engine/core/runtime/safe_object.h"
 #include "engine/cursor/btree/fetched_record_note.h"
 #include "engine/cursor/btree/kept_index.h"
+#include "engine/cursor/btree/key_run_note.h"
 #include "engine/cursor/btree/key_byte_order.h"
 #include "engine/cursor/btree/root_floor.h"
 #include "engine/cursor/cursor_options.h"
@@ -626,6 +627,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::unique_ptr<TLoadedIndexes, TLoadedIndexesDelete> FLoadedIndexes;
   // The root entry of the last descent of the seeks that try it again.
   TRootFloor FRootFloor;
+  // The same for ReadCachedRun, which counts no keys before its entry.
+  TRootFloor FRunRootFloor;
   // The last search from the root landed on a leaf of index IndexPos
   // while the index file's stamp was Stamp: while it still is, no key went
   // in or out anywhere, and the position the cursor holds (that landing's,
@@ -1001,7 +1004,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                           std::int32_t Total = -1);
   // The root's floor entry for Key is the one the last descent kept
   // (FRootFloor): KeyCounter and the leaf keys before it are set then.
-  bool RootFloorHolds(TPage* Root, const std::uint8_t* Key, std::int32_t& KeyCounter, std::int32_t& Sequence);
+  bool RootFloorHolds(TPage* Root, const std::uint8_t* Key, std::int32_t& KeyCounter, std::int32_t& Sequence) {
+    return RootFloorHolds(FRootFloor, Root, Key, KeyCounter, Sequence);
+  }
+  bool RootFloorHolds(const TRootFloor& Floor, TPage* Root, const std::uint8_t* Key, std::int32_t& KeyCounter,
+                      std::int32_t& Sequence);
   bool SearchPageInRange(TPage* Page, const std::uint8_t* Key, bool Nearest,
                          const std::uint8_t* EndKey, std::int32_t& KeyCounter,
                          std::int32_t& Sequence);
@@ -1099,6 +1106,19 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   class TPageHold;
   // Restores FCurIndexLevel when a step that climbs the tree ends.
   class TLevelHold;
+  // Where the keys of a search's sought bytes lie, found through cached
+  // pages (FindCachedKeyRun).
+  struct TCachedKeyRun;
+  // The leaf a nearest search for the prepared Key lands on and the run
+  // of keys there (and in the next leaf, where the run reaches the end of
+  // the first) whose first Length bytes are Key's, through cached pages
+  // alone; false when a page on the way is not cached or the run goes on
+  // past the next leaf.
+  bool FindCachedKeyRun(const std::uint8_t* Key, std::uint16_t Length, TCachedKeyRun& Run);
+  // The run a note kept, its leaves taken again; false, nothing held,
+  // when the index is no longer as it was then.
+  bool TakeNotedKeyRun(const TKeyRunNote& Note, TCachedKeyRun& Run);
+  void NoteKeyRun(const TCachedKeyRun& Run, TKeyRunNote& Note);
   // GetCurrentRecord's work; with TakeReserved, a reserved record is taken
   // as GetCurrentRecordForChange takes it.
   std::uint16_t ReadCurrentForWrite(std::uint8_t* RecordBuffer, bool Lock, bool TakeReserved,
@@ -1143,6 +1163,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // no pending list entry is in effect and the neighbour is inside the
   // range if one is; false, with nothing changed, otherwise.
   bool StepWithinHeldLeaf(std::int32_t Count);
+  // StepToNextRecord for a plain walk in index order (no filters, range
+  // or list entry) onto the next key of the leaf held unchanged: the step,
+  // the read and the check in line; false, nothing done, for any other.
+  bool StepToNextKeyOfHeldLeaf();
   // The cached leaf the cursor's copy was taken from, when the cache still
   // holds it for its number and it is unchanged since the copy; nullptr
   // otherwise.
@@ -1292,12 +1316,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t UpcomingListedValues(std::uint16_t Offset, std::uint16_t Size, std::uint8_t* Values,
                                     std::int32_t Max);
   // The records of the keys whose first SearchFieldCount fields are those
-  // of the record in Buffer, in the leaf the search lands on (without one,
-  // the record of the key it lands on), found through cached index pages
-  // only (none when a page is not cached), at most Max into Numbers; how
-  // many.
+  // of the record in Buffer, in the leaf the search lands on and the next
+  // one where they reach its end (without one, the record of the key it
+  // lands on), found through cached index pages only (none when a page is
+  // not cached), at most Max into Numbers; how many. Note, when given,
+  // keeps where a whole run was found.
   std::int32_t CachedKeyRecords(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
-                                std::int32_t* Numbers, std::int32_t Max);
+                                std::int32_t* Numbers, std::int32_t Max, TKeyRunNote* Note = nullptr);
   // The uncached records among Numbers read in one batch under one check
   // (TBufferedFile::ReadBlocksAlong); how many were read.
   std::int32_t ReadRecordsAlong(std::span<const std::int32_t> Numbers);
@@ -1733,6 +1758,16 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // all the records of the sought bytes.
   bool FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount, std::uint8_t* NewRecordBuffer,
                    std::vector<std::uint8_t>& Run, bool& Whole);
+  // What FindWithRun reads when the landing record and Run are all the
+  // records of the sought bytes, read without moving the cursor: only
+  // where their leaf (or that leaf and the next) and those records are
+  // cached, a key of other sought bytes follows them, and nothing (range,
+  // filters, cached updates) narrows the read; false otherwise, the cursor
+  // as it was and the outputs to be overwritten by the search that
+  // follows. Uncached, when given, tells that a record alone was missing;
+  // Note, when given, is where CachedKeyRecords found the same key's run.
+  bool ReadCachedRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount, std::uint8_t* NewRecordBuffer,
+                     std::vector<std::uint8_t>& Run, bool* Uncached = nullptr, const TKeyRunNote* Note = nullptr);
   // The key of the record in Buffer, without range, filters or read lock.
   bool ExactFind(const std::uint8_t* Buffer, std::uint8_t* NewRecordBuffer);
   // Nearest search; True when the key there does not exceed the record's.

@@ -309,7 +309,10 @@ void TBufferedFile::ClearHeader() {
   {
     TFileStep step(*this);
     if (Seek(HeaderSize(), 0) != HeaderSize()) RaiseFileError(ROVIDA_WRITEERR);
-    Write(nullptr, 0);
+    // A file no other process can change that holds its header alone (a
+    // query's result emptied again before anything of it was written)
+    // is cut there already: the system call would change nothing.
+    if (!HeldAlone() || FSizeOnDisk != HeaderSize()) Write(nullptr, 0);
   }
   if (FDataTable.ForceBufferFlush()) Flush();
   FDataTable.SetWrittenTo();

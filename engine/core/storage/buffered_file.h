@@ -280,6 +280,14 @@ class TBufferedFile : public TEngineFile {
   // nobody holds (a few thousand at most) wait, out of the cache, for the
   // blocks of a file that fills again, instead of going back to memory.
   void FreeBuffers(bool KeepSpares = false) noexcept;
+  // FreeBuffers of a file just cut after its header (an emptied table):
+  // where no other process can change the file, the size it was cut to
+  // stays known, and emptying it again makes no system call.
+  void FreeBuffersOfEmptied(bool KeepSpares) noexcept {
+    const std::int64_t size = HeldAlone() ? FSizeOnDisk : -1;
+    FreeBuffers(KeepSpares);
+    FSizeOnDisk = size;
+  }
   // FreeBuffers for a file object going away: a cache its close emptied
   // already has nothing left to drop.
   void FreeBuffersAtEnd() noexcept {

@@ -42,7 +42,7 @@ void TDataTable::EmptyTable() {
   // and made anew.
   const auto empty = [](TBufferedFile& File, bool KeepSpares) {
     if (!File.IsOpen()) return;
-    File.FreeBuffers(KeepSpares);
+    File.FreeBuffersOfEmptied(KeepSpares);
     File.AdjustBuffers();
   };
   empty(*FDataFile, true);

@@ -9,7 +9,12 @@
 #include <cstring>
 
 #include "engine/core/storage/buffered_file.h"
+#include "engine/core/storage/data_record.h"
 #include "engine/core/storage/index_page.h"
+#include "engine/core/storage/index_page_format.h"
+#include "engine/core/tables/data_table.h"
+#include "engine/cursor/btree/cached_key_run.h"
+#include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/data_cursor_record_hold.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
@@ -108,6 +113,163 @@ bool TDataCursor::ReadLeafRun(const std::uint8_t* Key, std::uint16_t CompareLeng
   FCurrentRecord->SetSize(FRecordSize);
   std::memcpy(FCurrentRecord->Buffer(), Run.data() + Run.size() - size, size);
   return whole;
+}
+
+bool TDataCursor::FindCachedKeyRun(const std::uint8_t* Key, std::uint16_t Length, TCachedKeyRun& Run) {
+  TPageHold& page = Run.Leaf;
+  TPageHold parent(*this);
+  std::int32_t parent_k = 0;
+  // Whether every level above the page taken (above its parent) stands on
+  // its last entry: the page is then the last of its level.
+  bool last = true;
+  bool parent_last = true;
+  std::int32_t number = GetRootPageNumber();
+  std::int32_t k = 1;
+  const auto take = [&](TPageHold& Hold, std::int32_t Number, std::int32_t Depth) {
+    TBuffer* cached = Number > 0 && Depth <= kMaxIndexLevels ? FDataTable->GetCachedPage(Number) : nullptr;
+    Hold.Reset(static_cast<TPage*>(cached));
+    return cached != nullptr && Hold->NumberOfKeys() > 0;
+  };
+  // The next leaf, under the parent's next entry (one under another parent
+  // is left to the search).
+  const auto take_next = [&](TPageHold& Hold) {
+    if (!parent || parent_k >= parent->NumberOfKeys() || !take(Hold, parent->GetRecordNumber(parent_k + 1), 2) ||
+        IsBranchPageType(Hold->PageType()))
+      return false;
+    ++parent_k;
+    last = parent_last && parent_k == parent->NumberOfKeys();
+    return true;
+  };
+  for (std::int32_t depth = 1;; ++depth) {
+    if (!take(page, number, depth)) return false;
+    if (!IsBranchPageType(page->PageType())) break;
+    std::int32_t unused = 0;
+    if (depth > 1 || !RootFloorHolds(FRunRootFloor, page.get(), Key, k, unused)) {
+      FloorPageKey(page.get(), Key, k);
+      if (depth == 1 && page->PageType() == kPageTypeRootBranch)
+        FRunRootFloor.Keep(page.get(), number, page->Changes(), TBuffer::BuffersFreed(), FIndexPos, k, 0);
+    }
+    parent_last = last;
+    last = last && k == page->NumberOfKeys();
+    number = page->GetRecordNumber(k);
+    parent.Reset(page.Detach());
+    parent_k = k;
+  }
+  // The first key not below the sought one starts the run. Every key of
+  // the leaf below it: that key is the next leaf's first, as the search
+  // steps there.
+  CeilingPageKey(page.get(), Key, k);
+  if (OrderKeys(page->GetKey(k), Key) < 0) {
+    if (!take_next(page)) return false;
+    k = 1;
+  }
+  const auto run_end = [&](TPage& Page, std::int32_t From) {
+    std::int32_t end = From;
+    while (end <= Page.NumberOfKeys() && SameKeyBytes(Page.GetKey(end), Key, Length)) ++end;
+    return end;
+  };
+  Run.First = k;
+  Run.End = run_end(*page.get(), k);
+  Run.Whole = Run.End <= page->NumberOfKeys() || Run.End == k || last;
+  if (Run.Whole) return true;
+  if (!take_next(Run.Next)) return false;
+  Run.NextEnd = run_end(*Run.Next.get(), 1);
+  Run.Whole = Run.NextEnd <= Run.Next->NumberOfKeys() || last;
+  return Run.Whole;
+}
+
+void TDataCursor::NoteKeyRun(const TCachedKeyRun& Run, TKeyRunNote& Note) {
+  Note = TKeyRunNote{};
+  if (Run.First == 0 || !Run.Whole || !Run.Leaf) return;
+  Note.IndexPos = FIndexPos;
+  Note.IndexStamp = FDataTable->LastIndexUpdateStamp();
+  Note.Freed = TBuffer::BuffersFreed();
+  Note.Leaf = Run.Leaf.get();
+  Note.LeafNumber = Run.Leaf->Number();
+  Note.LeafChanges = Run.Leaf->Changes();
+  if (Run.Next) {
+    Note.Next = Run.Next.get();
+    Note.NextNumber = Run.Next->Number();
+    Note.NextChanges = Run.Next->Changes();
+  }
+  Note.First = Run.First;
+  Note.End = Run.End;
+  Note.NextEnd = Run.NextEnd;
+  Note.Valid = true;
+}
+
+bool TDataCursor::TakeNotedKeyRun(const TKeyRunNote& Note, TCachedKeyRun& Run) {
+  // Any page of the index changed or freed since, and the run may lie
+  // elsewhere now.
+  if (!Note.Valid || Note.IndexPos != FIndexPos || Note.IndexStamp != FDataTable->LastIndexUpdateStamp() ||
+      Note.Freed != TBuffer::BuffersFreed())
+    return false;
+  const auto take = [&](TPageHold& Hold, const void* Page, std::int32_t Number, std::uint32_t Changes) {
+    Hold.Reset(static_cast<TPage*>(FDataTable->GetCachedPage(Number)));
+    return Hold.get() == Page && Hold->Changes() == Changes;
+  };
+  if (!take(Run.Leaf, Note.Leaf, Note.LeafNumber, Note.LeafChanges) ||
+      (Note.Next != nullptr && !take(Run.Next, Note.Next, Note.NextNumber, Note.NextChanges))) {
+    Run.Leaf.Release();
+    Run.Next.Release();
+    return false;
+  }
+  Run.First = Note.First;
+  Run.End = Note.End;
+  Run.NextEnd = Note.NextEnd;
+  Run.Whole = true;
+  return true;
+}
+
+// A join's seeks mostly find all of a key's records in the leaf they land
+// on (or that leaf and the next), with the records cached: the search that
+// would move the cursor there copies the leaf, counts the keys before it
+// and reads its records through the cursor's own copies, for a position no
+// later read starts from (the next seek searches anew, and a whole run is
+// all the join reads). The same leaves and records are found through the
+// cache here instead, and the cursor is left where it stood. Anything else
+// (a page or record not cached, a run that goes on past the next leaf, a
+// key without records, a freed record) is the search's.
+bool TDataCursor::ReadCachedRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
+                                std::uint8_t* NewRecordBuffer, std::vector<std::uint8_t>& Run, bool* Uncached,
+                                const TKeyRunNote* Note) {
+  Run.clear();
+  if (Uncached != nullptr) *Uncached = false;
+  if (Buffer == nullptr || NewRecordBuffer == nullptr || FIndexPos == kIndexPosPhysical || IsRemote() ||
+      FDataTable == nullptr || FRangeInEffect || FFiltersInEffect || FFilterKeyPending || FCachedUpdates ||
+      FHasExpressionFields)
+    return false;
+  TCursorReadBracket bracket(*this);
+  const bool read = [&] {
+    if (RecordCount() == 0) return false;
+    TCachedKeyRun run(*this);
+    if (Note == nullptr || !TakeNotedKeyRun(*Note, run)) {
+      TKeyBuffer key;  // GetKeyValues fills what is searched
+      GetKeyValues(Buffer, key.data());
+      const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, 0);
+      if (length == 0 || !FindCachedKeyRun(key.data(), length, run)) return false;
+    }
+    if (run.Count() == 0) return false;
+    const std::int32_t count = run.Count();
+    const auto size = static_cast<std::size_t>(FRecordSize);
+    Run.resize(static_cast<std::size_t>(count - 1) * size);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int32_t record_number = run.RecordNumber(i);
+      TRecordHold record(*this);
+      record.Ref() = static_cast<TRecord*>(FDataTable->GetCachedRecord(record_number));
+      if (record.get() == nullptr && Uncached != nullptr) *Uncached = true;
+      if (record.get() == nullptr || record->Status() == kRecordFree) return false;
+      // As a fetch leaves the record it reads.
+      record->SetOriginalNumber(record_number);
+      record->SetSize(FRecordSize);
+      std::uint8_t* target = i == 0 ? NewRecordBuffer : Run.data() + static_cast<std::size_t>(i - 1) * size;
+      std::memcpy(target, record->Buffer(), size);
+    }
+    return true;
+  }();
+  if (read) ++FRunSearches;
+  bracket.Close();
+  return read;
 }
 
 }  // namespace rovida

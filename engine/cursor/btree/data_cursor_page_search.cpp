@@ -125,20 +125,20 @@ bool TDataCursor::SearchPageCounting(TPage* Page, const std::uint8_t* Key, bool 
   return SameKeys(Page->GetKey(KeyCounter), Key);
 }
 
-bool TDataCursor::RootFloorHolds(TPage* Root, const std::uint8_t* Key, std::int32_t& KeyCounter,
-                                 std::int32_t& Sequence) {
+bool TDataCursor::RootFloorHolds(const TRootFloor& Floor, TPage* Root, const std::uint8_t* Key,
+                                 std::int32_t& KeyCounter, std::int32_t& Sequence) {
   if (!FKeyBytewise || Root->PageType() != kPageTypeRootBranch ||
-      !FRootFloor.Holds(Root, Root->Number(), Root->Changes(), TBuffer::BuffersFreed(), FIndexPos))
+      !Floor.Holds(Root, Root->Number(), Root->Changes(), TBuffer::BuffersFreed(), FIndexPos))
     return false;
   // The floor entry is k while the key is not below entry k (entry 1 takes
   // the keys below every entry too) and is below entry k + 1.
-  const std::int32_t k = FRootFloor.KeyCounter();
+  const std::int32_t k = Floor.KeyCounter();
   const std::int32_t n = Root->NumberOfKeys();
   if (k < 1 || k > n || Root->KeySize() != FKeySize) return false;
   if (k > 1 && CompareKeyBytes(Root->GetKey(k), Key, FKeySize) > 0) return false;
   if (k < n && CompareKeyBytes(Root->GetKey(k + 1), Key, FKeySize) <= 0) return false;
   KeyCounter = k;
-  Sequence += FRootFloor.Before();
+  Sequence += Floor.Before();
   return true;
 }
 

@@ -2,6 +2,7 @@
 // table's caches, the three free chains, the descent stacks and the
 // sorted filter key list.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/base/engine_error.h"
 #include "engine/core/storage/blob_block.h"
@@ -12,6 +13,12 @@
 #include "engine/cursor/filters/filter_key_spares.h"
 
 namespace rovida {
+
+namespace {
+
+constexpr std::uint8_t kForward = 1;
+
+}  // namespace
 
 void TDataCursor::RaiseIndexCorrupt() const { RaiseCursorError(ROVIDA_INDEXCORRUPT); }
 
@@ -59,6 +66,36 @@ bool TDataCursor::StepWithinHeldLeaf(std::int32_t Count) {
   FCurKeyCounter = to;
   FBOF = false;
   FEOF = false;
+  return true;
+}
+
+bool TDataCursor::StepToNextKeyOfHeldLeaf() {
+  if (FBOF || FEOF || FIndexPos == kIndexPosPhysical || FFiltersInEffect || FRangeInEffect || FFilterKeyPending ||
+      FLandedPastKey || FHasExpressionFields || !FCurrentPage || FDataTable == nullptr || IsRemote())
+    return false;
+  const TPage* source = HeldLeafSource();
+  if (source == nullptr || FCurKeyCounter < 1 || FCurKeyCounter >= source->NumberOfKeys()) return false;
+  // StepWithinHeldLeaf's step.
+  ++FSequenceNumber;
+  ++FCurKeyCounter;
+  const std::int32_t number = source->GetRecordNumber(FCurKeyCounter);
+  TBuffer* cached = number > 0 ? FDataTable->GetCachedRecord(number) : nullptr;
+  if (cached == nullptr) {
+    ReadCurrentRecord(kForward);
+    VerifyCurrentRecord(kForward);
+    return true;
+  }
+  // A fetch's hit, and RefreshCurrentRecord's copy of it.
+  auto* record = static_cast<TRecord*>(cached);
+  if (!FCachedUpdates && record->Status() != kRecordFree) record->SetOriginalNumber(number);
+  record->SetSize(FRecordSize);
+  FCurrentRecord->SetSize(FRecordSize);
+  FFetchedRecord.Note(record);
+  std::memcpy(FCurrentRecord->Buffer(), record->Buffer(), static_cast<std::size_t>(FRecordSize));
+  PutRecordForCursor(record);
+  // What CurrentRecordAccepted answers without filters or a range; a
+  // record it refuses goes on as VerifyCurrentRecord goes on.
+  if (RecordCount() == 0 || GetRecordStatus(FCurrentRecord->Buffer()) == kRecordFree) VerifyCurrentRecord(kForward);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/storage/index_page.h"
 #include "engine/core/storage/index_page_format.h"
 #include "engine/core/tables/data_table.h"
+#include "engine/cursor/btree/cached_key_run.h"
 #include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/data_cursor.h"
 
@@ -47,41 +48,31 @@ std::int32_t TDataCursor::UpcomingListedValues(std::uint16_t Offset, std::uint16
 
 std::int32_t TDataCursor::CachedKeyRecords(const std::uint8_t* Buffer,
                                            std::int32_t SearchFieldCount, std::int32_t* Numbers,
-                                           std::int32_t Max) {
+                                           std::int32_t Max, TKeyRunNote* Note) {
+  if (Note != nullptr) *Note = TKeyRunNote{};
   if (Max <= 0 || Buffer == nullptr || IsRemote() || FDataTable == nullptr ||
       FIndexPos == kIndexPosPhysical)
     return 0;
   TKeyBuffer key;  // GetKeyValues fills what is searched
   GetKeyValues(Buffer, key.data());
   const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, 0);
-  const std::uint16_t compared = length > 0 ? length : static_cast<std::uint16_t>(FKeySize);
-  TPageHold page(*this);
-  std::int32_t number = GetRootPageNumber();
-  for (std::int32_t depth = 1;; ++depth) {
-    // Only pages the cache holds: a miss here would cost what the batch
-    // is meant to save.
-    TBuffer* cached =
-        number > 0 && depth <= kMaxIndexLevels ? FDataTable->GetCachedPage(number) : nullptr;
-    if (cached == nullptr) return 0;
-    page.Reset(static_cast<TPage*>(cached));
-    if (page->NumberOfKeys() == 0) return 0;
-    std::int32_t k = 1;
-    if (!IsBranchPageType(page->PageType())) {
-      CeilingPageKey(page.get(), key.data(), k);
-      std::int32_t put = 0;
-      for (; k <= page->NumberOfKeys() && put < Max &&
-             SameKeyBytes(page->GetKey(k), key.data(), compared);
-           ++k)
-        Numbers[put++] = page->GetRecordNumber(k);
-      // Without a match the search still reads the record of the key it
-      // lands on, the next one above.
-      if (put == 0 && CompareKeys(page->GetKey(k), key.data(), compared) > 0)
-        Numbers[put++] = page->GetRecordNumber(k);
-      return put;
-    }
-    FloorPageKey(page.get(), key.data(), k);
-    number = page->GetRecordNumber(k);
+  // Only pages the cache holds: a miss here would cost what the batch is
+  // meant to save.
+  TCachedKeyRun run(*this);
+  const bool found = FindCachedKeyRun(key.data(), length > 0 ? length : static_cast<std::uint16_t>(FKeySize), run);
+  if (run.First == 0) return 0;
+  if (found && length > 0 && Note != nullptr) NoteKeyRun(run, *Note);
+  // Without a match the search still reads the record of the key it
+  // lands on, the next one above.
+  if (run.End == run.First) {
+    if (!found || CompareKeys(run.Leaf->GetKey(run.First), key.data(), length > 0 ? length : FKeySize) <= 0) return 0;
+    Numbers[0] = run.Leaf->GetRecordNumber(run.First);
+    return 1;
   }
+  // A run past the next leaf: the records of the pages held.
+  const std::int32_t count = std::min(found ? run.Count() : run.End - run.First, Max);
+  for (std::int32_t i = 0; i < count; ++i) Numbers[i] = run.RecordNumber(i);
+  return count;
 }
 
 std::int32_t TDataCursor::ReadRecordsAlong(std::span<const std::int32_t> Numbers) {

@@ -1288,6 +1288,7 @@ void TDataCursor::StepToNextRecord() {
   // Both calls answer no at once without a pending list entry, or in
   // physical order: asked only when they may answer yes.
   if (FFilterKeyPending && StepToNextPassedImage()) return;
+  if (StepToNextKeyOfHeldLeaf()) return;
   if (FBOF)
     SetToFirstRecord();
   else

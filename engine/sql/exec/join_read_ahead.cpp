@@ -50,10 +50,20 @@ void TJoin::ReadSeeksAhead() {
   // takes: the seeks after them read ahead again.
   const std::int32_t most =
       std::min<std::int32_t>(numbers.size(), table->DataFile().MostBlocksAlong());
-  std::int32_t count = target.CachedKeyRecords(FSeekBegin.data(), 1, numbers.data(),
-                                               std::min(most, kRecordsPerSeek));
-  FAheadRecord = FSeekBegin;
+  // Each seek's run is noted where it is found: the seek then reads it
+  // without searching the index again.
   const std::size_t value_bytes = 1u + FSeekFieldSize;
+  FAheadNotes.clear();
+  FAheadNoteAt = 0;
+  const auto note = [&](const std::uint8_t* Value) -> TKeyRunNote* {
+    TAheadNote& added = FAheadNotes.emplace_back();
+    std::memcpy(added.Value.data(), Value, value_bytes);
+    return &added.Note;
+  };
+  std::int32_t count = target.CachedKeyRecords(FSeekBegin.data(), 1, numbers.data(),
+                                               std::min(most, kRecordsPerSeek),
+                                               note(FSeekBegin.data() + FSeekFieldOffset));
+  FAheadRecord = FSeekBegin;
   std::int32_t covered = 0;
   for (; covered < upcoming; ++covered) {
     const std::uint8_t* value = values.data() + static_cast<std::size_t>(covered) * value_bytes;
@@ -61,13 +71,29 @@ void TJoin::ReadSeeksAhead() {
     std::memcpy(FAheadRecord.data() + FSeekFieldOffset, value, value_bytes);
     const std::int32_t room = std::min(most - count, kRecordsPerSeek);
     const std::int32_t found =
-        target.CachedKeyRecords(FAheadRecord.data(), 1, numbers.data() + count, room);
-    if (found == room && room < kRecordsPerSeek) break;
+        target.CachedKeyRecords(FAheadRecord.data(), 1, numbers.data() + count, room, note(value));
+    if (found == room && room < kRecordsPerSeek) {
+      // Its records are not all read: its seek searches.
+      FAheadNotes.pop_back();
+      break;
+    }
     count += found;
   }
   FAheadLeft = covered;
   FAheadRead = target.ReadRecordsAlong(std::span<const std::int32_t>(
                    numbers.data(), static_cast<std::size_t>(count))) > 0;
+}
+
+const TKeyRunNote* TJoin::AheadNote() {
+  if (FSeekBlank) return nullptr;
+  const std::uint8_t* sought = FSeekBegin.data() + FSeekFieldOffset;
+  const std::size_t value_bytes = 1u + FSeekFieldSize;
+  // The seeks come in the order the batch found them.
+  for (; FAheadNoteAt < FAheadNotes.size(); ++FAheadNoteAt) {
+    const TAheadNote& next = FAheadNotes[FAheadNoteAt];
+    if (std::memcmp(next.Value.data(), sought, value_bytes) == 0) return &FAheadNotes[FAheadNoteAt++].Note;
+  }
+  return nullptr;
 }
 
 }  // namespace rovida

@@ -184,6 +184,8 @@ void ResetSourceFilters(TDataQuery& Query, bool KeepWhere) {
       join->FSeekState = 0;
       join->FAheadLeft = 0;
       join->FAheadRead = false;
+      join->FAheadNotes.clear();
+      join->FAheadNoteAt = 0;
       join->ReleaseHeldRecords();
     }
     // The tables of a join are read in primary index order (the changed

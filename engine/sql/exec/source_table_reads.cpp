@@ -1,5 +1,6 @@
 // Source tables at execution: opening them and stepping through their
 // records, with the scan conditions a joined table carries.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -30,11 +31,21 @@ bool TakeRunRecord(TJoin* Join, std::vector<std::uint8_t>& Record) {
 }
 
 // The cursor stands on the run's last record: before a read from where it
-// stands, it goes back to the last one given.
+// stands, it goes back to the last one given. A run read without moving
+// the cursor is sought again first, the search leaving the cursor there.
 void RewindRun(TJoin* Join, TDataCursor& Cursor) {
-  if (Join == nullptr || Join->FRunRecords.empty()) return;
+  if (Join == nullptr) return;
+  if (Join->FRunUnplaced) {
+    Join->FRunUnplaced = false;
+    std::vector<std::uint8_t> run;
+    bool whole = false;
+    Cursor.FindWithRun(Join->FSeekBegin.data(), 1, nullptr, run, whole);
+    Join->FRunRecords.swap(run);
+  }
+  if (Join->FRunRecords.empty()) return;
   const std::size_t size = static_cast<std::size_t>(Cursor.RecordSize());
-  std::size_t ahead = size == 0 ? 0 : Join->FRunRecords.size() / size - Join->FRunNext;
+  const std::size_t records = size == 0 ? 0 : Join->FRunRecords.size() / size;
+  std::size_t ahead = records - std::min(records, Join->FRunNext);
   Join->FRunRecords.clear();
   Join->FRunNext = 0;
   Join->FRunWhole = false;
@@ -174,6 +185,7 @@ void TSourceTable::FirstRecord() {
   FSeekingJoin->FRunRecords.clear();
   FSeekingJoin->FRunNext = 0;
   FSeekingJoin->FRunWhole = false;
+  FSeekingJoin->FRunUnplaced = false;
   const bool blank = FSeekingJoin->FSeekBlank;
   if (!blank && FSeekingJoin->FSeekUnique && FSeekingJoin->HoldsTargetRecords()) {
     FEndOfTable = !FSeekingJoin->ReadHeldRecord(FCurRecordBuffer.data());
@@ -189,7 +201,30 @@ void TSourceTable::FirstRecord() {
   if (!blank && FSeekingJoin->FSeekUnique)
     FDataCursor->Find(false, FSeekingJoin->FSeekBegin.data(), 1, true, 0, FCurRecordBuffer.data());
   else if (!blank) {
-    if (SeeksAheadDue(*FSeekingJoin, *FDataCursor)) FSeekingJoin->ReadSeeksAhead();
+    const bool due = SeeksAheadDue(*FSeekingJoin, *FDataCursor);
+    if (due) FSeekingJoin->ReadSeeksAhead();
+    // A whole run in a cached leaf is read without moving the cursor; one
+    // that misses its records (the first seek of an execution, one past
+    // the last batch) reads them, and those of the next rows' seeks, in a
+    // batch first.
+    bool uncached = false;
+    const auto read_cached = [&] {
+      return FDataCursor->ReadCachedRun(FSeekingJoin->FSeekBegin.data(), 1, FCurRecordBuffer.data(),
+                                        FSeekingJoin->FRunRecords, &uncached, FSeekingJoin->AheadNote());
+    };
+    bool read = read_cached();
+    if (!read && uncached && !due) {
+      FSeekingJoin->ReadSeeksAhead();
+      read = FSeekingJoin->FAheadRead && read_cached();
+    }
+    if (read) {
+      FSeekingJoin->FRunWhole = true;
+      FSeekingJoin->FRunUnplaced = true;
+      FEndOfTable = SeekPassed();
+      if (FEndOfTable || CurrentRecordQualifies()) return;
+      NextRecord();
+      return;
+    }
     FDataCursor->FindWithRun(FSeekingJoin->FSeekBegin.data(), 1, FCurRecordBuffer.data(), FSeekingJoin->FRunRecords,
                              FSeekingJoin->FRunWhole);
   }
@@ -210,6 +245,7 @@ void TSourceTable::LastRecord() {
     join->FRunRecords.clear();
     join->FRunNext = 0;
     join->FRunWhole = false;
+    join->FRunUnplaced = false;
     FSeekingJoin = nullptr;
     join->SetTargetRange();
   }

@@ -9,6 +9,7 @@
 // the records belong to execution (the exec library defines those members).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/core/expr/exp_data_source.h"
 #include "engine/core/expr/exp_token.h"
 #include "engine/core/text/sql_plan_text.h"
+#include "engine/cursor/btree/key_run_note.h"
 
 namespace rovida {
 
@@ -105,6 +107,8 @@ class TJoin {
   std::size_t FRunNext = 0;
   // The run holds every record of the sought value after the first.
   bool FRunWhole = false;
+  // The run was read without moving the target's cursor onto it.
+  bool FRunUnplaced = false;
   // Per execution, the read ahead of the target's records for the seeks of
   // the source's next rows (join_read_ahead.cpp): the seeks before the next
   // look (those the last batch still covers), whether it read anything,
@@ -114,6 +118,14 @@ class TJoin {
   bool FAheadRead = false;
   std::int32_t FAheadMisses = 0;
   std::vector<std::uint8_t> FAheadRecord;
+  // Where the last batch found each seek's run, with the value sought
+  // (its flag byte and value bytes), and the next one to ask for.
+  struct TAheadNote {
+    std::array<std::uint8_t, 9> Value{};
+    TKeyRunNote Note;
+  };
+  std::vector<TAheadNote> FAheadNotes;
+  std::size_t FAheadNoteAt = 0;
 
   // --- building (preparation) -----------------------------------------------------
 
@@ -135,6 +147,9 @@ class TJoin {
   // The filter of the condition with every value of a positioned table a
   // constant: new, or re-evaluated for the current records.
   void BuildJoinFilter();
+  // The note the last batch kept of where the current seek's run lies,
+  // or nullptr; the notes of seeks passed over are dropped.
+  const TKeyRunNote* AheadNote();
   // An equality between an integer column that leads the target's active
   // index and a column of the same type of a positioned table: such a join
   // positions its target by a search of that index's key (by a key range

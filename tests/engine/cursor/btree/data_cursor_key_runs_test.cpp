@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ using testing_support::CursorFolderTest;
 using testing_support::MakeField;
 
 constexpr std::int32_t kGroups = 60;
+constexpr std::uint8_t kByGroup = 1;
 // Every fifth group holds more lines than a leaf has keys.
 std::int32_t LinesOf(std::int32_t Group) { return Group % 5 == 0 ? 300 : Group * 7 % 11; }
 
@@ -40,8 +42,10 @@ class CursorKeyRunsTest : public CursorFolderTest {
   }
 
   // The lines of every group, written in shuffled order (the file's order
-  // is not the key's) or in key order.
-  void CreateLines(const char* Name, bool Shuffled) {
+  // is not the key's) or in key order; Groups groups of Lines lines each.
+  // ByGroup adds a second index, of the group alone (kByGroup).
+  void CreateLines(const char* Name, bool Shuffled, std::int32_t Groups = kGroups,
+                   std::int32_t (*Lines)(std::int32_t) = LinesOf, bool ByGroup = false) {
     std::vector<TFieldDefinition> fields = {MakeField("Grp", kDataTypeInteger), MakeField("Line", kDataTypeInteger),
                                             MakeField("Name", kDataTypeString, 0, 20)};
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i].FieldNum = static_cast<std::uint16_t>(i + 1);
@@ -50,14 +54,18 @@ class CursorKeyRunsTest : public CursorFolderTest {
     indexes[0].KeyFields[0] = 1;
     indexes[0].KeyFields[1] = 2;
     indexes[0].KeyUnique = true;
+    if (ByGroup) {
+      indexes[kByGroup].IndexName = "ByGroup";
+      indexes[kByGroup].KeyFields[0] = 1;
+    }
     TDataCursor& cursor = TDataCursor::Create(*Directory);
     cursor.SetTableName(Name);
     cursor.SetExclusive(true);
-    cursor.CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 3, fields, 0,
-                       indexes, true);
+    cursor.CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{}, false, 3, fields,
+                       ByGroup ? 1 : 0, indexes, true);
     std::vector<std::pair<std::int32_t, std::int32_t>> keys;
-    for (std::int32_t group = 0; group < kGroups; ++group)
-      for (std::int32_t line = 1; line <= LinesOf(group); ++line) keys.emplace_back(group, line);
+    for (std::int32_t group = 0; group < Groups; ++group)
+      for (std::int32_t line = 1; line <= Lines(group); ++line) keys.emplace_back(group, line);
     if (Shuffled) std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
     std::vector<std::uint8_t> record(cursor.RecordSize());
     for (const auto& [group, line] : keys) {
@@ -105,6 +113,48 @@ class CursorKeyRunsTest : public CursorFolderTest {
   static std::vector<TLine> RunLines(TDataCursor& Cursor, const std::vector<std::uint8_t>& Run) {
     std::vector<TLine> lines;
     for (std::size_t at = 0; at < Run.size(); at += Cursor.RecordSize()) lines.push_back(LineOf(Cursor, &Run[at]));
+    return lines;
+  }
+
+  // Caches that hold every page and record of the tables, for the life of
+  // the object.
+  class TLargeCaches {
+   public:
+    explicit TLargeCaches(TDataEngine& Engine)
+        : FEngine(Engine), FData(Engine.MaxDataBufferSize()), FIndex(Engine.MaxIndexBufferSize()) {
+      Engine.SetMaxDataBufferSize(8 << 20);
+      Engine.SetMaxIndexBufferSize(8 << 20);
+    }
+    ~TLargeCaches() {
+      FEngine.SetMaxDataBufferSize(FData);
+      FEngine.SetMaxIndexBufferSize(FIndex);
+    }
+    TLargeCaches(const TLargeCaches&) = delete;
+    TLargeCaches& operator=(const TLargeCaches&) = delete;
+
+   private:
+    TDataEngine& FEngine;
+    std::int32_t FData;
+    std::int32_t FIndex;
+  };
+
+  // The record a search for the group lands on, then the rest of the
+  // group's lines as the run read with it and the steps after it give them;
+  // Whole, when given, is what the run said.
+  static std::vector<TLine> SearchedLines(TDataCursor& Cursor, std::int32_t Group, bool* Whole = nullptr) {
+    const std::vector<std::uint8_t> sought = Sought(Cursor, Group);
+    std::vector<std::uint8_t> landed(Cursor.RecordSize());
+    std::vector<std::uint8_t> run;
+    bool whole = false;
+    Cursor.FindWithRun(sought.data(), 1, landed.data(), run, whole);
+    if (Whole != nullptr) *Whole = whole;
+    std::vector<TLine> lines = {LineOf(Cursor, landed.data())};
+    for (const TLine& line : RunLines(Cursor, run)) lines.push_back(line);
+    if (!whole)
+      for (const TLine& line : Steps(Cursor, 1000)) {
+        if (line.Group != Group) break;
+        lines.push_back(line);
+      }
     return lines;
   }
 
@@ -464,6 +514,216 @@ TEST_F(CursorKeyRunsTest, ACommitMetByARunsFetchEndsTheRunBeforeIt) {
   EXPECT_GE(renamed_from, 1u);
   EXPECT_LE(renamed_from, before_steps);
   cursor.Destroy();
+}
+
+// With the table's pages and records cached, the run of a group that ends
+// before another group's key in its leaf, or in the next leaf, is read
+// without moving the cursor: it is what the search and the steps after it
+// read of the group, and the cursor then reads on from where it stood,
+// also while lines are added below and above (leaves split, the root
+// gains entries). An empty group, or one longer than a leaf, is left to
+// the search (false).
+TEST_F(CursorKeyRunsTest, ACachedWholeRunIsReadWithoutMovingTheCursor) {
+  const TLargeCaches caches(GetDataEngine());
+  // Beside the fixture's groups, many short ones: a leaf's end falls in
+  // the middle of one again and again.
+  constexpr std::int32_t kShortGroups = 1500;
+  CreateLines("short", true, kShortGroups, [](std::int32_t Group) { return 1 + Group % 9; });
+  struct TTable {
+    const char* Name;
+    std::int32_t Groups;
+  };
+  for (const TTable& table : {TTable{"lines", kGroups}, TTable{"short", kShortGroups}}) {
+    SCOPED_TRACE(table.Name);
+    TDataCursor& reading = Open(table.Name);
+    TDataCursor& searching = Open(table.Name);
+    TDataCursor& writer = Open(table.Name);
+    std::vector<std::uint8_t> record(reading.RecordSize());
+    // Every page and record in the cache.
+    reading.SetToBegin();
+    while (reading.GetNextRecord(record.data()) == 0) {
+    }
+    std::vector<std::uint8_t> landed(reading.RecordSize());
+    std::vector<std::uint8_t> run;
+    int read = 0;
+    int left = 0;
+    int across = 0;
+    std::int32_t added = 0;
+    for (int round = 0; round < 2; ++round) {
+      for (std::int32_t group = -1; group <= table.Groups; ++group) {
+        // The second round adds lines first, well below or above the group.
+        if (round == 1 && group % 3 == 1) {
+          const std::int32_t to =
+              group % 2 == 0 ? std::max(group / 2, 0) : std::min((group + table.Groups) / 2, table.Groups - 1);
+          for (int j = 0; j < 12; ++j) {
+            const std::int32_t line = 1000 + added++;
+            writer.InitRecord(record.data());
+            writer.PutField(1, record.data(), &to);
+            writer.PutField(2, record.data(), &line);
+            writer.AppendRecord(record.data());
+          }
+        }
+        // The reading cursor stands on group 7's third line.
+        const std::vector<std::uint8_t> seven = Sought(reading, 7);
+        reading.Find(false, seven.data(), 1, true, 0, landed.data());
+        ASSERT_EQ(reading.GetNextRecord(record.data()), 0);
+        ASSERT_EQ(reading.GetNextRecord(record.data()), 0);
+        const TLine third = LineOf(reading, record.data());
+        ASSERT_EQ(third.Line, 3);
+        const std::int32_t stood = reading.RecordNumber();
+        const std::vector<std::uint8_t> sought = Sought(reading, group);
+        bool whole = false;
+        const std::vector<TLine> lines = SearchedLines(searching, group, &whole);
+        const bool matched = lines.front().Group == group;
+        if (!reading.ReadCachedRun(sought.data(), 1, landed.data(), run)) {
+          ++left;
+          // Only a group without lines, or one longer than a leaf, is left.
+          EXPECT_TRUE(!matched || lines.size() > 150) << "group " << group << " round " << round;
+        } else {
+          ++read;
+          if (!whole) ++across;
+          std::vector<TLine> read_lines = {LineOf(reading, landed.data())};
+          for (const TLine& line : RunLines(reading, run)) read_lines.push_back(line);
+          EXPECT_EQ(read_lines, lines) << group;
+        }
+        EXPECT_EQ(reading.RecordNumber(), stood) << group;
+        const std::vector<TLine> next = Steps(reading, 2);
+        ASSERT_EQ(next.size(), 2u) << group;
+        EXPECT_EQ(next[0], (TLine{7, 4, "n-7-4"})) << group;
+      }
+    }
+    EXPECT_GT(read, table.Groups);
+    // The groups below the first and past the last have no lines.
+    EXPECT_GE(left, 2);
+    EXPECT_GT(across, 2);
+    EXPECT_GT(added, 200);
+    writer.Destroy();
+    searching.Destroy();
+    reading.Destroy();
+  }
+}
+
+// Where a group's run lies, noted by the look-up a join's read-ahead makes
+// (CachedKeyRecords), stands in for the search while the index is as it
+// was then. A note names no key: given with the next group's record, one
+// that holds answers with its own group's lines. After a line is added or
+// deleted (by the noting cursor, another one, or another session's commit
+// the cursor has looked for), or with another index selected, it is
+// refused: the read gives
+// what a fresh search gives for the record given, and for the noted group
+// its lines as they are now. A non-key field's change leaves it holding,
+// the records read anew.
+TEST_F(CursorKeyRunsTest, ANoteOfWhereARunLiesHoldsOnlyWhileTheIndexIsAsItWas) {
+  const TLargeCaches caches(GetDataEngine());
+  constexpr std::int32_t kNotedGroups = 400;
+  CreateLines("noted", true, kNotedGroups, [](std::int32_t Group) { return 1 + Group % 9; }, true);
+  TDataSession other_session(GetDataEngine());
+  TDataDirectory other(other_session, "shop", Folder);
+  TDataCursor& reading = Open("noted");
+  TDataCursor& writer = Open("noted");
+  TDataCursor& searching = Open("noted");
+  TDataCursor& committing = TDataCursor::Create(other);
+  committing.SetTableName("noted");
+  committing.OpenCursor();
+  std::vector<std::uint8_t> record(reading.RecordSize());
+  // Every page and record in the cache (again after a commit looked for).
+  const auto read_all = [&] {
+    reading.SetToBegin();
+    while (reading.GetNextRecord(record.data()) == 0) {
+    }
+  };
+  std::int32_t added = 1000;
+  const auto add = [&](TDataCursor& Cursor, std::int32_t Group, std::int32_t Line) {
+    Cursor.InitRecord(record.data());
+    Cursor.PutField(1, record.data(), &Group);
+    Cursor.PutField(2, record.data(), &Line);
+    Cursor.AppendRecord(record.data());
+  };
+  // The writer on the group's first line, locked for a change when asked.
+  const auto take_first = [&](std::int32_t Group, bool Lock) {
+    std::vector<std::uint8_t> sought = Sought(writer, Group);
+    const std::int32_t line = 1;
+    writer.PutField(2, sought.data(), &line);
+    EXPECT_TRUE(writer.Find(false, sought.data(), 2, true, 0, record.data()));
+    EXPECT_EQ(writer.GetCurrentRecord(record.data(), Lock), 0);
+  };
+  struct TCase {
+    const char* What;
+    std::function<void(std::int32_t Group)> Change;
+    bool Holds;
+  };
+  const TCase cases[] = {
+      {"nothing", [](std::int32_t) {}, true},
+      {"a name changed",
+       [&](std::int32_t Group) {
+         take_first(Group, true);
+         std::array<char, 21> name{};
+         std::snprintf(name.data(), name.size(), "renamed-%d", Group);
+         writer.PutField(3, record.data(), name.data());
+         writer.ModifyRecord(record.data());
+       },
+       true},
+      {"a line added by the noting cursor", [&](std::int32_t Group) { add(reading, Group, added++); }, false},
+      {"a line added before the group's first", [&](std::int32_t Group) { add(writer, Group, -added++); }, false},
+      {"a line added past the last of the group before",
+       [&](std::int32_t Group) { add(writer, Group - 1, added++); }, false},
+      {"a line of the group deleted",
+       [&](std::int32_t Group) {
+         take_first(Group, false);
+         writer.DeleteRecord(record.data());
+       },
+       false},
+      {"a line added by another session's commit, then looked for",
+       [&](std::int32_t Group) {
+         other.StartTransaction(false);
+         add(committing, Group, -added++);
+         other.CommitTransaction(false, true, false);
+         reading.Refresh();
+       },
+       false},
+      {"the index of the group alone selected", [&](std::int32_t) { reading.SelectIndex(kByGroup); }, false},
+  };
+  // The group's lines as a search in the reading cursor's index gives them.
+  const auto searched = [&](std::int32_t Group) {
+    searching.SelectIndex(reading.IndexPos());
+    std::vector<TLine> lines = SearchedLines(searching, Group);
+    if (lines.front().Group != Group) lines.clear();
+    return lines;
+  };
+  const auto read = [&](std::int32_t Group, const TKeyRunNote& Note) {
+    const std::vector<std::uint8_t> sought = Sought(reading, Group);
+    std::vector<std::uint8_t> landed(reading.RecordSize());
+    std::vector<std::uint8_t> run;
+    std::vector<TLine> lines;
+    if (!reading.ReadCachedRun(sought.data(), 1, landed.data(), run, nullptr, &Note)) return searched(Group);
+    lines.push_back(LineOf(reading, landed.data()));
+    for (const TLine& line : RunLines(reading, run)) lines.push_back(line);
+    return lines;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    int noted = 0;
+    // Groups at a leaf's start among them.
+    for (std::int32_t group = 1; group + 1 < kNotedGroups; group += 13) {
+      reading.SelectIndex(0);
+      read_all();
+      std::array<std::int32_t, 16> numbers{};
+      TKeyRunNote note;
+      const std::vector<std::uint8_t> sought = Sought(reading, group);
+      ASSERT_GT(reading.CachedKeyRecords(sought.data(), 1, numbers.data(), numbers.size(), &note), 0) << group;
+      // A run that goes on under another parent is not noted.
+      if (note.Valid) ++noted;
+      c.Change(group);
+      const std::vector<TLine> now = searched(group);
+      EXPECT_EQ(read(group, note), now) << group;
+      EXPECT_EQ(read(group + 1, note), c.Holds && note.Valid ? now : searched(group + 1)) << group;
+    }
+    EXPECT_GT(noted, kNotedGroups / 13 - 3);
+  }
+  committing.Destroy();
+  searching.Destroy();
+  writer.Destroy();
+  reading.Destroy();
 }
 
 }  // namespace

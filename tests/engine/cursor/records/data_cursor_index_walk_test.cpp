@@ -194,5 +194,85 @@ TEST_F(CursorIndexWalkTest, StepsAlongALeafSeeAnotherCursorsChangesToIt) {
   other.Destroy();
 }
 
+// A plain walk steps within the leaf it holds and reads the next record
+// from the cache in line; under a range over every key it goes the general
+// way. With the records cached and past the cache, while another cursor
+// renames, deletes and adds records just ahead of the walk, both walks read
+// the same records at the same positions, and step back alike.
+TEST_F(CursorIndexWalkTest, APlainWalkReadsWhatTheGeneralStepsRead) {
+  Cursor->Destroy();
+  Cursor = nullptr;
+  TDataEngine& engine = GetDataEngine();
+  const std::int32_t data_bytes = engine.MaxDataBufferSize();
+  struct TRestore {
+    TDataEngine& Engine;
+    std::int32_t Bytes;
+    ~TRestore() { Engine.SetMaxDataBufferSize(Bytes); }
+  } restore{engine, data_bytes};
+  for (const std::int32_t cache : {data_bytes, 8 << 20}) {
+    SCOPED_TRACE(cache);
+    engine.SetMaxDataBufferSize(cache);
+    const auto open = [&] {
+      TDataCursor& cursor = TDataCursor::Create(*Directory);
+      cursor.SetTableName("codes");
+      cursor.OpenCursor();
+      cursor.SetIndexPos(0);
+      return &cursor;
+    };
+    TDataCursor& plain = *open();
+    TDataCursor& ranged = *open();
+    TDataCursor& other = *open();
+    Cursor = &plain;
+    std::vector<std::uint8_t> low = Record(-1000000);
+    std::vector<std::uint8_t> high = Record(1000000);
+    ranged.SetRange(false, low.data(), 1, high.data(), 1);
+    std::vector<std::uint8_t> a(plain.RecordSize());
+    std::vector<std::uint8_t> b(plain.RecordSize());
+    std::vector<std::uint8_t> found(plain.RecordSize());
+    const auto name_of = [&](const std::vector<std::uint8_t>& Record) {
+      std::array<char, 21> name{};
+      bool blank = false;
+      plain.GetField(2, Record.data(), name.data(), blank);
+      return std::string(name.data());
+    };
+    plain.SetToBegin();
+    ranged.SetToBegin();
+    std::int32_t steps = 0;
+    for (;;) {
+      const std::uint16_t code = plain.GetNextRecord(a.data());
+      ASSERT_EQ(code, ranged.GetNextRecord(b.data())) << steps;
+      if (code != 0) break;
+      ++steps;
+      ASSERT_EQ(CodeOf(a.data()), CodeOf(b.data())) << steps;
+      ASSERT_EQ(name_of(a), name_of(b)) << steps;
+      ASSERT_EQ(plain.RecordNumber(), ranged.RecordNumber()) << steps;
+      const std::int32_t next = CodeOf(a.data()) + 1;
+      std::vector<std::uint8_t> key = Record(next);
+      if (steps % 97 == 5 && other.Find(false, key.data(), 1, false, 0, found.data())) {
+        other.DeleteRecord(found.data());
+      } else if (steps % 97 == 40 && other.Find(false, key.data(), 1, false, 0, found.data())) {
+        bool held = false;
+        ASSERT_EQ(other.GetCurrentRecordForChange(found.data(), held), 0);
+        const std::string name = "renamed-" + std::to_string(next);
+        other.PutField(2, found.data(), name.c_str());
+        other.ModifyRecord(found.data());
+      } else if (steps % 97 == 70) {
+        std::vector<std::uint8_t> added = Record(-next);
+        other.AppendRecord(added.data());
+      } else if (steps % 211 == 100) {
+        // A step back and forth between the reads.
+        ASSERT_EQ(plain.GetPriorRecord(a.data()), ranged.GetPriorRecord(b.data()));
+        ASSERT_EQ(CodeOf(a.data()), CodeOf(b.data()));
+        ASSERT_EQ(plain.GetNextRecord(a.data()), ranged.GetNextRecord(b.data()));
+      }
+    }
+    EXPECT_GT(steps, kRows / 2);
+    other.Destroy();
+    ranged.Destroy();
+    plain.Destroy();
+    Cursor = nullptr;
+  }
+}
+
 }  // namespace
 }  // namespace rovida

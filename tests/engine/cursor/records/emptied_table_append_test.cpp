@@ -134,5 +134,47 @@ TEST_F(EmptiedTableAppendTest, AppendsAfterDeletesAndEmptyingStoreWhatAppendsAft
   }
 }
 
+// An emptied table's files are cut after their headers; emptied again
+// without a write since, there is nothing to cut, but once records went
+// out to the files they are cut again.
+TEST_F(EmptiedTableAppendTest, EachEmptyingLeavesTheFilesHoldingTheirHeadersAlone) {
+  TDataCursor& cursor = Open("cut");
+  const auto sizes = [&] {
+    return std::array<std::uintmax_t, 2>{std::filesystem::file_size(std::filesystem::path(Folder) / "cut.dat"),
+                                         std::filesystem::file_size(std::filesystem::path(Folder) / "cut.idx")};
+  };
+  const auto write_out = [&](std::int32_t First) {
+    std::vector<std::int32_t> codes;
+    for (std::int32_t code = First; code < First + 40; ++code) codes.push_back(code);
+    Append(cursor, codes, false);
+    cursor.FlushBuffers(true, false, true, true, false);
+  };
+  cursor.EmptyTable();
+  const std::array<std::uintmax_t, 2> headers = sizes();
+  // The first step of each round: another emptying, or records written out.
+  for (const bool write_first : {false, true, true, false, true}) {
+    SCOPED_TRACE(write_first ? "written out, then emptied" : "emptied again");
+    if (write_first) {
+      write_out(100);
+      const std::array<std::uintmax_t, 2> grown = sizes();
+      EXPECT_GT(grown[0], headers[0]);
+      EXPECT_GT(grown[1], headers[1]);
+    }
+    cursor.EmptyTable();
+    EXPECT_EQ(sizes(), headers);
+    EXPECT_EQ(cursor.RecordCount(), 0);
+  }
+  // What is stored after all that is what a table emptied once stores.
+  TDataCursor& once = Open("once");
+  once.EmptyTable();
+  const std::vector<std::int32_t> codes = {7, 8, 9};
+  Append(cursor, codes, true);
+  Append(once, codes, true);
+  for (TDataCursor* c : Cursors) c->Destroy();
+  Cursors.clear();
+  EXPECT_EQ(Data("cut"), Data("once"));
+  EXPECT_EQ(File("cut.idx"), File("once.idx"));
+}
+
 }  // namespace
 }  // namespace rovida

@@ -100,6 +100,52 @@ TEST_F(JoinKeyRunsTest, RowsAreThoseOfTheFilteringJoin) {
   EXPECT_EQ(Run("SELECT l.n FROM sale s JOIN line l ON s.id = l.sale WHERE s.id = 11"), "1\n");
 }
 
+// Runs of one to nine lines end at every place of their leaves, the last
+// key of a leaf among them, and carry a MEMO each: read from the cache
+// while the target is cached, and again after another process's commit
+// dropped it, they give the filtering join's rows with their notes.
+TEST_F(JoinKeyRunsTest, RunsEndingAnywhereInTheirLeavesGiveTheRowsOfTheFilteringJoin) {
+  constexpr int kBuyers = 1500;
+  // Caches the tables fit in, as a shop's do.
+  TDataEngine& engine = Session->Engine();
+  const std::int32_t data_bytes = engine.MaxDataBufferSize();
+  const std::int32_t index_bytes = engine.MaxIndexBufferSize();
+  engine.SetMaxDataBufferSize(8 << 20);
+  engine.SetMaxIndexBufferSize(8 << 20);
+  struct TRestore {
+    TDataEngine& Engine;
+    std::int32_t Data, Index;
+    ~TRestore() {
+      Engine.SetMaxDataBufferSize(Data);
+      Engine.SetMaxIndexBufferSize(Index);
+    }
+  } restore{engine, data_bytes, index_bytes};
+  Run("CREATE TABLE buyer (id INTEGER, day INTEGER, PRIMARY KEY (id))");
+  Run("CREATE TABLE note (buyer INTEGER, n INTEGER, remark MEMO, PRIMARY KEY (buyer, n))");
+  Run("START TRANSACTION");
+  std::string rows;
+  for (int buyer = 1; buyer <= kBuyers; ++buyer) {
+    Run("INSERT INTO buyer VALUES (" + std::to_string(buyer) + ", " + std::to_string(buyer % kDays) + ")");
+    for (int n = 1; n <= buyer % 9 + 1; ++n) {
+      const std::string text = "b" + std::to_string(buyer) + "n" + std::to_string(n);
+      Run("INSERT INTO note VALUES (" + std::to_string(buyer) + ", " + std::to_string(n) + ", '" + text + "')");
+      if (buyer % kDays == 1) rows += std::to_string(buyer) + "\t" + std::to_string(n) + "\t" + text + "\n";
+    }
+  }
+  Run("COMMIT");
+  TQueryStatement& statement =
+      Prepare("SELECT b.id, t.n, CAST(t.remark AS VARCHAR(20)) FROM buyer b JOIN note t ON b.id = t.buyer WHERE b.day = 1");
+  EXPECT_EQ(Seeking(statement), rows);
+  EXPECT_EQ(Seeking(statement), rows);
+  ASSERT_TRUE(RunInAnotherProcess({"UPDATE note SET remark = 'changed' WHERE buyer = 4 AND n = 5"}));
+  const std::string before = "4\t5\tb4n5\n";
+  const std::size_t at = rows.find(before);
+  ASSERT_NE(at, std::string::npos);
+  rows.replace(at, before.size(), "4\t5\tchanged\n");
+  EXPECT_EQ(Seeking(statement), rows);
+  statement.Destroy();
+}
+
 // A sought key matches by its whole value at every integer size: LARGEINT
 // keys that differ only in their high bytes, SMALLINT ones that differ in
 // their second byte, NULL sources and values without a match, through a

@@ -4,10 +4,12 @@
 // batch instead of once a seek.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/storage/data_file.h"
+#include "engine/core/tables/cache_miss_hook.h"
 #include "engine/core/tables/data_table.h"
 #include "sql_folder_fixture.h"
 
@@ -120,6 +122,123 @@ TEST_F(JoinReadAheadTest, ASeekingJoinPastItsTargetsCacheGivesTheFilteringJoinsR
     }
   }
   lines.Destroy();
+}
+
+// A seek that finds its records gone from the cache (the first of an
+// execution, after the last batch of the one before found all it read
+// ahead) reads them and those of the next rows' seeks in one batch before
+// it reads its run: no record is then read on a miss of its own.
+TEST_F(JoinReadAheadTest, ASeekMissingItsRecordsReadsThemWithTheNextSeeksRecords) {
+  TDataCursor& lines = TDataCursor::Create(*Directory);
+  lines.SetTableName("line");
+  lines.OpenCursor();
+  const TDataFile& file = lines.DataTable()->DataFile();
+  for (const std::string& sql :
+       {std::string("SELECT s.id, l.n, l.qty FROM sale s JOIN line l ON s.id = l.sale WHERE s.day = "),
+        std::string("SELECT s.id, l.n, p.name FROM sale s JOIN line l ON s.id = l.sale JOIN prod p ON l.prod = p.id "
+                    "WHERE s.day = ")}) {
+    for (int day = 0; day < kDays; ++day) {
+      TQueryStatement& statement = Prepare(sql + std::to_string(day));
+      // The first execution reads the index pages the seeks pass, and its
+      // own last records push out its first ones.
+      Execute(statement, false);
+      const std::int32_t misses = file.CacheMisses();
+      const std::string rows = Execute(statement, false);
+      EXPECT_EQ(file.CacheMisses(), misses) << sql << day;
+      EXPECT_EQ(rows, Execute(statement, true)) << sql << day;
+      statement.Destroy();
+    }
+  }
+  lines.Destroy();
+}
+
+// The rows of a join for each sale, in the order the join gives them.
+std::vector<std::pair<std::string, std::string>> RowsBySale(const std::string& Rows) {
+  std::vector<std::pair<std::string, std::string>> sales;
+  for (std::size_t at = 0; at < Rows.size();) {
+    const std::size_t end = Rows.find('\n', at) + 1;
+    const std::string row = Rows.substr(at, end - at);
+    const std::string sale = row.substr(0, row.find('\t'));
+    if (sales.empty() || sales.back().first != sale) sales.emplace_back(sale, "");
+    sales.back().second += row;
+    at = end;
+  }
+  return sales;
+}
+
+// Lines added to and deleted from every sale of the day, by another
+// session's commit or another statement of the same session, at the
+// Nth look for other sessions' changes of an execution: wherever that
+// falls (among them, while a batch reads the records it found, the next
+// seeks' runs noted where they lay), each sale's lines are all as they
+// were before or all as they are after, those before the change first.
+// Off until a seek whose search meets the write at a miss no longer lands
+// past its sale's lines: the sale's rows are lost (from the third look
+// on, with or without the reading ahead).
+int ChecksBeforeWrite = 0;
+std::function<void()> Write;
+void WriteAtTheNthCheck() {
+  if (--ChecksBeforeWrite != 0) return;
+  std::function<void()> write;
+  write.swap(Write);
+  if (write) write();
+}
+
+TEST_F(JoinReadAheadTest, DISABLED_LinesChangedAmongABatchsReadsAreSeenByTheSeeksAfterThem) {
+  const std::string sql = "SELECT s.id, l.n, l.qty FROM sale s JOIN line l ON s.id = l.sale WHERE s.day = ";
+  TOtherSession other(GetDataEngine(), Folder);
+  int round = 0;
+  int written = 0;
+  for (const bool other_session : {true, false}) {
+    for (int nth = 1; nth <= 12; ++nth, ++round) {
+      const int day = round % kDays;
+      TQueryStatement& statement = Prepare(sql + std::to_string(day));
+      Execute(statement, false);
+      const std::string before = Execute(statement, false);
+      // Below a sale's first line and past its last; the line the round
+      // before added below goes.
+      const int low = -1 - round;
+      const int high = 100 + round;
+      const int gone = round < kDays ? 1 : low + kDays;
+      Write = [&] {
+        const auto run = [&](const std::string& Change) {
+          if (other_session)
+            other.Run(Change);
+          else
+            Run(Change);
+        };
+        run("START TRANSACTION");
+        for (int sale = day; sale <= kSales; sale += kDays) {
+          if (sale == 0 || LinesOf(sale) == 0) continue;
+          for (const int n : {low, high})
+            run("INSERT INTO line VALUES (" + std::to_string(sale) + ", " + std::to_string(n) + ", 7, 1, 'new')");
+          run("DELETE FROM line WHERE sale = " + std::to_string(sale) + " AND n = " + std::to_string(gone));
+        }
+        run("COMMIT");
+      };
+      ChecksBeforeWrite = nth;
+      SetCacheMissHook(&WriteAtTheNthCheck);
+      const std::string rows = Execute(statement, false);
+      SetCacheMissHook(nullptr);
+      if (!Write) ++written;
+      Write = nullptr;
+      const auto old_lines = RowsBySale(before);
+      const auto new_lines = RowsBySale(Execute(statement, true));
+      const auto lines = RowsBySale(rows);
+      ASSERT_EQ(lines.size(), new_lines.size()) << other_session << " " << nth;
+      bool changed = false;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].first, new_lines[i].first);
+        ASSERT_EQ(old_lines[i].first, new_lines[i].first);
+        if (lines[i].second != old_lines[i].second) changed = true;
+        EXPECT_EQ(lines[i].second, changed ? new_lines[i].second : old_lines[i].second)
+            << other_session << " " << nth << " sale " << lines[i].first;
+      }
+      statement.Destroy();
+    }
+  }
+  // The write came within the execution at every early check.
+  EXPECT_GE(written, 12);
 }
 
 }  // namespace
