@@ -31,6 +31,30 @@ constexpr std::uint16_t kName = 3;
 constexpr std::uint8_t kPhysical = 255;
 constexpr std::int32_t kRows = 400;
 
+struct TDefinitionChange {
+  const char* Name;
+  std::function<void(TDataCursor&)> Change;
+};
+
+// Changes of the table's indexes made between two rounds of writes.
+std::vector<TDefinitionChange> DefinitionChanges() {
+  TIndexDefinition by_name_again{};
+  by_name_again.IndexName = "ByNameAgain";
+  by_name_again.KeyFields[0] = kName;
+  return {
+      // The indexes after it move down a place.
+      {"dropped", [](TDataCursor& C) { C.DeleteIndex("ByName"); }},
+      // The last place then holds a text key where two integers were.
+      {"dropped and added",
+       [=](TDataCursor& C) {
+         C.DeleteIndex("ByName");
+         C.AddSecondaryIndex(by_name_again);
+       }},
+      // One index more, past those the cursor kept.
+      {"added", [=](TDataCursor& C) { C.AddSecondaryIndex(by_name_again); }},
+  };
+}
+
 class CursorDeleteIndexesTest : public CursorFolderTest {
  protected:
   // Code is the primary key; then a text key and a descending one, whose
@@ -177,26 +201,10 @@ TEST_F(CursorDeleteIndexesTest, ADeleteInAnyOrderTakesOneKeyAndLeavesTheCursorsI
 }
 
 TEST_F(CursorDeleteIndexesTest, DeletesAfterTheIndexesChangeFollowTheNewDefinitions) {
-  struct TCase {
-    const char* Name;
-    std::function<void(TDataCursor&)> Change;
-  };
-  TIndexDefinition by_name_again{};
-  by_name_again.IndexName = "ByNameAgain";
-  by_name_again.KeyFields[0] = kName;
-  const TCase cases[] = {
-      // The indexes after it move down a place.
-      {"dropped", [](TDataCursor& C) { C.DeleteIndex("ByName"); }},
-      // The last place then holds a text key where two integers were.
-      {"dropped and added",
-       [&](TDataCursor& C) {
-         C.DeleteIndex("ByName");
-         C.AddSecondaryIndex(by_name_again);
-       }},
-  };
-  for (const TCase& c : cases) {
+  const std::vector<TDefinitionChange> cases = DefinitionChanges();
+  for (const TDefinitionChange& c : cases) {
     SCOPED_TRACE(c.Name);
-    Open(std::string("changed") + std::to_string(&c - cases));
+    Open(std::string("changed") + std::to_string(&c - cases.data()));
     for (std::int32_t code = 1; code <= kRows; ++code) {
       std::vector<std::uint8_t> record = Record(code);
       Cursor->AppendRecord(record.data());
@@ -321,30 +329,14 @@ TEST_F(CursorDeleteIndexesTest, AnAppendInAnyOrderLeavesTheCursorsIndexAsSelecte
 }
 
 TEST_F(CursorDeleteIndexesTest, AppendsAfterTheDefinitionsChangeFollowTheNewOnes) {
-  struct TCase {
-    const char* Name;
-    std::function<void(TDataCursor&)> Change;
-  };
-  TIndexDefinition by_name_again{};
-  by_name_again.IndexName = "ByNameAgain";
-  by_name_again.KeyFields[0] = kName;
-  const TCase cases[] = {
-      {"dropped", [](TDataCursor& C) { C.DeleteIndex("ByName"); }},
-      {"dropped and added",
-       [&](TDataCursor& C) {
-         C.DeleteIndex("ByName");
-         C.AddSecondaryIndex(by_name_again);
-       }},
-      // One index more, past those the cursor kept.
-      {"added", [&](TDataCursor& C) { C.AddSecondaryIndex(by_name_again); }},
-  };
-  for (const TCase& c : cases) {
+  const std::vector<TDefinitionChange> cases = DefinitionChanges();
+  for (const TDefinitionChange& c : cases) {
     SCOPED_TRACE(c.Name);
     // The same rows and change twice: once through the cursor that kept
     // the definitions before the change, once through a new one after it.
     std::vector<std::vector<std::vector<std::int32_t>>> listed;
     for (const bool fresh : {false, true}) {
-      const std::string table = std::string("appended") + std::to_string(&c - cases) + (fresh ? "b" : "a");
+      const std::string table = std::string("appended") + std::to_string(&c - cases.data()) + (fresh ? "b" : "a");
       Open(table);
       AppendRows(1, kRows / 2);
       c.Change(*Cursor);
