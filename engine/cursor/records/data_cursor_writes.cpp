@@ -180,9 +180,12 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
     bool LaterChecks = false;
     for (std::int32_t Pos = 1; !SkipKeyChecks && !LaterChecks && Pos <= IndexCount; ++Pos)
       LaterChecks = IsUniqueIndex(static_cast<std::uint8_t>(Pos));
+    // Indexes are taken up from the copies the last append made, while
+    // the table's definitions stand as they were then: every append
+    // switches indexes a few times.
     for (std::int32_t Pos = 0; Pos <= IndexCount; ++Pos) {
       const auto At = static_cast<std::size_t>(Pos);
-      SelectIndex(static_cast<std::uint8_t>(Pos));
+      SelectLoadedIndex(static_cast<std::uint8_t>(Pos));
       GetKeyValues(Scratch, Keys[At].data());
       if (!SkipKeyChecks && FKeyUnique && (Pos > 0 || LaterChecks) &&
           FindKeyPath(Keys[At].data(), Keys.Path(At)))
@@ -192,7 +195,7 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
     // Changes, undone in reverse when one of them fails. The new record
     // takes the number the free chain offers now.
     const std::int32_t SlotNumber = NewNumber;
-    SelectIndex(0);
+    SelectLoadedIndex(0);
     InsertIndexKey(Keys[0].data(), SlotNumber, &Keys.Path(0),
                    Place && OwnIndex == 0 ? &Placed : nullptr);
     std::int32_t KeysInserted = 1;
@@ -217,7 +220,7 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
       SetRecordID(Scratch, true);
       for (std::int32_t Pos = 1; Pos <= IndexCount; ++Pos) {
         const auto At = static_cast<std::size_t>(Pos);
-        SelectIndex(static_cast<std::uint8_t>(Pos));
+        SelectLoadedIndex(static_cast<std::uint8_t>(Pos));
         // The other indexes' inserts leave this one's tree, and so its
         // path, as the check found it.
         InsertIndexKey(Keys[At].data(), SlotNumber, &Keys.Path(At),
@@ -282,6 +285,9 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
     FCurRecordNumber = SlotNumber;
     PutRecordNo(RecordBuffer, SlotNumber);
     PutRecordForCursor(Slot);
+    // The cursor's own index back the same way: the keeper then finds it
+    // selected (a failed append has the keeper load it whole).
+    if (FIndexPos != OwnIndex) SelectLoadedIndex(OwnIndex);
     // A group's write owes its stamps without the call.
     if (!OweStamps(false, true, true, BlobsWritten)) FlushBuffers(false, true, true, true, BlobsWritten);
   } catch (...) {

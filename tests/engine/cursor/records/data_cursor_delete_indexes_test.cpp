@@ -4,7 +4,9 @@
 // every index must lose just the record's key and the cursor must be left
 // with its own index's settings, as a fresh selection of it gives them.
 // The definitions the deletes keep from one record to the next must follow
-// the table's when its indexes or its fields change.
+// the table's when its indexes or its fields change. An append switches
+// between the indexes the same way, from the same kept definitions, and is
+// held to the same: its keys as a cursor that never kept any puts them.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -28,6 +30,30 @@ constexpr std::uint16_t kGrp = 2;
 constexpr std::uint16_t kName = 3;
 constexpr std::uint8_t kPhysical = 255;
 constexpr std::int32_t kRows = 400;
+
+struct TDefinitionChange {
+  const char* Name;
+  std::function<void(TDataCursor&)> Change;
+};
+
+// Changes of the table's indexes made between two rounds of writes.
+std::vector<TDefinitionChange> DefinitionChanges() {
+  TIndexDefinition by_name_again{};
+  by_name_again.IndexName = "ByNameAgain";
+  by_name_again.KeyFields[0] = kName;
+  return {
+      // The indexes after it move down a place.
+      {"dropped", [](TDataCursor& C) { C.DeleteIndex("ByName"); }},
+      // The last place then holds a text key where two integers were.
+      {"dropped and added",
+       [=](TDataCursor& C) {
+         C.DeleteIndex("ByName");
+         C.AddSecondaryIndex(by_name_again);
+       }},
+      // One index more, past those the cursor kept.
+      {"added", [=](TDataCursor& C) { C.AddSecondaryIndex(by_name_again); }},
+  };
+}
 
 class CursorDeleteIndexesTest : public CursorFolderTest {
  protected:
@@ -118,6 +144,22 @@ class CursorDeleteIndexesTest : public CursorFolderTest {
     return settings;
   }
 
+  // A new cursor on Table: it has kept no definitions yet.
+  void Reopen(const std::string& Table) {
+    if (Cursor != nullptr) Cursor->Destroy();
+    Cursor = &TDataCursor::Create(*Directory);
+    Cursor->SetTableName(Table);
+    Cursor->SetExclusive(true);
+    Cursor->OpenCursor();
+  }
+
+  void AppendRows(std::int32_t First, std::int32_t Last) {
+    for (std::int32_t code = First; code <= Last; ++code) {
+      std::vector<std::uint8_t> record = Record(code);
+      Cursor->AppendRecord(record.data());
+    }
+  }
+
   TDataCursor* Cursor = nullptr;
 };
 
@@ -159,26 +201,10 @@ TEST_F(CursorDeleteIndexesTest, ADeleteInAnyOrderTakesOneKeyAndLeavesTheCursorsI
 }
 
 TEST_F(CursorDeleteIndexesTest, DeletesAfterTheIndexesChangeFollowTheNewDefinitions) {
-  struct TCase {
-    const char* Name;
-    std::function<void(TDataCursor&)> Change;
-  };
-  TIndexDefinition by_name_again{};
-  by_name_again.IndexName = "ByNameAgain";
-  by_name_again.KeyFields[0] = kName;
-  const TCase cases[] = {
-      // The indexes after it move down a place.
-      {"dropped", [](TDataCursor& C) { C.DeleteIndex("ByName"); }},
-      // The last place then holds a text key where two integers were.
-      {"dropped and added",
-       [&](TDataCursor& C) {
-         C.DeleteIndex("ByName");
-         C.AddSecondaryIndex(by_name_again);
-       }},
-  };
-  for (const TCase& c : cases) {
+  const std::vector<TDefinitionChange> cases = DefinitionChanges();
+  for (const TDefinitionChange& c : cases) {
     SCOPED_TRACE(c.Name);
-    Open(std::string("changed") + std::to_string(&c - cases));
+    Open(std::string("changed") + std::to_string(&c - cases.data()));
     for (std::int32_t code = 1; code <= kRows; ++code) {
       std::vector<std::uint8_t> record = Record(code);
       Cursor->AppendRecord(record.data());
@@ -276,6 +302,54 @@ TEST_F(CursorDeleteIndexesTest, DeletesAfterTheFieldsAloneChangeFollowTheNewKeyF
   delete_every(2, kRows + 1, expected);
   EXPECT_EQ(table.RecordCount(), 2 * kRows - deleted) << deleted;
   EXPECT_EQ(Listed(), expected);
+}
+
+TEST_F(CursorDeleteIndexesTest, AnAppendInAnyOrderLeavesTheCursorsIndexAsSelected) {
+  std::vector<std::vector<std::int32_t>> physical;
+  const std::uint8_t orders[] = {kPhysical, 0, 1, 2, 3, 4};
+  for (const std::uint8_t own : orders) {
+    SCOPED_TRACE("order " + std::to_string(own));
+    Open("append" + std::to_string(own));
+    Cursor->SetIndexPos(own == 4 ? 0 : 4);
+    Cursor->SetIndexPos(own);
+    const TSettings selected = Settings();
+    for (std::int32_t code = 1; code <= kRows; ++code) {
+      std::vector<std::uint8_t> record = Record(code);
+      Cursor->AppendRecord(record.data());
+      EXPECT_EQ(Settings(), selected) << code;
+      if (HasFailure()) return;
+    }
+    // The same rows, whatever order added them.
+    if (physical.empty()) physical = Listed();
+    EXPECT_EQ(Listed(), physical);
+    Cursor->Destroy();
+    Cursor = nullptr;
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(CursorDeleteIndexesTest, AppendsAfterTheDefinitionsChangeFollowTheNewOnes) {
+  const std::vector<TDefinitionChange> cases = DefinitionChanges();
+  for (const TDefinitionChange& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The same rows and change twice: once through the cursor that kept
+    // the definitions before the change, once through a new one after it.
+    std::vector<std::vector<std::vector<std::int32_t>>> listed;
+    for (const bool fresh : {false, true}) {
+      const std::string table = std::string("appended") + std::to_string(&c - cases.data()) + (fresh ? "b" : "a");
+      Open(table);
+      AppendRows(1, kRows / 2);
+      c.Change(*Cursor);
+      if (fresh) Reopen(table);
+      AppendRows(kRows / 2 + 1, kRows);
+      EXPECT_EQ(Cursor->DataTable()->RecordCount(), kRows);
+      listed.push_back(Listed());
+      Cursor->Destroy();
+      Cursor = nullptr;
+    }
+    EXPECT_EQ(listed[0], listed[1]);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace
