@@ -44,8 +44,10 @@ class TBufferSlots {
     return it == FSparse.end() ? nullptr : it->second.get();
   }
 
-  // Asks the processor for the slot of Number ahead of a look-up.
-  void Prefetch(std::int32_t Number) const noexcept {
+  // Asks the processor for the slot of Number ahead of a look-up. Always
+  // in line: a call of a function that only hints is dropped as one
+  // without effects.
+  [[gnu::always_inline]] void Prefetch(std::int32_t Number) const noexcept {
     if (const std::unique_ptr<TBuffer>* slot = Slot(Number)) __builtin_prefetch(slot);
   }
 

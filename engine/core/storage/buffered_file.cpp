@@ -1046,6 +1046,7 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   bool left_out = false;
   for (std::size_t i = 0; i < dirty.size(); ++i) {
     const std::int32_t number = dirty[i];
+    PrefetchAhead(dirty, i, false);
     TBuffer* buffer = FindBuffer(number);
     bool skip = false;
     if (buffer->UseCount() > 0) {
@@ -1168,6 +1169,7 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     const std::uint8_t* direct = nullptr;
     const bool prepared_any = !FPrepared.Empty();
     for (std::int32_t i = 0; i < count; ++i) {
+      PrefetchAhead(Numbers, static_cast<std::size_t>(i), true);
       TBuffer* listed = FindBuffer(Numbers[static_cast<std::size_t>(i)]);
       if (listed == nullptr) RaiseBuffersCorrupt();
       FRunBuffers.push_back(listed);
