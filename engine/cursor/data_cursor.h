@@ -552,6 +552,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t FTakenLast = 0;
   // Moves that run to the transaction's locks.
   void MoveTakenRun();
+  // ModifyTakenRecord's write when it changes no key and runs no hook,
+  // check or BLOB, text word or lock of its own: made in place with the
+  // fetched record (see FFetchedRecord), as the general write makes it.
+  // False, with nothing changed, when the write is not such a one.
+  bool ModifyTakenInPlace(std::int32_t Number, const std::uint8_t* RecordBuffer,
+                          const TMD5Digest& Digest);
   // The header stamp raises the group's writes owe, of each file.
   struct TOwedStamps {
     std::int32_t Data = 0;

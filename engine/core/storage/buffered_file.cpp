@@ -1215,7 +1215,12 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
   }
   ++FWrites;
   std::size_t unlisted = 0;
-  for (TBuffer* buffer : FRunBuffers) {
+  // A run of a megabyte pushed its buffers out of the processor's caches
+  // on its way to the file: each is asked for again a few places ahead.
+  constexpr std::size_t kUnlistAhead = 16;
+  for (std::size_t i = 0; i < FRunBuffers.size(); ++i) {
+    if (i + kUnlistAhead < FRunBuffers.size()) __builtin_prefetch(FRunBuffers[i + kUnlistAhead]);
+    TBuffer* buffer = FRunBuffers[i];
     if (!buffer->DirtyListed() || buffer->IsDirty()) continue;
     Unlist(buffer);
     ++unlisted;

@@ -152,6 +152,76 @@ TEST_F(UpdateRowGroupsTest, RowsWrittenInGroupsStoreWhatRowByRowStores) {
   }
 }
 
+bool LetThrough(std::int32_t, std::uint8_t, TDataSession*, TDataDirectory*, TDataCursor*,
+                std::int32_t, std::uint8_t*, const std::uint8_t*) {
+  return true;
+}
+
+// A row that keeps its keys is written in place; it stores what the same
+// statement stores through the general write, which every row takes while
+// a trigger hook is installed: the same bytes, between rows whose keys do
+// change, with reports between the groups, and up to a failing row.
+TEST_F(UpdateRowGroupsTest, RowsWrittenInPlaceStoreWhatTheGeneralWriteStores) {
+  struct TPlaceCase {
+    const char* Set;
+    const char* Index;  // the tables' index besides the key, on these columns
+    int First, Last;
+    TFault Fault = TFault::None;
+    int Failing = 0;
+  };
+  const TPlaceCase cases[] = {
+      {"v = v + 1", "s", 1, kRows},
+      {"s = UPPER(s)", "v", 5, 33},
+      {"v = v * 2 + 0.5, s = UPPER(s)", "k", 1, kRows},
+      // Only the rows past key 20 change their keys.
+      {"v = CASE WHEN k > 20 THEN v + 1 ELSE v END", "v", 10, 30},
+      {"v = v + 2", "s", 3, 21, TFault::LockedElsewhere, 4},
+  };
+  Session->SetLockRetries(2);
+  Session->SetLockWait(10);
+  const std::vector<int> order = LoadOrder();
+  int at = 0;
+  for (const std::uint16_t progress : {0, 10}) {
+    Session->SetProgress(progress);
+    for (const TPlaceCase& c : cases) {
+      const std::string what = std::string(c.Set) + ", keys " + std::to_string(c.First) + " to " +
+                               std::to_string(c.Last) + ", progress " + std::to_string(progress);
+      const std::string t = "p" + std::to_string(++at);
+      const std::string r = "q" + std::to_string(at);
+      for (const std::string& name : {t, r}) {
+        Run("CREATE TABLE " + name + " (k INTEGER, v FLOAT, s VARCHAR(12), PRIMARY KEY (k))");
+        Run("CREATE INDEX Other ON " + name + " (" + c.Index + ")");
+        Run("START TRANSACTION");
+        for (int k : order)
+          Run("INSERT INTO " + name + " VALUES (" + std::to_string(k) + ", " +
+              std::to_string(10 * k) + ", 'row " + std::to_string(k) + "')");
+        Run("COMMIT");
+      }
+      Run("START TRANSACTION");
+      for (const std::string& name : {t, r}) {
+        struct TUnhook {
+          ~TUnhook() { GetDataEngine().SetTriggerCallback(0, nullptr); }
+        } unhook;
+        if (name == r) GetDataEngine().SetTriggerCallback(0, LetThrough);
+        const std::string update = "UPDATE " + name + " SET " + c.Set + " WHERE k BETWEEN " +
+                                   std::to_string(c.First) + " AND " + std::to_string(c.Last);
+        if (c.Fault == TFault::None) {
+          Run(update);
+          continue;
+        }
+        const auto record = std::find(order.begin(), order.end(), c.Failing) - order.begin() + 1;
+        TLockHolder other(Folder + "/" + name + GetDataEngine().DataExtension(),
+                          GetDataEngine().RecordLockByte() - record, 1);
+        ASSERT_TRUE(other.Holding()) << what;
+        EXPECT_EQ(ErrorCodeOf([&] { Run(update); }), ROVIDA_RECLOCKFAILED) << what;
+      }
+      ExpectSameRecords(t, r, what + ", in the transaction");
+      Run("COMMIT");
+      ExpectSameRecords(t, r, what + ", committed");
+    }
+  }
+}
+
 void StopAtOnce(std::int32_t, std::uint16_t, bool& Abort) { Abort = true; }
 
 // Stopped at its first report (a tenth of the 40 rows: before the fourth

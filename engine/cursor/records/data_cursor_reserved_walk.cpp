@@ -1,0 +1,69 @@
+// The rows of a walk over reserved records (a SQL UPDATE's): the write of a
+// taken record that changes no key, made in place. Such a write is the
+// general modify's with nothing left for it to do but copy: no trigger or
+// error hook, no BLOB, text word or check to run, no lock to take, no
+// index to change; it reads and writes exactly the bytes the general one
+// does, in the same order.
+#include <cstring>
+
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/data_record.h"
+#include "engine/core/storage/record_header.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/cursor/records/key_source_check.h"
+
+namespace rovida {
+
+namespace {
+
+constexpr std::uint8_t kLockPessimistic = 0;
+
+}  // namespace
+
+bool TDataCursor::ModifyTakenInPlace(std::int32_t Number, const std::uint8_t* RecordBuffer,
+                                     const TMD5Digest& Digest) {
+  // What holds for every row of the walk: asked again on each, as the
+  // general write would find it.
+  if (Number <= 0 || !TakesGivenDigests() || FHasValidityChecks || !FKeySourcesGathered ||
+      FKeySources.TextIndex || FKeySources.IndexCount != FDataTable->IndexCount() ||
+      !FDataTable->InTransaction() ||
+      (!FExclusive && DataSession().LockProtocol() != kLockPessimistic))
+    return false;
+  // The general write looks for other sessions' changes first, as its
+  // table's lock would.
+  CheckForChanges();
+  TRecord* slot = nullptr;
+  if (!TakeFetchedRecord(Number, slot)) return false;
+  const std::size_t size = PhysicalRecordSize();
+  const std::uint8_t* stored = slot->Buffer();
+  // The new image as the general write makes it: the caller's bytes, the
+  // stored header's number, status and ID, the digest given.
+  std::uint8_t* scratch = ScratchRecord().Buffer();
+  if (size < static_cast<std::size_t>(kRecordHeaderSize) ||
+      GetRecordStatus(stored) == kRecordFree) {
+    PutRecordForCursor(slot);
+    return false;
+  }
+  std::memcpy(scratch, RecordBuffer, FRecordSize);
+  PutRecordNo(scratch, Number);
+  PutRecordStatus(scratch, GetRecordStatus(stored));
+  if (!FSuppressRecordIDs) PutRecordID(scratch, GetRecordID(stored));
+  PutRecordHash(scratch, Digest);
+  if (!KeySourcesUnchanged(FKeySources, stored, scratch)) {
+    PutRecordForCursor(slot);
+    return false;
+  }
+  std::memcpy(slot->Buffer(), scratch, size);
+  slot->SetIsDirty(true);
+  SetRecordID(scratch, true);
+  if (!FBOF && !FEOF && Number == PhysicalRecordNumber()) {
+    FCurrentRecord->SetSize(FRecordSize);
+    std::memcpy(FCurrentRecord->Buffer(), slot->Buffer(), size);
+    PutRecordNo(FCurrentRecord->Buffer(), Number);
+  }
+  PutRecordForCursor(slot);
+  if (!OweGroupStamps(false, true, false, false)) FlushBuffers(false, true, true, false, false);
+  return true;
+}
+
+}  // namespace rovida
