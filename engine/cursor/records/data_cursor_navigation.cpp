@@ -1303,7 +1303,12 @@ std::uint16_t TDataCursor::GetNextReservedRecord(std::uint8_t* RecordBuffer, boo
   CheckForChangesOrReadLock();
   std::uint16_t Result = 0;
   try {
-    StepToNextRecord();
+    // A record the step reads and does not accept (deleted since its bit
+    // was set) is passed as the general step passes it.
+    if (!StepOntoReservedRecord())
+      StepToNextRecord();
+    else if (GetRecordStatus(FCurrentRecord->Buffer()) == kRecordFree)
+      VerifyCurrentRecord(kForward);
     if (FEOF) {
       Result = ROVIDA_EOF;
       ClearRecord(RecordBuffer);

@@ -1,14 +1,17 @@
-// The rows of a walk over reserved records (a SQL UPDATE's): the write of a
-// taken record that changes no key, made in place. Such a write is the
-// general modify's with nothing left for it to do but copy: no trigger or
-// error hook, no BLOB, text word or check to run, no lock to take, no
-// index to change; it reads and writes exactly the bytes the general one
-// does, in the same order.
+// The rows of a walk over reserved records (a SQL UPDATE's): the step onto
+// the next one in physical order, and the write of a taken record that
+// changes no key, made in place. Each is the general one's with nothing
+// left for it to do but the step or the copy: no list entry, landing or
+// calculated field to look at; no trigger or error hook, BLOB, text word
+// or check to run, no lock to take and no index to change. Both read and
+// write exactly the bytes the general ones do, in the same order.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/storage/data_record.h"
 #include "engine/core/storage/record_header.h"
+#include "engine/cursor/btree/data_cursor_record_hold.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/records/key_source_check.h"
 
@@ -17,8 +20,33 @@ namespace rovida {
 namespace {
 
 constexpr std::uint8_t kLockPessimistic = 0;
+constexpr std::uint8_t kForward = 1;
 
 }  // namespace
+
+bool TDataCursor::StepOntoReservedRecord() {
+  if (!FChangeGroup || FIndexPos != kIndexPosPhysical || !FFilterBitmap || FFilterKeyPending ||
+      FBOF || FEOF || FHasExpressionFields || TakesNoLocks() ||
+      DataSession().LockProtocol() != kLockPessimistic)
+    return false;
+  // MoveBy's step in physical order, onto a record the group holds.
+  std::int32_t number = FCurRecordNumber;
+  if (TotalRecordCount() == 0 || RecordCount() == 0 || !FFilterBitmap->GetNextBitsSet(number, 1) ||
+      !FDataTable->HoldsReservedRecord(number))
+    return false;
+  FLandingRead = false;
+  FLandingChecked = false;
+  FCurRecordNumber = number;
+  // RefreshCurrentRecord's read of it.
+  FCurrentRecord->SetSize(FRecordSize);
+  TRecordHold record(*this);
+  if (!GetRecordCaughtUp(number, true, kForward, record.Ref(), true))
+    RaiseCursorError(ROVIDA_FILECORRUPT);
+  FFetchedRecord.Note(record.get());
+  std::memcpy(FCurrentRecord->Buffer(), record->Buffer(),
+              static_cast<std::size_t>(std::min<std::int32_t>(record->Size(), FRecordSize)));
+  return true;
+}
 
 bool TDataCursor::ModifyTakenInPlace(std::int32_t Number, const std::uint8_t* RecordBuffer,
                                      const TMD5Digest& Digest) {
