@@ -1,7 +1,9 @@
 // The digests of several buffers of one length side by side: one MD5 step
 // waits on the step before, so a single digest leaves the processor idle
 // between its steps, where eight digests in the lanes of 256-bit integer
-// vectors take each step once for all eight.
+// vectors take each step once for all eight, and sixteen in 512-bit ones
+// where the processor has them (their rotate and three-way logic take a
+// step in fewer and shorter instructions too).
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -9,6 +11,7 @@
 
 #include "engine/core/base/little_endian.h"
 #include "engine/core/crypto/md5.h"
+#include "engine/core/crypto/md5_block.h"
 #include "engine/core/crypto/md5_constants.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -88,29 +91,99 @@ bool HasLanes() {
   return has;
 }
 
+constexpr std::size_t kWideLanes = 16;
+
+// DigestEight for sixteen messages.
+__attribute__((target("avx512f"))) void DigestSixteen(const std::uint8_t* Padded,
+                                                      std::size_t Stride, std::size_t Blocks,
+                                                      TMD5Digest* Digests) {
+  __m512i state[4] = {
+      _mm512_set1_epi32(0x67452301), _mm512_set1_epi32(static_cast<int>(0xEFCDAB89)),
+      _mm512_set1_epi32(static_cast<int>(0x98BADCFE)), _mm512_set1_epi32(0x10325476)};
+  const int stride_words = static_cast<int>(Stride / 4);
+  const __m512i lanes =
+      _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                         _mm512_set1_epi32(stride_words));
+  for (std::size_t block = 0; block < Blocks; ++block) {
+    const auto* base = reinterpret_cast<const int*>(Padded + block * 64);
+    __m512i x[16];
+    // The masked forms, every lane set: the plain ones start from an
+    // undefined vector, which the compiler takes for an uninitialised one.
+    const __m512i none = _mm512_setzero_si512();
+    for (int k = 0; k < 16; ++k)
+      x[k] = _mm512_mask_i32gather_epi32(none, 0xFFFF, lanes, base + k, 4);
+    __m512i a = state[0], b = state[1], c = state[2], d = state[3];
+    // Each function in one instruction: F picks c or d by b, G b or c by
+    // d, H is the parity, I is c ^ (b | ~d).
+#pragma GCC unroll 64
+    for (int step = 0; step < 64; ++step) {
+      __m512i mix;
+      if (step < 16)
+        mix = _mm512_ternarylogic_epi32(b, c, d, 0xCA);
+      else if (step < 32)
+        mix = _mm512_ternarylogic_epi32(d, b, c, 0xCA);
+      else if (step < 48)
+        mix = _mm512_ternarylogic_epi32(b, c, d, 0x96);
+      else
+        mix = _mm512_ternarylogic_epi32(b, c, d, 0x39);
+      const __m512i sum = _mm512_add_epi32(
+          _mm512_add_epi32(a, mix),
+          _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(kSine[step])), x[WordOf(step)]));
+      a = d;
+      d = c;
+      c = b;
+      b = _mm512_add_epi32(
+          b, _mm512_mask_rolv_epi32(sum, 0xFFFF, sum, _mm512_set1_epi32(kShift[step])));
+    }
+    state[0] = _mm512_add_epi32(state[0], a);
+    state[1] = _mm512_add_epi32(state[1], b);
+    state[2] = _mm512_add_epi32(state[2], c);
+    state[3] = _mm512_add_epi32(state[3], d);
+  }
+  alignas(64) std::uint32_t words[4][kWideLanes];
+  for (int w = 0; w < 4; ++w) _mm512_store_si512(words[w], state[w]);
+  for (std::size_t lane = 0; lane < kWideLanes; ++lane)
+    Digests[lane] = TMD5Digest{words[0][lane], words[1][lane], words[2][lane], words[3][lane]};
+}
+
+bool HasWideLanes() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
+
 #endif
 
 }  // namespace
 
-void MD5DigestsOfBuffers(const std::uint8_t* const* Buffers, std::size_t Count, std::size_t Length,
-                         TMD5Digest* Digests) {
+std::size_t MD5WidestLanes() {
+#if ROVIDA_MD5_LANES
+  if (HasWideLanes()) return kWideLanes;
+  if (HasLanes()) return kLanes;
+#endif
+  return 1;
+}
+
+void MD5DigestsInLanes(std::size_t Width, const std::uint8_t* const* Buffers, std::size_t Count,
+                       std::size_t Length, TMD5Digest* Digests) {
   std::size_t done = 0;
 #if ROVIDA_MD5_LANES
   // The lanes pay for their copies from two buffers on.
-  if (Count >= 2 && Length <= (1u << 20) && HasLanes()) {
+  const bool wide = Width == kWideLanes && HasWideLanes();
+  if (Count >= 2 && Length <= (1u << 20) && (wide || (Width == kLanes && HasLanes()))) {
     // Each message with its padding and bit length, as the single digest
     // pads it; lanes past the last buffer digest zeros, unread.
     const std::size_t blocks = (Length + 8) / 64 + 1;
     const std::size_t stride = blocks * 64;
     // Rows of a few hundred bytes are padded on the stack.
-    alignas(32) std::uint8_t local[kLanes * 256];
-    std::vector<std::uint8_t> heap(stride * kLanes > sizeof local ? stride * kLanes : 0);
-    const std::span<std::uint8_t> padded = heap.empty() ? std::span<std::uint8_t>(local, stride * kLanes)
-                                                        : std::span<std::uint8_t>(heap);
+    alignas(64) std::uint8_t local[kWideLanes * 256];
+    std::vector<std::uint8_t> heap(stride * Width > sizeof local ? stride * Width : 0);
+    const std::span<std::uint8_t> padded = heap.empty()
+                                               ? std::span<std::uint8_t>(local, stride * Width)
+                                               : std::span<std::uint8_t>(heap);
     const std::uint64_t bits = static_cast<std::uint64_t>(Length) * 8;
-    TMD5Digest digests[kLanes];
-    for (; done < Count; done += kLanes) {
-      const std::size_t lanes = std::min(kLanes, Count - done);
+    TMD5Digest digests[kWideLanes];
+    for (; done < Count; done += Width) {
+      const std::size_t lanes = std::min(Width, Count - done);
       std::memset(padded.data(), 0, padded.size());
       for (std::size_t lane = 0; lane < lanes; ++lane) {
         std::uint8_t* message = padded.data() + lane * stride;
@@ -119,13 +192,22 @@ void MD5DigestsOfBuffers(const std::uint8_t* const* Buffers, std::size_t Count, 
         // One store: the byte loop was not merged (some 56 instructions a buffer).
         PutLittleEndian<std::uint64_t>(message + stride - 8, bits);
       }
-      DigestEight(padded.data(), stride, blocks, digests);
+      if (wide)
+        DigestSixteen(padded.data(), stride, blocks, digests);
+      else
+        DigestEight(padded.data(), stride, blocks, digests);
       for (std::size_t lane = 0; lane < lanes; ++lane) Digests[done + lane] = digests[lane];
     }
     return;
   }
 #endif
   for (; done < Count; ++done) Digests[done] = MD5DigestOfBuffer(Buffers[done], Length);
+}
+
+void MD5DigestsOfBuffers(const std::uint8_t* const* Buffers, std::size_t Count, std::size_t Length,
+                         TMD5Digest* Digests) {
+  static const std::size_t widest = MD5WidestLanes();
+  MD5DigestsInLanes(widest, Buffers, Count, Length, Digests);
 }
 
 }  // namespace rovida

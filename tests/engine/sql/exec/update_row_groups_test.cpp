@@ -100,6 +100,9 @@ TEST_F(UpdateRowGroupsTest, RowsWrittenInGroupsStoreWhatRowByRowStores) {
       {"v = v + 1", 26, 33},
       {"v = v + 1", 26, 34},
       {"v = v + 1", 20, 36},
+      // Runs of sixteen records, and one past.
+      {"v = v + 2", 1, 32},
+      {"v = v + 2", 1, 34},
       {"v = v * 2 + 0.5, s = UPPER(s)", 1, kRows},
       {"s = 'x', v = v - 0.25", 22, 30},
       // The odd keys' run is reserved, the even keys' not: key 4's record
@@ -113,7 +116,7 @@ TEST_F(UpdateRowGroupsTest, RowsWrittenInGroupsStoreWhatRowByRowStores) {
   Session->SetLockWait(10);
   const std::vector<int> order = LoadOrder();
   int at = 0;
-  // Without progress reports the rows go in groups of eight; with a report
+  // Without progress reports the rows go in groups of sixteen; with a report
   // every tenth of the rows, in the smaller groups between the reports.
   for (const std::uint16_t progress : {0, 10}) {
     Session->SetProgress(progress);
