@@ -552,11 +552,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t FTakenLast = 0;
   // Moves that run to the transaction's locks.
   void MoveTakenRun();
-  // GetNextReservedRecord's step onto the next record in physical order
-  // when the group holds it reserved and nothing but the record is to be
-  // read: moved and read as StepToNextRecord moves and reads, the record
-  // not yet accepted (VerifyCurrentRecord's to pass, when deleted). False,
-  // with nothing done, for any other step.
+  // StepToNextRecord's step onto the next record in physical order when
+  // the change group holds it reserved and nothing but the record is to
+  // be read: moved and read as the general step moves and reads, the
+  // record not yet accepted (VerifyCurrentRecord's to pass, when deleted).
+  // False, with nothing done, for any other step.
   bool StepOntoReservedRecord();
   // ModifyTakenRecord's write when it changes no key and runs no hook,
   // check or BLOB, text word or lock of its own: made in place with the

@@ -1282,6 +1282,13 @@ std::uint16_t TDataCursor::CloneCurrentRecord(std::uint8_t* RecordBuffer) {
 }
 
 void TDataCursor::StepToNextRecord() {
+  // A walk of a change group onto a record the group holds (each row of an
+  // UPDATE or DELETE); one it reads and does not accept (deleted since its
+  // bit was set) is passed as below.
+  if (StepOntoReservedRecord()) {
+    if (GetRecordStatus(FCurrentRecord->Buffer()) == kRecordFree) VerifyCurrentRecord(kForward);
+    return;
+  }
   FLandingRead = false;
   FLandingChecked = false;
   // A walk over the list's images that passed takes each step at once.
@@ -1303,12 +1310,7 @@ std::uint16_t TDataCursor::GetNextReservedRecord(std::uint8_t* RecordBuffer, boo
   CheckForChangesOrReadLock();
   std::uint16_t Result = 0;
   try {
-    // A record the step reads and does not accept (deleted since its bit
-    // was set) is passed as the general step passes it.
-    if (!StepOntoReservedRecord())
-      StepToNextRecord();
-    else if (GetRecordStatus(FCurrentRecord->Buffer()) == kRecordFree)
-      VerifyCurrentRecord(kForward);
+    StepToNextRecord();
     if (FEOF) {
       Result = ROVIDA_EOF;
       ClearRecord(RecordBuffer);

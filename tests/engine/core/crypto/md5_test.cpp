@@ -140,6 +140,31 @@ TEST(MD5, BuffersDigestedSideBySideGiveEachItsOwnDigest) {
   }
 }
 
+TEST(MD5, BuffersSideBySideReadNoBytePastTheirLength) {
+  // Each buffer cut from random bytes at an odd place, so that a byte read
+  // past the end (or one short) shows in its digest; lengths around the
+  // one-block edge, in every form this processor has.
+  std::mt19937 random(5);
+  std::vector<std::uint8_t> bytes(40 * 80);
+  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+  for (std::size_t width = 1; width <= MD5WidestLanes(); width *= 2) {
+    if (width != 1 && width != 8 && width != 16) continue;
+    for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{41}, std::size_t{54},
+                                     std::size_t{55}, std::size_t{56}, std::size_t{63}, std::size_t{64}}) {
+      for (const std::size_t count : {std::size_t{2}, std::size_t{16}, std::size_t{17}, std::size_t{40}}) {
+        SCOPED_TRACE(std::to_string(length) + " bytes, " + std::to_string(count) + " buffers, " +
+                     std::to_string(width) + " lanes");
+        std::vector<const std::uint8_t*> buffers;
+        for (std::size_t i = 0; i < count; ++i) buffers.push_back(bytes.data() + i * 80 + 1 + i % 7);
+        std::vector<TMD5Digest> digests(count);
+        MD5DigestsInLanes(width, buffers.data(), count, length, digests.data());
+        for (std::size_t i = 0; i < count; ++i)
+          EXPECT_TRUE(MD5DigestsEqual(digests[i], MD5DigestOfBuffer(buffers[i], length))) << i;
+      }
+    }
+  }
+}
+
 TEST(MD5, BlockFormsGiveTheSameState) {
   // The digests above run whichever form this processor takes; the plain
   // one must match it on any block and state, all-zero and all-one too.
