@@ -36,7 +36,8 @@ TDataCursor::TDataCursor(TCreateKey, TDataDirectory& Owner, bool NoRemoteCall)
   SetCursorUpcomingRecords([](TDataCursor* Cursor, int Direction, std::int32_t* Numbers, std::int32_t Max) {
     return Cursor->UpcomingRecords(Numbers, Max, Direction);
   });
-  FTextStopWords = std::make_unique<TLocaleStringList>();
+  // The stop words are made by the first use that needs them: most
+  // cursors (a one-row result per look-up among them) never ask.
   FRecordsToRead = 1;
   FFilterBitmap = std::make_unique<TRecordsBitmap>();
   // The range's set is made by the first range that needs one: every use

@@ -59,4 +59,18 @@ class TThreadSpareBlocks {
   static inline thread_local TRelease tRelease;
 };
 
+// A base that gives a class the operator new and delete of a pool above:
+// class T : public TThreadSpareAllocated<T, Count>.
+template <typename T, std::size_t Count>
+class TThreadSpareAllocated {
+ public:
+  static void* operator new(std::size_t Size) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    return TThreadSpareBlocks<T, Count>::Take(Size);
+  }
+  static void operator delete(void* Memory, std::size_t Size) noexcept {
+    TThreadSpareBlocks<T, Count>::Give(Memory, Size);
+  }
+};
+
 }  // namespace rovida

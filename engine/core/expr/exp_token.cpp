@@ -83,8 +83,14 @@ class TPackReader {
 
 // The buffers of the nodes of one statement, at most.
 using TSpareValues = TThreadSpareBlocks<TExpValueAllocator, 8>;
+// Without children of its own, a child goes with its pointer.
+bool IsLeaf(const TExpTokenPtr& Node) noexcept {
+  return !Node || (!Node->LeftExpToken() && !Node->RightExpToken() && Node->ArgumentCount() == 0);
+}
 
 }  // namespace
+
+
 
 std::uint8_t* TExpValueAllocator::allocate(std::size_t Count) {
   return static_cast<std::uint8_t*>(TSpareValues::Take(Count));
@@ -97,6 +103,10 @@ void TExpValueAllocator::deallocate(std::uint8_t* Memory, std::size_t Count) noe
 TExpToken::TExpToken() : FValue(kExpTokenValueBufferSize, 0) {}
 
 TExpToken::~TExpToken() {
+  // Leaves go with their pointers, one level down and no further.
+  if (IsLeaf(FLeftExpToken) && IsLeaf(FRightExpToken) &&
+      std::all_of(FArgumentExpTokens.begin(), FArgumentExpTokens.end(), IsLeaf))
+    return;
   // Children are moved onto a work list so releasing a tree needs no
   // recursion however deep it is.
   std::vector<TExpTokenPtr> pending;

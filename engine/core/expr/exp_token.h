@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/thread_spare_blocks.h"
+
 #include "engine/core/runtime/function_definition.h"
 #include "engine/core/text/sql_plan_text.h"
 
@@ -172,7 +174,9 @@ struct TExpValueAllocator {
 // Plain data is public and read and written directly; the value buffer and
 // the children go through their operations, because the buffer keeps a size
 // rule and the node owns its children (left, right and the arguments).
-class TExpToken {
+// A statement prepared for each look-up makes and frees half a dozen nodes
+// each time: their memory stays with the thread for the next ones.
+class TExpToken : public TThreadSpareAllocated<TExpToken, 8> {
  public:
   TExpToken();
   // Releases the whole subtree (without deep recursion, so a deep tree

@@ -205,13 +205,9 @@ bool DeleteHeldPhysicalFile(std::string_view name) {
   return true;
 }
 
-bool RenamePhysicalFile(std::string_view old_name, std::string_view new_name) {
-  if (!CheckName(old_name) || !CheckName(new_name)) return false;
-  const std::string from(old_name);
-  const std::string to(new_name);
-  int fd = -1;
-  if (!CheckNotOpen(from, fd)) return false;
-  ScopedDescriptor hold(fd);
+namespace {
+
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
     return true;
   if (errno != EINVAL && errno != ENOSYS) return Fail(errno);
@@ -220,6 +216,22 @@ bool RenamePhysicalFile(std::string_view old_name, std::string_view new_name) {
   if (::lstat(to.c_str(), &info) == 0) return Fail(EEXIST);
   if (::rename(from.c_str(), to.c_str()) == -1) return Fail(errno);
   return true;
+}
+
+}  // namespace
+
+bool RenamePhysicalFile(std::string_view old_name, std::string_view new_name) {
+  if (!CheckName(old_name) || !CheckName(new_name)) return false;
+  const std::string from(old_name);
+  int fd = -1;
+  if (!CheckNotOpen(from, fd)) return false;
+  ScopedDescriptor hold(fd);
+  return RenameWithoutReplacing(from, std::string(new_name));
+}
+
+bool RenameHeldPhysicalFile(std::string_view old_name, std::string_view new_name) {
+  if (!CheckName(old_name) || !CheckName(new_name)) return false;
+  return RenameWithoutReplacing(std::string(old_name), std::string(new_name));
 }
 
 std::int64_t SeekPhysicalFile(TFileHandle handle, std::int64_t position, int from) {

@@ -45,6 +45,9 @@ TFileHandle CreateOwnPhysicalFile(std::string_view name);
 // Removes the name of a file that the caller's handle holds exclusively;
 // the handle stays open until closed.
 bool DeleteHeldPhysicalFile(std::string_view name);
+// Renames a file that the caller's handle holds exclusively, never over an
+// existing file; the handle stays open on it.
+bool RenameHeldPhysicalFile(std::string_view old_name, std::string_view new_name);
 
 // The new position, -1 when the seek failed.
 std::int64_t SeekPhysicalFile(TFileHandle handle, std::int64_t position, int from);

@@ -57,6 +57,13 @@ void TEngineFile::RenameFile(const std::string& NewName) {
   FFileName = NewName;
 }
 
+void TEngineFile::RenameOpenFile(const std::string& NewName) {
+  if (!FIsOpen || !FInMemory || FBaseFile == nullptr) RaiseFileError(ROVIDA_OSEACCES);
+  const std::int32_t result = GetFileRegistry().RenameOpenMemoryFile(*FBaseFile, NewName);
+  if (result < 0) RaiseFileError(-result);
+  FFileName = NewName;
+}
+
 void TEngineFile::CopyToFile(const std::string& NewName, std::uint8_t Compression,
                              std::int32_t ClientData, pCopyFileCallback CopyFileCallback,
                              std::int16_t ProgressPercent) {

@@ -45,6 +45,8 @@ class TEngineFile {
   virtual void CreateFile();
   virtual void DeleteFile();
   virtual void RenameFile(const std::string& NewName);
+  // An open in-memory file held by this object alone takes another name.
+  void RenameOpenFile(const std::string& NewName);
   // Compression 0 copies plainly, 1 to 9 compresses.
   virtual void CopyToFile(const std::string& NewName, std::uint8_t Compression,
                           std::int32_t ClientData, pCopyFileCallback CopyFileCallback,

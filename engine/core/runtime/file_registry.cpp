@@ -227,6 +227,25 @@ std::int32_t TFileRegistry::RenameFile(const std::string& Value, bool IsMemory,
   return passing.Rename(NewName);
 }
 
+std::int32_t TFileRegistry::RenameOpenMemoryFile(TBaseFile& File, const std::string& NewName) {
+  TSectionLock lock(Section(true));
+  TFileList& list = List(true);
+  std::int32_t pos = 0;
+  if (FindFile(NewName, true, pos)) return kAccessDenied;
+  // Found by address: the erase and insert below move its neighbours anyway,
+  // and names compare through the collation.
+  const std::int32_t at = IndexOf(&File, true);
+  if (at < 0) return kNoSuchFile;
+  if (File.UseCount() != 1) return kAccessDenied;
+  const std::int32_t result = File.Rename(NewName);
+  if (result < 0) return result;
+  std::unique_ptr<TBaseFile> moved = std::move(list[static_cast<std::size_t>(at)]);
+  list.erase(list.begin() + at);
+  if (at < pos) --pos;
+  list.insert(list.begin() + pos, std::move(moved));
+  return 0;
+}
+
 std::int32_t TFileRegistry::DeleteFile(const std::string& Value, bool IsMemory) {
   TSectionLock lock(Section(IsMemory));
   TFileList& list = List(IsMemory);

@@ -49,6 +49,10 @@ class TFileRegistry {
                         bool IsTemporary, bool IsHidden);
   std::int32_t CloseFile(TBaseFile* ExistingFile, bool IsMemory, std::int32_t FileHandle);
   std::int32_t RenameFile(const std::string& Value, bool IsMemory, const std::string& NewName);
+  // Renames an in-memory file that its one user holds open: nothing
+  // changes (access denied) when another file has the name or another
+  // user has the file open.
+  std::int32_t RenameOpenMemoryFile(TBaseFile& File, const std::string& NewName);
   std::int32_t DeleteFile(const std::string& Value, bool IsMemory);
 
   // Compression 0 is a plain copy, 1 to 9 a compressed one.

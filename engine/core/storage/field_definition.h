@@ -74,6 +74,8 @@ struct TFieldDefinition {
   std::int16_t OriginFieldNum = 0;
   std::int16_t FieldPos = 0;
   std::string FieldDatabaseOrigin;
+
+  bool operator==(const TFieldDefinition&) const = default;
 };
 
 using TFieldDefinitionBytes = std::span<const std::uint8_t, kFieldDefinitionSize>;

@@ -61,6 +61,7 @@ struct TIndexDefinition {
   bool RemoveIndex = false;
   std::array<std::uint8_t, 250> EmptySpace{};
 
+  bool operator==(const TIndexDefinition&) const = default;
   // Empty again, as made, in place: the slots of a table made for each
   // look-up are put back this way every time (no fresh definition to
   // build, move and drop), the texts keeping their memory.

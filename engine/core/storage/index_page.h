@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/core/base/little_endian.h"
 #include "engine/core/storage/buffer.h"
 #include "engine/core/storage/index_page_format.h"
@@ -21,7 +22,9 @@ class TIndexFile;
 inline constexpr std::int32_t kNoIndexDefinitionPos = 0x80;
 inline constexpr std::int32_t kPhysicalOrderPos = 0xFF;
 
-class TPage : public TBuffer {
+// Every cursor opened holds a page of its own: a statement prepared for
+// each look-up opens two and frees them each time.
+class TPage : public TBuffer, public TThreadSpareAllocated<TPage, 4> {
  public:
   explicit TPage(TIndexFile& Owner);
 

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/base/thread_spare_blocks.h"
+
 namespace rovida {
 
 // Words made without a value: the set clears the words it adds in one
@@ -39,7 +41,9 @@ struct TUnfilledAllocator : std::allocator<T> {
   }
 };
 
-class TRecordsBitmap {
+// Every cursor holds one: a statement prepared for each look-up makes and
+// frees two each time.
+class TRecordsBitmap : public TThreadSpareAllocated<TRecordsBitmap, 4> {
  public:
   std::int32_t NumOfBits() const { return FNumOfBits; }
   // Resizes the set; records above the new size leave it.

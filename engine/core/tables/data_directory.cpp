@@ -53,6 +53,11 @@ TDataDirectory::TDataDirectory(TDataSession& Owner, const std::string& NewName,
 }
 
 TDataDirectory::~TDataDirectory() {
+  while (!FSpareTables.empty()) {
+    TDataTable& spare = *FSpareTables.back().Table;
+    FSpareTables.pop_back();
+    LetGoOfSpare(spare);
+  }
   try {
     RollbackTransaction(true);
   } catch (...) {
@@ -283,7 +288,8 @@ void TDataDirectory::CloseDataTable(TDataTable& ExistingDataTable, bool FreeIfTe
                                     bool IsResultSet, bool IsSourceTable, bool IsSystemOpen) {
   const bool listed = std::any_of(FDataTableList.begin(), FDataTableList.end(),
                                   [&](const auto& t) { return t.get() == &ExistingDataTable; });
-  if (!listed) RaiseDirectoryError(ROVIDA_OSENOENT, ExistingDataTable.ProperTableName());
+  // A table no longer listed may be gone already: nothing of it is read.
+  if (!listed) RaiseDirectoryError(ROVIDA_OSENOENT, std::string());
   TDataTable& table = ExistingDataTable;
   if (IsSystemOpen) {
     table.CloseTable(FreeIfTemporary, true);

@@ -21,6 +21,8 @@
 #include "engine/core/tables/data_table.h"
 #include "engine/core/tables/query_statement.h"
 #include "engine/core/runtime/safe_object.h"
+#include "engine/core/tables/spare_journal.h"
+#include "engine/core/tables/spare_table_shape.h"
 
 namespace rovida {
 
@@ -170,6 +172,25 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   void CheckNotReadOnly(const std::string& TableName) const;
   void CheckTransaction();
 
+  // --- spare tables (data_directory_spares.cpp) ------------------------------
+
+  // An in-memory folder keeps a few exclusive temporary tables their last
+  // users left, emptied and under names of their own, for the next makers
+  // of the same structure: a one-row result made for each look-up costs
+  // more to make and drop than the rest of the look-up.
+  // Keeps Table, listed here and open with one use, the caller's, which
+  // the folder takes over: unless Table still is as Shape notes it was
+  // made, unlocked and in no transaction, it is let go of as its last
+  // close would. False when it was not kept.
+  bool KeepSpareTable(TDataTable& Table, std::unique_ptr<TSpareTableShape> Shape) noexcept;
+  // A kept table made as Making would make it, nullptr when none: open,
+  // empty and without a use (the caller opens a cursor on it by its name),
+  // its shape handed to Shape.
+  TDataTable* TakeSpareTable(const TTableMaking& Making, std::unique_ptr<TSpareTableShape>& Shape);
+  // Lets go of a table taken as a spare that no cursor holds (its opening
+  // failed); one already gone is left alone.
+  void DropIdleTable(const TDataTable* Table) noexcept;
+
   // The key of a table name: no data (or temporary) extension, at most 60
   // characters. A name that would leave the folder (a path, "..") is
   // refused with 11013.
@@ -188,6 +209,8 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
 
   // Rolls back what writers stopped half-way left in the folder's journals.
   void RecoverJournals();
+  // The journal file the last commit left for the next one.
+  TSpareJournal& SpareJournal() noexcept { return FSpareJournal; }
 
   // --- remote databases -----------------------------------------------------
 
@@ -227,6 +250,13 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   // cursors and requests, never through files here (11308 meanwhile).
   void CheckLocal(const std::string& TableName) const;
   void CloseRemote() noexcept;
+  // The one use a kept spare holds, closed as the table's last one.
+  void LetGoOfSpare(TDataTable& Table) noexcept;
+
+  struct TSpareTable {
+    TDataTable* Table = nullptr;
+    std::unique_ptr<TSpareTableShape> Shape;
+  };
 
   TDataSession& FDataSession;
   std::int32_t FRemoteID = 0;
@@ -240,6 +270,8 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   bool FReadOnly = false;
   bool FKeepTablesOpen = false;
   std::unique_ptr<TDataDirectoryLocks> FLocks;
+  // Goes after the tables, whose closing may still commit.
+  TSpareJournal FSpareJournal;
   TTableList FDataTableList;
   std::vector<TDataTable*> FTransactionDataTableList;
   std::vector<std::unique_ptr<TDataCursorClient>> FDataCursorList;
@@ -255,6 +287,8 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   std::unique_ptr<TDirectoryClient> FCallbackDatabaseObject;
   TPasswordList FOwnPasswords;
   TTablePasswords* FPasswords = &FOwnPasswords;
+  // Oldest first; each holds one use of its table.
+  std::vector<TSpareTable> FSpareTables;
 };
 
 }  // namespace rovida

@@ -146,7 +146,9 @@ void TDataDirectory::CommitTables(std::span<TDataTable* const> Tables, bool Forc
   // first, so that the tables change together or not at all. The flushes
   // to the operating system come only when the commit or the session asks.
   const bool Sync = ForceFlush || FDataSession.ForceBufferFlush();
-  TTableJournal journal(Path());
+  // Transactions come one after another: each leaves its journal file to
+  // the next.
+  TTableJournal journal(Path(), &FSpareJournal, true);
   try {
     if (!InMemory())
       for (TDataTable* table : Tables)

@@ -1,7 +1,10 @@
 #include "engine/core/tables/data_table.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <iterator>
+#include <string>
 
 #include "engine/core/tables/cache_miss_hook.h"
 #include "engine/core/tables/data_directory.h"
@@ -225,6 +228,41 @@ void TDataTable::AssignTableParams(bool UseTemporaryFlag) {
   assign(*FDataFile, engine.DataExtension(), engine.DataTempExtension());
   assign(*FIndexFile, engine.IndexExtension(), engine.IndexTempExtension());
   assign(*FBlobFile, engine.BlobExtension(), engine.BlobTempExtension());
+}
+
+void TDataTable::RenameOpenTable(const std::string& NewTableName) {
+  // Files on disk keep their names while open; files in memory are this
+  // table's alone only when it is exclusive.
+  if (!FIsOpen || !FExclusive || !FDataDirectory.InMemory()) RaiseTableError(ROVIDA_OSEACCES);
+  const TDataEngine& engine = GetDataEngine();
+  TEngineFile* const files[] = {FDataFile.get(), FIndexFile.get(), FBlobFile.get()};
+  const std::string* const extensions[] = {
+      FTemporary ? &engine.DataTempExtension() : &engine.DataExtension(),
+      FTemporary ? &engine.IndexTempExtension() : &engine.IndexExtension(),
+      FTemporary ? &engine.BlobTempExtension() : &engine.BlobExtension()};
+  // The names AssignTableParams gives the files (a key carries no
+  // extension to replace), made in one room: the files keep copies.
+  std::string name;
+  name.reserve(FDataDirectory.Path().size() + std::max(NewTableName.size(), FTableName.size()) + 8);
+  auto rename = [&](const std::string& TableName, std::size_t File) {
+    name.assign(FDataDirectory.Path()).append(TableName).append(*extensions[File]);
+    if (files[File]->IsOpen())
+      files[File]->RenameOpenFile(name);
+    else
+      files[File]->SetFileName(name);
+  };
+  std::size_t done = 0;
+  try {
+    for (; done < std::size(files); ++done) rename(NewTableName, done);
+  } catch (...) {
+    // Either every file takes the new name or each keeps its own.
+    try {
+      while (done-- > 0) rename(FTableName, done);
+    } catch (...) {
+    }
+    throw;
+  }
+  FTableName = NewTableName;
 }
 
 void TDataTable::RebuildIndexFile() {

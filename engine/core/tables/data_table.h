@@ -173,6 +173,10 @@ class TDataTable final : public TTableFileOwner,
   void RenameTable(TDataDirectory& NewDataDirectory, const std::string& NewTableName,
                    bool BackupExtensions);
   void EmptyTable();
+  // An exclusive open table of an in-memory folder takes another name (a
+  // table key: trimmed, without extension), its files with it; only the
+  // directory renames its entries.
+  void RenameOpenTable(const std::string& NewTableName);
   void EmptyIndex();
   void InternalBackupIndex(TDataDirectory& TempDataDirectory);
   void InternalRestoreIndex(TDataDirectory& TempDataDirectory, bool RemoveOnly,

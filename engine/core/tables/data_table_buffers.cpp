@@ -95,7 +95,7 @@ void TDataTable::FlushBuffers(bool AdjustBuffers, bool ForceDataHeader, bool For
   // The three files change as one: with the old bytes in a journal, a
   // writer stopped between two of the writes is rolled back by the next
   // opener.
-  TTableJournal journal(FDataDirectory.Path());
+  TTableJournal journal(FDataDirectory.Path(), &FDataDirectory.SpareJournal());
   try {
     journal.AddTable(*this);
     journal.Seal(os_flush);

@@ -11,6 +11,7 @@
 
 #include "engine/core/tables/changed_ranges.h"
 #include "engine/core/tables/data_table.h"
+#include "engine/core/tables/spare_journal.h"
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/runtime/file_section.h"
@@ -20,6 +21,7 @@
 #include "engine/core/os/plain_file_name.h"
 #include "engine/core/os/base_file.h"
 #include "engine/core/storage/table_write_hook.h"
+#include "engine/core/text/os_collation.h"
 
 namespace rovida {
 
@@ -149,7 +151,8 @@ thread_local std::unique_ptr<std::uint8_t[]> StreamBuffer;
 
 }  // namespace
 
-TTableJournal::TTableJournal(std::string Folder) : FFolder(std::move(Folder)) {
+TTableJournal::TTableJournal(std::string Folder, TSpareJournal* Spare, bool Kept)
+    : FFolder(std::move(Folder)), FSpare(Spare), FKeepsFile(Kept) {
   TBlock first;
   first.Bytes = std::move(SpareBytes.Bytes);
   first.Capacity = std::exchange(SpareBytes.Capacity, 0);
@@ -356,7 +359,14 @@ void TTableJournal::Seal(bool Sync) {
   }
   std::memcpy(bytes, kMagic, 4);
   Put<std::uint32_t>(Put<std::uint64_t>(bytes + 4, length), crc);
+  FSealedSize = static_cast<std::int64_t>(kPreambleSize + length);
 
+  FSynced = Sync;
+  std::int64_t spare_size = 0;
+  if (FSpare != nullptr && FSpare->Take(Sync, FHandle, FFileName, spare_size) &&
+      SealInSpare(Sync, spare_size))
+    return;
+  FKeepsFile = FKeepsFile || Sync;
   // A fresh name every time: an old journal is never someone else's to reuse.
   const std::string prefix = FFolder + "rovida_" + std::to_string(JournalProcessNumber()) + "_";
   for (int attempt = 0; attempt < 1000 && FHandle == kInvalidFileHandle; ++attempt) {
@@ -377,6 +387,32 @@ void TTableJournal::Seal(bool Sync) {
     CloseAndDelete();
     RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));
   }
+}
+
+bool TTableJournal::SealInSpare(bool Sync, std::int64_t SpareSize) {
+  // Written, cut to its length and synced under the spare's name before it
+  // takes the journal's: the name never stands for the spare's old bytes.
+  bool written = false;
+  try {
+    written = (FHasFilePieces ? StreamPieces() : WritePieces()) &&
+              (SpareSize <= FSealedSize || TruncatePhysicalFileAt(FHandle, FSealedSize)) &&
+              (!Sync || FlushPhysicalFile(FHandle)) &&
+              RenameHeldPhysicalFile(SpareJournalName(FFileName), FFileName);
+  } catch (...) {
+    DeleteSpare();
+    throw;
+  }
+  // Nothing of the tables was touched: a fresh journal file gets its turn.
+  if (!written) {
+    DeleteSpare();
+    return false;
+  }
+  FKeepsFile = true;
+  if (Sync && !FlushPhysicalFolder(FFolder)) {
+    CloseAndDelete();
+    RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));
+  }
+  return true;
 }
 
 bool TTableJournal::WritePieces() {
@@ -435,21 +471,42 @@ bool TTableJournal::StreamPieces() {
   return WriteAllAt(FHandle, 0, preamble, kPreambleSize);
 }
 
+bool TTableJournal::Unseal() noexcept {
+  // Clearing the magic is one write to the system's cache, where emptying
+  // the file waits on the disk's journal after a flush.
+  static constexpr std::uint8_t kUnsealed[sizeof kMagic] = {};
+  return WritePhysicalFileAt(FHandle, 0, kUnsealed, sizeof kUnsealed) ==
+         static_cast<std::int32_t>(sizeof kUnsealed);
+}
+
 void TTableJournal::CloseAndDelete() noexcept {
   if (FHandle == kInvalidFileHandle) return;
   // Unsealed before it is let go, so that nobody who opened it meanwhile
   // takes it for a writer's leftover; its name goes while still held, with
-  // no second open. Clearing the magic is one write to the system's cache,
-  // where emptying the file waits on the disk's journal after a flush.
-  static constexpr std::uint8_t kUnsealed[sizeof kMagic] = {};
-  if (WritePhysicalFileAt(FHandle, 0, kUnsealed, sizeof kUnsealed) != static_cast<std::int32_t>(sizeof kUnsealed))
-    TruncatePhysicalFileAt(FHandle, 0);
+  // no second open.
+  if (!Unseal()) TruncatePhysicalFileAt(FHandle, 0);
   DeleteHeldPhysicalFile(FFileName);
   ClosePhysicalFile(FHandle);
   FHandle = kInvalidFileHandle;
 }
 
-void TTableJournal::Remove() noexcept { CloseAndDelete(); }
+void TTableJournal::DeleteSpare() noexcept {
+  DeleteHeldPhysicalFile(SpareJournalName(FFileName));
+  ClosePhysicalFile(FHandle);
+  FHandle = kInvalidFileHandle;
+}
+
+void TTableJournal::Remove() noexcept {
+  // Unsealed first, as any journal let go; a spare that cannot be kept
+  // goes as the journal does.
+  if (FKeepsFile && FSpare != nullptr && FHandle != kInvalidFileHandle &&
+      FSealedSize <= kSpareJournalBytes && Unseal() &&
+      FSpare->Keep(FSynced, FHandle, FFileName, FSealedSize)) {
+    FHandle = kInvalidFileHandle;
+    return;
+  }
+  CloseAndDelete();
+}
 
 void RestoreJournalImages(const std::string& Folder, std::span<const std::uint8_t> Body,
                           const std::string& JournalName, std::span<TBufferedFile* const> Held) {
@@ -550,10 +607,22 @@ void TTableJournal::RollBack() {
 }
 
 void RecoverTableJournals(const std::string& Folder) {
+  const auto ends_with = [](const std::string& Name, std::string_view Suffix) {
+    return Name.size() >= Suffix.size() &&
+           CompareShortText(std::string_view(Name).substr(Name.size() - Suffix.size()), Suffix) ==
+               0;
+  };
+  const std::string spare_extension = std::string(kJournalExtension) + kSpareJournalSuffix;
   std::vector<std::string> names;
-  ListPhysicalFiles(names, Folder + "*" + kJournalExtension, true);
+  // Journals and spares in one listing.
+  ListPhysicalFiles(names, Folder + "*" + kJournalExtension + "*", true);
   for (const std::string& name : names) {
     const std::string path = Folder + name;
+    if (!ends_with(name, kJournalExtension)) {
+      // A spare's bytes are never a journal's; its live owner holds it.
+      if (ends_with(name, spare_extension)) DeletePhysicalFile(path);
+      continue;
+    }
     // A live writer holds its journal exclusively.
     const TFileHandle handle = OpenPhysicalFile(path, false, true, false, false);
     if (handle == kInvalidFileHandle) continue;

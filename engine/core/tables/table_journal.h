@@ -13,6 +13,10 @@
 //
 // A journal is a file "rovida_<process>_<n>.jnl" in the database folder,
 // held open exclusively by its writer: one that can be opened is left over.
+// Given the folder's spare (spare_journal.h), a commit writes its journal
+// into the spare's file when it may, and leaves its unsealed file as the
+// next spare instead of deleting it: a transaction's commit, a synced one,
+// or one that took the spare.
 // Layout (little-endian): "RVJ2", body length (8), CRC-32 of the body (4),
 // then the body (journals of earlier versions: "RVJ1", length, MD5 of the
 // body (16), and the same body): file count (4); per file its name (2-byte length and the
@@ -32,13 +36,16 @@ namespace rovida {
 
 class TBufferedFile;
 class TDataTable;
+class TSpareJournal;
 
 inline constexpr char kJournalExtension[] = ".jnl";
 
 class TTableJournal {
  public:
-  // Folder with its trailing delimiter.
-  explicit TTableJournal(std::string Folder);
+  // Folder with its trailing delimiter; Spare, when given, is the
+  // folder's spare journal file, which the journal of a transaction (Kept
+  // set) stays as whether synced or not.
+  explicit TTableJournal(std::string Folder, TSpareJournal* Spare = nullptr, bool Kept = false);
   ~TTableJournal();
   TTableJournal(const TTableJournal&) = delete;
   TTableJournal& operator=(const TTableJournal&) = delete;
@@ -49,7 +56,8 @@ class TTableJournal {
   // Writes the journal, synced with its folder when Sync is set; the
   // tables may be written afterwards.
   void Seal(bool Sync);
-  // The tables are written and synced: the journal goes.
+  // The tables are written and synced: the journal goes, or stays
+  // unsealed as the spare.
   void Remove() noexcept;
   // Puts the before-images back after a failed commit, then removes the
   // journal.
@@ -93,14 +101,29 @@ class TTableJournal {
   // Writes the body behind the preamble's place, reading the long regions
   // as it goes, then the preamble with the length and check of it all.
   bool StreamPieces();
+  // Seals the journal into the spare's file, held by FHandle under its
+  // spare name, of SpareSize bytes; false, with the spare deleted, when it
+  // could not be written or named.
+  bool SealInSpare(bool Sync, std::int64_t SpareSize);
   // The body as it went to disk, for a roll-back: from memory when all of
   // it is there, else read back from the journal file.
   std::vector<std::uint8_t> SealedBody() const;
+  // Clears the magic; false when the write failed.
+  bool Unseal() noexcept;
   void CloseAndDelete() noexcept;
+  // Closes and deletes the file held under the spare name.
+  void DeleteSpare() noexcept;
 
   std::string FFolder;
+  TSpareJournal* FSpare = nullptr;
   std::string FFileName;
   TFileHandle FHandle = kInvalidFileHandle;
+  // Preamble and body, once sealed.
+  std::int64_t FSealedSize = 0;
+  // Whether Remove leaves the file as the spare, and whether the commit
+  // synced it.
+  bool FKeepsFile = false;
+  bool FSynced = false;
   // The journal's own memory, in blocks that never move once written: the
   // first starts with the preamble and the file count.
   struct TBlock {

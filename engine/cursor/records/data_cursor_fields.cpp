@@ -1,6 +1,8 @@
 // TDataCursor: logical field definitions and their look-ups.
 #include <algorithm>
+#include <string_view>
 
+#include "engine/core/base/thread_spare_objects.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/text/nls_locale_table.h"
 #include "engine/core/text/os_collation.h"
@@ -21,10 +23,22 @@ void PutFieldOrigin(std::string& Origin, const std::string& TableName, const std
   Origin.append(FieldName, 0, kMaxOriginLength - Origin.size());
 }
 
-// The folder a table's fields come from: its database name on a server.
-std::string DatabaseOrigin(TDataDirectory& Directory) {
+// A statement prepared for each look-up opens a cursor on its table and
+// one on its result, each with its own copy of every field definition.
+struct TFieldDefinitionKind;
+using TSpareDefinitions = TThreadSpareObjects<TFieldDefinition, TFieldDefinitionKind, 16>;
+
+std::unique_ptr<TFieldDefinition> CopyOf(const TFieldDefinition& Source) {
+  std::unique_ptr<TFieldDefinition> copy = TSpareDefinitions::Take();
+  *copy = Source;
+  return copy;
+}
+
+// The folder a table's fields come from: its database name on a server;
+// the directory's own text, which outlives the copies made of it.
+std::string_view DatabaseOrigin(TDataDirectory& Directory) {
   const bool from_server = Directory.DataSession().Engine().IsServer();
-  return (from_server ? Directory.Name() : Directory.Directory()).substr(0, kMaxOriginLength);
+  return std::string_view(from_server ? Directory.Name() : Directory.Directory()).substr(0, kMaxOriginLength);
 }
 
 }  // namespace
@@ -37,7 +51,10 @@ void TDataCursor::RaiseCursorError(std::uint16_t Code, const std::string& FieldN
   RaiseError(Code, context);
 }
 
-void TDataCursor::FreeFieldDefinitions() { FFieldDefinitions.clear(); }
+void TDataCursor::FreeFieldDefinitions() {
+  for (std::unique_ptr<TFieldDefinition>& definition : FFieldDefinitions) TSpareDefinitions::Give(std::move(definition));
+  FFieldDefinitions.clear();
+}
 
 void TDataCursor::PutFieldDefinitionSlot(std::size_t Index, std::unique_ptr<TFieldDefinition> Definition) {
   if (Index >= FFieldDefinitions.size()) FFieldDefinitions.resize(Index + 1);
@@ -54,11 +71,11 @@ void TDataCursor::CopyFieldDefinitions() {
   const std::int32_t count =
       std::min(remote ? static_cast<std::int32_t>(remote->size()) : FDataTable->FieldCount(), kMaxCursorFields);
   // Only a table's own fields are given their origin here.
-  const std::string database_origin = FResultSet ? std::string() : DatabaseOrigin(FDataDirectory);
+  const std::string_view database_origin = FResultSet ? std::string_view() : DatabaseOrigin(FDataDirectory);
   FFieldDefinitions.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (std::int32_t pos = 1; pos <= count; ++pos) {
-    auto definition = std::make_unique<TFieldDefinition>(remote ? (*remote)[static_cast<std::size_t>(pos - 1)]
-                                                                : *FDataTable->GetFieldDefinitionByPos(pos));
+    auto definition = CopyOf(remote ? (*remote)[static_cast<std::size_t>(pos - 1)]
+                                    : *FDataTable->GetFieldDefinitionByPos(pos));
     if (definition->DataType == kDataTypeInteger && definition->SubType == kSubTypeAutoInc)
       FHasAutoIncFields = true;
     if (definition->Required || !definition->Minimum.empty() || !definition->Maximum.empty())
@@ -90,7 +107,7 @@ void TDataCursor::SetFieldMapping(std::uint16_t FieldCount,
   FFieldCount = FieldCount;
   FHasExpressionFields = false;
   for (std::uint16_t i = 0; i < FieldCount; ++i) {
-    auto definition = std::make_unique<TFieldDefinition>(FieldDefinitions[i]);
+    auto definition = CopyOf(FieldDefinitions[i]);
     if (definition->ExpressionField) {
       FHasExpressionFields = true;
       definition->Offset = FRecordSize;
@@ -116,7 +133,7 @@ TBuffer& TDataCursor::LazyRecord(std::unique_ptr<TBuffer>& Record) {
 
 void TDataCursor::SetDefaultFieldMapping() {
   FHasExpressionFields = false;
-  const std::string database_origin = DatabaseOrigin(FDataDirectory);
+  const std::string_view database_origin = DatabaseOrigin(FDataDirectory);
   for (std::uint16_t i = 0; i < FFieldCount; ++i) {
     TFieldDefinition* definition = FieldDefinitionSlot(i);
     if (definition == nullptr) continue;

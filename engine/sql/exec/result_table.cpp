@@ -87,18 +87,22 @@ void AddKeyField(TIndexDefinition& Index, std::uint16_t Field, bool Descending) 
   Index.KeyFields[Index.KeyFieldCount++] = Field;
 }
 
-// The field definitions of the result columns and their auxiliary fields.
-std::vector<TFieldDefinition> ResultFields(TDataQuery& Q) {
-  std::vector<TFieldDefinition> fields(Q.FResultFields.size());
+// The field definitions of the result columns and their auxiliary fields,
+// into Fields (each written whole: the list may hold an earlier result's).
+void ResultFields(TDataQuery& Q, std::vector<TFieldDefinition>& Fields) {
+  Fields.resize(Q.FResultFields.size());
   TLastDatabaseOrigin origins(Q);
   for (const auto& column : Q.FResultFields) {
     TSourceTable* table = column->FSourceTable;
     if (table != nullptr && table->FDataCursor != nullptr)
       Q.FBlobBlockSize = std::max(Q.FBlobBlockSize, table->FDataCursor->BlobBlockSize());
     const bool copy = !column->FIsExpression && column->FCalculationType == rcNone && table != nullptr;
-    TFieldDefinition field = copy ? *table->FDataCursor->GetPhysicalFieldDefinition(column->FFieldNum)
-                                  : ComputedField(column->FResultDataType, column->FResultSubType,
-                                                  column->FResultDataSize, column->FResultDataDecimals);
+    TFieldDefinition& field = Fields[column->FResultNum - 1u];
+    if (copy)
+      field = *table->FDataCursor->GetPhysicalFieldDefinition(column->FFieldNum);
+    else
+      field = ComputedField(column->FResultDataType, column->FResultSubType, column->FResultDataSize,
+                            column->FResultDataDecimals);
     field.FieldNum = static_cast<std::int16_t>(column->FResultNum);
     field.FieldName.assign(column->FResultName, 0, kMaxFieldNameLength);
     field.ExpressionField = false;
@@ -118,22 +122,20 @@ std::vector<TFieldDefinition> ResultFields(TDataQuery& Q) {
       field.FieldOrigin.clear();
       field.FieldDatabaseOrigin.clear();
     }
-    fields[column->FResultNum - 1u] = std::move(field);
   }
   for (const auto& column : Q.FResultFields) {
-    if (column->FCalculationType == rcAvg) AddAuxiliaryField(fields, "Sys__Avg__Count", kDataTypeInteger, column->FCountNum);
+    if (column->FCalculationType == rcAvg) AddAuxiliaryField(Fields, "Sys__Avg__Count", kDataTypeInteger, column->FCountNum);
     if (column->FCalculationType == rcStdDev) {
-      AddAuxiliaryField(fields, "Sys__StdDev__Count", kDataTypeInteger, column->FCountNum);
-      AddAuxiliaryField(fields, "Sys__StdDev__Sum", kDataTypeFloat, column->FSumNum);
+      AddAuxiliaryField(Fields, "Sys__StdDev__Count", kDataTypeInteger, column->FCountNum);
+      AddAuxiliaryField(Fields, "Sys__StdDev__Sum", kDataTypeFloat, column->FSumNum);
     }
   }
   for (const auto& merge : Q.FMergeQueries) {
     if (merge->FMergeType != mtIntersect && merge->FMergeType != mtIntersectAll) continue;
     std::uint16_t mark = 0;
-    AddAuxiliaryField(fields, "Sys__Intersect__Mark", kDataTypeBoolean, mark);
+    AddAuxiliaryField(Fields, "Sys__Intersect__Mark", kDataTypeBoolean, mark);
     break;
   }
-  return fields;
 }
 
 void BuildResultIndexes(TDataQuery& Q, std::array<TIndexDefinition, kIndexDefinitionSlots>& Indexes,
@@ -250,6 +252,57 @@ class TResultIndexSlots {
   int FUnwinding = std::uncaught_exceptions();
 };
 
+// The field definitions a result table is made with, kept by the thread
+// with the room of their texts (a column's origins name its folder): a
+// look-up prepared for each key lists its result's fields every time. A
+// listing that starts while the list is out gets a list of its own.
+class TResultFieldList {
+ public:
+  TResultFieldList() {
+    thread_local std::vector<TFieldDefinition> spare;
+    thread_local bool lent = false;
+    if (lent) return;
+    lent = true;
+    FLent = &lent;
+    FList = &spare;
+  }
+  ~TResultFieldList() {
+    if (FLent != nullptr) *FLent = false;
+  }
+  TResultFieldList(const TResultFieldList&) = delete;
+  TResultFieldList& operator=(const TResultFieldList&) = delete;
+
+  std::vector<TFieldDefinition>& List() noexcept { return *FList; }
+
+ private:
+  std::vector<TFieldDefinition> FOwn;
+  std::vector<TFieldDefinition>* FList = &FOwn;
+  bool* FLent = nullptr;
+};
+
+// Opens the cursor of Q's result on a spare table its folder kept of a
+// result made as Making would make it; false when the folder keeps none.
+// The table is as a new one: empty, of the same definitions, under a name
+// no other table has.
+bool OpenSpareResultTable(TDataQuery& Q, const TTableMaking& Making) {
+  TDataDirectory& folder = *Q.FResultDataDirectory;
+  std::unique_ptr<TSpareTableShape> shape;
+  const TDataTable* table = folder.TakeSpareTable(Making, shape);
+  if (table == nullptr) return false;
+  TDataCursor& cursor = *Q.FResultTable;
+  try {
+    cursor.SetTableName(table->TableName());
+    cursor.SetErrorTableName("query (" + table->TableName() + ")");
+    cursor.OpenCursor(false, false);
+  } catch (...) {
+    folder.DropIdleTable(table);
+    throw;
+  }
+  Q.FResultShape = std::move(shape);
+  Q.FResultTableFresh = true;
+  return true;
+}
+
 }  // namespace
 
 bool ResultHoldsOneRowAtMost(const TDataQuery& Q) {
@@ -277,7 +330,8 @@ bool ResultHoldsOneRowAtMost(const TDataQuery& Q) {
 }
 
 void CreateResultTable(TDataQuery& Q) {
-  std::vector<TFieldDefinition> fields;
+  TResultFieldList list;
+  std::vector<TFieldDefinition>& fields = list.List();
   TResultIndexSlots slots;
   TIndexSlots& indexes = slots.Slots();
   std::uint8_t index_count = 0;
@@ -286,11 +340,11 @@ void CreateResultTable(TDataQuery& Q) {
     identity.FieldNum = 1;
     identity.FieldName = "Identity";
     identity.DataType = kDataTypeInteger;
-    fields.push_back(identity);
+    fields.assign(1, identity);
     indexes[0].KeyUnique = true;
     AddKeyField(indexes[0], kKeyFieldRecordID, false);
   } else {
-    fields = ResultFields(Q);
+    ResultFields(Q, fields);
     if (fields.size() > kMaxQueryFieldDefinitions)
       Q.ExecuteError("Maximum number of columns (1024) exceeded by the result's own fields");
     BuildResultIndexes(Q, indexes, index_count);
@@ -305,12 +359,23 @@ void CreateResultTable(TDataQuery& Q) {
   cursor.SetTemporary(Q.FResultTableName.empty());
   cursor.SetResultSet(true);
   cursor.SetSuppressTriggers(true);
-  TDataSession& session = Q.FResultDataDirectory->DataSession();
+  TDataDirectory& folder = *Q.FResultDataDirectory;
+  const std::int32_t page_size = TDataCursor::GetMaxPageSize(static_cast<std::uint16_t>(fields.size()), fields,
+                                                             indexes, index_count);
+  // A result of its own in memory may be a table an earlier one left.
+  const bool spare = Q.FResultTableName.empty() && folder.InMemory() && !folder.IsRemote() && !Q.FEncrypted;
+  const TTableMaking making{{Q.FLocaleID, Q.FUserMajorVersion, Q.FUserMinorVersion, Q.FDescription, page_size,
+                             Q.FBlobBlockSize},
+                            fields,
+                            index_count,
+                            indexes};
+  if (spare && OpenSpareResultTable(Q, making)) return;
+  // The making checks and completes the definitions it is given.
+  std::unique_ptr<TSpareTableShape> shape = spare ? std::make_unique<TSpareTableShape>(making) : nullptr;
+  TDataSession& session = folder.DataSession();
   const bool add_password = Q.FEncrypted && !Q.FEncryptionPassword.empty() && !session.CheckForPassword(Q.FEncryptionPassword);
   if (add_password) session.AddPassword(Q.FEncryptionPassword);
   try {
-    const std::int32_t page_size = TDataCursor::GetMaxPageSize(static_cast<std::uint16_t>(fields.size()), fields,
-                                                               indexes, index_count);
     std::unique_lock<std::mutex> naming;
     if (Q.FResultTableName.empty()) naming = NameOwnResultTable(Q);
     cursor.CreateTable(Q.FLocaleID, Q.FUserMajorVersion, Q.FUserMinorVersion, Q.FEncrypted, Q.FEncryptionPassword,
@@ -321,6 +386,10 @@ void CreateResultTable(TDataQuery& Q) {
     throw;
   }
   if (add_password) session.DeletePassword(Q.FEncryptionPassword);
+  if (shape && cursor.DataTable() != nullptr) {
+    shape->NoteMade(*cursor.DataTable());
+    Q.FResultShape = std::move(shape);
+  }
   Q.FResultTableFresh = true;
 }
 

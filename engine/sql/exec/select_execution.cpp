@@ -2,6 +2,7 @@
 // cursor; a canned result is filled row by row into the result table,
 // then grouped, de-duplicated and trimmed to TOP.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -166,8 +167,10 @@ class TResultRowHash {
         static_cast<std::size_t>(Result.RecordSize()) != FSize)
       return;
     // The stretches the hashed fields cover, in order: what lies between
-    // them (past the header) is what the hash reads as zeros.
-    std::vector<std::pair<std::size_t, std::size_t>> covered;
+    // them (past the header) is what the hash reads as zeros. The list's
+    // room stays with the thread: a look-up's result is hashed at each run.
+    thread_local std::vector<std::pair<std::size_t, std::size_t>> covered;
+    covered.clear();
     for (std::int32_t pos = 1; pos <= Result.PhysicalFieldCount(); ++pos) {
       const TFieldDefinition* field = Result.GetPhysicalFieldDefinitionByPos(pos);
       if (field == nullptr) continue;
@@ -177,12 +180,18 @@ class TResultRowHash {
     }
     std::sort(covered.begin(), covered.end());
     std::size_t at = kRecordHeaderSize;
+    FUsable = true;
+    auto add_zeros = [&](std::size_t Begin, std::size_t End) {
+      if (FZeroCount == kMostZeroRuns)
+        FUsable = false;
+      else
+        FZeros[FZeroCount++] = {Begin, End};
+    };
     for (const auto& [begin, end] : covered) {
-      if (begin > at) FZeros.emplace_back(at, begin);
+      if (begin > at) add_zeros(at, begin);
       at = std::max(at, end);
     }
-    if (at < FSize) FZeros.emplace_back(at, FSize);
-    FUsable = FZeros.size() <= kMostZeroRuns;
+    if (at < FSize) add_zeros(at, FSize);
   }
 
   // False when the append is to make the hash.
@@ -195,8 +204,10 @@ class TResultRowHash {
   // The row's digest is that of its bytes past the header.
   bool Fits(const std::uint8_t* Record) const {
     if (!FUsable) return false;
-    for (const auto& [begin, end] : FZeros)
+    for (std::size_t run = 0; run < FZeroCount; ++run) {
+      const auto [begin, end] = FZeros[run];
       if (std::any_of(Record + begin, Record + end, [](std::uint8_t Byte) { return Byte != 0; })) return false;
+    }
     return true;
   }
   bool Usable() const { return FUsable; }
@@ -206,7 +217,9 @@ class TResultRowHash {
   // Rows with more stretches to check are left to the append.
   static constexpr std::size_t kMostZeroRuns = 4;
   std::size_t FSize;
-  std::vector<std::pair<std::size_t, std::size_t>> FZeros;  // what the hash reads as zeros
+  // What the hash reads as zeros.
+  std::array<std::pair<std::size_t, std::size_t>, kMostZeroRuns> FZeros{};
+  std::size_t FZeroCount = 0;
   bool FUsable = false;
 };
 

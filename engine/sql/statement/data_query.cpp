@@ -31,6 +31,32 @@ void FreeBackwards(std::vector<T>& List) noexcept {
   while (!List.empty()) List.pop_back();
 }
 
+// A result table its folder may keep as a spare goes back to the folder,
+// emptied, for the next result made the same way: the cursor closes
+// without letting go of the table, whose use passes to the folder. False,
+// nothing done, for any other result.
+bool KeepResultTable(TDataQuery& Query) noexcept {
+  TDataCursor& cursor = *Query.FResultTable;
+  TDataDirectory* folder = Query.FResultDataDirectory;
+  TDataTable* table = cursor.IsRemote() ? nullptr : cursor.DataTable();
+  if (!Query.FResultShape || folder == nullptr || table == nullptr || !cursor.IsOpen() ||
+      &table->DataDirectory() != folder || table->UseCount() != 1)
+    return false;
+  table->IncUseCount();
+  try {
+    cursor.CloseCursor(true);
+  } catch (...) {
+    // Closed all the same; the folder's use goes as the cursor's would have.
+    try {
+      folder->CloseDataTable(*table, true, true, false, false);
+    } catch (...) {
+    }
+    return true;
+  }
+  folder->KeepSpareTable(*table, std::move(Query.FResultShape));
+  return true;
+}
+
 }  // namespace
 
 static_assert(alignof(TDataQuery) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
@@ -58,10 +84,12 @@ TDataQuery::~TDataQuery() {
   FLastSmallestTable.clear();
   FreeBackwards(FJoinExpressions);
   if (FResultTable != nullptr && !FInPlaceResult) {
-    try {
-      FResultTable->CloseCursor(true);
-    } catch (...) {
-      // The cursor goes regardless.
+    if (!KeepResultTable(*this)) {
+      try {
+        FResultTable->CloseCursor(true);
+      } catch (...) {
+        // The cursor goes regardless.
+      }
     }
     FResultTable->Destroy();
   }

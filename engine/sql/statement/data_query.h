@@ -34,6 +34,7 @@ class TExpressionVerifier;
 class TFilter;
 class TQueryStatement;
 class TSourceTable;
+class TSpareTableShape;
 
 // Most columns a result, ORDER BY, GROUP BY or DISTINCT may have.
 inline constexpr std::size_t kMaxResultColumns = 1024;
@@ -191,6 +192,9 @@ class TDataQuery final : public TExpSubSelect {
   // The result table was created and has not been filled since: a run
   // need not empty it.
   bool FResultTableFresh = false;
+  // How a result table that its folder may keep as a spare was made (see
+  // TDataDirectory::KeepSpareTable); none for the others.
+  std::unique_ptr<TSpareTableShape> FResultShape;
   bool FHasBlobFields = false;
   std::vector<TSourceTable*> FLastSmallestTable;
   bool FWhereCostSet = false;

@@ -32,6 +32,8 @@ void TStatementGrammar::ParseSelect() {
   SkipWord("ALL");
   if (SkipWord("DISTINCT")) q.FDistinctResult = true;
 
+  // Room for a few columns at once, not one more at each.
+  q.FResultFields.reserve(8);
   do {
     ParseSelectItem();
   } while (FParser.SkipToken(','));

@@ -1,6 +1,7 @@
 // The statement's first words and the dispatch to the statement grammars;
 // the token helpers every grammar uses.
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/text/numeric_helpers.h"
 #include "engine/sql/exp_tree_depth.h"
@@ -151,7 +152,7 @@ void TStatementGrammar::SetErrorContext() {
   }
   context += " SQL statement";
   FParser.SetErrorContext(context);
-  FVerifier.SetErrorContext(context);
+  FVerifier.SetErrorContext(std::move(context));
 }
 
 // --- tokens -------------------------------------------------------------------------------

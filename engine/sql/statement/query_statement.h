@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/core/expr/exp_token.h"
 #include "engine/core/storage/field_definition.h"
 #include "engine/core/tables/query_statement.h"
@@ -39,9 +40,11 @@ using pStatementDataLostCallback = void (*)(std::int32_t ClientData, std::uint8_
                                             bool& StopAsking);
 using pStatementLogCallback = void (*)(std::int32_t ClientData, const std::string& Message);
 
+// A statement prepared for each look-up is made and freed every time.
 class TQueryStatement final : public TSafeObject,
                               public TQueryStatementClient,
-                              public TExpressionParserOwner {
+                              public TExpressionParserOwner,
+                              public TThreadSpareAllocated<TQueryStatement, 2> {
   struct TCreateKey {
     explicit TCreateKey() = default;
   };

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/core/expr/exp_data_source.h"
 #include "engine/core/expr/exp_token.h"
 #include "engine/core/text/sql_plan_text.h"
@@ -170,7 +171,8 @@ class TJoin {
   bool InitializeJoin();
 };
 
-class TSourceTable final : public TExpDataSource {
+// A statement prepared for each look-up makes one per table each time.
+class TSourceTable final : public TExpDataSource, public TThreadSpareAllocated<TSourceTable, 2> {
  public:
   explicit TSourceTable(TDataQuery& Owner);
   // Frees the joins (each drops its filter), closes and frees the cursor

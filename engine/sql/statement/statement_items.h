@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/thread_spare_blocks.h"
 #include "engine/core/expr/exp_token.h"
 #include "engine/sql/statement/sql_kinds.h"
 
@@ -26,7 +27,8 @@ inline constexpr std::size_t kMaxShortText = 255;
 std::string CutToShortText(std::string_view Text);
 
 // One column of a SELECT list (also the hidden columns made for aggregates).
-struct TResultField {
+// A statement prepared for each look-up makes one per column each time.
+struct TResultField : TThreadSpareAllocated<TResultField, 8> {
   explicit TResultField(TDataQuery& Owner) : FDataQuery(&Owner) {}
 
   TDataQuery* FDataQuery;

@@ -215,6 +215,25 @@ TEST_F(OSFiles, AnOwnFileIsMadeUnderAFreeNameAndLosesItsNameWhileHeld) {
   EXPECT_EQ(MapOSError(), ROVIDA_OSENOENT);
 }
 
+// A spare journal's file changes its name while its handle holds it, never
+// over another file.
+TEST_F(OSFiles, AHeldFileIsRenamedWhileHeldButNeverOverAnother) {
+  const TFileHandle h = Keep(CreateOwnPhysicalFile(Path("own.jnl")));
+  ASSERT_GT(h, 0);
+  EXPECT_FALSE(RenamePhysicalFile(Path("own.jnl"), Path("own.jnl.spare")));
+  EXPECT_TRUE(RenameHeldPhysicalFile(Path("own.jnl"), Path("own.jnl.spare")));
+  EXPECT_FALSE(fs::exists(Path("own.jnl")));
+  EXPECT_EQ(WritePhysicalFile(h, "ok", 2), 2);
+  EXPECT_EQ(fs::file_size(Path("own.jnl.spare")), 2u);
+  MakeFile("own.jnl", "keep");
+  EXPECT_FALSE(RenameHeldPhysicalFile(Path("own.jnl.spare"), Path("own.jnl")));
+  EXPECT_EQ(MapOSError(), ROVIDA_OSEACCES);
+  EXPECT_EQ(fs::file_size(Path("own.jnl")), 4u);
+  EXPECT_EQ(fs::file_size(Path("own.jnl.spare")), 2u);
+  EXPECT_FALSE(RenameHeldPhysicalFile(Path("gone.jnl"), Path("other.jnl")));
+  EXPECT_EQ(MapOSError(), ROVIDA_OSENOENT);
+}
+
 TEST_F(OSFiles, MissingFilesAndFoldersAreNotFiles) {
   SetOSErrorCode(0);
   EXPECT_EQ(IsPhysicalFileReadOnly(Path("missing.dat")), -1);

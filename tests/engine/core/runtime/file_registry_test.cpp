@@ -133,6 +133,46 @@ TEST_F(FileRegistry, RenamesMoveMemoryFilesToTheirSortedPlace) {
   EXPECT_FALSE(reg().FindFile("mem/d.dat", true, pos));
 }
 
+// An open in-memory file held by one user takes a free name in place: its
+// handle reads on, the old name is gone and the list stays sorted. A taken
+// name or a second user changes nothing.
+TEST_F(FileRegistry, AnOpenMemoryFileOfOneUserTakesAFreeName) {
+  Make("mem/b.dat", true);
+  Make("mem/d.dat", true);
+  TBaseFile* file = nullptr;
+  const std::int32_t h = Open("mem/d.dat", true, true, file);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(reg().RenameOpenMemoryFile(*file, "mem/b.dat"), kAccessDenied);
+  EXPECT_TRUE(Registered("mem/d.dat", true));
+  EXPECT_EQ(reg().RenameOpenMemoryFile(*file, "mem/a.dat"), 0);
+  EXPECT_EQ(file->FileName(), "mem/a.dat");
+  std::int32_t pos = -1;
+  EXPECT_TRUE(reg().FindFile("mem/a.dat", true, pos));
+  EXPECT_EQ(pos, 0);
+  EXPECT_TRUE(reg().FindFile("mem/b.dat", true, pos));
+  EXPECT_EQ(pos, 1);
+  EXPECT_FALSE(Registered("mem/d.dat", true));
+  // Past its neighbour, and back where it was.
+  EXPECT_EQ(reg().RenameOpenMemoryFile(*file, "mem/c.dat"), 0);
+  EXPECT_TRUE(reg().FindFile("mem/c.dat", true, pos));
+  EXPECT_EQ(pos, 1);
+  char bytes[4] = {};
+  EXPECT_EQ(file->Read(h, bytes, 4), 4);
+  EXPECT_EQ(std::string(bytes, 4), "data");
+  reg().CloseFile(file, true, h);
+
+  TBaseFile* first = nullptr;
+  TBaseFile* second = nullptr;
+  const std::int32_t h1 = Open("mem/b.dat", true, false, first);
+  const std::int32_t h2 = Open("mem/b.dat", true, false, second);
+  ASSERT_GT(h1, 0);
+  ASSERT_GT(h2, 0);
+  EXPECT_EQ(reg().RenameOpenMemoryFile(*first, "mem/e.dat"), kAccessDenied);
+  EXPECT_TRUE(Registered("mem/b.dat", true));
+  reg().CloseFile(second, true, h2);
+  reg().CloseFile(first, true, h1);
+}
+
 TEST_F(FileRegistry, UnregisteredDiskFilesAreRenamedAndDeletedOnDisk) {
   Make(dir_ + "old.dat", false);
   EXPECT_EQ(reg().RenameFile(dir_ + "old.dat", false, dir_ + "new.dat"), 0);

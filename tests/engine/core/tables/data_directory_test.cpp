@@ -3,9 +3,14 @@
 #include <string>
 #include <vector>
 
+#include <array>
+#include <memory>
+
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/tables/data_table_locks.h"
 #include "engine/core/base/error_codes.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/file_registry.h"
 #include "tests/engine/core/tables/data_directory_fixture.h"
 #include "tests/engine/core/storage/table_files_fixture.h"
 
@@ -207,6 +212,134 @@ TEST(DataDirectoryMemory, MemoryDatabaseKeepsItsTablesInMemory) {
     directory.DeleteDataTable("caixa");
     EXPECT_FALSE(directory.DataTableExists("caixa", false, false));
   }
+}
+
+// An in-memory folder's exclusive temporary tables, made as a one-row
+// result is, with the shape of their making.
+class SpareTables : public ::testing::Test {
+ protected:
+  SpareTables() {
+    Indexes[0] = testing_support::MakeIndex({}, {1}, 5, true);
+    Indexes[kTextIndexPos] = testing_support::TextIndexDefinition();
+  }
+  TTableMaking Making(std::string_view Description = "result") const {
+    return {{0, 1, 0, Description, 1024, 512}, Fields, 0, Indexes};
+  }
+  // A table made as Making would, with its shape, and a record in it.
+  TDataTable& Make(const std::string& Name, std::unique_ptr<TSpareTableShape>& Shape,
+                   std::string_view Description = "result") {
+    const TTableMaking making = Making(Description);
+    Shape = std::make_unique<TSpareTableShape>(making);
+    TDataTable& table = Memory.CreateDataTable(Name, true, 0, 1, 0, -1, 512, 1024, std::string(Description), {},
+                                               false, Fields, 0, Indexes);
+    Shape->NoteMade(table);
+    AppendRecord(table, 1);
+    return table;
+  }
+  // The table of a name in the folder, as its data file in memory.
+  bool Exists(const std::string& Name) { return Memory.DataTableExists(Name, false, true); }
+  // The table files in memory under the folder (its lock file aside).
+  static std::size_t FilesIn(const std::string& Folder) {
+    const TDataEngine& engine = GetDataEngine();
+    std::size_t count = 0;
+    for (const std::string& extension : {engine.DataExtension(), engine.IndexExtension(), engine.BlobExtension()}) {
+      std::vector<std::string> names;
+      GetFileRegistry().GetFileNames(true, Folder + "*" + extension, true, names);
+      count += names.size();
+    }
+    return count;
+  }
+
+  std::vector<TFieldDefinition> Fields = {testing_support::ShopField(1, "Code", kDataTypeInteger, 0, 25),
+                                          testing_support::ShopField(2, "Name", kDataTypeString, 10, 30)};
+  std::array<TIndexDefinition, kIndexDefinitionSlots> Indexes{};
+  std::string Folder = "spare tables/";
+  TDataDirectory Memory{TestSession(), "Memory", Folder};
+};
+
+// A kept table is emptied and renamed (its old name goes as a dropped
+// table's would) and goes open, without a use, to the next maker of its
+// shape only; opened and closed as a result it goes with its files.
+TEST_F(SpareTables, AKeptTableGoesEmptyUnderANewNameToTheNextMakerOfItsShape) {
+  std::unique_ptr<TSpareTableShape> shape;
+  TDataTable& table = Make("r0", shape);
+  ASSERT_EQ(table.RecordCount(), 1);
+  EXPECT_TRUE(Memory.KeepSpareTable(table, std::move(shape)));
+  EXPECT_FALSE(Exists("r0"));
+  const std::string kept = table.TableName();
+  EXPECT_TRUE(Exists(kept));
+  EXPECT_EQ(table.RecordCount(), 0);
+  EXPECT_EQ(table.UseCount(), 1);
+  EXPECT_EQ(FilesIn(Folder), 2u);  // its data and index files, under the new name
+
+  std::unique_ptr<TSpareTableShape> taken;
+  EXPECT_EQ(Memory.TakeSpareTable(Making("other"), taken), nullptr);
+  EXPECT_EQ(taken, nullptr);
+  EXPECT_EQ(Memory.TakeSpareTable(Making(), taken), &table);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(table.UseCount(), 0);
+  EXPECT_EQ(Memory.TakeSpareTable(Making(), taken), nullptr);
+  TDataTable& opened = Memory.OpenDataTable(kept, {}, true, true, true, false, false, true);
+  EXPECT_EQ(&opened, &table);
+  EXPECT_EQ(opened.RecordCount(), 0);
+  EXPECT_EQ(opened.FieldCount(), 2);
+  Memory.CloseDataTable(opened, true, true, false, false);
+  EXPECT_FALSE(Exists(kept));
+  EXPECT_EQ(FilesIn(Folder), 0u);
+}
+
+// A table that is not as its making left it, that another user holds or
+// that holds a lock is not kept: the caller's use goes as its close would.
+TEST_F(SpareTables, OnlyAnUnchangedTableOfOneUserWithoutLocksIsKept) {
+  struct TCase {
+    const char* Name;
+    void (*Change)(TDataTable&);
+    bool Freed;  // the caller's use was the last
+  };
+  const TCase cases[] = {
+      {"index slot written", [](TDataTable& T) { T.SetIndexDefinition(1, TIndexDefinition{}); }, true},
+      {"header changed", [](TDataTable& T) { T.UpdateDataHeader(0, 2, 0, false, {}, "result", 1024, 512, 0); },
+       true},
+      {"semaphore", [](TDataTable& T) { ASSERT_TRUE(T.LockSemaphore(1)); }, true},
+      {"second user", [](TDataTable& T) { T.IncUseCount(); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TSpareTableShape> shape;
+    TDataTable& table = Make("r0", shape);
+    c.Change(table);
+    EXPECT_FALSE(Memory.KeepSpareTable(table, std::move(shape)));
+    EXPECT_EQ(Exists("r0"), !c.Freed);
+    if (!c.Freed) {
+      EXPECT_EQ(table.UseCount(), 1);
+      Memory.CloseDataTable(table, true, true, false, false);
+    }
+    EXPECT_FALSE(Exists("r0"));
+    EXPECT_EQ(FilesIn(Folder), 0u);
+  }
+}
+
+// A folder keeps a few tables, the oldest going first, and lets them all go
+// with itself.
+TEST_F(SpareTables, AFolderKeepsAFewTablesAndLetsThemGoWithItself) {
+  {
+    TDataDirectory memory(TestSession(), "Memory", "spare tables of a folder/");
+    std::vector<std::string> kept;
+    for (int i = 0; i < 6; ++i) {
+      const std::string description = "shape " + std::to_string(i);
+      const TTableMaking making = Making(description);
+      auto shape = std::make_unique<TSpareTableShape>(making);
+      TDataTable& table = memory.CreateDataTable("r" + std::to_string(i), true, 0, 1, 0, -1, 512, 1024,
+                                                 description, {}, false, Fields, 0, Indexes);
+      shape->NoteMade(table);
+      ASSERT_TRUE(memory.KeepSpareTable(table, std::move(shape)));
+      kept.push_back(table.TableName());
+    }
+    EXPECT_EQ(memory.DataTableCount(), 4u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(memory.DataTableExists(kept[i], true, true), i >= 2) << i;
+    EXPECT_EQ(FilesIn("spare tables of a folder/"), 8u);
+  }
+  EXPECT_EQ(FilesIn("spare tables of a folder/"), 0u);
 }
 
 // A closed table is looked for as its file: the name is trimmed and given

@@ -6,6 +6,7 @@
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/base/little_endian.h"
+#include "engine/core/runtime/file_registry.h"
 #include "tests/engine/core/tables/data_directory_fixture.h"
 #include "tests/engine/core/storage/table_files_fixture.h"
 
@@ -100,6 +101,60 @@ TEST_F(DataTable, EncryptedTableNeedsItsPassword) {
   EXPECT_EQ(header.Digest, password.StoredDigest());
   EXPECT_TRUE(password.MatchesStoredDigest(header.Digest));
   directory_.CloseDataTable(table, false, false, false, false);
+}
+
+// An exclusive open table of an in-memory folder takes a new name with
+// every file of it, its records kept; a name taken by another table or
+// file, a table on disk or a shared one keeps every name as it was.
+TEST(DataTableMemory, AnExclusiveTableInMemoryIsRenamedOpenWithItsFiles) {
+  TDataDirectory memory(TestSession(), "Memory", "renamed open/");
+  CreateShopTable(memory, "taken");
+  CreateShopTable(memory, "caixa", true);
+  TDataTable& table = memory.OpenDataTable("caixa", {}, true, false, false, false, false, true);
+  AppendRecord(table, 7);
+  const std::string before = table.DataFile().FileName();
+  EXPECT_EQ(ErrorCodeOf([&] { table.RenameOpenTable("taken"); }), ROVIDA_OSEACCES);
+  EXPECT_EQ(table.TableName(), "caixa");
+  EXPECT_EQ(table.DataFile().FileName(), before);
+  EXPECT_TRUE(GetFileRegistry().FileExists("renamed open/caixa.dat", true, false));
+  EXPECT_TRUE(GetFileRegistry().FileExists("renamed open/caixa.idx", true, false));
+  EXPECT_TRUE(GetFileRegistry().FileExists("renamed open/caixa.blb", true, false));
+  // Only the index file's name is taken: the data file takes its own back.
+  TBaseFile* stray = nullptr;
+  const std::int32_t handle = GetFileRegistry().CreateFile("renamed open/half.idx", true, stray, false, false);
+  ASSERT_GT(handle, 0);
+  GetFileRegistry().CloseFile(stray, true, handle);
+  EXPECT_EQ(ErrorCodeOf([&] { table.RenameOpenTable("half"); }), ROVIDA_OSEACCES);
+  EXPECT_EQ(table.TableName(), "caixa");
+  EXPECT_EQ(table.DataFile().FileName(), before);
+  EXPECT_TRUE(GetFileRegistry().FileExists("renamed open/caixa.dat", true, false));
+  EXPECT_FALSE(GetFileRegistry().FileExists("renamed open/half.dat", true, false));
+  EXPECT_EQ(GetFileRegistry().DeleteFile("renamed open/half.idx", true), 0);
+
+  table.RenameOpenTable("gaveta");
+  EXPECT_EQ(table.TableName(), "gaveta");
+  for (const char* extension : {".dat", ".idx", ".blb"}) {
+    EXPECT_FALSE(GetFileRegistry().FileExists(std::string("renamed open/caixa") + extension, true, false));
+    EXPECT_TRUE(GetFileRegistry().FileExists(std::string("renamed open/gaveta") + extension, true, false));
+  }
+  EXPECT_EQ(table.RecordCount(), 1);
+  table.FlushBuffers(false, true, true, true, false);
+  memory.CloseDataTable(table, false, false, false, false);
+  TDataTable& again = memory.OpenDataTable("gaveta", {}, false, false, false, false, false, true);
+  EXPECT_EQ(again.RecordCount(), 1);
+  EXPECT_EQ(ErrorCodeOf([&] { again.RenameOpenTable("caixa"); }), ROVIDA_OSEACCES);
+  memory.CloseDataTable(again, false, false, false, false);
+  memory.DeleteDataTable("gaveta");
+  memory.DeleteDataTable("taken");
+}
+
+TEST_F(DataTable, ATableOnDiskIsNotRenamedOpen) {
+  CreateShopTable(directory_, "clientes");
+  TDataTable& table = directory_.OpenDataTable("clientes", {}, true, false, false, false, false, true);
+  EXPECT_EQ(ErrorCodeOf([&] { table.RenameOpenTable("outros"); }), ROVIDA_OSEACCES);
+  EXPECT_EQ(table.TableName(), "clientes");
+  directory_.CloseDataTable(table, false, false, false, false);
+  EXPECT_TRUE(folder_.Exists("clientes.dat"));
 }
 
 }  // namespace

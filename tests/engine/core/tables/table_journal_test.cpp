@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/os/os_files.h"
 #include "engine/core/storage/table_write_hook.h"
 #include "engine/core/tables/table_journal.h"
 #include "tests/engine/core/tables/data_directory_fixture.h"
@@ -78,6 +79,26 @@ TEST(TableJournal, LeftoverJournalsAreRecoveredOnlyWhenSealed) {
     EXPECT_EQ(folder.Bytes("t.dat"), c.Expected);
     EXPECT_TRUE(folder.Files(".jnl").empty());
   }
+}
+
+// A spare journal file holds no journal, whatever its bytes: the recovery
+// removes a stopped writer's and leaves the one a live writer holds.
+TEST(TableJournal, SparesAreRemovedUnlessHeldAndNeverPutBack) {
+  TTestFolder folder;
+  folder.Put("t.dat", kAfterCommit);
+  folder.Put("rovida_1_1.jnl.spare", Journal("RVJ2", kCrc32));
+  const TFileHandle held = CreateOwnPhysicalFile(folder.Path + "rovida_2_1.jnl.spare");
+  ASSERT_GT(held, 0);
+  const TBytes sealed = Journal("RVJ2", kCrc32);
+  ASSERT_EQ(WritePhysicalFileAt(held, 0, sealed.data(), static_cast<std::int32_t>(sealed.size())),
+            static_cast<std::int32_t>(sealed.size()));
+  RecoverTableJournals(folder.Path);
+  EXPECT_EQ(folder.Bytes("t.dat"), kAfterCommit);
+  EXPECT_EQ(folder.Files(".spare"), std::vector<std::string>{"rovida_2_1.jnl.spare"});
+  ClosePhysicalFile(held);
+  RecoverTableJournals(folder.Path);
+  EXPECT_EQ(folder.Bytes("t.dat"), kAfterCommit);
+  EXPECT_TRUE(folder.Files(".spare").empty());
 }
 
 // A process recovering the folder opens every journal by its name; one that
