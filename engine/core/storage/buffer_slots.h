@@ -50,6 +50,15 @@ class TBufferSlots {
   [[gnu::always_inline]] void Prefetch(std::int32_t Number) const noexcept {
     if (const std::unique_ptr<TBuffer>* slot = Slot(Number)) __builtin_prefetch(slot);
   }
+  // Asks for the buffer the slot of Number holds, if any, the slot read.
+  [[gnu::always_inline]] void PrefetchHeld(std::int32_t Number) const noexcept {
+    if (const std::unique_ptr<TBuffer>* slot = Slot(Number); slot != nullptr && *slot) __builtin_prefetch(slot->get());
+  }
+  // Asks for that buffer's bytes, to be written: the buffer is read too.
+  [[gnu::always_inline]] void PrefetchHeldBytes(std::int32_t Number) const noexcept {
+    if (const std::unique_ptr<TBuffer>* slot = Slot(Number); slot != nullptr && *slot)
+      __builtin_prefetch((*slot)->Buffer(), 1);
+  }
 
   // Nothing when the number holds no buffer.
   std::unique_ptr<TBuffer> Take(std::int32_t Number) noexcept {

@@ -389,6 +389,11 @@ std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
   return taken;
 }
 
+namespace {
+// How many victims apart the stages of ObtainBuffer's asking ahead are.
+constexpr std::int32_t kVictimsAhead = 8;
+}  // namespace
+
 std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
                                                      std::int32_t BufferNum, bool ReadNext) {
   TBuffer* victim = nullptr;
@@ -413,6 +418,16 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
       __builtin_prefetch(next->PrevBuffer());
       __builtin_prefetch(next->Buffer(), 1);
       FBuffers.Prefetch(next->Number());
+      // A scan leaves the tail in block order (this victim and the next
+      // are neighbours): the victims further on are then found by number,
+      // their slots, buffers and bytes asked for in stages, where the
+      // chain reaches each one miss after the other.
+      const std::int32_t number = next->Number();
+      if (number - 1 == victim->Number() && number < std::numeric_limits<std::int32_t>::max() - 3 * kVictimsAhead) {
+        FBuffers.PrefetchHeldBytes(number + kVictimsAhead);
+        FBuffers.PrefetchHeld(number + 2 * kVictimsAhead);
+        FBuffers.Prefetch(number + 3 * kVictimsAhead);
+      }
     }
   } else if (!FSpares.empty()) {
     // As a new buffer: of the file's buffer size, out of every chain.
