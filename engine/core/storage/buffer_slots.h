@@ -56,8 +56,7 @@ class TBufferSlots {
   }
   // Asks for that buffer's bytes, to be written: the buffer is read too.
   [[gnu::always_inline]] void PrefetchHeldBytes(std::int32_t Number) const noexcept {
-    if (const std::unique_ptr<TBuffer>* slot = Slot(Number); slot != nullptr && *slot)
-      __builtin_prefetch((*slot)->Buffer(), 1);
+    if (const std::unique_ptr<TBuffer>* slot = Slot(Number); slot != nullptr && *slot) (*slot)->PrefetchBytes();
   }
 
   // Nothing when the number holds no buffer.

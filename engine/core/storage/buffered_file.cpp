@@ -416,7 +416,7 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
     // the next victim's eviction touches is asked for now.
     if (const TBuffer* next = FLastBuffer; next != nullptr && next != victim) {
       __builtin_prefetch(next->PrevBuffer());
-      __builtin_prefetch(next->Buffer(), 1);
+      next->PrefetchBytes();
       FBuffers.Prefetch(next->Number());
       // A scan leaves the tail in block order (this victim and the next
       // are neighbours): the victims further on are then found by number,
