@@ -553,6 +553,18 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t FTakenLast = 0;
   // Moves that run to the transaction's locks.
   void MoveTakenRun();
+  // StepToNextRecord's step onto the next record in physical order when
+  // the change group holds it reserved and nothing but the record is to
+  // be read: moved and read as the general step moves and reads, the
+  // record not yet accepted (VerifyCurrentRecord's to pass, when deleted).
+  // False, with nothing done, for any other step.
+  bool StepOntoReservedRecord();
+  // ModifyTakenRecord's write when it changes no key and runs no hook,
+  // check or BLOB, text word or lock of its own: made in place with the
+  // fetched record (see FFetchedRecord), as the general write makes it.
+  // False, with nothing changed, when the write is not such a one.
+  bool ModifyTakenInPlace(std::int32_t Number, const std::uint8_t* RecordBuffer,
+                          const TMD5Digest& Digest);
   // The header stamp raises the group's writes owe, of each file.
   struct TOwedStamps {
     std::int32_t Data = 0;

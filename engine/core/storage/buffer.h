@@ -25,6 +25,12 @@ class TBuffer {
   TBufferedFile& BufferedFile() const noexcept { return FBufferedFile; }
   std::uint8_t* Buffer() noexcept { return FBuffer.get(); }
   const std::uint8_t* Buffer() const noexcept { return FBuffer.get(); }
+  // Asks for the first and last line of the bytes, to be written: a
+  // record's bytes of a line or so mostly cross into a second one.
+  [[gnu::always_inline]] void PrefetchBytes() const noexcept {
+    __builtin_prefetch(FBuffer.get(), 1);
+    if (FSize > 1) __builtin_prefetch(FBuffer.get() + FSize - 1, 1);
+  }
   std::uint16_t UseCount() const noexcept { return FUseCount; }
   // Bytes of the buffer that are the block on disk.
   std::int32_t IOSize() const;

@@ -44,9 +44,19 @@ class TBufferSlots {
     return it == FSparse.end() ? nullptr : it->second.get();
   }
 
-  // Asks the processor for the slot of Number ahead of a look-up.
-  void Prefetch(std::int32_t Number) const noexcept {
+  // Asks the processor for the slot of Number ahead of a look-up. Always
+  // in line: a call of a function that only hints is dropped as one
+  // without effects.
+  [[gnu::always_inline]] void Prefetch(std::int32_t Number) const noexcept {
     if (const std::unique_ptr<TBuffer>* slot = Slot(Number)) __builtin_prefetch(slot);
+  }
+  // Asks for the buffer the slot of Number holds, if any, the slot read.
+  [[gnu::always_inline]] void PrefetchHeld(std::int32_t Number) const noexcept {
+    if (const std::unique_ptr<TBuffer>* slot = Slot(Number); slot != nullptr && *slot) __builtin_prefetch(slot->get());
+  }
+  // Asks for that buffer's bytes, to be written: the buffer is read too.
+  [[gnu::always_inline]] void PrefetchHeldBytes(std::int32_t Number) const noexcept {
+    if (const std::unique_ptr<TBuffer>* slot = Slot(Number); slot != nullptr && *slot) (*slot)->PrefetchBytes();
   }
 
   // Nothing when the number holds no buffer.

@@ -392,6 +392,11 @@ std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
   return taken;
 }
 
+namespace {
+// How many victims apart the stages of ObtainBuffer's asking ahead are.
+constexpr std::int32_t kVictimsAhead = 8;
+}  // namespace
+
 std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
                                                      std::int32_t BufferNum, bool ReadNext) {
   TBuffer* victim = nullptr;
@@ -414,8 +419,18 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
     // the next victim's eviction touches is asked for now.
     if (const TBuffer* next = FLastBuffer; next != nullptr && next != victim) {
       __builtin_prefetch(next->PrevBuffer());
-      __builtin_prefetch(next->Buffer(), 1);
+      next->PrefetchBytes();
       FBuffers.Prefetch(next->Number());
+      // A scan leaves the tail in block order (this victim and the next
+      // are neighbours): the victims further on are then found by number,
+      // their slots, buffers and bytes asked for in stages, where the
+      // chain reaches each one miss after the other.
+      const std::int32_t number = next->Number();
+      if (number - 1 == victim->Number() && number < std::numeric_limits<std::int32_t>::max() - 3 * kVictimsAhead) {
+        FBuffers.PrefetchHeldBytes(number + kVictimsAhead);
+        FBuffers.PrefetchHeld(number + 2 * kVictimsAhead);
+        FBuffers.Prefetch(number + 3 * kVictimsAhead);
+      }
     }
   } else if (!FSpares.empty()) {
     // As a new buffer: of the file's buffer size, out of every chain.
@@ -1049,6 +1064,7 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   bool left_out = false;
   for (std::size_t i = 0; i < dirty.size(); ++i) {
     const std::int32_t number = dirty[i];
+    PrefetchAhead(dirty, i, false);
     TBuffer* buffer = FindBuffer(number);
     bool skip = false;
     if (buffer->UseCount() > 0) {
@@ -1171,6 +1187,7 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     const std::uint8_t* direct = nullptr;
     const bool prepared_any = !FPrepared.Empty();
     for (std::int32_t i = 0; i < count; ++i) {
+      PrefetchAhead(Numbers, static_cast<std::size_t>(i), true);
       TBuffer* listed = FindBuffer(Numbers[static_cast<std::size_t>(i)]);
       if (listed == nullptr) RaiseBuffersCorrupt();
       FRunBuffers.push_back(listed);
@@ -1216,7 +1233,12 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
   }
   ++FWrites;
   std::size_t unlisted = 0;
-  for (TBuffer* buffer : FRunBuffers) {
+  // A run of a megabyte pushed its buffers out of the processor's caches
+  // on its way to the file: each is asked for again a few places ahead.
+  constexpr std::size_t kUnlistAhead = 16;
+  for (std::size_t i = 0; i < FRunBuffers.size(); ++i) {
+    if (i + kUnlistAhead < FRunBuffers.size()) __builtin_prefetch(FRunBuffers[i + kUnlistAhead]);
+    TBuffer* buffer = FRunBuffers[i];
     if (!buffer->DirtyListed() || buffer->IsDirty()) continue;
     Unlist(buffer);
     ++unlisted;

@@ -410,6 +410,27 @@ class TBufferedFile : public TEngineFile {
   // file the view shows (no other process can change those bytes), the
   // run kept to a megabyte.
   bool GapFromView(std::int32_t RunFirst, std::int32_t GapFirst, std::int32_t GapEnd);
+  // The blocks of a write-back lie anywhere in memory, the buffer of each
+  // and its bytes a wait of their own: the buffer of the block a few places
+  // after At in Numbers is asked for, and with Bytes the bytes of one
+  // nearer, whose buffer was asked for before, so that the waits overlap.
+  // Always in line: a call of a function that only hints counts to the
+  // compiler as one without effects, and is dropped.
+  [[gnu::always_inline]] void PrefetchAhead(std::span<const std::int32_t> Numbers, std::size_t At,
+                                            bool Bytes) const noexcept {
+    constexpr std::size_t kBufferAhead = 32;
+    constexpr std::size_t kBytesAhead = 16;
+    if (At + kBufferAhead < Numbers.size())
+      if (const TBuffer* far = FBuffers.Find(Numbers[At + kBufferAhead])) __builtin_prefetch(far);
+    if (!Bytes || At + kBytesAhead >= Numbers.size()) return;
+    if (const TBuffer* near = FBuffers.Find(Numbers[At + kBytesAhead]);
+        near != nullptr && near->Buffer() != nullptr) {
+      // A record spans two cache lines at most; of a page, its first and
+      // last lines are asked for all the same.
+      __builtin_prefetch(near->Buffer());
+      __builtin_prefetch(near->Buffer() + std::max(near->Size(), 1) - 1);
+    }
+  }
   // Numbers (ascending) with the clean blocks that close the short gaps
   // between them added.
   // Numbers itself when no gap is filled, else Filled.

@@ -316,7 +316,13 @@ std::int32_t TDataFile::HeaderSize() const {
 }
 
 std::int32_t TDataFile::GetReadAheadCount(TDataCursor* DataCursor, int Direction) {
-  return FTable.ReadAheadRecords(DataCursor, Direction);
+  // A walk reaches the records of a run only once all of them entered the
+  // cache; those of a run of megabytes (a walk's runs double with every
+  // miss) have left the processor's caches by then, and so have the
+  // buffers they took over. A run of 128 KB at most stays there.
+  constexpr std::int32_t kMostAheadBytes = 128 << 10;
+  return std::min(FTable.ReadAheadRecords(DataCursor, Direction),
+                  std::max(1, kMostAheadBytes / std::max<std::int32_t>(1, FHeader.RecordLength)));
 }
 
 const TRecordsBitmap* TDataFile::GetReadAheadSelection(TDataCursor* DataCursor) {

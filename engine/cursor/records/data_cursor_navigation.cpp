@@ -1282,6 +1282,13 @@ std::uint16_t TDataCursor::CloneCurrentRecord(std::uint8_t* RecordBuffer) {
 }
 
 void TDataCursor::StepToNextRecord() {
+  // A walk of a change group onto a record the group holds (each row of an
+  // UPDATE or DELETE); one it reads and does not accept (deleted since its
+  // bit was set) is passed as below.
+  if (StepOntoReservedRecord()) {
+    if (GetRecordStatus(FCurrentRecord->Buffer()) == kRecordFree) VerifyCurrentRecord(kForward);
+    return;
+  }
   FLandingRead = false;
   FLandingChecked = false;
   // A walk over the list's images that passed takes each step at once.

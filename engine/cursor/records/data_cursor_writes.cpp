@@ -421,7 +421,8 @@ void TDataCursor::ModifyTakenRecord(std::int32_t Number, std::uint8_t* RecordBuf
   FTakenNumber = Number;
   FTakenDigest = &Digest;
   try {
-    InternalModifyRecord<true>(RecordBuffer, false, false, false);
+    if (!ModifyTakenInPlace(Number, RecordBuffer, Digest))
+      InternalModifyRecord<true>(RecordBuffer, false, false, false);
   } catch (const EROVIDAEngineError&) {
     // As ModifyRecord's refusal and the cancel after it leave it; no hook
     // runs (see TakesGivenDigests).

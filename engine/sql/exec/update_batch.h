@@ -1,7 +1,8 @@
-// The rows of an UPDATE whose writes wait, up to eight, so that the
+// The rows of an UPDATE whose writes wait, up to sixteen, so that the
 // digests of their new images are taken side by side: one MD5 waits on its
 // previous step, so a single digest leaves the processor idle (about 640
-// instructions a row against some 100 in the lanes).
+// instructions a row against some 100 in eight lanes, and half that in
+// sixteen).
 #pragma once
 
 #include <cstddef>
@@ -30,7 +31,7 @@ bool UpdateRowsMayWait(TDataQuery& Q, TDataCursor& Cursor);
 
 class TWaitingUpdates {
  public:
-  static constexpr std::size_t kRows = 8;
+  static constexpr std::size_t kRows = 16;
 
   explicit TWaitingUpdates(TDataCursor& Cursor);
 

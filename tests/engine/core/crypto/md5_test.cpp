@@ -105,21 +105,61 @@ TEST(MD5, EveryTailLengthIsDigestedAsTheRunningDigestTakesIt) {
 
 TEST(MD5, BuffersDigestedSideBySideGiveEachItsOwnDigest) {
   // Runs of 'a' (kRunsOfA) between runs of other letters, in
-  // counts that leave lanes of the last group empty.
-  for (const auto& c : kRunsOfA) {
-    for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{8}, std::size_t{11}}) {
-      SCOPED_TRACE(std::to_string(c.length) + " bytes, " + std::to_string(count) + " buffers");
-      std::vector<std::string> texts;
-      for (std::size_t i = 0; i < count; ++i)
-        texts.push_back(i % 2 == 0 ? std::string(c.length, 'a') : std::string(c.length, static_cast<char>('b' + i)));
-      std::vector<const std::uint8_t*> buffers;
-      for (const std::string& text : texts) buffers.push_back(reinterpret_cast<const std::uint8_t*>(text.data()));
-      std::vector<TMD5Digest> digests(count);
-      MD5DigestsOfBuffers(buffers.data(), count, c.length, digests.data());
-      for (std::size_t i = 0; i < count; ++i) {
-        const std::string expected =
-            i % 2 == 0 ? c.hex : MD5DigestToHex(MD5DigestOfBuffer(texts[i].data(), texts[i].size()));
-        EXPECT_EQ(MD5DigestToHex(digests[i]), expected) << i;
+  // counts that leave lanes of the last group empty, in every form this
+  // processor has (the widest is what MD5DigestsOfBuffers takes).
+  std::vector<std::size_t> widths;
+  for (const std::size_t width : {std::size_t{1}, std::size_t{8}, std::size_t{16}})
+    if (width <= MD5WidestLanes()) widths.push_back(width);
+  for (const std::size_t width : widths) {
+    for (const auto& c : kRunsOfA) {
+      for (const std::size_t count :
+           {std::size_t{1}, std::size_t{2}, std::size_t{8}, std::size_t{11}, std::size_t{16},
+            std::size_t{17}, std::size_t{35}}) {
+        SCOPED_TRACE(std::to_string(c.length) + " bytes, " + std::to_string(count) + " buffers, " +
+                     std::to_string(width) + " lanes");
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < count; ++i)
+          texts.push_back(i % 2 == 0 ? std::string(c.length, 'a')
+                                     : std::string(c.length, static_cast<char>('b' + i % 24)));
+        std::vector<const std::uint8_t*> buffers;
+        for (const std::string& text : texts)
+          buffers.push_back(reinterpret_cast<const std::uint8_t*>(text.data()));
+        std::vector<TMD5Digest> digests(count);
+        if (width == MD5WidestLanes())
+          MD5DigestsOfBuffers(buffers.data(), count, c.length, digests.data());
+        else
+          MD5DigestsInLanes(width, buffers.data(), count, c.length, digests.data());
+        for (std::size_t i = 0; i < count; ++i) {
+          const std::string expected =
+              i % 2 == 0 ? c.hex
+                         : MD5DigestToHex(MD5DigestOfBuffer(texts[i].data(), texts[i].size()));
+          EXPECT_EQ(MD5DigestToHex(digests[i]), expected) << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(MD5, BuffersSideBySideReadNoBytePastTheirLength) {
+  // Each buffer cut from random bytes at an odd place, so that a byte read
+  // past the end (or one short) shows in its digest; lengths around the
+  // one-block edge, in every form this processor has.
+  std::mt19937 random(5);
+  std::vector<std::uint8_t> bytes(40 * 80);
+  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+  for (std::size_t width = 1; width <= MD5WidestLanes(); width *= 2) {
+    if (width != 1 && width != 8 && width != 16) continue;
+    for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{41}, std::size_t{54},
+                                     std::size_t{55}, std::size_t{56}, std::size_t{63}, std::size_t{64}}) {
+      for (const std::size_t count : {std::size_t{2}, std::size_t{16}, std::size_t{17}, std::size_t{40}}) {
+        SCOPED_TRACE(std::to_string(length) + " bytes, " + std::to_string(count) + " buffers, " +
+                     std::to_string(width) + " lanes");
+        std::vector<const std::uint8_t*> buffers;
+        for (std::size_t i = 0; i < count; ++i) buffers.push_back(bytes.data() + i * 80 + 1 + i % 7);
+        std::vector<TMD5Digest> digests(count);
+        MD5DigestsInLanes(width, buffers.data(), count, length, digests.data());
+        for (std::size_t i = 0; i < count; ++i)
+          EXPECT_TRUE(MD5DigestsEqual(digests[i], MD5DigestOfBuffer(buffers[i], length))) << i;
       }
     }
   }

@@ -46,6 +46,16 @@ std::vector<int> LoadOrder() {
   return keys;
 }
 
+// What a case's failures are reported under.
+std::string CaseName(const char* Set, int First, int Last, std::uint16_t Progress) {
+  return std::string(Set) + ", keys " + std::to_string(First) + " to " + std::to_string(Last) +
+         ", progress " + std::to_string(Progress);
+}
+
+std::string KeysBetween(int First, int Last) {
+  return " WHERE k BETWEEN " + std::to_string(First) + " AND " + std::to_string(Last);
+}
+
 class UpdateRowGroupsTest : public SqlFolderTest {
  protected:
   // Tables T (changed by one statement) and R (row by row), loaded alike:
@@ -60,6 +70,39 @@ class UpdateRowGroupsTest : public SqlFolderTest {
         Run("INSERT INTO " + name + " VALUES (" + std::to_string(k) + ", " + std::to_string(k == 12 ? 131 : 10 * k) +
             ", 'row " + std::to_string(k) + "')");
       Run("COMMIT");
+    }
+  }
+
+  // Another process's lock of the record holding Key, the records loaded
+  // in Order.
+  std::unique_ptr<TLockHolder> LockElsewhere(const std::string& Table,
+                                             const std::vector<int>& Order, int Key) {
+    const auto record = std::find(Order.begin(), Order.end(), Key) - Order.begin() + 1;
+    return std::make_unique<TLockHolder>(Folder + "/" + Table + GetDataEngine().DataExtension(),
+                                         GetDataEngine().RecordLockByte() - record, 1);
+  }
+
+  // Each case without progress reports and with one every tenth of the
+  // rows, on tables of its own (T and R numbered): Change loads them and
+  // changes them in a transaction, which this commits; the two hold the
+  // same records before the commit and after.
+  template <class TCases, class TChange>
+  void CompareEachCase(const TCases& Cases, const std::string& T, const std::string& R,
+                       TChange&& Change) {
+    Session->SetLockRetries(2);
+    Session->SetLockWait(10);
+    int at = 0;
+    for (const std::uint16_t progress : {0, 10}) {
+      Session->SetProgress(progress);
+      for (const auto& c : Cases) {
+        const std::string t = T + std::to_string(++at);
+        const std::string r = R + std::to_string(at);
+        const std::string what = CaseName(c.Set, c.First, c.Last, progress);
+        Change(c, t, r, what);
+        ExpectSameRecords(t, r, what + ", in the transaction");
+        Run("COMMIT");
+        ExpectSameRecords(t, r, what + ", committed");
+      }
     }
   }
 
@@ -100,6 +143,9 @@ TEST_F(UpdateRowGroupsTest, RowsWrittenInGroupsStoreWhatRowByRowStores) {
       {"v = v + 1", 26, 33},
       {"v = v + 1", 26, 34},
       {"v = v + 1", 20, 36},
+      // Runs of sixteen records, and one past.
+      {"v = v + 2", 1, 32},
+      {"v = v + 2", 1, 34},
       {"v = v * 2 + 0.5, s = UPPER(s)", 1, kRows},
       {"s = 'x', v = v - 0.25", 22, 30},
       // The odd keys' run is reserved, the even keys' not: key 4's record
@@ -109,47 +155,96 @@ TEST_F(UpdateRowGroupsTest, RowsWrittenInGroupsStoreWhatRowByRowStores) {
       {"v = v + 1", 3, 21, TFault::DuplicateKey, 13},
       {"v = v + 1", 13, 21, TFault::DuplicateKey, 13},
   };
-  Session->SetLockRetries(2);
-  Session->SetLockWait(10);
   const std::vector<int> order = LoadOrder();
-  int at = 0;
-  // Without progress reports the rows go in groups of eight; with a report
+  // Without progress reports the rows go in groups of sixteen; with a report
   // every tenth of the rows, in the smaller groups between the reports.
-  for (const std::uint16_t progress : {0, 10}) {
-    Session->SetProgress(progress);
-    for (const TCase& c : cases) {
-      const std::string t = "t" + std::to_string(++at);
-      const std::string r = "r" + std::to_string(at);
-      Load(t, r);
-      const std::string what = std::string(c.Set) + ", keys " + std::to_string(c.First) + " to " +
-                               std::to_string(c.Last) + ", progress " + std::to_string(progress);
-      const std::string range = " WHERE k BETWEEN " + std::to_string(c.First) + " AND " + std::to_string(c.Last);
-      // A failing statement runs in the application's transaction, which
-      // keeps the rows it wrote before the failure.
-      Run("START TRANSACTION");
-      if (c.Fault == TFault::None) {
-        Run("UPDATE " + t + " SET " + c.Set + range);
-      } else {
-        std::unique_ptr<TLockHolder> other;
-        if (c.Fault == TFault::LockedElsewhere) {
-          const auto record = std::find(order.begin(), order.end(), c.Failing) - order.begin() + 1;
-          other = std::make_unique<TLockHolder>(Folder + "/" + t + GetDataEngine().DataExtension(),
-                                                GetDataEngine().RecordLockByte() - record, 1);
-          ASSERT_TRUE(other->Holding()) << what;
+  CompareEachCase(
+      cases, "t", "r",
+      [&](const TCase& c, const std::string& t, const std::string& r, const std::string& what) {
+        Load(t, r);
+        const std::string range = KeysBetween(c.First, c.Last);
+        // A failing statement runs in the application's transaction, which
+        // keeps the rows it wrote before the failure.
+        Run("START TRANSACTION");
+        if (c.Fault == TFault::None) {
+          Run("UPDATE " + t + " SET " + c.Set + range);
+        } else {
+          std::unique_ptr<TLockHolder> other;
+          if (c.Fault == TFault::LockedElsewhere) {
+            other = LockElsewhere(t, order, c.Failing);
+            ASSERT_TRUE(other->Holding()) << what;
+          }
+          const std::uint16_t code =
+              ErrorCodeOf([&] { Run("UPDATE " + t + " SET " + c.Set + range); });
+          EXPECT_EQ(code,
+                    c.Fault == TFault::LockedElsewhere ? ROVIDA_RECLOCKFAILED : ROVIDA_KEYVIOL)
+              << what;
         }
-        const std::uint16_t code = ErrorCodeOf([&] { Run("UPDATE " + t + " SET " + c.Set + range); });
-        EXPECT_EQ(code, c.Fault == TFault::LockedElsewhere ? ROVIDA_RECLOCKFAILED : ROVIDA_KEYVIOL) << what;
-      }
-      // The rows the walk (in the records' order) wrote, one at a time.
-      for (int k : order) {
-        if (c.Fault != TFault::None && k == c.Failing) break;
-        if (k >= c.First && k <= c.Last) Run("UPDATE " + r + " SET " + c.Set + " WHERE k = " + std::to_string(k));
-      }
-      ExpectSameRecords(t, r, what + ", in the transaction");
-      Run("COMMIT");
-      ExpectSameRecords(t, r, what + ", committed");
-    }
-  }
+        // The rows the walk (in the records' order) wrote, one at a time.
+        for (int k : order) {
+          if (c.Fault != TFault::None && k == c.Failing) break;
+          if (k >= c.First && k <= c.Last)
+            Run("UPDATE " + r + " SET " + c.Set + " WHERE k = " + std::to_string(k));
+        }
+      });
+}
+
+bool LetThrough(std::int32_t, std::uint8_t, TDataSession*, TDataDirectory*, TDataCursor*,
+                std::int32_t, std::uint8_t*, const std::uint8_t*) {
+  return true;
+}
+
+// A row that keeps its keys is written in place; it stores what the same
+// statement stores through the general write, which every row takes while
+// a trigger hook is installed: the same bytes, between rows whose keys do
+// change, with reports between the groups, and up to a failing row.
+TEST_F(UpdateRowGroupsTest, RowsWrittenInPlaceStoreWhatTheGeneralWriteStores) {
+  struct TPlaceCase {
+    const char* Set;
+    const char* Index;  // the tables' index besides the key, on these columns
+    int First, Last;
+    TFault Fault = TFault::None;
+    int Failing = 0;
+  };
+  const TPlaceCase cases[] = {
+      {"v = v + 1", "s", 1, kRows},
+      {"s = UPPER(s)", "v", 5, 33},
+      {"v = v * 2 + 0.5, s = UPPER(s)", "k", 1, kRows},
+      // Only the rows past key 20 change their keys.
+      {"v = CASE WHEN k > 20 THEN v + 1 ELSE v END", "v", 10, 30},
+      {"v = v + 2", "s", 3, 21, TFault::LockedElsewhere, 4},
+  };
+  const std::vector<int> order = LoadOrder();
+  CompareEachCase(
+      cases, "p", "q",
+      [&](const TPlaceCase& c, const std::string& t, const std::string& r,
+          const std::string& what) {
+        for (const std::string& name : {t, r}) {
+          Run("CREATE TABLE " + name + " (k INTEGER, v FLOAT, s VARCHAR(12), PRIMARY KEY (k))");
+          Run("CREATE INDEX Other ON " + name + " (" + c.Index + ")");
+          Run("START TRANSACTION");
+          for (int k : order)
+            Run("INSERT INTO " + name + " VALUES (" + std::to_string(k) + ", " +
+                std::to_string(10 * k) + ", 'row " + std::to_string(k) + "')");
+          Run("COMMIT");
+        }
+        Run("START TRANSACTION");
+        for (const std::string& name : {t, r}) {
+          struct TUnhook {
+            ~TUnhook() { GetDataEngine().SetTriggerCallback(0, nullptr); }
+          } unhook;
+          if (name == r) GetDataEngine().SetTriggerCallback(0, LetThrough);
+          const std::string update =
+              "UPDATE " + name + " SET " + c.Set + KeysBetween(c.First, c.Last);
+          if (c.Fault == TFault::None) {
+            Run(update);
+            continue;
+          }
+          const std::unique_ptr<TLockHolder> other = LockElsewhere(name, order, c.Failing);
+          ASSERT_TRUE(other->Holding()) << what;
+          EXPECT_EQ(ErrorCodeOf([&] { Run(update); }), ROVIDA_RECLOCKFAILED) << what;
+        }
+      });
 }
 
 void StopAtOnce(std::int32_t, std::uint16_t, bool& Abort) { Abort = true; }

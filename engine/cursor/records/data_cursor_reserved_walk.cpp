@@ -1,0 +1,97 @@
+// The rows of a walk over reserved records (a SQL UPDATE's): the step onto
+// the next one in physical order, and the write of a taken record that
+// changes no key, made in place. Each is the general one's with nothing
+// left for it to do but the step or the copy: no list entry, landing or
+// calculated field to look at; no trigger or error hook, BLOB, text word
+// or check to run, no lock to take and no index to change. Both read and
+// write exactly the bytes the general ones do, in the same order.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/data_record.h"
+#include "engine/core/storage/record_header.h"
+#include "engine/cursor/btree/data_cursor_record_hold.h"
+#include "engine/cursor/data_cursor.h"
+#include "engine/cursor/records/key_source_check.h"
+
+namespace rovida {
+
+namespace {
+
+constexpr std::uint8_t kLockPessimistic = 0;
+constexpr std::uint8_t kForward = 1;
+
+}  // namespace
+
+bool TDataCursor::StepOntoReservedRecord() {
+  if (!FChangeGroup || FIndexPos != kIndexPosPhysical || !FFilterBitmap || FFilterKeyPending ||
+      FBOF || FEOF || FHasExpressionFields || TakesNoLocks() ||
+      DataSession().LockProtocol() != kLockPessimistic)
+    return false;
+  // MoveBy's step in physical order, onto a record the group holds.
+  std::int32_t number = FCurRecordNumber;
+  if (TotalRecordCount() == 0 || RecordCount() == 0 || !FFilterBitmap->GetNextBitsSet(number, 1) ||
+      !FDataTable->HoldsReservedRecord(number))
+    return false;
+  FLandingRead = false;
+  FLandingChecked = false;
+  FCurRecordNumber = number;
+  // RefreshCurrentRecord's read of it.
+  FCurrentRecord->SetSize(FRecordSize);
+  TRecordHold record(*this);
+  if (!GetRecordCaughtUp(number, true, kForward, record.Ref(), true))
+    RaiseCursorError(ROVIDA_FILECORRUPT);
+  FFetchedRecord.Note(record.get());
+  std::memcpy(FCurrentRecord->Buffer(), record->Buffer(),
+              static_cast<std::size_t>(std::min<std::int32_t>(record->Size(), FRecordSize)));
+  return true;
+}
+
+bool TDataCursor::ModifyTakenInPlace(std::int32_t Number, const std::uint8_t* RecordBuffer,
+                                     const TMD5Digest& Digest) {
+  // What holds for every row of the walk: asked again on each, as the
+  // general write would find it.
+  if (Number <= 0 || !TakesGivenDigests() || FHasValidityChecks || !FKeySourcesGathered ||
+      FKeySources.TextIndex || FKeySources.IndexCount != FDataTable->IndexCount() ||
+      !FDataTable->InTransaction() ||
+      (!FExclusive && DataSession().LockProtocol() != kLockPessimistic))
+    return false;
+  // The general write looks for other sessions' changes first, as its
+  // table's lock would.
+  CheckForChanges();
+  TRecord* slot = nullptr;
+  if (!TakeFetchedRecord(Number, slot)) return false;
+  const std::size_t size = PhysicalRecordSize();
+  const std::uint8_t* stored = slot->Buffer();
+  // The new image as the general write makes it: the caller's bytes, the
+  // stored header's number, status and ID, the digest given.
+  std::uint8_t* scratch = ScratchRecord().Buffer();
+  if (size < static_cast<std::size_t>(kRecordHeaderSize) ||
+      GetRecordStatus(stored) == kRecordFree) {
+    PutRecordForCursor(slot);
+    return false;
+  }
+  std::memcpy(scratch, RecordBuffer, FRecordSize);
+  PutRecordNo(scratch, Number);
+  PutRecordStatus(scratch, GetRecordStatus(stored));
+  if (!FSuppressRecordIDs) PutRecordID(scratch, GetRecordID(stored));
+  PutRecordHash(scratch, Digest);
+  if (!KeySourcesUnchanged(FKeySources, stored, scratch)) {
+    PutRecordForCursor(slot);
+    return false;
+  }
+  std::memcpy(slot->Buffer(), scratch, size);
+  slot->SetIsDirty(true);
+  SetRecordID(scratch, true);
+  if (!FBOF && !FEOF && Number == PhysicalRecordNumber()) {
+    FCurrentRecord->SetSize(FRecordSize);
+    std::memcpy(FCurrentRecord->Buffer(), slot->Buffer(), size);
+    PutRecordNo(FCurrentRecord->Buffer(), Number);
+  }
+  PutRecordForCursor(slot);
+  if (!OweGroupStamps(false, true, false, false)) FlushBuffers(false, true, true, false, false);
+  return true;
+}
+
+}  // namespace rovida
