@@ -36,6 +36,18 @@ struct TLine {
 
 class CursorKeyRunsTest : public CursorFolderTest {
  protected:
+  // Twelve lines more in group To, numbered on from 1000 + Added.
+  static void AddLines(TDataCursor& Writer, std::int32_t To, std::int32_t& Added) {
+    std::vector<std::uint8_t> record(Writer.RecordSize());
+    for (int j = 0; j < 12; ++j) {
+      const std::int32_t line = 1000 + Added++;
+      Writer.InitRecord(record.data());
+      Writer.PutField(1, record.data(), &To);
+      Writer.PutField(2, record.data(), &line);
+      Writer.AppendRecord(record.data());
+    }
+  }
+
   void SetUp() override {
     CursorFolderTest::SetUp();
     CreateLines("lines", true);
@@ -228,7 +240,6 @@ TEST_F(CursorKeyRunsTest, SeeksInAnyOrderLandAsAFreshSearchWhileLinesAreAdded) {
   std::vector<std::int32_t> falling(rising.rbegin(), rising.rend());
   std::vector<std::int32_t> mixed = rising;
   std::shuffle(mixed.begin(), mixed.end(), std::mt19937(11));
-  std::vector<std::uint8_t> record(running.RecordSize());
   std::vector<std::uint8_t> landed(running.RecordSize());
   std::vector<std::uint8_t> fresh_landed(running.RecordSize());
   std::vector<std::uint8_t> run;
@@ -241,13 +252,7 @@ TEST_F(CursorKeyRunsTest, SeeksInAnyOrderLandAsAFreshSearchWhileLinesAreAdded) {
       // entries).
       if (i % 3 == 1) {
         const std::int32_t to = i % 2 == 0 ? std::max(group / 2, 0) : std::clamp((group + kGroups) / 2, 0, kGroups - 1);
-        for (int j = 0; j < 12; ++j) {
-          const std::int32_t line = 1000 + added++;
-          writer.InitRecord(record.data());
-          writer.PutField(1, record.data(), &to);
-          writer.PutField(2, record.data(), &line);
-          writer.AppendRecord(record.data());
-        }
+        AddLines(writer, to, added);
       }
       const std::vector<std::uint8_t> sought = Sought(running, group);
       const bool found = fresh.Find(false, sought.data(), 1, true, 0, fresh_landed.data());
@@ -555,13 +560,7 @@ TEST_F(CursorKeyRunsTest, ACachedWholeRunIsReadWithoutMovingTheCursor) {
         if (round == 1 && group % 3 == 1) {
           const std::int32_t to =
               group % 2 == 0 ? std::max(group / 2, 0) : std::min((group + table.Groups) / 2, table.Groups - 1);
-          for (int j = 0; j < 12; ++j) {
-            const std::int32_t line = 1000 + added++;
-            writer.InitRecord(record.data());
-            writer.PutField(1, record.data(), &to);
-            writer.PutField(2, record.data(), &line);
-            writer.AppendRecord(record.data());
-          }
+          AddLines(writer, to, added);
         }
         // The reading cursor stands on group 7's third line.
         const std::vector<std::uint8_t> seven = Sought(reading, 7);
