@@ -167,6 +167,13 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
 
   void SynchLastUpdateStamps();
   bool PerformChangeDetection();
+  // The table's data and index stamps as one value, taken before a read
+  // and after it: a fetch that met another writer's commit on the way
+  // dropped the caches the read went through and moved them.
+  std::uint64_t TableStampsMark() const noexcept;
+  // After such a search: the cursor takes the stamps and its range and
+  // filters anew, as a change caught up with at the start would have it.
+  void TakeChangesMetInSearch();
   void CheckForChanges();
   void CheckForChangesOrReadLock();
   void ForceRefresh();
@@ -1825,7 +1832,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // leaf's next key has other search bytes.
   bool ReadLeafRun(const std::uint8_t* Key, std::uint16_t CompareLength, std::vector<std::uint8_t>& Run,
                    bool ReadPast);
-  // A search on a prepared key, then the record read and checked.
+  // A search on a prepared key, then the record read and checked; made
+  // again while a fetch of it caught the table up with another writer.
   bool SearchPreparedKey(const std::uint8_t* Key, std::uint16_t CompareLength, bool Nearest);
   bool LocateByIndex(std::uint8_t LocateIndexPos, const std::uint8_t* RecordBuffer,
                      std::uint8_t* NewRecordBuffer, std::uint16_t PartialLength, bool Nearest,

@@ -607,9 +607,10 @@ bool TBufferedFile::ReadBlocksPast(TDataCursor* DataCursor, std::int32_t First, 
     const bool check_after = !strict && FDataTable.ChecksMissesAfterReading();
     if (!strict && !check_after && FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
     const std::int32_t bytes = Count * block_size;
+    const std::int32_t mark = check_after ? FDataTable.MissReadMark() : 0;
     const std::int32_t got = ReadRun(BlockPosition(First), bytes, Target, check_after);
     if (check_after &&
-        ((got < bytes && !ShortReadIsNormal()) || !FDataTable.MissReadIsCurrent(DataCursor))) {
+        ((got < bytes && !ShortReadIsNormal()) || !FDataTable.MissReadIsCurrent(DataCursor, mark))) {
       if (FDataTable.ChangedOnCacheMiss(DataCursor)) return false;
       ReadRun(BlockPosition(First), bytes, Target, false);
     }
@@ -701,8 +702,10 @@ bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
 
   // A read made before the check may find the file cut by a commit it
   // raced: that is for the check made the locked way to tell.
+  const std::int32_t mark = CheckAfter ? FDataTable.MissReadMark() : 0;
   const std::int32_t got = ReadRun(FReadFilePos, FReadSize, FReadBuffer.get(), CheckAfter);
-  if (CheckAfter && ((got < FReadSize && !ShortReadIsNormal()) || !FDataTable.MissReadIsCurrent(DataCursor)))
+  if (CheckAfter &&
+      ((got < FReadSize && !ShortReadIsNormal()) || !FDataTable.MissReadIsCurrent(DataCursor, mark)))
     return false;
 
   // The block asked for is entered last, so it ends at the head: first
@@ -828,6 +831,7 @@ bool TBufferedFile::ReadScattered(std::int32_t DefinitionPos, std::int32_t Buffe
   };
   // Each block is read as a miss of its own would read it; the check
   // after the last one covers them all, as it covers a run.
+  const std::int32_t mark = CheckAfter ? FDataTable.MissReadMark() : 0;
   bool whole = true;
   if (ReadsSlicesAtOnce()) {
     std::array<TReadSlice, kMaxUpcoming + 1> slices{};
@@ -838,7 +842,7 @@ bool TBufferedFile::ReadScattered(std::int32_t DefinitionPos, std::int32_t Buffe
     for (std::int32_t i = 0; i < count; ++i)
       whole = ReadRun(BlockPosition(number_at(i)), block_size, slice(i), CheckAfter) == block_size && whole;
   }
-  if (CheckAfter && ((!whole && !ShortReadIsNormal()) || !FDataTable.MissReadIsCurrent(DataCursor)))
+  if (CheckAfter && ((!whole && !ShortReadIsNormal()) || !FDataTable.MissReadIsCurrent(DataCursor, mark)))
     return false;
   // The block asked for is entered last, so it ends at the head.
   for (std::int32_t i = count - 1; i >= 0; --i) BufferToGet = TakeInBlock(DefinitionPos, number_at(i), slice(i));
@@ -882,8 +886,9 @@ std::int32_t TBufferedFile::ReadBlocksAlong(TDataCursor* DataCursor, std::int32_
   // One check after the last read covers them all, as it covers a run: a
   // commit that raced any of them leaves nothing entered, and the cursor's
   // own reads then go the usual way.
+  const std::int32_t mark = FDataTable.MissReadMark();
   const bool whole = ReadSlices(slices.data(), pieces, true);
-  if (!whole || !FDataTable.MissReadIsCurrent(DataCursor)) return 0;
+  if (!whole || !FDataTable.MissReadIsCurrent(DataCursor, mark)) return 0;
   for (std::size_t i = 0; i < count; ++i)
     TakeInBlock(DefinitionPos, wanted[i],
                 FReadBuffer.get() + i * static_cast<std::size_t>(block_size));

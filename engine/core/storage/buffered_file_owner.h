@@ -2,6 +2,7 @@
 // table implements this; tests use a small stand-in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace rovida {
@@ -36,11 +37,14 @@ class TBufferedFileOwner {
   // Whether a cache miss reads first and then asks MissReadIsCurrent, in
   // place of taking the read lock to look before it reads.
   virtual bool ChecksMissesAfterReading() { return false; }
+  // Taken right before such a read, for MissReadIsCurrent after it.
+  virtual std::int32_t MissReadMark() { return 0; }
   // Right after such a read: true when the blocks read belong to the state
-  // the cache holds (nobody was writing the table and its stamp has not
-  // moved). False sends the miss the locked way: ChangedOnCacheMiss, and
-  // the blocks read again.
-  virtual bool MissReadIsCurrent(TDataCursor* /*DataCursor*/) { return false; }
+  // the cache holds (nobody was writing the table and its stamp is still
+  // Mark: no commit, of another process or of this one, came between).
+  // False sends the miss the locked way: ChangedOnCacheMiss, and the
+  // blocks read again.
+  virtual bool MissReadIsCurrent(TDataCursor* /*DataCursor*/, std::int32_t /*Mark*/) { return false; }
 };
 
 }  // namespace rovida

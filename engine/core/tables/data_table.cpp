@@ -106,14 +106,19 @@ bool TDataTable::ChecksMissesAfterReading() {
   return CacheMissNeedsCheck() && FDataTableLocks->DataDirectoryLocks().CanTellFreeRanges();
 }
 
-bool TDataTable::MissReadIsCurrent(TDataCursor* /*DataCursor*/) {
+std::int32_t TDataTable::MissReadMark() { return FDataFile->LastUpdateStamp(); }
+
+bool TDataTable::MissReadIsCurrent(TDataCursor* /*DataCursor*/, std::int32_t Mark) {
   if (!CacheMissNeedsCheck()) return true;
   CallCacheMissHook();
   // Every commit writes its blocks and then moves the data header's stamp
   // under the table's write lock. The region is looked at first: a commit
   // that wrote any block read just now either holds it still, or released
-  // it after moving the stamp, which the read after that finds.
-  return FDataTableLocks->RegionIsFree() && StampUnmoved();
+  // it after moving the stamp, which the read after that finds. A commit
+  // of this process's own (another statement of the session) moved the
+  // stamp held here as well: the blocks it wrote are cached already, and
+  // what was read before it would be entered over them.
+  return FDataTableLocks->RegionIsFree() && FDataFile->LastUpdateStamp() == Mark && StampUnmoved();
 }
 
 bool TDataTable::CachesAreCurrent() {

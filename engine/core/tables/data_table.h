@@ -115,7 +115,8 @@ class TDataTable final : public TTableFileOwner,
   // Where the lock file can tell without a lock that nobody holds the
   // table's read/write region, a miss reads first and checks afterwards.
   bool ChecksMissesAfterReading() override;
-  bool MissReadIsCurrent(TDataCursor* DataCursor) override;
+  std::int32_t MissReadMark() override;
+  bool MissReadIsCurrent(TDataCursor* DataCursor, std::int32_t Mark) override;
   // Whether the caches hold what other processes last committed, asked
   // before a statement reads: the header's stamp alone, no lock looked at.
   bool CachesAreCurrent();

@@ -43,22 +43,30 @@ std::uint16_t TDataCursor::PrepareSearchKey(std::uint8_t* Key, std::int32_t Sear
 
 bool TDataCursor::SearchPreparedKey(const std::uint8_t* Key, std::uint16_t CompareLength,
                                     bool Nearest) {
-  bool result = false;
-  if (CompareLength > 0) {
-    FindIndexKey(Key, true, false);
-    const std::uint8_t* current = RecordCount() > 0 ? CurrentKey() : nullptr;
-    result = current != nullptr && SameKeyBytes(current, Key, CompareLength);
-  } else {
-    result = FindIndexKey(Key, Nearest, false);
+  for (;;) {
+    // The key is found through cached index pages; a landing fetch that
+    // misses may find another writer's commit, drop the caches and read
+    // the slot as that commit left it, which may now hold another key's
+    // record (a freed slot taken again). The search is then made again.
+    const std::uint64_t stamps = TableStampsMark();
+    bool result = false;
+    if (CompareLength > 0) {
+      FindIndexKey(Key, true, false);
+      const std::uint8_t* current = RecordCount() > 0 ? CurrentKey() : nullptr;
+      result = current != nullptr && SameKeyBytes(current, Key, CompareLength);
+    } else {
+      result = FindIndexKey(Key, Nearest, false);
+    }
+    RefreshCurrentRecord(kForward);
+    VerifyCurrentRecord(kForward);
+    if (FEOF) {
+      SetToLastRecord();
+      RefreshCurrentRecord(kBackward);
+      VerifyCurrentRecord(kBackward);
+    }
+    if (TableStampsMark() == stamps) return result;
+    TakeChangesMetInSearch();
   }
-  RefreshCurrentRecord(kForward);
-  VerifyCurrentRecord(kForward);
-  if (FEOF) {
-    SetToLastRecord();
-    RefreshCurrentRecord(kBackward);
-    VerifyCurrentRecord(kBackward);
-  }
-  return result;
 }
 
 void TDataCursor::CopyCurrentRecord(std::uint8_t* RecordBuffer) const {

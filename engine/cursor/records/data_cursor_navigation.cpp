@@ -150,7 +150,7 @@ void TDataCursor::RebuildPhysicalBitmap() {
   // moved is current as it is: that look costs no lock taken and given back.
   // An opener that catches up before its first read spares the look here.
   if (FDataTable != nullptr && !FOpeningWithoutCatchUp && !FDataTable->StrictChangeDetection() &&
-      !FDataTable->MissReadIsCurrent(this))
+      !FDataTable->MissReadIsCurrent(this, FDataTable->MissReadMark()))
     CatchUpWithTable();
   const std::int32_t Used = PhysicalRecordsUsed();
   FFilterBitmap->SetNumOfBits(Used);

@@ -37,6 +37,20 @@ bool TDataCursor::PerformChangeDetection() {
   return FDataTable->LastBlobUpdateStamp() != FLastBlobUpdateStamp;
 }
 
+std::uint64_t TDataCursor::TableStampsMark() const noexcept {
+  if (FDataTable == nullptr) return 0;
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(FDataTable->LastDataUpdateStamp())) << 32 |
+         static_cast<std::uint32_t>(FDataTable->LastIndexUpdateStamp());
+}
+
+void TDataCursor::TakeChangesMetInSearch() {
+  // A cursor kept off change detection (a change's own walk) keeps its
+  // stamps; the search made again reads the caches as they are now.
+  if (FNoCursorChangeDetection) return;
+  SynchLastUpdateStamps();
+  RefreshRangeAndFilters();
+}
+
 void TDataCursor::Resynchronize() {
   // Before the first or after the last record (SetToBegin, SetToEnd) the
   // cursor stays at that end: re-positioning on the record beside it would

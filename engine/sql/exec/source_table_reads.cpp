@@ -225,8 +225,16 @@ void TSourceTable::FirstRecord() {
       NextRecord();
       return;
     }
-    FDataCursor->FindWithRun(FSeekingJoin->FSeekBegin.data(), 1, FCurRecordBuffer.data(), FSeekingJoin->FRunRecords,
-                             FSeekingJoin->FRunWhole);
+    // A fetch of the run that meets another writer's commit ends the run
+    // there, the sale's records before it as they were and those after it
+    // as the commit left them: the seek is made again on the table as the
+    // commit left it, so that a sale's records are all of one state.
+    for (;;) {
+      const std::uint64_t stamps = FDataCursor->TableStampsMark();
+      FDataCursor->FindWithRun(FSeekingJoin->FSeekBegin.data(), 1, FCurRecordBuffer.data(),
+                               FSeekingJoin->FRunRecords, FSeekingJoin->FRunWhole);
+      if (FDataCursor->TableStampsMark() == stamps) break;
+    }
   }
   FEndOfTable = blank || FDataCursor->IsEOF() || FDataCursor->IsBOF();
   if (FEndOfTable) {

@@ -30,7 +30,7 @@ class TStubTable : public TBufferedFileOwner {
     return OnMiss ? OnMiss() : false;
   }
   bool ChecksMissesAfterReading() override { return CheckAfter; }
-  bool MissReadIsCurrent(TDataCursor*) override {
+  bool MissReadIsCurrent(TDataCursor*, std::int32_t) override {
     ++AfterChecks;
     return ReadIsCurrent ? ReadIsCurrent() : true;
   }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/storage/data_file.h"
@@ -172,9 +173,6 @@ std::vector<std::pair<std::string, std::string>> RowsBySale(const std::string& R
 // falls (among them, while a batch reads the records it found, the next
 // seeks' runs noted where they lay), each sale's lines are all as they
 // were before or all as they are after, those before the change first.
-// Off until a seek whose search meets the write at a miss no longer lands
-// past its sale's lines: the sale's rows are lost (from the third look
-// on, with or without the reading ahead).
 int ChecksBeforeWrite = 0;
 std::function<void()> Write;
 void WriteAtTheNthCheck() {
@@ -184,7 +182,7 @@ void WriteAtTheNthCheck() {
   if (write) write();
 }
 
-TEST_F(JoinReadAheadTest, DISABLED_LinesChangedAmongABatchsReadsAreSeenByTheSeeksAfterThem) {
+TEST_F(JoinReadAheadTest, LinesChangedAmongABatchsReadsAreSeenByTheSeeksAfterThem) {
   const std::string sql = "SELECT s.id, l.n, l.qty FROM sale s JOIN line l ON s.id = l.sale WHERE s.day = ";
   TOtherSession other(GetDataEngine(), Folder);
   int round = 0;
@@ -239,6 +237,70 @@ TEST_F(JoinReadAheadTest, DISABLED_LinesChangedAmongABatchsReadsAreSeenByTheSeek
   }
   // The write came within the execution at every early check.
   EXPECT_GE(written, 12);
+}
+
+// A cursor on the lines, walked once: its cache holds the index pages,
+// and the records of the first sales have left it.
+TDataCursor& WalkedLines(TDataDirectory& Directory) {
+  TDataCursor& lines = TDataCursor::Create(Directory);
+  lines.SetTableName("line");
+  lines.OpenCursor();
+  std::vector<std::uint8_t> record(lines.RecordSize());
+  lines.SetToBegin();
+  while (lines.GetNextRecord(record.data()) == 0) {
+  }
+  return lines;
+}
+
+// The sale's first line as a search of the sale finds it: its n and qty.
+std::pair<std::int32_t, std::int32_t> FirstLineOf(TDataCursor& Lines, std::int32_t Sale) {
+  std::vector<std::uint8_t> probe(Lines.RecordSize());
+  std::vector<std::uint8_t> record(Lines.RecordSize());
+  Lines.ClearRecord(probe.data());
+  Lines.PutField(1, probe.data(), &Sale);
+  const std::int32_t misses = Lines.DataTable()->DataFile().CacheMisses();
+  EXPECT_TRUE(Lines.Find(false, probe.data(), 1, true, 0, record.data()));
+  // The landing record was read, not found cached.
+  EXPECT_GT(Lines.DataTable()->DataFile().CacheMisses(), misses);
+  std::int32_t sale = 0;
+  std::int32_t n = 0;
+  std::int32_t qty = 0;
+  bool blank = false;
+  Lines.GetField(1, record.data(), &sale, blank);
+  Lines.GetField(2, record.data(), &n, blank);
+  Lines.GetField(3, record.data(), &qty, blank);
+  EXPECT_EQ(sale, Sale);
+  return {n, qty};
+}
+
+// Another session deleted the line a search lands on through the cached
+// index, and gave its slot to a line of another sale: the read of the
+// slot catches the table up, and the search is made again on the index
+// as the commit left it.
+TEST_F(JoinReadAheadTest, ASearchWhoseLandingReadMeetsACommitSearchesAgain) {
+  TOtherSession other(GetDataEngine(), Folder);
+  TDataCursor& lines = WalkedLines(*Directory);
+  for (const char* change : {"START TRANSACTION", "DELETE FROM line WHERE sale = 2 AND n = 1",
+                             "INSERT INTO line VALUES (199, 50, 7, 1, 'new')", "COMMIT"})
+    other.Run(change);
+  EXPECT_EQ(FirstLineOf(lines, 2), std::make_pair(2, Qty(2, 2)));
+  lines.Destroy();
+}
+
+// Another statement of the session commits between a miss's read and the
+// look for others' commits after it: what was read is older than what the
+// commit left cached, and is read again, never entered over it.
+TEST_F(JoinReadAheadTest, ARecordReadAsTheSessionCommitsKeepsTheCommittedRecord) {
+  TDataCursor& lines = WalkedLines(*Directory);
+  ChecksBeforeWrite = 1;
+  Write = [&] { Run("UPDATE line SET qty = 99 WHERE sale = 2 AND n = 1"); };
+  SetCacheMissHook(&WriteAtTheNthCheck);
+  const std::pair<std::int32_t, std::int32_t> first = FirstLineOf(lines, 2);
+  SetCacheMissHook(nullptr);
+  EXPECT_FALSE(Write);
+  EXPECT_EQ(first, std::make_pair(1, 99));
+  EXPECT_EQ(Run("SELECT qty FROM line WHERE sale = 2 AND n = 1"), "99\n");
+  lines.Destroy();
 }
 
 }  // namespace
