@@ -357,6 +357,20 @@ TEST_F(DataDirectory, ClosedTablesAreFoundByTheirFileName) {
   EXPECT_FALSE(directory_.DataTableExists("clientes", true, false));
 }
 
+// A caller's stale reference to a table the directory has let go: the
+// close is refused by the table's address alone, its freed memory unread.
+TEST_F(DataDirectory, ClosingATableNoLongerListedRaisesWithoutReadingIt) {
+  CreateShopTable(directory_, "itens");
+  TDataTable& table = OpenShared(directory_, "itens");
+  directory_.CloseDataTable(table, false, false, false, false);
+  ASSERT_FALSE(directory_.HasOpenTables());
+  EXPECT_EQ(ErrorCodeOf([&] { directory_.CloseDataTable(table, false, false, false, false); }), ROVIDA_OSENOENT);
+  // The directory is as it was: the table opens and closes again.
+  TDataTable& again = OpenShared(directory_, "itens");
+  directory_.CloseDataTable(again, false, false, false, false);
+  EXPECT_FALSE(directory_.HasOpenTables());
+}
+
 TEST_F(DataDirectory, TempNamesSkipTablesThatExist) {
   const std::string first = directory_.GetTempDataTableName();
   EXPECT_EQ(first.substr(first.size() - 4), ".dat");
