@@ -83,14 +83,13 @@ class TPackReader {
 
 // The buffers of the nodes of one statement, at most.
 using TSpareValues = TThreadSpareBlocks<TExpValueAllocator, 8>;
+
 // Without children of its own, a child goes with its pointer.
 bool IsLeaf(const TExpTokenPtr& Node) noexcept {
   return !Node || (!Node->LeftExpToken() && !Node->RightExpToken() && Node->ArgumentCount() == 0);
 }
 
 }  // namespace
-
-
 
 std::uint8_t* TExpValueAllocator::allocate(std::size_t Count) {
   return static_cast<std::uint8_t*>(TSpareValues::Take(Count));

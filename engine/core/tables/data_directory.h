@@ -190,6 +190,10 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   // Lets go of a table taken as a spare that no cursor holds (its opening
   // failed); one already gone is left alone.
   void DropIdleTable(const TDataTable* Table) noexcept;
+  // The one use a kept spare holds (or one a result's cursor handed over
+  // as it closed), closed as the table's last one; a failure is left to
+  // the folder's own close.
+  void LetGoOfSpare(TDataTable& Table) noexcept;
 
   // The key of a table name: no data (or temporary) extension, at most 60
   // characters. A name that would leave the folder (a path, "..") is
@@ -250,8 +254,6 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   // cursors and requests, never through files here (11308 meanwhile).
   void CheckLocal(const std::string& TableName) const;
   void CloseRemote() noexcept;
-  // The one use a kept spare holds, closed as the table's last one.
-  void LetGoOfSpare(TDataTable& Table) noexcept;
 
   struct TSpareTable {
     TDataTable* Table = nullptr;

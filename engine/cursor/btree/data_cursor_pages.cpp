@@ -11,14 +11,9 @@
 #include "engine/cursor/btree/key_byte_order.h"
 #include "engine/cursor/data_cursor.h"
 #include "engine/cursor/filters/filter_key_spares.h"
+#include "engine/cursor/read_directions.h"
 
 namespace rovida {
-
-namespace {
-
-constexpr std::uint8_t kForward = 1;
-
-}  // namespace
 
 void TDataCursor::RaiseIndexCorrupt() const { RaiseCursorError(ROVIDA_INDEXCORRUPT); }
 

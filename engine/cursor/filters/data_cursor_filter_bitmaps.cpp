@@ -14,6 +14,7 @@
 #include "engine/core/expr/exp_value_access.h"
 #include "engine/core/expr/text_build_budget.h"
 #include "engine/core/storage/record_header.h"
+#include "engine/cursor/read_directions.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/records/record_copy.h"
 #include "engine/cursor/filters/block_prefetch.h"
@@ -27,7 +28,6 @@ namespace rovida {
 
 namespace {
 
-constexpr int kForward = 1;
 
 // Gives the table read lock back however a scan ends.
 class TScanUnlock {

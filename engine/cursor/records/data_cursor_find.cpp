@@ -5,17 +5,11 @@
 
 #include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/read_directions.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
 #include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
-
-namespace {
-
-constexpr std::uint8_t kForward = 1;
-constexpr std::uint8_t kBackward = 2;
-
-}  // namespace
 
 std::uint16_t TDataCursor::PrepareSearchKey(std::uint8_t* Key, std::int32_t SearchFieldCount,
                                             std::uint16_t PartialLength) {

@@ -9,6 +9,7 @@
 #include "engine/core/expr/exp_value_access.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/read_directions.h"
 #include "engine/cursor/records/data_cursor_read_bracket.h"
 #include "engine/cursor/remote_cursor_calls.h"
 
@@ -16,7 +17,6 @@ namespace rovida {
 
 namespace {
 
-constexpr std::uint8_t kForward = 1;
 
 // Key fields of a definition: up to the first 0 entry, and no more than
 // its KeyFieldCount once that is set.

@@ -18,6 +18,7 @@
 #include "engine/cursor/btree/data_cursor_page_hold.h"
 #include "engine/cursor/btree/page_floor_search.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/read_directions.h"
 #include "engine/cursor/remote_cursor_calls.h"
 #include "engine/cursor/records/record_hash_check.h"
 #include "engine/cursor/records/spare_bitmap.h"
@@ -36,9 +37,6 @@ namespace {
   Context.message = std::move(Message);
   return Context;
 }
-constexpr std::uint8_t kLockPessimistic = 0;
-constexpr std::uint8_t kForward = 1;
-constexpr std::uint8_t kBackward = 2;
 }  // namespace
 
 static TPage* CurrentPageOf(const std::unique_ptr<TBuffer>& Page) {

@@ -13,16 +13,10 @@
 #include "engine/core/storage/record_header.h"
 #include "engine/cursor/btree/data_cursor_record_hold.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/read_directions.h"
 #include "engine/cursor/records/key_source_check.h"
 
 namespace rovida {
-
-namespace {
-
-constexpr std::uint8_t kLockPessimistic = 0;
-constexpr std::uint8_t kForward = 1;
-
-}  // namespace
 
 bool TDataCursor::StepOntoReservedRecord() {
   if (!FChangeGroup || FIndexPos != kIndexPosPhysical || !FFilterBitmap || FFilterKeyPending ||

@@ -4,6 +4,7 @@
 #include "engine/core/text/nls_locale_table.h"
 #include "engine/core/text/os_collation.h"
 #include "engine/cursor/data_cursor.h"
+#include "engine/cursor/read_directions.h"
 #include "engine/cursor/remote_cursor_calls.h"
 
 namespace rovida {
@@ -11,9 +12,6 @@ namespace rovida {
 namespace {
 
 constexpr const char* kDataFileExtension = ".dat";
-// Directions of a record read (as in navigation).
-constexpr std::uint8_t kForward = 1;
-constexpr std::uint8_t kBackward = 2;
 
 int CompareExtensions(std::string_view A, std::string_view B) noexcept {
   return LocaleCompareStr(platform::GetUserDefaultLCID(), A, B, true, 0);

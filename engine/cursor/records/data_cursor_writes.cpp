@@ -15,6 +15,7 @@
 #include "engine/core/storage/data_record.h"
 #include "engine/core/runtime/engine_hooks.h"
 #include "engine/core/storage/record_header.h"
+#include "engine/cursor/read_directions.h"
 #include "engine/cursor/records/blob_buffer.h"
 #include "engine/cursor/records/key_source_check.h"
 #include "engine/cursor/data_cursor.h"
@@ -31,7 +32,6 @@ namespace rovida {
 
 namespace {
 
-constexpr std::uint8_t kLockPessimistic = 0;
 constexpr std::uint8_t kErrorTypeInsert = 0;
 constexpr std::uint8_t kErrorTypeUpdate = 1;
 constexpr std::uint8_t kErrorTypeDelete = 3;

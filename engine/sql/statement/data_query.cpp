@@ -47,10 +47,7 @@ bool KeepResultTable(TDataQuery& Query) noexcept {
     cursor.CloseCursor(true);
   } catch (...) {
     // Closed all the same; the folder's use goes as the cursor's would have.
-    try {
-      folder->CloseDataTable(*table, true, true, false, false);
-    } catch (...) {
-    }
+    folder->LetGoOfSpare(*table);
     return true;
   }
   folder->KeepSpareTable(*table, std::move(Query.FResultShape));

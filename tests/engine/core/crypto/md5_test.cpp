@@ -103,14 +103,20 @@ TEST(MD5, EveryTailLengthIsDigestedAsTheRunningDigestTakesIt) {
   }
 }
 
+// The lane widths the digests side by side come in that this processor
+// runs: one at a time, eight, sixteen.
+std::vector<std::size_t> LaneWidths() {
+  std::vector<std::size_t> widths;
+  for (const std::size_t width : {std::size_t{1}, std::size_t{8}, std::size_t{16}})
+    if (width <= MD5WidestLanes()) widths.push_back(width);
+  return widths;
+}
+
 TEST(MD5, BuffersDigestedSideBySideGiveEachItsOwnDigest) {
   // Runs of 'a' (kRunsOfA) between runs of other letters, in
   // counts that leave lanes of the last group empty, in every form this
   // processor has (the widest is what MD5DigestsOfBuffers takes).
-  std::vector<std::size_t> widths;
-  for (const std::size_t width : {std::size_t{1}, std::size_t{8}, std::size_t{16}})
-    if (width <= MD5WidestLanes()) widths.push_back(width);
-  for (const std::size_t width : widths) {
+  for (const std::size_t width : LaneWidths()) {
     for (const auto& c : kRunsOfA) {
       for (const std::size_t count :
            {std::size_t{1}, std::size_t{2}, std::size_t{8}, std::size_t{11}, std::size_t{16},
@@ -147,8 +153,7 @@ TEST(MD5, BuffersSideBySideReadNoBytePastTheirLength) {
   std::mt19937 random(5);
   std::vector<std::uint8_t> bytes(40 * 80);
   for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
-  for (std::size_t width = 1; width <= MD5WidestLanes(); width *= 2) {
-    if (width != 1 && width != 8 && width != 16) continue;
+  for (const std::size_t width : LaneWidths()) {
     for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{41}, std::size_t{54},
                                      std::size_t{55}, std::size_t{56}, std::size_t{63}, std::size_t{64}}) {
       for (const std::size_t count : {std::size_t{2}, std::size_t{16}, std::size_t{17}, std::size_t{40}}) {
