@@ -65,6 +65,9 @@ class TBaseFile {
     return Write(FileHandle, Buffer, NumBytes);
   }
   virtual bool Flush(std::int32_t FileHandle);
+  // A flush that a file knowing itself unwritten since its last one may
+  // skip; the same answer as Flush otherwise.
+  virtual bool FlushIfWritten(std::int32_t FileHandle) { return Flush(FileHandle); }
   virtual std::int64_t Seek(std::int32_t FileHandle, std::int64_t Position, int From);
   // All or nothing, never waiting; not tied to a handle.
   virtual bool Lock(std::int64_t Offset, std::int64_t LockLength);

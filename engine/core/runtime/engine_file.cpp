@@ -148,6 +148,10 @@ void TEngineFile::Sync() {
   if (FBaseFile && !FBaseFile->Flush(FHandle)) RaiseFileError(ROVIDA_WRITEERR);
 }
 
+void TEngineFile::SyncIfWritten() {
+  if (FBaseFile && !FBaseFile->FlushIfWritten(FHandle)) RaiseFileError(ROVIDA_WRITEERR);
+}
+
 std::int64_t TEngineFile::Seek(std::int64_t Position, int From) {
   if (!FIsOpen || !FBaseFile) return 0;
   return FBaseFile->Seek(FHandle, Position, From);

@@ -73,6 +73,9 @@ class TEngineFile {
   // A flush that must reach the disk: a durable commit's syncs, which fail
   // with ROVIDA_WRITEERR when the system could not write the file through.
   void Sync();
+  // Sync, skipped when nothing was written to the file since its last
+  // successful sync (by any opener in the process).
+  void SyncIfWritten();
 
   // The new position; 0 when not open.
   std::int64_t Seek(std::int64_t Position, int From);

@@ -35,6 +35,7 @@ std::int32_t TPhysicalFile::CreateNew() {
   if (FPhysicalHandle != kInvalidFileHandle) ClosePhysicalFile(FPhysicalHandle);
   FPhysicalHandle = handle;
   FPosition = 0;
+  FWrittenSinceFlush = true;
   return TBaseFile::CreateNew();
 }
 
@@ -57,6 +58,7 @@ std::int32_t TPhysicalFile::Open() {
       FReadOnly = true;
     }
     FPosition = 0;
+    FWrittenSinceFlush = true;
   }
   return TBaseFile::Open();
 }
@@ -92,6 +94,8 @@ std::int32_t TPhysicalFile::Read(std::int32_t, void* Buffer, std::int32_t NumByt
 std::int32_t TPhysicalFile::Write(std::int32_t, const void* Buffer, std::int32_t NumBytes) {
   TSectionLock lock(FFileSection);
   if (FPhysicalHandle == kInvalidFileHandle || NumBytes < 0) return -1;
+  // Even a failed write may have changed some of the bytes.
+  FWrittenSinceFlush = true;
   // A failed cut is a failed write, not a write of 0 bytes.
   if (NumBytes == 0) return TruncatePhysicalFileAt(FPhysicalHandle, FPosition) ? 0 : -1;
   const std::int32_t put = WritePhysicalFileAt(FPhysicalHandle, FPosition, Buffer, NumBytes);
@@ -101,7 +105,17 @@ std::int32_t TPhysicalFile::Write(std::int32_t, const void* Buffer, std::int32_t
 
 bool TPhysicalFile::Flush(std::int32_t) {
   TSectionLock lock(FFileSection);
-  return FPhysicalHandle != kInvalidFileHandle && FlushPhysicalFile(FPhysicalHandle);
+  if (FPhysicalHandle == kInvalidFileHandle || !FlushPhysicalFile(FPhysicalHandle)) return false;
+  FWrittenSinceFlush = false;
+  return true;
+}
+
+bool TPhysicalFile::FlushIfWritten(std::int32_t FileHandle) {
+  {
+    TSectionLock lock(FFileSection);
+    if (FPhysicalHandle != kInvalidFileHandle && !FWrittenSinceFlush) return true;
+  }
+  return Flush(FileHandle);
 }
 
 std::int64_t TPhysicalFile::Seek(std::int32_t, std::int64_t Position, int From) {

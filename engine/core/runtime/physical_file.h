@@ -27,6 +27,7 @@ class TPhysicalFile : public TBaseFile {
   std::int32_t Read(std::int32_t FileHandle, void* Buffer, std::int32_t NumBytes) override;
   std::int32_t Write(std::int32_t FileHandle, const void* Buffer, std::int32_t NumBytes) override;
   bool Flush(std::int32_t FileHandle) override;
+  bool FlushIfWritten(std::int32_t FileHandle) override;
   std::int64_t Seek(std::int32_t FileHandle, std::int64_t Position, int From) override;
   bool Lock(std::int64_t Offset, std::int64_t LockLength) override;
   bool Unlock(std::int64_t Offset, std::int64_t LockLength) override;
@@ -40,6 +41,9 @@ class TPhysicalFile : public TBaseFile {
 
   TFileHandle FPhysicalHandle = kInvalidFileHandle;
   std::int64_t FPosition = 0;
+  // Whether a write or cut may have changed the file since its last
+  // successful flush; a file just opened or made counts as written.
+  bool FWrittenSinceFlush = true;
 };
 
 }  // namespace rovida

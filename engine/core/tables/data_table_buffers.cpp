@@ -132,9 +132,11 @@ void TDataTable::SyncFiles() {
   start(*FDataFile);
   start(*FIndexFile);
   if (HasBlobFields()) start(*FBlobFile);
-  if (FDataFile->IsOpen()) FDataFile->Sync();
-  if (FIndexFile->IsOpen()) FIndexFile->Sync();
-  if (HasBlobFields() && FBlobFile->IsOpen()) FBlobFile->Sync();
+  // A file nobody wrote since its last sync has nothing of this commit's
+  // to wait for (an UPDATE of no key leaves the index file so).
+  if (FDataFile->IsOpen()) FDataFile->SyncIfWritten();
+  if (FIndexFile->IsOpen()) FIndexFile->SyncIfWritten();
+  if (HasBlobFields() && FBlobFile->IsOpen()) FBlobFile->SyncIfWritten();
 }
 
 void TDataTable::UpdateHeaderStamps(bool UpdateDataHeader, bool UpdateIndexHeader,

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 #include <optional>
@@ -253,6 +254,64 @@ TEST_P(EngineFiles, ASyncTheSystemRefusesRaisesAWriteError) {
   ASSERT_EQ(::dup2(saved, handle), handle);
   for (const int end : {saved, pipe_ends[0], pipe_ends[1]}) ::close(end);
   EXPECT_NO_THROW(file.Sync());
+}
+
+// A commit's sync of a file nothing was written to since its last sync is
+// skipped; any write, a cut, a failed sync or a new opening makes the next
+// one reach the system again. The handle swapped for a pipe shows which
+// syncs reached it.
+TEST(EngineFileSync, ASyncIfWrittenReachesTheSystemOnlyAfterAChange) {
+  const test_support::TempFolder temp;
+  TEngineFile file;
+  file.SetFileName((temp / "t.dat").string());
+  file.CreateFile();
+  file.Write("abc", 3);
+  const int handle = file.BaseFile()->SystemHandle();
+  ASSERT_GE(handle, 0);
+  const int saved = ::dup(handle);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const auto refused = [&] { ASSERT_EQ(::dup2(pipe_ends[0], handle), handle); };
+  const auto restored = [&] { ASSERT_EQ(::dup2(saved, handle), handle); };
+
+  // Just made and written: the first one syncs.
+  refused();
+  EXPECT_EQ(ErrorCodeOf([&] { file.SyncIfWritten(); }), ROVIDA_WRITEERR);
+  // A failed sync leaves the file owing one.
+  EXPECT_EQ(ErrorCodeOf([&] { file.SyncIfWritten(); }), ROVIDA_WRITEERR);
+  restored();
+  EXPECT_NO_THROW(file.SyncIfWritten());
+  // Nothing written since: no call reaches the system.
+  refused();
+  EXPECT_NO_THROW(file.SyncIfWritten());
+  restored();
+  // A write, and then a cut, each owe a sync.
+  const std::vector<std::function<void()>> changes = {
+      [&] { file.Seek(0, 0); file.Write("d", 1); },
+      [&] { file.Seek(2, 0); file.Write(nullptr, 0); }};
+  for (const auto& change : changes) {
+    change();
+    refused();
+    EXPECT_EQ(ErrorCodeOf([&] { file.SyncIfWritten(); }), ROVIDA_WRITEERR);
+    restored();
+    EXPECT_NO_THROW(file.SyncIfWritten());
+  }
+  // The plain sync always reaches the system.
+  refused();
+  EXPECT_EQ(ErrorCodeOf([&] { file.Sync(); }), ROVIDA_WRITEERR);
+  restored();
+  EXPECT_NO_THROW(file.Sync());
+  // Closed and opened again, the file may hold bytes it does not know of.
+  ::close(saved);
+  file.CloseFile();
+  file.OpenFile();
+  const int reopened = file.BaseFile()->SystemHandle();
+  const int saved_reopened = ::dup(reopened);
+  ASSERT_EQ(::dup2(pipe_ends[0], reopened), reopened);
+  EXPECT_EQ(ErrorCodeOf([&] { file.SyncIfWritten(); }), ROVIDA_WRITEERR);
+  ASSERT_EQ(::dup2(saved_reopened, reopened), reopened);
+  EXPECT_NO_THROW(file.SyncIfWritten());
+  for (const int end : {saved_reopened, pipe_ends[0], pipe_ends[1]}) ::close(end);
 }
 
 INSTANTIATE_TEST_SUITE_P(DiskAndMemory, EngineFiles, ::testing::Values(false, true),
