@@ -7,9 +7,11 @@
 // first line, then one line "CASE: rovida N/s, sqlite M/s, ratio R" per
 // case (queries per second, R above 1 when the engine is faster).
 //
-// bench_filters_vs_sqlite [--rows N] [--case TEXT] [--engine-only]   (N
-// defaults to 1,000,000; --case runs only the cases whose name holds TEXT,
-// to profile one; --engine-only skips SQLite)
+// bench_filters_vs_sqlite [--rows N] [--fsync] [--case TEXT] [--engine-only]
+// (N defaults to 1,000,000; --fsync loads the rows with the session's
+// ForceBufferFlush on beside SQLite's synchronous=FULL; --case runs only
+// the cases whose name holds TEXT, to profile one; --engine-only skips
+// SQLite)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -51,10 +53,11 @@ double PriceOf(std::int32_t Id) { return (Id * 37) % 10000 * 0.01; }
 
 class TEngineSide {
  public:
-  explicit TEngineSide(const std::string& Folder) {
+  TEngineSide(const std::string& Folder, bool Sync) {
     StartEngine(kCacheBytes);
     InstallCursorExpressionServices();
     FSession = std::make_unique<TDataSession>(GetDataEngine());
+    FSession->SetForceBufferFlush(Sync);
     FDirectory = std::make_unique<TDataDirectory>(*FSession, "bench", Folder);
     std::vector<TFieldDefinition> fields(4);
     const char* names[] = {"Id", "Grp", "Name", "Price"};
@@ -140,8 +143,8 @@ class TEngineSide {
 
 class TSqliteSide {
  public:
-  explicit TSqliteSide(const std::string& Path) {
-    FDb = OpenSqlite(Path, false, kCacheBytes);
+  TSqliteSide(const std::string& Path, bool Sync) {
+    FDb = OpenSqlite(Path, Sync, kCacheBytes);
     // So that LIKE 'abc%' can use the index, as the engine's prefix does.
     Exec("PRAGMA case_sensitive_like=ON");
     Exec("CREATE TABLE items(Id INTEGER PRIMARY KEY, Grp INTEGER, Name VARCHAR(20), Price REAL)");
@@ -249,15 +252,18 @@ int main(int argc, char** argv) {
   std::int64_t rows = 1000000;
   std::string only;
   bool engine_only = false;
+  bool sync = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
       rows = std::atoll(argv[++i]);
+    } else if (std::strcmp(argv[i], "--fsync") == 0) {
+      sync = true;
     } else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) {
       only = argv[++i];
     } else if (std::strcmp(argv[i], "--engine-only") == 0) {
       engine_only = true;
     } else {
-      std::fprintf(stderr, "usage: bench_filters_vs_sqlite [--rows N] [--case TEXT] [--engine-only]\n");
+      std::fprintf(stderr, "usage: bench_filters_vs_sqlite [--rows N] [--fsync] [--case TEXT] [--engine-only]\n");
       return 2;
     }
   }
@@ -265,19 +271,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--rows must be 1000 .. 100000000\n");
     return 2;
   }
-  PrintSettings("bench_filters_vs_sqlite", rows, DurabilityOf(false),
+  PrintSettings("bench_filters_vs_sqlite", rows, DurabilityOf(sync),
                 "rows loaded in one transaction, then queries only; a query is built, counted and read each time");
   try {
     const std::filesystem::path folder = MakeScratchFolder("balcora-filters");
     std::vector<double> engine_rates, sqlite_rates;
     std::vector<std::int64_t> engine_rows, sqlite_rows;
     {
-      TEngineSide engine(folder.string());
+      TEngineSide engine(folder.string(), sync);
       engine.Load(static_cast<std::int32_t>(rows));
       engine_rates = RunCases(engine, engine_rows, true, only);
     }
     if (!engine_only) {
-      TSqliteSide sqlite((folder / "items.sqlite").string());
+      TSqliteSide sqlite((folder / "items.sqlite").string(), sync);
       sqlite.Load(static_cast<std::int32_t>(rows));
       sqlite_rates = RunCases(sqlite, sqlite_rows, false, only);
     }
