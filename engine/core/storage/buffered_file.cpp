@@ -156,6 +156,15 @@ bool TBufferedFile::HeldAlone() const noexcept {
   return IsOpen() && !InMemory() && FBaseFile != nullptr && (FBaseFile->Exclusive() || FBaseFile->Temporary());
 }
 
+bool TBufferedFile::HoldsHeaderAlone() {
+  // No other process can change the file: the size it was last cut to or
+  // written up to is known.
+  if (HeldAlone()) return FSizeOnDisk == HeaderSize();
+  // An in-memory file of this table alone tells its size without a cut.
+  return IsOpen() && InMemory() && FBaseFile != nullptr && (FBaseFile->Exclusive() || FBaseFile->Temporary()) &&
+         FBaseFile->FileSize() == HeaderSize();
+}
+
 std::int32_t TBufferedFile::Write(const void* Buffer, std::int32_t NumBytes) {
   // Cutting the file leaves fewer blocks than last seen, and less to view.
   if (NumBytes == 0) {
@@ -309,10 +318,10 @@ void TBufferedFile::ClearHeader() {
   {
     TFileStep step(*this);
     if (Seek(HeaderSize(), 0) != HeaderSize()) RaiseFileError(ROVIDA_WRITEERR);
-    // A file no other process can change that holds its header alone (a
-    // query's result emptied again before anything of it was written)
-    // is cut there already: the system call would change nothing.
-    if (!HeldAlone() || FSizeOnDisk != HeaderSize()) Write(nullptr, 0);
+    // A file that holds its header alone (a query's result emptied again
+    // before anything of it was written) is cut there already: the cut
+    // would change nothing.
+    if (!HoldsHeaderAlone()) Write(nullptr, 0);
   }
   if (FDataTable.ForceBufferFlush()) Flush();
   FDataTable.SetWrittenTo();

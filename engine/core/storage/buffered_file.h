@@ -321,6 +321,8 @@ class TBufferedFile : public TEngineFile {
   using TBufferList = TBufferSlots;
   // Block numbers up to this one are kept densely.
   std::int32_t DenseSlotLimit() const;
+  // The file is known to end with its header, with no call to ask.
+  bool HoldsHeaderAlone();
 
   // The cached buffer of a block, or nullptr.
   TBuffer* FindBuffer(std::int32_t BufferNum) const;

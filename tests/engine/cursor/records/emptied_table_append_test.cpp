@@ -29,7 +29,8 @@ constexpr std::uint16_t kNote = 2;
 class EmptiedTableAppendTest : public CursorFolderTest {
  protected:
   // A result's shape: exclusive, no triggers, keyed by the RecordID.
-  TDataCursor& Open(const std::string& Name) {
+  TDataCursor& Open(const std::string& Name) { return Open(*Directory, Name); }
+  TDataCursor& Open(TDataDirectory& In, const std::string& Name) {
     std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
                                             MakeField("Note", kDataTypeString, 0, 8)};
     NumberFields(fields);
@@ -37,7 +38,7 @@ class EmptiedTableAppendTest : public CursorFolderTest {
     indexes[0].KeyFields[0] = kKeyFieldRecordID;
     indexes[0].KeyFieldCount = 1;
     indexes[0].KeyUnique = true;
-    TDataCursor& cursor = TDataCursor::Create(*Directory);
+    TDataCursor& cursor = TDataCursor::Create(In);
     cursor.SetTableName(Name);
     cursor.SetExclusive(true);
     cursor.SetSuppressTriggers(true);
@@ -174,6 +175,53 @@ TEST_F(EmptiedTableAppendTest, EachEmptyingLeavesTheFilesHoldingTheirHeadersAlon
   Cursors.clear();
   EXPECT_EQ(Data("cut"), Data("once"));
   EXPECT_EQ(File("cut.idx"), File("once.idx"));
+}
+
+// The same in memory, where the files tell their sizes without a call: a
+// result's table emptied again is cut only once records reached its files,
+// and reads as empty either way.
+TEST_F(EmptiedTableAppendTest, EachEmptyingInMemoryLeavesTheFilesHoldingTheirHeadersAlone) {
+  TDataDirectory memory(*Session, "Memory", Folder + "/emptied in memory/");
+  TDataCursor& cursor = Open(memory, "cut");
+  const auto sizes = [&] {
+    TDataTable& table = *cursor.DataTable();
+    return std::array<std::int64_t, 2>{table.DataFile().GetSize(), table.IndexFile().GetSize()};
+  };
+  cursor.EmptyTable();
+  const std::array<std::int64_t, 2> headers = sizes();
+  TBytes record(cursor.RecordSize());
+  for (const bool write_first : {false, true, true, false, true}) {
+    SCOPED_TRACE(write_first ? "written out, then emptied" : "emptied again");
+    std::vector<std::int32_t> codes;
+    for (std::int32_t code = 100; code < 140; ++code) codes.push_back(code);
+    Append(cursor, codes, false);
+    if (write_first) {
+      cursor.FlushBuffers(true, false, true, true, false);
+      const std::array<std::int64_t, 2> grown = sizes();
+      EXPECT_GT(grown[0], headers[0]);
+      EXPECT_GT(grown[1], headers[1]);
+    }
+    cursor.EmptyTable();
+    EXPECT_EQ(sizes(), headers);
+    EXPECT_EQ(cursor.RecordCount(), 0);
+    cursor.SetToBegin();
+    EXPECT_NE(cursor.GetNextRecord(record.data()), 0);
+    // Filled again after the emptying, it holds the new rows alone.
+    for (std::int32_t code = 7; code <= 9; ++code) cursor.AppendRecord(Row(cursor, code).data());
+    EXPECT_EQ(cursor.DataTable()->RecordCount(), 3);
+    cursor.SetToBegin();
+    std::vector<std::int32_t> read;
+    while (cursor.GetNextRecord(record.data()) == 0) {
+      std::int32_t code = 0;
+      bool blank = false;
+      cursor.GetField(kCode, record.data(), &code, blank);
+      read.push_back(code);
+    }
+    EXPECT_EQ(read, (std::vector<std::int32_t>{7, 8, 9}));
+    cursor.EmptyTable();
+  }
+  cursor.Destroy();
+  Cursors.clear();
 }
 
 }  // namespace
