@@ -101,10 +101,17 @@ bool TDataCursor::ExactFind(const std::uint8_t* Buffer, std::uint8_t* NewRecordB
   if (Buffer == nullptr || FIndexPos == kIndexPosPhysical) return false;
   TKeyBuffer key;  // GetKeyValues fills what is searched
   GetKeyValues(Buffer, key.data());
-  if (!FindExactKey(key.data())) return false;
-  RefreshCurrentRecord(0);
-  CopyCurrentRecord(NewRecordBuffer);
-  return true;
+  for (;;) {
+    // Made again when a fetch met another writer's commit, as a search is.
+    const std::uint64_t stamps = TableStampsMark();
+    const bool found = FindExactKey(key.data());
+    if (found) RefreshCurrentRecord(0);
+    if (TableStampsMark() == stamps) {
+      if (found) CopyCurrentRecord(NewRecordBuffer);
+      return found;
+    }
+    TakeChangesMetInSearch();
+  }
 }
 
 bool TDataCursor::CompareFind(const std::uint8_t* Buffer, std::int32_t SearchFieldCount) {
@@ -114,15 +121,21 @@ bool TDataCursor::CompareFind(const std::uint8_t* Buffer, std::int32_t SearchFie
   GetKeyValues(Buffer, key.data());
   const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, 0);
   bool result = false;
-  if (length > 0) {
-    FindIndexKey(key.data(), true, false);
-    const std::uint8_t* current = RecordCount() > 0 ? CurrentKey() : nullptr;
-    result = current != nullptr && CompareKeys(current, key.data(), length) <= 0;
-  } else {
-    result = FindIndexKey(key.data(), true, false);
+  for (;;) {
+    // Made again when a fetch met another writer's commit, as a search is.
+    const std::uint64_t stamps = TableStampsMark();
+    if (length > 0) {
+      FindIndexKey(key.data(), true, false);
+      const std::uint8_t* current = RecordCount() > 0 ? CurrentKey() : nullptr;
+      result = current != nullptr && CompareKeys(current, key.data(), length) <= 0;
+    } else {
+      result = FindIndexKey(key.data(), true, false);
+    }
+    if (FEOF) SetToLastRecord();
+    RefreshCurrentRecord(0);
+    if (TableStampsMark() == stamps) break;
+    TakeChangesMetInSearch();
   }
-  if (FEOF) SetToLastRecord();
-  RefreshCurrentRecord(0);
   bracket.Close();
   return result;
 }
