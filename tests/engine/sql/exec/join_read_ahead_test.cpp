@@ -327,6 +327,10 @@ TEST_F(JoinReadAheadTest, AReadThatMeetsACommitAtAFetchReadsTheTableAsTheCommitL
     Lines.PutField(2, probe.data(), &N);
     return probe;
   };
+  TDataCursor* source = &TDataCursor::Create(*Directory);
+  source->SetTableName("line");
+  source->OpenCursor();
+  ASSERT_TRUE(source->Find(false, probe_of(*source, 8, 1).data(), 2, false, 0, nullptr));
   const TReadCase cases[] = {
       {"Find", 2, nullptr,
        [&](TDataCursor& Lines, std::int32_t Sale, std::uint8_t* Record) {
@@ -341,6 +345,21 @@ TEST_F(JoinReadAheadTest, AReadThatMeetsACommitAtAFetchReadsTheTableAsTheCommitL
          const bool found = Lines.CompareFind(probe_of(Lines, Sale, 1).data(), 1);
          std::memcpy(Record, Lines.CurrentRecordBuffer(), static_cast<std::size_t>(Lines.RecordSize()));
          return found;
+       }},
+      {"SetToBookmark", 6, nullptr,
+       [&](TDataCursor& Lines, std::int32_t Sale, std::uint8_t* Record) {
+         std::vector<std::uint8_t> bookmark(Lines.KeySize());
+         Lines.GetKeyValues(probe_of(Lines, Sale, 1).data(), bookmark.data());
+         const bool found = Lines.SetToBookmark(bookmark.data(), false);
+         std::memcpy(Record, Lines.CurrentRecordBuffer(), static_cast<std::size_t>(Lines.RecordSize()));
+         return found;
+       }},
+      // The source holds the line as it read it before the commit.
+      {"SetToDataCursor", 8, nullptr,
+       [&](TDataCursor& Lines, std::int32_t, std::uint8_t* Record) {
+         Lines.SetToDataCursor(*source);
+         std::memcpy(Record, Lines.CurrentRecordBuffer(), static_cast<std::size_t>(Lines.RecordSize()));
+         return true;
        }},
       // The line's record is cached (its sale is among the last walked):
       // the search on the sale lands without a miss, and the search of the
@@ -377,6 +396,7 @@ TEST_F(JoinReadAheadTest, AReadThatMeetsACommitAtAFetchReadsTheTableAsTheCommitL
     EXPECT_EQ(std::vector<std::int32_t>(line, line + 3), (std::vector<std::int32_t>{c.Sale, 1, 77}));
     lines.Destroy();
   }
+  source->Destroy();
 }
 
 }  // namespace
