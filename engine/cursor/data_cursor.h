@@ -174,6 +174,18 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // After such a search: the cursor takes the stamps and its range and
   // filters anew, as a change caught up with at the start would have it.
   void TakeChangesMetInSearch();
+  // Read (a search and the read of the record it lands on), made again
+  // until no fetch of it met another writer's commit; its result of the
+  // last run.
+  template <class TRead>
+  auto SearchedOnOneState(TRead&& Read) {
+    for (;;) {
+      const std::uint64_t stamps = TableStampsMark();
+      auto result = Read();
+      if (TableStampsMark() == stamps) return result;
+      TakeChangesMetInSearch();
+    }
+  }
   void CheckForChanges();
   void CheckForChangesOrReadLock();
   void ForceRefresh();

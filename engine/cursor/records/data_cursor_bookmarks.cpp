@@ -57,11 +57,18 @@ bool TDataCursor::SetToBookmark(const void* BookmarkBuffer, bool NearSet,
     if (IsPhysicalNavigation()) {
       SetToPhysicalRecordNumber(
           GetLittleEndian<std::int32_t>(static_cast<const std::uint8_t*>(BookmarkBuffer)));
+      RefreshCurrentRecord(1);
+      VerifyCurrentRecord(1);
     } else {
-      FindIndexKey(static_cast<const std::uint8_t*>(BookmarkBuffer), NearSet, false);
+      // The key's slot, read after a fetch met another writer's commit, may
+      // hold another key's record: the search is then made again.
+      (void)SearchedOnOneState([&] {
+        const bool found = FindIndexKey(static_cast<const std::uint8_t*>(BookmarkBuffer), NearSet, false);
+        RefreshCurrentRecord(1);
+        VerifyCurrentRecord(1);
+        return found;
+      });
     }
-    RefreshCurrentRecord(1);
-    VerifyCurrentRecord(1);
   } catch (...) {
     ReadUnlockTable();
     throw;

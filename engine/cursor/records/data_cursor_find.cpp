@@ -37,12 +37,11 @@ std::uint16_t TDataCursor::PrepareSearchKey(std::uint8_t* Key, std::int32_t Sear
 
 bool TDataCursor::SearchPreparedKey(const std::uint8_t* Key, std::uint16_t CompareLength,
                                     bool Nearest) {
-  for (;;) {
-    // The key is found through cached index pages; a landing fetch that
-    // misses may find another writer's commit, drop the caches and read
-    // the slot as that commit left it, which may now hold another key's
-    // record (a freed slot taken again). The search is then made again.
-    const std::uint64_t stamps = TableStampsMark();
+  // The key is found through cached index pages; a landing fetch that
+  // misses may find another writer's commit, drop the caches and read the
+  // slot as that commit left it, which may now hold another key's record
+  // (a freed slot taken again). The search is then made again.
+  return SearchedOnOneState([&] {
     bool result = false;
     if (CompareLength > 0) {
       FindIndexKey(Key, true, false);
@@ -58,9 +57,8 @@ bool TDataCursor::SearchPreparedKey(const std::uint8_t* Key, std::uint16_t Compa
       RefreshCurrentRecord(kBackward);
       VerifyCurrentRecord(kBackward);
     }
-    if (TableStampsMark() == stamps) return result;
-    TakeChangesMetInSearch();
-  }
+    return result;
+  });
 }
 
 void TDataCursor::CopyCurrentRecord(std::uint8_t* RecordBuffer) const {
@@ -101,10 +99,14 @@ bool TDataCursor::ExactFind(const std::uint8_t* Buffer, std::uint8_t* NewRecordB
   if (Buffer == nullptr || FIndexPos == kIndexPosPhysical) return false;
   TKeyBuffer key;  // GetKeyValues fills what is searched
   GetKeyValues(Buffer, key.data());
-  if (!FindExactKey(key.data())) return false;
-  RefreshCurrentRecord(0);
-  CopyCurrentRecord(NewRecordBuffer);
-  return true;
+  // Made again when a fetch met another writer's commit, as a search is.
+  const bool found = SearchedOnOneState([&] {
+    const bool landed = FindExactKey(key.data());
+    if (landed) RefreshCurrentRecord(0);
+    return landed;
+  });
+  if (found) CopyCurrentRecord(NewRecordBuffer);
+  return found;
 }
 
 bool TDataCursor::CompareFind(const std::uint8_t* Buffer, std::int32_t SearchFieldCount) {
@@ -113,16 +115,20 @@ bool TDataCursor::CompareFind(const std::uint8_t* Buffer, std::int32_t SearchFie
   TKeyBuffer key;  // GetKeyValues fills what is searched
   GetKeyValues(Buffer, key.data());
   const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, 0);
-  bool result = false;
-  if (length > 0) {
-    FindIndexKey(key.data(), true, false);
-    const std::uint8_t* current = RecordCount() > 0 ? CurrentKey() : nullptr;
-    result = current != nullptr && CompareKeys(current, key.data(), length) <= 0;
-  } else {
-    result = FindIndexKey(key.data(), true, false);
-  }
-  if (FEOF) SetToLastRecord();
-  RefreshCurrentRecord(0);
+  // Made again when a fetch met another writer's commit, as a search is.
+  const bool result = SearchedOnOneState([&] {
+    bool found = false;
+    if (length > 0) {
+      FindIndexKey(key.data(), true, false);
+      const std::uint8_t* current = RecordCount() > 0 ? CurrentKey() : nullptr;
+      found = current != nullptr && CompareKeys(current, key.data(), length) <= 0;
+    } else {
+      found = FindIndexKey(key.data(), true, false);
+    }
+    if (FEOF) SetToLastRecord();
+    RefreshCurrentRecord(0);
+    return found;
+  });
   bracket.Close();
   return result;
 }

@@ -54,10 +54,13 @@ void TDataCursor::SetToDataCursor(TDataCursor& SourceDataCursor) {
     // search finds the source's very record.
     TKeyBuffer key{};
     GetKeyValues(SourceDataCursor.CurrentRecordBuffer(), key.data());
-    const bool searched = FindIndexKey(key.data(), false, false);
-    RefreshCurrentRecord(0);
-    VerifyCurrentRecord(0);
-    found = searched && CompareCurrentRecordToKey(key.data(), FKeySize);
+    // Made again when a fetch met another writer's commit, as a search is.
+    found = SearchedOnOneState([&] {
+      const bool searched = FindIndexKey(key.data(), false, false);
+      RefreshCurrentRecord(0);
+      VerifyCurrentRecord(0);
+      return searched && CompareCurrentRecordToKey(key.data(), FKeySize);
+    });
   }
   if (!found) {
     ErrorContext context;

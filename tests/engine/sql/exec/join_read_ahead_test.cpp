@@ -4,6 +4,7 @@
 // batch instead of once a seek.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -301,6 +302,101 @@ TEST_F(JoinReadAheadTest, ARecordReadAsTheSessionCommitsKeepsTheCommittedRecord)
   EXPECT_EQ(first, std::make_pair(1, 99));
   EXPECT_EQ(Run("SELECT qty FROM line WHERE sale = 2 AND n = 1"), "99\n");
   lines.Destroy();
+}
+
+// The reads that trust an index position as the cursor's cached pages give
+// it: another session deleted the sale's first line, gave its slot to a
+// line of another sale (of the same qty) and added the line again
+// elsewhere. A read that meets the commit at a fetch that misses takes it
+// up and reads the line as the commit left it, never the slot's new line.
+struct TReadCase {
+  const char* Label;
+  std::int32_t Sale;
+  // Set up after the walk, before the commit.
+  const char* IndexName;
+  // The read; false when it found nothing.
+  std::function<bool(TDataCursor&, std::int32_t, std::uint8_t*)> Read;
+};
+
+TEST_F(JoinReadAheadTest, AReadThatMeetsACommitAtAFetchReadsTheTableAsTheCommitLeftIt) {
+  Run("CREATE INDEX ByQty ON line (qty)");
+  const auto probe_of = [](TDataCursor& Lines, std::int32_t Sale, std::int32_t N) {
+    std::vector<std::uint8_t> probe(Lines.RecordSize());
+    Lines.ClearRecord(probe.data());
+    Lines.PutField(1, probe.data(), &Sale);
+    Lines.PutField(2, probe.data(), &N);
+    return probe;
+  };
+  TDataCursor* source = &TDataCursor::Create(*Directory);
+  source->SetTableName("line");
+  source->OpenCursor();
+  ASSERT_TRUE(source->Find(false, probe_of(*source, 8, 1).data(), 2, false, 0, nullptr));
+  const TReadCase cases[] = {
+      {"Find", 2, nullptr,
+       [&](TDataCursor& Lines, std::int32_t Sale, std::uint8_t* Record) {
+         return Lines.Find(false, probe_of(Lines, Sale, 1).data(), 1, true, 0, Record);
+       }},
+      {"ExactFind", 4, nullptr,
+       [&](TDataCursor& Lines, std::int32_t Sale, std::uint8_t* Record) {
+         return Lines.ExactFind(probe_of(Lines, Sale, 1).data(), Record);
+       }},
+      {"CompareFind", 5, nullptr,
+       [&](TDataCursor& Lines, std::int32_t Sale, std::uint8_t* Record) {
+         const bool found = Lines.CompareFind(probe_of(Lines, Sale, 1).data(), 1);
+         std::memcpy(Record, Lines.CurrentRecordBuffer(), static_cast<std::size_t>(Lines.RecordSize()));
+         return found;
+       }},
+      {"SetToBookmark", 6, nullptr,
+       [&](TDataCursor& Lines, std::int32_t Sale, std::uint8_t* Record) {
+         std::vector<std::uint8_t> bookmark(Lines.KeySize());
+         Lines.GetKeyValues(probe_of(Lines, Sale, 1).data(), bookmark.data());
+         const bool found = Lines.SetToBookmark(bookmark.data(), false);
+         std::memcpy(Record, Lines.CurrentRecordBuffer(), static_cast<std::size_t>(Lines.RecordSize()));
+         return found;
+       }},
+      // The source holds the line as it read it before the commit.
+      {"SetToDataCursor", 8, nullptr,
+       [&](TDataCursor& Lines, std::int32_t, std::uint8_t* Record) {
+         Lines.SetToDataCursor(*source);
+         std::memcpy(Record, Lines.CurrentRecordBuffer(), static_cast<std::size_t>(Lines.RecordSize()));
+         return true;
+       }},
+      // The line's record is cached (its sale is among the last walked):
+      // the search on the sale lands without a miss, and the search of the
+      // cursor's own index after it meets the commit.
+      {"Locate through another index", 200, "ByQty",
+       [&](TDataCursor& Lines, std::int32_t Sale, std::uint8_t* Record) {
+         return Lines.Locate(2, TKeyFields{1, 2}, probe_of(Lines, Sale, 1).data(), false, 0, Record);
+       }},
+  };
+  TOtherSession other(GetDataEngine(), Folder);
+  std::int32_t taker = 50;
+  for (const TReadCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TDataCursor& lines = WalkedLines(*Directory);
+    if (c.IndexName != nullptr) lines.SetIndexName(c.IndexName);
+    const std::string sale = std::to_string(c.Sale);
+    const std::string qty = std::to_string(Qty(c.Sale, 1));
+    for (const std::string& change :
+         {std::string("START TRANSACTION"), "DELETE FROM line WHERE sale = " + sale + " AND n = 1",
+          "INSERT INTO line VALUES (199, " + std::to_string(taker++) + ", " + qty + ", 1, 'new')",
+          "INSERT INTO line VALUES (" + sale + ", 1, 77, 1, 'new')", std::string("COMMIT")})
+      other.Run(change);
+    const std::int32_t misses =
+        lines.DataTable()->DataFile().CacheMisses() + lines.DataTable()->IndexFile().CacheMisses();
+    std::vector<std::uint8_t> record(lines.RecordSize());
+    EXPECT_TRUE(c.Read(lines, c.Sale, record.data()));
+    // A fetch missed its cache on the way.
+    EXPECT_GT(lines.DataTable()->DataFile().CacheMisses() + lines.DataTable()->IndexFile().CacheMisses(),
+              misses);
+    std::int32_t line[3] = {};
+    bool blank = false;
+    for (std::uint16_t field = 1; field <= 3; ++field)
+      lines.GetField(field, record.data(), &line[field - 1], blank);
+    EXPECT_EQ(std::vector<std::int32_t>(line, line + 3), (std::vector<std::int32_t>{c.Sale, 1, 77}));
+    lines.Destroy();
+  }
+  source->Destroy();
 }
 
 }  // namespace
