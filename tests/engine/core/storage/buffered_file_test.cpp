@@ -931,6 +931,39 @@ TEST_F(BufferCache, AWriteBackChainsTheBlocksItWroteAndKeepsASkippedOneListed) {
   EXPECT_EQ(file_->BufferCount(), 2);
 }
 
+// A write-back whose write fails leaves every block of its run dirty, listed
+// and off the chain, the clean gap block it joined included, and the runs
+// it never reached as they were; the next write-back writes them all and
+// chains them as one that never failed does.
+TEST_F(BufferCache, AFailedWriteBackLeavesItsRunListedForTheNext) {
+  file_->MaxBuffers = 32;
+  Fill(10);
+  using TNumbers = std::vector<std::int32_t>;
+  const auto listed = [&] {
+    const TBlockNumbers& numbers = file_->DirtyBlockNumbers();
+    return TNumbers(numbers.begin(), numbers.end());
+  };
+  Touch(1);
+  Touch(6);  // a clean gap block between 5 and 7
+  for (const std::int32_t n : {3, 4, 5, 7, 9}) Dirty(n, static_cast<std::uint8_t>(0x10 + n));
+  EXPECT_EQ(Chain(), (TNumbers{6, 1}));
+  file_->FailBlockWrites = true;
+  EXPECT_EQ(ErrorCodeOf([&] { file_->FlushBuffers(false); }), ROVIDA_WRITEERR);
+  file_->FailBlockWrites = false;
+  EXPECT_EQ(listed(), (TNumbers{3, 4, 5, 6, 7, 9}));
+  EXPECT_EQ(Chain(), TNumbers{1});
+  for (const std::int32_t n : {3, 4, 5, 6, 7, 9}) {
+    EXPECT_TRUE(file_->PeekCachedBuffer(n)->IsDirty()) << n;
+    EXPECT_EQ(OnDisk(n), Filled(static_cast<std::uint8_t>(n))) << n;
+  }
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_EQ(listed(), TNumbers{});
+  EXPECT_EQ(Chain(), (TNumbers{9, 7, 6, 5, 4, 3, 1}));
+  const std::vector<std::pair<std::int32_t, std::uint8_t>> on_disk = {
+      {1, 1}, {3, 0x13}, {4, 0x14}, {5, 0x15}, {6, 6}, {7, 0x17}, {8, 8}, {9, 0x19}};
+  for (const auto& [number, value] : on_disk) EXPECT_EQ(OnDisk(number), Filled(value)) << number;
+}
+
 // A dirty list longer than a quarter megabyte, whose memory grows by whole
 // huge pages, still lists every block once, in order, and writes each.
 TEST_F(BufferCache, ADirtyListPastAQuarterMegabyteKeepsEveryBlock) {
