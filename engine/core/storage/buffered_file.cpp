@@ -33,6 +33,20 @@ class TFileStep {
   TEngineFile& FFile;
 };
 
+// Buffers the blocks of a run read on a miss push out raise the count of
+// buffers that left a cache once for the run (see
+// TBufferSlots::DeferLeaving).
+class TDeferredLeaving {
+ public:
+  explicit TDeferredLeaving(TBufferSlots& Slots) noexcept : FSlots(Slots) { FSlots.DeferLeaving(); }
+  ~TDeferredLeaving() { FSlots.EndDeferredLeaving(); }
+  TDeferredLeaving(const TDeferredLeaving&) = delete;
+  TDeferredLeaving& operator=(const TDeferredLeaving&) = delete;
+
+ private:
+  TBufferSlots& FSlots;
+};
+
 // The most one write of a write-back carries: the write buffer stays small
 // and warm instead of growing to a whole table written in one transaction.
 constexpr std::int64_t kMaxRunBytes = 1 << 20;
@@ -711,6 +725,7 @@ bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
   // The block asked for is entered last, so it ends at the head: first
   // the blocks above it from the top down, then those below it upwards.
   const std::int32_t above = first + Count - 1 - BufferNum;
+  const TDeferredLeaving leaving(FBuffers);
   for (std::int32_t i = 0; i < Count; ++i) {
     const std::int32_t number = i == Count - 1 ? BufferNum
                                 : i < above   ? first + Count - 1 - i
@@ -748,6 +763,7 @@ void TBufferedFile::ReadBlocksInPieces(std::int32_t DefinitionPos, std::int32_t 
   // asked for from the top down, then those below it upwards, and the
   // block asked for last, so that it ends at the head.
   const std::int32_t above = last - BufferNum;
+  const TDeferredLeaving leaving(FBuffers);
   for (std::int32_t i = 0; i < Count; ++i) {
     const std::int32_t number = i == Count - 1 ? BufferNum : i < above ? last - i : First + (i - above);
     if (number < held_first || number > held_last) {
