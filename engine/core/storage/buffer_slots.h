@@ -86,6 +86,19 @@ class TBufferSlots {
     return taken;
   }
 
+  // Buffers that leave between the two raise the count once, at the end
+  // (the outermost end, when nested): a run read on a miss gives up a
+  // victim for each of its blocks, and each raise of the process's count
+  // is a locked step that waits for every store before it to land. No
+  // buffer is noted as cached between the two.
+  void DeferLeaving() noexcept { ++FDeferring; }
+  void EndDeferredLeaving() noexcept {
+    if (FDeferring > 0 && --FDeferring == 0 && FLeftDeferred) {
+      FLeftDeferred = false;
+      FLeft.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+
   // Keeps the buffer already there, as a map's emplace does. Numbers up to
   // DenseLimit (about the file's block count), and any number the slots
   // cover already, go to the slots.
@@ -131,7 +144,10 @@ class TBufferSlots {
  private:
   void Left() noexcept {
     --FCount;
-    FLeft.fetch_add(1, std::memory_order_relaxed);
+    if (FDeferring > 0)
+      FLeftDeferred = true;
+    else
+      FLeft.fetch_add(1, std::memory_order_relaxed);
   }
   // Buffers held (or moved out by the caller just before) are leaving.
   void NoteLeaving() noexcept {
@@ -175,6 +191,9 @@ class TBufferSlots {
   std::vector<TChunk> FChunks;
   std::unordered_map<std::int32_t, std::unique_ptr<TBuffer>> FSparse;
   std::size_t FCount = 0;
+  // Between DeferLeaving and its end: how deep, and whether a buffer left.
+  std::int32_t FDeferring = 0;
+  bool FLeftDeferred = false;
   static inline std::atomic<std::uint64_t> FLeft{0};
 };
 

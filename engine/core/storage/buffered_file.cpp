@@ -33,6 +33,20 @@ class TFileStep {
   TEngineFile& FFile;
 };
 
+// Buffers the blocks of a run read on a miss push out raise the count of
+// buffers that left a cache once for the run (see
+// TBufferSlots::DeferLeaving).
+class TDeferredLeaving {
+ public:
+  explicit TDeferredLeaving(TBufferSlots& Slots) noexcept : FSlots(Slots) { FSlots.DeferLeaving(); }
+  ~TDeferredLeaving() { FSlots.EndDeferredLeaving(); }
+  TDeferredLeaving(const TDeferredLeaving&) = delete;
+  TDeferredLeaving& operator=(const TDeferredLeaving&) = delete;
+
+ private:
+  TBufferSlots& FSlots;
+};
+
 // The most one write of a write-back carries: the write buffer stays small
 // and warm instead of growing to a whole table written in one transaction.
 constexpr std::int64_t kMaxRunBytes = 1 << 20;
@@ -720,6 +734,7 @@ bool TBufferedFile::ReadBlocks(std::int32_t DefinitionPos, std::int32_t BufferNu
   // The block asked for is entered last, so it ends at the head: first
   // the blocks above it from the top down, then those below it upwards.
   const std::int32_t above = first + Count - 1 - BufferNum;
+  const TDeferredLeaving leaving(FBuffers);
   for (std::int32_t i = 0; i < Count; ++i) {
     const std::int32_t number = i == Count - 1 ? BufferNum
                                 : i < above   ? first + Count - 1 - i
@@ -757,6 +772,7 @@ void TBufferedFile::ReadBlocksInPieces(std::int32_t DefinitionPos, std::int32_t 
   // asked for from the top down, then those below it upwards, and the
   // block asked for last, so that it ends at the head.
   const std::int32_t above = last - BufferNum;
+  const TDeferredLeaving leaving(FBuffers);
   for (std::int32_t i = 0; i < Count; ++i) {
     const std::int32_t number = i == Count - 1 ? BufferNum : i < above ? last - i : First + (i - above);
     if (number < held_first || number > held_last) {
@@ -1193,24 +1209,22 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     return FWriteBuffer.get() + static_cast<std::size_t>(Number - first_number) * static_cast<std::size_t>(block_size);
   };
   const std::int64_t position = BlockPosition(first_number);
+  std::size_t unlisted = 0;
   try {
     // Each block fills its own bytes; only what it leaves is zeroed. The
     // blocks between two that are not neighbours are the file's own bytes,
     // written back unchanged.
-    FRunBuffers.clear();
     const std::uint8_t* direct = nullptr;
     const bool prepared_any = !FPrepared.Empty();
     for (std::int32_t i = 0; i < count; ++i) {
       PrefetchAhead(Numbers, static_cast<std::size_t>(i), true);
       TBuffer* listed = FindBuffer(Numbers[static_cast<std::size_t>(i)]);
       if (listed == nullptr) RaiseBuffersCorrupt();
-      FRunBuffers.push_back(listed);
       TBuffer& buffer = *listed;
       std::uint8_t* block = block_at(buffer.Number());
       if (prepared_any && TakePreparedImage(buffer, block, count == 1, tracked ? &zeros_from(buffer.Number()) : nullptr,
                                             direct)) {
-        // A block alone goes out straight from its image.
-        if (direct != nullptr) break;
+        // Packed for the journal already.
       } else if (tracked) {
         std::int32_t& zeros = zeros_from(buffer.Number());
         const std::int32_t known = zeros;
@@ -1220,6 +1234,16 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
       } else {
         buffer.WriteBlock(block, block_size, block_size);
       }
+      // Packed, the block leaves the dirty list while it is at hand: a
+      // run of a megabyte would push it out of the processor's caches on
+      // its way to the file, and a look at it afterwards waits for it
+      // again. A failed write lists it dirty once more (below).
+      if (buffer.DirtyListed() && !buffer.IsDirty()) {
+        Unlist(&buffer);
+        ++unlisted;
+      }
+      // A block alone goes out straight from its image.
+      if (direct != nullptr) break;
       if (i + 1 == count) break;
       const std::int32_t next = Numbers[static_cast<std::size_t>(i + 1)];
       if (next == buffer.Number() + 1) continue;
@@ -1235,9 +1259,10 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     if (Seek(position, 0) != position) RaiseFileError(ROVIDA_WRITEERR);
     Write(direct != nullptr ? direct : FWriteBuffer.get(), bytes);
   } catch (...) {
-    // Not on disk: the blocks stay dirty so nothing is lost by an eviction.
-    // They are found first: a clean gap block turning dirty is listed, and
-    // the numbers may be that very list.
+    // Not on disk: the blocks stay dirty so nothing is lost by an eviction,
+    // those taken off the list listed again. They are found first: a clean
+    // gap block turning dirty is listed, and the numbers may be that very
+    // list.
     std::vector<TBuffer*> run;
     run.reserve(Numbers.size());
     for (const std::int32_t number : Numbers)
@@ -1246,17 +1271,6 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     throw;
   }
   ++FWrites;
-  std::size_t unlisted = 0;
-  // A run of a megabyte pushed its buffers out of the processor's caches
-  // on its way to the file: each is asked for again a few places ahead.
-  constexpr std::size_t kUnlistAhead = 16;
-  for (std::size_t i = 0; i < FRunBuffers.size(); ++i) {
-    if (i + kUnlistAhead < FRunBuffers.size()) __builtin_prefetch(FRunBuffers[i + kUnlistAhead]);
-    TBuffer* buffer = FRunBuffers[i];
-    if (!buffer->DirtyListed() || buffer->IsDirty()) continue;
-    Unlist(buffer);
-    ++unlisted;
-  }
   return unlisted;
 }
 

@@ -397,9 +397,10 @@ class TBufferedFile : public TEngineFile {
   bool ViewedStretch(std::int32_t Bytes) const noexcept;
   // Writes the cached blocks Numbers (ascending) in one call; a gap
   // between two of them comes from the view of the file (GapFromView).
-  // Once written, the listed blocks leave the dirty list as the look over
-  // it after a write-back takes them off (back on the chain, in the same
-  // order): how many did.
+  // The listed blocks leave the dirty list as the look over it after a
+  // write-back takes them off (back on the chain, in the same order), each
+  // once packed into the run; a failed write lists them again: how many
+  // left it.
   std::size_t WriteRun(std::span<const std::int32_t> Numbers);
   // Fills Block (the room of Buffer's block in a run; ZerosFrom, when
   // tracked, where its zeros start) from the image packed for the journal,
@@ -465,8 +466,6 @@ class TBufferedFile : public TEngineFile {
   // left there start: a block written again is cleared only up to there.
   std::vector<std::int32_t> FWriteZerosFrom;
   std::int32_t FWriteZerosBlockSize = 0;
-  // The buffers of the run being written, each found once.
-  std::vector<TBuffer*> FRunBuffers;
   // Most recently used first; only buffers that may be evicted (clean, or
   // dirty but not yet listed): a search for a victim inside a transaction
   // that dirtied most of the cache does not walk past every dirty block.

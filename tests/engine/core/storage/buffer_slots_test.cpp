@@ -184,5 +184,50 @@ TEST_F(BufferSlots, TheLeftCountMovesExactlyWhenABufferLeaves) {
   }
 }
 
+// Buffers that leave while leaving is deferred (the victims of a run read
+// on a miss) move the count once, at the outermost end and not before; a
+// deferral in which none left moves it not at all.
+TEST_F(BufferSlots, DeferredLeavingMovesTheCountOnceAtTheOutermostEnd) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::int32_t> Taken;  // numbers taken inside the inner deferral
+    bool Nested;
+    bool Moves;
+  };
+  const std::vector<TCase> cases = {
+      {"none left", {}, false, false},
+      {"none left, nested", {}, true, false},
+      {"one left", {12}, false, true},
+      {"several left", {12, 13, 70000}, false, true},
+      {"several left, nested", {12, 70000}, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBufferSlots slots;
+    for (const std::int32_t number : {12, 13, 70000}) {
+      auto buffer = std::make_unique<TBuffer>(file_);
+      buffer->SetNumber(number);
+      slots.Put(number, std::move(buffer), 100);
+    }
+    std::vector<std::unique_ptr<TBuffer>> out;
+    const std::uint64_t before = TBufferSlots::LeftCount();
+    slots.DeferLeaving();
+    if (c.Nested) slots.DeferLeaving();
+    for (const std::int32_t number : c.Taken) out.push_back(slots.TakeIf(number, slots.Find(number)));
+    EXPECT_EQ(TBufferSlots::LeftCount(), before);
+    if (c.Nested) {
+      slots.EndDeferredLeaving();
+      EXPECT_EQ(TBufferSlots::LeftCount(), before);
+    }
+    slots.EndDeferredLeaving();
+    EXPECT_EQ(TBufferSlots::LeftCount() != before, c.Moves);
+    EXPECT_LE(TBufferSlots::LeftCount() - before, 1u);
+    // Past the end, each leaving counts again.
+    const std::uint64_t after = TBufferSlots::LeftCount();
+    out.push_back(slots.Take(13));
+    EXPECT_EQ(TBufferSlots::LeftCount() != after, out.back() != nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace rovida

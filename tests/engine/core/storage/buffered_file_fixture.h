@@ -65,6 +65,16 @@ class TBlockFile : public TBufferedFile {
     RaiseError(ROVIDA_FILECORRUPT, context);
   }
   void CheckFileLimits() override {}
+  // While FailBlockWrites, a write longer than the header fails, as a full
+  // disk fails a write-back.
+  std::int32_t Write(const void* Buffer, std::int32_t NumBytes) override {
+    if (FailBlockWrites && NumBytes > kHeaderSize) {
+      ErrorContext context;
+      context.table = TableName();
+      RaiseError(ROVIDA_WRITEERR, context);
+    }
+    return TBufferedFile::Write(Buffer, NumBytes);
+  }
   void IncEndingNumber() override {
     ++NextEndingBlock;
     HeaderDirty = true;
@@ -136,6 +146,7 @@ class TBlockFile : public TBufferedFile {
   bool HeaderDirty = false;
   std::int32_t MaxBuffers = 8;
   std::int32_t ReadAhead = 1;
+  bool FailBlockWrites = false;
   const TRecordsBitmap* Selection = nullptr;
   std::vector<std::int32_t> Walk;
   std::size_t WalkAt = 0;

@@ -71,6 +71,12 @@ class BufferCache : public ::testing::Test {
     buffer->CopyBuffer(Filled(Value).data());
     file_->PutBuffer(buffer);
   }
+  using TNumbers = std::vector<std::int32_t>;
+  // The dirty list as the file answers it.
+  TNumbers Listed() {
+    const TBlockNumbers& numbers = file_->DirtyBlockNumbers();
+    return TNumbers(numbers.begin(), numbers.end());
+  }
   std::vector<std::int32_t> Chain() const {
     std::vector<std::int32_t> numbers;
     for (TBuffer* b = file_->FirstBuffer(); b; b = b->NextBuffer()) numbers.push_back(b->Number());
@@ -667,25 +673,20 @@ TEST_F(BufferCache, WritesEachDirtyRunWithOneSeekAndOneWrite) {
 // block dirtied again while listed, and blocks listed after a write-back.
 TEST_F(BufferCache, DirtyBlocksAreListedAscendingOnceWhateverTheOrderTheyChanged) {
   Fill(12);
-  using TNumbers = std::vector<std::int32_t>;
-  const auto listed = [&] {
-    const TBlockNumbers& numbers = file_->DirtyBlockNumbers();
-    return TNumbers(numbers.begin(), numbers.end());
-  };
   for (const std::int32_t n : {2, 5, 7}) Dirty(n, 0x10);
-  EXPECT_EQ(listed(), (TNumbers{2, 5, 7}));
+  EXPECT_EQ(Listed(), (TNumbers{2, 5, 7}));
   Dirty(5, 0x11);
   Dirty(9, 0x12);
   Dirty(4, 0x13);  // below the last listed
   Dirty(9, 0x14);
-  EXPECT_EQ(listed(), (TNumbers{2, 4, 5, 7, 9}));
+  EXPECT_EQ(Listed(), (TNumbers{2, 4, 5, 7, 9}));
   Dirty(3, 0x15);  // below, after the list was sorted
   Dirty(12, 0x16);
   EXPECT_EQ(file_->WriteBackBlockNumbers(), (TNumbers{2, 3, 4, 5, 7, 9, 12}));  // 6 and 8 not cached
   EXPECT_TRUE(file_->FlushBuffers(false));
-  EXPECT_EQ(listed(), TNumbers{});
+  EXPECT_EQ(Listed(), TNumbers{});
   for (const std::int32_t n : {11, 6, 6, 1}) Dirty(n, 0x17);
-  EXPECT_EQ(listed(), (TNumbers{1, 6, 11}));
+  EXPECT_EQ(Listed(), (TNumbers{1, 6, 11}));
   EXPECT_TRUE(file_->FlushBuffers(false));
   const std::vector<std::pair<std::int32_t, std::uint8_t>> on_disk = {
       {1, 0x17}, {2, 0x10}, {3, 0x15}, {4, 0x13}, {5, 0x11},  {6, 0x17},
@@ -699,35 +700,30 @@ TEST_F(BufferCache, DirtyBlocksAreListedAscendingOnceWhateverTheOrderTheyChanged
 // again.
 TEST_F(BufferCache, TheDirtyListIsLookedAtAgainAfterEveryChangeToIt) {
   Fill(12);
-  using TNumbers = std::vector<std::int32_t>;
-  const auto listed = [&] {
-    const TBlockNumbers& numbers = file_->DirtyBlockNumbers();
-    return TNumbers(numbers.begin(), numbers.end());
-  };
   for (const std::int32_t n : {2, 5, 7}) Dirty(n, 0x20);
-  EXPECT_EQ(listed(), (TNumbers{2, 5, 7}));
-  EXPECT_EQ(listed(), (TNumbers{2, 5, 7}));
+  EXPECT_EQ(Listed(), (TNumbers{2, 5, 7}));
+  EXPECT_EQ(Listed(), (TNumbers{2, 5, 7}));
   EXPECT_TRUE(file_->HasDirtyBuffers());
   Dirty(3, 0x21);
-  EXPECT_EQ(listed(), (TNumbers{2, 3, 5, 7}));
+  EXPECT_EQ(Listed(), (TNumbers{2, 3, 5, 7}));
   // Made clean by hand: taken off the list and a victim candidate again.
   TBuffer* five = Get(5);
   five->SetIsDirty(false);
   file_->PutBuffer(five);
-  EXPECT_EQ(listed(), (TNumbers{2, 3, 7}));
-  EXPECT_EQ(listed(), (TNumbers{2, 3, 7}));
+  EXPECT_EQ(Listed(), (TNumbers{2, 3, 7}));
+  EXPECT_EQ(Listed(), (TNumbers{2, 3, 7}));
   // Written back: nothing is left, however often the list is asked for.
   EXPECT_TRUE(file_->FlushBuffers(false));
-  EXPECT_EQ(listed(), TNumbers{});
+  EXPECT_EQ(Listed(), TNumbers{});
   EXPECT_FALSE(file_->HasDirtyBuffers());
   EXPECT_FALSE(file_->FlushBuffers(false));
   // A dirty block cached past the end of a file that was cut leaves the
   // cache when the block is added anew: it leaves the list too.
   Dirty(12, 0x22);
-  EXPECT_EQ(listed(), (TNumbers{12}));
+  EXPECT_EQ(Listed(), (TNumbers{12}));
   file_->NextEndingBlock = 12;
   file_->PutBuffer(Get(12));
-  EXPECT_EQ(listed(), TNumbers{});
+  EXPECT_EQ(Listed(), TNumbers{});
   EXPECT_EQ(OnDisk(5), Filled(5));
   EXPECT_EQ(OnDisk(7), Filled(0x20));
 }
@@ -898,11 +894,6 @@ TEST_F(BufferCache, AHeldDirtyBlockIsSkippedInsideAndCorruptOutside) {
 TEST_F(BufferCache, AWriteBackChainsTheBlocksItWroteAndKeepsASkippedOneListed) {
   file_->MaxBuffers = 32;
   Fill(10);
-  using TNumbers = std::vector<std::int32_t>;
-  const auto listed = [&] {
-    const TBlockNumbers& numbers = file_->DirtyBlockNumbers();
-    return TNumbers(numbers.begin(), numbers.end());
-  };
   Touch(1);
   Touch(4);  // a clean gap block between 3 and 5
   Dirty(6, 0x66);
@@ -913,14 +904,14 @@ TEST_F(BufferCache, AWriteBackChainsTheBlocksItWroteAndKeepsASkippedOneListed) {
   Dirty(9, 0x99);
   EXPECT_EQ(Chain(), (TNumbers{4, 1}));
   EXPECT_TRUE(file_->FlushBuffers(true));
-  EXPECT_EQ(listed(), TNumbers{8});
+  EXPECT_EQ(Listed(), TNumbers{8});
   EXPECT_EQ(Chain(), (TNumbers{9, 6, 5, 3, 4, 1}));
   EXPECT_EQ(OnDisk(8), Filled(8));
   file_->PutBuffer(held);
   Dirty(5, 0x5a);
-  EXPECT_EQ(listed(), (TNumbers{5, 8}));
+  EXPECT_EQ(Listed(), (TNumbers{5, 8}));
   EXPECT_TRUE(file_->FlushBuffers(false));
-  EXPECT_EQ(listed(), TNumbers{});
+  EXPECT_EQ(Listed(), TNumbers{});
   EXPECT_EQ(Chain(), (TNumbers{8, 5, 9, 6, 3, 4, 1}));
   const std::vector<std::pair<std::int32_t, std::uint8_t>> on_disk = {
       {1, 1}, {3, 0x33}, {4, 4}, {5, 0x5a}, {6, 0x66}, {7, 7}, {8, 0x88}, {9, 0x99}};
@@ -929,6 +920,34 @@ TEST_F(BufferCache, AWriteBackChainsTheBlocksItWroteAndKeepsASkippedOneListed) {
   file_->MaxBuffers = 2;
   file_->AdjustBuffers();
   EXPECT_EQ(file_->BufferCount(), 2);
+}
+
+// A write-back whose write fails leaves every block of its run dirty, listed
+// and off the chain, the clean gap block it joined included, and the runs
+// it never reached as they were; the next write-back writes them all and
+// chains them as one that never failed does.
+TEST_F(BufferCache, AFailedWriteBackLeavesItsRunListedForTheNext) {
+  file_->MaxBuffers = 32;
+  Fill(10);
+  Touch(1);
+  Touch(6);  // a clean gap block between 5 and 7
+  for (const std::int32_t n : {3, 4, 5, 7, 9}) Dirty(n, static_cast<std::uint8_t>(0x10 + n));
+  EXPECT_EQ(Chain(), (TNumbers{6, 1}));
+  file_->FailBlockWrites = true;
+  EXPECT_EQ(ErrorCodeOf([&] { file_->FlushBuffers(false); }), ROVIDA_WRITEERR);
+  file_->FailBlockWrites = false;
+  EXPECT_EQ(Listed(), (TNumbers{3, 4, 5, 6, 7, 9}));
+  EXPECT_EQ(Chain(), TNumbers{1});
+  for (const std::int32_t n : {3, 4, 5, 6, 7, 9}) {
+    EXPECT_TRUE(file_->PeekCachedBuffer(n)->IsDirty()) << n;
+    EXPECT_EQ(OnDisk(n), Filled(static_cast<std::uint8_t>(n))) << n;
+  }
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_EQ(Listed(), TNumbers{});
+  EXPECT_EQ(Chain(), (TNumbers{9, 7, 6, 5, 4, 3, 1}));
+  const std::vector<std::pair<std::int32_t, std::uint8_t>> on_disk = {
+      {1, 1}, {3, 0x13}, {4, 0x14}, {5, 0x15}, {6, 6}, {7, 0x17}, {8, 8}, {9, 0x19}};
+  for (const auto& [number, value] : on_disk) EXPECT_EQ(OnDisk(number), Filled(value)) << number;
 }
 
 // A dirty list longer than a quarter megabyte, whose memory grows by whole
