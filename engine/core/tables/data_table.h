@@ -200,8 +200,9 @@ class TDataTable final : public TTableFileOwner,
   void RaiseHeaderStamps(std::int32_t DataSteps, std::int32_t IndexSteps, std::int32_t BlobSteps);
   void FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadIndexes) override;
   void FlushOSBuffers();
-  // Every open file to the system, whatever the session's settings.
-  void SyncFiles();
+  // Every open file to the system, whatever the session's settings; with
+  // SkipUnwritten, but those nothing was written to since their last sync.
+  void SyncFiles(bool SkipUnwritten = true);
   void ReadHeaders();
   void CheckHeaders();
   void RepairHeaders(TDataCursor* DataCursor, bool VerifyOnly, bool& DataValid,

@@ -122,7 +122,7 @@ void TDataTable::FlushBuffers(bool AdjustBuffers, bool ForceDataHeader, bool For
   journal.Remove();
 }
 
-void TDataTable::SyncFiles() {
+void TDataTable::SyncFiles(bool SkipUnwritten) {
   // The system is set writing every file's changed bytes first, so that
   // the flushes wait for the disk together instead of one file after the
   // other.
@@ -132,11 +132,18 @@ void TDataTable::SyncFiles() {
   start(*FDataFile);
   start(*FIndexFile);
   if (HasBlobFields()) start(*FBlobFile);
-  // A file nobody wrote since its last sync has nothing of this commit's
-  // to wait for (an UPDATE of no key leaves the index file so).
-  if (FDataFile->IsOpen()) FDataFile->SyncIfWritten();
-  if (FIndexFile->IsOpen()) FIndexFile->SyncIfWritten();
-  if (HasBlobFields() && FBlobFile->IsOpen()) FBlobFile->SyncIfWritten();
+  // A file nobody wrote since its last sync has nothing of a commit's to
+  // wait for (an UPDATE of no key leaves the index file so).
+  const auto sync = [&](TBufferedFile& File) {
+    if (!File.IsOpen()) return;
+    if (SkipUnwritten)
+      File.SyncIfWritten();
+    else
+      File.Sync();
+  };
+  sync(*FDataFile);
+  sync(*FIndexFile);
+  if (HasBlobFields()) sync(*FBlobFile);
 }
 
 void TDataTable::UpdateHeaderStamps(bool UpdateDataHeader, bool UpdateIndexHeader,
@@ -177,7 +184,8 @@ void TDataTable::FreeBuffers(bool AdjustBuffers, bool ReadHeaders, bool ReadInde
 void TDataTable::FlushOSBuffers() {
   // With forced flushes every write reached the system already.
   if (FReadOnly || ForceBufferFlush()) return;
-  SyncFiles();
+  // Asked for outright: every open file goes to the disk.
+  SyncFiles(false);
 }
 
 bool TDataTable::PerformChangeDetection() {
