@@ -153,53 +153,47 @@ bool TDataCursor::LocateByIndex(std::uint8_t LocateIndexPos, const std::uint8_t*
                                 std::uint8_t* NewRecordBuffer, std::uint16_t PartialLength,
                                 bool Nearest, std::int32_t SearchFieldCount) {
   const std::uint8_t own_index_pos = FIndexPos;
-  for (;;) {
-    bool result = false;
+  // A fetch of either search that met another writer's commit may have
+  // found the record landed on gone, or its slot given to another record:
+  // the whole locate is then made again.
+  const bool result = SearchedOnOneState([&] {
+    bool found = false;
     std::int32_t landed_on = 0;
-    std::uint64_t stamps = 0;
     {
       TIndexSwitch index_switch(*this, LocateIndexPos);
       TKeyBuffer key;  // the search reads no byte GetKeyValues leaves unwritten
       GetKeyValues(RecordBuffer, key.data());
       const std::uint16_t length = PrepareSearchKey(key.data(), SearchFieldCount, PartialLength);
-      result = SearchPreparedKey(key.data(), length, Nearest);
-      // The table as the search found it.
-      stamps = TableStampsMark();
-      if (result && LocateIndexPos == own_index_pos)
-        result = CompareCurrentRecordToKey(key.data(), length > 0 ? length : FKeySize);
+      found = SearchPreparedKey(key.data(), length, Nearest);
+      if (found && LocateIndexPos == own_index_pos)
+        found = CompareCurrentRecordToKey(key.data(), length > 0 ? length : FKeySize);
       landed_on = PhysicalRecordNumber();
       index_switch.Restore();
     }
-    if (LocateIndexPos != own_index_pos) {
-      // The position the search ended on, taken over into the cursor's own
-      // order (its page belongs to the other index).
-      if (landed_on == 0) {
-        ResetPosition();
-        RefreshCurrentRecord(kForward);
-        result = false;
-      } else if (own_index_pos == kIndexPosPhysical) {
-        FSequenceNumber = 0;
-        FCurRecordNumber = landed_on;
-        FBOF = false;
-        FEOF = false;
-        RefreshCurrentRecord(kForward);
-      } else {
-        TKeyBuffer own_key;  // filled as the search reads it
-        GetKeyValues(FCurrentRecord->Buffer(), own_key.data());
-        FindIndexKey(own_key.data(), true, false);
-        RefreshCurrentRecord(kForward);
-        result = result && CompareCurrentRecordToKey(own_key.data(), FKeySize);
-      }
+    if (LocateIndexPos == own_index_pos) return found;
+    // The position the search ended on, taken over into the cursor's own
+    // order (its page belongs to the other index).
+    if (landed_on == 0) {
+      ResetPosition();
+      RefreshCurrentRecord(kForward);
+      return false;
     }
-    // A fetch of the search of the cursor's own index that met another
-    // writer's commit may have found the record landed on gone, or its slot
-    // given to another record: the whole locate is made again.
-    if (TableStampsMark() == stamps) {
-      if (result) CopyCurrentRecord(NewRecordBuffer);
-      return result;
+    if (own_index_pos == kIndexPosPhysical) {
+      FSequenceNumber = 0;
+      FCurRecordNumber = landed_on;
+      FBOF = false;
+      FEOF = false;
+      RefreshCurrentRecord(kForward);
+      return found;
     }
-    TakeChangesMetInSearch();
-  }
+    TKeyBuffer own_key;  // filled as the search reads it
+    GetKeyValues(FCurrentRecord->Buffer(), own_key.data());
+    FindIndexKey(own_key.data(), true, false);
+    RefreshCurrentRecord(kForward);
+    return found && CompareCurrentRecordToKey(own_key.data(), FKeySize);
+  });
+  if (result) CopyCurrentRecord(NewRecordBuffer);
+  return result;
 }
 
 bool TDataCursor::LocateByFilter(std::uint16_t NumberOfFields, const TKeyFields& Fields,
