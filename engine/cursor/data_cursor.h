@@ -55,6 +55,7 @@ class TRemoteCursorCalls;
 struct TRemoteMaintenanceEvents;
 class TFilter;
 class TFilterRecordCheck;
+class TPage;
 class TPageKeyCounts;
 struct TLoadedIndexes;
 class TKeyPathPages;
@@ -1254,11 +1255,25 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // down; Placed, when given, learns where the key landed.
   void InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t RecordNumber,
                          const TKeyPath* Path = nullptr, TKeyPlace* Placed = nullptr);
+  // The rightmost path of an index that a group of appends adds its keys
+  // along (AppendRecordGroup), held from one key to the next: its pages
+  // stay taken, each noted with the change count the last append left it
+  // at. A page changed since by anything else, and the path is taken anew.
+  struct TAppendPath {
+    std::array<TPage*, kMaxIndexLevels> Pages;
+    std::array<std::uint32_t, kMaxIndexLevels> Changes;
+    std::size_t Levels = 0;
+    std::int32_t Root = 0;
+    std::uint8_t IndexPos = 0;
+  };
   // Key added as the last key of the index, along its rightmost path, when
   // it lies above the last key of every page on the way and the leaf has
   // room for it: one comparison a level instead of a search. False, with
   // nothing changed, otherwise (the general insert then takes the key).
-  bool AppendKeyAtEnd(const std::uint8_t* Key, std::int32_t RecordNumber);
+  // Held, when given, lends the path's pages while it stands, and keeps
+  // them after a successful append (it is given back otherwise).
+  bool AppendKeyAtEnd(const std::uint8_t* Key, std::int32_t RecordNumber, TAppendPath* Held = nullptr);
+  void ReleaseAppendPath(TAppendPath& Path) noexcept;
   // Takes back the lower-key counts a descent changed by Delta on the way
   // to the current level. Bit L - 1 of CleanLevels: the page of level L
   // was clean before the descent, and is so again.
@@ -1547,9 +1562,11 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                             bool SkipKeyChecks, bool KeepAutoInc, bool KeepOriginalNumber);
   // One append's checks and changes, under the table's write lock and
   // between the triggers, with the write's key room.
+  // Along: the path a group's keys of the first index go along, held
+  // between its appends.
   void AppendUnderLock(std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash,
                        bool SkipKeyChecks, bool KeepAutoInc, bool KeepOriginalNumber,
-                       TWriteKeys& Keys);
+                       TWriteKeys& Keys, TAppendPath* Along = nullptr);
   // Taken for ModifyTakenRecord's write (FTakenNumber, FTakenDigest): a
   // copy of its own, so that every other modify runs as it did.
   template <bool Taken = false>

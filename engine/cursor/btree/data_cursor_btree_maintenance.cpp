@@ -253,47 +253,57 @@ void TDataCursor::InsertIndexKey(const std::uint8_t* Key, std::int32_t RecordNum
   InsertKeyIntoTree(Key, RecordNumber, Path, Placed);
 }
 
-bool TDataCursor::AppendKeyAtEnd(const std::uint8_t* Key, std::int32_t RecordNumber) {
+bool TDataCursor::AppendKeyAtEnd(const std::uint8_t* Key, std::int32_t RecordNumber, TAppendPath* Held) {
   const std::int32_t root = GetRootPageNumber();
-  if (root == 0) return false;
   // The pages of the rightmost path, root first, each taken from the cache
   // alone (a page to be read leaves the key to the general insert) and
-  // given back however the append ends.
-  class TRightmostPath {
-   public:
-    // Only the levels taken are ever read: the room is not cleared.
-    explicit TRightmostPath(TDataCursor& Owner) noexcept : Cursor(Owner) {}
-    TRightmostPath(const TRightmostPath&) = delete;
-    TRightmostPath& operator=(const TRightmostPath&) = delete;
-    ~TRightmostPath() {
-      for (std::size_t level = 0; level < Levels; ++level) Cursor.PutIndexPage(Pages[level]);
-    }
-    bool Take(std::int32_t Number) {
-      if (Levels == Pages.size()) return false;
-      TBuffer* cached = Cursor.FDataTable->GetCachedPage(Number);
-      if (cached == nullptr) return false;
-      Pages[Levels++] = static_cast<TPage*>(cached);
-      return true;
-    }
+  // given back however the append ends, unless Held keeps them for the
+  // next key. A held path stands while its root is the index's and none
+  // of its pages changed since the last append left them.
+  TAppendPath own;
+  TAppendPath& path = Held != nullptr ? *Held : own;
+  if (path.Levels > 0) {
+    bool stands = path.Root == root && path.IndexPos == FIndexPos;
+    for (std::size_t level = 0; stands && level < path.Levels; ++level)
+      stands = path.Pages[level]->Changes() == path.Changes[level];
+    if (!stands) ReleaseAppendPath(path);
+  }
+  struct TGiveBack {
     TDataCursor& Cursor;
-    std::array<TPage*, kMaxIndexLevels> Pages;
-    std::size_t Levels = 0;
-  } path(*this);
-  if (!path.Take(root)) return false;
+    TAppendPath& Path;
+    bool Keep = false;
+    ~TGiveBack() {
+      if (!Keep) Cursor.ReleaseAppendPath(Path);
+    }
+  } give_back{*this, path};
+  if (root == 0) return false;
+  // Levels past those held are taken on the way down.
+  const auto take = [&](std::int32_t Number) {
+    if (path.Levels == path.Pages.size()) return false;
+    TBuffer* cached = FDataTable->GetCachedPage(Number);
+    if (cached == nullptr) return false;
+    path.Pages[path.Levels++] = static_cast<TPage*>(cached);
+    return true;
+  };
+  if (path.Levels == 0) {
+    if (!take(root)) return false;
+    path.Root = root;
+    path.IndexPos = FIndexPos;
+  }
   const std::uint8_t root_type = path.Pages[0]->PageType();
   if (root_type != kPageTypeRootBranch && root_type != kPageTypeRootLeaf) return false;
-  for (;;) {
-    TPage* page = path.Pages[path.Levels - 1];
+  for (std::size_t level = 0;; ++level) {
+    TPage* page = path.Pages[level];
     const std::int32_t n = page->NumberOfKeys();
     if (n == 0) return false;
     const std::uint8_t* last = page->GetKey(n);
     const int order = OrderKeys(last, Key);
     if (IsLeafPage(page)) {
       // An equal key is the general insert's to refuse.
-      if (order >= 0) return false;
+      if (order >= 0 || level + 1 != path.Levels) return false;
       break;
     }
-    if (order > 0 || !path.Take(page->GetRecordNumber(n))) return false;
+    if (order > 0 || (level + 1 == path.Levels && !take(page->GetRecordNumber(n)))) return false;
   }
   if (!path.Pages[path.Levels - 1]->AppendLeafKey(Key, RecordNumber)) return false;
   // The levels as the general insert's way down leaves them.
@@ -308,7 +318,16 @@ bool TDataCursor::AppendKeyAtEnd(const std::uint8_t* Key, std::int32_t RecordNum
     SetLevelParentPage(page->Number());
   }
   SetLevelKeyCounter(path.Pages[path.Levels - 1]->NumberOfKeys());
+  if (Held != nullptr) {
+    for (std::size_t level = 0; level < path.Levels; ++level) path.Changes[level] = path.Pages[level]->Changes();
+    give_back.Keep = true;
+  }
   return true;
+}
+
+void TDataCursor::ReleaseAppendPath(TAppendPath& Path) noexcept {
+  for (std::size_t level = 0; level < Path.Levels; ++level) PutIndexPage(Path.Pages[level]);
+  Path.Levels = 0;
 }
 
 void TDataCursor::InsertKeyIntoTree(const std::uint8_t* Key, std::int32_t RecordNumber,

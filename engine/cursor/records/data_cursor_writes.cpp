@@ -130,7 +130,7 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
 // about fifty instructions.
 [[gnu::always_inline]] inline void TDataCursor::AppendUnderLock(
     std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash, bool SkipKeyChecks,
-    bool KeepAutoInc, bool KeepOriginalNumber, TWriteKeys& Keys) {
+    bool KeepAutoInc, bool KeepOriginalNumber, TWriteKeys& Keys, TAppendPath* Along) {
   // Where the new key of the cursor's own index landed: only a refresh
   // after the write goes there.
   const std::uint8_t OwnIndex = FIndexPos;
@@ -196,8 +196,12 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
     // takes the number the free chain offers now.
     const std::int32_t SlotNumber = NewNumber;
     SelectLoadedIndex(0);
-    InsertIndexKey(Keys[0].data(), SlotNumber, &Keys.Path(0),
-                   Place && OwnIndex == 0 ? &Placed : nullptr);
+    // A group's key that lands after the last goes along the path the
+    // group holds; any other takes the insert's own way, as it would.
+    const bool Appended = Along != nullptr && !(Place && OwnIndex == 0) && Keys.Path(0).Levels == 0 &&
+                          !(FKeyNotAtEnd & 1u) && AppendKeyAtEnd(Keys[0].data(), SlotNumber, Along);
+    if (!Appended)
+      InsertIndexKey(Keys[0].data(), SlotNumber, &Keys.Path(0), Place && OwnIndex == 0 ? &Placed : nullptr);
     std::int32_t KeysInserted = 1;
     const std::int32_t SavedLastRecordID = FDataTable->GetLastRecordID();
     const std::int32_t SavedLastAutoIncID = FDataTable->GetLastAutoIncID();
@@ -342,11 +346,19 @@ void TDataCursor::AppendRecordGroup(std::uint8_t* Records, std::size_t Stride, s
   try {
     const auto indexes = static_cast<std::size_t>(FDataTable->IndexCount()) + 1;
     TWriteKeys Keys(FWriteKeys, indexes);
+    // The rows' keys of the first index mostly land after its last, one
+    // after another: its rightmost pages are held for the group.
+    TAppendPath along;
+    struct TAlongBack {
+      TDataCursor& Cursor;
+      TAppendPath& Path;
+      ~TAlongBack() { Cursor.ReleaseAppendPath(Path); }
+    } along_back{*this, along};
     for (std::size_t i = 0; i < Count; ++i) {
       // Each record's checks find paths of their own, as with fresh keys.
       for (std::size_t at = 0; i > 0 && at < indexes; ++at) Keys.Path(at).Levels = 0;
       AppendUnderLock(Records + i * Stride, false, ComputeHash[i], SkipKeyChecks, false, false,
-                      Keys);
+                      Keys, &along);
     }
   } catch (const EROVIDAEngineError&) {
     // The rows before it stay, as after that many appends; the refused

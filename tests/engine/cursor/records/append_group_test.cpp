@@ -35,7 +35,7 @@ class AppendGroupTest : public CursorFolderTest {
  protected:
   // A result's shape: exclusive, no triggers, keyed by Code and then the
   // RecordID (or by Code alone, unique, to refuse a repeated one).
-  TDataCursor& Open(const std::string& Name, bool CodeAlone) {
+  TDataCursor& Open(const std::string& Name, bool CodeAlone, bool ByAmount = false) {
     std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
                                             MakeField("Amount", kDataTypeInteger),
                                             MakeField("Note", kDataTypeString, 0, 8)};
@@ -45,13 +45,16 @@ class AppendGroupTest : public CursorFolderTest {
     if (!CodeAlone) indexes[0].KeyFields[1] = kKeyFieldRecordID;
     indexes[0].KeyFieldCount = CodeAlone ? 1 : 2;
     indexes[0].KeyUnique = true;
+    indexes[1].IndexName = "ByAmount";
+    indexes[1].KeyFields[0] = kAmount;
+    indexes[1].KeyFieldCount = 1;
     TDataCursor& cursor = TDataCursor::Create(*Directory);
     cursor.SetTableName(Name);
     cursor.SetExclusive(true);
     cursor.SetSuppressTriggers(true);
     // Small pages: a few hundred keys split leaves and the root.
     cursor.CreateTable(1046, 1, 0, false, "", "", 1024, 512, 0, nullptr, TCharSet{}, TCharSet{},
-                       false, 3, fields, 0, indexes, true);
+                       false, 3, fields, ByAmount ? 1 : 0, indexes, true);
     Cursors.push_back(&cursor);
     return cursor;
   }
@@ -148,6 +151,58 @@ TEST_F(AppendGroupTest, AGroupLeavesWhatAppendsInTurnLeave) {
   Cursors.clear();
   EXPECT_EQ(Data("two"), Data("one"));
   EXPECT_EQ(File("two.idx"), File("one.idx"));
+}
+
+// A group holds the rightmost pages of the first index between its keys:
+// a key that lands before the last one, a leaf or a root split on the way,
+// or another index's inserts in between, and the group's keys still go in
+// as appends in turn put them.
+TEST_F(AppendGroupTest, KeysOutOfOrderAndSplitsInAGroupLeaveWhatAppendsInTurnLeave) {
+  struct TCase {
+    const char* Name;
+    std::size_t Back;  // every Back-th row's code falls back (0: none)
+    bool ByAmount;
+  };
+  const TCase cases[] = {{"rising codes", 0, false},
+                         {"codes falling back", 5, false},
+                         {"a second index", 0, true},
+                         {"falling back, a second index", 7, true}};
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const std::string one_name = "one" + std::to_string(&test - cases);
+    const std::string group_name = "two" + std::to_string(&test - cases);
+    TDataCursor& one = Open(one_name, false, test.ByAmount);
+    TDataCursor& group = Open(group_name, false, test.ByAmount);
+    std::vector<bool> compute;
+    constexpr std::size_t kCount = 700;
+    constexpr std::size_t kGroup = 32;
+    std::vector<TBytes> rows = Rows(one, kCount, compute);
+    for (std::size_t i = 0; test.Back > 0 && i < kCount; i += test.Back) {
+      const auto back = static_cast<std::int32_t>(i / 7);
+      one.PutField(kCode, rows[i].data(), &back);
+    }
+    for (std::size_t at = 0; at < kCount; at += kGroup) {
+      const std::size_t size = std::min(kGroup, kCount - at);
+      one.BeginAppendGroup();
+      for (std::size_t i = at; i < at + size; ++i) one.AppendRecord(TBytes(rows[i]).data(), false, compute[i], true);
+      one.EndAppendGroup();
+      TBytes side_by_side;
+      for (std::size_t i = at; i < at + size; ++i) side_by_side.insert(side_by_side.end(), rows[i].begin(), rows[i].end());
+      std::array<bool, kGroup> flags{};
+      for (std::size_t i = 0; i < size; ++i) flags[i] = compute[at + i];
+      group.BeginAppendGroup();
+      group.AppendRecordGroup(side_by_side.data(), group.RecordSize(), size, flags.data(), true);
+      group.EndAppendGroup();
+      EXPECT_EQ(Current(group), Current(one));
+    }
+    EXPECT_EQ(Stored(group), static_cast<std::int32_t>(kCount));
+    one.Destroy();
+    group.Destroy();
+    Cursors.pop_back();
+    Cursors.pop_back();
+    EXPECT_EQ(Data(group_name), Data(one_name));
+    EXPECT_EQ(File(group_name + ".idx"), File(one_name + ".idx"));
+  }
 }
 
 TEST_F(AppendGroupTest, ARefusedRecordStopsTheGroupWithTheRowsBeforeItIn) {
