@@ -267,5 +267,47 @@ TEST_F(UpdateRowGroupsTest, RowsBeforeAStopAtAReportAreWritten) {
   Run("COMMIT");
 }
 
+// The records the before-update trigger saw, and the hook installed by
+// the statement's first report.
+std::vector<std::int32_t> gTriggered;
+
+bool NoteTriggered(std::int32_t, std::uint8_t Type, TDataSession*, TDataDirectory*, TDataCursor*,
+                   std::int32_t Record, std::uint8_t*, const std::uint8_t*) {
+  if (Type == kTriggerBeforeUpdate) gTriggered.push_back(Record);
+  return true;
+}
+
+void HookAtReport(std::int32_t, std::uint16_t, bool&) {
+  if (!GetDataEngine().HasTriggerHook()) GetDataEngine().SetTriggerCallback(0, NoteTriggered);
+}
+
+// A trigger hook installed at the first report (before the fourth row)
+// runs for each of the 37 rows after it, whose groups take the general
+// write from there on instead of the write in place; the rows store what
+// the same rows changed one at a time store.
+TEST_F(UpdateRowGroupsTest, HookInstalledAtAReportRunsForEveryLaterRow) {
+  Load("t", "r");
+  gTriggered.clear();
+  struct TUnhook {
+    ~TUnhook() { GetDataEngine().SetTriggerCallback(0, nullptr); }
+  } unhook;
+  Session->SetProgress(10);
+  Run("START TRANSACTION");
+  // No key changes: without the hook every row is written in place.
+  TQueryStatement& statement = Prepare("UPDATE t SET s = UPPER(s) WHERE k BETWEEN 1 AND 40");
+  statement.SetAbortProgressCallback(0, &HookAtReport);
+  TDataCursor* result = nullptr;
+  std::string plan;
+  statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+  statement.Destroy();
+  GetDataEngine().SetTriggerCallback(0, nullptr);
+  std::vector<std::int32_t> expected(kRows - 3);
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::int32_t>(i) + 4;
+  EXPECT_EQ(gTriggered, expected);
+  for (int k : LoadOrder()) Run("UPDATE r SET s = UPPER(s) WHERE k = " + std::to_string(k));
+  ExpectSameRecords("t", "r", "hooked at a report");
+  Run("COMMIT");
+}
+
 }  // namespace
 }  // namespace rovida
