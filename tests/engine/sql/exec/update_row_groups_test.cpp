@@ -106,6 +106,16 @@ class UpdateRowGroupsTest : public SqlFolderTest {
     }
   }
 
+  // Runs Sql with Callback at its reports.
+  void RunReporting(const std::string& Sql, pStatementAbortProgressCallback Callback) {
+    TQueryStatement& statement = Prepare(Sql);
+    statement.SetAbortProgressCallback(0, Callback);
+    TDataCursor* result = nullptr;
+    std::string plan;
+    statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+    statement.Destroy();
+  }
+
   // The stored images of a table's records in key order.
   std::vector<std::vector<std::uint8_t>> Images(const std::string& Table) {
     TDataCursor& cursor = TDataCursor::Create(*Directory);
@@ -189,6 +199,11 @@ TEST_F(UpdateRowGroupsTest, RowsWrittenInGroupsStoreWhatRowByRowStores) {
       });
 }
 
+// The trigger hook taken off at the end of a scope.
+struct TUnhook {
+  ~TUnhook() { GetDataEngine().SetTriggerCallback(0, nullptr); }
+};
+
 bool LetThrough(std::int32_t, std::uint8_t, TDataSession*, TDataDirectory*, TDataCursor*,
                 std::int32_t, std::uint8_t*, const std::uint8_t*) {
   return true;
@@ -230,9 +245,7 @@ TEST_F(UpdateRowGroupsTest, RowsWrittenInPlaceStoreWhatTheGeneralWriteStores) {
         }
         Run("START TRANSACTION");
         for (const std::string& name : {t, r}) {
-          struct TUnhook {
-            ~TUnhook() { GetDataEngine().SetTriggerCallback(0, nullptr); }
-          } unhook;
+          const TUnhook unhook;
           if (name == r) GetDataEngine().SetTriggerCallback(0, LetThrough);
           const std::string update =
               "UPDATE " + name + " SET " + c.Set + KeysBetween(c.First, c.Last);
@@ -256,12 +269,7 @@ TEST_F(UpdateRowGroupsTest, RowsBeforeAStopAtAReportAreWritten) {
   Load("t", "r");
   Session->SetProgress(10);
   Run("START TRANSACTION");
-  TQueryStatement& statement = Prepare("UPDATE t SET v = v + 0.5 WHERE k BETWEEN 1 AND 40");
-  statement.SetAbortProgressCallback(0, &StopAtOnce);
-  TDataCursor* result = nullptr;
-  std::string plan;
-  statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
-  statement.Destroy();
+  RunReporting("UPDATE t SET v = v + 0.5 WHERE k BETWEEN 1 AND 40", &StopAtOnce);
   for (int k : {1, 3, 5}) Run("UPDATE r SET v = v + 0.5 WHERE k = " + std::to_string(k));
   ExpectSameRecords("t", "r", "stopped");
   Run("COMMIT");
@@ -288,18 +296,11 @@ void HookAtReport(std::int32_t, std::uint16_t, bool&) {
 TEST_F(UpdateRowGroupsTest, HookInstalledAtAReportRunsForEveryLaterRow) {
   Load("t", "r");
   gTriggered.clear();
-  struct TUnhook {
-    ~TUnhook() { GetDataEngine().SetTriggerCallback(0, nullptr); }
-  } unhook;
+  const TUnhook unhook;
   Session->SetProgress(10);
   Run("START TRANSACTION");
   // No key changes: without the hook every row is written in place.
-  TQueryStatement& statement = Prepare("UPDATE t SET s = UPPER(s) WHERE k BETWEEN 1 AND 40");
-  statement.SetAbortProgressCallback(0, &HookAtReport);
-  TDataCursor* result = nullptr;
-  std::string plan;
-  statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
-  statement.Destroy();
+  RunReporting("UPDATE t SET s = UPPER(s) WHERE k BETWEEN 1 AND 40", &HookAtReport);
   GetDataEngine().SetTriggerCallback(0, nullptr);
   std::vector<std::int32_t> expected(kRows - 3);
   for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::int32_t>(i) + 4;
