@@ -582,7 +582,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // ModifyTakenRecord's write when it changes no key and runs no hook,
   // check or BLOB, text word or lock of its own: made in place with the
   // fetched record (see FFetchedRecord), as the general write makes it.
-  // False, with nothing changed, when the write is not such a one.
+  // False, with nothing changed, when the write is not such a one; the
+  // caller asked TakenWritesInPlace first.
   bool ModifyTakenInPlace(std::int32_t Number, const std::uint8_t* RecordBuffer,
                           const TMD5Digest& Digest);
   // The header stamp raises the group's writes owe, of each file.
@@ -1438,8 +1439,15 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // bytes past the header, taken by the caller (several side by side).
   // Fetched is the note FetchedRecord gave on the step onto the record: the
   // buffer it names is taken when the cache still holds it for Number.
+  // InPlace is TakenWritesInPlace as the caller asked it before a group of
+  // these writes.
   void ModifyTakenRecord(std::int32_t Number, std::uint8_t* RecordBuffer, const TMD5Digest& Digest,
-                         const TFetchedRecordNote& Fetched);
+                         const TFetchedRecordNote& Fetched, bool InPlace);
+  // Whether ModifyTakenRecord may write in place (see ModifyTakenInPlace):
+  // what holds for every write of a group of them, none of which changes
+  // it, and is asked once before the group (about fifty instructions a
+  // row of an UPDATE otherwise).
+  bool TakenWritesInPlace() const;
   // The cached record the cursor's own read last fetched (see
   // TFetchedRecordNote).
   const TFetchedRecordNote& FetchedRecord() const noexcept { return FFetchedRecord; }

@@ -42,15 +42,15 @@ bool TDataCursor::StepOntoReservedRecord() {
   return true;
 }
 
+bool TDataCursor::TakenWritesInPlace() const {
+  return TakesGivenDigests() && !FHasValidityChecks && FKeySourcesGathered && !FKeySources.TextIndex &&
+         FKeySources.IndexCount == FDataTable->IndexCount() && FDataTable->InTransaction() &&
+         (FExclusive || DataSession().LockProtocol() == kLockPessimistic);
+}
+
 bool TDataCursor::ModifyTakenInPlace(std::int32_t Number, const std::uint8_t* RecordBuffer,
                                      const TMD5Digest& Digest) {
-  // What holds for every row of the walk: asked again on each, as the
-  // general write would find it.
-  if (Number <= 0 || !TakesGivenDigests() || FHasValidityChecks || !FKeySourcesGathered ||
-      FKeySources.TextIndex || FKeySources.IndexCount != FDataTable->IndexCount() ||
-      !FDataTable->InTransaction() ||
-      (!FExclusive && DataSession().LockProtocol() != kLockPessimistic))
-    return false;
+  if (Number <= 0) return false;
   // The general write looks for other sessions' changes first, as its
   // table's lock would.
   CheckForChanges();

@@ -413,7 +413,7 @@ bool TDataCursor::TakesGivenDigests() const noexcept {
 }
 
 void TDataCursor::ModifyTakenRecord(std::int32_t Number, std::uint8_t* RecordBuffer, const TMD5Digest& Digest,
-                                    const TFetchedRecordNote& Fetched) {
+                                    const TFetchedRecordNote& Fetched, bool InPlace) {
   CheckNotReadOnly();
   // The write takes the record its step fetched, as the write of the record
   // just read does (a cache look-up a row otherwise); the cursor's own note
@@ -433,7 +433,7 @@ void TDataCursor::ModifyTakenRecord(std::int32_t Number, std::uint8_t* RecordBuf
   FTakenNumber = Number;
   FTakenDigest = &Digest;
   try {
-    if (!ModifyTakenInPlace(Number, RecordBuffer, Digest))
+    if (!InPlace || !ModifyTakenInPlace(Number, RecordBuffer, Digest))
       InternalModifyRecord<true>(RecordBuffer, false, false, false);
   } catch (const EROVIDAEngineError&) {
     // As ModifyRecord's refusal and the cancel after it leave it; no hook

@@ -73,8 +73,10 @@ void TWaitingUpdates::TakeDigests(std::size_t Count) {
   MD5DigestsOfBuffers(hashed, Count, FHashedSize, FDigests);
 }
 
-void TWaitingUpdates::WriteRow(std::size_t Row) {
-  FCursor.ModifyTakenRecord(FNumbers[Row], Image(Row), FDigests[Row], FFetched[Row]);
+bool TWaitingUpdates::WritesInPlace() const { return FCursor.TakenWritesInPlace(); }
+
+void TWaitingUpdates::WriteRow(std::size_t Row, bool InPlace) {
+  FCursor.ModifyTakenRecord(FNumbers[Row], Image(Row), FDigests[Row], FFetched[Row], InPlace);
 }
 
 }  // namespace rovida

@@ -47,15 +47,18 @@ class TWaitingUpdates {
     const std::size_t count = std::exchange(FCount, 0);
     if (count == 0) return;
     TakeDigests(count);
+    const bool in_place = WritesInPlace();
     for (std::size_t i = 0; i < count; ++i) {
-      WriteRow(i);
+      WriteRow(i, in_place);
       Written();
     }
   }
 
  private:
   void TakeDigests(std::size_t Count);
-  void WriteRow(std::size_t Row);
+  // What lets each row of the group be written in place, asked once for it.
+  bool WritesInPlace() const;
+  void WriteRow(std::size_t Row, bool InPlace);
   std::uint8_t* Image(std::size_t Row) noexcept { return FImages.data() + Row * FRecordSize; }
 
   TDataCursor& FCursor;

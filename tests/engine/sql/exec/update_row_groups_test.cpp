@@ -106,6 +106,16 @@ class UpdateRowGroupsTest : public SqlFolderTest {
     }
   }
 
+  // Runs Sql with Callback at its reports.
+  void RunReporting(const std::string& Sql, pStatementAbortProgressCallback Callback) {
+    TQueryStatement& statement = Prepare(Sql);
+    statement.SetAbortProgressCallback(0, Callback);
+    TDataCursor* result = nullptr;
+    std::string plan;
+    statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+    statement.Destroy();
+  }
+
   // The stored images of a table's records in key order.
   std::vector<std::vector<std::uint8_t>> Images(const std::string& Table) {
     TDataCursor& cursor = TDataCursor::Create(*Directory);
@@ -189,6 +199,11 @@ TEST_F(UpdateRowGroupsTest, RowsWrittenInGroupsStoreWhatRowByRowStores) {
       });
 }
 
+// The trigger hook taken off at the end of a scope.
+struct TUnhook {
+  ~TUnhook() { GetDataEngine().SetTriggerCallback(0, nullptr); }
+};
+
 bool LetThrough(std::int32_t, std::uint8_t, TDataSession*, TDataDirectory*, TDataCursor*,
                 std::int32_t, std::uint8_t*, const std::uint8_t*) {
   return true;
@@ -230,9 +245,7 @@ TEST_F(UpdateRowGroupsTest, RowsWrittenInPlaceStoreWhatTheGeneralWriteStores) {
         }
         Run("START TRANSACTION");
         for (const std::string& name : {t, r}) {
-          struct TUnhook {
-            ~TUnhook() { GetDataEngine().SetTriggerCallback(0, nullptr); }
-          } unhook;
+          const TUnhook unhook;
           if (name == r) GetDataEngine().SetTriggerCallback(0, LetThrough);
           const std::string update =
               "UPDATE " + name + " SET " + c.Set + KeysBetween(c.First, c.Last);
@@ -256,14 +269,44 @@ TEST_F(UpdateRowGroupsTest, RowsBeforeAStopAtAReportAreWritten) {
   Load("t", "r");
   Session->SetProgress(10);
   Run("START TRANSACTION");
-  TQueryStatement& statement = Prepare("UPDATE t SET v = v + 0.5 WHERE k BETWEEN 1 AND 40");
-  statement.SetAbortProgressCallback(0, &StopAtOnce);
-  TDataCursor* result = nullptr;
-  std::string plan;
-  statement.ExecuteStatement(result, 0, {}, nullptr, false, plan);
-  statement.Destroy();
+  RunReporting("UPDATE t SET v = v + 0.5 WHERE k BETWEEN 1 AND 40", &StopAtOnce);
   for (int k : {1, 3, 5}) Run("UPDATE r SET v = v + 0.5 WHERE k = " + std::to_string(k));
   ExpectSameRecords("t", "r", "stopped");
+  Run("COMMIT");
+}
+
+// The records the before-update trigger saw, and the hook installed by
+// the statement's first report.
+std::vector<std::int32_t> gTriggered;
+
+bool NoteTriggered(std::int32_t, std::uint8_t Type, TDataSession*, TDataDirectory*, TDataCursor*,
+                   std::int32_t Record, std::uint8_t*, const std::uint8_t*) {
+  if (Type == kTriggerBeforeUpdate) gTriggered.push_back(Record);
+  return true;
+}
+
+void HookAtReport(std::int32_t, std::uint16_t, bool&) {
+  if (!GetDataEngine().HasTriggerHook()) GetDataEngine().SetTriggerCallback(0, NoteTriggered);
+}
+
+// A trigger hook installed at the first report (before the fourth row)
+// runs for each of the 37 rows after it, whose groups take the general
+// write from there on instead of the write in place; the rows store what
+// the same rows changed one at a time store.
+TEST_F(UpdateRowGroupsTest, HookInstalledAtAReportRunsForEveryLaterRow) {
+  Load("t", "r");
+  gTriggered.clear();
+  const TUnhook unhook;
+  Session->SetProgress(10);
+  Run("START TRANSACTION");
+  // No key changes: without the hook every row is written in place.
+  RunReporting("UPDATE t SET s = UPPER(s) WHERE k BETWEEN 1 AND 40", &HookAtReport);
+  GetDataEngine().SetTriggerCallback(0, nullptr);
+  std::vector<std::int32_t> expected(kRows - 3);
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::int32_t>(i) + 4;
+  EXPECT_EQ(gTriggered, expected);
+  for (int k : LoadOrder()) Run("UPDATE r SET s = UPPER(s) WHERE k = " + std::to_string(k));
+  ExpectSameRecords("t", "r", "hooked at a report");
   Run("COMMIT");
 }
 
