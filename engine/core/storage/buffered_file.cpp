@@ -1026,6 +1026,23 @@ void TBufferedFile::NoteDirty(TBuffer& Buffer) noexcept {
 
 bool TBufferedFile::HasDirtyBuffers() { return !DirtyBlockNumbers().empty(); }
 
+namespace {
+
+// The memory of the thread's last filled list; a list of more numbers than
+// this gives its memory back.
+constexpr std::size_t kMostSpareFilledNumbers = std::size_t{4} << 20;
+thread_local TBlockNumbers SpareFilledNumbers;
+
+}  // namespace
+
+TFilledBlockNumbers::TFilledBlockNumbers() noexcept : FNumbers(std::move(SpareFilledNumbers)) {}
+
+TFilledBlockNumbers::~TFilledBlockNumbers() {
+  FNumbers.clear();
+  if (FNumbers.capacity() <= kMostSpareFilledNumbers && FNumbers.capacity() > SpareFilledNumbers.capacity())
+    SpareFilledNumbers = std::move(FNumbers);
+}
+
 std::span<const std::int32_t> TBufferedFile::WithGapBlocks(std::span<const std::int32_t> Numbers,
                                                            TBlockNumbers& Filled) {
   // Only blocks the file holds already: their bytes go back unchanged. The
@@ -1054,8 +1071,15 @@ std::span<const std::int32_t> TBufferedFile::WithGapBlocks(std::span<const std::
   std::size_t first_gap = 0;
   while (first_gap + 1 < Numbers.size() && !gap_filled(first_gap)) ++first_gap;
   if (first_gap + 1 >= Numbers.size()) return Numbers;
+  // Room for every gap that may be filled, taken at once: a list that
+  // doubles as it grows copies itself into fresh memory.
+  std::size_t most = Numbers.size();
+  for (std::size_t i = first_gap; i + 1 < Numbers.size(); ++i) {
+    const std::int64_t gap = static_cast<std::int64_t>(Numbers[i + 1]) - Numbers[i] - 1;
+    if (gap > 0 && gap < kGapBlocks) most += static_cast<std::size_t>(gap);
+  }
   Filled.clear();
-  Filled.reserve(Numbers.size() + kGapBlocks);
+  Filled.reserve(most);
   Filled.assign(Numbers.begin(), Numbers.begin() + static_cast<std::ptrdiff_t>(first_gap));
   for (std::size_t i = first_gap; i < Numbers.size(); ++i) {
     Filled.push_back(Numbers[i]);
@@ -1080,8 +1104,8 @@ std::span<const std::int32_t> TBufferedFile::WriteBackBlocks(std::int64_t Before
 }
 
 std::vector<std::int32_t> TBufferedFile::WriteBackBlockNumbers(std::int64_t Before) {
-  TBlockNumbers filled;
-  const std::span<const std::int32_t> listed = WriteBackBlocks(Before, filled);
+  TFilledBlockNumbers filled;
+  const std::span<const std::int32_t> listed = WriteBackBlocks(Before, filled.Numbers());
   return std::vector<std::int32_t>(listed.begin(), listed.end());
 }
 
@@ -1115,8 +1139,8 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   }
   const TBlockNumbers& writable = left_out ? kept : dirty;
   if (writable.empty()) return false;
-  TBlockNumbers filled;
-  const std::span<const std::int32_t> listed_numbers = WithGapBlocks(writable, filled);
+  TFilledBlockNumbers filled;
+  const std::span<const std::int32_t> listed_numbers = WithGapBlocks(writable, filled.Numbers());
   // Runs of neighbouring blocks go out in one write each, up to a
   // megabyte (the list is in block order, short gaps closed); so do runs
   // whose gap the view of the file can fill.

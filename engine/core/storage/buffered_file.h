@@ -46,6 +46,23 @@ inline constexpr int kReadDirectionBackward = 2;
 // engine bulk memory (engine_memory.h).
 using TBlockNumbers = std::vector<std::int32_t, TEngineAllocator<std::int32_t>>;
 
+// A write-back's list with its gaps filled, in memory the thread keeps from
+// one list to the next: a large commit's list takes whole huge pages, which
+// a fresh list faults in and zero-fills every time (twice a commit, for its
+// journal and for its write). A second list alive at once takes memory of
+// its own.
+class TFilledBlockNumbers {
+ public:
+  TFilledBlockNumbers() noexcept;
+  ~TFilledBlockNumbers();
+  TFilledBlockNumbers(const TFilledBlockNumbers&) = delete;
+  TFilledBlockNumbers& operator=(const TFilledBlockNumbers&) = delete;
+  TBlockNumbers& Numbers() noexcept { return FNumbers; }
+
+ private:
+  TBlockNumbers FNumbers;
+};
+
 class TBufferedFile : public TEngineFile {
  public:
   explicit TBufferedFile(TBufferedFileOwner& Owner);

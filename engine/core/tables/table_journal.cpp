@@ -336,8 +336,8 @@ void TTableJournal::AddTable(TDataTable& Table) {
     // Blocks past the file's end need no image: a bulk append lists only
     // the first of them, which may still close a region before the end.
     // The list is the cache's own, read in place.
-    TBlockNumbers filled;
-    AddFile(File, HeaderBytes, File.WriteBackBlocks(File.SizeOnDisk(), filled), File.IOBlockSize());
+    TFilledBlockNumbers filled;
+    AddFile(File, HeaderBytes, File.WriteBackBlocks(File.SizeOnDisk(), filled.Numbers()), File.IOBlockSize());
   };
   TDataFile& data = Table.DataFile();
   add(data, data.FieldsAreDirty() ? data.HeaderSize() : kDataHeaderSize);
