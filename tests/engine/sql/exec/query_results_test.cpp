@@ -478,6 +478,29 @@ TEST_F(QueryResultsTest, ColumnsAndConditionsReadTheTableTheirNameFinds) {
   }
 }
 
+// The records a closed cursor gives back serve the next cursors on the
+// table, each starting as a new one: look-ups prepared for each key, live
+// and canned, read their rows alike before and after the table's records
+// grew by a column, and after a live result with a computed column that
+// sized its records past the table's.
+TEST_F(QueryResultsTest, LookUpsPreparedForEachKeyReadAlikeAfterTheRecordsGrew) {
+  auto look_up = [&](const std::string& Columns, int Key, bool Live) {
+    return Run("SELECT " + Columns + " FROM t WHERE k = " + std::to_string(Key), Live);
+  };
+  for (const bool live : {false, true}) {
+    EXPECT_EQ(look_up("k, v, w", 2, live), "2\t19\tr2\n") << live;
+    EXPECT_EQ(look_up("k, w || '-' || w AS ww", 3, true), "3\tr0-r0\n") << live;
+    EXPECT_EQ(look_up("w, k", 4, live), "r1\t4\n") << live;
+  }
+  Run("ALTER TABLE t ADD x VARCHAR(40)");
+  Run("UPDATE t SET x = 'a text longer than the old records' WHERE k <= 3");
+  for (const bool live : {false, true}) {
+    EXPECT_EQ(look_up("k, x, w", 2, live), "2\ta text longer than the old records\tr2\n") << live;
+    EXPECT_EQ(look_up("k, w || x AS wx", 3, true), "3\tr0a text longer than the old records\n") << live;
+    EXPECT_EQ(look_up("w, k, v", 4, live), "r1\t4\t17\n") << live;
+  }
+}
+
 TEST_F(QueryResultsTest, ErrorsNameTheFailingObject) {
   std::string message;
   EXPECT_EQ(CodeOf([&] { Prepare("SELECT * FROM nothere"); }, &message), ROVIDA_OSENOENT);
