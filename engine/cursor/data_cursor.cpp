@@ -168,6 +168,10 @@ void TDataCursor::CloseCursor(bool FreeIfTemporary) {
   FRangeInEffect = false;
   FKeyRangeFilter = false;
   FFilterBitmapsStale = false;
+  // The next cursor on the table takes them up again.
+  if (FDataTable != nullptr && !IsRemote())
+    for (std::unique_ptr<TBuffer>* record : {&FCurrentRecord, &FLastRecord, &FScratchRecord, &FHashRecord})
+      if (*record) FDataTable->FreeRecord(*record);
   FCurrentRecord.reset();
   FLastRecord.reset();
   FFetchedRecord.Forget();

@@ -79,6 +79,24 @@ void TBuffer::CopyToBuffer(void* BufferToCopyTo) const {
   if (FSize > 0) std::memcpy(BufferToCopyTo, FBuffer.get(), static_cast<std::size_t>(FSize));
 }
 
+void TBuffer::ForgetPlace() noexcept {
+  DropFront();
+  FIsDirty = false;
+  FDirtyListed = false;
+  FChained = false;
+  FNextBuffer = nullptr;
+  FPrevBuffer = nullptr;
+  FUseCount = 0;
+  FNumber = 0;
+  ++FChanges;
+}
+
+void TBuffer::RenewAs(std::int32_t Size) {
+  SetSize(Size);
+  if (FBufferSize > 0) std::memset(FBuffer.get(), 0, static_cast<std::size_t>(FBufferSize));
+  ++FChanges;
+}
+
 void TBuffer::Initialize(std::int32_t) {
   if (FSize > 0) std::memset(FBuffer.get(), 0, static_cast<std::size_t>(FSize));
   SetIsDirty(false);

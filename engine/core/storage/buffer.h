@@ -109,6 +109,13 @@ class TBuffer {
   virtual bool IsEqualTo(const TBuffer& ToCompare) const;
   virtual bool IsEqualToBuffer(const void* BufferToCompare) const;
 
+  // Back to the state of a buffer just made for its file but for its size:
+  // of no block, clean, unheld and out of every chain.
+  void ForgetPlace() noexcept;
+  // A buffer ForgetPlace left, made ready as a new one of Size bytes: all
+  // its memory zero-filled, as a new buffer's is.
+  void RenewAs(std::int32_t Size);
+
   void IncUseCount() noexcept { ++FUseCount; }
   void DecUseCount() noexcept {
     if (FUseCount > 0) --FUseCount;

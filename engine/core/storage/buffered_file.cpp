@@ -1298,6 +1298,25 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
   return unlisted;
 }
 
+std::unique_ptr<TBuffer> TBufferedFile::TakeSpareBuffer() {
+  if (FSpares.empty()) return nullptr;
+  std::unique_ptr<TBuffer> buffer = std::move(FSpares.back());
+  FSpares.pop_back();
+  buffer->ForgetPlace();
+  buffer->RenewAs(BufferSize());
+  return buffer;
+}
+
+void TBufferedFile::KeepSpareBuffer(std::unique_ptr<TBuffer> Buffer) noexcept {
+  if (!Buffer || &Buffer->BufferedFile() != this || FSpares.size() >= kMostKeptSpares) return;
+  Buffer->ForgetPlace();
+  try {
+    FSpares.push_back(std::move(Buffer));
+  } catch (...) {
+    // Freed with the argument instead.
+  }
+}
+
 void TBufferedFile::FreeBuffers(bool KeepSpares) noexcept {
   ++FCacheDrops;
   DropViewLength();

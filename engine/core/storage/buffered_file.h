@@ -313,6 +313,14 @@ class TBufferedFile : public TEngineFile {
   // Shrinks the cache back to its limit after it grew.
   void AdjustBuffers();
 
+  // A buffer for a holder outside the cache (a cursor's record), taken
+  // from the spares as a new one of the file's buffer size; none when
+  // there is no spare.
+  std::unique_ptr<TBuffer> TakeSpareBuffer();
+  // A buffer of this file such a holder is done with waits among the
+  // spares, a few at most; else it is freed.
+  void KeepSpareBuffer(std::unique_ptr<TBuffer> Buffer) noexcept;
+
   // Limit of buffers from a byte budget: Budget / (BufferSize + the buffer
   // object's size), or MaxCount when BufferSize is 0; 1 .. MaxCount.
   static std::int32_t ComputeMaxBufferCount(std::int32_t MaxBufferSize,
@@ -509,6 +517,10 @@ class TBufferedFile : public TEngineFile {
   bool FViewRefused = false;
   // Buffers FreeBuffers keeps at most for the file's next ones.
   static constexpr std::size_t kMostSpares = 8192;
+  // Spares KeepSpareBuffer adds to at most: a cursor's records, for the
+  // next cursor opened on the table (a statement prepared for each look-up
+  // opens one on its table and one on its result every time).
+  static constexpr std::size_t kMostKeptSpares = 8;
   // Which misses read ahead (see TReadAheadStreams); a miss up to this
   // many bytes past a run continues it.
   static constexpr std::int32_t kReadAheadNearBytes = 4096;

@@ -270,7 +270,9 @@ class TDataTable final : public TTableFileOwner,
                 TBuffer*& BlockToGet);
   void PutBlock(TBuffer* BlockToRelease) noexcept { FBlobFile->PutBuffer(BlockToRelease); }
   std::unique_ptr<TBuffer> CreateRecord();
-  void FreeRecord(std::unique_ptr<TBuffer>& ExistingRecord) noexcept { ExistingRecord.reset(); }
+  // A record made by CreateRecord waits for the next one among the data
+  // file's spares.
+  void FreeRecord(std::unique_ptr<TBuffer>& ExistingRecord) noexcept;
   std::unique_ptr<TBuffer> CreatePage(std::int32_t IndexPos);
   void FreePage(std::unique_ptr<TBuffer>& ExistingPage) noexcept { ExistingPage.reset(); }
 

@@ -283,9 +283,15 @@ bool TDataTable::GetBlock(TDataCursor* DataCursor, std::int32_t BlockNum, bool R
 }
 
 std::unique_ptr<TBuffer> TDataTable::CreateRecord() {
-  std::unique_ptr<TBuffer> record = FDataFile->CreateBuffer();
+  std::unique_ptr<TBuffer> record = FDataFile->TakeSpareBuffer();
+  if (!record) record = FDataFile->CreateBuffer();
   record->Initialize(0);
   return record;
+}
+
+void TDataTable::FreeRecord(std::unique_ptr<TBuffer>& ExistingRecord) noexcept {
+  FDataFile->KeepSpareBuffer(std::move(ExistingRecord));
+  ExistingRecord.reset();
 }
 
 std::unique_ptr<TBuffer> TDataTable::CreatePage(std::int32_t IndexPos) {

@@ -18,9 +18,16 @@ constexpr std::size_t kMaxOriginLength = 100;
 
 // "Table.Field", cut to an origin's length, made in place.
 void PutFieldOrigin(std::string& Origin, const std::string& TableName, const std::string& FieldName) {
-  Origin.assign(TableName, 0, kMaxOriginLength);
-  if (Origin.size() < kMaxOriginLength) Origin.append(1, '.');
-  Origin.append(FieldName, 0, kMaxOriginLength - Origin.size());
+  // Sized once and filled: every field of every cursor opened on a table
+  // is given its origin.
+  const std::size_t table = std::min(TableName.size(), kMaxOriginLength);
+  const std::size_t dot = table < kMaxOriginLength ? 1 : 0;
+  const std::size_t field = std::min(FieldName.size(), kMaxOriginLength - table - dot);
+  Origin.resize(table + dot + field);
+  char* at = Origin.data();
+  TableName.copy(at, table);
+  if (dot != 0) at[table] = '.';
+  FieldName.copy(at + table + dot, field);
 }
 
 // A statement prepared for each look-up opens a cursor on its table and
@@ -57,7 +64,12 @@ void TDataCursor::FreeFieldDefinitions() {
 }
 
 void TDataCursor::PutFieldDefinitionSlot(std::size_t Index, std::unique_ptr<TFieldDefinition> Definition) {
-  if (Index >= FFieldDefinitions.size()) FFieldDefinitions.resize(Index + 1);
+  // The slots of a cursor's fields are mostly put in order, each one next.
+  if (Index == FFieldDefinitions.size()) {
+    FFieldDefinitions.push_back(std::move(Definition));
+    return;
+  }
+  if (Index > FFieldDefinitions.size()) FFieldDefinitions.resize(Index + 1);
   FFieldDefinitions[Index] = std::move(Definition);
 }
 

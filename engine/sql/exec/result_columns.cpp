@@ -101,6 +101,20 @@ void TypeColumn(TDataQuery& Q, TResultField& Column) {
   }
 }
 
+// The table and field a plain column's own node was bound to when it was
+// typed, when that is one of Q's tables: the name need not be looked up
+// again (each column of a statement prepared for each look-up would be).
+TSourceTable* BoundSourceTable(TDataQuery& Q, const TResultField& Column, std::uint16_t& Number) {
+  const TExpToken* node = Column.FExpressionTokens.get();
+  if (node == nullptr || node->FTokenType != etFIELD || node->FFieldNumber == 0) return nullptr;
+  for (const auto& table : Q.FSourceTables) {
+    if (node->FDataSource != static_cast<TExpDataSource*>(table.get())) continue;
+    Number = node->FFieldNumber;
+    return table.get();
+  }
+  return nullptr;
+}
+
 void NumberAndName(TDataQuery& Q) {
   Q.FContainsNonCalcFields = false;
   Q.FContainsCalcFields = false;
@@ -127,8 +141,10 @@ void NumberAndName(TDataQuery& Q) {
       if (!column.FIsExpression || !column.FExpressionTokens ||
           ExpTokensReferenceNonAggregateFields(column.FExpressionTokens.get()))
         Q.FContainsNonCalcFields = true;
-      table = Q.FindSourceTableForField(column.FAliasName, column.FIsExpression ? std::string() : column.FFieldName,
-                                        number, true);
+      table = column.FIsExpression ? nullptr : BoundSourceTable(Q, column, number);
+      if (table == nullptr)
+        table = Q.FindSourceTableForField(column.FAliasName, column.FIsExpression ? std::string() : column.FFieldName,
+                                          number, true);
     }
     if (table == nullptr) UnknownColumn(Q, column);
     column.FSourceTable = table;

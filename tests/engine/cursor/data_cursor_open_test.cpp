@@ -62,6 +62,26 @@ TEST_F(CursorOpenTest, OpensCopiesDefinitionsAndClosesTwiceHarmlessly) {
   cursor.Destroy();
 }
 
+// A field's origin is its table's name, a dot and its own name, cut to 100
+// characters.
+TEST_F(CursorOpenTest, FieldOriginsAreCutToAHundredCharacters) {
+  const std::string field(60, 'f');
+  const struct {
+    std::size_t table_length;
+    std::string origin_after_table;
+  } cases[] = {{5, "." + field}, {39, "." + field}, {50, "." + std::string(49, 'f')}, {60, "." + std::string(39, 'f')}};
+  for (const auto& c : cases) {
+    const std::string table(c.table_length, 't');
+    CreateTable(table, LayOut({MakeField("Code", kDataTypeInteger), MakeField(field, kDataTypeInteger)}));
+    TDataCursor& cursor = NewCursor(table);
+    cursor.OpenCursor();
+    const std::string expected = table.substr(0, 100) + c.origin_after_table;
+    EXPECT_EQ(cursor.GetFieldDefinitionByPos(2)->FieldOrigin, expected) << c.table_length;
+    EXPECT_EQ(cursor.GetFieldDefinitionByPos(1)->FieldOrigin, (table + ".Code").substr(0, 100)) << c.table_length;
+    cursor.Destroy();
+  }
+}
+
 TEST_F(CursorOpenTest, CursorsMadeAfterOthersWereFreedAreEachTheirOwn) {
   // Freed cursors leave their memory to the next ones this thread makes.
   std::vector<TDataCursor*> cursors;

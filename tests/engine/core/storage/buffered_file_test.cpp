@@ -137,6 +137,61 @@ TEST_F(BufferCache, BuffersKeptAtAFreeServeTheBlocksThatFollow) {
   for (TBuffer* buffer : {two, three, four, held}) file_->PutBuffer(buffer);
 }
 
+// A buffer a holder outside the cache gives back (a cursor's record) comes
+// out again as a new one would: of the file's size, every byte of its room
+// zero, clean, of no block and unheld; the cache takes it for a block it
+// reads as it takes a new buffer. A few wait at most, and none of another
+// file.
+TEST_F(BufferCache, BuffersGivenBackComeOutAsNewOnes) {
+  EXPECT_EQ(file_->TakeSpareBuffer(), nullptr);
+  constexpr std::int32_t kGrown = 3 * TBlockFile::kBlockSize;
+  auto used = [&](std::int32_t Number) {
+    std::unique_ptr<TBuffer> buffer = file_->CreateBuffer();
+    buffer->SetSize(kGrown);
+    std::memset(buffer->Buffer(), 0xAB, kGrown);
+    buffer->SetNumber(Number);
+    buffer->IncUseCount();
+    buffer->SetChained(true);
+    buffer->SetSize(TBlockFile::kBlockSize / 2);
+    return buffer;
+  };
+  for (std::int32_t n = 1; n <= 2; ++n) file_->KeepSpareBuffer(used(n));
+  for (int taken = 0; taken < 2; ++taken) {
+    std::unique_ptr<TBuffer> buffer = file_->TakeSpareBuffer();
+    ASSERT_NE(buffer, nullptr) << taken;
+    EXPECT_EQ(buffer->Size(), TBlockFile::kBlockSize);
+    EXPECT_EQ(buffer->Number(), 0);
+    EXPECT_EQ(buffer->UseCount(), 0);
+    EXPECT_FALSE(buffer->IsDirty());
+    EXPECT_FALSE(buffer->Chained());
+    buffer->SetSize(kGrown);
+    EXPECT_EQ(std::count(buffer->Buffer(), buffer->Buffer() + kGrown, 0), kGrown) << taken;
+  }
+  EXPECT_EQ(file_->TakeSpareBuffer(), nullptr);
+
+  Fill(2);
+  file_->KeepSpareBuffer(used(7));
+  TBuffer* read = Get(2);
+  EXPECT_EQ(read->Size(), TBlockFile::kBlockSize);
+  EXPECT_EQ(read->Number(), 2);
+  EXPECT_FALSE(read->IsDirty());
+  EXPECT_EQ(std::vector<std::uint8_t>(read->Buffer(), read->Buffer() + TBlockFile::kBlockSize), OnDisk(2));
+  file_->PutBuffer(read);
+  EXPECT_EQ(Chain(), (std::vector<std::int32_t>{2}));
+
+  TStubTable other_table;
+  TBlockFile other(other_table);
+  file_->KeepSpareBuffer(other.CreateBuffer());
+  for (int n = 0; n < 20; ++n) file_->KeepSpareBuffer(used(n + 1));
+  int kept = 0;
+  while (std::unique_ptr<TBuffer> buffer = file_->TakeSpareBuffer()) {
+    EXPECT_EQ(&buffer->BufferedFile(), file_.get());
+    ++kept;
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, 20);
+}
+
 TEST_F(BufferCache, BlockNumbersBelowOneAreCorruption) {
   Fill(2);
   TBuffer* buffer = nullptr;

@@ -442,6 +442,65 @@ TEST_F(QueryResultsTest, ResultColumnsAreNamedAndNumberedApart) {
   }
 }
 
+// A column or condition names a field of the first table that has it, or
+// of the table it names; the binding its node got when verified is the one
+// a look-up by name finds, also after the table was made again with its
+// fields in another order.
+TEST_F(QueryResultsTest, ColumnsAndConditionsReadTheTableTheirNameFinds) {
+  const struct {
+    const char* sql;
+    const char* rows;
+    const char* origins;
+  } cases[] = {
+      {"SELECT w, x FROM t JOIN u ON t.k = u.k WHERE t.k = 4", "r1\t40\n", "w=t.w;x=u.x;"},
+      {"SELECT u.w, t.w FROM t JOIN u ON t.k = u.k WHERE u.x = 40", "u4\tr1\n", "w=u.w;w_1=t.w;"},
+      {"SELECT a.k, b.w FROM u a JOIN t b ON a.k = b.k WHERE b.v = 16", "5\tr2\n", "k=u.k;w=t.w;"},
+      {"SELECT x, k FROM u WHERE w = 'u5'", "50\t5\n", "x=u.x;k=u.k;"},
+  };
+  for (const char* fields : {"k INTEGER, w VARCHAR(10), x INTEGER", "x INTEGER, w VARCHAR(10), k INTEGER"}) {
+    Run(std::string("CREATE TABLE u (") + fields + ", PRIMARY KEY (k))");
+    Run("INSERT INTO u (k, w, x) VALUES (4, 'u4', 40)");
+    Run("INSERT INTO u (k, w, x) VALUES (5, 'u5', 50)");
+    for (const auto& c : cases) {
+      TQueryStatement& statement = Prepare(c.sql);
+      EXPECT_EQ(Execute(statement), c.rows) << c.sql << " / " << fields;
+      TDataCursor* result = statement.DataQuery()->FResultTable;
+      ASSERT_NE(result, nullptr) << c.sql;
+      std::string origins;
+      for (std::int32_t pos = 1; pos <= result->FieldCount(); ++pos) {
+        const TFieldDefinition& field = *result->GetFieldDefinitionByPos(pos);
+        origins += field.FieldName + "=" + field.FieldOrigin + ";";
+      }
+      EXPECT_EQ(origins, c.origins) << c.sql << " / " << fields;
+      statement.Destroy();
+    }
+    Run("DROP TABLE u");
+  }
+}
+
+// The records a closed cursor gives back serve the next cursors on the
+// table, each starting as a new one: look-ups prepared for each key, live
+// and canned, read their rows alike before and after the table's records
+// grew by a column, and after a live result with a computed column that
+// sized its records past the table's.
+TEST_F(QueryResultsTest, LookUpsPreparedForEachKeyReadAlikeAfterTheRecordsGrew) {
+  auto look_up = [&](const std::string& Columns, int Key, bool Live) {
+    return Run("SELECT " + Columns + " FROM t WHERE k = " + std::to_string(Key), Live);
+  };
+  for (const bool live : {false, true}) {
+    EXPECT_EQ(look_up("k, v, w", 2, live), "2\t19\tr2\n") << live;
+    EXPECT_EQ(look_up("k, w || '-' || w AS ww", 3, true), "3\tr0-r0\n") << live;
+    EXPECT_EQ(look_up("w, k", 4, live), "r1\t4\n") << live;
+  }
+  Run("ALTER TABLE t ADD x VARCHAR(40)");
+  Run("UPDATE t SET x = 'a text longer than the old records' WHERE k <= 3");
+  for (const bool live : {false, true}) {
+    EXPECT_EQ(look_up("k, x, w", 2, live), "2\ta text longer than the old records\tr2\n") << live;
+    EXPECT_EQ(look_up("k, w || x AS wx", 3, true), "3\tr0a text longer than the old records\n") << live;
+    EXPECT_EQ(look_up("w, k, v", 4, live), "r1\t4\t17\n") << live;
+  }
+}
+
 TEST_F(QueryResultsTest, ErrorsNameTheFailingObject) {
   std::string message;
   EXPECT_EQ(CodeOf([&] { Prepare("SELECT * FROM nothere"); }, &message), ROVIDA_OSENOENT);
