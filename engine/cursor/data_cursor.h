@@ -2069,9 +2069,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // that excludes its prefix none.
   std::int32_t CountKeysInRange(const std::uint8_t* BeginKey, const std::uint8_t* EndKey);
   std::int32_t CountKeysInRange(const TKeyRange& Range);
-  // Whether the active filters select just the keys of one inclusive range
-  // of the active index, and that range.
-  bool FiltersAsKeyRange(TKeyRange& Range);
+  // The one inclusive range of the active index whose keys the active
+  // filters select (in FSettledRange, until the next call); nullptr when
+  // they select no such range.
+  const TKeyRange* FiltersAsKeyRange();
   // Bitmap (sized by the caller) gets exactly the records of the range.
   void ScanKeyRange(const std::uint8_t* BeginKey, const std::uint8_t* EndKey,
                     TRecordsBitmap& Bitmap);
@@ -2122,6 +2123,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool GetListRanges(const TExpToken& Node, TKeyRanges& Ranges);
   bool GetBetweenRanges(TExpOperator Operator, const TExpToken* Low, const TExpToken* High,
                         TKeyRanges& Ranges);
+  // The range of =, <, <=, >, >= or BETWEEN (before <> or NOT BETWEEN take
+  // its complement) built in Range as it is; Any false when the condition
+  // holds for no key (Range's keys then unset). False as for the lists.
+  bool BuildCompareRange(TExpOperator Operator, const TExpToken* Constant, std::int32_t PartialLength,
+                         TKeyRange& Range, bool& Any);
+  bool BuildBetweenRange(const TExpToken* Low, const TExpToken* High, TKeyRange& Range, bool& Any);
   TKeyRanges GetTextSearchRanges(std::uint16_t FieldNum, const std::string& FieldName,
                                  const char* Text, std::int32_t Length);
   // The keys outside sorted, disjoint ranges.
@@ -2129,6 +2136,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t CountKeysInRanges(const TKeyRanges& Ranges);
   // Bitmap gets the records of all the ranges.
   void ScanKeyRanges(const TKeyRanges& Ranges, TRecordsBitmap& Bitmap);
+  // FiltersAsKeyRange's range, made at its first call.
+  std::unique_ptr<TKeyRange> FSettledRange;
   // Keys below Key (OrEqual: not above it); false when a page changed
   // under the descent and it must start again.
   bool CountKeysBelow(const std::uint8_t* Key, bool OrEqual, std::int32_t& Count);
