@@ -39,6 +39,7 @@
 #include "engine/core/runtime/safe_object.h"
 #include "engine/cursor/btree/fetched_record_note.h"
 #include "engine/cursor/btree/kept_index.h"
+#include "engine/cursor/btree/begin_landing.h"
 #include "engine/cursor/btree/key_run_note.h"
 #include "engine/cursor/btree/key_byte_order.h"
 #include "engine/cursor/btree/root_floor.h"
@@ -660,6 +661,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   TRootFloor FRootFloor;
   // The same for ReadCachedRun, which counts no keys before its entry.
   TRootFloor FRunRootFloor;
+  // The last counted descent to the range's begin (RefreshRange's or
+  // SetToFirstRecord's), which SetToFirstRecord takes while it holds.
+  TBeginLanding FBeginLanding;
   // The last search from the root landed on a leaf of index IndexPos
   // while the index file's stamp was Stamp: while it still is, no key went
   // in or out anywhere, and the position the cursor holds (that landing's,
@@ -1202,6 +1206,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // holds it for its number and it is unchanged since the copy; nullptr
   // otherwise.
   const TPage* HeldLeafSource();
+  // Keeps where a counted descent to the range's begin landed.
+  void NoteBeginLanding(const TBeginLanding::TPages& Pages, std::int32_t KeyCounter, std::int32_t Sequence);
+  // The kept landing's leaf (fetched: the caller puts it back), entry and
+  // keys counted up to it, when a descent to the range's begin would land
+  // there; false, nothing fetched, otherwise.
+  bool TakeBeginLanding(TPage*& Leaf, std::int32_t& KeyCounter, std::int32_t& Sequence);
   // The entry of the cursor's leaf copy nearest past the current one
   // towards Count (1 or -1) whose record the filters' bitmap holds; 0 when
   // no entry of the leaf does.
