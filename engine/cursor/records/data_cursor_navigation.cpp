@@ -995,10 +995,18 @@ void TDataCursor::SetToBegin() {
       RefreshCurrentRecord(kReadDirectionNone);
     VerifyCurrentRecord(kForward);
     if (!(FBOF && FEOF)) {
-      MoveBy(-1);
-      if (!PassKeyOutsideRange(false)) {
-        ReadCurrentRecord(kBackward);
-        VerifyCurrentRecord(kBackward);
+      // A range walked without filters stands on its first record: the
+      // step back would only pass the key before the begin and come back
+      // (a kept filter's look-up starts here at every execution).
+      if (FIndexPos != kIndexPosPhysical && FRangeInEffect && !FFiltersInEffect && !FFilterKeyPending &&
+          !FLandedPastKey && !FBOF && !FEOF) {
+        FBOF = true;
+      } else {
+        MoveBy(-1);
+        if (!PassKeyOutsideRange(false)) {
+          ReadCurrentRecord(kBackward);
+          VerifyCurrentRecord(kBackward);
+        }
       }
     }
   } catch (...) {

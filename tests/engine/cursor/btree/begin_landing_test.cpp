@@ -9,6 +9,7 @@
 // the range from being counted again).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 #include <string>
@@ -150,13 +151,14 @@ class BeginLandingTest : public CursorFolderTest {
     return reads;
   }
 
-  // What the range of Sale reads: the records of Whole, at their places
-  // in the whole index under a filter, numbered from 1 without one (a
-  // range counts its records from its own first).
-  static std::vector<TRead> Expected(const std::vector<TRead>& Whole, std::int32_t Sale, bool Filtered) {
+  // What the range of Sale (to LastSale) reads: the records of Whole, at
+  // their places in the whole index under a filter, numbered from 1
+  // without one (a range counts its records from its own first).
+  static std::vector<TRead> Expected(const std::vector<TRead>& Whole, std::int32_t Sale, bool Filtered,
+                                     std::int32_t LastSale = 0) {
     std::vector<TRead> reads;
     for (const TRead& read : Whole)
-      if (read.Sale == Sale) {
+      if (read.Sale >= Sale && read.Sale <= std::max(Sale, LastSale)) {
         reads.push_back(read);
         if (!Filtered) reads.back().Position = static_cast<std::int32_t>(reads.size());
       }
@@ -176,6 +178,13 @@ TEST_F(BeginLandingTest, EveryKeyReadFromItsBeginAgainReadsWhatAFreshCursorReads
       const std::vector<TRead> expected = Expected(whole, sale, false);
       ASSERT_EQ(expected.size(), sale >= 1 && sale <= kSales && HasLines(sale) ? kLines : 0) << "sale " << sale;
       ASSERT_EQ(Read(*Cursor), expected) << "sale " << sale;
+      ASSERT_EQ(Cursor->RecordCount(), static_cast<std::int32_t>(expected.size())) << "sale " << sale;
+      // Three sales, whose end may lie in the begin's leaf or past it.
+      Show(*Cursor, index, sale, sale + 2);
+      const std::vector<TRead> three = Expected(whole, sale, false, sale + 2);
+      ASSERT_EQ(Read(*Cursor), three) << "sales from " << sale;
+      ASSERT_EQ(Cursor->RecordCount(), static_cast<std::int32_t>(three.size())) << "sales from " << sale;
+      Show(*Cursor, index, sale, sale);
       // The second and third reads start from the landing of the first.
       ASSERT_EQ(Read(*Cursor), expected) << "sale " << sale << ", read again";
       ASSERT_EQ(Read(*Cursor), expected) << "sale " << sale << ", read a third time";
@@ -232,6 +241,9 @@ TEST_F(BeginLandingTest, AChangeToTheIndexBetweenReadsIsRead) {
       const std::vector<TRead> expected = Expected(Whole(index), c.Sale, c.Filtered);
       EXPECT_EQ(Read(*Cursor), expected);
       EXPECT_EQ(Read(*Cursor), expected) << "read again";
+      if (!c.Filtered) {
+        EXPECT_EQ(Cursor->RecordCount(), static_cast<std::int32_t>(expected.size()));
+      }
       Cursor->DropFilter(nullptr);
       Cursor->ResetRange();
     }
@@ -258,6 +270,61 @@ TEST_F(BeginLandingTest, ARangeOfAnotherBeginDescendsAgain) {
       Cursor->ResetRange();
     }
   }
+}
+
+// What each call of a walk around the begin answers: its code, and the
+// sale and line of the record it gave.
+std::vector<TRead> AroundTheBegin(TDataCursor& C) {
+  std::vector<TRead> answers;
+  Bytes record(C.RecordSize());
+  const auto answer = [&](std::uint16_t Code) {
+    TRead read;
+    read.Position = Code;
+    if (Code == 0) {
+      bool blank = false;
+      C.GetField(1, record.data(), &read.Sale, blank);
+      C.GetField(2, record.data(), &read.Line, blank);
+    }
+    answers.push_back(read);
+  };
+  C.SetToBegin();
+  answer(C.GetCurrentRecord(record.data(), false));
+  answer(C.GetPriorRecord(record.data()));
+  answer(C.GetNextRecord(record.data()));
+  answer(C.GetNextRecord(record.data()));
+  C.SetToBegin();
+  answer(C.GetNextRecord(record.data()));
+  answer(C.GetPriorRecord(record.data()));
+  answer(C.GetPriorRecord(record.data()));
+  answer(C.GetNextRecord(record.data()));
+  C.SetToBegin();
+  C.SetToBegin();
+  answer(C.GetNextRecord(record.data()));
+  answer(C.GetCurrentRecord(record.data(), false));
+  return answers;
+}
+
+TEST_F(BeginLandingTest, ARangeStandsBeforeItsFirstRecordAsAFilteredOneDoes) {
+  // A range without filters stands before its first record without the
+  // step back a filtered walk takes: both answer alike around the begin.
+  TDataCursor* filtered = Open();
+  for (const std::uint8_t index : {kPrimary, kBySale}) {
+    SCOPED_TRACE(index == kPrimary ? "unique index" : "non-unique index");
+    for (std::int32_t sale = 0; sale <= kSales + 1; ++sale) {
+      Show(*Cursor, index, sale, sale);
+      Show(*filtered, index, sale, sale, "Line < 100");
+      ASSERT_EQ(AroundTheBegin(*Cursor), AroundTheBegin(*filtered)) << "sale " << sale;
+      // A range of two sales.
+      Show(*Cursor, index, sale, sale + 1);
+      filtered->DropFilter(nullptr);
+      Show(*filtered, index, sale, sale + 1, "Line < 100");
+      ASSERT_EQ(AroundTheBegin(*Cursor), AroundTheBegin(*filtered)) << "sales " << sale << " and " << sale + 1;
+      Cursor->ResetRange();
+      filtered->DropFilter(nullptr);
+      filtered->ResetRange();
+    }
+  }
+  filtered->Destroy();
 }
 
 }  // namespace
