@@ -438,7 +438,29 @@ void TDataCursor::RefreshRange() {
       }
     };
 
+    // Where the begin's first key K (at Sequence) is followed in its leaf
+    // by a key past the end, the last key not past it is the one before
+    // that, counted on from K: the end needs no descent of its own (a
+    // point look-up's range lies in one leaf but at the leaf's last key).
+    std::int32_t end = 0;
+    const auto end_in_leaf = [&](TPage& Leaf, std::int32_t K, std::int32_t Sequence) {
+      const std::int32_t n = Leaf.NumberOfKeys();
+      if (CompareKeys(Leaf.GetKey(n), FEndBuffer.data(), FKeySize) <= 0) return false;
+      std::int32_t past = K;
+      std::int32_t high = n;
+      while (past < high) {
+        const std::int32_t mid = past + (high - past) / 2;
+        if (CompareKeys(Leaf.GetKey(mid), FEndBuffer.data(), FKeySize) > 0)
+          high = mid;
+        else
+          past = mid + 1;
+      }
+      end = Sequence + (past - 1 - K);
+      return true;
+    };
+
     std::int32_t begin = 0;
+    bool ended = false;
     {
       TPageHold page(*this);
       std::int32_t k = 1;
@@ -453,12 +475,13 @@ void TDataCursor::RefreshRange() {
           } else {
             begin = 0;
           }
+        } else {
+          ended = end_in_leaf(*page.get(), k, sequence);
         }
       }
       if (retry) continue;
     }
-    std::int32_t end = 0;
-    {
+    if (!ended) {
       TPageHold page(*this);
       std::int32_t k = 1;
       std::int32_t sequence = 1;

@@ -11,38 +11,28 @@
 
 #include <algorithm>
 #include <array>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "tests/engine/cursor/btree/sale_lines.h"
 #include "engine/sql/cursor_expression_services.h"
 
 namespace rovida {
 namespace {
 
 using testing_support::CursorFolderTest;
+using testing_support::HasLines;
+using testing_support::kLines;
+using testing_support::kSales;
 using testing_support::MakeField;
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Sales 1 .. kSales, kLines lines each but every tenth sale, which has none.
-constexpr std::int32_t kSales = 1200;
-constexpr std::int32_t kLines = 4;
-bool HasLines(std::int32_t Sale) { return Sale % 10 != 0; }
-
 constexpr std::uint8_t kPrimary = 0;  // Sale, Line; unique
 constexpr std::uint8_t kBySale = 1;   // Sale alone; not unique
 
-struct TRead {
-  std::int32_t Sale = 0;
-  std::int32_t Line = 0;
-  std::int32_t Position = 0;
-  bool operator==(const TRead&) const = default;
-};
-void PrintTo(const TRead& R, std::ostream* Out) {
-  *Out << "sale " << R.Sale << " line " << R.Line << " at " << R.Position;
-}
+using TRead = testing_support::TSaleLine;
 
 class BeginLandingTest : public CursorFolderTest {
  protected:
@@ -177,13 +167,14 @@ TEST_F(BeginLandingTest, EveryKeyReadFromItsBeginAgainReadsWhatAFreshCursorReads
       Show(*Cursor, index, sale, sale);
       const std::vector<TRead> expected = Expected(whole, sale, false);
       ASSERT_EQ(expected.size(), sale >= 1 && sale <= kSales && HasLines(sale) ? kLines : 0) << "sale " << sale;
-      ASSERT_EQ(Read(*Cursor), expected) << "sale " << sale;
+      // The count stands as the range was set, before any walk.
       ASSERT_EQ(Cursor->RecordCount(), static_cast<std::int32_t>(expected.size())) << "sale " << sale;
+      ASSERT_EQ(Read(*Cursor), expected) << "sale " << sale;
       // Three sales, whose end may lie in the begin's leaf or past it.
       Show(*Cursor, index, sale, sale + 2);
       const std::vector<TRead> three = Expected(whole, sale, false, sale + 2);
-      ASSERT_EQ(Read(*Cursor), three) << "sales from " << sale;
       ASSERT_EQ(Cursor->RecordCount(), static_cast<std::int32_t>(three.size())) << "sales from " << sale;
+      ASSERT_EQ(Read(*Cursor), three) << "sales from " << sale;
       Show(*Cursor, index, sale, sale);
       // The second and third reads start from the landing of the first.
       ASSERT_EQ(Read(*Cursor), expected) << "sale " << sale << ", read again";

@@ -8,35 +8,25 @@
 
 #include <array>
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "tests/engine/cursor/btree/sale_lines.h"
 
 namespace rovida {
 namespace {
 
 using testing_support::CursorFolderTest;
+using testing_support::HasLines;
+using testing_support::kLines;
+using testing_support::kSales;
 using testing_support::MakeField;
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Sales 1 .. kSales, kLines lines each but every tenth sale, which has none.
-constexpr std::int32_t kSales = 1200;
-constexpr std::int32_t kLines = 4;
-bool HasLines(std::int32_t Sale) { return Sale % 10 != 0; }
-
 // The sale and line the cursor lands on seeking Sale, and its position.
-struct TLanding {
-  std::int32_t Sale = 0;
-  std::int32_t Line = 0;
-  std::int32_t Position = 0;
-  bool operator==(const TLanding&) const = default;
-};
-void PrintTo(const TLanding& L, std::ostream* Out) {
-  *Out << "sale " << L.Sale << " line " << L.Line << " at " << L.Position;
-}
+using TLanding = testing_support::TSaleLine;
 
 class HeldLeafFindTest : public CursorFolderTest {
  protected:
