@@ -21,11 +21,13 @@
 namespace rovida {
 namespace {
 
+using testing_support::CreateSaleLines;
 using testing_support::CursorFolderTest;
 using testing_support::HasLines;
+using testing_support::InsertSaleLine;
 using testing_support::kLines;
 using testing_support::kSales;
-using testing_support::MakeField;
+using testing_support::SaleLineRecord;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -39,28 +41,8 @@ class BeginLandingTest : public CursorFolderTest {
   void SetUp() override {
     CursorFolderTest::SetUp();
     InstallCursorExpressionServices();
-    std::vector<TFieldDefinition> fields = {MakeField("Sale", kDataTypeInteger),
-                                            MakeField("Line", kDataTypeInteger)};
-    for (std::size_t i = 0; i < fields.size(); ++i)
-      fields[i].FieldNum = static_cast<std::uint16_t>(i + 1);
-    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[kPrimary].KeyFieldCount = 2;
-    indexes[kPrimary].KeyFields[0] = 1;
-    indexes[kPrimary].KeyFields[1] = 2;
-    indexes[kPrimary].KeyUnique = true;
-    indexes[kBySale].IndexName = "BySale";
-    indexes[kBySale].KeyFieldCount = 1;
-    indexes[kBySale].KeyFields[0] = 1;
-    Cursor = Open(true);
-    Cursor->CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{},
-                        false, 2, fields, 1, indexes, false);
-    Cursor->SetExclusive(false);
-    Cursor->OpenCursor();
-    Directory->StartTransaction(false);
-    for (std::int32_t sale = 1; sale <= kSales; ++sale)
-      if (HasLines(sale))
-        for (std::int32_t line = 1; line <= kLines; ++line) Insert(*Cursor, sale, line);
-    Directory->CommitTransaction(false, true, false);
+    Cursor = &TDataCursor::Create(*Directory);
+    CreateSaleLines(*Directory, *Cursor, true);
   }
 
   void TearDown() override {
@@ -68,28 +50,11 @@ class BeginLandingTest : public CursorFolderTest {
     CursorFolderTest::TearDown();
   }
 
-  TDataCursor* Open(bool ForCreate = false) {
+  TDataCursor* Open() {
     TDataCursor* c = &TDataCursor::Create(*Directory);
     c->SetTableName("items");
-    if (ForCreate) {
-      c->SetExclusive(true);
-      return c;
-    }
     c->OpenCursor();
     return c;
-  }
-
-  static Bytes Record(TDataCursor& C, std::int32_t Sale, std::int32_t Line) {
-    Bytes record(C.RecordSize());
-    C.InitRecord(record.data());
-    C.PutField(1, record.data(), &Sale);
-    C.PutField(2, record.data(), &Line);
-    return record;
-  }
-
-  static void Insert(TDataCursor& C, std::int32_t Sale, std::int32_t Line) {
-    Bytes record = Record(C, Sale, Line);
-    C.AppendRecord(record.data());
   }
 
   // C shows the lines of sales From .. To in order Index, with Filter when
@@ -97,8 +62,8 @@ class BeginLandingTest : public CursorFolderTest {
   static void Show(TDataCursor& C, std::uint8_t Index, std::int32_t From, std::int32_t To,
                    const std::string& Filter = {}) {
     C.SetIndexPos(Index);
-    Bytes begin = Record(C, From, 0);
-    Bytes end = Record(C, To, 0);
+    Bytes begin = SaleLineRecord(C, From, 0);
+    Bytes end = SaleLineRecord(C, To, 0);
     C.SetRange(false, begin.data(), 1, end.data(), 1);
     if (Filter.empty()) return;
     TFilter* handle = nullptr;
@@ -219,7 +184,7 @@ TEST_F(BeginLandingTest, AChangeToTheIndexBetweenReadsIsRead) {
       TDataCursor& writer = c.ThisCursor ? *Cursor : *other;
       if (c.InsertedLine >= 0) {
         // The line numbers of each index pass go on from the last pass's.
-        Insert(writer, c.InsertedSale, c.InsertedLine + (index == kPrimary ? 0 : 20));
+        InsertSaleLine(writer, c.InsertedSale, c.InsertedLine + (index == kPrimary ? 0 : 20));
       } else {
         // This cursor shows the sale already.
         if (!c.ThisCursor) Show(writer, index, c.Sale, c.Sale);
@@ -254,7 +219,7 @@ TEST_F(BeginLandingTest, ARangeOfAnotherBeginDescendsAgain) {
       TFilter* handle = nullptr;
       Cursor->AddFilter(0, "Line < 100", nullptr, false, nullptr, false, true, false, false, handle);
       Cursor->ActivateFilter(handle);
-      Bytes begin = Record(*Cursor, then, 0);
+      Bytes begin = SaleLineRecord(*Cursor, then, 0);
       Cursor->SetRange(false, begin.data(), 1, begin.data(), 1);
       EXPECT_EQ(Read(*Cursor), Expected(whole, then, true)) << first << " then " << then;
       Cursor->DropFilter(nullptr);

@@ -17,11 +17,12 @@
 namespace rovida {
 namespace {
 
+using testing_support::CreateSaleLines;
 using testing_support::CursorFolderTest;
 using testing_support::HasLines;
+using testing_support::InsertSaleLine;
 using testing_support::kLines;
 using testing_support::kSales;
-using testing_support::MakeField;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -32,27 +33,8 @@ class HeldLeafFindTest : public CursorFolderTest {
  protected:
   void SetUp() override {
     CursorFolderTest::SetUp();
-    std::vector<TFieldDefinition> fields = {MakeField("Sale", kDataTypeInteger),
-                                            MakeField("Line", kDataTypeInteger)};
-    for (std::size_t i = 0; i < fields.size(); ++i)
-      fields[i].FieldNum = static_cast<std::uint16_t>(i + 1);
-    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[0].KeyFieldCount = 2;
-    indexes[0].KeyFields[0] = 1;
-    indexes[0].KeyFields[1] = 2;
-    indexes[0].KeyUnique = true;
     Cursor = &TDataCursor::Create(*Directory);
-    Cursor->SetTableName("items");
-    Cursor->SetExclusive(true);
-    Cursor->CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{},
-                        false, 2, fields, 0, indexes, false);
-    Cursor->SetExclusive(false);
-    Cursor->OpenCursor();
-    Directory->StartTransaction(false);
-    for (std::int32_t sale = 1; sale <= kSales; ++sale)
-      if (HasLines(sale))
-        for (std::int32_t line = 1; line <= kLines; ++line) Insert(*Cursor, sale, line);
-    Directory->CommitTransaction(false, true, false);
+    CreateSaleLines(*Directory, *Cursor, false);
     Cursor->SetIndexPos(0);
     Other = &TDataCursor::Create(*Directory);
     Other->SetTableName("items");
@@ -63,14 +45,6 @@ class HeldLeafFindTest : public CursorFolderTest {
     Other->Destroy();
     Cursor->Destroy();
     CursorFolderTest::TearDown();
-  }
-
-  static void Insert(TDataCursor& C, std::int32_t Sale, std::int32_t Line) {
-    Bytes record(C.RecordSize());
-    C.InitRecord(record.data());
-    C.PutField(1, record.data(), &Sale);
-    C.PutField(2, record.data(), &Line);
-    C.AppendRecord(record.data());
   }
 
   // Where seeking Sale lands.
@@ -149,7 +123,7 @@ TEST_F(HeldLeafFindTest, AnInsertElsewhereOrInTheLeafMovesTheLandingOn) {
     const std::int32_t first =
         (c.InsertedSale >= 1 && HasLines(c.InsertedSale) ? kLines : 0) + added[c.InsertedSale];
     for (std::int32_t line = 1; line <= c.Lines; ++line)
-      Insert(*Other, c.InsertedSale, first + line);
+      InsertSaleLine(*Other, c.InsertedSale, first + line);
     added[c.InsertedSale] += c.Lines;
     EXPECT_EQ(Seek(c.Then), Expected(c.Then, added));
   }
