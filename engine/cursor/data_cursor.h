@@ -39,6 +39,7 @@
 #include "engine/core/runtime/safe_object.h"
 #include "engine/cursor/btree/fetched_record_note.h"
 #include "engine/cursor/btree/kept_index.h"
+#include "engine/cursor/btree/begin_landing.h"
 #include "engine/cursor/btree/key_run_note.h"
 #include "engine/cursor/btree/key_byte_order.h"
 #include "engine/cursor/btree/root_floor.h"
@@ -662,6 +663,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   TRootFloor FRootFloor;
   // The same for ReadCachedRun, which counts no keys before its entry.
   TRootFloor FRunRootFloor;
+  // The last counted descent to the range's begin (RefreshRange's or
+  // SetToFirstRecord's), which SetToFirstRecord takes while it holds.
+  TBeginLanding FBeginLanding;
   // The last search from the root landed on a leaf of index IndexPos
   // while the index file's stamp was Stamp: while it still is, no key went
   // in or out anywhere, and the position the cursor holds (that landing's,
@@ -1204,6 +1208,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // holds it for its number and it is unchanged since the copy; nullptr
   // otherwise.
   const TPage* HeldLeafSource();
+  // Keeps where a counted descent to the range's begin landed.
+  void NoteBeginLanding(const TBeginLanding::TPages& Pages, std::int32_t KeyCounter, std::int32_t Sequence);
+  // The kept landing's leaf (fetched: the caller puts it back), entry and
+  // keys counted up to it, when a descent to the range's begin would land
+  // there; false, nothing fetched, otherwise.
+  bool TakeBeginLanding(TPage*& Leaf, std::int32_t& KeyCounter, std::int32_t& Sequence);
   // The entry of the cursor's leaf copy nearest past the current one
   // towards Count (1 or -1) whose record the filters' bitmap holds; 0 when
   // no entry of the leaf does.
@@ -2094,9 +2104,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // that excludes its prefix none.
   std::int32_t CountKeysInRange(const std::uint8_t* BeginKey, const std::uint8_t* EndKey);
   std::int32_t CountKeysInRange(const TKeyRange& Range);
-  // Whether the active filters select just the keys of one inclusive range
-  // of the active index, and that range.
-  bool FiltersAsKeyRange(TKeyRange& Range);
+  // The one inclusive range of the active index whose keys the active
+  // filters select (in FSettledRange, until the next call); nullptr when
+  // they select no such range.
+  const TKeyRange* FiltersAsKeyRange();
   // Bitmap (sized by the caller) gets exactly the records of the range.
   void ScanKeyRange(const std::uint8_t* BeginKey, const std::uint8_t* EndKey,
                     TRecordsBitmap& Bitmap);
@@ -2147,6 +2158,12 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   bool GetListRanges(const TExpToken& Node, TKeyRanges& Ranges);
   bool GetBetweenRanges(TExpOperator Operator, const TExpToken* Low, const TExpToken* High,
                         TKeyRanges& Ranges);
+  // The range of =, <, <=, >, >= or BETWEEN (before <> or NOT BETWEEN take
+  // its complement) built in Range as it is; Any false when the condition
+  // holds for no key (Range's keys then unset). False as for the lists.
+  bool BuildCompareRange(TExpOperator Operator, const TExpToken* Constant, std::int32_t PartialLength,
+                         TKeyRange& Range, bool& Any);
+  bool BuildBetweenRange(const TExpToken* Low, const TExpToken* High, TKeyRange& Range, bool& Any);
   TKeyRanges GetTextSearchRanges(std::uint16_t FieldNum, const std::string& FieldName,
                                  const char* Text, std::int32_t Length);
   // The keys outside sorted, disjoint ranges.
@@ -2154,6 +2171,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   std::int32_t CountKeysInRanges(const TKeyRanges& Ranges);
   // Bitmap gets the records of all the ranges.
   void ScanKeyRanges(const TKeyRanges& Ranges, TRecordsBitmap& Bitmap);
+  // FiltersAsKeyRange's range, made at its first call.
+  std::unique_ptr<TKeyRange> FSettledRange;
   // Keys below Key (OrEqual: not above it); false when a page changed
   // under the descent and it must start again.
   bool CountKeysBelow(const std::uint8_t* Key, bool OrEqual, std::int32_t& Count);

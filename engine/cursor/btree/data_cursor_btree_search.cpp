@@ -362,6 +362,38 @@ bool TDataCursor::FindKeyCounted(const std::uint8_t* KeyBuffer, bool& Retry) {
   return true;
 }
 
+void TDataCursor::NoteBeginLanding(const TBeginLanding::TPages& Pages, std::int32_t KeyCounter,
+                                   std::int32_t Sequence) {
+  if (FDataTable == nullptr) return;
+  FBeginLanding.Keep(Pages, TBuffer::BuffersFreed(), FIndexPos, FDataTable->LastIndexUpdateStamp(),
+                     FBeginBuffer.data(), FKeySize, KeyCounter, Sequence);
+}
+
+bool TDataCursor::TakeBeginLanding(TPage*& Leaf, std::int32_t& KeyCounter, std::int32_t& Sequence) {
+  Leaf = nullptr;
+  if (FDataTable == nullptr ||
+      !FBeginLanding.Holds(TBuffer::BuffersFreed(), FIndexPos, FDataTable->LastIndexUpdateStamp(),
+                           FBeginBuffer.data(), FKeySize))
+    return false;
+  const TBeginLanding::TPages& pages = FBeginLanding.Pages();
+  if (GetRootPageNumber() != pages.RootNumber) return false;
+  // Still cached, the same buffers, unchanged.
+  const auto same = [&](TPageHold& Hold, const void* Page, std::int32_t Number, std::uint32_t Changes) {
+    Hold.Reset(static_cast<TPage*>(FDataTable->GetCachedPage(Number)));
+    return Hold.get() == Page && Hold->Number() == Number && Hold->Changes() == Changes;
+  };
+  TPageHold root(*this);
+  TPageHold leaf(*this);
+  if (!same(root, pages.Root, pages.RootNumber, pages.RootChanges) ||
+      !same(leaf, pages.Leaf, pages.LeafNumber, pages.LeafChanges) || !IsLeaf(leaf.get()) ||
+      FBeginLanding.KeyCounter() < 1 || FBeginLanding.KeyCounter() > leaf->NumberOfKeys())
+    return false;
+  KeyCounter = FBeginLanding.KeyCounter();
+  Sequence = FBeginLanding.Sequence();
+  Leaf = leaf.Detach();
+  return true;
+}
+
 void TDataCursor::RefreshRange() {
   for (;;) {
     if (FIndexPos == kIndexPosPhysical || !FRangeInEffect || FFiltersInEffect) {
@@ -376,16 +408,26 @@ void TDataCursor::RefreshRange() {
     }
     bool retry = false;
     // One descent to the leaf where Key lands, ceiling or floor.
+    // The pages it passed, for a ceiling descent (the begin's).
+    TBeginLanding::TPages landing;
     auto descend = [&](const std::uint8_t* Key, bool Ceiling, TPageHold& Page, std::int32_t& K,
                        std::int32_t& Sequence) -> bool {
       if (!GetRootPage(Page.Ref(), retry)) return false;
+      if (Ceiling) landing = {Page.get(), Page->Number(), Page->Changes()};
       for (std::int32_t depth = 1;; ++depth) {
         if (Ceiling) {
           CeilingPageKeyCounting(Page.get(), Key, K, Sequence);
         } else {
           FloorPageKeyCounting(Page.get(), Key, K, Sequence);
         }
-        if (IsLeaf(Page.get())) return true;
+        if (IsLeaf(Page.get())) {
+          if (Ceiling) {
+            landing.Leaf = Page.get();
+            landing.LeafNumber = Page->Number();
+            landing.LeafChanges = Page->Changes();
+          }
+          return true;
+        }
         if (depth >= kMaxIndexLevels) RaiseIndexCorrupt();
         TPageHold child(*this);
         if (!GetIndexPage(Page->GetRecordNumber(K), child.Ref())) {
@@ -396,12 +438,35 @@ void TDataCursor::RefreshRange() {
       }
     };
 
+    // Where the begin's first key K (at Sequence) is followed in its leaf
+    // by a key past the end, the last key not past it is the one before
+    // that, counted on from K: the end needs no descent of its own (a
+    // point look-up's range lies in one leaf but at the leaf's last key).
+    std::int32_t end = 0;
+    const auto end_in_leaf = [&](TPage& Leaf, std::int32_t K, std::int32_t Sequence) {
+      const std::int32_t n = Leaf.NumberOfKeys();
+      if (CompareKeys(Leaf.GetKey(n), FEndBuffer.data(), FKeySize) <= 0) return false;
+      std::int32_t past = K;
+      std::int32_t high = n;
+      while (past < high) {
+        const std::int32_t mid = past + (high - past) / 2;
+        if (CompareKeys(Leaf.GetKey(mid), FEndBuffer.data(), FKeySize) > 0)
+          high = mid;
+        else
+          past = mid + 1;
+      }
+      end = Sequence + (past - 1 - K);
+      return true;
+    };
+
     std::int32_t begin = 0;
+    bool ended = false;
     {
       TPageHold page(*this);
       std::int32_t k = 1;
       std::int32_t sequence = 1;
       if (descend(FBeginBuffer.data(), true, page, k, sequence)) {
+        NoteBeginLanding(landing, k, sequence);
         begin = sequence;
         if (CompareKeys(page->GetKey(k), FBeginBuffer.data(), FKeySize) < 0) {
           if (GetNextLeafPage(page.Ref(), k, retry) &&
@@ -410,12 +475,13 @@ void TDataCursor::RefreshRange() {
           } else {
             begin = 0;
           }
+        } else {
+          ended = end_in_leaf(*page.get(), k, sequence);
         }
       }
       if (retry) continue;
     }
-    std::int32_t end = 0;
-    {
+    if (!ended) {
       TPageHold page(*this);
       std::int32_t k = 1;
       std::int32_t sequence = 1;

@@ -136,13 +136,13 @@ void TDataCursor::BuildKeyRange(TExpOperator Operator, std::uint8_t DataType, bo
       SetHighestKey(Range.End.data());
       break;
     case eoLT:
-      Range.End = Range.Begin;
+      std::memcpy(Range.End.data(), Range.Begin.data(), FKeySize);
       FillKeyLow(Range.End.data(), agree);
       Range.EndExclusive = true;
       SetLowestKey(Range.Begin.data());
       break;
     case eoLE:
-      Range.End = Range.Begin;
+      std::memcpy(Range.End.data(), Range.Begin.data(), FKeySize);
       FillKeyHigh(Range.End.data(), agree);
       SetLowestKey(Range.Begin.data());
       break;
@@ -152,7 +152,7 @@ void TDataCursor::BuildKeyRange(TExpOperator Operator, std::uint8_t DataType, bo
       FillKeyHigh(Range.End.data(), agree);
       break;
     default:  // = and <>: the keys equal to the value
-      Range.End = Range.Begin;
+      std::memcpy(Range.End.data(), Range.Begin.data(), FKeySize);
       FillKeyLow(Range.Begin.data(), agree);
       FillKeyHigh(Range.End.data(), agree);
       break;
@@ -177,6 +177,17 @@ void TDataCursor::BuildKeyRange(TExpOperator Operator, std::uint8_t DataType, bo
 bool TDataCursor::GetCompareRanges(TExpOperator Operator, const TExpToken* Constant,
                                    std::int32_t PartialLength, TKeyRanges& Ranges) {
   Ranges.clear();
+  TKeyRange range;
+  bool any = false;
+  if (!BuildCompareRange(Operator, Constant, PartialLength, range, any)) return false;
+  if (any) Ranges.push_back(std::move(range));
+  if (Operator == eoNE) Ranges = ComplementRanges(Ranges);
+  return true;
+}
+
+bool TDataCursor::BuildCompareRange(TExpOperator Operator, const TExpToken* Constant,
+                                    std::int32_t PartialLength, TKeyRange& Range, bool& Any) {
+  Any = false;
   if (FKeyFieldCount == 0 || FKeyFieldDefinitions[0] == nullptr) return false;
   const TFieldDefinition& field = *FKeyFieldDefinitions[0];
   const bool text = field.DataType == kDataTypeString;
@@ -185,16 +196,16 @@ bool TDataCursor::GetCompareRanges(TExpOperator Operator, const TExpToken* Const
   // Greater or less than NULL holds for no record (for text, where NULL is
   // the empty text, only less than).
   if (is_null && (Operator == eoLT || (!text && Operator == eoGT))) return true;
-  TKeyRange range;
-  if (!PutConstantKey(Constant, range.Begin.data())) return false;
+  Range.Prefix.clear();
+  Range.ExcludePrefix = false;
+  if (!PutConstantKey(Constant, Range.Begin.data())) return false;
   const std::int32_t partial = text && !is_null ? PartialLength : 0;
   if (partial > 0 && FLocaleID != 0 && (Operator == eoEQ || Operator == eoNE)) {
-    const char* chars = reinterpret_cast<const char*>(range.Begin.data() + 1);
-    range.Prefix.assign(chars, strnlen(chars, static_cast<std::size_t>(partial)));
+    const char* chars = reinterpret_cast<const char*>(Range.Begin.data() + 1);
+    Range.Prefix.assign(chars, strnlen(chars, static_cast<std::size_t>(partial)));
   }
-  BuildKeyRange(Operator, field.DataType, false, is_null, range, partial, GetFieldKeySize(field));
-  Ranges.push_back(range);
-  if (Operator == eoNE) Ranges = ComplementRanges(Ranges);
+  BuildKeyRange(Operator, field.DataType, false, is_null, Range, partial, GetFieldKeySize(field));
+  Any = true;
   return true;
 }
 
@@ -233,22 +244,30 @@ bool TDataCursor::GetListRanges(const TExpToken& Node, TKeyRanges& Ranges) {
 bool TDataCursor::GetBetweenRanges(TExpOperator Operator, const TExpToken* Low,
                                    const TExpToken* High, TKeyRanges& Ranges) {
   Ranges.clear();
+  TKeyRange range;
+  bool any = false;
+  if (!BuildBetweenRange(Low, High, range, any)) return false;
+  if (any) Ranges.push_back(std::move(range));
+  if (Operator == eoNOTBETWEEN) Ranges = ComplementRanges(Ranges);
+  return true;
+}
+
+bool TDataCursor::BuildBetweenRange(const TExpToken* Low, const TExpToken* High, TKeyRange& Range,
+                                    bool& Any) {
+  Any = false;
   if (FKeyFieldCount == 0 || FKeyFieldDefinitions[0] == nullptr) return false;
   const TFieldDefinition& field = *FKeyFieldDefinitions[0];
   const bool text = field.DataType == kDataTypeString;
   const bool low_null = Low == nullptr || Low->FIsNull;
   const bool high_null = High == nullptr || High->FIsNull;
-  TKeyRange range;
-  if (!PutConstantKey(Low, range.Begin.data()) || !PutConstantKey(High, range.End.data()))
+  Range.Prefix.clear();
+  Range.ExcludePrefix = false;
+  if (!PutConstantKey(Low, Range.Begin.data()) || !PutConstantKey(High, Range.End.data()))
     return false;
   // One NULL bound of a number or date: no value lies between.
-  const bool empty = !text && low_null != high_null;
-  if (!empty) {
-    BuildKeyRange(eoBETWEEN, field.DataType, false, low_null && high_null, range, 0,
-                  GetFieldKeySize(field));
-    if (CompareKeys(range.Begin.data(), range.End.data(), FKeySize) <= 0) Ranges.push_back(range);
-  }
-  if (Operator == eoNOTBETWEEN) Ranges = ComplementRanges(Ranges);
+  if (!text && low_null != high_null) return true;
+  BuildKeyRange(eoBETWEEN, field.DataType, false, low_null && high_null, Range, 0, GetFieldKeySize(field));
+  Any = CompareKeys(Range.Begin.data(), Range.End.data(), FKeySize) <= 0;
   return true;
 }
 

@@ -351,36 +351,46 @@ void TDataCursor::SetToFirstRecord() {
     }
     TPage* Page = nullptr;
     bool Retry = false;
-    if (!GetRootPage(Page, Retry)) {
-      if (Retry) continue;
-      ResetPosition();
-      return;
-    }
     std::int32_t KeyCounter = 1;
     std::int32_t Sequence = 1;
-    bool Failed = false;
-    // Under a range, straight down to the first key not below its begin
-    // (or the last key of the leaf before it); else down the left edge.
-    for (std::int32_t Depth = 1;; ++Depth) {
-      if (FRangeInEffect) {
-        CeilingPageKeyCounting(Page, FBeginBuffer.data(), KeyCounter, Sequence);
-      } else {
-        KeyCounter = 1;
+    // Under a range, the landing of the last descent to its begin, or
+    // straight down to the first key not below the begin (or the last key
+    // of the leaf before it); else down the left edge.
+    if (!FRangeInEffect || !TakeBeginLanding(Page, KeyCounter, Sequence)) {
+      if (!GetRootPage(Page, Retry)) {
+        if (Retry) continue;
+        ResetPosition();
+        return;
       }
-      if (Page->PageType() >= kPageTypeLeaf) break;
-      if (Depth >= kMaxIndexLevels) {
+      TBeginLanding::TPages Landing{Page, Page->Number(), Page->Changes()};
+      bool Failed = false;
+      for (std::int32_t Depth = 1;; ++Depth) {
+        if (FRangeInEffect) {
+          CeilingPageKeyCounting(Page, FBeginBuffer.data(), KeyCounter, Sequence);
+        } else {
+          KeyCounter = 1;
+        }
+        if (Page->PageType() >= kPageTypeLeaf) break;
+        if (Depth >= kMaxIndexLevels) {
+          PutIndexPage(Page);
+          RaiseIndexCorrupt();
+        }
+        const std::int32_t Child = Page->GetRecordNumber(KeyCounter);
         PutIndexPage(Page);
-        RaiseIndexCorrupt();
+        Page = nullptr;
+        if (!GetIndexPage(Child, Page)) {
+          Failed = true;
+          break;
+        }
       }
-      const std::int32_t Child = Page->GetRecordNumber(KeyCounter);
-      PutIndexPage(Page);
-      Page = nullptr;
-      if (!GetIndexPage(Child, Page)) {
-        Failed = true;
-        break;
+      if (Failed) continue;
+      if (FRangeInEffect) {
+        Landing.Leaf = Page;
+        Landing.LeafNumber = Page->Number();
+        Landing.LeafChanges = Page->Changes();
+        NoteBeginLanding(Landing, KeyCounter, Sequence);
       }
     }
-    if (Failed) continue;
     bool Eof = false;
     if (FRangeInEffect || FFiltersInEffect) {
       bool Accepted = !FRangeInEffect ||
@@ -985,10 +995,18 @@ void TDataCursor::SetToBegin() {
       RefreshCurrentRecord(kReadDirectionNone);
     VerifyCurrentRecord(kForward);
     if (!(FBOF && FEOF)) {
-      MoveBy(-1);
-      if (!PassKeyOutsideRange(false)) {
-        ReadCurrentRecord(kBackward);
-        VerifyCurrentRecord(kBackward);
+      // A range walked without filters stands on its first record: the
+      // step back would only pass the key before the begin and come back
+      // (a kept filter's look-up starts here at every execution).
+      if (FIndexPos != kIndexPosPhysical && FRangeInEffect && !FFiltersInEffect && !FFilterKeyPending &&
+          !FLandedPastKey && !FBOF && !FEOF) {
+        FBOF = true;
+      } else {
+        MoveBy(-1);
+        if (!PassKeyOutsideRange(false)) {
+          ReadCurrentRecord(kBackward);
+          VerifyCurrentRecord(kBackward);
+        }
       }
     }
   } catch (...) {

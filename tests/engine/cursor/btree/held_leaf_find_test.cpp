@@ -8,61 +8,33 @@
 
 #include <array>
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "tests/engine/cursor/btree/sale_lines.h"
 
 namespace rovida {
 namespace {
 
+using testing_support::CreateSaleLines;
 using testing_support::CursorFolderTest;
-using testing_support::MakeField;
+using testing_support::HasLines;
+using testing_support::InsertSaleLine;
+using testing_support::kLines;
+using testing_support::kSales;
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Sales 1 .. kSales, kLines lines each but every tenth sale, which has none.
-constexpr std::int32_t kSales = 1200;
-constexpr std::int32_t kLines = 4;
-bool HasLines(std::int32_t Sale) { return Sale % 10 != 0; }
-
 // The sale and line the cursor lands on seeking Sale, and its position.
-struct TLanding {
-  std::int32_t Sale = 0;
-  std::int32_t Line = 0;
-  std::int32_t Position = 0;
-  bool operator==(const TLanding&) const = default;
-};
-void PrintTo(const TLanding& L, std::ostream* Out) {
-  *Out << "sale " << L.Sale << " line " << L.Line << " at " << L.Position;
-}
+using TLanding = testing_support::TSaleLine;
 
 class HeldLeafFindTest : public CursorFolderTest {
  protected:
   void SetUp() override {
     CursorFolderTest::SetUp();
-    std::vector<TFieldDefinition> fields = {MakeField("Sale", kDataTypeInteger),
-                                            MakeField("Line", kDataTypeInteger)};
-    for (std::size_t i = 0; i < fields.size(); ++i)
-      fields[i].FieldNum = static_cast<std::uint16_t>(i + 1);
-    std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
-    indexes[0].KeyFieldCount = 2;
-    indexes[0].KeyFields[0] = 1;
-    indexes[0].KeyFields[1] = 2;
-    indexes[0].KeyUnique = true;
     Cursor = &TDataCursor::Create(*Directory);
-    Cursor->SetTableName("items");
-    Cursor->SetExclusive(true);
-    Cursor->CreateTable(1046, 1, 0, false, "", "", 4096, 512, 0, nullptr, TCharSet{}, TCharSet{},
-                        false, 2, fields, 0, indexes, false);
-    Cursor->SetExclusive(false);
-    Cursor->OpenCursor();
-    Directory->StartTransaction(false);
-    for (std::int32_t sale = 1; sale <= kSales; ++sale)
-      if (HasLines(sale))
-        for (std::int32_t line = 1; line <= kLines; ++line) Insert(*Cursor, sale, line);
-    Directory->CommitTransaction(false, true, false);
+    CreateSaleLines(*Directory, *Cursor, false);
     Cursor->SetIndexPos(0);
     Other = &TDataCursor::Create(*Directory);
     Other->SetTableName("items");
@@ -73,14 +45,6 @@ class HeldLeafFindTest : public CursorFolderTest {
     Other->Destroy();
     Cursor->Destroy();
     CursorFolderTest::TearDown();
-  }
-
-  static void Insert(TDataCursor& C, std::int32_t Sale, std::int32_t Line) {
-    Bytes record(C.RecordSize());
-    C.InitRecord(record.data());
-    C.PutField(1, record.data(), &Sale);
-    C.PutField(2, record.data(), &Line);
-    C.AppendRecord(record.data());
   }
 
   // Where seeking Sale lands.
@@ -159,7 +123,7 @@ TEST_F(HeldLeafFindTest, AnInsertElsewhereOrInTheLeafMovesTheLandingOn) {
     const std::int32_t first =
         (c.InsertedSale >= 1 && HasLines(c.InsertedSale) ? kLines : 0) + added[c.InsertedSale];
     for (std::int32_t line = 1; line <= c.Lines; ++line)
-      Insert(*Other, c.InsertedSale, first + line);
+      InsertSaleLine(*Other, c.InsertedSale, first + line);
     added[c.InsertedSale] += c.Lines;
     EXPECT_EQ(Seek(c.Then), Expected(c.Then, added));
   }
