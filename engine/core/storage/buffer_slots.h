@@ -37,11 +37,11 @@ class TBufferSlots {
   // line: every record read of a walk notes it.
   static std::uint64_t LeftCount() noexcept { return FLeft.load(std::memory_order_relaxed); }
 
-  TBuffer* Find(std::int32_t Number) const noexcept {
+  // Always in line: a walk reads each record through it, and every append
+  // asks it for a stale block; the slots answer, the map rarely holds any.
+  [[gnu::always_inline]] TBuffer* Find(std::int32_t Number) const noexcept {
     if (const std::unique_ptr<TBuffer>* slot = Slot(Number)) return slot->get();
-    if (FSparse.empty()) return nullptr;
-    const auto it = FSparse.find(Number);
-    return it == FSparse.end() ? nullptr : it->second.get();
+    return FSparse.empty() ? nullptr : FindSparse(Number);
   }
 
   // Asks the processor for the slot of Number ahead of a look-up. Always
@@ -160,8 +160,13 @@ class TBufferSlots {
   static constexpr std::size_t kChunkSlots = std::size_t{1} << kChunkBits;
   using TChunk = std::vector<std::unique_ptr<TBuffer>, TEngineAllocator<std::unique_ptr<TBuffer>>>;
 
+  [[gnu::noinline]] TBuffer* FindSparse(std::int32_t Number) const noexcept {
+    const auto it = FSparse.find(Number);
+    return it == FSparse.end() ? nullptr : it->second.get();
+  }
+
   // The slot of Number where the slots cover it, else nullptr.
-  std::unique_ptr<TBuffer>* Slot(std::int32_t Number) const noexcept {
+  [[gnu::always_inline]] std::unique_ptr<TBuffer>* Slot(std::int32_t Number) const noexcept {
     if (Number < 0) return nullptr;
     const std::size_t chunk = static_cast<std::size_t>(Number) >> kChunkBits;
     const std::size_t slot = static_cast<std::size_t>(Number) & (kChunkSlots - 1);
