@@ -59,6 +59,31 @@ class TBufferSlots {
     if (const std::unique_ptr<TBuffer>* slot = Slot(Number); slot != nullptr && *slot) (*slot)->PrefetchBytes();
   }
 
+  // Prefetch of Number's slot, PrefetchHeldBytes of Number + Step,
+  // PrefetchHeld of Number + 2 x Step and Prefetch of Number + 3 x Step,
+  // the slot found once where all four lie in one chunk: an eviction asks
+  // so for every victim of a run read on a miss. The caller keeps
+  // Number + 3 x Step from overflowing.
+  [[gnu::always_inline]] void PrefetchStages(std::int32_t Number, std::int32_t Step) const noexcept {
+    if (Number >= 0 && Step > 0) {
+      const std::size_t chunk = static_cast<std::size_t>(Number) >> kChunkBits;
+      const std::size_t at = static_cast<std::size_t>(Number) & (kChunkSlots - 1);
+      const auto step = static_cast<std::size_t>(Step);
+      if (chunk < FChunks.size() && at + 3 * step < FChunks[chunk].size()) {
+        const std::unique_ptr<TBuffer>* slot = FChunks[chunk].data() + at;
+        __builtin_prefetch(slot);
+        if (const TBuffer* near = slot[step].get()) near->PrefetchBytes();
+        if (const TBuffer* far = slot[2 * step].get()) __builtin_prefetch(far);
+        __builtin_prefetch(slot + 3 * step);
+        return;
+      }
+    }
+    Prefetch(Number);
+    PrefetchHeldBytes(Number + Step);
+    PrefetchHeld(Number + 2 * Step);
+    Prefetch(Number + 3 * Step);
+  }
+
   // Nothing when the number holds no buffer.
   std::unique_ptr<TBuffer> Take(std::int32_t Number) noexcept {
     std::unique_ptr<TBuffer> taken;

@@ -443,17 +443,15 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
     if (const TBuffer* next = FLastBuffer; next != nullptr && next != victim) {
       __builtin_prefetch(next->PrevBuffer());
       next->PrefetchBytes();
-      FBuffers.Prefetch(next->Number());
       // A scan leaves the tail in block order (this victim and the next
       // are neighbours): the victims further on are then found by number,
       // their slots, buffers and bytes asked for in stages, where the
       // chain reaches each one miss after the other.
       const std::int32_t number = next->Number();
-      if (number - 1 == victim->Number() && number < std::numeric_limits<std::int32_t>::max() - 3 * kVictimsAhead) {
-        FBuffers.PrefetchHeldBytes(number + kVictimsAhead);
-        FBuffers.PrefetchHeld(number + 2 * kVictimsAhead);
-        FBuffers.Prefetch(number + 3 * kVictimsAhead);
-      }
+      if (number - 1 == victim->Number() && number < std::numeric_limits<std::int32_t>::max() - 3 * kVictimsAhead)
+        FBuffers.PrefetchStages(number, kVictimsAhead);
+      else
+        FBuffers.Prefetch(number);
     }
   } else if (!FSpares.empty()) {
     // As a new buffer: of the file's buffer size, out of every chain.

@@ -229,5 +229,21 @@ TEST_F(BufferSlots, DeferredLeavingMovesTheCountOnceAtTheOutermostEnd) {
   }
 }
 
+// Asking ahead in stages only hints: from any number (below the slots, a
+// chunk's last slots, across into the next chunk, past the slots, into the
+// map) it reads no slot outside them and leaves every buffer where it was.
+TEST_F(BufferSlots, AskingAheadInStagesChangesNothing) {
+  std::vector<std::pair<std::int32_t, TBuffer*>> put;
+  for (const std::int32_t number : {1, 9, 17, 2040, 2047, 2048, 2056, 4100, 90000})
+    put.emplace_back(number, Put(number, 4100));
+  const std::uint64_t left = TBufferSlots::LeftCount();
+  for (const std::int32_t number : {-30, -1, 0, 1, 2000, 2023, 2024, 2030, 2047, 4090, 4100, 4101, 89990, 90000})
+    for (const std::int32_t step : {0, 1, 8})
+      slots_.PrefetchStages(number, step);
+  EXPECT_EQ(slots_.size(), put.size());
+  for (const auto& [number, buffer] : put) EXPECT_EQ(slots_.Find(number), buffer) << number;
+  EXPECT_EQ(TBufferSlots::LeftCount(), left);
+}
+
 }  // namespace
 }  // namespace rovida
