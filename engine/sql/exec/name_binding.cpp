@@ -53,6 +53,13 @@ void VerifyCondition(TDataQuery& Query, TExpToken& Condition, pVerifyFieldCallba
 
 }  // namespace
 
+TSourceTable* TDataQuery::BoundSourceTable(const TExpToken& Field) const {
+  if (Field.FTokenType != etFIELD || Field.FFieldNumber == 0) return nullptr;
+  for (const auto& table : FSourceTables)
+    if (Field.FDataSource == static_cast<TExpDataSource*>(table.get())) return table.get();
+  return nullptr;
+}
+
 TSourceTable* TDataQuery::FindSourceTableForField(const std::string& AliasName, const std::string& FieldName,
                                                  std::uint16_t& FieldNum, bool BareName) {
   FieldNum = 0;

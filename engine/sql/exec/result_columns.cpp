@@ -102,17 +102,13 @@ void TypeColumn(TDataQuery& Q, TResultField& Column) {
 }
 
 // The table and field a plain column's own node was bound to when it was
-// typed, when that is one of Q's tables: the name need not be looked up
-// again (each column of a statement prepared for each look-up would be).
+// typed: the name need not be looked up again (each column of a statement
+// prepared for each look-up would be).
 TSourceTable* BoundSourceTable(TDataQuery& Q, const TResultField& Column, std::uint16_t& Number) {
   const TExpToken* node = Column.FExpressionTokens.get();
-  if (node == nullptr || node->FTokenType != etFIELD || node->FFieldNumber == 0) return nullptr;
-  for (const auto& table : Q.FSourceTables) {
-    if (node->FDataSource != static_cast<TExpDataSource*>(table.get())) continue;
-    Number = node->FFieldNumber;
-    return table.get();
-  }
-  return nullptr;
+  TSourceTable* table = node != nullptr ? Q.BoundSourceTable(*node) : nullptr;
+  if (table != nullptr) Number = node->FFieldNumber;
+  return table;
 }
 
 void NumberAndName(TDataQuery& Q) {

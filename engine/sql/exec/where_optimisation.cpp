@@ -357,12 +357,11 @@ bool GetTableReference(TDataQuery& Q, std::string& Reference, const TExpToken* N
       if (owner != &Q && owner->FSubSelectType == stSubSelect && !owner->FLiveResult) return false;
       // A node verified already is bound to one of its query's tables: the
       // look-up by name would find the same.
-      for (const auto& table : owner->FSourceTables)
-        if (field.FFieldNumber != 0 && field.FDataSource == static_cast<TExpDataSource*>(table.get())) {
-          field.FSourceAlias = table->FAliasName;
-          Reference = field.FSourceAlias;
-          return false;
-        }
+      if (const TSourceTable* bound = owner->BoundSourceTable(field)) {
+        field.FSourceAlias = bound->FAliasName;
+        Reference = field.FSourceAlias;
+        return false;
+      }
       std::uint16_t number = 0;
       if (TSourceTable* table = owner->FindSourceTableForField(field.FSourceAlias, field.FFieldName, number, false)) {
         BindToSourceTable(field, table);

@@ -268,6 +268,9 @@ class TDataQuery final : public TExpSubSelect {
   TSourceTable* FindSourceTableForField(const std::string& AliasName, const std::string& FieldName,
                                         std::uint16_t& FieldNum, bool BareName);
   TSourceTable* FindSourceTableByAlias(const std::string& AliasName);
+  // The source table a field node verified already is bound to, when it is
+  // one of this query's: no look-up by name needed.
+  TSourceTable* BoundSourceTable(const TExpToken& Field) const;
   TResultField* FindResultColumn(bool Aggregates, const std::string& FieldName, std::uint16_t& ResultNum,
                                  const std::string& AliasName);
   TResultField* FindResultColumnForExpression(const TExpToken* Tree);
