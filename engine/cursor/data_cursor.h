@@ -1200,9 +1200,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // no pending list entry is in effect and the neighbour is inside the
   // range if one is; false, with nothing changed, otherwise.
   bool StepWithinHeldLeaf(std::int32_t Count);
-  // StepToNextRecord for a plain walk in index order (no filters, range
-  // or list entry) onto the next key of the leaf held unchanged: the step,
-  // the read and the check in line; false, nothing done, for any other.
+  // StepToNextRecord for a walk in index order without filters or a list
+  // entry onto the next key of the leaf held unchanged (inside the range,
+  // if one is in effect): the step, the read and the check in line; false,
+  // nothing done, for any other.
   bool StepToNextKeyOfHeldLeaf();
   // The cached leaf the cursor's copy was taken from, when the cache still
   // holds it for its number and it is unchanged since the copy; nullptr

@@ -3,7 +3,8 @@
 // keys, never read, while the walk answers as before at both ends; a filter's
 // walk passes runs of rejected keys, across leaves, keeping each record's
 // logical number; a walk along one leaf sees what another cursor changed
-// in that leaf between its steps.
+// in that leaf between its steps, and a walk under a range, stepping within
+// the leaf it holds, reads what the general steps read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -270,6 +271,108 @@ TEST_F(CursorIndexWalkTest, APlainWalkReadsWhatTheGeneralStepsRead) {
     other.Destroy();
     ranged.Destroy();
     plain.Destroy();
+    Cursor = nullptr;
+  }
+}
+
+// A walk under a range steps within the leaf it holds and reads the next
+// record from the cache in line while the next key is inside the range;
+// under a filter that takes every record it goes the general way. Over a
+// range that begins and ends inside leaves, with the records cached and
+// past the cache, while another cursor deletes, renames, moves out of the
+// range and adds records just ahead of the walk, both walks read the same
+// records, end alike and step back alike.
+TEST_F(CursorIndexWalkTest, ARangedWalkReadsWhatTheGeneralStepsRead) {
+  InstallCursorExpressionServices();
+  Cursor->Destroy();
+  Cursor = nullptr;
+  TDataEngine& engine = GetDataEngine();
+  const std::int32_t data_bytes = engine.MaxDataBufferSize();
+  struct TRestore {
+    TDataEngine& Engine;
+    std::int32_t Bytes;
+    ~TRestore() { Engine.SetMaxDataBufferSize(Bytes); }
+  } restore{engine, data_bytes};
+  constexpr std::int32_t kLow = 701;
+  constexpr std::int32_t kHigh = 2299;
+  for (const std::int32_t cache : {data_bytes, 8 << 20}) {
+    SCOPED_TRACE(cache);
+    engine.SetMaxDataBufferSize(cache);
+    const auto open = [&] {
+      TDataCursor& cursor = TDataCursor::Create(*Directory);
+      cursor.SetTableName("codes");
+      cursor.OpenCursor();
+      cursor.SetIndexPos(0);
+      return &cursor;
+    };
+    TDataCursor& ranged = *open();
+    TDataCursor& general = *open();
+    TDataCursor& other = *open();
+    Cursor = &ranged;
+    std::vector<std::uint8_t> low = Record(kLow);
+    std::vector<std::uint8_t> high = Record(kHigh);
+    ranged.SetRange(false, low.data(), 1, high.data(), 1);
+    general.SetRange(false, low.data(), 1, high.data(), 1);
+    TFilter* filter = nullptr;
+    general.AddFilter(0, "Code > -2000000", nullptr, false, nullptr, false, true, false, false, filter);
+    general.ActivateFilter(filter);
+    std::vector<std::uint8_t> a(ranged.RecordSize());
+    std::vector<std::uint8_t> b(ranged.RecordSize());
+    std::vector<std::uint8_t> found(ranged.RecordSize());
+    const auto name_of = [&](const std::vector<std::uint8_t>& Record) {
+      std::array<char, 21> name{};
+      bool blank = false;
+      ranged.GetField(2, Record.data(), name.data(), blank);
+      return std::string(name.data());
+    };
+    ranged.SetToBegin();
+    general.SetToBegin();
+    std::int32_t steps = 0;
+    for (;;) {
+      const std::uint16_t code = ranged.GetNextRecord(a.data());
+      ASSERT_EQ(code, general.GetNextRecord(b.data())) << steps;
+      if (code != 0) break;
+      ++steps;
+      ASSERT_EQ(CodeOf(a.data()), CodeOf(b.data())) << steps;
+      ASSERT_EQ(name_of(a), name_of(b)) << steps;
+      const std::int32_t next = CodeOf(a.data()) + 1;
+      std::vector<std::uint8_t> key = Record(next);
+      if (steps % 89 == 5 && other.Find(false, key.data(), 1, false, 0, found.data())) {
+        other.DeleteRecord(found.data());
+      } else if (steps % 89 == 30 && other.Find(false, key.data(), 1, false, 0, found.data())) {
+        bool held = false;
+        ASSERT_EQ(other.GetCurrentRecordForChange(found.data(), held), 0);
+        const std::string name = "renamed-" + std::to_string(next);
+        other.PutField(2, found.data(), name.c_str());
+        other.ModifyRecord(found.data());
+      } else if (steps % 89 == 50 && other.Find(false, key.data(), 1, false, 0, found.data())) {
+        // Its key moved past the range's end.
+        bool held = false;
+        ASSERT_EQ(other.GetCurrentRecordForChange(found.data(), held), 0);
+        const std::int32_t moved = kRows + next;
+        other.PutField(kCode, found.data(), &moved);
+        other.ModifyRecord(found.data());
+      } else if (steps % 89 == 70 && other.Find(false, key.data(), 1, false, 0, found.data())) {
+        // Gone and back as a record of its own.
+        other.DeleteRecord(found.data());
+        std::vector<std::uint8_t> added = Record(next);
+        other.AppendRecord(added.data());
+      } else if (steps % 199 == 100) {
+        ASSERT_EQ(ranged.GetPriorRecord(a.data()), general.GetPriorRecord(b.data()));
+        ASSERT_EQ(CodeOf(a.data()), CodeOf(b.data()));
+        ASSERT_EQ(ranged.GetNextRecord(a.data()), general.GetNextRecord(b.data()));
+      }
+    }
+    EXPECT_GT(steps, (kHigh - kLow) / 2);
+    // The walk stopped at the range's end, inside a leaf, and steps back
+    // onto its last record.
+    ASSERT_EQ(ranged.GetPriorRecord(a.data()), 0);
+    ASSERT_EQ(general.GetPriorRecord(b.data()), 0);
+    EXPECT_EQ(CodeOf(a.data()), CodeOf(b.data()));
+    EXPECT_LE(CodeOf(a.data()), kHigh);
+    other.Destroy();
+    general.Destroy();
+    ranged.Destroy();
     Cursor = nullptr;
   }
 }
