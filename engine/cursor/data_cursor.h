@@ -580,6 +580,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // record not yet accepted (VerifyCurrentRecord's to pass, when deleted).
   // False, with nothing done, for any other step.
   bool StepOntoReservedRecord();
+  // The same step for any walk in physical order (Reserved false), or
+  // onto a record the group holds reserved (true).
+  bool StepOntoNextPhysicalRecord(bool Reserved);
   // ModifyTakenRecord's write when it changes no key and runs no hook,
   // check or BLOB, text word or lock of its own: made in place with the
   // fetched record (see FFetchedRecord), as the general write makes it.
