@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "tests/engine/cursor/walk_pair.h"
 #include "engine/core/storage/data_file.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/sql/cursor_expression_services.h"
@@ -286,28 +287,15 @@ TEST_F(CursorIndexWalkTest, ARangedWalkReadsWhatTheGeneralStepsRead) {
   InstallCursorExpressionServices();
   Cursor->Destroy();
   Cursor = nullptr;
-  TDataEngine& engine = GetDataEngine();
-  const std::int32_t data_bytes = engine.MaxDataBufferSize();
-  struct TRestore {
-    TDataEngine& Engine;
-    std::int32_t Bytes;
-    ~TRestore() { Engine.SetMaxDataBufferSize(Bytes); }
-  } restore{engine, data_bytes};
+  const testing_support::TDataCacheScope cache_scope;
   constexpr std::int32_t kLow = 701;
   constexpr std::int32_t kHigh = 2299;
-  for (const std::int32_t cache : {data_bytes, 8 << 20}) {
+  for (const std::int32_t cache : cache_scope.Sizes()) {
     SCOPED_TRACE(cache);
-    engine.SetMaxDataBufferSize(cache);
-    const auto open = [&] {
-      TDataCursor& cursor = TDataCursor::Create(*Directory);
-      cursor.SetTableName("codes");
-      cursor.OpenCursor();
-      cursor.SetIndexPos(0);
-      return &cursor;
-    };
-    TDataCursor& ranged = *open();
-    TDataCursor& general = *open();
-    TDataCursor& other = *open();
+    GetDataEngine().SetMaxDataBufferSize(cache);
+    TDataCursor& ranged = testing_support::OpenCodes(*Directory, 0);
+    TDataCursor& general = testing_support::OpenCodes(*Directory, 0);
+    TDataCursor& other = testing_support::OpenCodes(*Directory, 0);
     Cursor = &ranged;
     std::vector<std::uint8_t> low = Record(kLow);
     std::vector<std::uint8_t> high = Record(kHigh);
@@ -316,60 +304,17 @@ TEST_F(CursorIndexWalkTest, ARangedWalkReadsWhatTheGeneralStepsRead) {
     TFilter* filter = nullptr;
     general.AddFilter(0, "Code > -2000000", nullptr, false, nullptr, false, true, false, false, filter);
     general.ActivateFilter(filter);
-    std::vector<std::uint8_t> a(ranged.RecordSize());
-    std::vector<std::uint8_t> b(ranged.RecordSize());
-    std::vector<std::uint8_t> found(ranged.RecordSize());
-    const auto name_of = [&](const std::vector<std::uint8_t>& Record) {
-      std::array<char, 21> name{};
-      bool blank = false;
-      ranged.GetField(2, Record.data(), name.data(), blank);
-      return std::string(name.data());
-    };
-    ranged.SetToBegin();
-    general.SetToBegin();
     std::int32_t steps = 0;
-    for (;;) {
-      const std::uint16_t code = ranged.GetNextRecord(a.data());
-      ASSERT_EQ(code, general.GetNextRecord(b.data())) << steps;
-      if (code != 0) break;
-      ++steps;
-      ASSERT_EQ(CodeOf(a.data()), CodeOf(b.data())) << steps;
-      ASSERT_EQ(name_of(a), name_of(b)) << steps;
-      const std::int32_t next = CodeOf(a.data()) + 1;
-      std::vector<std::uint8_t> key = Record(next);
-      if (steps % 89 == 5 && other.Find(false, key.data(), 1, false, 0, found.data())) {
-        other.DeleteRecord(found.data());
-      } else if (steps % 89 == 30 && other.Find(false, key.data(), 1, false, 0, found.data())) {
-        bool held = false;
-        ASSERT_EQ(other.GetCurrentRecordForChange(found.data(), held), 0);
-        const std::string name = "renamed-" + std::to_string(next);
-        other.PutField(2, found.data(), name.c_str());
-        other.ModifyRecord(found.data());
-      } else if (steps % 89 == 50 && other.Find(false, key.data(), 1, false, 0, found.data())) {
-        // Its key moved past the range's end.
-        bool held = false;
-        ASSERT_EQ(other.GetCurrentRecordForChange(found.data(), held), 0);
-        const std::int32_t moved = kRows + next;
-        other.PutField(kCode, found.data(), &moved);
-        other.ModifyRecord(found.data());
-      } else if (steps % 89 == 70 && other.Find(false, key.data(), 1, false, 0, found.data())) {
-        // Gone and back as a record of its own.
-        other.DeleteRecord(found.data());
-        std::vector<std::uint8_t> added = Record(next);
-        other.AppendRecord(added.data());
-      } else if (steps % 199 == 100) {
-        ASSERT_EQ(ranged.GetPriorRecord(a.data()), general.GetPriorRecord(b.data()));
-        ASSERT_EQ(CodeOf(a.data()), CodeOf(b.data()));
-        ASSERT_EQ(ranged.GetNextRecord(a.data()), general.GetNextRecord(b.data()));
-      }
-    }
+    testing_support::WalkTogether(ranged, general, false, steps, [&](std::int32_t Step, std::int32_t Code) {
+      using testing_support::TAheadChange;
+      if (Step % 89 == 5) testing_support::ChangeAhead(other, TAheadChange::Delete, Code + 1);
+      if (Step % 89 == 30) testing_support::ChangeAhead(other, TAheadChange::Rename, Code + 1);
+      // Its key moved past the range's end.
+      if (Step % 89 == 50) testing_support::ChangeAhead(other, TAheadChange::MoveTo, Code + 1, kRows + Code + 1);
+      if (Step % 89 == 70) testing_support::ChangeAhead(other, TAheadChange::Replace, Code + 1);
+    });
     EXPECT_GT(steps, (kHigh - kLow) / 2);
-    // The walk stopped at the range's end, inside a leaf, and steps back
-    // onto its last record.
-    ASSERT_EQ(ranged.GetPriorRecord(a.data()), 0);
-    ASSERT_EQ(general.GetPriorRecord(b.data()), 0);
-    EXPECT_EQ(CodeOf(a.data()), CodeOf(b.data()));
-    EXPECT_LE(CodeOf(a.data()), kHigh);
+    EXPECT_LE(CodeOf(Cursor->CurrentRecordBuffer()), kHigh);
     other.Destroy();
     general.Destroy();
     ranged.Destroy();
