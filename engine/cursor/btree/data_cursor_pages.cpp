@@ -95,10 +95,12 @@ bool TDataCursor::StepToNextKeyOfHeldLeaf() {
   std::memcpy(FCurrentRecord->Buffer(), record->Buffer(), static_cast<std::size_t>(FRecordSize));
   PutRecordForCursor(record);
   // In a range the record's own key is judged, as the general step judges
-  // it. Without one, what CurrentRecordAccepted answers; a record it
-  // refuses goes on as VerifyCurrentRecord goes on.
-  if (FRangeInEffect || RecordCount() == 0 || GetRecordStatus(FCurrentRecord->Buffer()) == kRecordFree)
-    VerifyCurrentRecord(kForward);
+  // it; without one, what CurrentRecordAccepted answers there. A record
+  // refused goes on as VerifyCurrentRecord goes on (its first look at it
+  // answers the same).
+  const bool accepted = FRangeInEffect ? CurrentRecordAccepted()
+                                       : RecordCount() != 0 && GetRecordStatus(FCurrentRecord->Buffer()) != kRecordFree;
+  if (!accepted) VerifyCurrentRecord(kForward);
   return true;
 }
 
