@@ -580,6 +580,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // record not yet accepted (VerifyCurrentRecord's to pass, when deleted).
   // False, with nothing done, for any other step.
   bool StepOntoReservedRecord();
+  // The same step for any walk in physical order (Reserved false), or
+  // onto a record the group holds reserved (true).
+  bool StepOntoNextPhysicalRecord(bool Reserved);
   // ModifyTakenRecord's write when it changes no key and runs no hook,
   // check or BLOB, text word or lock of its own: made in place with the
   // fetched record (see FFetchedRecord), as the general write makes it.
@@ -1200,9 +1203,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // no pending list entry is in effect and the neighbour is inside the
   // range if one is; false, with nothing changed, otherwise.
   bool StepWithinHeldLeaf(std::int32_t Count);
-  // StepToNextRecord for a plain walk in index order (no filters, range
-  // or list entry) onto the next key of the leaf held unchanged: the step,
-  // the read and the check in line; false, nothing done, for any other.
+  // StepToNextRecord for a walk in index order without filters or a list
+  // entry onto the next key of the leaf held unchanged (inside the range,
+  // if one is in effect): the step, the read and the check in line; false,
+  // nothing done, for any other.
   bool StepToNextKeyOfHeldLeaf();
   // The cached leaf the cursor's copy was taken from, when the cache still
   // holds it for its number and it is unchanged since the copy; nullptr

@@ -65,11 +65,17 @@ bool TDataCursor::StepWithinHeldLeaf(std::int32_t Count) {
 }
 
 bool TDataCursor::StepToNextKeyOfHeldLeaf() {
-  if (FBOF || FEOF || FIndexPos == kIndexPosPhysical || FFiltersInEffect || FRangeInEffect || FFilterKeyPending ||
+  if (FBOF || FEOF || FIndexPos == kIndexPosPhysical || FFiltersInEffect || FFilterKeyPending ||
       FLandedPastKey || FHasExpressionFields || !FCurrentPage || FDataTable == nullptr || IsRemote())
     return false;
   const TPage* source = HeldLeafSource();
   if (source == nullptr || FCurKeyCounter < 1 || FCurKeyCounter >= source->NumberOfKeys()) return false;
+  // In a range, only a step onto a key inside it, in a range that holds
+  // records (the record read is then the one its key names); the step out
+  // of it is the walk's, which marks the end.
+  if (FRangeInEffect && (RecordCount() == 0 || OrderKeys(CurrentPageObject()->GetKey(FCurKeyCounter + 1),
+                                                         FEndBuffer.data()) > 0))
+    return false;
   // StepWithinHeldLeaf's step.
   ++FSequenceNumber;
   ++FCurKeyCounter;
@@ -88,9 +94,13 @@ bool TDataCursor::StepToNextKeyOfHeldLeaf() {
   FFetchedRecord.Note(record);
   std::memcpy(FCurrentRecord->Buffer(), record->Buffer(), static_cast<std::size_t>(FRecordSize));
   PutRecordForCursor(record);
-  // What CurrentRecordAccepted answers without filters or a range; a
-  // record it refuses goes on as VerifyCurrentRecord goes on.
-  if (RecordCount() == 0 || GetRecordStatus(FCurrentRecord->Buffer()) == kRecordFree) VerifyCurrentRecord(kForward);
+  // In a range the record's own key is judged, as the general step judges
+  // it; without one, what CurrentRecordAccepted answers there. A record
+  // refused goes on as VerifyCurrentRecord goes on (its first look at it
+  // answers the same).
+  const bool accepted = FRangeInEffect ? CurrentRecordAccepted()
+                                       : RecordCount() != 0 && GetRecordStatus(FCurrentRecord->Buffer()) != kRecordFree;
+  if (!accepted) VerifyCurrentRecord(kForward);
   return true;
 }
 

@@ -1300,8 +1300,9 @@ std::uint16_t TDataCursor::CloneCurrentRecord(std::uint8_t* RecordBuffer) {
 void TDataCursor::StepToNextRecord() {
   // A walk of a change group onto a record the group holds (each row of an
   // UPDATE or DELETE); one it reads and does not accept (deleted since its
-  // bit was set) is passed as below.
-  if (StepOntoReservedRecord()) {
+  // bit was set) is passed as below. Only a change group's walk asks: every
+  // other step is spared the call.
+  if (FChangeGroup && StepOntoReservedRecord()) {
     if (GetRecordStatus(FCurrentRecord->Buffer()) == kRecordFree) VerifyCurrentRecord(kForward);
     return;
   }
@@ -1311,6 +1312,11 @@ void TDataCursor::StepToNextRecord() {
   // Both calls answer no at once without a pending list entry, or in
   // physical order: asked only when they may answer yes.
   if (FFilterKeyPending && StepToNextPassedImage()) return;
+  // A scan in physical order: the step and the read in line, as above.
+  if (FIndexPos == kIndexPosPhysical && StepOntoNextPhysicalRecord(false)) {
+    if (GetRecordStatus(FCurrentRecord->Buffer()) == kRecordFree) VerifyCurrentRecord(kForward);
+    return;
+  }
   if (StepToNextKeyOfHeldLeaf()) return;
   if (FBOF)
     SetToFirstRecord();

@@ -1,5 +1,5 @@
-// The rows of a walk over reserved records (a SQL UPDATE's): the step onto
-// the next one in physical order, and the write of a taken record that
+// The rows of a walk in physical order (a SQL UPDATE's over reserved
+// records, a scan's): the step onto the next record, and the write of a taken record that
 // changes no key, made in place. Each is the general one's with nothing
 // left for it to do but the step or the copy: no list entry, landing or
 // calculated field to look at; no trigger or error hook, BLOB, text word
@@ -19,15 +19,25 @@
 namespace rovida {
 
 bool TDataCursor::StepOntoReservedRecord() {
-  if (!FChangeGroup || FIndexPos != kIndexPosPhysical || !FFilterBitmap || FFilterKeyPending ||
-      FBOF || FEOF || FHasExpressionFields || TakesNoLocks() ||
-      DataSession().LockProtocol() != kLockPessimistic)
+  if (!FChangeGroup || TakesNoLocks() || DataSession().LockProtocol() != kLockPessimistic) return false;
+  return StepOntoNextPhysicalRecord(true);
+}
+
+bool TDataCursor::StepOntoNextPhysicalRecord(bool Reserved) {
+  if (FIndexPos != kIndexPosPhysical || !FFilterBitmap || FFilterKeyPending || FBOF || FEOF ||
+      FHasExpressionFields)
     return false;
-  // MoveBy's step in physical order, onto a record the group holds.
+  // MoveBy's step in physical order (onto a record the group holds, when
+  // Reserved).
   std::int32_t number = FCurRecordNumber;
-  if (TotalRecordCount() == 0 || RecordCount() == 0 || !FFilterBitmap->GetNextBitsSet(number, 1) ||
-      !FDataTable->HoldsReservedRecord(number))
+  if (TotalRecordCount() == 0 || RecordCount() == 0) return false;
+  // The walk's records mostly lie one after another: the next slot's bit
+  // is asked in line before the search for the next set one.
+  if (number >= 0 && number < FFilterBitmap->NumOfBits() && FFilterBitmap->IsBitSet(number + 1))
+    ++number;
+  else if (!FFilterBitmap->GetNextBitsSet(number, 1))
     return false;
+  if (Reserved && !FDataTable->HoldsReservedRecord(number)) return false;
   FLandingRead = false;
   FLandingChecked = false;
   FCurRecordNumber = number;

@@ -3,7 +3,8 @@
 // keys, never read, while the walk answers as before at both ends; a filter's
 // walk passes runs of rejected keys, across leaves, keeping each record's
 // logical number; a walk along one leaf sees what another cursor changed
-// in that leaf between its steps.
+// in that leaf between its steps, and a walk under a range, stepping within
+// the leaf it holds, reads what the general steps read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/engine/cursor/cursor_folder_fixture.h"
+#include "tests/engine/cursor/walk_pair.h"
 #include "engine/core/storage/data_file.h"
 #include "engine/core/tables/data_table.h"
 #include "engine/sql/cursor_expression_services.h"
@@ -270,6 +272,52 @@ TEST_F(CursorIndexWalkTest, APlainWalkReadsWhatTheGeneralStepsRead) {
     other.Destroy();
     ranged.Destroy();
     plain.Destroy();
+    Cursor = nullptr;
+  }
+}
+
+// A walk under a range steps within the leaf it holds and reads the next
+// record from the cache in line while the next key is inside the range;
+// under a filter that takes every record it goes the general way. Over a
+// range that begins and ends inside leaves, with the records cached and
+// past the cache, while another cursor deletes, renames, moves out of the
+// range and adds records just ahead of the walk, both walks read the same
+// records, end alike and step back alike.
+TEST_F(CursorIndexWalkTest, ARangedWalkReadsWhatTheGeneralStepsRead) {
+  InstallCursorExpressionServices();
+  Cursor->Destroy();
+  Cursor = nullptr;
+  const testing_support::TDataCacheScope cache_scope;
+  constexpr std::int32_t kLow = 701;
+  constexpr std::int32_t kHigh = 2299;
+  for (const std::int32_t cache : cache_scope.Sizes()) {
+    SCOPED_TRACE(cache);
+    GetDataEngine().SetMaxDataBufferSize(cache);
+    TDataCursor& ranged = testing_support::OpenCodes(*Directory, 0);
+    TDataCursor& general = testing_support::OpenCodes(*Directory, 0);
+    TDataCursor& other = testing_support::OpenCodes(*Directory, 0);
+    Cursor = &ranged;
+    std::vector<std::uint8_t> low = Record(kLow);
+    std::vector<std::uint8_t> high = Record(kHigh);
+    ranged.SetRange(false, low.data(), 1, high.data(), 1);
+    general.SetRange(false, low.data(), 1, high.data(), 1);
+    TFilter* filter = nullptr;
+    general.AddFilter(0, "Code > -2000000", nullptr, false, nullptr, false, true, false, false, filter);
+    general.ActivateFilter(filter);
+    std::int32_t steps = 0;
+    testing_support::WalkTogether(ranged, general, false, steps, [&](std::int32_t Step, std::int32_t Code) {
+      using testing_support::TAheadChange;
+      if (Step % 89 == 5) testing_support::ChangeAhead(other, TAheadChange::Delete, Code + 1);
+      if (Step % 89 == 30) testing_support::ChangeAhead(other, TAheadChange::Rename, Code + 1);
+      // Its key moved past the range's end.
+      if (Step % 89 == 50) testing_support::ChangeAhead(other, TAheadChange::MoveTo, Code + 1, kRows + Code + 1);
+      if (Step % 89 == 70) testing_support::ChangeAhead(other, TAheadChange::Replace, Code + 1);
+    });
+    EXPECT_GT(steps, (kHigh - kLow) / 2);
+    EXPECT_LE(CodeOf(Cursor->CurrentRecordBuffer()), kHigh);
+    other.Destroy();
+    general.Destroy();
+    ranged.Destroy();
     Cursor = nullptr;
   }
 }
