@@ -124,6 +124,18 @@ class TBufferSlots {
     }
   }
 
+  // The slot of Number where the slots cover it already, else nullptr (the
+  // number is then in the map, or nowhere): a block read into the cache is
+  // looked for and entered through one look-up. Good until the slots grow
+  // (a Put of a number they do not cover); taking buffers out never moves
+  // them.
+  [[gnu::always_inline]] std::unique_ptr<TBuffer>* CoveredSlot(std::int32_t Number) noexcept { return Slot(Number); }
+  // Buffer into the empty slot CoveredSlot gave.
+  void PutInSlot(std::unique_ptr<TBuffer>& Slot, std::unique_ptr<TBuffer> Buffer) noexcept {
+    Slot = std::move(Buffer);
+    ++FCount;
+  }
+
   // Keeps the buffer already there, as a map's emplace does. Numbers up to
   // DenseLimit (about the file's block count), and any number the slots
   // cover already, go to the slots.
