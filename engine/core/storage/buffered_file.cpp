@@ -1123,10 +1123,12 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   // of growing through copies into fresh memory.
   TBlockNumbers kept;
   bool left_out = false;
+  TBufferSlots::TWalk here(FBuffers);
+  TBufferSlots::TWalk far(FBuffers);
   for (std::size_t i = 0; i < dirty.size(); ++i) {
     const std::int32_t number = dirty[i];
-    PrefetchAhead(dirty, i, false);
-    TBuffer* buffer = FindBuffer(number);
+    PrefetchAhead(dirty, i, far, nullptr);
+    TBuffer* buffer = here.Find(number);
     bool skip = false;
     if (buffer->UseCount() > 0) {
       if (!Internal) RaiseBuffersCorrupt();
@@ -1247,9 +1249,13 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     // written back unchanged.
     const std::uint8_t* direct = nullptr;
     const bool prepared_any = !FPrepared.Empty();
+    // Nothing below grows the slots.
+    TBufferSlots::TWalk here(FBuffers);
+    TBufferSlots::TWalk far(FBuffers);
+    TBufferSlots::TWalk near(FBuffers);
     for (std::int32_t i = 0; i < count; ++i) {
-      PrefetchAhead(Numbers, static_cast<std::size_t>(i), true);
-      TBuffer* listed = FindBuffer(Numbers[static_cast<std::size_t>(i)]);
+      PrefetchAhead(Numbers, static_cast<std::size_t>(i), far, &near);
+      TBuffer* listed = here.Find(Numbers[static_cast<std::size_t>(i)]);
       if (listed == nullptr) RaiseBuffersCorrupt();
       TBuffer& buffer = *listed;
       std::uint8_t* block = block_at(buffer.Number());

@@ -451,16 +451,18 @@ class TBufferedFile : public TEngineFile {
   // and its bytes a wait of their own: the buffer of the block a few places
   // after At in Numbers is asked for, and with Bytes the bytes of one
   // nearer, whose buffer was asked for before, so that the waits overlap.
+  // Far and Near (for the bytes, when given) find the buffers of those
+  // places as they move along the list.
   // Always in line: a call of a function that only hints counts to the
   // compiler as one without effects, and is dropped.
-  [[gnu::always_inline]] void PrefetchAhead(std::span<const std::int32_t> Numbers, std::size_t At,
-                                            bool Bytes) const noexcept {
+  [[gnu::always_inline]] static void PrefetchAhead(std::span<const std::int32_t> Numbers, std::size_t At,
+                                                   TBufferSlots::TWalk& Far, TBufferSlots::TWalk* Near) noexcept {
     constexpr std::size_t kBufferAhead = 32;
     constexpr std::size_t kBytesAhead = 16;
     if (At + kBufferAhead < Numbers.size())
-      if (const TBuffer* far = FBuffers.Find(Numbers[At + kBufferAhead])) __builtin_prefetch(far);
-    if (!Bytes || At + kBytesAhead >= Numbers.size()) return;
-    if (const TBuffer* near = FBuffers.Find(Numbers[At + kBytesAhead]);
+      if (const TBuffer* far = Far.Find(Numbers[At + kBufferAhead])) __builtin_prefetch(far);
+    if (Near == nullptr || At + kBytesAhead >= Numbers.size()) return;
+    if (const TBuffer* near = Near->Find(Numbers[At + kBytesAhead]);
         near != nullptr && near->Buffer() != nullptr) {
       // A record spans two cache lines at most; of a page, its first and
       // last lines are asked for all the same.
