@@ -124,6 +124,55 @@ class TBufferSlots {
     }
   }
 
+  // The slot of Number where the slots cover it already, else nullptr (the
+  // number is then in the map, or nowhere): a block read into the cache is
+  // looked for and entered through one look-up. Good until the slots grow
+  // (a Put of a number they do not cover); taking buffers out never moves
+  // them.
+  [[gnu::always_inline]] std::unique_ptr<TBuffer>* CoveredSlot(std::int32_t Number) noexcept { return Slot(Number); }
+  // Buffer into the empty slot CoveredSlot gave.
+  void PutInSlot(std::unique_ptr<TBuffer>& Slot, std::unique_ptr<TBuffer> Buffer) noexcept {
+    Slot = std::move(Buffer);
+    ++FCount;
+  }
+
+  // The numbers one chunk of slots covers around Number, and their slots;
+  // none (Slots nullptr) where the slots do not cover Number. Good until
+  // the slots grow.
+  struct TCoveredChunk {
+    std::int32_t First = 0;
+    std::int32_t Last = -1;
+    const std::unique_ptr<TBuffer>* Slots = nullptr;
+  };
+  TCoveredChunk CoveredChunk(std::int32_t Number) const noexcept {
+    if (Number < 0) return {};
+    const std::size_t chunk = static_cast<std::size_t>(Number) >> kChunkBits;
+    if (chunk >= FChunks.size()) return {};
+    const TChunk& held = FChunks[chunk];
+    const auto first = static_cast<std::int32_t>(chunk << kChunkBits);
+    if (static_cast<std::size_t>(Number - first) >= held.size()) return {};
+    return {first, first + static_cast<std::int32_t>(held.size()) - 1, held.data()};
+  }
+
+  // Find for numbers that mostly follow one another (the blocks of a
+  // write-back): each chunk's slots are looked up once, a buffer in them
+  // found by its place. Good while the slots do not grow.
+  class TWalk {
+   public:
+    explicit TWalk(const TBufferSlots& Slots) noexcept : FSlots(Slots) {}
+    [[gnu::always_inline]] TBuffer* Find(std::int32_t Number) noexcept {
+      if (Number < FChunk.First || Number > FChunk.Last) {
+        FChunk = FSlots.CoveredChunk(Number);
+        if (FChunk.Slots == nullptr) return FSlots.Find(Number);
+      }
+      return FChunk.Slots[Number - FChunk.First].get();
+    }
+
+   private:
+    const TBufferSlots& FSlots;
+    TCoveredChunk FChunk;
+  };
+
   // Keeps the buffer already there, as a map's emplace does. Numbers up to
   // DenseLimit (about the file's block count), and any number the slots
   // cover already, go to the slots.

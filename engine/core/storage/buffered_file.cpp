@@ -384,6 +384,17 @@ void TBufferedFile::Unlink(TBuffer* Buffer) noexcept {
   Buffer->SetNextBuffer(nullptr);
 }
 
+void TBufferedFile::TailToHead() noexcept {
+  TBuffer* tail = FLastBuffer;
+  TBuffer* prev = tail->PrevBuffer();
+  prev->SetNextBuffer(nullptr);
+  FLastBuffer = prev;
+  tail->SetPrevBuffer(nullptr);
+  tail->SetNextBuffer(FFirstBuffer);
+  FFirstBuffer->SetPrevBuffer(tail);
+  FFirstBuffer = tail;
+}
+
 void TBufferedFile::MoveToHead(TBuffer* Buffer) noexcept {
   if (FFirstBuffer == Buffer || !Buffer->Chained()) return;
   Unlink(Buffer);
@@ -391,8 +402,6 @@ void TBufferedFile::MoveToHead(TBuffer* Buffer) noexcept {
 }
 
 // --- lookups -------------------------------------------------------------------
-
-TBuffer* TBufferedFile::FindBuffer(std::int32_t BufferNum) const { return FBuffers.Find(BufferNum); }
 
 std::int32_t TBufferedFile::DenseSlotLimit() const {
   // A little past the end, for the blocks a writer is adding.
@@ -404,15 +413,6 @@ TBuffer* TBufferedFile::FindReplaceable() const {
   for (TBuffer* buffer = FLastBuffer; buffer; buffer = buffer->PrevBuffer())
     if (!buffer->IsDirty() && buffer->UseCount() == 0) return buffer;
   return nullptr;
-}
-
-std::unique_ptr<TBuffer> TBufferedFile::TakeFromList(TBuffer* Buffer) {
-  std::unique_ptr<TBuffer> taken = FBuffers.TakeIf(Buffer->Number(), Buffer);
-  if (!taken) RaiseBuffersCorrupt();
-  // An exact list names no clean buffer (one turning clean made it
-  // inexact): the eviction of an unlisted one leaves it exact.
-  if (Buffer->DirtyListed()) FDirtyListExact = false;
-  return taken;
 }
 
 namespace {
@@ -436,7 +436,10 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
   if (victim) {
     buffer = TakeFromList(victim);
     ++FEvictions;
-    MoveToHead(victim);
+    if (victim == FLastBuffer && victim != FFirstBuffer)
+      TailToHead();
+    else
+      MoveToHead(victim);
     // A run read on a miss takes its buffers one after another from the
     // tail of the chain, where nothing is in the processor's cache: what
     // the next victim's eviction touches is asked for now.
@@ -798,7 +801,10 @@ void TBufferedFile::ReadBlocksInPieces(std::int32_t DefinitionPos, std::int32_t 
 }
 
 TBuffer* TBufferedFile::TakeInBlock(std::int32_t DefinitionPos, std::int32_t Number, const std::uint8_t* Bytes) {
-  if (TBuffer* buffer = FindBuffer(Number)) {
+  // The block's slot is found once, to look for the block and to enter it:
+  // neither the eviction nor the read below grows the slots.
+  std::unique_ptr<TBuffer>* slot = FBuffers.CoveredSlot(Number);
+  if (TBuffer* buffer = slot != nullptr ? slot->get() : FBuffers.Find(Number)) {
     if (!buffer->IsDirty() && buffer->UseCount() == 0) buffer->Read(Bytes);
     return buffer;
   }
@@ -812,7 +818,10 @@ TBuffer* TBufferedFile::TakeInBlock(std::int32_t DefinitionPos, std::int32_t Num
     throw;
   }
   TBuffer* buffer = fresh.get();
-  FBuffers.Put(Number, std::move(fresh), DenseSlotLimit());
+  if (slot != nullptr)
+    FBuffers.PutInSlot(*slot, std::move(fresh));
+  else
+    FBuffers.Put(Number, std::move(fresh), DenseSlotLimit());
   FNoVictim = false;
   return buffer;
 }
@@ -1114,10 +1123,12 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   // of growing through copies into fresh memory.
   TBlockNumbers kept;
   bool left_out = false;
+  TBufferSlots::TWalk here(FBuffers);
+  TBufferSlots::TWalk far(FBuffers);
   for (std::size_t i = 0; i < dirty.size(); ++i) {
     const std::int32_t number = dirty[i];
-    PrefetchAhead(dirty, i, false);
-    TBuffer* buffer = FindBuffer(number);
+    PrefetchAhead(dirty, i, far, nullptr);
+    TBuffer* buffer = here.Find(number);
     bool skip = false;
     if (buffer->UseCount() > 0) {
       if (!Internal) RaiseBuffersCorrupt();
@@ -1238,9 +1249,13 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     // written back unchanged.
     const std::uint8_t* direct = nullptr;
     const bool prepared_any = !FPrepared.Empty();
+    // Nothing below grows the slots.
+    TBufferSlots::TWalk here(FBuffers);
+    TBufferSlots::TWalk far(FBuffers);
+    TBufferSlots::TWalk near(FBuffers);
     for (std::int32_t i = 0; i < count; ++i) {
-      PrefetchAhead(Numbers, static_cast<std::size_t>(i), true);
-      TBuffer* listed = FindBuffer(Numbers[static_cast<std::size_t>(i)]);
+      PrefetchAhead(Numbers, static_cast<std::size_t>(i), far, &near);
+      TBuffer* listed = here.Find(Numbers[static_cast<std::size_t>(i)]);
       if (listed == nullptr) RaiseBuffersCorrupt();
       TBuffer& buffer = *listed;
       std::uint8_t* block = block_at(buffer.Number());

@@ -349,8 +349,9 @@ class TBufferedFile : public TEngineFile {
   // The file is known to end with its header, with no call to ask.
   bool HoldsHeaderAlone();
 
-  // The cached buffer of a block, or nullptr.
-  TBuffer* FindBuffer(std::int32_t BufferNum) const;
+  // The cached buffer of a block, or nullptr. In line: a commit's
+  // write-back looks up each block it writes.
+  TBuffer* FindBuffer(std::int32_t BufferNum) const noexcept { return FBuffers.Find(BufferNum); }
   // Frees Buffer at its last release when the dropped cache left it
   // detached; false when it is not one of those.
   bool ReleaseDetached(TBuffer* Buffer) noexcept;
@@ -366,7 +367,15 @@ class TBufferedFile : public TEngineFile {
                                         bool ReadNext = false);
   // The least recently used buffer that is clean and unheld, or nullptr.
   TBuffer* FindReplaceable() const;
-  std::unique_ptr<TBuffer> TakeFromList(TBuffer* Buffer);
+  // In line: every block a run read on a miss brings in evicts one.
+  std::unique_ptr<TBuffer> TakeFromList(TBuffer* Buffer) {
+    std::unique_ptr<TBuffer> taken = FBuffers.TakeIf(Buffer->Number(), Buffer);
+    if (!taken) RaiseBuffersCorrupt();
+    // An exact list names no clean buffer (one turning clean made it
+    // inexact): the eviction of an unlisted one leaves it exact.
+    if (Buffer->DirtyListed()) FDirtyListExact = false;
+    return taken;
+  }
   // Blocks outside Selection (when given) other than BufferNum are read
   // past without a buffer. With CheckAfter, the owner is asked whether the
   // blocks read are current before any enters the cache: false (nothing
@@ -442,16 +451,18 @@ class TBufferedFile : public TEngineFile {
   // and its bytes a wait of their own: the buffer of the block a few places
   // after At in Numbers is asked for, and with Bytes the bytes of one
   // nearer, whose buffer was asked for before, so that the waits overlap.
+  // Far and Near (for the bytes, when given) find the buffers of those
+  // places as they move along the list.
   // Always in line: a call of a function that only hints counts to the
   // compiler as one without effects, and is dropped.
-  [[gnu::always_inline]] void PrefetchAhead(std::span<const std::int32_t> Numbers, std::size_t At,
-                                            bool Bytes) const noexcept {
+  [[gnu::always_inline]] static void PrefetchAhead(std::span<const std::int32_t> Numbers, std::size_t At,
+                                                   TBufferSlots::TWalk& Far, TBufferSlots::TWalk* Near) noexcept {
     constexpr std::size_t kBufferAhead = 32;
     constexpr std::size_t kBytesAhead = 16;
     if (At + kBufferAhead < Numbers.size())
-      if (const TBuffer* far = FBuffers.Find(Numbers[At + kBufferAhead])) __builtin_prefetch(far);
-    if (!Bytes || At + kBytesAhead >= Numbers.size()) return;
-    if (const TBuffer* near = FBuffers.Find(Numbers[At + kBytesAhead]);
+      if (const TBuffer* far = Far.Find(Numbers[At + kBufferAhead])) __builtin_prefetch(far);
+    if (Near == nullptr || At + kBytesAhead >= Numbers.size()) return;
+    if (const TBuffer* near = Near->Find(Numbers[At + kBytesAhead]);
         near != nullptr && near->Buffer() != nullptr) {
       // A record spans two cache lines at most; of a page, its first and
       // last lines are asked for all the same.
@@ -469,6 +480,9 @@ class TBufferedFile : public TEngineFile {
   // A listed buffer found clean leaves the dirty list for the chain.
   void Unlist(TBuffer* Buffer) noexcept;
   void MoveToHead(TBuffer* Buffer) noexcept;
+  // MoveToHead of the tail, which is not the head: the victim an eviction
+  // nearly always takes, relinked in line.
+  [[gnu::always_inline]] inline void TailToHead() noexcept;
   // A hit's bookkeeping: the block heads the chain, is counted and held.
   void TakeHit(TBuffer* Found, std::int32_t BufferNum) noexcept {
     // The caller reads the block next: its bytes are asked for before the

@@ -70,6 +70,29 @@ TEST_F(BufferSlots, EveryBufferPutIsFoundWhereverItWent) {
   EXPECT_EQ(slots_.Take(5000), nullptr);
 }
 
+// A walk over numbers finds what a look-up of each finds, rising, falling
+// or jumping, across chunks of slots, past what they cover, into the map
+// and at negative numbers; and so does a look-up by a covered slot.
+TEST_F(BufferSlots, AWalkAndACoveredSlotFindWhatALookUpFinds) {
+  for (const std::int32_t number : {1, 2, 3, 700, 2046, 2047, 2048, 2049, 4095, 4096, 6000}) Put(number, 6000);
+  Put(9000, 6000);  // in the map
+  // The first chunk grew only as far as its numbers needed.
+  const std::int32_t walked[] = {0,    1,    2,    3,    4,    699,  700,   2046, 2047, 2048, 2049, 2050,
+                                 4095, 4096, 4097, 6000, 6001, 6143, 6144,  8999, 9000, 9001, 3,    2047,
+                                 2048, 1,    -1,   -5,   2,    9000, 12000, 6000, 700,  4096, 4095, 2049};
+  TBufferSlots::TWalk walk(slots_);
+  for (const std::int32_t number : walked) {
+    EXPECT_EQ(walk.Find(number), slots_.Find(number)) << number;
+    const std::unique_ptr<TBuffer>* slot = slots_.CoveredSlot(number);
+    if (slot != nullptr) {
+      EXPECT_EQ(slot->get(), slots_.Find(number)) << number;
+    }
+    if (number == 9000 || number < 0 || number > 6143) {
+      EXPECT_EQ(slot, nullptr) << number;
+    }
+  }
+}
+
 // A buffer is taken only from its own number's slot or map entry: asked
 // with another buffer, or a number holding none, nothing moves.
 TEST_F(BufferSlots, TakeIfTakesOnlyTheBufferNamed) {

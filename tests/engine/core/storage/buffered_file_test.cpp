@@ -321,6 +321,52 @@ TEST_F(BufferCache, HeldAndDirtyBlocksAreNeverVictims) {
   file_->PutBuffer(held);
 }
 
+// A run read on a miss into a full cache takes a victim for each block it
+// enters, in the order it enters them, as single misses would: from the
+// tail while the tail may go, past a held tail (a block the run entered
+// itself included), never a dirty block. Blocks the slots already cover
+// and blocks that make them grow are entered alike.
+TEST_F(BufferCache, ARunReadIntoAFullCacheTakesEachVictimAsASingleMissWould) {
+  enum class TTail { Clean, Held, Dirty };
+  struct TCase {
+    TTail Tail;
+    std::vector<std::int32_t> Chain;  // after the run
+    std::vector<std::int32_t> Cached;
+  };
+  const TCase cases[] = {
+      {TTail::Clean, {5, 6, 7, 8}, {5, 6, 7, 8}},
+      {TTail::Held, {5, 6, 7, 1}, {1, 5, 6, 7}},
+      {TTail::Dirty, {5, 6, 7}, {1, 5, 6, 7}},
+  };
+  for (const TCase& c : cases) {
+    TearDown();
+    SetUp();
+    file_->MaxBuffers = 4;
+    file_->ReadAhead = 4;
+    Fill(12);
+    for (const std::int32_t n : {1, 2, 3, 4}) Touch(n);
+    TBuffer* held = c.Tail == TTail::Held ? Get(1) : nullptr;
+    if (c.Tail == TTail::Dirty) Dirty(1, 0xD1);
+    const std::int32_t reads = file_->Reads();
+    file_->PutBuffer(Get(5, true, kReadDirectionForward));  // 5 .. 8, entered 8 down to 5
+    const auto tail = static_cast<int>(c.Tail);
+    EXPECT_EQ(file_->Reads(), reads + 1) << tail;
+    EXPECT_EQ(file_->Evictions(), 4) << tail;
+    EXPECT_EQ(file_->BufferCount(), 4) << tail;
+    EXPECT_EQ(Chain(), c.Chain) << tail;
+    for (std::int32_t n = 1; n <= 12; ++n) {
+      const TBuffer* cached = file_->PeekCachedBuffer(n);
+      const bool expected = std::find(c.Cached.begin(), c.Cached.end(), n) != c.Cached.end();
+      ASSERT_EQ(cached != nullptr, expected) << tail << " block " << n;
+      if (cached == nullptr) continue;
+      EXPECT_EQ(cached->Number(), n) << tail;
+      const std::uint8_t value = n == 1 && c.Tail == TTail::Dirty ? 0xD1 : static_cast<std::uint8_t>(n);
+      EXPECT_TRUE(cached->IsEqualToBuffer(Filled(value).data())) << tail << " block " << n;
+    }
+    file_->PutBuffer(held);
+  }
+}
+
 TEST_F(BufferCache, GrowsByBufferExpandWhenEveryBlockIsHeld) {
   file_->MaxBuffers = 1;
   Fill(3);
