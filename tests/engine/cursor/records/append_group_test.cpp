@@ -35,10 +35,15 @@ class AppendGroupTest : public CursorFolderTest {
  protected:
   // A result's shape: exclusive, no triggers, keyed by Code and then the
   // RecordID (or by Code alone, unique, to refuse a repeated one).
-  TDataCursor& Open(const std::string& Name, bool CodeAlone, bool ByAmount = false) {
-    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
-                                            MakeField("Amount", kDataTypeInteger),
-                                            MakeField("Note", kDataTypeString, 0, 8)};
+  // Shape: what the table has besides, which the group's rows meet.
+  enum class TShape { kPlain, kAutoIncAmount, kRequiredNote };
+  TDataCursor& Open(const std::string& Name, bool CodeAlone, bool ByAmount = false,
+                    TShape Shape = TShape::kPlain) {
+    std::vector<TFieldDefinition> fields = {
+        MakeField("Code", kDataTypeInteger),
+        MakeField("Amount", kDataTypeInteger, Shape == TShape::kAutoIncAmount ? kSubTypeAutoInc : 0),
+        MakeField("Note", kDataTypeString, 0, 8)};
+    fields[2].Required = Shape == TShape::kRequiredNote;
     NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     indexes[0].KeyFields[0] = kCode;
@@ -195,6 +200,57 @@ TEST_F(AppendGroupTest, KeysOutOfOrderAndSplitsInAGroupLeaveWhatAppendsInTurnLea
       group.EndAppendGroup();
       EXPECT_EQ(Current(group), Current(one));
     }
+    EXPECT_EQ(Stored(group), static_cast<std::int32_t>(kCount));
+    one.Destroy();
+    group.Destroy();
+    Cursors.pop_back();
+    Cursors.pop_back();
+    EXPECT_EQ(Data(group_name), Data(one_name));
+    EXPECT_EQ(File(group_name + ".idx"), File(one_name + ".idx"));
+  }
+}
+
+// A group of a table with what the plain way leaves out (an
+// autoincrement field, a field's check) takes the general one; both leave
+// what appends in turn leave, across groups and leaf splits.
+TEST_F(AppendGroupTest, EveryTableShapeLeavesWhatAppendsInTurnLeave) {
+  struct TCase {
+    const char* Name;
+    TShape Shape;
+  };
+  const TCase cases[] = {{"a plain result", TShape::kPlain},
+                         {"an autoincrement field", TShape::kAutoIncAmount},
+                         {"a required field", TShape::kRequiredNote}};
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const std::string one_name = "shape_one" + std::to_string(&test - cases);
+    const std::string group_name = "shape_two" + std::to_string(&test - cases);
+    TDataCursor& one = Open(one_name, false, false, test.Shape);
+    TDataCursor& group = Open(group_name, false, false, test.Shape);
+    std::vector<bool> compute;
+    constexpr std::size_t kCount = 300;
+    constexpr std::size_t kGroup = 32;
+    const std::vector<TBytes> rows = Rows(one, kCount, compute);
+    std::vector<TBytes> singly = rows;
+    std::vector<TBytes> grouped;
+    for (std::size_t at = 0; at < kCount; at += kGroup) {
+      const std::size_t size = std::min(kGroup, kCount - at);
+      one.BeginAppendGroup();
+      for (std::size_t i = at; i < at + size; ++i) one.AppendRecord(singly[i].data(), false, compute[i], true);
+      one.EndAppendGroup();
+      TBytes side_by_side;
+      for (std::size_t i = at; i < at + size; ++i) side_by_side.insert(side_by_side.end(), rows[i].begin(), rows[i].end());
+      std::array<bool, kGroup> flags{};
+      for (std::size_t i = 0; i < size; ++i) flags[i] = compute[at + i];
+      group.BeginAppendGroup();
+      group.AppendRecordGroup(side_by_side.data(), group.RecordSize(), size, flags.data(), true);
+      group.EndAppendGroup();
+      for (std::size_t i = 0; i < size; ++i)
+        grouped.emplace_back(side_by_side.begin() + static_cast<std::ptrdiff_t>(i * group.RecordSize()),
+                             side_by_side.begin() + static_cast<std::ptrdiff_t>((i + 1) * group.RecordSize()));
+      EXPECT_EQ(Current(group), Current(one));
+    }
+    EXPECT_EQ(grouped, singly);
     EXPECT_EQ(Stored(group), static_cast<std::int32_t>(kCount));
     one.Destroy();
     group.Destroy();
