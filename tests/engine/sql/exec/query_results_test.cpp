@@ -91,6 +91,39 @@ TEST_F(QueryResultsTest, LiveAndCannedResultsHoldTheSameRows) {
   }
 }
 
+// A joined result's rows wait in groups and are built where they wait:
+// cut by TOP or by a row limit before, at or after a group's end, it holds
+// the first records of the whole result, headers and all.
+TEST_F(QueryResultsTest, AJoinCutByTopOrARowLimitHoldsTheFirstRecordsOfTheWholeResult) {
+  Run("CREATE TABLE u (k INTEGER, n INTEGER, PRIMARY KEY (k, n))");
+  Run("START TRANSACTION");
+  for (int k = 1; k <= 20; ++k)
+    for (int n = 1; n <= 5; ++n) Run("INSERT INTO u VALUES (" + std::to_string(k) + ", " + std::to_string(n) + ")");
+  Run("COMMIT");
+  const std::string sql = "SELECT t.k, u.n, t.w FROM t JOIN u ON t.k = u.k";
+  TQueryStatement& whole = Prepare(sql);
+  TDataCursor* result = nullptr;
+  std::string plan;
+  whole.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+  ASSERT_NE(result, nullptr);
+  const auto all = StoredRecords(*result);
+  ASSERT_EQ(all.size(), 100u);
+  whole.Destroy();
+  for (const std::size_t count : {1u, 31u, 32u, 33u, 64u, 65u, 99u}) {
+    for (const bool top : {true, false}) {
+      SCOPED_TRACE((top ? "TOP " : "row limit ") + std::to_string(count));
+      TQueryStatement& cut = Prepare(top ? sql + " TOP " + std::to_string(count) : sql);
+      if (!top) cut.SetMaxNumOfRows(static_cast<std::int32_t>(count));
+      result = nullptr;
+      cut.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+      ASSERT_NE(result, nullptr);
+      EXPECT_EQ(StoredRecords(*result),
+                std::vector<std::vector<std::uint8_t>>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count)));
+      cut.Destroy();
+    }
+  }
+}
+
 TEST_F(QueryResultsTest, ALiveResultSeesLaterChangesACannedOneDoesNot) {
   TQueryStatement& live = Prepare("SELECT k, w FROM t WHERE w = 'r0'", true);
   TQueryStatement& canned = Prepare("SELECT k, w FROM t WHERE w = 'r0'", false);
