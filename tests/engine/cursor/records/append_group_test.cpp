@@ -161,23 +161,28 @@ TEST_F(AppendGroupTest, AGroupLeavesWhatAppendsInTurnLeave) {
 // A group holds the rightmost pages of the first index between its keys:
 // a key that lands before the last one, a leaf or a root split on the way,
 // or another index's inserts in between, and the group's keys still go in
-// as appends in turn put them.
+// as appends in turn put them. A table of one index and nothing else goes
+// the plain way, one with an autoincrement field or a field's check the
+// general one: both leave the same.
 TEST_F(AppendGroupTest, KeysOutOfOrderAndSplitsInAGroupLeaveWhatAppendsInTurnLeave) {
   struct TCase {
     const char* Name;
     std::size_t Back;  // every Back-th row's code falls back (0: none)
     bool ByAmount;
+    TShape Shape;
   };
-  const TCase cases[] = {{"rising codes", 0, false},
-                         {"codes falling back", 5, false},
-                         {"a second index", 0, true},
-                         {"falling back, a second index", 7, true}};
+  const TCase cases[] = {{"rising codes", 0, false, TShape::kPlain},
+                         {"codes falling back", 5, false, TShape::kPlain},
+                         {"a second index", 0, true, TShape::kPlain},
+                         {"falling back, a second index", 7, true, TShape::kPlain},
+                         {"an autoincrement field", 0, false, TShape::kAutoIncAmount},
+                         {"a required field", 5, false, TShape::kRequiredNote}};
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
     const std::string one_name = "one" + std::to_string(&test - cases);
     const std::string group_name = "two" + std::to_string(&test - cases);
-    TDataCursor& one = Open(one_name, false, test.ByAmount);
-    TDataCursor& group = Open(group_name, false, test.ByAmount);
+    TDataCursor& one = Open(one_name, false, test.ByAmount, test.Shape);
+    TDataCursor& group = Open(group_name, false, test.ByAmount, test.Shape);
     std::vector<bool> compute;
     constexpr std::size_t kCount = 700;
     constexpr std::size_t kGroup = 32;
@@ -200,57 +205,6 @@ TEST_F(AppendGroupTest, KeysOutOfOrderAndSplitsInAGroupLeaveWhatAppendsInTurnLea
       group.EndAppendGroup();
       EXPECT_EQ(Current(group), Current(one));
     }
-    EXPECT_EQ(Stored(group), static_cast<std::int32_t>(kCount));
-    one.Destroy();
-    group.Destroy();
-    Cursors.pop_back();
-    Cursors.pop_back();
-    EXPECT_EQ(Data(group_name), Data(one_name));
-    EXPECT_EQ(File(group_name + ".idx"), File(one_name + ".idx"));
-  }
-}
-
-// A group of a table with what the plain way leaves out (an
-// autoincrement field, a field's check) takes the general one; both leave
-// what appends in turn leave, across groups and leaf splits.
-TEST_F(AppendGroupTest, EveryTableShapeLeavesWhatAppendsInTurnLeave) {
-  struct TCase {
-    const char* Name;
-    TShape Shape;
-  };
-  const TCase cases[] = {{"a plain result", TShape::kPlain},
-                         {"an autoincrement field", TShape::kAutoIncAmount},
-                         {"a required field", TShape::kRequiredNote}};
-  for (const TCase& test : cases) {
-    SCOPED_TRACE(test.Name);
-    const std::string one_name = "shape_one" + std::to_string(&test - cases);
-    const std::string group_name = "shape_two" + std::to_string(&test - cases);
-    TDataCursor& one = Open(one_name, false, false, test.Shape);
-    TDataCursor& group = Open(group_name, false, false, test.Shape);
-    std::vector<bool> compute;
-    constexpr std::size_t kCount = 300;
-    constexpr std::size_t kGroup = 32;
-    const std::vector<TBytes> rows = Rows(one, kCount, compute);
-    std::vector<TBytes> singly = rows;
-    std::vector<TBytes> grouped;
-    for (std::size_t at = 0; at < kCount; at += kGroup) {
-      const std::size_t size = std::min(kGroup, kCount - at);
-      one.BeginAppendGroup();
-      for (std::size_t i = at; i < at + size; ++i) one.AppendRecord(singly[i].data(), false, compute[i], true);
-      one.EndAppendGroup();
-      TBytes side_by_side;
-      for (std::size_t i = at; i < at + size; ++i) side_by_side.insert(side_by_side.end(), rows[i].begin(), rows[i].end());
-      std::array<bool, kGroup> flags{};
-      for (std::size_t i = 0; i < size; ++i) flags[i] = compute[at + i];
-      group.BeginAppendGroup();
-      group.AppendRecordGroup(side_by_side.data(), group.RecordSize(), size, flags.data(), true);
-      group.EndAppendGroup();
-      for (std::size_t i = 0; i < size; ++i)
-        grouped.emplace_back(side_by_side.begin() + static_cast<std::ptrdiff_t>(i * group.RecordSize()),
-                             side_by_side.begin() + static_cast<std::ptrdiff_t>((i + 1) * group.RecordSize()));
-      EXPECT_EQ(Current(group), Current(one));
-    }
-    EXPECT_EQ(grouped, singly);
     EXPECT_EQ(Stored(group), static_cast<std::int32_t>(kCount));
     one.Destroy();
     group.Destroy();
