@@ -310,6 +310,77 @@ TEST_F(QueryResultsTest, ALiveResultRunAgainHoldsWhatANewStatementWould) {
   }
 }
 
+// A kept filter given its new values without the condition prepared again
+// reads the table as another statement left it: after rows were added or
+// removed, each execution holds the rows a statement prepared for those
+// values alone holds, a value matching nothing and NULL included. A change
+// of the table's structure (an index added or dropped, the table dropped)
+// waits for the statement to go: while it lives it is refused, and leaves
+// the statement's rows as they were.
+TEST_F(QueryResultsTest, AKeptFilterReadsTheTableAsAnotherStatementLeftIt) {
+  constexpr std::int32_t kNull = INT32_MIN;
+  struct TStep {
+    const char* Change;  // run before the execution, empty for none
+    bool Refused;        // a change of structure, refused while the statement lives
+    std::int32_t Value;  // every parameter's, kNull for a NULL
+  };
+  const TStep steps[] = {
+      {"", false, 5},
+      {"", false, 7},
+      {"INSERT INTO t VALUES (30, 7, 'n')", false, 7},
+      {"DELETE FROM t WHERE k = 7", false, 7},
+      {"", false, 99},
+      {"", false, kNull},
+      {"CREATE INDEX ByW ON t (w)", true, 8},
+      {"DROP INDEX t.ByV", true, 9},
+      {"DROP TABLE t", true, 5},
+      {"UPDATE t SET v = 6 WHERE k = 30", false, 6},
+  };
+  const auto run = [](TQueryStatement& Statement, std::int32_t Value) {
+    const std::uint16_t count = Statement.ParametersCount();
+    std::vector<TFieldDefinition> definitions(count);
+    std::vector<const TFieldDefinition*> pointers;
+    std::vector<std::uint8_t> data;
+    for (std::uint16_t i = 0; i < count; ++i) {
+      definitions[i].DataType = kDataTypeInteger;
+      definitions[i].DataSize = sizeof Value;
+      definitions[i].Offset = static_cast<std::uint16_t>(data.size());
+      data.push_back(Value == kNull ? 0 : 1);
+      data.resize(data.size() + sizeof Value);
+      std::memcpy(data.data() + data.size() - sizeof Value, &Value, sizeof Value);
+      pointers.push_back(&definitions[i]);
+    }
+    return Execute(Statement, count, pointers, data.data());
+  };
+  for (const char* sql : {"SELECT k, w FROM t WHERE k = ?", "SELECT k, w FROM t WHERE v = ?",
+                          "SELECT k FROM t WHERE v BETWEEN ? AND 7 OR k IN (?, 2)",
+                          "SELECT a.k, b.w FROM t a JOIN t b ON a.v = b.k WHERE a.v >= ?"}) {
+    TQueryStatement& live = Prepare(sql, true);
+    const TFilter* kept = nullptr;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+      const TStep& step = steps[i];
+      if (step.Refused)
+        EXPECT_EQ(CodeOf([&] { Run(step.Change); }), ROVIDA_OSEACCES) << step.Change;
+      else if (*step.Change != '\0')
+        Run(step.Change);
+      TQueryStatement& fresh = Prepare(sql, false);
+      const std::string expected = run(fresh, step.Value);
+      fresh.Destroy();
+      EXPECT_EQ(run(live, step.Value), expected) << sql << ", value " << step.Value << " after " << step.Change;
+      // Values of the same shape keep the filter that was made first.
+      const TFilter* filter = live.DataQuery()->FKeptWhereFilter.Handle;
+      if (i == 0) kept = filter;
+      if (i == 4) {
+        EXPECT_NE(filter, nullptr) << sql;
+        EXPECT_EQ(filter, kept) << sql;
+      }
+    }
+    live.Destroy();
+    Run("DELETE FROM t WHERE k = 30");
+    Run("INSERT INTO t VALUES (7, 14, 'r1')");
+  }
+}
+
 TEST_F(QueryResultsTest, StatementPropertiesDescribeWhatWasPrepared) {
   struct TCase {
     const char* Sql;
