@@ -13,6 +13,7 @@
 // each execution, keeps its driver's filter the same way when that filter
 // is the whole WHERE: nothing else of WHERE is applied at an execution that
 // reuses it.
+#include <array>
 #include <cstring>
 
 #include "engine/core/expr/exp_tree_predicates.h"
@@ -110,19 +111,31 @@ TExpTokenPtr Fold(TDataQuery& Q, const TExpToken& Target, TExpToken& Side) {
   return EvaluateToConstant(Target, Side, nullptr, &Q, &ReadSourceFieldCallback, Q.FLocaleID);
 }
 
-// The shape and constants of the tree the preparation makes of Node, told
-// without making it, for the plain forms it makes by copying each node and
-// folding each side without columns: comparisons and BETWEEN or IN of a
-// column, joined by AND and OR. False for any other form, and for a text
-// the preparation would rewrite as a pattern: the tree is then made.
-bool DescribePrepared(TDataQuery& Q, TExpToken& Node, TShapeCheck& Shape, std::vector<TExpTokenPtr>& Values) {
-  const auto fold = [&](const TExpToken& Target, TExpToken& Side) {
-    if (ExpTokensReferenceFields(&Side)) return false;
+// The constants a plain condition folds its sides to, held until the whole
+// shape is known to be the noted one.
+struct TFoldedValues {
+  std::array<TExpTokenPtr, 4> Values;
+  std::size_t Count = 0;
+};
+
+// The shape of the tree the preparation makes of Node, told without making
+// it, for the plain forms it makes by copying each node and folding each
+// side without columns: comparisons and BETWEEN or IN of a column, joined
+// by AND and OR, with a few values. False for any other form, and for a
+// text the preparation would rewrite as a pattern: the tree is then made.
+bool DescribePrepared(TDataQuery& Q, TExpToken& Node, TShapeCheck& Shape, TFoldedValues& Values) {
+  // Pattern: an equality, which a text with a trailing wildcard turns into
+  // a prefix comparison.
+  const auto fold = [&](const TExpToken& Target, TExpToken& Side, bool Pattern) {
+    if (ExpTokensReferenceFields(&Side) || Values.Count == Values.Values.size()) return false;
     TExpTokenPtr value = Fold(Q, Target, Side);
     if (!value) return false;
+    if (Pattern && value->FDataType == kDataTypeString &&
+        IsTrailingWildcardPattern(NodeTextUnlessNull(*value), '*', '\0'))
+      return false;
     Append(Shape, true);
     DescribeLeaf(*value, Shape);
-    Values.push_back(std::move(value));
+    Values.Values[Values.Count++] = std::move(value);
     return true;
   };
   if (Node.FTokenType == etBINARY && (Node.FTokenOperator == eoAND || Node.FTokenOperator == eoOR)) {
@@ -145,12 +158,7 @@ bool DescribePrepared(TDataQuery& Q, TExpToken& Node, TShapeCheck& Shape, std::v
     Append(Shape, std::int32_t{0});
     Append(Shape, true);
     DescribeLeaf(*left, Shape);
-    if (!fold(*left, *right)) return false;
-    // An equality with a trailing wildcard becomes a prefix comparison.
-    const TExpToken& value = *Values.back();
-    return value.FDataType != kDataTypeString ||
-           (Node.FTokenOperator != eoEQ && Node.FTokenOperator != eoNE) ||
-           !IsTrailingWildcardPattern(NodeTextUnlessNull(value), '*', '\0');
+    return fold(*left, *right, Node.FTokenOperator == eoEQ || Node.FTokenOperator == eoNE);
   }
   if (Node.FTokenType == etEXTBINARY && (Node.FTokenOperator == eoBETWEEN || Node.FTokenOperator == eoIN)) {
     const std::int32_t arguments = Node.ArgumentCount();
@@ -164,7 +172,7 @@ bool DescribePrepared(TDataQuery& Q, TExpToken& Node, TShapeCheck& Shape, std::v
     DescribeLeaf(*value, Shape);
     for (std::int32_t i = 1; i < arguments; ++i) {
       TExpToken* argument = Node.GetArgument(i);
-      if (argument == nullptr || !fold(*value, *argument)) return false;
+      if (argument == nullptr || !fold(*value, *argument, false)) return false;
     }
     return true;
   }
@@ -228,11 +236,11 @@ bool ReuseWhereFilter(TDataQuery& Query) {
   // A plain condition is told without a tree made and freed each time;
   // any other is prepared again, as at the first execution.
   TShapeCheck check{kept.Shape};
-  std::vector<TExpTokenPtr> values;
-  bool same = DescribePrepared(Query, *kept.Condition, check, values) && check.Whole() &&
-              values.size() == kept.Constants.size();
+  TFoldedValues folded;
+  bool same = DescribePrepared(Query, *kept.Condition, check, folded) && check.Whole() &&
+              folded.Count == kept.Constants.size();
   if (same) {
-    for (std::size_t i = 0; i < values.size(); ++i) kept.Constants[i]->CopyValue(*values[i]);
+    for (std::size_t i = 0; i < folded.Count; ++i) kept.Constants[i]->CopyValue(*folded.Values[i]);
   } else {
     TExpTokenPtr prepared =
         PrepareFilterExpression(*kept.Condition, &Query, &ReadSourceFieldCallback, Query.FLocaleID, false, false);

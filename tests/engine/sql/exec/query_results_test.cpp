@@ -354,6 +354,7 @@ TEST_F(QueryResultsTest, AKeptFilterReadsTheTableAsAnotherStatementLeftIt) {
   };
   for (const char* sql : {"SELECT k, w FROM t WHERE k = ?", "SELECT k, w FROM t WHERE v = ?",
                           "SELECT k FROM t WHERE v BETWEEN ? AND 7 OR k IN (?, 2)",
+                          "SELECT k FROM t WHERE k IN (?, ?, ?, ?, ?, 3)",
                           "SELECT a.k, b.w FROM t a JOIN t b ON a.v = b.k WHERE a.v >= ?"}) {
     TQueryStatement& live = Prepare(sql, true);
     const TFilter* kept = nullptr;
