@@ -2179,6 +2179,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void ScanKeyRanges(const TKeyRanges& Ranges, TRecordsBitmap& Bitmap);
   // FiltersAsKeyRange's range, made at its first call.
   std::unique_ptr<TKeyRange> FSettledRange;
+  // BuildCompareBitmap's range, made at its first call.
+  std::unique_ptr<TKeyRange> FCompareRange;
   // Keys below Key (OrEqual: not above it); false when a page changed
   // under the descent and it must start again.
   bool CountKeysBelow(const std::uint8_t* Key, bool OrEqual, std::int32_t& Count);
