@@ -1585,7 +1585,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // One append's checks and changes, under the table's write lock and
   // between the triggers, with the write's key room.
   // Along: the path a group's keys of the first index go along, held
-  // between its appends.
+  // between its appends. Plain: a group's row of a table LeanAppends
+  // answers for, whose checks and steps for what it lacks are left out.
+  template <bool Plain = false>
   void AppendUnderLock(std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash,
                        bool SkipKeyChecks, bool KeepAutoInc, bool KeepOriginalNumber,
                        TWriteKeys& Keys, TAppendPath* Along = nullptr);
@@ -1602,6 +1604,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
                   const std::uint8_t* OldRecordBuffer);
   bool TableWriteLocked();
   void TableWriteUnlock(bool Locked);
+  // Whether a group's appends without key checks may go the plain way:
+  // no locks, BLOBs, autoincrement fields, validity checks, cached
+  // updates, text index or indexes besides the first (a query's result).
+  bool LeanAppends(bool SkipKeyChecks);
   void WriteStringValue(const TFieldDefinition& Definition, std::uint8_t* RecordBuffer,
                         const char* Text);
   std::string DefaultText(const TFieldDefinition& Definition);
@@ -2177,6 +2183,8 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void ScanKeyRanges(const TKeyRanges& Ranges, TRecordsBitmap& Bitmap);
   // FiltersAsKeyRange's range, made at its first call.
   std::unique_ptr<TKeyRange> FSettledRange;
+  // BuildCompareBitmap's range, made at its first call.
+  std::unique_ptr<TKeyRange> FCompareRange;
   // Keys below Key (OrEqual: not above it); false when a page changed
   // under the descent and it must start again.
   bool CountKeysBelow(const std::uint8_t* Key, bool OrEqual, std::int32_t& Count);

@@ -2,6 +2,7 @@
 // as answered by an index become scans of key ranges; AND, OR and NOT
 // combine bitmaps word by word; everything else is evaluated record by
 // record, under AND only on the records the left side let through.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -192,6 +193,19 @@ void TDataCursor::BuildFilterBitmap(TRecordsBitmap& Bitmap, TExpToken* NextToken
 bool TDataCursor::BuildCompareBitmap(TRecordsBitmap& Bitmap, TExpOperator Operator,
                                      std::int32_t PartialLength, const TExpToken* ConstantToken,
                                      const TExpToken& /*FieldToken*/) {
+  // A comparison other than <> selects one range at most: it is built in
+  // a range kept for it, where a list would clear and copy its 8 KiB ends
+  // each time (a kept filter is built again at every execution).
+  if (Operator != eoNE) {
+    if (!FCompareRange) FCompareRange = std::make_unique<TKeyRange>();
+    bool any = false;
+    if (!BuildCompareRange(Operator, ConstantToken, PartialLength, *FCompareRange, any)) return false;
+    if (any)
+      ScanKeyRange(*FCompareRange, Bitmap);
+    else
+      Bitmap.ClearBits();
+    return true;
+  }
   TKeyRanges ranges;
   if (!GetCompareRanges(Operator, ConstantToken, PartialLength, ranges)) return false;
   ScanKeyRanges(ranges, Bitmap);

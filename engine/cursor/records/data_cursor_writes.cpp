@@ -126,21 +126,28 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
   }
 }
 
+bool TDataCursor::LeanAppends(bool SkipKeyChecks) {
+  return SkipKeyChecks && TakesNoLocks() && BlobFieldCount() == 0 && !FHasAutoIncFields && !FHasValidityChecks &&
+         !FCachedUpdates && FDataTable->IndexCount() == 0 && !TextIndexDefined(FDataTable) &&
+         PhysicalRecordSize() == FRecordSize;
+}
+
 // In line in both callers: a call of its own cost every single append
 // about fifty instructions.
+template <bool Plain>
 [[gnu::always_inline]] inline void TDataCursor::AppendUnderLock(
     std::uint8_t* RecordBuffer, bool RefreshFilters, bool ComputeHash, bool SkipKeyChecks,
     bool KeepAutoInc, bool KeepOriginalNumber, TWriteKeys& Keys, TAppendPath* Along) {
   // Where the new key of the cursor's own index landed: only a refresh
   // after the write goes there.
   const std::uint8_t OwnIndex = FIndexPos;
-  const bool Place = RefreshFilters;
+  const bool Place = !Plain && RefreshFilters;
   TKeyPlace Placed;
   const std::int32_t NewNumber = FDataTable->GetNextFreeRecordNumber();
   PutRecordNo(FLastRecord->Buffer(), NewNumber);
   // A table held alone (a query's result) takes no record locks: its
   // appends make neither call.
-  const bool Locks = !TakesNoLocks();
+  const bool Locks = !Plain && !TakesNoLocks();
   if (Locks) LockRecord(NewNumber);
   try {
     TIndexPositionHold Keeper(*this);
@@ -153,7 +160,7 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
     PutRecordNo(Scratch, KeepOriginalNumber ? GetRecordNo(RecordBuffer) : 0);
     PutRecordStatus(Scratch, kRecordActive);
     // A handle of no open buffer must not reach the file.
-    const bool HasBlobs = BlobFieldCount() > 0;
+    const bool HasBlobs = !Plain && BlobFieldCount() > 0;
     for (std::int32_t Pos = 1; HasBlobs && Pos <= PhysicalFieldCount(); ++Pos) {
       const TFieldDefinition* Definition = GetPhysicalFieldDefinitionByPos(Pos);
       if (Definition == nullptr || Definition->DataType != kDataTypeBlob) continue;
@@ -163,22 +170,22 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
         Scratch[Definition->Offset] = 0;
       }
     }
-    if (FHasAutoIncFields && !KeepAutoInc) SetAutoIncFields(Scratch, false);
-    if (FHasValidityChecks) CheckRecordValidity(Scratch);
+    if (!Plain && FHasAutoIncFields && !KeepAutoInc) SetAutoIncFields(Scratch, false);
+    if (!Plain && FHasValidityChecks) CheckRecordValidity(Scratch);
     SetRecordID(Scratch, false);
     if (ComputeHash) {
       TMD5Digest Digest{};
       CalcRecordHash(Scratch, Digest);
       PutRecordHash(Scratch, Digest);
     }
-    const std::int32_t IndexCount = FDataTable->IndexCount();
+    const std::int32_t IndexCount = Plain ? 0 : FDataTable->IndexCount();
     // A unique key's check keeps its way down for the insert. The first
     // index's insert is the first change made: unless a later index has
     // a check of its own (which must not be judged before it), that
     // insert's own descent checks its key, refusing an equal one with
     // nothing changed.
     bool LaterChecks = false;
-    for (std::int32_t Pos = 1; !SkipKeyChecks && !LaterChecks && Pos <= IndexCount; ++Pos)
+    for (std::int32_t Pos = 1; !Plain && !SkipKeyChecks && !LaterChecks && Pos <= IndexCount; ++Pos)
       LaterChecks = IsUniqueIndex(static_cast<std::uint8_t>(Pos));
     // Indexes are taken up from the copies the last append made, while
     // the table's definitions stand as they were then: every append
@@ -187,7 +194,7 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
       const auto At = static_cast<std::size_t>(Pos);
       SelectLoadedIndex(static_cast<std::uint8_t>(Pos));
       GetKeyValues(Scratch, Keys[At].data());
-      if (!SkipKeyChecks && FKeyUnique && (Pos > 0 || LaterChecks) &&
+      if (!Plain && !SkipKeyChecks && FKeyUnique && (Pos > 0 || LaterChecks) &&
           FindKeyPath(Keys[At].data(), Keys.Path(At)))
         RaiseKeyViolation();
     }
@@ -195,7 +202,7 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
     // Changes, undone in reverse when one of them fails. The new record
     // takes the number the free chain offers now.
     const std::int32_t SlotNumber = NewNumber;
-    SelectLoadedIndex(0);
+    if (!Plain) SelectLoadedIndex(0);
     // A group's key that lands after the last goes along the path the
     // group holds; any other takes the insert's own way, as it would.
     const bool Appended = Along != nullptr && !(Place && OwnIndex == 0) && Keys.Path(0).Levels == 0 &&
@@ -215,12 +222,12 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
       AllocateRecord(Slot, !HasBlobs);
       if (Slot->Number() != SlotNumber) RaiseCursorError(ROVIDA_FILECORRUPT);
       if (HasBlobs) CopyBlobBlocks(Slot->Buffer(), Scratch, true);
-      if (FCachedUpdates) PutRecordStatus(Scratch, kRecordCachedUpdate);
+      if (!Plain && FCachedUpdates) PutRecordStatus(Scratch, kRecordCachedUpdate);
       std::memcpy(Slot->Buffer(), Scratch, PhysicalSize);
       Slot->SetIsDirty(true);
       FDataTable->IncRecordCount();
       Counted = true;
-      if (FHasAutoIncFields) SetAutoIncFields(Scratch, true);
+      if (!Plain && FHasAutoIncFields) SetAutoIncFields(Scratch, true);
       SetRecordID(Scratch, true);
       for (std::int32_t Pos = 1; Pos <= IndexCount; ++Pos) {
         const auto At = static_cast<std::size_t>(Pos);
@@ -234,7 +241,7 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
       // The words go in before the BLOB buffers are written and freed;
       // a table without a text index (a result, most tables) makes no
       // calls for them.
-      if (TextIndexDefined(FDataTable)) {
+      if (!Plain && TextIndexDefined(FDataTable)) {
         WordsAdded = true;
         AddRecordTextWords(Scratch, SlotNumber);
       }
@@ -276,7 +283,7 @@ void TDataCursor::AppendRecord(std::uint8_t* RecordBuffer, bool RefreshFilters, 
       }
       throw;
     }
-    if (!HasBlobs && PhysicalSize == static_cast<std::size_t>(FRecordSize)) {
+    if (Plain || (!HasBlobs && PhysicalSize == static_cast<std::size_t>(FRecordSize))) {
       // The scratch image is the slot's, and the whole current record:
       // the two trade places instead of a copy.
       std::swap(FCurrentRecord, FScratchRecord);
@@ -354,11 +361,19 @@ void TDataCursor::AppendRecordGroup(std::uint8_t* Records, std::size_t Stride, s
       TAppendPath& Path;
       ~TAlongBack() { Cursor.ReleaseAppendPath(Path); }
     } along_back{*this, along};
-    for (std::size_t i = 0; i < Count; ++i) {
-      // Each record's checks find paths of their own, as with fresh keys.
-      for (std::size_t at = 0; i > 0 && at < indexes; ++at) Keys.Path(at).Levels = 0;
-      AppendUnderLock(Records + i * Stride, false, ComputeHash[i], SkipKeyChecks, false, false,
-                      Keys, &along);
+    if (LeanAppends(SkipKeyChecks)) {
+      // One index and no checks: only its path is fresh for each record.
+      for (std::size_t i = 0; i < Count; ++i) {
+        Keys.Path(0).Levels = 0;
+        AppendUnderLock<true>(Records + i * Stride, false, ComputeHash[i], true, false, false, Keys, &along);
+      }
+    } else {
+      for (std::size_t i = 0; i < Count; ++i) {
+        // Each record's checks find paths of their own, as with fresh keys.
+        for (std::size_t at = 0; i > 0 && at < indexes; ++at) Keys.Path(at).Levels = 0;
+        AppendUnderLock(Records + i * Stride, false, ComputeHash[i], SkipKeyChecks, false, false,
+                        Keys, &along);
+      }
     }
   } catch (const EROVIDAEngineError&) {
     // The rows before it stay, as after that many appends; the refused

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -35,11 +36,19 @@ std::uint8_t IndexPosOf(TDataCursor& Cursor, const std::string& Name) {
   return 0;
 }
 
-bool RowLimitReached(const TDataQuery& Q, std::int32_t Rows) {
-  if (Q.FMaxNumOfRows >= 0 && Rows >= Q.FMaxNumOfRows) return true;
-  return Q.FTopRows >= 0 && Q.FMergeQueries.empty() && !Q.FHasHavingExpression && !Q.FGroupedResult &&
-         !Q.FDistinctResult && (!Q.FOrderedResult || Q.FOrderByExistingIndex) && Rows == Q.FTopRows;
+// The rows a result stops at (the row limit, or TOP where the rows come in
+// their final order), the most there can be when neither applies: the rows
+// stored rise one at a time from none, so the loop stops at the first.
+std::int32_t RowLimit(const TDataQuery& Q) {
+  std::int32_t limit = std::numeric_limits<std::int32_t>::max();
+  if (Q.FMaxNumOfRows >= 0) limit = Q.FMaxNumOfRows;
+  if (Q.FTopRows >= 0 && Q.FMergeQueries.empty() && !Q.FHasHavingExpression && !Q.FGroupedResult &&
+      !Q.FDistinctResult && (!Q.FOrderedResult || Q.FOrderByExistingIndex))
+    limit = std::min(limit, Q.FTopRows);
+  return limit;
 }
+
+bool RowLimitReached(const TDataQuery& Q, std::int32_t Rows) { return Rows >= RowLimit(Q); }
 
 // Progress over the driver table's records; the rows of one record
 // (through joins) count once.
@@ -82,10 +91,25 @@ void BuildResultRow(TDataQuery& Q, std::uint8_t* Record, const TStoredCopies* Co
     PutExpressionColumns(Q, Record);
 }
 
+// A result that keeps the driver's record IDs takes the row's from its
+// source record.
+void PutDriverRecordID(TDataQuery& Q, std::uint8_t* Record) {
+  if (Q.FResultTable->SuppressRecordIDs())
+    TDataCursor::PutRecordID(Record, TDataCursor::GetRecordID(Q.MasterSourceTable()->CurRecordBuffer()));
+}
+
+// Rows that wait for their store in rooms of their own (TQuietRows):
+// none here, each row is built apart and handed to Store.
+struct TNoRooms {
+  static std::uint8_t* Room() noexcept { return nullptr; }
+  static void TakeRoom() noexcept {}
+};
+
 // The shared row loop: every qualifying row built into a result record
-// and handed to Store. False when cancelled.
-template <class TStore>
-bool RunRows(TDataQuery& Q, TStore&& Store) {
+// and handed to Store, or, where Rooms offers the room the row waits in,
+// built there and taken. False when cancelled.
+template <class TStore, class TRooms = TNoRooms>
+bool RunRows(TDataQuery& Q, TStore&& Store, TRooms* Rooms = nullptr) {
   TSourceTable& driver = *Q.MasterSourceTable();
   if (Q.FOrderByExistingIndex) driver.FDataCursor->SetIndexPos(Q.FOrderByIndexPos);
   if (!FirstJoinedRow(Q)) return true;
@@ -94,6 +118,7 @@ bool RunRows(TDataQuery& Q, TStore&& Store) {
   TDriverProgress progress(Q);
   const TStoredCopies copies(Q);
   const TArithmeticColumns arithmetic(Q);
+  const std::int32_t limit = RowLimit(Q);
   std::int32_t rows = 0;
   bool cancelled = false;
   try {
@@ -103,9 +128,16 @@ bool RunRows(TDataQuery& Q, TStore&& Store) {
         break;
       }
       if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q)) {
-        BuildResultRow(Q, record.data(), &copies, &arithmetic);
-        if (RowLimitReached(Q, rows)) break;
-        if (Store(Q, record.data())) ++rows;
+        std::uint8_t* room = Rooms != nullptr ? Rooms->Room() : nullptr;
+        BuildResultRow(Q, room != nullptr ? room : record.data(), &copies, &arithmetic);
+        if (rows >= limit) break;
+        if (room != nullptr) {
+          PutDriverRecordID(Q, room);
+          Rooms->TakeRoom();
+          ++rows;
+        } else if (Store(Q, record.data())) {
+          ++rows;
+        }
       }
       ReleaseSourceBlobs(Q);
     } while (NextJoinedRow(Q));
@@ -254,6 +286,13 @@ class TQuietRows {
     if (FGrouped) FRows.resize(kRows * FHash.Size());
   }
 
+  // The room the next row is built in, where the rows wait in groups:
+  // TakeRoom then takes it as Store takes a row built apart.
+  std::uint8_t* Room() noexcept { return FGrouped ? Row(FCount) : nullptr; }
+  void TakeRoom() {
+    if (++FCount == kRows) Flush();
+  }
+
   void Store(std::uint8_t* Record) {
     if (!FGrouped) {
       AppendRowQuietly(FQuery, Record, FHash);
@@ -352,15 +391,13 @@ void TrimToTop(TDataQuery& Q) {
 }
 
 bool StorePlain(TDataQuery& Q, std::uint8_t* Record) {
-  if (Q.FResultTable->SuppressRecordIDs())
-    TDataCursor::PutRecordID(Record, TDataCursor::GetRecordID(Q.MasterSourceTable()->CurRecordBuffer()));
+  PutDriverRecordID(Q, Record);
   StoreTopOrAppend(Q, Record);
   return true;
 }
 
 bool StorePlainQuietly(TDataQuery& Q, std::uint8_t* Record, TQuietRows& Rows) {
-  if (Q.FResultTable->SuppressRecordIDs())
-    TDataCursor::PutRecordID(Record, TDataCursor::GetRecordID(Q.MasterSourceTable()->CurRecordBuffer()));
+  PutDriverRecordID(Q, Record);
   Rows.Store(Record);
   return true;
 }
@@ -644,7 +681,7 @@ bool ExecutePlainSelect(TDataQuery& Q, const TKeyLookup* ByKey) {
     const auto store = [&rows](TDataQuery& Query, std::uint8_t* Record) {
       return rows ? StorePlainQuietly(Query, Record, *rows) : StorePlain(Query, Record);
     };
-    const bool completed = ByKey ? RunKeyedRow(Q, *ByKey, store) : RunRows(Q, store);
+    const bool completed = ByKey ? RunKeyedRow(Q, *ByKey, store) : RunRows(Q, store, rows ? &*rows : nullptr);
     if (rows) rows->Flush();
     result.SetSuppressRecordIDs(false);
     // The refresh of the result that comes next (before any merged rows

@@ -296,6 +296,8 @@ const std::vector<TCondition>& Conditions() {
       {"Qty >= 5", [](const TRow& r) { return r.Qty && *r.Qty >= 5; }},
       {"Qty <> 3", [](const TRow& r) { return !r.Qty || *r.Qty != 3; }},
       {"Qty = NULL", [](const TRow& r) { return !r.Qty; }},
+      {"Qty > NULL", [](const TRow&) { return false; }},
+      {"Qty < NULL", [](const TRow&) { return false; }},
       {"Qty IS NULL", [](const TRow& r) { return !r.Qty; }},
       {"Qty IS NOT NULL", [](const TRow& r) { return r.Qty.has_value(); }},
       {"Qty BETWEEN 2 AND 6", [](const TRow& r) { return r.Qty && *r.Qty >= 2 && *r.Qty <= 6; }},

@@ -35,10 +35,15 @@ class AppendGroupTest : public CursorFolderTest {
  protected:
   // A result's shape: exclusive, no triggers, keyed by Code and then the
   // RecordID (or by Code alone, unique, to refuse a repeated one).
-  TDataCursor& Open(const std::string& Name, bool CodeAlone, bool ByAmount = false) {
-    std::vector<TFieldDefinition> fields = {MakeField("Code", kDataTypeInteger),
-                                            MakeField("Amount", kDataTypeInteger),
-                                            MakeField("Note", kDataTypeString, 0, 8)};
+  // Shape: what the table has besides, which the group's rows meet.
+  enum class TShape { kPlain, kAutoIncAmount, kRequiredNote };
+  TDataCursor& Open(const std::string& Name, bool CodeAlone, bool ByAmount = false,
+                    TShape Shape = TShape::kPlain) {
+    std::vector<TFieldDefinition> fields = {
+        MakeField("Code", kDataTypeInteger),
+        MakeField("Amount", kDataTypeInteger, Shape == TShape::kAutoIncAmount ? kSubTypeAutoInc : 0),
+        MakeField("Note", kDataTypeString, 0, 8)};
+    fields[2].Required = Shape == TShape::kRequiredNote;
     NumberFields(fields);
     std::array<TIndexDefinition, kIndexDefinitionSlots> indexes{};
     indexes[0].KeyFields[0] = kCode;
@@ -156,23 +161,28 @@ TEST_F(AppendGroupTest, AGroupLeavesWhatAppendsInTurnLeave) {
 // A group holds the rightmost pages of the first index between its keys:
 // a key that lands before the last one, a leaf or a root split on the way,
 // or another index's inserts in between, and the group's keys still go in
-// as appends in turn put them.
+// as appends in turn put them. A table of one index and nothing else goes
+// the plain way, one with an autoincrement field or a field's check the
+// general one: both leave the same.
 TEST_F(AppendGroupTest, KeysOutOfOrderAndSplitsInAGroupLeaveWhatAppendsInTurnLeave) {
   struct TCase {
     const char* Name;
     std::size_t Back;  // every Back-th row's code falls back (0: none)
     bool ByAmount;
+    TShape Shape;
   };
-  const TCase cases[] = {{"rising codes", 0, false},
-                         {"codes falling back", 5, false},
-                         {"a second index", 0, true},
-                         {"falling back, a second index", 7, true}};
+  const TCase cases[] = {{"rising codes", 0, false, TShape::kPlain},
+                         {"codes falling back", 5, false, TShape::kPlain},
+                         {"a second index", 0, true, TShape::kPlain},
+                         {"falling back, a second index", 7, true, TShape::kPlain},
+                         {"an autoincrement field", 0, false, TShape::kAutoIncAmount},
+                         {"a required field", 5, false, TShape::kRequiredNote}};
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
     const std::string one_name = "one" + std::to_string(&test - cases);
     const std::string group_name = "two" + std::to_string(&test - cases);
-    TDataCursor& one = Open(one_name, false, test.ByAmount);
-    TDataCursor& group = Open(group_name, false, test.ByAmount);
+    TDataCursor& one = Open(one_name, false, test.ByAmount, test.Shape);
+    TDataCursor& group = Open(group_name, false, test.ByAmount, test.Shape);
     std::vector<bool> compute;
     constexpr std::size_t kCount = 700;
     constexpr std::size_t kGroup = 32;

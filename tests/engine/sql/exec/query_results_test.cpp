@@ -91,6 +91,39 @@ TEST_F(QueryResultsTest, LiveAndCannedResultsHoldTheSameRows) {
   }
 }
 
+// A joined result's rows wait in groups and are built where they wait:
+// cut by TOP or by a row limit before, at or after a group's end, it holds
+// the first records of the whole result, headers and all.
+TEST_F(QueryResultsTest, AJoinCutByTopOrARowLimitHoldsTheFirstRecordsOfTheWholeResult) {
+  Run("CREATE TABLE u (k INTEGER, n INTEGER, PRIMARY KEY (k, n))");
+  Run("START TRANSACTION");
+  for (int k = 1; k <= 20; ++k)
+    for (int n = 1; n <= 5; ++n) Run("INSERT INTO u VALUES (" + std::to_string(k) + ", " + std::to_string(n) + ")");
+  Run("COMMIT");
+  const std::string sql = "SELECT t.k, u.n, t.w FROM t JOIN u ON t.k = u.k";
+  TQueryStatement& whole = Prepare(sql);
+  TDataCursor* result = nullptr;
+  std::string plan;
+  whole.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+  ASSERT_NE(result, nullptr);
+  const auto all = StoredRecords(*result);
+  ASSERT_EQ(all.size(), 100u);
+  whole.Destroy();
+  for (const std::size_t count : {1u, 31u, 32u, 33u, 64u, 65u, 99u}) {
+    for (const bool top : {true, false}) {
+      SCOPED_TRACE((top ? "TOP " : "row limit ") + std::to_string(count));
+      TQueryStatement& cut = Prepare(top ? sql + " TOP " + std::to_string(count) : sql);
+      if (!top) cut.SetMaxNumOfRows(static_cast<std::int32_t>(count));
+      result = nullptr;
+      cut.ExecuteStatement(result, 0, {}, nullptr, false, plan);
+      ASSERT_NE(result, nullptr);
+      EXPECT_EQ(StoredRecords(*result),
+                std::vector<std::vector<std::uint8_t>>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count)));
+      cut.Destroy();
+    }
+  }
+}
+
 TEST_F(QueryResultsTest, ALiveResultSeesLaterChangesACannedOneDoesNot) {
   TQueryStatement& live = Prepare("SELECT k, w FROM t WHERE w = 'r0'", true);
   TQueryStatement& canned = Prepare("SELECT k, w FROM t WHERE w = 'r0'", false);
@@ -274,6 +307,78 @@ TEST_F(QueryResultsTest, ALiveResultRunAgainHoldsWhatANewStatementWould) {
       }
     }
     live.Destroy();
+  }
+}
+
+// A kept filter given its new values without the condition prepared again
+// reads the table as another statement left it: after rows were added or
+// removed, each execution holds the rows a statement prepared for those
+// values alone holds, a value matching nothing and NULL included. A change
+// of the table's structure (an index added or dropped, the table dropped)
+// waits for the statement to go: while it lives it is refused, and leaves
+// the statement's rows as they were.
+TEST_F(QueryResultsTest, AKeptFilterReadsTheTableAsAnotherStatementLeftIt) {
+  constexpr std::int32_t kNull = INT32_MIN;
+  struct TStep {
+    const char* Change;  // run before the execution, empty for none
+    bool Refused;        // a change of structure, refused while the statement lives
+    std::int32_t Value;  // every parameter's, kNull for a NULL
+  };
+  const TStep steps[] = {
+      {"", false, 5},
+      {"", false, 7},
+      {"INSERT INTO t VALUES (30, 7, 'n')", false, 7},
+      {"DELETE FROM t WHERE k = 7", false, 7},
+      {"", false, 99},
+      {"", false, kNull},
+      {"CREATE INDEX ByW ON t (w)", true, 8},
+      {"DROP INDEX t.ByV", true, 9},
+      {"DROP TABLE t", true, 5},
+      {"UPDATE t SET v = 6 WHERE k = 30", false, 6},
+  };
+  const auto run = [](TQueryStatement& Statement, std::int32_t Value) {
+    const std::uint16_t count = Statement.ParametersCount();
+    std::vector<TFieldDefinition> definitions(count);
+    std::vector<const TFieldDefinition*> pointers;
+    std::vector<std::uint8_t> data;
+    for (std::uint16_t i = 0; i < count; ++i) {
+      definitions[i].DataType = kDataTypeInteger;
+      definitions[i].DataSize = sizeof Value;
+      definitions[i].Offset = static_cast<std::uint16_t>(data.size());
+      data.push_back(Value == kNull ? 0 : 1);
+      data.resize(data.size() + sizeof Value);
+      std::memcpy(data.data() + data.size() - sizeof Value, &Value, sizeof Value);
+      pointers.push_back(&definitions[i]);
+    }
+    return Execute(Statement, count, pointers, data.data());
+  };
+  for (const char* sql : {"SELECT k, w FROM t WHERE k = ?", "SELECT k, w FROM t WHERE v = ?",
+                          "SELECT k FROM t WHERE v BETWEEN ? AND 7 OR k IN (?, 2)",
+                          "SELECT k FROM t WHERE k IN (?, ?, ?, ?, ?, 3)",
+                          "SELECT a.k, b.w FROM t a JOIN t b ON a.v = b.k WHERE a.v >= ?"}) {
+    TQueryStatement& live = Prepare(sql, true);
+    const TFilter* kept = nullptr;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+      const TStep& step = steps[i];
+      if (step.Refused)
+        EXPECT_EQ(CodeOf([&] { Run(step.Change); }), ROVIDA_OSEACCES) << step.Change;
+      else if (*step.Change != '\0')
+        Run(step.Change);
+      TQueryStatement& fresh = Prepare(sql, false);
+      const std::string expected = run(fresh, step.Value);
+      fresh.Destroy();
+      EXPECT_EQ(run(live, step.Value), expected) << sql << ", value " << step.Value << " after " << step.Change;
+      // Values of the same shape keep the filter that was made first.
+      const TFilter* filter = live.DataQuery()->FKeptWhereFilter.Handle;
+      if (i == 0) kept = filter;
+      if (i == 4) {
+        EXPECT_NE(filter, nullptr) << sql;
+        EXPECT_EQ(filter, kept) << sql;
+      }
+    }
+    live.Destroy();
+    Run("DELETE FROM t WHERE k = 30");
+    Run("INSERT INTO t VALUES (7, 14, 'r1')");
   }
 }
 
