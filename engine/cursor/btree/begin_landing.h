@@ -24,6 +24,20 @@ class TBeginLanding {
     const void* Leaf = nullptr;
     std::int32_t LeafNumber = 0;
     std::uint32_t LeafChanges = 0;
+
+    // The root as the descent took it, and the leaf it landed on.
+    template <class TPageType>
+    void NoteRoot(const TPageType& Page) noexcept {
+      Root = &Page;
+      RootNumber = Page.Number();
+      RootChanges = Page.Changes();
+    }
+    template <class TPageType>
+    void NoteLeaf(const TPageType& Page) noexcept {
+      Leaf = &Page;
+      LeafNumber = Page.Number();
+      LeafChanges = Page.Changes();
+    }
   };
 
   void Keep(const TPages& Pages, std::uint64_t Freed, std::uint8_t IndexPos, std::int32_t IndexStamp,

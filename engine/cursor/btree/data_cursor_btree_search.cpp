@@ -413,7 +413,7 @@ void TDataCursor::RefreshRange() {
     auto descend = [&](const std::uint8_t* Key, bool Ceiling, TPageHold& Page, std::int32_t& K,
                        std::int32_t& Sequence) -> bool {
       if (!GetRootPage(Page.Ref(), retry)) return false;
-      if (Ceiling) landing = {Page.get(), Page->Number(), Page->Changes()};
+      if (Ceiling) landing.NoteRoot(*Page.get());
       for (std::int32_t depth = 1;; ++depth) {
         if (Ceiling) {
           CeilingPageKeyCounting(Page.get(), Key, K, Sequence);
@@ -421,11 +421,7 @@ void TDataCursor::RefreshRange() {
           FloorPageKeyCounting(Page.get(), Key, K, Sequence);
         }
         if (IsLeaf(Page.get())) {
-          if (Ceiling) {
-            landing.Leaf = Page.get();
-            landing.LeafNumber = Page->Number();
-            landing.LeafChanges = Page->Changes();
-          }
+          if (Ceiling) landing.NoteLeaf(*Page.get());
           return true;
         }
         if (depth >= kMaxIndexLevels) RaiseIndexCorrupt();

@@ -362,7 +362,8 @@ void TDataCursor::SetToFirstRecord() {
         ResetPosition();
         return;
       }
-      TBeginLanding::TPages Landing{Page, Page->Number(), Page->Changes()};
+      TBeginLanding::TPages Landing;
+      Landing.NoteRoot(*Page);
       bool Failed = false;
       for (std::int32_t Depth = 1;; ++Depth) {
         if (FRangeInEffect) {
@@ -385,9 +386,7 @@ void TDataCursor::SetToFirstRecord() {
       }
       if (Failed) continue;
       if (FRangeInEffect) {
-        Landing.Leaf = Page;
-        Landing.LeafNumber = Page->Number();
-        Landing.LeafChanges = Page->Changes();
+        Landing.NoteLeaf(*Page);
         NoteBeginLanding(Landing, KeyCounter, Sequence);
       }
     }
@@ -1298,11 +1297,13 @@ std::uint16_t TDataCursor::CloneCurrentRecord(std::uint8_t* RecordBuffer) {
 }
 
 void TDataCursor::StepToNextRecord() {
-  // A walk of a change group onto a record the group holds (each row of an
-  // UPDATE or DELETE); one it reads and does not accept (deleted since its
-  // bit was set) is passed as below. Only a change group's walk asks: every
-  // other step is spared the call.
-  if (FChangeGroup && StepOntoReservedRecord()) {
+  // A step in physical order, taken in line: a change group's walk onto a
+  // record the group holds (each row of an UPDATE or DELETE; only such a
+  // walk asks), else a scan's onto the next record of its set. A record it
+  // reads and does not accept (deleted since its bit was set) is passed as
+  // below.
+  if ((FChangeGroup && StepOntoReservedRecord()) ||
+      (FIndexPos == kIndexPosPhysical && StepOntoNextPhysicalRecord(false))) {
     if (GetRecordStatus(FCurrentRecord->Buffer()) == kRecordFree) VerifyCurrentRecord(kForward);
     return;
   }
@@ -1312,11 +1313,6 @@ void TDataCursor::StepToNextRecord() {
   // Both calls answer no at once without a pending list entry, or in
   // physical order: asked only when they may answer yes.
   if (FFilterKeyPending && StepToNextPassedImage()) return;
-  // A scan in physical order: the step and the read in line, as above.
-  if (FIndexPos == kIndexPosPhysical && StepOntoNextPhysicalRecord(false)) {
-    if (GetRecordStatus(FCurrentRecord->Buffer()) == kRecordFree) VerifyCurrentRecord(kForward);
-    return;
-  }
   if (StepToNextKeyOfHeldLeaf()) return;
   if (FBOF)
     SetToFirstRecord();

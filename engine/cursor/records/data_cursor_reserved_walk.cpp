@@ -1,10 +1,11 @@
 // The rows of a walk in physical order (a SQL UPDATE's over reserved
-// records, a scan's): the step onto the next record, and the write of a taken record that
-// changes no key, made in place. Each is the general one's with nothing
-// left for it to do but the step or the copy: no list entry, landing or
-// calculated field to look at; no trigger or error hook, BLOB, text word
-// or check to run, no lock to take and no index to change. Both read and
-// write exactly the bytes the general ones do, in the same order.
+// records, a scan's): the step onto the next record, and the write of a
+// taken record that changes no key, made in place. Each is the general
+// one's with nothing left for it to do but the step or the copy: no list
+// entry, landing or calculated field to look at; no trigger or error hook,
+// BLOB, text word or check to run, no lock to take and no index to change.
+// Both read and write exactly the bytes the general ones do, in the same
+// order.
 #include <algorithm>
 #include <cstring>
 
