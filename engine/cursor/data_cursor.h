@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/base/error_codes.h"
 #include "engine/core/base/little_endian.h"
 #include "engine/core/storage/buffer.h"
 #include "engine/core/storage/record_header.h"
@@ -190,12 +191,26 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
       TakeChangesMetInSearch();
     }
   }
-  void CheckForChanges();
-  void CheckForChangesOrReadLock();
+  // In line, as the few checks below: each step of a walk and each write
+  // asks them, and mostly finds nothing to do.
+  void CheckForChanges() {
+    if (IsRemote() || FNoCursorChangeDetection || !PerformChangeDetection()) return;
+    Resynchronize();
+  }
+  void CheckForChangesOrReadLock() {
+    // The server's cursor detects other users' changes itself.
+    if (IsRemote()) return;
+    if (DataSession().StrictChangeDetection())
+      ReadLockTable();
+    else
+      CheckForChanges();
+  }
   void ForceRefresh();
   void Refresh();
   void CheckExclusive() const;
-  void CheckNotReadOnly() const;
+  void CheckNotReadOnly() const {
+    if (FReadOnly) RaiseCursorError(ROVIDA_OSEACCES);
+  }
   void CheckNotOpen() const;
   void CheckTransaction();
 
@@ -302,7 +317,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void WriteUnlockTable();
   void ReadLockTable();
   bool ReadLockTableIfShared();
-  void ReadUnlockTable();
+  void ReadUnlockTable() {
+    if (TakesNoLocks() || FDataTable == nullptr) return;
+    FDataTable->ReadUnlockTable();
+  }
   bool LockSemaphore(std::int32_t SemaphoreToLock);
   bool UnlockSemaphore(std::int32_t SemaphoreToUnlock);
   void FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
@@ -515,7 +533,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void Resynchronize();
   bool TakesNoLocks() const noexcept { return FExclusive || FMarkedReadOnly; }
   // The shared table; a closed cursor raises 11014 rather than touch none.
-  TDataTable& OpenTable() const;
+  TDataTable& OpenTable() const {
+    if (FDataTable == nullptr) RaiseCursorError(ROVIDA_OSEBADF);
+    return *FDataTable;
+  }
   // The data header of the closed table, read through a system open.
   TDataHeader ReadClosedDataHeader();
   // 9985 for a definition whose space reaches past the record buffer.
@@ -1389,7 +1410,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void ForgetDeletedFilterRecord(std::int32_t RecordNumber) noexcept;
   // Direction 0 or 1 forward, 2 backward.
   void VerifyCurrentRecord(std::uint8_t Direction);
-  void CheckError(std::uint16_t ErrorCode, const std::string& Message);
+  void CheckError(std::uint16_t ErrorCode, const std::string& Message) {
+    if (ErrorCode != 0) RaiseCheckedError(ErrorCode, Message);
+  }
+  [[noreturn]] void RaiseCheckedError(std::uint16_t ErrorCode, const std::string& Message);
   void SetToEnd();
   bool SetToRecordNumber(std::int32_t Value);
   std::int32_t ReadAheadRecords(std::int32_t MaxCount, int Direction);
