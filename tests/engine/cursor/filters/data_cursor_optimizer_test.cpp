@@ -195,6 +195,27 @@ class CursorOptimizerTest : public CursorFolderTest {
     return Marked(bitmap);
   }
 
+  // The records a scan of the primary key from code First to code Last
+  // marks in a set of every record; the set's count agrees with them.
+  TRecordSet ScanCodes(std::int32_t First, std::int32_t Last) {
+    auto key_of = [&](std::int32_t Code) {
+      TKeyBuffer key{};
+      key[0] = 1;
+      IntegerToKeyBytes(Code, key.data() + 1);
+      return key;
+    };
+    Cursor->SelectIndex(kPrimary);
+    TRecordsBitmap bitmap;
+    bitmap.SetNumOfBits(Cursor->PhysicalRecordsUsed());
+    bitmap.SetBits();
+    const TKeyBuffer begin = key_of(First);
+    const TKeyBuffer end = key_of(Last);
+    Cursor->ScanKeyRange(begin.data(), end.data(), bitmap);
+    const TRecordSet marked = Marked(bitmap);
+    EXPECT_EQ(bitmap.GetTotalBitsSet(), static_cast<std::int32_t>(marked.size()));
+    return marked;
+  }
+
   static TRecordSet Marked(const TRecordsBitmap& Bitmap) {
     TRecordSet marked;
     std::int32_t number = 0;
@@ -565,15 +586,6 @@ TEST_F(CursorOptimizerTest, AKeyScanOverRecordsInKeyOrderMarksTheRunAndNoMore) {
   // record in it is gone; runs and gaps must mark the same as each other.
   CreateItems(900);
   DeleteCodes({20, 21, 400});
-  Cursor->SelectIndex(kPrimary);
-  TRecordsBitmap bitmap;
-  bitmap.SetNumOfBits(Cursor->PhysicalRecordsUsed());
-  auto key_of = [&](std::int32_t Code) {
-    TKeyBuffer key{};
-    key[0] = 1;
-    IntegerToKeyBytes(Code, key.data() + 1);
-    return key;
-  };
   auto codes = [](std::int32_t First, std::int32_t Last, TRecordSet Gone) {
     TRecordSet records;
     for (std::int32_t n = First; n <= Last; ++n)
@@ -586,13 +598,7 @@ TEST_F(CursorOptimizerTest, AKeyScanOverRecordsInKeyOrderMarksTheRunAndNoMore) {
   } cases[] = {{100, 399}, {401, 401}, {10, 30}, {390, 410}, {1, 900}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.First << ".." << c.Last);
-    bitmap.SetBits();
-    const TKeyBuffer begin = key_of(c.First);
-    const TKeyBuffer end = key_of(c.Last);
-    Cursor->ScanKeyRange(begin.data(), end.data(), bitmap);
-    const TRecordSet expected = codes(c.First, c.Last, {20, 21, 400});
-    EXPECT_EQ(Marked(bitmap), expected);
-    EXPECT_EQ(bitmap.GetTotalBitsSet(), static_cast<std::int32_t>(expected.size()));
+    EXPECT_EQ(ScanCodes(c.First, c.Last), codes(c.First, c.Last, {20, 21, 400}));
   }
 }
 
@@ -603,15 +609,6 @@ TEST_F(CursorOptimizerTest, AKeyScanWhoseRecordsLeaveTheirRunMarksEveryRecord) {
   CreateItems(900);
   RenumberCode(300, 950);
   RenumberCode(600, 0);
-  Cursor->SelectIndex(kPrimary);
-  TRecordsBitmap bitmap;
-  bitmap.SetNumOfBits(Cursor->PhysicalRecordsUsed());
-  auto key_of = [&](std::int32_t Code) {
-    TKeyBuffer key{};
-    key[0] = 1;
-    IntegerToKeyBytes(Code, key.data() + 1);
-    return key;
-  };
   auto records = [](std::int32_t First, std::int32_t Last, TRecordSet More) {
     for (std::int32_t n = First; n <= Last; ++n)
       if (n != 300 && n != 600) More.insert(n);
@@ -631,12 +628,7 @@ TEST_F(CursorOptimizerTest, AKeyScanWhoseRecordsLeaveTheirRunMarksEveryRecord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.First << ".." << c.Last);
-    bitmap.SetBits();
-    const TKeyBuffer begin = key_of(c.First);
-    const TKeyBuffer end = key_of(c.Last);
-    Cursor->ScanKeyRange(begin.data(), end.data(), bitmap);
-    EXPECT_EQ(Marked(bitmap), c.Expected);
-    EXPECT_EQ(bitmap.GetTotalBitsSet(), static_cast<std::int32_t>(c.Expected.size()));
+    EXPECT_EQ(ScanCodes(c.First, c.Last), c.Expected);
   }
 }
 
