@@ -21,7 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/base/error_codes.h"
+#include "engine/core/base/little_endian.h"
 #include "engine/core/storage/buffer.h"
+#include "engine/core/storage/record_header.h"
 #include "engine/core/text/char_set.h"
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/storage/data_header.h"
@@ -188,12 +191,26 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
       TakeChangesMetInSearch();
     }
   }
-  void CheckForChanges();
-  void CheckForChangesOrReadLock();
+  // In line, as the few checks below: each step of a walk and each write
+  // asks them, and mostly finds nothing to do.
+  void CheckForChanges() {
+    if (IsRemote() || FNoCursorChangeDetection || !PerformChangeDetection()) return;
+    Resynchronize();
+  }
+  void CheckForChangesOrReadLock() {
+    // The server's cursor detects other users' changes itself.
+    if (IsRemote()) return;
+    if (DataSession().StrictChangeDetection())
+      ReadLockTable();
+    else
+      CheckForChanges();
+  }
   void ForceRefresh();
   void Refresh();
   void CheckExclusive() const;
-  void CheckNotReadOnly() const;
+  void CheckNotReadOnly() const {
+    if (FReadOnly) RaiseCursorError(ROVIDA_OSEACCES);
+  }
   void CheckNotOpen() const;
   void CheckTransaction();
 
@@ -202,15 +219,38 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void CopyFieldDefinitions();
   void FreeFieldDefinitions();
 
-  // Record buffer header (status, number, RecordID, RecordHash).
-  static std::uint8_t GetRecordStatus(const std::uint8_t* RecordBuffer);
-  static void PutRecordStatus(std::uint8_t* RecordBuffer, std::uint8_t RecordStatus);
-  static std::int32_t GetRecordNo(const std::uint8_t* RecordBuffer);
-  static void PutRecordNo(std::uint8_t* RecordBuffer, std::int32_t Value);
-  static std::int32_t GetRecordID(const std::uint8_t* RecordBuffer);
-  static void PutRecordID(std::uint8_t* RecordBuffer, std::int32_t Value);
-  static TMD5Digest GetRecordHash(const std::uint8_t* RecordBuffer);
-  static void PutRecordHash(std::uint8_t* RecordBuffer, const TMD5Digest& Value);
+  // Record buffer header (status, number, RecordID, RecordHash). In line:
+  // each row of a walk or a write asks several of them.
+  static std::uint8_t GetRecordStatus(const std::uint8_t* RecordBuffer) noexcept {
+    return RecordBuffer[kRecordStatusAt];
+  }
+  static void PutRecordStatus(std::uint8_t* RecordBuffer, std::uint8_t RecordStatus) noexcept {
+    RecordBuffer[kRecordStatusAt] = RecordStatus;
+  }
+  static std::int32_t GetRecordNo(const std::uint8_t* RecordBuffer) noexcept {
+    return GetLittleEndian<std::int32_t>(RecordBuffer + kRecordNumberAt);
+  }
+  static void PutRecordNo(std::uint8_t* RecordBuffer, std::int32_t Value) noexcept {
+    PutLittleEndian<std::int32_t>(RecordBuffer + kRecordNumberAt, Value);
+  }
+  static std::int32_t GetRecordID(const std::uint8_t* RecordBuffer) noexcept {
+    return GetLittleEndian<std::int32_t>(RecordBuffer + kRecordIDAt);
+  }
+  static void PutRecordID(std::uint8_t* RecordBuffer, std::int32_t Value) noexcept {
+    PutLittleEndian<std::int32_t>(RecordBuffer + kRecordIDAt, Value);
+  }
+  static TMD5Digest GetRecordHash(const std::uint8_t* RecordBuffer) noexcept {
+    const std::uint8_t* p = RecordBuffer + kRecordHashAt;
+    return TMD5Digest{GetLittleEndian<std::uint32_t>(p), GetLittleEndian<std::uint32_t>(p + 4),
+                      GetLittleEndian<std::uint32_t>(p + 8), GetLittleEndian<std::uint32_t>(p + 12)};
+  }
+  static void PutRecordHash(std::uint8_t* RecordBuffer, const TMD5Digest& Value) noexcept {
+    std::uint8_t* p = RecordBuffer + kRecordHashAt;
+    PutLittleEndian<std::uint32_t>(p, Value.A);
+    PutLittleEndian<std::uint32_t>(p + 4, Value.B);
+    PutLittleEndian<std::uint32_t>(p + 8, Value.C);
+    PutLittleEndian<std::uint32_t>(p + 12, Value.D);
+  }
   std::int32_t GetBlobSignature(std::uint16_t FieldNum, const std::uint8_t* RecordBuffer,
                                 bool UsePhysicalFields);
   void PutBlobSignature(std::uint16_t FieldNum, std::uint8_t* RecordBuffer,
@@ -277,7 +317,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void WriteUnlockTable();
   void ReadLockTable();
   bool ReadLockTableIfShared();
-  void ReadUnlockTable();
+  void ReadUnlockTable() {
+    if (TakesNoLocks() || FDataTable == nullptr) return;
+    FDataTable->ReadUnlockTable();
+  }
   bool LockSemaphore(std::int32_t SemaphoreToLock);
   bool UnlockSemaphore(std::int32_t SemaphoreToUnlock);
   void FlushBuffers(bool ForceFlush, bool AdjustBuffers, bool ForceDataHeader,
@@ -490,7 +533,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void Resynchronize();
   bool TakesNoLocks() const noexcept { return FExclusive || FMarkedReadOnly; }
   // The shared table; a closed cursor raises 11014 rather than touch none.
-  TDataTable& OpenTable() const;
+  TDataTable& OpenTable() const {
+    if (FDataTable == nullptr) RaiseCursorError(ROVIDA_OSEBADF);
+    return *FDataTable;
+  }
   // The data header of the closed table, read through a system open.
   TDataHeader ReadClosedDataHeader();
   // 9985 for a definition whose space reaches past the record buffer.
@@ -587,9 +633,9 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // check or BLOB, text word or lock of its own: made in place with the
   // fetched record (see FFetchedRecord), as the general write makes it.
   // False, with nothing changed, when the write is not such a one; the
-  // caller asked TakenWritesInPlace first.
-  bool ModifyTakenInPlace(std::int32_t Number, const std::uint8_t* RecordBuffer,
-                          const TMD5Digest& Digest);
+  // caller asked TakenWritesInPlace first. RecordBuffer's header may be
+  // left as the write stores it.
+  bool ModifyTakenInPlace(std::int32_t Number, std::uint8_t* RecordBuffer, const TMD5Digest& Digest);
   // The header stamp raises the group's writes owe, of each file.
   struct TOwedStamps {
     std::int32_t Data = 0;
@@ -1364,7 +1410,10 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   void ForgetDeletedFilterRecord(std::int32_t RecordNumber) noexcept;
   // Direction 0 or 1 forward, 2 backward.
   void VerifyCurrentRecord(std::uint8_t Direction);
-  void CheckError(std::uint16_t ErrorCode, const std::string& Message);
+  void CheckError(std::uint16_t ErrorCode, const std::string& Message) {
+    if (ErrorCode != 0) RaiseCheckedError(ErrorCode, Message);
+  }
+  [[noreturn]] void RaiseCheckedError(std::uint16_t ErrorCode, const std::string& Message);
   void SetToEnd();
   bool SetToRecordNumber(std::int32_t Value);
   std::int32_t ReadAheadRecords(std::int32_t MaxCount, int Direction);
@@ -1454,7 +1503,7 @@ class TDataCursor : public TSafeObject, public TDataCursorClient, public TExpDat
   // Fetched is the note FetchedRecord gave on the step onto the record: the
   // buffer it names is taken when the cache still holds it for Number.
   // InPlace is TakenWritesInPlace as the caller asked it before a group of
-  // these writes.
+  // these writes. RecordBuffer's header may be left as the write stored it.
   void ModifyTakenRecord(std::int32_t Number, std::uint8_t* RecordBuffer, const TMD5Digest& Digest,
                          const TFetchedRecordNote& Fetched, bool InPlace);
   // Whether ModifyTakenRecord may write in place (see ModifyTakenInPlace):

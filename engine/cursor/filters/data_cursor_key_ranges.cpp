@@ -49,6 +49,55 @@ std::int32_t LastEntryBelow(std::int32_t Low, std::int32_t High, TBelow&& Below)
   return Low;
 }
 
+// The records a key scan meets, in the order it meets them. While each is
+// the one after the last (a key the rows were added in) only the run's ends
+// are kept: a list grown a record at a time cost a growth and fresh pages
+// of memory on every scan of a large range.
+class TMarkedRecords {
+ public:
+  void Add(std::int32_t Number) {
+    if (Number == FNext) {
+      ++FNext;
+      return;
+    }
+    AddOutsideRun(Number);
+  }
+  // Sets the records' bits: a run in one go, a list sorted once.
+  void Mark(TRecordsBitmap& Bitmap) {
+    if (!FList.empty())
+      Bitmap.SetBitsOf(FList);
+    else if (FNext != kNoRun)
+      Bitmap.SetBitRange(FFirst, static_cast<std::int32_t>(FNext - 1));
+  }
+  void Clear() noexcept {
+    FList.clear();
+    FNext = kNoRun;
+  }
+
+ private:
+  // Equal to no record number: before the first record, and once the run
+  // ended.
+  static constexpr std::int64_t kNoRun = std::numeric_limits<std::int64_t>::min();
+
+  void AddOutsideRun(std::int32_t Number) {
+    if (FList.empty()) {
+      if (FNext == kNoRun) {
+        FFirst = Number;
+        FNext = static_cast<std::int64_t>(Number) + 1;
+        return;
+      }
+      // The run ends: its records go first, in the order they came.
+      for (std::int64_t n = FFirst; n < FNext; ++n) FList.push_back(static_cast<std::int32_t>(n));
+      FNext = kNoRun;
+    }
+    FList.push_back(Number);
+  }
+
+  std::vector<std::int32_t> FList;  // every record, once a run ended
+  std::int32_t FFirst = 0;
+  std::int64_t FNext = kNoRun;  // the record that would go on the run
+};
+
 bool IsPatternWord(const std::string& Word) { return !Word.empty() && Word.back() == '*'; }
 
 TExpOperator MirroredOperator(TExpOperator Operator) {
@@ -433,22 +482,8 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
   TLeafPrefetch leaves(FDataTable != nullptr ? &FDataTable->IndexFile() : nullptr);
   // The records come in key order, scattered over the table: marked once
   // the walk ends, the set takes them in one go (a list sorted once, or
-  // words stored once from the lowest to the highest). Records
-  // that came in ascending order one after another (a key the rows were
-  // added in) are one run, set a word at a time.
-  std::vector<std::int32_t> marked;
-  const auto mark = [&] {
-    if (marked.empty()) return;
-    const std::int64_t first = marked.front();
-    bool run = true;
-    for (std::size_t i = 1; i < marked.size() && run; ++i)
-      run = marked[i] == first + static_cast<std::int64_t>(i);
-    if (run) {
-      Bitmap.SetBitRange(marked.front(), marked.back());
-      return;
-    }
-    Bitmap.SetBitsOf(marked);
-  };
+  // words stored once from the lowest to the highest, for a run).
+  TMarkedRecords marked;
   for (;;) {
     TPageHold page(*this);
     bool retry = false;
@@ -506,22 +541,22 @@ void TDataCursor::ScanKeyRange(const TKeyRange& Range, TRecordsBitmap& Bitmap) {
       else
         leaves.Reached(page->RightNumber());
       if (Range.Prefix.empty()) {
-        for (std::int32_t j = k; j <= last; ++j) marked.push_back(page->GetRecordNumber(j));
+        for (std::int32_t j = k; j <= last; ++j) marked.Add(page->GetRecordNumber(j));
       } else {
         for (std::int32_t j = k; j <= last; ++j)
-          if (KeyInPrefixRange(page->GetKey(j), Range)) marked.push_back(page->GetRecordNumber(j));
+          if (KeyInPrefixRange(page->GetKey(j), Range)) marked.Add(page->GetRecordNumber(j));
       }
       if (last < n) {
-        mark();
+        marked.Mark(Bitmap);
         return;
       }
       if (!GetNextLeafPage(page.Ref(), k, retry)) break;
     }
     if (!retry) {
-      mark();
+      marked.Mark(Bitmap);
       return;
     }
-    marked.clear();
+    marked.Clear();
   }
 }
 

@@ -180,11 +180,6 @@ bool TDataCursor::ReadLockTableIfShared() {
   return OpenTable().ReadLockTable();
 }
 
-void TDataCursor::ReadUnlockTable() {
-  if (TakesNoLocks() || FDataTable == nullptr) return;
-  FDataTable->ReadUnlockTable();
-}
-
 bool TDataCursor::LockSemaphore(std::int32_t SemaphoreToLock) {
   if (IsRemote() && FIsOpen) return RemoteCursor().LockSemaphore(FRemoteID, SemaphoreToLock);
   return OpenTable().LockSemaphore(SemaphoreToLock);

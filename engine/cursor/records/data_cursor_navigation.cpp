@@ -83,8 +83,7 @@ std::uint16_t TDataCursor::BookmarkSize() const noexcept {
   return FIndexPos == kIndexPosPhysical ? 4 : FKeySize;
 }
 
-void TDataCursor::CheckError(std::uint16_t ErrorCode, const std::string& Message) {
-  if (ErrorCode == 0) return;
+void TDataCursor::RaiseCheckedError(std::uint16_t ErrorCode, const std::string& Message) {
   RaiseError(ErrorCode, Names(ProperDataDirectoryName(), ProperTableName(), {}, Message));
 }
 

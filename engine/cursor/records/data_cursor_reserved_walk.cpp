@@ -59,8 +59,7 @@ bool TDataCursor::TakenWritesInPlace() const {
          (FExclusive || DataSession().LockProtocol() == kLockPessimistic);
 }
 
-bool TDataCursor::ModifyTakenInPlace(std::int32_t Number, const std::uint8_t* RecordBuffer,
-                                     const TMD5Digest& Digest) {
+bool TDataCursor::ModifyTakenInPlace(std::int32_t Number, std::uint8_t* RecordBuffer, const TMD5Digest& Digest) {
   if (Number <= 0) return false;
   // The general write looks for other sessions' changes first, as its
   // table's lock would.
@@ -69,15 +68,21 @@ bool TDataCursor::ModifyTakenInPlace(std::int32_t Number, const std::uint8_t* Re
   if (!TakeFetchedRecord(Number, slot)) return false;
   const std::size_t size = PhysicalRecordSize();
   const std::uint8_t* stored = slot->Buffer();
-  // The new image as the general write makes it: the caller's bytes, the
-  // stored header's number, status and ID, the digest given.
-  std::uint8_t* scratch = ScratchRecord().Buffer();
   if (size < static_cast<std::size_t>(kRecordHeaderSize) ||
       GetRecordStatus(stored) == kRecordFree) {
     PutRecordForCursor(slot);
     return false;
   }
-  std::memcpy(scratch, RecordBuffer, FRecordSize);
+  // The new image as the general write makes it: the caller's bytes, the
+  // stored header's number, status and ID, the digest given. It is made in
+  // the caller's buffer when that holds every byte written: the general
+  // write puts the same header into its copy, should it be the one to
+  // write.
+  std::uint8_t* scratch = RecordBuffer;
+  if (static_cast<std::size_t>(FRecordSize) < size) {
+    scratch = ScratchRecord().Buffer();
+    std::memcpy(scratch, RecordBuffer, FRecordSize);
+  }
   PutRecordNo(scratch, Number);
   PutRecordStatus(scratch, GetRecordStatus(stored));
   if (!FSuppressRecordIDs) PutRecordID(scratch, GetRecordID(stored));

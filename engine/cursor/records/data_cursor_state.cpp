@@ -68,21 +68,6 @@ void TDataCursor::Resynchronize() {
   VerifyCurrentRecord(AtBegin ? kBackward : kForward);
 }
 
-void TDataCursor::CheckForChanges() {
-  if (IsRemote()) return;
-  if (FNoCursorChangeDetection || !PerformChangeDetection()) return;
-  Resynchronize();
-}
-
-void TDataCursor::CheckForChangesOrReadLock() {
-  // The server's cursor detects other users' changes itself.
-  if (IsRemote()) return;
-  if (DataSession().StrictChangeDetection())
-    ReadLockTable();
-  else
-    CheckForChanges();
-}
-
 void TDataCursor::ForceRefresh() {
   if (IsRemote()) return;
   Resynchronize();
@@ -98,10 +83,6 @@ void TDataCursor::Refresh() {
 
 void TDataCursor::CheckExclusive() const {
   if (!FExclusive) RaiseCursorError(ROVIDA_NEEDEXCLACCESS);
-}
-
-void TDataCursor::CheckNotReadOnly() const {
-  if (FReadOnly) RaiseCursorError(ROVIDA_OSEACCES);
 }
 
 void TDataCursor::CheckNotOpen() const {
@@ -142,11 +123,6 @@ void TDataCursor::SetErrorTableName(const std::string& Value) {
 }
 
 // --- table values -----------------------------------------------------------------
-
-TDataTable& TDataCursor::OpenTable() const {
-  if (FDataTable == nullptr) RaiseCursorError(ROVIDA_OSEBADF);
-  return *FDataTable;
-}
 
 TDataHeader TDataCursor::ReadClosedDataHeader() {
   // Straight from the data file, which also turns an older format's header

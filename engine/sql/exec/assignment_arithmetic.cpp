@@ -118,8 +118,9 @@ void StoreAssignmentArithmetic(const TAssignmentArithmetic& Note, std::uint8_t* 
     stored[0] = 0;
     std::memset(stored + 1, 0, sizeof(double));
   } else {
+    // The tree's value was just stored: its buffer holds the 8 bytes.
     stored[0] = 1;
-    std::memcpy(stored + 1, NodeValue(*Note.Tree), sizeof(double));
+    std::memcpy(stored + 1, Note.Tree->Value(), sizeof(double));
   }
 }
 

@@ -429,7 +429,10 @@ bool ExecuteUpdate(TDataQuery& Q) {
       transaction.Cancel();
       return false;
     }
-    if (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q) && (Q.FJoinedResult || physical != last_updated)) {
+    // A walk that takes on the step has no condition left (see
+    // ReserveTargetRecords).
+    if ((takes_on_step || (EvaluateScanCondition(Q) && EvaluateTempScanCondition(Q))) &&
+        (Q.FJoinedResult || physical != last_updated)) {
       // A record reserved up front passes straight to the transaction's
       // locks: no lock taken and given back on every row.
       bool held = taken;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/expr/exp_token.h"
+#include "engine/core/expr/exp_value_access.h"
+#include "engine/core/storage/stored_value.h"
 #include "engine/sql/statement/data_query.h"
 
 namespace rovida {
@@ -150,8 +152,24 @@ const TFieldDefinition* NumberOperand(const TExpToken* Node) noexcept;
 bool IsFloatArithmetic(const TExpToken* Node) noexcept;
 // Leaves Node, one IsFloatArithmetic holds for, as the evaluator's FLOAT
 // arithmetic leaves it for X and Y, or NULL where Null: worked out in long
-// double, kept as a double, the node marked valid.
-void PutFloatArithmetic(TExpToken& Node, bool Null, long double X, long double Y);
+// double, kept as a double, the node marked valid. In line: each row of an
+// UPDATE or a result column of such a value asks it, its long doubles
+// otherwise passed through memory.
+inline void PutFloatArithmetic(TExpToken& Node, bool Null, long double X, long double Y) {
+  Node.FInvalidValue = false;
+  if (Null) {
+    SetNodeNull(Node);
+    return;
+  }
+  long double value = 0;
+  switch (Node.FTokenOperator) {
+    case eoADD: value = X + Y; break;
+    case eoSUB: value = X - Y; break;
+    default: value = X * Y; break;
+  }
+  Node.FIsNull = false;
+  PutDoubleValue(NodeValueForWrite(Node, 8), static_cast<double>(value));
+}
 // Notes (in FOperandDefinitions) the fields of an expression column "a + b",
 // "a - b" or "a * b" of FLOAT value, or an aggregate over one, whose
 // operands are fields of source rows, each a FLOAT or a whole number and one

@@ -275,22 +275,6 @@ bool IsFloatArithmetic(const TExpToken* Node) noexcept {
          (Node->FTokenOperator == eoADD || Node->FTokenOperator == eoSUB || Node->FTokenOperator == eoMUL);
 }
 
-void PutFloatArithmetic(TExpToken& Node, bool Null, long double X, long double Y) {
-  Node.FInvalidValue = false;
-  if (Null) {
-    SetNodeNull(Node);
-    return;
-  }
-  long double value = 0;
-  switch (Node.FTokenOperator) {
-    case eoADD: value = X + Y; break;
-    case eoSUB: value = X - Y; break;
-    default: value = X * Y; break;
-  }
-  Node.FIsNull = false;
-  PutDoubleValue(NodeValueForWrite(Node, 8), static_cast<double>(value));
-}
-
 void NoteArithmeticOperands(TResultField& Column) noexcept {
   Column.FOperandDefinitions[0] = nullptr;
   Column.FOperandDefinitions[1] = nullptr;

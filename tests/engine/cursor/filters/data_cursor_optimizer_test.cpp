@@ -134,21 +134,35 @@ class CursorOptimizerTest : public CursorFolderTest {
   }
 
   // Deletes the records of the given codes.
-  void DeleteCodes(const std::set<std::int32_t>& Codes) {
+  // Stands on the record whose code is Code, read into Record.
+  bool SeekCode(std::int32_t Code, Bytes& Record) {
     Cursor->SetIndexPos(kPrimary);
-    Bytes record(Cursor->RecordSize());
-    for (std::int32_t code : Codes) {
-      Cursor->SetToBegin();
-      while (Cursor->GetNextRecord(record.data()) == 0) {
-        std::int32_t value = 0;
-        bool blank = false;
-        Cursor->GetField(kCode, record.data(), &value, blank);
-        if (value != code) continue;
-        Cursor->GetCurrentRecord(record.data(), false);
-        Cursor->DeleteRecord(record.data());
-        break;
-      }
+    Record.assign(Cursor->RecordSize(), 0);
+    Cursor->SetToBegin();
+    while (Cursor->GetNextRecord(Record.data()) == 0) {
+      std::int32_t value = 0;
+      bool blank = false;
+      Cursor->GetField(kCode, Record.data(), &value, blank);
+      if (value != Code) continue;
+      Cursor->GetCurrentRecord(Record.data(), false);
+      return true;
     }
+    return false;
+  }
+
+  void DeleteCodes(const std::set<std::int32_t>& Codes) {
+    Bytes record;
+    for (std::int32_t code : Codes)
+      if (SeekCode(code, record)) Cursor->DeleteRecord(record.data());
+  }
+
+  // Moves a record's primary key: it leaves its place in the key order.
+  void RenumberCode(std::int32_t From, std::int32_t To) {
+    Bytes record;
+    ASSERT_TRUE(SeekCode(From, record));
+    ASSERT_EQ(Cursor->GetCurrentRecord(record.data(), true), 0);
+    Cursor->PutField(kCode, record.data(), &To);
+    Cursor->ModifyRecord(record.data());
   }
 
   TExpTokenPtr Prepare(const std::string& Text) {
@@ -179,6 +193,27 @@ class CursorOptimizerTest : public CursorFolderTest {
     bitmap.SetBits();
     Cursor->BuildFilterBitmap(bitmap, &Tree, eoNOTDEFINED);
     return Marked(bitmap);
+  }
+
+  // The records a scan of the primary key from code First to code Last
+  // marks in a set of every record; the set's count agrees with them.
+  TRecordSet ScanCodes(std::int32_t First, std::int32_t Last) {
+    auto key_of = [&](std::int32_t Code) {
+      TKeyBuffer key{};
+      key[0] = 1;
+      IntegerToKeyBytes(Code, key.data() + 1);
+      return key;
+    };
+    Cursor->SelectIndex(kPrimary);
+    TRecordsBitmap bitmap;
+    bitmap.SetNumOfBits(Cursor->PhysicalRecordsUsed());
+    bitmap.SetBits();
+    const TKeyBuffer begin = key_of(First);
+    const TKeyBuffer end = key_of(Last);
+    Cursor->ScanKeyRange(begin.data(), end.data(), bitmap);
+    const TRecordSet marked = Marked(bitmap);
+    EXPECT_EQ(bitmap.GetTotalBitsSet(), static_cast<std::int32_t>(marked.size()));
+    return marked;
   }
 
   static TRecordSet Marked(const TRecordsBitmap& Bitmap) {
@@ -551,15 +586,6 @@ TEST_F(CursorOptimizerTest, AKeyScanOverRecordsInKeyOrderMarksTheRunAndNoMore) {
   // record in it is gone; runs and gaps must mark the same as each other.
   CreateItems(900);
   DeleteCodes({20, 21, 400});
-  Cursor->SelectIndex(kPrimary);
-  TRecordsBitmap bitmap;
-  bitmap.SetNumOfBits(Cursor->PhysicalRecordsUsed());
-  auto key_of = [&](std::int32_t Code) {
-    TKeyBuffer key{};
-    key[0] = 1;
-    IntegerToKeyBytes(Code, key.data() + 1);
-    return key;
-  };
   auto codes = [](std::int32_t First, std::int32_t Last, TRecordSet Gone) {
     TRecordSet records;
     for (std::int32_t n = First; n <= Last; ++n)
@@ -572,13 +598,37 @@ TEST_F(CursorOptimizerTest, AKeyScanOverRecordsInKeyOrderMarksTheRunAndNoMore) {
   } cases[] = {{100, 399}, {401, 401}, {10, 30}, {390, 410}, {1, 900}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.First << ".." << c.Last);
-    bitmap.SetBits();
-    const TKeyBuffer begin = key_of(c.First);
-    const TKeyBuffer end = key_of(c.Last);
-    Cursor->ScanKeyRange(begin.data(), end.data(), bitmap);
-    const TRecordSet expected = codes(c.First, c.Last, {20, 21, 400});
-    EXPECT_EQ(Marked(bitmap), expected);
-    EXPECT_EQ(bitmap.GetTotalBitsSet(), static_cast<std::int32_t>(expected.size()));
+    EXPECT_EQ(ScanCodes(c.First, c.Last), codes(c.First, c.Last, {20, 21, 400}));
+  }
+}
+
+TEST_F(CursorOptimizerTest, AKeyScanWhoseRecordsLeaveTheirRunMarksEveryRecord) {
+  // Record n holds code n but for two moved keys: record 300 holds 950 and
+  // record 600 holds 0, so the records of a range come one after another
+  // until a gap, or one from far back, breaks the run.
+  CreateItems(900);
+  RenumberCode(300, 950);
+  RenumberCode(600, 0);
+  auto records = [](std::int32_t First, std::int32_t Last, TRecordSet More) {
+    for (std::int32_t n = First; n <= Last; ++n)
+      if (n != 300 && n != 600) More.insert(n);
+    return More;
+  };
+  const struct {
+    std::int32_t First;
+    std::int32_t Last;
+    TRecordSet Expected;
+  } cases[] = {
+      {0, 10, records(1, 10, {600})},            // a run of one, then one from far ahead
+      {295, 299, records(295, 299, {})},         // a run alone
+      {290, 950, records(290, 900, {300})},      // gaps, then one from far back at the end
+      {899, 950, records(899, 900, {300})},      // broken at the last key
+      {0, 0, {600}},                             // one record
+      {951, 960, {}},                            // none
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.First << ".." << c.Last);
+    EXPECT_EQ(ScanCodes(c.First, c.Last), c.Expected);
   }
 }
 
