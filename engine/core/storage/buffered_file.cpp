@@ -892,13 +892,18 @@ std::int32_t TBufferedFile::ReadBlocksAlong(TDataCursor* DataCursor, std::int32_
   std::size_t count = 0;
   const auto most = static_cast<std::size_t>(MostBlocksAlong());
   const std::int32_t used = IOBlocksUsed();
+  // The numbers mostly rise (a join's seeks in key order): one above all
+  // those wanted so far is none of them, and is not looked for among them.
+  std::int32_t highest = 0;
   for (const std::int32_t number : Numbers) {
     if (count == most) break;
     if (number < 1 || number > used || FindBuffer(number) != nullptr ||
-        std::find(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(count), number) !=
-            wanted.begin() + static_cast<std::ptrdiff_t>(count))
+        (number <= highest &&
+         std::find(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(count), number) !=
+             wanted.begin() + static_cast<std::ptrdiff_t>(count)))
       continue;
     wanted[count++] = number;
+    highest = std::max(highest, number);
   }
   if (count == 0) return 0;
   SizeFilledBuffer(static_cast<std::int32_t>(count) * block_size, FReadBuffer, FReadBufferSize);

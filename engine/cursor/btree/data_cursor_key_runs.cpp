@@ -163,9 +163,15 @@ bool TDataCursor::FindCachedKeyRun(const std::uint8_t* Key, std::uint16_t Length
     if (!take_next(page)) return false;
     k = 1;
   }
+  // The entries lie a stride apart: walked along, not each looked up and
+  // checked by its number.
   const auto run_end = [&](TPage& Page, std::int32_t From) {
+    const std::int32_t count = Page.NumberOfKeys();
     std::int32_t end = From;
-    while (end <= Page.NumberOfKeys() && SameKeyBytes(Page.GetKey(end), Key, Length)) ++end;
+    if (end > count) return end;
+    const std::uint8_t* entry = Page.GetKey(end);
+    const auto stride = static_cast<std::size_t>(EntryStride(Page.KeySize()));
+    for (; end <= count && SameKeyBytes(entry, Key, Length); ++end) entry += stride;
     return end;
   };
   Run.First = k;

@@ -71,8 +71,11 @@ TEST_F(CursorRecordsAlongTest, TheUncachedRecordsComeInOneBatchUnderOneCheck) {
       {{10, 11, 12, 13, 500}, {10, 11, 12, 13, 500}, 2},
       // Neighbours listed downwards are pieces of their own.
       {{700, 699}, {700, 699}, 2},
-      // A number named twice is read once.
+      // A number named twice is read once, whether it comes again at once
+      // or after higher ones.
       {{300, 300, 301}, {300, 301}, 1},
+      {{800, 900, 801, 800, 900}, {800, 900, 801}, 3},
+      {{1000, 1001, 1002, 1000, 1001}, {1000, 1001, 1002}, 1},
       // Numbers outside the file's records are passed over.
       {{0, -3, kRecords + 1, 40}, {40}, 1},
       // Cached ones too (those of the cases before): the rest are one run.
