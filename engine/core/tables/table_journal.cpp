@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 #include "engine/core/tables/changed_ranges.h"
@@ -103,23 +103,50 @@ class TBodyReader {
   std::size_t FPos = 0;
 };
 
+// The most bytes one write of a journal hands the system. A journal is a
+// new file: a call of a megabyte or more into new file pages takes them in
+// large pieces of memory, which ran up to twenty times slower than the
+// same bytes written a quarter of a megabyte a call.
+constexpr std::size_t kMostBytesACall = 256 << 10;
+
 bool WriteAllAt(TFileHandle Handle, std::int64_t Offset, const std::uint8_t* Bytes,
                 std::size_t Count) {
-  CallTableWriteHook();
-  return Count <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) &&
-         WritePhysicalFileAt(Handle, Offset, Bytes, static_cast<std::int32_t>(Count)) ==
-             static_cast<std::int32_t>(Count);
+  std::size_t done = 0;
+  do {
+    const std::size_t count = std::min(Count - done, kMostBytesACall);
+    CallTableWriteHook();
+    if (WritePhysicalFileAt(Handle, Offset + static_cast<std::int64_t>(done), Bytes + done,
+                            static_cast<std::int32_t>(count)) != static_cast<std::int32_t>(count))
+      return false;
+    done += count;
+  } while (done < Count);
+  return true;
 }
 
-// Writes the slices from Offset on, as many a call as the system takes;
-// Offset moves past what was written.
+// Writes the slices from Offset on, as many a call as the system takes and
+// at most kMostBytesACall, a slice split where a call ends; Offset moves
+// past what was written.
 bool WriteSlices(TFileHandle Handle, std::int64_t& Offset, const std::vector<TWriteSlice>& Slices) {
-  for (std::size_t first = 0; first < Slices.size();) {
-    const std::size_t count = std::min(Slices.size() - first, kMaxWriteSlices);
+  std::array<TWriteSlice, kMaxWriteSlices> call;
+  std::size_t next = 0;
+  std::size_t into = 0;  // bytes of Slices[next] already written
+  while (next < Slices.size()) {
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    while (next < Slices.size() && count < kMaxWriteSlices && bytes < kMostBytesACall) {
+      const TWriteSlice& slice = Slices[next];
+      const std::size_t take = std::min(slice.Count - into, kMostBytesACall - bytes);
+      call[count++] = {static_cast<const std::uint8_t*>(slice.Bytes) + into, take};
+      bytes += take;
+      into += take;
+      if (into == slice.Count) {
+        ++next;
+        into = 0;
+      }
+    }
     CallTableWriteHook();
-    if (!WritePhysicalFileSlicesAt(Handle, Offset, Slices.data() + first, count)) return false;
-    for (std::size_t i = first; i < first + count; ++i) Offset += static_cast<std::int64_t>(Slices[i].Count);
-    first += count;
+    if (!WritePhysicalFileSlicesAt(Handle, Offset, call.data(), count)) return false;
+    Offset += static_cast<std::int64_t>(bytes);
   }
   return true;
 }
