@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "engine/core/tables/changed_ranges.h"
@@ -109,24 +110,10 @@ class TBodyReader {
 // same bytes written a quarter of a megabyte a call.
 constexpr std::size_t kMostBytesACall = 256 << 10;
 
-bool WriteAllAt(TFileHandle Handle, std::int64_t Offset, const std::uint8_t* Bytes,
-                std::size_t Count) {
-  std::size_t done = 0;
-  do {
-    const std::size_t count = std::min(Count - done, kMostBytesACall);
-    CallTableWriteHook();
-    if (WritePhysicalFileAt(Handle, Offset + static_cast<std::int64_t>(done), Bytes + done,
-                            static_cast<std::int32_t>(count)) != static_cast<std::int32_t>(count))
-      return false;
-    done += count;
-  } while (done < Count);
-  return true;
-}
-
 // Writes the slices from Offset on, as many a call as the system takes and
 // at most kMostBytesACall, a slice split where a call ends; Offset moves
 // past what was written.
-bool WriteSlices(TFileHandle Handle, std::int64_t& Offset, const std::vector<TWriteSlice>& Slices) {
+bool WriteSlices(TFileHandle Handle, std::int64_t& Offset, std::span<const TWriteSlice> Slices) {
   std::array<TWriteSlice, kMaxWriteSlices> call;
   std::size_t next = 0;
   std::size_t into = 0;  // bytes of Slices[next] already written
@@ -149,6 +136,12 @@ bool WriteSlices(TFileHandle Handle, std::int64_t& Offset, const std::vector<TWr
     Offset += static_cast<std::int64_t>(bytes);
   }
   return true;
+}
+
+bool WriteAllAt(TFileHandle Handle, std::int64_t Offset, const std::uint8_t* Bytes,
+                std::size_t Count) {
+  const TWriteSlice whole{Bytes, Count};
+  return WriteSlices(Handle, Offset, {&whole, 1});
 }
 
 }  // namespace
