@@ -59,6 +59,11 @@ std::int32_t WritePhysicalFile(TFileHandle handle, const void* buffer, std::int3
 // pointer stays where it was.
 std::int32_t ReadPhysicalFileAt(TFileHandle handle, std::int64_t offset, void* buffer,
                                 std::int32_t count);
+// The most bytes the engine hands the system in one write of a journal or
+// of a table's blocks. A call of a megabyte or more into new file pages
+// takes them in large pieces of memory, which ran up to twenty times
+// slower than the same bytes written a quarter of a megabyte a call.
+inline constexpr std::size_t kMostBytesAWrite = 256 << 10;
 // Bytes written at Offset, -1 on failure; the file pointer stays.
 std::int32_t WritePhysicalFileAt(TFileHandle handle, std::int64_t offset, const void* buffer,
                                  std::int32_t count);

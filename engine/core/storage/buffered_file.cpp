@@ -1299,7 +1299,12 @@ std::size_t TBufferedFile::WriteRun(std::span<const std::int32_t> Numbers) {
     TFileStep step(*this);
     ++FSeeks;
     if (Seek(position, 0) != position) RaiseFileError(ROVIDA_WRITEERR);
-    Write(direct != nullptr ? direct : FWriteBuffer.get(), bytes);
+    // A table grows by its runs, into new file pages: the run goes out in
+    // whole blocks of at most kMostBytesAWrite a call.
+    const std::uint8_t* from = direct != nullptr ? direct : FWriteBuffer.get();
+    const std::int32_t piece =
+        std::max<std::int32_t>(1, static_cast<std::int32_t>(kMostBytesAWrite) / block_size) * block_size;
+    for (std::int32_t done = 0; done < bytes; done += piece) Write(from + done, std::min(piece, bytes - done));
   } catch (...) {
     // Not on disk: the blocks stay dirty so nothing is lost by an eviction,
     // those taken off the list listed again. They are found first: a clean

@@ -104,15 +104,9 @@ class TBodyReader {
   std::size_t FPos = 0;
 };
 
-// The most bytes one write of a journal hands the system. A journal is a
-// new file: a call of a megabyte or more into new file pages takes them in
-// large pieces of memory, which ran up to twenty times slower than the
-// same bytes written a quarter of a megabyte a call.
-constexpr std::size_t kMostBytesACall = 256 << 10;
-
 // Writes the slices from Offset on, as many a call as the system takes and
-// at most kMostBytesACall, a slice split where a call ends; Offset moves
-// past what was written.
+// at most kMostBytesAWrite (a journal is a new file), a slice split where a
+// call ends; Offset moves past what was written.
 bool WriteSlices(TFileHandle Handle, std::int64_t& Offset, std::span<const TWriteSlice> Slices) {
   std::array<TWriteSlice, kMaxWriteSlices> call;
   std::size_t next = 0;
@@ -120,9 +114,9 @@ bool WriteSlices(TFileHandle Handle, std::int64_t& Offset, std::span<const TWrit
   while (next < Slices.size()) {
     std::size_t count = 0;
     std::size_t bytes = 0;
-    while (next < Slices.size() && count < kMaxWriteSlices && bytes < kMostBytesACall) {
+    while (next < Slices.size() && count < kMaxWriteSlices && bytes < kMostBytesAWrite) {
       const TWriteSlice& slice = Slices[next];
-      const std::size_t take = std::min(slice.Count - into, kMostBytesACall - bytes);
+      const std::size_t take = std::min(slice.Count - into, kMostBytesAWrite - bytes);
       call[count++] = {static_cast<const std::uint8_t*>(slice.Bytes) + into, take};
       bytes += take;
       into += take;

@@ -66,8 +66,9 @@ class TBlockFile : public TBufferedFile {
   }
   void CheckFileLimits() override {}
   // While FailBlockWrites, a write longer than the header fails, as a full
-  // disk fails a write-back.
+  // disk fails a write-back. Each write's length is kept in WriteSizes.
   std::int32_t Write(const void* Buffer, std::int32_t NumBytes) override {
+    WriteSizes.push_back(NumBytes);
     if (FailBlockWrites && NumBytes > kHeaderSize) {
       ErrorContext context;
       context.table = TableName();
@@ -147,6 +148,7 @@ class TBlockFile : public TBufferedFile {
   std::int32_t MaxBuffers = 8;
   std::int32_t ReadAhead = 1;
   bool FailBlockWrites = false;
+  std::vector<std::int32_t> WriteSizes;
   const TRecordsBitmap* Selection = nullptr;
   std::vector<std::int32_t> Walk;
   std::size_t WalkAt = 0;

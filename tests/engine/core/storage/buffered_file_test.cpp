@@ -843,6 +843,30 @@ TEST_F(BufferCache, ALongRunIsWrittenAMegabyteAtATime) {
     EXPECT_EQ(OnDisk(n), Filled(static_cast<std::uint8_t>(n * 7))) << n;
 }
 
+// A run is handed to the system a quarter megabyte a call at most, in
+// whole blocks, each call from its own place in the run: a large write
+// into new file pages is slow to find memory for. Every block's bytes
+// differ from those of the blocks a call's length away.
+TEST_F(BufferCache, ARunGoesToTheFileInWholeBlocksOfAQuarterMegabyteAtMost) {
+  constexpr std::int32_t kPerCall = (256 << 10) / TBlockFile::kBlockSize;
+  constexpr std::int32_t kBlocks = 2 * kPerCall + kPerCall / 2 + 3;
+  file_->MaxBuffers = kBlocks;
+  Fill(kBlocks);
+  const auto value = [](std::int32_t N) { return static_cast<std::uint8_t>(N * 7 + N / 256); };
+  for (std::int32_t n = 1; n <= kBlocks; ++n) Dirty(n, value(n));
+  file_->WriteSizes.clear();
+  EXPECT_TRUE(file_->FlushBuffers(false));
+  EXPECT_EQ(file_->Writes(), 1);
+  const std::vector<std::int32_t> calls = {kPerCall * TBlockFile::kBlockSize, kPerCall * TBlockFile::kBlockSize,
+                                           (kBlocks - 2 * kPerCall) * TBlockFile::kBlockSize};
+  std::vector<std::int32_t> block_calls;
+  for (const std::int32_t size : file_->WriteSizes)
+    if (size > TBlockFile::kHeaderSize) block_calls.push_back(size);
+  EXPECT_EQ(block_calls, calls);
+  for (const std::int32_t n : {1, kPerCall, kPerCall + 1, 2 * kPerCall + 1, kBlocks})
+    EXPECT_EQ(OnDisk(n), Filled(value(n))) << n;
+}
+
 // Two files written back in turn, with runs long and short, each get their
 // own blocks' bytes.
 TEST_F(BufferCache, RunsOfTwoFilesInTurnWriteTheirOwnBytes) {
