@@ -1,7 +1,5 @@
 #include "engine/core/base/engine_memory.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +22,6 @@ void* EngineGetBulkMem(std::size_t size) {
   const std::size_t rounded = BulkMemSize(size);
   void* block = std::aligned_alloc(kHugePageBytes, rounded);
   if (!block) throw std::bad_alloc();
-  (void)madvise(block, rounded, MADV_HUGEPAGE);
   return block;
 }
 

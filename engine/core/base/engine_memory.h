@@ -24,13 +24,19 @@ void* EngineShrinkMem(void* block, std::size_t size) noexcept;
 
 // A block of at least size bytes for data that grows with a transaction
 // (lists of its blocks, a run written back): from kBulkMemBytes up the
-// block is a whole number of huge pages, which the kernel fills at one
-// fault each instead of one per 4 KB page; smaller ones as EngineGetMem.
-// Freed with EngineFreeMem.
+// block is a whole number of 2 MB pieces, starting on a 2 MB boundary, so
+// that a list grown a block at a time fills each one; smaller ones as
+// EngineGetMem. Freed with EngineFreeMem.
+//
+// No huge pages are asked for. In a virtual machine that hands its free
+// memory back to the host, a huge page always comes from memory the host
+// must supply anew: its fault ran about twenty times slower, byte for
+// byte, than 4 KB pages taken from the system's own free lists, and a
+// million-row transaction spent most of its time there.
 inline constexpr std::size_t kBulkMemBytes = std::size_t{256} << 10;
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // What EngineGetBulkMem gives for size bytes: size itself below
-// kBulkMemBytes, else whole huge pages.
+// kBulkMemBytes, else whole 2 MB pieces.
 constexpr std::size_t BulkMemSize(std::size_t size) {
   return size < kBulkMemBytes ? size : (size + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
 }

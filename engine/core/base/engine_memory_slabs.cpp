@@ -62,8 +62,7 @@ struct TSlabs {
 
   TSlabs() {
     if constexpr (kSlabsOnHeap) return;
-    // One slab more than used, to start on a slab boundary: only an
-    // aligned range can be a huge page.
+    // One slab more than used, to start on a slab boundary.
     void* mapped = mmap(nullptr, kReservedBytes + kSlabBytes, PROT_NONE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapped == MAP_FAILED) return;
@@ -89,17 +88,12 @@ struct TSlabs {
       SizeOfSlab[SlabsUsed].store(static_cast<std::uint8_t>(Index + 1), std::memory_order_relaxed);
       ++SlabsUsed;
     }
-    // A size's first slab takes 4 KB pages as they are touched, and only
-    // its first kFirstSlabBytes are handed out, so that a process using a
-    // few blocks of many sizes stays small; a size used past that goes on
-    // in huge pages (where the kernel has none, 4 KB pages serve). Each
-    // 4 KB page is a fault of its own, byte for byte many times the cost of
-    // a huge page: a transaction appending a hundred thousand records made
-    // half its faults in whole first slabs. The rest of the first slab is
-    // never touched and holds no memory.
+    // Only the first kFirstSlabBytes of a size's first slab are handed
+    // out, so that a process using a few blocks of many sizes stays small;
+    // a size used past that goes on in whole slabs. The rest of the first
+    // slab is never touched and holds no memory.
     List.Next = slab;
     if (++List.Slabs > 1) {
-      (void)madvise(slab, kSlabBytes, MADV_HUGEPAGE);
       List.End = slab + kSlabBytes;
     } else {
       List.End = slab + kFirstSlabBytes;
@@ -130,7 +124,7 @@ void TSlabs::UnlockAll() noexcept {
 // A block of a size up to half again as large that is already held, for
 // list Index (locked by the caller) when it is out of room: a spare one
 // first, then, for the page sizes above 256 bytes, room in a slab past that
-// size's first (a huge page, touched at its first block). Index pages read
+// size's first (its memory touched at its first block). Index pages read
 // into a full cache take the memory of the pages they replace, grown when
 // the new page holds more keys; one size running out while the next has
 // room would otherwise take a new 2 MB slab the kernel must find and clear.

@@ -1,10 +1,11 @@
 // Small engine blocks from slabs. A transaction that appends a million
 // records makes a million record objects, record buffers and thousands of
 // index pages, none of which can be evicted before the commit; from the
-// heap, every new 4 KB page of them costs a page fault. Blocks of up to
-// kLargestSlabBlock bytes come instead from 2 MB slabs the kernel may back
-// with huge pages, one free list per block size, and a freed block waits
-// there for the next table or transaction. Slabs are never handed back.
+// heap, each of them carries the heap's own bookkeeping. Blocks of up to
+// kLargestSlabBlock bytes come instead from 2 MB slabs, one free list per
+// block size, and a freed block waits there for the next table or
+// transaction. Slabs take 4 KB pages as they are touched (no huge pages:
+// see EngineGetBulkMem) and are never handed back.
 // Sanitizer builds use the heap alone, so that a stale block is still
 // caught there.
 #pragma once

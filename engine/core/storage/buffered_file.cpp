@@ -53,9 +53,8 @@ constexpr std::int64_t kMaxRunBytes = 1 << 20;
 
 // Sizes a buffer whose every use fills the bytes it uses first (a read's
 // blocks, a run on its way to the file): growing keeps and clears none of
-// them, and a large one is engine bulk memory, whose huge pages fault in
-// a few steps instead of one per 4 KB page (a scan's read-ahead grows its
-// buffer to megabytes).
+// them, and a large one is engine bulk memory, in whole 2 MB pieces (a
+// scan's read-ahead grows its buffer to megabytes).
 void SizeFilledBuffer(std::int32_t Size, TEngineBuffer& Buffer, std::int32_t& Allocated) {
   if (Buffer && Size <= Allocated) return;
   Buffer.reset();
@@ -1007,7 +1006,7 @@ const TBlockNumbers& TBufferedFile::DirtyBlockNumbers() {
 namespace {
 
 // A full list doubles into all of the memory its block takes: from a
-// quarter megabyte on, blocks are whole huge pages, and a list grown by
+// quarter megabyte on, blocks are whole 2 MB pieces, and a list grown by
 // the vector's own doubling would leave most of each one unused and
 // fault a fresh one in at every step of a bulk append. Out of line: the
 // listing of every changed block then saves no registers.

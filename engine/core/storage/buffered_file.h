@@ -47,10 +47,10 @@ inline constexpr int kReadDirectionBackward = 2;
 using TBlockNumbers = std::vector<std::int32_t, TEngineAllocator<std::int32_t>>;
 
 // A write-back's list with its gaps filled, in memory the thread keeps from
-// one list to the next: a large commit's list takes whole huge pages, which
-// a fresh list faults in and zero-fills every time (twice a commit, for its
-// journal and for its write). A second list alive at once takes memory of
-// its own.
+// one list to the next: a large commit's list takes whole 2 MB pieces,
+// which a fresh list faults in and zero-fills every time (twice a commit,
+// for its journal and for its write). A second list alive at once takes
+// memory of its own.
 class TFilledBlockNumbers {
  public:
   TFilledBlockNumbers() noexcept;

@@ -84,7 +84,7 @@ TEST(EngineMemory, FlagsAndLists) {
   EXPECT_GE(destination.capacity(), 20u);
 }
 
-// Bulk memory: a block from kBulkMemBytes up starts on a huge page and
+// Bulk memory: a block from kBulkMemBytes up starts on a 2 MB boundary and
 // holds what is written across all of it; smaller ones are ordinary engine
 // blocks. A container on the engine's allocator keeps its items as it grows
 // past the bulk size and back.

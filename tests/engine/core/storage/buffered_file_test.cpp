@@ -1076,7 +1076,7 @@ TEST_F(BufferCache, AFailedWriteBackLeavesItsRunListedForTheNext) {
 }
 
 // A dirty list longer than a quarter megabyte, whose memory grows by whole
-// huge pages, still lists every block once, in order, and writes each.
+// 2 MB pieces, still lists every block once, in order, and writes each.
 TEST_F(BufferCache, ADirtyListPastAQuarterMegabyteKeepsEveryBlock) {
   constexpr std::int32_t kBlocks = 100000;
   file_->MaxBuffers = kBlocks;
