@@ -47,8 +47,9 @@ class TDeferredLeaving {
   TBufferSlots& FSlots;
 };
 
-// The most one write of a write-back carries: the write buffer stays small
-// and warm instead of growing to a whole table written in one transaction.
+// The most one write of a write-back carries (in calls of at most
+// kMostBytesAWrite): the write buffer stays small and warm instead of
+// growing to a whole table written in one transaction.
 constexpr std::int64_t kMaxRunBytes = 1 << 20;
 
 // Sizes a buffer whose every use fills the bytes it uses first (a read's
@@ -1154,9 +1155,10 @@ bool TBufferedFile::FlushBuffers(bool Internal) {
   if (writable.empty()) return false;
   TFilledBlockNumbers filled;
   const std::span<const std::int32_t> listed_numbers = WithGapBlocks(writable, filled.Numbers());
-  // Runs of neighbouring blocks go out in one write each, up to a
-  // megabyte (the list is in block order, short gaps closed); so do runs
-  // whose gap the view of the file can fill.
+  // Runs of neighbouring blocks go out as one write each, up to a
+  // megabyte (the list is in block order, short gaps closed), handed to
+  // the system in calls of kMostBytesAWrite; so do runs whose gap the view
+  // of the file can fill.
   const auto listed = static_cast<std::int32_t>(listed_numbers.size());
   const auto number_at = [&](std::int32_t I) { return listed_numbers[static_cast<std::size_t>(I)]; };
   const std::int64_t block_size = IOBlockSize();
