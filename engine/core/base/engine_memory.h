@@ -24,9 +24,10 @@ void* EngineShrinkMem(void* block, std::size_t size) noexcept;
 
 // A block of at least size bytes for data that grows with a transaction
 // (lists of its blocks, a run written back): from kBulkMemBytes up the
-// block is a whole number of 2 MB pieces, starting on a 2 MB boundary, so
-// that a list grown a block at a time fills each one; smaller ones as
-// EngineGetMem. Freed with EngineFreeMem.
+// block is a whole number of 2 MB pieces, so that a list grown a block at
+// a time fills each one; smaller ones as EngineGetMem. Freed with
+// EngineFreeMem. The block starts on a 2 MB boundary, where a kernel that
+// gives huge pages to every process unasked may still back it with them.
 //
 // No huge pages are asked for. In a virtual machine that hands its free
 // memory back to the host, a huge page always comes from memory the host

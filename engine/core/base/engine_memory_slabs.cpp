@@ -62,7 +62,8 @@ struct TSlabs {
 
   TSlabs() {
     if constexpr (kSlabsOnHeap) return;
-    // One slab more than used, to start on a slab boundary.
+    // One slab more than used, to start on a slab boundary: as with bulk
+    // memory, a kernel that gives huge pages unasked may back whole slabs.
     void* mapped = mmap(nullptr, kReservedBytes + kSlabBytes, PROT_NONE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapped == MAP_FAILED) return;
