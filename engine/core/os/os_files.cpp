@@ -340,6 +340,13 @@ bool TruncatePhysicalFileAt(TFileHandle handle, std::int64_t size) {
   return true;
 }
 
+void ReservePhysicalFileSpace(TFileHandle handle, std::int64_t offset, std::int64_t count) noexcept {
+  if (offset < 0 || count <= 0) return;
+  // Only a hint: a file system that cannot reserve leaves the write to
+  // allocate as it goes.
+  (void)::fallocate(handle, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(count));
+}
+
 bool TruncatePhysicalFile(TFileHandle handle) {
   const off_t position = ::lseek(handle, 0, SEEK_CUR);
   if (position == -1) return Fail(errno);

@@ -78,6 +78,10 @@ inline constexpr std::size_t kMaxWriteSlices = 1024;
 // more only when it takes fewer bytes; false on failure.
 bool WritePhysicalFileSlicesAt(TFileHandle handle, std::int64_t offset, const TWriteSlice* slices,
                                std::size_t count);
+// Asks the system to set aside disk blocks for Count bytes from Offset,
+// leaving the file's size as it is: one call, where writing past the end
+// makes it find room for every page in turn. Nothing fails if it cannot.
+void ReservePhysicalFileSpace(TFileHandle handle, std::int64_t offset, std::int64_t count) noexcept;
 // Ends the file at the current position.
 bool TruncatePhysicalFile(TFileHandle handle);
 // Ends the file at Size.

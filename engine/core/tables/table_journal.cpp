@@ -388,6 +388,7 @@ void TTableJournal::Seal(bool Sync) {
     FHandle = CreateOwnPhysicalFile(FFileName);
   }
   if (FHandle == kInvalidFileHandle) RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));
+  ReserveRoom(0);
   bool written = false;
   try {
     written = (FHasFilePieces ? StreamPieces() : WritePieces()) &&
@@ -406,6 +407,7 @@ void TTableJournal::Seal(bool Sync) {
 bool TTableJournal::SealInSpare(bool Sync, std::int64_t SpareSize) {
   // Written, cut to its length and synced under the spare's name before it
   // takes the journal's: the name never stands for the spare's old bytes.
+  ReserveRoom(SpareSize);
   bool written = false;
   try {
     written = (FHasFilePieces ? StreamPieces() : WritePieces()) &&
@@ -427,6 +429,16 @@ bool TTableJournal::SealInSpare(bool Sync, std::int64_t SpareSize) {
     RaiseJournalError(ROVIDA_WRITEERR, FFolder, BaseName(FFileName));
   }
   return true;
+}
+
+void TTableJournal::ReserveRoom(std::int64_t Held) noexcept {
+  // A large journal written into new pages made the file system find room
+  // for each page in turn, which took 1.5 to 2 times as long as the same
+  // bytes written into room set aside in one call. A small one is not
+  // worth the extra call.
+  constexpr std::int64_t kReservedJournalBytes = 256 << 10;
+  if (FSealedSize >= kReservedJournalBytes && FSealedSize > Held)
+    ReservePhysicalFileSpace(FHandle, Held, FSealedSize - Held);
 }
 
 bool TTableJournal::WritePieces() {

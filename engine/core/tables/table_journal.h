@@ -96,6 +96,9 @@ class TTableJournal {
     std::int64_t Offset = 0;
   };
   void AddPiece(const std::uint8_t* Bytes, std::size_t Count, bool InView);
+  // Sets disk room aside for a large journal past the Held bytes the file
+  // has already.
+  void ReserveRoom(std::int64_t Held) noexcept;
   // Writes preamble and body from offset 0, in one call when it can.
   bool WritePieces();
   // Writes the body behind the preamble's place, reading the long regions

@@ -87,6 +87,25 @@ TEST_F(OSFiles, PositionedCallsLeaveTheFilePointer) {
   EXPECT_FALSE(TruncatePhysicalFileAt(h, -1));
 }
 
+// Room set aside past the end is not part of the file: its size, its
+// bytes and what a read past the end gets stay as they were.
+TEST_F(OSFiles, ReservedRoomLeavesTheFileAsItWas) {
+  const TFileHandle h = Keep(CreatePhysicalFile(Path("t.dat"), false, false));
+  EXPECT_EQ(WritePhysicalFileAt(h, 0, "abcdefgh", 8), 8);
+  ReservePhysicalFileSpace(h, 8, 1 << 20);
+  ReservePhysicalFileSpace(h, -1, 10);  // let be, as are the two below
+  ReservePhysicalFileSpace(h, 0, 0);
+  ReservePhysicalFileSpace(-1, 0, 10);
+  EXPECT_EQ(SeekPhysicalFile(h, 0, kSeekFromEnd), 8);
+  char buf[16] = {};
+  EXPECT_EQ(ReadPhysicalFileAt(h, 4, buf, 16), 4);
+  EXPECT_EQ(std::string(buf, 4), "efgh");
+  EXPECT_EQ(WritePhysicalFileAt(h, 8, "XY", 2), 2);
+  EXPECT_EQ(SeekPhysicalFile(h, 0, kSeekFromEnd), 10);
+  EXPECT_EQ(ReadPhysicalFileAt(h, 6, buf, 16), 4);
+  EXPECT_EQ(std::string(buf, 4), "ghXY");
+}
+
 // Slices from several places land one after the other; empty ones add
 // nothing, and more slices than one call takes are refused.
 TEST_F(OSFiles, SlicesAreWrittenOneAfterTheOther) {
