@@ -23,7 +23,10 @@ namespace rovida {
 
 inline constexpr char kSpareJournalSuffix[] = ".spare";
 // Larger journals are deleted as before: a spare never holds much disk.
-inline constexpr std::int64_t kSpareJournalBytes = 1 << 20;
+// Up to this a large commit's file stays too: deleting a journal of some
+// megabytes freed its blocks and pages while the commit waited, and the
+// next large commit writes over pages the file has instead of new ones.
+inline constexpr std::int64_t kSpareJournalBytes = 16 << 20;
 
 std::string SpareJournalName(const std::string& JournalName);
 

@@ -141,6 +141,52 @@ void RenumberRecords(TDataTable& Table, std::int32_t Count, std::int32_t Base) {
   }
 }
 
+std::int64_t SizeOf(const std::string& Path) {
+  struct stat info {};
+  return ::stat(Path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+}
+
+// A large commit's journal file stays as the spare up to kSpareJournalBytes:
+// the next commit writes into it, a smaller one cutting it to its own
+// length. A larger journal is deleted as before, the spare with it.
+TEST(SpareJournal, ALargeJournalStaysTheSpareUpToItsBound) {
+  TTestFolder folder;
+  TDataDirectory directory(TestSession(), "Shop", folder.Path);
+  CreateShopTable(directory, "clientes");
+  TDataTable& table = OpenShared(directory, "clientes");
+  const auto commit_renumbering = [&](std::int32_t Count, std::int32_t Base) {
+    directory.StartTransaction(false);
+    RenumberRecords(table, Count, Base);
+    directory.CommitTransaction(false, true, false);
+    EXPECT_TRUE(folder.Files(".jnl").empty());
+  };
+  constexpr std::int32_t kFirst = 40000;
+  for (std::int32_t id = 1; id <= kFirst; ++id) AppendRecord(table, id);
+  table.FlushBuffers(false, false, false, false, false);
+
+  commit_renumbering(kFirst, 100000);
+  const std::vector<std::string> spares = folder.Files(".spare");
+  ASSERT_EQ(spares.size(), 1u);
+  const std::int64_t large = SizeOf(folder.Path + spares[0]);
+  ASSERT_GT(large, std::int64_t{1} << 20);
+  ASSERT_LE(large, kSpareJournalBytes);
+  const ino_t inode = InodeOf(folder.Path + spares[0]);
+  commit_renumbering(1, 200000);
+  ASSERT_EQ(folder.Files(".spare"), spares);
+  EXPECT_EQ(InodeOf(folder.Path + spares[0]), inode);
+  EXPECT_LT(SizeOf(folder.Path + spares[0]), 4096);
+
+  // Enough records for a journal past the bound, told from the first
+  // journal's bytes a record.
+  const std::int64_t past = kSpareJournalBytes / (large / kFirst) * 5 / 4;
+  for (std::int32_t id = kFirst + 1; id <= past; ++id) AppendRecord(table, id);
+  table.FlushBuffers(false, false, false, false, false);
+  commit_renumbering(static_cast<std::int32_t>(past), 300000);
+  EXPECT_TRUE(folder.Files(".spare").empty());
+  EXPECT_EQ(table.RecordCount(), past);
+  directory.CloseDataTable(table, false, false, false, false);
+}
+
 constexpr std::int32_t kRecords = 60;
 constexpr int kFirstCommitOnly = -2;
 // Counts the second commit's writes instead of stopping it.
