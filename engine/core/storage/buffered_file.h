@@ -222,6 +222,21 @@ class TBufferedFile : public TEngineFile {
   TBuffer* AddEndBlock(std::int32_t DefinitionPos, bool Overwritten = false) {
     return AddBlock(DefinitionPos, IOBlocksUsed() + 1, Overwritten);
   }
+  // What a hit on the cached block BufferNum will touch, asked for ahead
+  // in two steps some work apart: the buffer its slot holds, then, once
+  // that came in, the buffer's bytes and its neighbours in the chain,
+  // which the hit relinks. Several blocks' waits then overlap instead of
+  // coming one after another. Only hints: nothing changes.
+  [[gnu::always_inline]] void PrefetchCachedBuffer(std::int32_t BufferNum) const noexcept {
+    FBuffers.PrefetchHeld(BufferNum);
+  }
+  [[gnu::always_inline]] void PrefetchCachedBytes(std::int32_t BufferNum) const noexcept {
+    const TBuffer* held = FBuffers.Find(BufferNum);
+    if (held == nullptr) return;
+    held->PrefetchBytes();
+    if (const TBuffer* prev = held->PrevBuffer()) __builtin_prefetch(prev, 1);
+    if (const TBuffer* next = held->NextBuffer()) __builtin_prefetch(next, 1);
+  }
   // The cached block BufferNum, or nullptr, without taking it: not held,
   // so good only until the cache next changes.
   const TBuffer* PeekCachedBuffer(std::int32_t BufferNum) const noexcept {

@@ -246,6 +246,14 @@ class TDataTable final : public TTableFileOwner,
   std::int32_t ReadRecordsAlong(TDataCursor* DataCursor, std::span<const std::int32_t> Numbers);
   // GetRecord's answer when the record is cached, else nullptr.
   TBuffer* GetCachedRecord(std::int32_t RecordNum) noexcept { return FDataFile->GetCachedRecord(RecordNum); }
+  // Asks ahead for what GetCachedRecord of RecordNum will touch, in the
+  // two steps of TBufferedFile::PrefetchCachedBuffer and PrefetchCachedBytes.
+  [[gnu::always_inline]] void PrefetchCachedRecord(std::int32_t RecordNum) const noexcept {
+    FDataFile->PrefetchCachedBuffer(RecordNum);
+  }
+  [[gnu::always_inline]] void PrefetchCachedRecordBytes(std::int32_t RecordNum) const noexcept {
+    FDataFile->PrefetchCachedBytes(RecordNum);
+  }
   // GetRecord's answer for the record just past the data file's end.
   TBuffer* AddEndRecord(bool Overwritten = false) { return FDataFile->AddEndBlock(0, Overwritten); }
   void PutRecord(TBuffer* RecordToRelease) noexcept { FDataFile->PutBuffer(RecordToRelease); }

@@ -6,6 +6,7 @@
 // A join that stops at the leaf's next key of other bytes knows the run is
 // all there is without reading the record past it, which it would only
 // see differ.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/storage/buffered_file.h"
@@ -20,6 +21,12 @@
 #include "engine/cursor/records/data_cursor_read_bracket.h"
 
 namespace rovida {
+
+namespace {
+// The records of a run whose buffers and bytes are asked for at once: a
+// join's seek mostly finds a handful.
+constexpr std::int32_t kRunRecordsAskedAhead = 8;
+}  // namespace
 
 bool TDataCursor::FindWithRun(const std::uint8_t* Buffer, std::int32_t SearchFieldCount,
                               std::uint8_t* NewRecordBuffer, std::vector<std::uint8_t>& Run) {
@@ -257,6 +264,13 @@ bool TDataCursor::ReadCachedRun(const std::uint8_t* Buffer, std::int32_t SearchF
     }
     if (run.Count() == 0) return false;
     const std::int32_t count = run.Count();
+    // Each record of the run is a wait for its buffer and then its bytes,
+    // wherever in memory the cache put it: all the buffers are asked for
+    // before the first is read, and all the bytes before the first is
+    // copied, so that the records' waits overlap.
+    const std::int32_t asked = std::min(count, kRunRecordsAskedAhead);
+    for (std::int32_t i = 0; i < asked; ++i) FDataTable->PrefetchCachedRecord(run.RecordNumber(i));
+    for (std::int32_t i = 0; i < asked; ++i) FDataTable->PrefetchCachedRecordBytes(run.RecordNumber(i));
     const auto size = static_cast<std::size_t>(FRecordSize);
     Run.resize(static_cast<std::size_t>(count - 1) * size);
     for (std::int32_t i = 0; i < count; ++i) {
