@@ -420,22 +420,6 @@ namespace {
 constexpr std::int32_t kVictimsAhead = 8;
 }  // namespace
 
-void TBufferedFile::ScoutVictims(const TBuffer* Next) const noexcept {
-  // In no block order (a read by another index left the chain so), the
-  // victims are found only along the chain, one miss after the other. The
-  // walk passes those the last evictions asked for, cached by now, and
-  // asks for the buffer past them; of one half as far on, whose buffer
-  // came in some evictions ago, the slot and the bytes.
-  constexpr std::int32_t kBytesAhead = kVictimsAhead / 2;
-  const TBuffer* at = Next;
-  for (std::int32_t i = 0; i < kBytesAhead && at != nullptr; ++i) at = at->PrevBuffer();
-  if (at == nullptr) return;
-  at->PrefetchBytes();
-  FBuffers.Prefetch(at->Number());
-  for (std::int32_t i = kBytesAhead; i < kVictimsAhead - 1 && at != nullptr; ++i) at = at->PrevBuffer();
-  if (at != nullptr) __builtin_prefetch(at->PrevBuffer());
-}
-
 std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
                                                      std::int32_t BufferNum, bool ReadNext) {
   TBuffer* victim = nullptr;
@@ -460,18 +444,21 @@ std::unique_ptr<TBuffer> TBufferedFile::ObtainBuffer(std::int32_t DefinitionPos,
     // tail of the chain, where nothing is in the processor's cache: what
     // the next victim's eviction touches is asked for now.
     if (const TBuffer* next = FLastBuffer; next != nullptr && next != victim) {
+      __builtin_prefetch(next->PrevBuffer());
+      next->PrefetchBytes();
       // A scan leaves the tail in block order (this victim and the next
       // are neighbours): the victims further on are then found by number,
       // their slots, buffers and bytes asked for in stages, where the
       // chain reaches each one miss after the other.
       const std::int32_t number = next->Number();
-      if (number - 1 == victim->Number() && number < std::numeric_limits<std::int32_t>::max() - 3 * kVictimsAhead) {
-        __builtin_prefetch(next->PrevBuffer());
-        next->PrefetchBytes();
+      // In no block order (a read by another index left the chain so), the
+      // victims further on are reached only along the chain, one miss after
+      // the other: a walk ahead to ask for them waits on those same misses,
+      // and was no faster.
+      if (number - 1 == victim->Number() && number < std::numeric_limits<std::int32_t>::max() - 3 * kVictimsAhead)
         FBuffers.PrefetchStages(number, kVictimsAhead);
-      } else {
-        ScoutVictims(next);
-      }
+      else
+        FBuffers.Prefetch(number);
     }
   } else if (!FSpares.empty()) {
     // As a new buffer: of the file's buffer size, out of every chain.

@@ -498,9 +498,6 @@ class TBufferedFile : public TEngineFile {
   // MoveToHead of the tail, which is not the head: the victim an eviction
   // nearly always takes, relinked in line.
   [[gnu::always_inline]] inline void TailToHead() noexcept;
-  // Asks for the buffers, slots and bytes of the victims after Next, the
-  // next one, where the chain is in no block order.
-  void ScoutVictims(const TBuffer* Next) const noexcept;
   // A hit's bookkeeping: the block heads the chain, is counted and held.
   void TakeHit(TBuffer* Found, std::int32_t BufferNum) noexcept {
     // The caller reads the block next: its bytes are asked for before the
