@@ -297,6 +297,12 @@ std::int32_t ReadPhysicalFileAt(TFileHandle handle, std::int64_t offset, void* b
   });
 }
 
+std::int64_t PhysicalFileSize(TFileHandle handle) {
+  struct stat info {};
+  if (::fstat(handle, &info) == -1) return -1;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
 std::int32_t WritePhysicalFileAt(TFileHandle handle, std::int64_t offset, const void* buffer,
                                  std::int32_t count) {
   const auto* in = static_cast<const char*>(buffer);

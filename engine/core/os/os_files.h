@@ -59,6 +59,9 @@ std::int32_t WritePhysicalFile(TFileHandle handle, const void* buffer, std::int3
 // pointer stays where it was.
 std::int32_t ReadPhysicalFileAt(TFileHandle handle, std::int64_t offset, void* buffer,
                                 std::int32_t count);
+// The file's size as the system holds it now, -1 on failure; the file
+// pointer stays where it was.
+std::int64_t PhysicalFileSize(TFileHandle handle);
 // The most bytes the engine hands the system in one write of a journal or
 // of a table's blocks. A call of a megabyte or more into new file pages
 // takes them in large pieces of memory, which ran up to twenty times

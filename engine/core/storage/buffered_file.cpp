@@ -11,6 +11,7 @@
 #include "engine/core/base/error_codes.h"
 #include "engine/core/os/os_files.h"
 #include "engine/core/os/scattered_reads.h"
+#include "engine/core/os/view_copy.h"
 
 namespace rovida {
 
@@ -141,9 +142,16 @@ bool TBufferedFile::ViewedStretch(std::int32_t Bytes) const noexcept {
 
 const std::uint8_t* TBufferedFile::ViewOf(std::int64_t Position, std::int32_t Bytes) {
   // As the system holds the file: a file just created is held alone too.
-  if (Position < 0 || Bytes <= 0 || InMemory() || !IsOpen() || FBaseFile == nullptr ||
-      (!FBaseFile->Exclusive() && !FBaseFile->Temporary()))
-    return nullptr;
+  if (FBaseFile == nullptr || (!FBaseFile->Exclusive() && !FBaseFile->Temporary())) return nullptr;
+  return MappedBytes(Position, Bytes);
+}
+
+const std::uint8_t* TBufferedFile::SharedViewOf(std::int64_t Position, std::int32_t Bytes) {
+  return ReadsSlicesAtOnce() ? MappedBytes(Position, Bytes) : nullptr;
+}
+
+const std::uint8_t* TBufferedFile::MappedBytes(std::int64_t Position, std::int32_t Bytes) {
+  if (Position < 0 || Bytes <= 0 || InMemory() || !IsOpen() || FBaseFile == nullptr) return nullptr;
   const std::int64_t end = Position + Bytes;
   if (end > FViewLength) {
     if (FViewRefused) return nullptr;
@@ -324,6 +332,7 @@ void TBufferedFile::InitializeBuffers() {
   FSeeks = 0;
   FEvictions = 0;
   FViewReads = 0;
+  FSharedViewReads = 0;
   FBufferCapacity = std::max(1, GetMaxBufferCount());
   FReadAheadBuffers = GetReadAheadBufferCount();
 }
@@ -674,10 +683,13 @@ std::int32_t TBufferedFile::ReadRunPart(std::int64_t Position, std::int32_t Byte
                                         bool AllowShort) {
   std::int32_t got = 0;
   if (ReadsSlicesAtOnce()) {
-    // A shared file is never viewed: one positional read, where a seek and
-    // a read would each take the file's lock and look for a view.
+    // A copy from the view, or one positional read, where a seek and a
+    // read would each take the file's lock and look for a view.
     TFileStep step(*this);
-    got = ReadPhysicalFileAt(FBaseFile->SystemHandle(), Position, Target, Bytes);
+    TReadSlice slice{Position, Target, Bytes, 0};
+    if (!CopySharedSlices(&slice, 1))
+      slice.Got = ReadPhysicalFileAt(FBaseFile->SystemHandle(), Position, Target, Bytes);
+    got = slice.Got;
     if (got < 0 || (got < Bytes && !AllowShort)) RaiseFileError(ROVIDA_READERR);
     // The file's position ends where the read would have left it.
     if (Seek(Position + got, 0) != Position + got) RaiseFileError(ROVIDA_READERR);
@@ -938,9 +950,38 @@ std::int32_t TBufferedFile::ReadBlocksAlong(TDataCursor* DataCursor, std::int32_
 }
 
 bool TBufferedFile::ReadsSlicesAtOnce() const {
-  // A file the view shows is read without system calls already.
+  // A file held alone is read through ViewOf instead, a block at a time:
+  // no batch saves it a call.
   return !InMemory() && IsOpen() && FBaseFile != nullptr && FBaseFile->SystemHandle() >= 0 &&
          !FBaseFile->Exclusive() && !FBaseFile->Temporary();
+}
+
+bool TBufferedFile::CopySharedSlices(TReadSlice* Slices, std::size_t Count) {
+  std::array<TViewCopy, kMaxAlongBlocks> copies;
+  if (Count > copies.size()) return false;
+  for (std::size_t i = 0; i < Count; ++i) {
+    const std::uint8_t* view = SharedViewOf(Slices[i].Offset, Slices[i].Count);
+    if (view == nullptr) return false;
+    copies[i] = {Slices[i].Bytes, view, static_cast<std::size_t>(Slices[i].Count)};
+  }
+  // Copied after whatever the caller asked the system before (the lock
+  // check of a read that missed the cache), as a read call would be.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  // Past a cut by another process the view faults, or shows zeros up to
+  // the end of the cut's page where a read call would come back short: the
+  // file's size after the copies tells. Then read calls tell how far.
+  const bool copied = CopyFromView(copies.data(), Count);
+  const std::int64_t size = copied ? PhysicalFileSize(FBaseFile->SystemHandle()) : -1;
+  if (!copied || std::any_of(Slices, Slices + Count, [&](const TReadSlice& Slice) {
+        return Slice.Offset + Slice.Count > size;
+      })) {
+    FSizeOnDisk = -1;
+    DropViewLength();
+    return false;
+  }
+  for (std::size_t i = 0; i < Count; ++i) Slices[i].Got = Slices[i].Count;
+  FSharedViewReads += static_cast<std::int32_t>(Count);
+  return true;
 }
 
 bool TBufferedFile::ReadSlices(TReadSlice* Slices, std::int32_t Count, bool AnyLength) {
@@ -948,7 +989,7 @@ bool TBufferedFile::ReadSlices(TReadSlice* Slices, std::int32_t Count, bool AnyL
   const auto pieces = static_cast<std::size_t>(Count);
   {
     TFileStep step(*this);
-    ReadPhysicalFileSlices(FBaseFile->SystemHandle(), Slices, pieces);
+    if (!CopySharedSlices(Slices, pieces)) ReadPhysicalFileSlices(FBaseFile->SystemHandle(), Slices, pieces);
     // The file's position ends where the last read would have left it.
     const TReadSlice& last = Slices[pieces - 1];
     if (last.Got >= 0 && Seek(last.Offset + last.Got, 0) != last.Offset + last.Got) RaiseFileError(ROVIDA_READERR);

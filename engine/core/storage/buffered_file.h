@@ -9,7 +9,9 @@
 // table, only through the table's flush). A file no other process can
 // change (held alone, or a temporary table) is read through a view of it
 // instead of read calls, and its runs less than a page apart go out as one
-// write, the bytes between taken from the view.
+// write, the bytes between taken from the view. A file other processes
+// share is read through a view as well, by copies that a cut of the file
+// under the view turns back into read calls.
 // Each kind supplies its sizes, its buffer class and its header protocol.
 #pragma once
 
@@ -88,8 +90,12 @@ class TBufferedFile : public TEngineFile {
   // Cached blocks given up to hold another block.
   std::int32_t Evictions() const noexcept { return FEvictions; }
   std::int32_t ReadAheadBuffers() const noexcept { return FReadAheadBuffers; }
-  // Block reads served by the view of the file instead of a system call.
+  // Block reads of a file held alone served by the view of the file
+  // instead of a system call.
   std::int32_t ViewReads() const noexcept { return FViewReads; }
+  // Block reads of a file other processes share served by a copy from its
+  // view instead of a system call (see SharedViewOf).
+  std::int32_t SharedViewReads() const noexcept { return FSharedViewReads; }
   // How often the cache was dropped whole (a rollback, another process's
   // commit found, a close): copies of blocks taken before may be stale.
   std::uint32_t CacheDrops() const noexcept { return FCacheDrops; }
@@ -407,9 +413,9 @@ class TBufferedFile : public TEngineFile {
   // with BufferNum last. False (nothing entered) when they are not current.
   bool ReadScattered(std::int32_t DefinitionPos, std::int32_t BufferNum, TBuffer*& BufferToGet,
                      TDataCursor* DataCursor, bool CheckAfter);
-  // Whether ReadScattered asks the system for its blocks in one batch: a
-  // file other processes share, read by system calls (a viewed file
-  // makes none).
+  // Whether ReadScattered reads its blocks at once, copied from the view
+  // or asked of the system in one batch: a file other processes share (a
+  // file held alone is read through its view, without system calls).
   bool ReadsSlicesAtOnce() const;
   // The slices' blocks as ReadRun reads each, in one batch where the
   // system takes one; true when every block was whole.
@@ -436,6 +442,17 @@ class TBufferedFile : public TEngineFile {
   // this process) is viewed, and only as far as this process knows it
   // holds bytes.
   const std::uint8_t* ViewOf(std::int64_t Position, std::int32_t Bytes);
+  // The same bytes of a file other processes share (see ReadsSlicesAtOnce),
+  // as far as this process last knew the file to hold them: only to copy
+  // with CopyFromView, as another process may cut the file under the view.
+  const std::uint8_t* SharedViewOf(std::int64_t Position, std::int32_t Bytes);
+  // What both give once the file's kind allows a view: the view, mapped
+  // anew when the file outgrew it, up to the size last known.
+  const std::uint8_t* MappedBytes(std::int64_t Position, std::int32_t Bytes);
+  // The slices of a shared file copied from its view, each whole (a
+  // slice's Got is its Count); false, with nothing promised of them, when
+  // the view cannot give them all: past the size known, or cut under it.
+  bool CopySharedSlices(TReadSlice* Slices, std::size_t Count);
   // Forgets how far the view may be read, after the file was cut or
   // changed behind this object's back (its cache dropped).
   void DropViewLength() noexcept { FViewLength = 0; }
@@ -614,6 +631,7 @@ class TBufferedFile : public TEngineFile {
   std::int32_t FEvictions = 0;
   std::int32_t FReadAheadBuffers = 0;
   std::int32_t FViewReads = 0;
+  std::int32_t FSharedViewReads = 0;
   std::uint32_t FCacheDrops = 0;
 };
 

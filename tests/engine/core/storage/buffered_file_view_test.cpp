@@ -117,6 +117,49 @@ TEST_F(BufferedFileView, ASharedFileReadsBlocksByTheSystemAndViewsOnlyItsHeader)
   EXPECT_FALSE(file_.ReadFromDisk(file_.BlockPosition(kBlocks + 1), TBlockFile::kBlockSize, block));
 }
 
+// The blocks a shared file's misses read are copied from its view, which
+// shows at once what other openers write. A block on a page that another
+// opener's cut took is read by the system as before (the copy's fault
+// tells), and the blocks the file still holds come from the view again.
+TEST_F(BufferedFileView, ASharedFileCopiesItsMissesFromItsViewAsFarAsTheFileGoes) {
+  Create(false);
+  for (const std::int32_t n : {1, 150, 300}) EXPECT_EQ(FirstByte(n), n % 256);
+  EXPECT_EQ(file_.SharedViewReads(), 3);
+  EXPECT_EQ(file_.ViewReads(), 0);
+  EXPECT_EQ(file_.Reads(), 3);
+
+  // Another opener changes block 200 and cuts the file at its third page:
+  // blocks 257 onwards lie past the cut, which the header does not know.
+  const int other = ::open((folder_ / "blocks.dat").c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  const std::vector<std::uint8_t> changed(TBlockFile::kBlockSize, 0xC3);
+  ASSERT_EQ(::pwrite(other, changed.data(), changed.size(), file_.BlockPosition(200)),
+            static_cast<ssize_t>(changed.size()));
+  ASSERT_EQ(::ftruncate(other, 2 * 4096), 0);
+  ::close(other);
+  EXPECT_EQ(FirstByte(200), 0xC3);
+  EXPECT_EQ(file_.SharedViewReads(), 4);
+
+  // Inside a transaction that wrote the file, a block past the cut is the
+  // zeros of a short read; outside one, an error.
+  table_.Written = true;
+  table_.InTrans = true;
+  EXPECT_EQ(FirstByte(280), 0);
+  EXPECT_EQ(file_.SharedViewReads(), 4);
+  EXPECT_EQ(file_.Reads(), 5);
+  EXPECT_EQ(FirstByte(10), 10);
+  EXPECT_EQ(file_.SharedViewReads(), 5);
+  table_.InTrans = false;
+  std::uint16_t code = 0;
+  try {
+    FirstByte(290);
+  } catch (const EROVIDAEngineError& e) {
+    code = e.ErrorCode();
+  }
+  EXPECT_EQ(code, ROVIDA_READERR);
+  EXPECT_EQ(file_.SharedViewReads(), 5);
+}
+
 // A miss in a shared file reads its run where the run lies, in one read:
 // the file's position ends past what was read, as a read call leaves it,
 // and a run the file holds only part of is the zeros of a short read inside
