@@ -68,15 +68,14 @@ TEST(ViewCopy, CopiesFromAViewAndGivesUpOnAPageTheFileLostAsOftenAsItComes) {
   EXPECT_TRUE(CopyFromView(copies, 0));
 }
 
-// Takes a fault on a page the file lost after a copy took one there: the
-// process should end as it would have without the copies.
-void FaultOutsideACopy() {
-  ViewCopyFile file;
+// Takes a fault on a page of the file at Fd lost after a copy took one
+// there: the process should end as it would have without the copies.
+void FaultOutsideACopy(int Fd) {
   TFileView view;
-  if (file.Fd() < 0 || !view.Open(file.Fd(), 3 * kPage)) std::_Exit(0);
+  if (!view.Open(Fd, 3 * kPage)) std::_Exit(0);
   std::uint8_t byte = 0;
   const TViewCopy copy{&byte, view.Bytes() + 2 * kPage, 1};
-  if (!CopyFromView(&copy, 1) || ::ftruncate(file.Fd(), kPage) != 0 || CopyFromView(&copy, 1)) std::_Exit(0);
+  if (!CopyFromView(&copy, 1) || ::ftruncate(Fd, kPage) != 0 || CopyFromView(&copy, 1)) std::_Exit(0);
   const volatile std::uint8_t* lost = view.Bytes() + 2 * kPage;
   byte = *lost;
   std::_Exit(0);
@@ -89,9 +88,12 @@ bool EndedByTheFault(int Status) {
 
 // A fault outside a copy ends the process as it did before the copies took
 // their faults.
+// The file is made here, so that its folder goes with this process: the
+// child that takes the fault runs no destructors.
 TEST(ViewCopyDeathTest, AFaultOutsideACopyStillEndsTheProcess) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(FaultOutsideACopy(), EndedByTheFault, "");
+  ViewCopyFile file;
+  ASSERT_GE(file.Fd(), 0);
+  EXPECT_EXIT(FaultOutsideACopy(file.Fd()), EndedByTheFault, "");
 }
 
 }  // namespace
