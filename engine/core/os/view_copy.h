@@ -11,10 +11,12 @@
 namespace rovida {
 
 // One piece of a copy: Count bytes from Source, inside a view, to Target.
+// No defaults: a batch's array of them is filled piece by piece, and is
+// not cleared first on every read.
 struct TViewCopy {
-  void* Target = nullptr;
-  const void* Source = nullptr;
-  std::size_t Count = 0;
+  void* Target;
+  const void* Source;
+  std::size_t Count;
 };
 
 // Makes each copy in turn; false when a source page had left the file, or
