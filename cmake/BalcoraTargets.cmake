@@ -65,6 +65,137 @@ function(balcora_include_root OUT NAME)
   set(${OUT} "${_root}" PARENT_SCOPE)
 endfunction()
 
+# Unity builds: the sources of a target are compiled in batches of up to
+# BALCORA_UNITY_BATCH files that share one parse of their headers (most of
+# a file's compile time). In one batch, a function of file scope (an
+# anonymous namespace's, a static one) would overload or clash with another
+# file's of the same name and change which one a call reaches without a
+# word, so no batch holds two files that define the same name of file
+# scope, nor a file that calls a function of that name that another file
+# of the batch defines: a file goes into the first batch it shares none of
+# these with. A file with a using-directive of file scope is compiled on
+# its own. The files of BALCORA_UNITY_ALONE (paths from the repository root)
+# are compiled on their own: they clash with others in ways the names do
+# not show.
+function(balcora_unity TARGET)
+  if(NOT BALCORA_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  get_target_property(_sources ${TARGET} SOURCES)
+  set(_groups 0)
+  foreach(_src ${_sources})
+    if(NOT _src MATCHES "\\.cpp$" OR NOT EXISTS "${_src}")
+      continue()
+    endif()
+    file(RELATIVE_PATH _rel "${PROJECT_SOURCE_DIR}" "${_src}")
+    if(_rel IN_LIST BALCORA_UNITY_ALONE)
+      continue()
+    endif()
+    _balcora_file_scope_names(_names _calls _declared "${_src}")
+    file(READ "${_src}" _text)
+    # A using-directive of file scope would reach into the files after it.
+    if(_text MATCHES "\nusing namespace ([^s]|s[^t]|st[^d])")
+      continue()
+    endif()
+    set(_chosen "")
+    set(_g 1)
+    while(_g LESS_EQUAL _groups AND NOT _chosen)
+      if(_count_${_g} LESS BALCORA_UNITY_BATCH)
+        set(_chosen ${_g})
+        foreach(_name ${_names} ${_declared})
+          if(_name IN_LIST _names_${_g})
+            set(_chosen "")
+            break()
+          endif()
+        endforeach()
+        foreach(_name ${_names})
+          if(_name IN_LIST _declared_${_g})
+            set(_chosen "")
+            break()
+          endif()
+        endforeach()
+        # Neither its functions may be called in the others' text nor
+        # theirs in its own.
+        if(_chosen AND (_calls OR _calls_${_g}))
+          list(JOIN _calls "|" _mine)
+          list(JOIN _calls_${_g} "|" _theirs)
+          if((_mine AND _text_${_g} MATCHES "(^|[^A-Za-z0-9_.>])(${_mine}) *\\(") OR
+             (_theirs AND _text MATCHES "(^|[^A-Za-z0-9_.>])(${_theirs}) *\\("))
+            set(_chosen "")
+          endif()
+        endif()
+      endif()
+      math(EXPR _g "${_g} + 1")
+    endwhile()
+    if(NOT _chosen)
+      math(EXPR _groups "${_groups} + 1")
+      set(_chosen ${_groups})
+      set(_count_${_chosen} 0)
+      set(_names_${_chosen})
+      set(_calls_${_chosen})
+      set(_declared_${_chosen})
+      set(_text_${_chosen})
+    endif()
+    list(APPEND _declared_${_chosen} ${_declared})
+    list(APPEND _calls_${_chosen} ${_calls})
+    string(APPEND _text_${_chosen} "${_text}")
+    math(EXPR _count_${_chosen} "${_count_${_chosen}} + 1")
+    list(APPEND _names_${_chosen} ${_names})
+    set_source_files_properties(${_src} TARGET_DIRECTORY ${TARGET}
+                                PROPERTIES UNITY_GROUP "batch${_chosen}")
+  endforeach()
+endfunction()
+
+# NAMES = the names FILE defines at file scope, as far as its lines that
+# start in the first column show them: functions, types and constants
+# (members defined out of line, declarations and macros are left out);
+# FUNCTIONS = those of them that are functions; DECLARED = the names its
+# using-declarations bring in.
+function(_balcora_file_scope_names NAMES FUNCTIONS DECLARED FILE)
+  file(STRINGS "${FILE}" _lines REGEX "^[A-Za-z_[]")
+  set(_names)
+  set(_functions)
+  set(_declared)
+  foreach(_line IN LISTS _lines)
+    set(_name)
+    set(_function FALSE)
+    string(REGEX REPLACE "^(\\[\\[[^]]*\\]\\] *)+" "" _line "${_line}")
+    if(_line MATCHES "^(namespace|using namespace|extern \"C\"|template *<[^>]*> *$)")
+      continue()
+    elseif(_line MATCHES "^(struct|class|union|enum|enum class) +([A-Za-z_][A-Za-z_0-9]*)")
+      set(_name ${CMAKE_MATCH_2})
+    elseif(_line MATCHES "^using +([A-Za-z_][A-Za-z_0-9]*) *=")
+      set(_name ${CMAKE_MATCH_1})
+    elseif(_line MATCHES "^using +[A-Za-z_0-9:]*::([A-Za-z_][A-Za-z_0-9]*)")
+      # Two files may declare the same name this way; only a definition of
+      # it elsewhere clashes.
+      list(APPEND _declared ${CMAKE_MATCH_1})
+    elseif(_line MATCHES "^[^=(]*[ *&]([A-Za-z_][A-Za-z_0-9]*) *\\(")
+      set(_name ${CMAKE_MATCH_1})
+      set(_function TRUE)
+      # A member defined out of line, or a declaration.
+      if(_line MATCHES "^[^(]*::[A-Za-z_0-9~]* *\\(" OR
+         (_line MATCHES "\\) *(noexcept *)?;? *$" AND NOT _line MATCHES "{"))
+        set(_name)
+      endif()
+    elseif(_line MATCHES "^[^(=]*[ *&]([A-Za-z_][A-Za-z_0-9]*) *(=|\\[|{)")
+      set(_name ${CMAKE_MATCH_1})
+    endif()
+    if(_name AND NOT _name MATCHES "^[A-Z0-9_]+$")
+      list(APPEND _names ${_name})
+      if(_function)
+        list(APPEND _functions ${_name})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _names)
+  list(REMOVE_DUPLICATES _functions)
+  set(${NAMES} ${_names} PARENT_SCOPE)
+  set(${FUNCTIONS} ${_functions} PARENT_SCOPE)
+  set(${DECLARED} ${_declared} PARENT_SCOPE)
+endfunction()
+
 # balcora_library(NAME FOLDER [DEPS library...])
 function(balcora_library NAME)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -105,6 +236,7 @@ function(balcora_library NAME)
     add_library(${NAME} STATIC ${_sources})
     target_link_libraries(${NAME} PUBLIC ${ARG_DEPS})
     target_include_directories(${NAME} PUBLIC "${_root}")
+    balcora_unity(${NAME})
   else()
     add_library(${NAME} INTERFACE)
     target_link_libraries(${NAME} INTERFACE ${ARG_DEPS})
@@ -199,16 +331,21 @@ function(balcora_expect_hidden LOWER HIGHER HEADER)
   message(STATUS "Layering: ${LOWER} cannot include ${HEADER}")
 endfunction()
 
-# One test program per test file of a folder (test_<prefix>_<file>), so a
-# file being written never stops the others from building; each test is
-# registered with CTest.
+# One test program per test folder (PREFIX), and one more for the folder's
+# tests that hunt faults (PREFIX_faults): linking a program per test file
+# against the same libraries was most of the build. Each test is registered
+# with CTest by its own name, and runs in a process of its own as before.
 #
 #   balcora_tests(PREFIX [FOLDER sub-folder] DEPS libraries... [FAULTS files...])
 #
 # FAULTS names the files (without _test.cpp) whose tests hunt faults
 # (random-bytes loops, damaged files, kill tests, model tests): their tests
-# carry the CTest label "faults" and their programs are built by the target
+# carry the CTest label "faults" and their program is built by the target
 # balcora_fault_tests, which the sanitizer build of CI runs.
+#
+# The files of a program are compiled in unity batches when
+# BALCORA_UNITY_BUILD is on; a test file that cannot share a batch is named
+# in BALCORA_UNITY_ALONE.
 function(balcora_tests PREFIX)
   cmake_parse_arguments(ARG "" "FOLDER" "DEPS;FAULTS" ${ARGN})
   set(_dir "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -217,32 +354,50 @@ function(balcora_tests PREFIX)
   endif()
   file(GLOB _sources CONFIGURE_DEPENDS "${_dir}/*_test.cpp")
   set(_unknown ${ARG_FAULTS})
+  set(_plain)
+  set(_hunting)
   foreach(_src ${_sources})
     get_filename_component(_stem ${_src} NAME_WE)
     string(REGEX REPLACE "_test$" "" _stem ${_stem})
-    set(_name ${PREFIX}_${_stem})
-    add_executable(${_name} ${_src})
-    target_link_libraries(${_name} PRIVATE ${ARG_DEPS} balcora_test_support
-                          GTest::gtest GTest::gtest_main GTest::gmock)
-    target_compile_definitions(${_name} PRIVATE
-      BALCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      BALCORA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-      BALCORA_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources"
-      BALCORA_BINARY_DIR="${PROJECT_BINARY_DIR}"
-      BALCORA_TOOLS_DIR="${PROJECT_BINARY_DIR}/tools")
-    set(_labels)
     if(_stem IN_LIST ARG_FAULTS)
-      set(_labels LABELS faults)
+      list(APPEND _hunting ${_src})
       list(REMOVE_ITEM _unknown ${_stem})
-      add_dependencies(balcora_fault_tests ${_name})
+    else()
+      list(APPEND _plain ${_src})
     endif()
-    gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_labels})
   endforeach()
   if(_unknown)
     message(FATAL_ERROR "balcora_tests(${PREFIX}): no test file for FAULTS ${_unknown}")
   endif()
+  if(_plain)
+    _balcora_test_program(${PREFIX} "" ${_plain} DEPS ${ARG_DEPS})
+  endif()
+  if(_hunting)
+    _balcora_test_program(${PREFIX}_faults faults ${_hunting} DEPS ${ARG_DEPS})
+    add_dependencies(balcora_fault_tests ${PREFIX}_faults)
+  endif()
   set_property(GLOBAL APPEND PROPERTY BALCORA_TEST_FOLDERS "${_dir}")
+endfunction()
+
+# One test program NAME of the given sources, its tests labelled LABEL.
+function(_balcora_test_program NAME LABEL)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${NAME} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} balcora_test_support
+                        GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${NAME} PRIVATE
+    BALCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    BALCORA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    BALCORA_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources"
+    BALCORA_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    BALCORA_TOOLS_DIR="${PROJECT_BINARY_DIR}/tools")
+  balcora_unity(${NAME})
+  set(_labels)
+  if(LABEL)
+    set(_labels LABELS ${LABEL})
+  endif()
+  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_labels})
 endfunction()
 
 # Every *_test.cpp under tests/ lies in a folder that balcora_tests builds.
@@ -274,4 +429,5 @@ function(balcora_program NAME FOLDER)
   balcora_include_root(_root ${NAME} ${FOLDER})
   target_include_directories(${NAME} PRIVATE "${_root}")
   target_link_libraries(${NAME} PRIVATE ${ARG_DEPS})
+  balcora_unity(${NAME})
 endfunction()

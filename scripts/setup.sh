@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential g++ cmake ninja-build ccache pkg-config git
+  build-essential g++ cmake ninja-build ccache lld pkg-config git
   zlib1g-dev libssl-dev libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1
   libjpeg62-turbo-dev libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libminizip-dev
   qt6-base-dev libqt6printsupport6 qt6-base-dev-tools
