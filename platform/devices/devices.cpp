@@ -35,6 +35,11 @@ bool Alfanumerico(const std::string& texto, std::size_t maximo) {
                      [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
+bool PareceNomeValor(const std::string& palavra) {
+  const auto igual = palavra.find('=');
+  return igual != std::string::npos && Identificador(palavra.substr(0, igual));
+}
+
 // name=value words; every name must be one of `permitidos` (empty: any
 // identifier) and appear once.
 std::map<std::string, std::string> Pares(const std::string& onde,
@@ -55,7 +60,13 @@ std::map<std::string, std::string> Pares(const std::string& onde,
       Recusar(onde + ": unknown argument \"" + nome + "\" (expected " + lista + ")");
     }
     if (pares.count(nome) != 0) Recusar(onde + ": \"" + nome + "\" given twice");
-    pares[nome] = SemAspas(palavra.substr(igual + 1));
+    std::string valor = palavra.substr(igual + 1);
+    // A script reader that splits `reason="TWO WORDS"` into `reason=` and
+    // the string gives the value as the next word.
+    if (valor.empty() && i + 1 < palavras.size() && !PareceNomeValor(palavras[i + 1])) {
+      valor = palavras[++i];
+    }
+    pares[nome] = SemAspas(valor);
   }
   return pares;
 }
