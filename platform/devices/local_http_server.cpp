@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "platform/devices/device_error.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr std::size_t kLimiteCabecalhos = 64 * 1024;
 constexpr std::size_t kLimiteCorpo = 1024 * 1024;
 constexpr int kSilencioMaximoSegundos = 2;
+// A client that trickles its request is dropped after this long.
+constexpr auto kTempoMaximoPedido = std::chrono::seconds(5);
 
 std::string Minusculas(std::string texto) {
   std::transform(texto.begin(), texto.end(), texto.begin(),
@@ -207,6 +210,7 @@ void TServidorHttpLocal::Atender(int socket) {
     }
   }
   TConexao conexao(socket, ssl.get());
+  const auto prazo = std::chrono::steady_clock::now() + kTempoMaximoPedido;
   std::string dados;
   char buffer[8192];
   std::size_t fim_cabeca = std::string::npos;
@@ -216,7 +220,7 @@ void TServidorHttpLocal::Atender(int socket) {
       return;
     }
     const long n = conexao.Ler(buffer, sizeof buffer);
-    if (n <= 0) return;
+    if (n <= 0 || std::chrono::steady_clock::now() > prazo) return;
     dados.append(buffer, static_cast<std::size_t>(n));
   }
   TPedidoHttp pedido;
@@ -246,7 +250,7 @@ void TServidorHttpLocal::Atender(int socket) {
   pedido.Corpo = dados.substr(fim_cabeca + 4);
   while (pedido.Corpo.size() < tamanho) {
     const long n = conexao.Ler(buffer, sizeof buffer);
-    if (n <= 0) return;
+    if (n <= 0 || std::chrono::steady_clock::now() > prazo) return;
     pedido.Corpo.append(buffer, static_cast<std::size_t>(n));
   }
   pedido.Corpo.resize(tamanho);
