@@ -266,7 +266,7 @@ void TDispositivos::Pix(const std::vector<std::string>& argumentos) {
       }
       e2e = pares["e2e"];
     }
-    Pix().Pagar(e2e);
+    if (!Pix().Pagar(e2e)) Recusar("device pix paid: a PIX " + *e2e + " was already received");
   } else if (palavra == "expired") {
     SemArgumentos("device pix expired", argumentos, 1);
     Pix().Expirar();

@@ -18,8 +18,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/devices/device_clock.h"
 #include "platform/devices/device_log.h"
 #include "platform/devices/local_http_server.h"

@@ -510,8 +510,11 @@ TProvedorPixSimulado::TProvedorPixSimulado(const std::filesystem::path& pasta,
 
 TProvedorPixSimulado::~TProvedorPixSimulado() { servidor_.reset(); }
 
-void TProvedorPixSimulado::Pagar(const std::optional<std::string>& e2e) {
+bool TProvedorPixSimulado::Pagar(const std::optional<std::string>& e2e) {
   std::lock_guard<std::mutex> trava(estado_->mutex);
+  const bool repetido = e2e && (estado_->pix.count(*e2e) != 0 ||
+                                (estado_->pagar_proxima && *estado_->pagar_proxima == e2e));
+  if (repetido) return false;
   auto achada = estado_->cobrancas.find(estado_->ultima);
   if (achada != estado_->cobrancas.end() && achada->second.status == "ATIVA") {
     estado_->Pagar(achada->second, e2e);
@@ -519,6 +522,7 @@ void TProvedorPixSimulado::Pagar(const std::optional<std::string>& e2e) {
     estado_->pagar_proxima = e2e;
     estado_->expirar_proxima = false;
   }
+  return true;
 }
 
 void TProvedorPixSimulado::Expirar() {

@@ -39,8 +39,9 @@ class TProvedorPixSimulado {
 
   // The latest charge, while active, is paid (by a PIX with that
   // end-to-end id, or the next of the count); with none active, the next
-  // charge made is paid at its first query.
-  void Pagar(const std::optional<std::string>& e2e);
+  // charge made is paid at its first query. False, and nothing done, when
+  // a PIX with that id was already received.
+  bool Pagar(const std::optional<std::string>& e2e);
   // Likewise, the charge expires: removed by the provider.
   void Expirar();
   // The outcome of the next refund request.

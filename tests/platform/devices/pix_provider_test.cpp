@@ -90,7 +90,11 @@ TEST_F(PixProviderStandIn, ChargesAreMadeQueriedAndPaid) {
   EXPECT_EQ(e2e.size(), 32u);
   EXPECT_EQ(Api("GET", "/pix/" + e2e).second["valor"], "5.00");
 
+  // One end-to-end id pays one PIX.
+  EXPECT_THROW(dispositivos_.Executar({"pix", "paid", "e2e=E12345678202606010905abcdefghijk"}),
+               platform::EPalavrasDispositivo);
   EXPECT_EQ(Api("POST", "/cob", Cobranca()).second["txid"], "TX00000002");
+  EXPECT_EQ(Api("GET", "/cob/TX00000002").second["status"], "ATIVA");
   EXPECT_EQ(Api("PUT", "/cob/PEDIDO0000000000000000000042", Cobranca()).first, 409);
   EXPECT_EQ(Api("GET", "/cob/NAOEXISTE").first, 404);
 
