@@ -368,7 +368,9 @@ struct TProvedorPixSimulado::TEstado {
       return Problema(400, "DevolucaoInvalida", "Devolução inválida.",
                       "valor deve ser um valor positivo com duas casas decimais");
     }
-    const std::string natureza = pedido.value("natureza", std::string("ORIGINAL"));
+    const json natureza_pedida = pedido.value("natureza", json("ORIGINAL"));
+    const std::string natureza =
+        natureza_pedida.is_string() ? natureza_pedida.get<std::string>() : "";
     if (natureza != "ORIGINAL" && natureza != "RETIRADA") {
       return Problema(400, "DevolucaoInvalida", "Devolução inválida.", "natureza inválida");
     }
