@@ -135,6 +135,24 @@ TEST_F(ReceiptPrinterTest, LinesGoAsTheyAreToTheNamedPrinterWithItsModel) {
                                                      8));
 }
 
+TEST_F(ReceiptPrinterTest, MarksOfTheTagModelsBecomeThePrintersCommands) {
+  ASSERT_TRUE(Imprimir_Linhas({Tag_Ativa_Comprimido() + "mini" + Tag_Desativa_Comprimido(),
+                               Tag_Ativa_Expandido() + "GRANDE" + Tag_Desativa_Expandido(),
+                               Tag_Codigo_Barras("7891000315507")},
+                              "Balcao", ""));
+  const auto lines = OnlyJob("001-Balcao.bin");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "mini");
+  EXPECT_TRUE(lines[0].condensed);
+  EXPECT_EQ(lines[1].text, "GRANDE");
+  EXPECT_TRUE(lines[1].expanded);
+  // EAN-13 of the first twelve digits: the printer adds the check digit.
+  ASSERT_FALSE(lines[2].commands.empty());
+  EXPECT_EQ(lines[2].commands.back().kind, EscPosKind::Barcode);
+  EXPECT_EQ(lines[2].commands.back().value, 67);
+  EXPECT_EQ(lines[2].commands.back().text, "789100031550");
+}
+
 TEST_F(ReceiptPrinterTest, TheDrawerAndTheCutAreTheModelsCommands) {
   ASSERT_TRUE(Abrir_Gaveta());
   ASSERT_TRUE(Cortar_Papel());
