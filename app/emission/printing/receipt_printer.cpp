@@ -25,6 +25,21 @@ using platform::TBalcPosPrinterModelo;
 
 std::size_t Comprimento(const std::string& texto) { return Caracteres(texto).size(); }
 
+// The component is active for one job only: activation rewrites the port
+// file, and the job ends deactivated whatever happens in it.
+class TComponenteAtivo {
+ public:
+  explicit TComponenteAtivo(platform::TBalcPosPrinter& componente) : componente_(componente) {
+    componente_.Ativar();
+  }
+  ~TComponenteAtivo() { componente_.Desativar(); }
+  TComponenteAtivo(const TComponenteAtivo&) = delete;
+  TComponenteAtivo& operator=(const TComponenteAtivo&) = delete;
+
+ private:
+  platform::TBalcPosPrinter& componente_;
+};
+
 // The custom model's own commands (drawer, cut and the tags a line may
 // still carry) come from the workstation's escape set.
 platform::TBalcPosComandosCustom ComandosDaEstacao() {
@@ -134,14 +149,10 @@ void Configurar_Impressora_Cupom(int modelo) {
 bool Imprimir_Trabalho(const std::vector<std::string>& linhas, const std::string& impressora) {
   auto& componente = ComponenteImpressora();
   componente.Porta = Arquivo_Cupom();
-  componente.Ativar();
-  try {
+  {
+    const TComponenteAtivo ativo(componente);
     for (const std::string& linha : linhas) componente.ImprimirLinha(linha);
-  } catch (...) {
-    componente.Desativar();
-    throw;
   }
-  componente.Desativar();
   return Spool_raw(Arquivo_Cupom(), impressora);
 }
 
@@ -174,14 +185,10 @@ template <typename F>
 bool Comando(F&& comando) {
   Configurar_Impressora_Cupom(kModeloDaEstacao);
   auto& componente = ComponenteImpressora();
-  componente.Ativar();
-  try {
+  {
+    const TComponenteAtivo ativo(componente);
     comando(componente);
-  } catch (...) {
-    componente.Desativar();
-    throw;
   }
-  componente.Desativar();
   return Spool_raw(Arquivo_Cupom(), "");
 }
 

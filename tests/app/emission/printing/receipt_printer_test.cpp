@@ -203,6 +203,17 @@ TEST_F(ReceiptPrinterTest, AJobTheSpoolerRefusesIsReportedToTheCaller) {
   EXPECT_EQ(Dialogos.Shown("ShowMessage")[0].Text(0), "Fila parada");
 }
 
+TEST_F(ReceiptPrinterTest, APrintFileThatCannotBeWrittenRaisesAndEndsTheJob) {
+  const auto cupom = std::filesystem::path(Shop->WorkingFolder) / "cupom.txt";
+  std::filesystem::remove(cupom);
+  std::filesystem::create_directory(cupom);
+  EXPECT_THROW(Imprimir_Com_Cabecalho({"X"}, false), platform::EBalcException);
+  EXPECT_FALSE(Automacao->impressora_esc_pos.Ativo());
+  EXPECT_TRUE(Jobs().empty());
+  std::filesystem::remove(cupom);
+  EXPECT_TRUE(Imprimir_Com_Cabecalho({"X"}, false));
+}
+
 TEST_F(ReceiptPrinterTest, RawFilesGoUnchangedAndAnUnreadableOneRaises) {
   std::string bytes;
   for (int c = 0; c < 256; ++c) bytes += static_cast<char>(c);
