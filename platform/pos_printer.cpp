@@ -59,6 +59,11 @@ void TBalcPosPrinter::Imprimir(std::string_view AString, bool PulaLinha, bool De
   Gravar(bytes);
 }
 
+void TBalcPosPrinter::ImprimirLinha(std::string_view Linha) {
+  ultimo_texto_ = std::string(Linha);
+  Gravar(TraduzirTags(ultimo_texto_ + "\n"));
+}
+
 void TBalcPosPrinter::AbrirGaveta() { Gravar(TraduzirTags("</abre_gaveta>")); }
 
 void TBalcPosPrinter::CortarPapel(bool Parcial) {

@@ -86,6 +86,9 @@ class TBalcPosPrinter {
   // The Buffer is emptied, also on failure.
   void Imprimir(std::string_view AString = {}, bool PulaLinha = false, bool DecodificarTags = true,
                 bool CodificarPagina = true, int Copias = 1);
+  // Prints one line now: its tags translated, its text in the code page,
+  // then a line feed; no initialisation (same rules as Imprimir).
+  void ImprimirLinha(std::string_view Linha);
   // Sends one command now (same rules as Imprimir).
   void AbrirGaveta();
   void CortarPapel(bool Parcial = false);

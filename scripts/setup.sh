@@ -8,7 +8,7 @@ PACKAGES=(
   zlib1g-dev libssl-dev libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1
   libjpeg62-turbo-dev libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libminizip-dev
   qt6-base-dev libqt6printsupport6 qt6-base-dev-tools
-  libzint-dev libqrencode-dev
+  libzint-dev libqrencode-dev libcups2-dev
   fonts-liberation2 fonts-dejavu poppler-utils zbar-tools unzip
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev

@@ -15,6 +15,7 @@
 #include "app/views/pickers/picker_views.h"
 #include "app/views/shell/login_view.h"
 #include "app/views/shell/main_window.h"
+#include "platform/cups/cups_spool.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
   app::views::RegisterStartupDialogs(dialogs);
   app::views::RegisterPickerDialogs(dialogs);
   app::TDialogServiceScope scope(dialogs);
+  // Print jobs go to this computer's CUPS queues.
+  platform::TSpoolCups cups;
+  platform::TSpoolSinkScope spool(cups);
 
   app::TPrincipal principal({.PastaTrabalho = std::filesystem::current_path().string(), .NovaLoja = options->NewShop});
   principal.FormCreate();

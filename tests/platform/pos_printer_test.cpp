@@ -260,6 +260,25 @@ TEST(PosPrinterJob, PrintsTheBufferToThePortAndEmptiesIt) {
   EXPECT_EQ(p.UltimoTexto(), "<n>A</n>\nB");
 }
 
+TEST(PosPrinterJob, LinesPrintOneByOneWithoutInitialisation) {
+  const test_support::TempFolder temp;
+  const auto arquivo = temp / "cupom.txt";
+  TBalcPosPrinter p;
+  p.Modelo = TBalcPosPrinterModelo::ppEscPosEpson;
+  p.Porta = arquivo.string();
+  EXPECT_THROW(p.ImprimirLinha("A"), EBalcException);  // not active
+  test_support::WriteFileText(arquivo, "old job");
+  p.Ativar();  // the port file starts afresh
+  p.ImprimirLinha("<n>Pão</n>\r");
+  p.ImprimirLinha("");
+  p.ImprimirLinha("\x1B@raw");
+  p.CortarPapel();
+  p.Desativar();
+  EXPECT_EQ(Hex(test_support::ReadFileText(arquivo)),
+            Hex(B({0x1B, 0x45, 1,    'P', 0xC6, 'o', 0x1B, 0x45, 0,    0x0A,
+                   0x0A, 0x1B, 0x40, 'r', 'a',  'w', 0x0A, 0x1D, 0x56, 0x00})));
+}
+
 TEST(PosPrinterJob, BitmapFilesPrintAsRasterImages) {
   // A 10 x 2 bitmap, 24 bits: the first row black from x = 0 to 8, the
   // second white.

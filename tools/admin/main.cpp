@@ -4,6 +4,13 @@
 //                            with its local database) and prints what it made
 //   balcora-admin check DIR  checks every table of both; exit code 1 when
 //                            one is missing, different or damaged
+//   balcora-admin print WORKDIR FILE [--header] [--printer NAME] [--model N]
+//                       [--station NAME] [--devices DIR]
+//                            prints FILE's lines on the receipt printer of the
+//                            workstation WORKDIR (framed as a receipt, or as
+//                            they are with --printer or --model); the jobs go
+//                            to DIR (WORKDIR/devices); exit code 1 when the
+//                            job was not spooled
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -11,6 +18,7 @@
 
 #include "app/core/data/shop_check.h"
 #include "app/core/data/shop_setup.h"
+#include "tools/admin/print_command.h"
 
 namespace {
 
@@ -18,7 +26,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: balcora-admin COMMAND DIR\ncommands:\n"
                "  init   make the shop's data folder and a workstation's working folder under DIR\n"
-               "  check  check every table of the shop under DIR\n");
+               "  check  check every table of the shop under DIR\n"
+               "  print  print a file on a workstation's receipt printer (balcora-admin print for its options)\n");
   return 2;
 }
 
@@ -62,6 +71,14 @@ int RunCheck(const std::string& Root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string_view(argv[1]) == "print") {
+    try {
+      return admin::RunPrint(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "balcora-admin: %s\n", e.what());
+      return 1;
+    }
+  }
   if (argc != 3) return Usage();
   const std::string_view command = argv[1];
   try {

@@ -28,6 +28,13 @@ std::string& EnderecoInternetConfigurado() {
   return endereco;
 }
 
+// The computer name set by the caller (a command-line tool standing in for
+// a workstation); empty uses the host's own.
+std::string& NomeDoComputadorDefinido() {
+  static std::string nome;
+  return nome;
+}
+
 struct TFechaPasta {
   void operator()(DIR* d) const { ::closedir(d); }
 };
@@ -42,7 +49,12 @@ std::string IPDoHost(const std::string& nome) {
 
 std::string IPLocal() { return IPDoHost({}); }
 
-std::string NomeDoComputador() { return platform::NomeDesteComputador().substr(0, 15); }
+std::string NomeDoComputador() {
+  const std::string& definido = NomeDoComputadorDefinido();
+  return (definido.empty() ? platform::NomeDesteComputador() : definido).substr(0, 15);
+}
+
+void DefinirNomeDoComputador(const std::string& nome) { NomeDoComputadorDefinido() = nome; }
 
 bool TestaConexaoPorta80(const std::string& host) { return platform::ConexaoTCPAbre(host, 80, 200); }
 

@@ -15,6 +15,9 @@ std::string IPDoHost(const std::string& nome);
 std::string IPLocal();
 // This computer's name, at most 15 characters.
 std::string NomeDoComputador();
+// The name NomeDoComputador gives from now on (a tool that acts for a
+// workstation); empty goes back to this computer's own.
+void DefinirNomeDoComputador(const std::string& nome);
 // A TCP connection to the host's port 80 within 200 ms.
 bool TestaConexaoPorta80(const std::string& host);
 bool TestaConexaoTCP(const std::string& host, int porta, int timeout_ms);

@@ -62,6 +62,10 @@ std::string Centraliza(std::string_view texto, int n) {
   const std::size_t k = static_cast<std::size_t>(std::max(n, 0));
   std::vector<std::uint32_t> t(k, ' ');
   const auto meio = Caracteres(texto);
+  // A text that fills the width, or all of it but one column, is kept
+  // whole (the position below would drop its last character).
+  if (meio.size() == k) return std::string(texto);
+  if (k > 0 && meio.size() == k - 1) return " " + std::string(texto);
   t.insert(t.end(), meio.begin(), meio.end());
   t.insert(t.end(), k, ' ');
   // Position (from 1) trunc(length / 2) - trunc(n / 2).

@@ -17,7 +17,7 @@ std::string AlinhaEsquerda(std::string_view texto, int n);
 // (a longer text keeps its last n).
 std::string AlinhaDireita(std::string_view texto, int n);
 // Centred in n characters: a short text gets the odd blank on the left, a
-// longer one keeps a middle part.
+// longer one keeps a middle part; one of n or n - 1 characters is whole.
 std::string Centraliza(std::string_view texto, int n);
 // Zero-padded to n digits; longer numbers keep their last n digits.
 std::string ZerosEsquerda(long long numero, int n);

@@ -25,6 +25,11 @@ void AlertaTEF(const std::string& Texto, int Tipo, int EsperaMs) {
   Dialogs().Show(request);
 }
 
+void Mensagem(const std::string& Texto) {
+  TDialogRequest request{.Form = kFormMensagem, .Texts = {Texto}};
+  Dialogs().Show(request);
+}
+
 void Bipe() { Dialogs().Beep(); }
 
 }  // namespace app

@@ -16,6 +16,7 @@ namespace app {
 inline constexpr const char* kFormAlerta = "Tfrmalerta";       // Texts: first line, second line
 inline constexpr const char* kFormAlerta2 = "Tfrmalerta2";     // Texts: two lines; Items: detail lines
 inline constexpr const char* kFormAlertaTEF = "Tfrmalertatef"; // Texts: the message; WaitMs
+inline constexpr const char* kFormMensagem = "ShowMessage";    // Texts: the message
 
 // The second line of Tfrmalerta until it is set.
 inline constexpr const char* kLinhaVazia = "* * *";
@@ -26,6 +27,9 @@ bool Alerta(const std::string& Texto, int Tipo);
 bool Alerta2(const std::string& Linha1, const std::string& Linha2, const std::vector<std::string>* Obs, int Tipo);
 // A payment message that closes itself as confirmed after EsperaMs (> 0).
 void AlertaTEF(const std::string& Texto, int Tipo, int EsperaMs);
+
+// The plain message box: the text and OK, no icon and no beep.
+void Mensagem(const std::string& Texto);
 
 // The default system beep, through the dialog service in use.
 void Bipe();

@@ -14,6 +14,7 @@
 
 #include "app/core/services/automation_setup.h"
 #include "app/core/services/operation_log.h"
+#include "platform/pos_printer.h"
 
 namespace rovida {
 class TROVIDATable;
@@ -88,6 +89,10 @@ class Tdmbalc {
 
   void downloadBeforeDownload() { download_concluido = false; }
   void downloadAfterDownload() { download_concluido = true; }
+
+  // The receipt printer's component: every job sets it up again, and it
+  // is active only while one runs.
+  platform::TBalcPosPrinter impressora_esc_pos;
 
   bool download_concluido = false;
   double NFE_vl_nao_cobrado = 0;

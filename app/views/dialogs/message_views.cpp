@@ -4,8 +4,10 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -198,6 +200,12 @@ void RegisterMessageDialogs(TQtDialogService& Service) {
     Tfrmalerta2 form(Request, Parent);
     form.exec();
     return TDialogAnswer{.Confirmed = form.confirmar};
+  });
+  Service.Register(kFormMensagem, [](const TDialogRequest& Request, QWidget* Parent) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                    QString::fromStdString(Request.Text(0)), QMessageBox::Ok, Parent);
+    box.exec();
+    return TDialogAnswer::Ok();
   });
   Service.Register(kFormAlertaTEF, [](const TDialogRequest& Request, QWidget* Parent) {
     Tfrmalertatef form(Request, Parent);

@@ -84,6 +84,16 @@ TEST(TextShaping, PaddingCentringAndAccents) {
   EXPECT_EQ(AlinhaDireita("ABCDEF", 3), "DEF");
   EXPECT_EQ(Centraliza("ABC", 10), "     ABC  ");
   EXPECT_EQ(Centraliza("abcdefgh", 4), "bcde");
+  // A text as wide as the column, or one short of it, keeps every character.
+  EXPECT_EQ(Centraliza("ABCDEFGHIJ", 10), "ABCDEFGHIJ");
+  EXPECT_EQ(Centraliza("ABCDEFGHI", 10), " ABCDEFGHI");
+  EXPECT_EQ(Centraliza("ABCDEFGHIJK", 11), "ABCDEFGHIJK");
+  EXPECT_EQ(Centraliza("ABCDEFGHIJ", 11), " ABCDEFGHIJ");
+  EXPECT_EQ(Centraliza("Pão", 3), "Pão");
+  EXPECT_EQ(Centraliza("Pã", 3), " Pã");
+  EXPECT_EQ(Centraliza("AB", 1), "A");
+  EXPECT_EQ(Centraliza("", 1), " ");
+  EXPECT_EQ(Centraliza("", 0), "");
   EXPECT_EQ(ZerosEsquerda(7, 5), "00007");
   EXPECT_EQ(ZerosEsquerda(1234567, 5), "34567");
   EXPECT_EQ(CopiaDireita("abcdef", 2), "ef");

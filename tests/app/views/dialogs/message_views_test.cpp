@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 
 #include "app/core/dialogs/message_dialogs.h"
+#include "app/views/dialogs/qt_dialog_service.h"
 #include "tests/app/views/view_pictures.h"
 
 namespace {
@@ -17,7 +20,8 @@ void Press(QWidget& Widget, int Key) {
   QApplication::sendEvent(&Widget, &press);
 }
 
-TDialogRequest Request(const char* Form, int Kind, std::vector<std::string> Texts = {"Produto não cadastrado !"}) {
+TDialogRequest Request(const char* Form, int Kind,
+                       std::vector<std::string> Texts = {"Produto não cadastrado !"}) {
   return {.Form = Form, .Kind = Kind, .Texts = std::move(Texts)};
 }
 
@@ -47,11 +51,13 @@ TEST(MessageViews, AlertaKeys) {
 
 TEST(MessageViews, AlertaLayoutFollowsTheScreenAndItsPictures) {
   test_support::TestApplication();
-  Tfrmalerta wide(Request(app::kFormAlerta, 1, {"Produto sem preço ! Editar cadastro ?!", "* * *"}), 1366);
+  Tfrmalerta wide(Request(app::kFormAlerta, 1, {"Produto sem preço ! Editar cadastro ?!", "* * *"}),
+                  1366);
   EXPECT_EQ(wide.width(), 1247);
   EXPECT_EQ(wide.height(), 204);
   EXPECT_FALSE(test_support::SavePicture(wide, "Tfrmalerta_question").empty());
-  Tfrmalerta narrow(Request(app::kFormAlerta, 0, {"O servidor de arquivos não está ativo !"}), 1280);
+  Tfrmalerta narrow(Request(app::kFormAlerta, 0, {"O servidor de arquivos não está ativo !"}),
+                    1280);
   EXPECT_EQ(narrow.width(), 990);
   EXPECT_FALSE(test_support::SavePicture(narrow, "Tfrmalerta_narrow").empty());
 }
@@ -77,7 +83,8 @@ TEST(MessageViews, Alerta2DetailsAndKeys) {
 TEST(MessageViews, AlertaTefGrowsPerLineAndClosesItself) {
   test_support::TestApplication();
   app::views::Tfrmalertatef one(Request(app::kFormAlertaTEF, 1, {"Pagamento Realizado"}));
-  app::views::Tfrmalertatef three(Request(app::kFormAlertaTEF, 1, {"Pagamento\rRealizado\rcom sucesso"}));
+  app::views::Tfrmalertatef three(
+      Request(app::kFormAlertaTEF, 1, {"Pagamento\rRealizado\rcom sucesso"}));
   const int line = QFontMetrics(QFont("Arial Black", 18)).height();
   EXPECT_NEAR(three.LabelHeight() - one.LabelHeight(), 2 * line, 2);
   EXPECT_FALSE(test_support::SavePicture(three, "Tfrmalertatef").empty());
@@ -86,6 +93,25 @@ TEST(MessageViews, AlertaTefGrowsPerLineAndClosesItself) {
   timed.WaitMs = 300;
   app::views::Tfrmalertatef form(timed);
   EXPECT_EQ(form.exec(), QDialog::Accepted);
+}
+
+TEST(MessageViews, PlainMessageShowsTheTextAndOk) {
+  test_support::TestApplication();
+  app::views::TQtDialogService service;
+  app::views::RegisterMessageDialogs(service);
+  std::string text, picture;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    text = box->text().toStdString();
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    picture = test_support::SavePicture(*box, "ShowMessage");
+    box->accept();
+  });
+  const auto answer = service.Show(Request(app::kFormMensagem, 0, {"Impressora não encontrada"}));
+  EXPECT_TRUE(answer.Confirmed);
+  EXPECT_EQ(text, "Impressora não encontrada");
+  EXPECT_FALSE(picture.empty());
 }
 
 }  // namespace
