@@ -1,14 +1,59 @@
 #include "app/sale/sale_in_progress.h"
 
+#include "app/core/data/data_module.h"
 #include "app/core/startup/main_form.h"
+#include "app/sale/sale_state.h"
 
 namespace app {
 
-struct TVendaEmAndamento::TEstado {};
+namespace {
 
-TVendaEmAndamento::TVendaEmAndamento(TPrincipal& Principal)
-    : Principal(Principal), FEstado(std::make_unique<TEstado>()) {}
+// Reopens a table the screen shows, back on the row it stood on.
+void Reabrir(rovida::TROVIDATable* Tabela, const char* Chave) {
+  if (Tabela == nullptr || !Tabela->Active()) return;
+  platform::TVariant atual;
+  if (!Tabela->Eof() || !Tabela->Bof()) {
+    auto* campo = Tabela->FindField(Chave);
+    if (campo != nullptr && !campo->IsNull()) atual = platform::TVariant(campo->AsInteger());
+  }
+  Tabela->Close();
+  Tabela->Open();
+  if (!atual.IsClear()) Tabela->Locate(Chave, atual, 0);
+}
+
+}  // namespace
+
+TVendaEmAndamento::TVendaEmAndamento(TPrincipal& Principal) : Principal(Principal) {}
 
 TVendaEmAndamento::~TVendaEmAndamento() = default;
+
+Tdm& TVendaEmAndamento::Dados() { return Principal.Dados(); }
+
+TVendaEmAndamento::TEstado& TVendaEmAndamento::Estado() {
+  // The data module exists only once the program's modules are made.
+  if (!FEstado) FEstado = std::make_unique<TEstado>(Dados());
+  return *FEstado;
+}
+
+const TConfigVenda& TVendaEmAndamento::Config() {
+  auto& estado = Estado();
+  if (!estado.config_lida) {
+    estado.config = LerConfigVenda(Dados());
+    estado.config_lida = true;
+  }
+  return estado.config;
+}
+
+void TVendaEmAndamento::Recarregar_Configuracoes() { Estado().config_lida = false; }
+
+int TVendaEmAndamento::Proximo_Item() {
+  TLeitura l(Estado().local, {"select max(item_na_venda) n from vendanfce", {}});
+  return Inteiro(l.q, "n") + 1;
+}
+
+void TVendaEmAndamento::Reabrir_Itens() {
+  Reabrir(Dados().Table("tblvenda"), "item_na_venda");
+  Reabrir(Dados().Table("tblvenda2"), "item");
+}
 
 }  // namespace app

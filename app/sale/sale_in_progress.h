@@ -23,6 +23,7 @@ namespace app {
 
 class Tdm;
 class TPrincipal;
+struct TConfigVenda;
 
 // Font colours of the entry line: navy normally, red for warnings.
 enum class TCorFonte { Marinho, Vermelho };
@@ -114,7 +115,9 @@ class TVendaEmAndamento {
   // Item entry.
   // Fills Venda_Produto for the product with that code; a price above
   // zero replaces the registered one unless the unit price is fixed.
-  void Consultar_Produto_Venda(const std::string& Codigo, double Preco);
+  // False, with codigo 0 and the alert "Produto não cadastrado !", when
+  // there is no such product.
+  bool Consultar_Produto_Venda(const std::string& Codigo, double Preco);
   // Adds Venda_Produto to the sale (its kit's components in kit mode);
   // refuses below the minimum price.
   void Vender_Item();
@@ -162,12 +165,22 @@ class TVendaEmAndamento {
 
   // edttotal := the sale total as money.
   void Atualizar_Total_Tela();
+  // Reads the sale's settings again (after the settings screen saved them).
+  void Recarregar_Configuracoes();
 
  private:
-  Tdm& Dados();
-  rovida::TROVIDATable& Itens();
-
   struct TEstado;
+  Tdm& Dados();
+  TEstado& Estado();
+  const TConfigVenda& Config();
+  // The number of the next item: the last item's plus one.
+  int Proximo_Item();
+  // The screen's item and complement tables show the new rows.
+  void Reabrir_Itens();
+  void Limpar_Tabelas_Venda();
+  void Padroes_Nova_Venda();
+  void Limpar_Cliente();
+
   std::unique_ptr<TEstado> FEstado;
 };
 
