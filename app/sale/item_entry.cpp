@@ -369,17 +369,20 @@ void TVendaEmAndamento::Inserir_Item_Venda(const std::string& Kit, double Qtde) 
            "desconto_percentual,deconto_valor,total_liquido,total_bruto,ncm,tributo_percentual,"
            "tributo_valor,CSOSN_CST,"
            "CFOP,CST_PIS_COFINS) "
-           "values(:item,:codigo,:barra,:ref,:descricao,:un,:qtde,:valor,:valor,0,0,:total,:total,"
+           "values(:item,:codigo,:barra,:ref,:descricao,:un,:qtde,:valor,:valor_liquido,0,0,:total,"
+           ":total_bruto,"
            ":ncm,:tributo_percentual,:tributo_valor,:cst,:cfop,'07')",
            {{"item", std::int64_t{n}},
             {"codigo", std::int64_t{Inteiro(l.q, "codigo_da_composicao")}},
             {"barra", Texto(l.q, "barra")},
-            {"ref", Texto(l.q, "ref")},
-            {"descricao", Texto(l.q, "descricao")},
-            {"un", Texto(l.q, "un")},
+            {"ref", RemoveAcentos(Texto(l.q, "ref"))},
+            {"descricao", RemoveAcentos(Texto(l.q, "descricao"))},
+            {"un", RemoveAcentos(Texto(l.q, "un"))},
             {"qtde", RoundABNT(qtde * Qtde, 5)},
             {"valor", RoundABNT(preco, 4)},
+            {"valor_liquido", RoundABNT(preco, 4)},
             {"total", total_liquido},
+            {"total_bruto", total_liquido},
             {"ncm", ncm},
             {"tributo_percentual", tributo},
             {"tributo_valor", RoundABNT(total_liquido * tributo / 100, 2)},
