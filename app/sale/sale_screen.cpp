@@ -20,9 +20,9 @@
 #include "app/core/startup/main_form.h"
 #include "app/core/startup/shop_query.h"
 #include "app/sale/customer_picker.h"
+#include "app/sale/instore_barcode.h"
 #include "app/sale/order_lookups.h"
 #include "app/sale/sale_in_progress.h"
-#include "app/sale/scale_label.h"
 #include "engine/client/components/rovida_table.h"
 #include "platform/date_time.h"
 #include "platform/rounding.h"
@@ -436,16 +436,16 @@ void Tfrmprinc::Encargos(const std::string& Texto) {
 
 void Tfrmprinc::ClientePorTelefone(const std::string& Texto) {
   const std::string padrao = PadraoBusca(Texto);
-  TConsulta banco(Dados().dbdados);
-  const bool achou = banco.Existe(
-      {"select codigo from cliente where cliente=true and TEXTSEARCH(:padrao in dados)",
-       {{"padrao", padrao}}});
+  const std::string filtro = "cliente=true and TEXTSEARCH (" + LiteralFiltro(padrao) + " in dados)";
+  auto& clientes = Componente(Dados(), "tblcli");
+  ReabreComFiltro(clientes, filtro);
+  const bool achou = !clientes.IsEmpty();
   Venda.Linha.edtref.texto.clear();
   if (!achou) {
     Refusal("Não foi encontrado nenhum cadastro com esse número de telefone !");
     return;
   }
-  SelecionaClienteVenda("cliente=true and TEXTSEARCH (" + LiteralFiltro(padrao) + " in dados)", 3);
+  SelecionaClienteVenda(filtro, 3);
 }
 
 void Tfrmprinc::SelecionaClienteVenda(const std::string& Filtro, int Modo) {
@@ -815,12 +815,11 @@ void Tfrmprinc::NaoCadastrado() {
 
 void Tfrmprinc::EtiquetaBalanca(const std::string& Codigo) {
   const TConfig c = Config();
-  TBalcInStore instore;
-  instore.Codificacao = c.mascara;
-  TEtiquetaBalanca etiqueta;
+  TBalcInStore etiqueta;
+  if (!c.mascara.empty()) etiqueta.Codificacao = c.mascara;
   try {
-    etiqueta = instore.Desmembrar(Codigo);
-  } catch (const EConvertError& e) {
+    etiqueta.Desmembrar(Codigo);
+  } catch (const std::exception& e) {
     return Refusal(e.what());
   }
   TItem_Venda_NFCe& item = Venda.Venda_Produto;
@@ -943,14 +942,9 @@ void Tfrmprinc::ProdutoTexto(const std::string& Texto) {
   }
   if (VenderPorDescricao(Texto, true)) return;
   const std::string filtro = FiltroBuscaProduto(Texto);
-  std::string padrao;
-  for (char c : Texto) padrao += c == ' ' ? std::string("* ") : std::string(1, c);
-  padrao += "*";
-  const bool tem = TConsulta(Dados().dbdados)
-                       .Existe({"select codigo from produtos where apagado<>true and "
-                                "(TEXTSEARCH(:p in descricao) or "
-                                "TEXTSEARCH(:p in ref) or TEXTSEARCH(:p in barra))",
-                                {{"p", padrao}}});
+  // Filters take no parameters: the typed text goes in as a quoted literal.
+  ReabreComFiltro(p, filtro);
+  const bool tem = !p.IsEmpty();
   if (!tem) {
     Bipe();
     if (Config().beep_maior)
