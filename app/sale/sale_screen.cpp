@@ -227,6 +227,7 @@ void Tfrmprinc::Mostrar() {
   Caption = Principal.Caption.empty() ? std::string("PDV NFC-e - Vendas") : Principal.Caption;
   // The grid over the local items, the current row kept where it can be.
   const int atual = dbgridprod.Row;
+  const std::size_t antes = dbgridprod.Rows.size();
   dbgridprod.Rows.clear();
   TConsulta local(Dados().dblocal);
   auto& q =
@@ -244,7 +245,11 @@ void Tfrmprinc::Mostrar() {
                                numero("valor_unitario", 2), numero("total_liquido", 2)});
   q.Close();
   const int linhas = static_cast<int>(dbgridprod.Rows.size());
-  dbgridprod.Row = linhas == 0 ? -1 : (atual < 0 || atual >= linhas ? linhas - 1 : atual);
+  // A new item becomes the current row, as the table stands on a row just
+  // inserted.
+  dbgridprod.Row = linhas == 0                                                        ? -1
+                   : (atual < 0 || atual >= linhas || dbgridprod.Rows.size() > antes) ? linhas - 1
+                                                                                      : atual;
   Mudou();
 }
 
