@@ -1,0 +1,50 @@
+// The sale screen's view: a sale of two items drawn over fixture data and
+// saved as a picture; a key typed into the code field reaches the
+// controller.
+#include "app/views/sale/sale_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "app/sale/sale_screen.h"
+#include "tests/app/sale/sale_shop.h"
+#include "tests/app/views/view_pictures.h"
+
+namespace app {
+namespace {
+
+TEST(SaleView, DrawsTheSaleAndForwardsKeys) {
+  test_support::TestApplication();
+  TLojaVenda loja;
+  loja.Produto({.codigo = 10,
+                .barra = "7891000000106",
+                .ref = "ARROZ",
+                .descricao = "ARROZ TIPO 1",
+                .venda = 5.5});
+  loja.Produto({.codigo = 11,
+                .barra = "7891000000113",
+                .ref = "FEIJAO",
+                .descricao = "FEIJAO PRETO",
+                .venda = 7.25});
+  Tfrmprinc tela(*loja.principal, *loja.venda);
+  views::TVistaVenda vista(tela);
+  vista.resize(1100, 560);
+  auto* campo = vista.findChildren<QLineEdit*>().front();
+  for (const char* codigo : {"ARROZ", "3*7891000000113"}) {
+    for (const char* c = codigo; *c != '\0'; ++c) {
+      QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(*c)));
+      QApplication::sendEvent(campo, &tecla);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(campo, &enter);
+  }
+  EXPECT_EQ(tela.dbgridprod.Rows.size(), 2u);
+  EXPECT_EQ(tela.edttotal.Text, "27,25");
+  EXPECT_FALSE(test_support::SavePicture(vista, "sale_view").empty());
+}
+
+}  // namespace
+}  // namespace app
