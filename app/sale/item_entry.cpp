@@ -10,7 +10,6 @@
 #include "app/core/dialogs/dialog_service.h"
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/lookups/product_lookups.h"
-#include "app/core/services/script_transaction.h"
 #include "app/core/startup/main_form.h"
 #include "app/sale/sale_in_progress.h"
 #include "app/sale/sale_state.h"
@@ -163,7 +162,7 @@ bool TVendaEmAndamento::Consultar_Produto_Venda(const std::string& Codigo, doubl
   v.ncm = "00000000";
   if (!p.ncm.empty()) {
     v.ncm = p.ncm;
-    v.tributo_percentual = TBuscasProduto(Dados()).AliquotaIBPTTotal(p.ncm);
+    v.tributo_percentual = Aliquota_NCM(p.ncm);
   } else if (!config.NCM_Padrao.empty()) {
     v.ncm = config.NCM_Padrao;
   }
@@ -217,7 +216,7 @@ void TVendaEmAndamento::Vender_Item() {
   auto& local = Dados().dblocal;
   const int n = Proximo_Item();
   if (v.qtde == 0) v.qtde = 1;
-  EmTransacao(local, [&] {
+  EmTransacaoLocal(local, [&] {
     estado.local.Executar(
         {"insert into "
          "vendanfce(codigo,barra,ref,descricao,un,marca,linha,qtde,preco_cadastro,valor_original,"
@@ -288,7 +287,7 @@ void TVendaEmAndamento::Vender_Item() {
   }
   if (complemento_item.tem_complemento) {
     const auto& c = complemento_item;
-    EmTransacao(local, [&] {
+    EmTransacaoLocal(local, [&] {
       // Keyed by the item's number, as deletions and sums find it.
       estado.local.Executar(
           {"insert into vendanfce2(item,codigo,descricao,valor) "
@@ -343,7 +342,6 @@ void TVendaEmAndamento::Inserir_Item_Venda(const std::string& Kit, double Qtde) 
     cst = Texto(l.q, "cst_icms");
     cfop = Texto(l.q, "cfop");
   }
-  TBuscasProduto buscas(Dados());
   std::vector<TComandoSQL> linhas;
   int n = Proximo_Item();
   {
@@ -361,7 +359,7 @@ void TVendaEmAndamento::Inserir_Item_Venda(const std::string& Kit, double Qtde) 
       const double total = RoundABNT(qtde * preco, 2);
       const double total_liquido = RoundABNT(Qtde * total, 4);
       const std::string ncm = Texto(l.q, "ncm");
-      const double tributo = RoundABNT(buscas.AliquotaIBPTTotal(ncm), 3);
+      const double tributo = RoundABNT(Aliquota_NCM(ncm), 3);
       linhas.push_back(
           {"insert into "
            "vendanfce(item_na_venda,codigo,barra,ref,descricao,un,qtde,valor_unitario,valor_liq_"
@@ -390,10 +388,23 @@ void TVendaEmAndamento::Inserir_Item_Venda(const std::string& Kit, double Qtde) 
             {"cfop", cfop}}});
     }
   }
-  EmTransacao(Dados().dblocal, [&] {
+  EmTransacaoLocal(Dados().dblocal, [&] {
     for (const auto& linha : linhas) estado.local.Executar(linha);
   });
   Reabrir_Itens();
+}
+
+double TVendaEmAndamento::Aliquota_NCM(const std::string& Ncm) {
+  if (Ncm.empty()) return 0;
+  auto& aliquotas = Estado().aliquotas;
+  if (const auto achada = aliquotas.find(Ncm); achada != aliquotas.end()) return achada->second;
+  TLeitura l(
+      Estado().banco,
+      {"select ibpt_aliq_fed,ibpt_aliq_est,ibpt_aliq_mun from cf where cf=:ncm", {{"ncm", Ncm}}});
+  const double total =
+      Numero(l.q, "ibpt_aliq_fed") + Numero(l.q, "ibpt_aliq_est") + Numero(l.q, "ibpt_aliq_mun");
+  aliquotas[Ncm] = total;
+  return total;
 }
 
 void TVendaEmAndamento::Consultar_Preco_Item() {
@@ -438,7 +449,7 @@ void TVendaEmAndamento::Excluir_Item_Venda(int Item_na_venda) {
   auto& estado = Estado();
   const TParametrosSQL item = {{"item", std::int64_t{Item_na_venda}}};
   // Everything hanging off the item goes with it, found by its number.
-  EmTransacao(Dados().dblocal, [&] {
+  EmTransacaoLocal(Dados().dblocal, [&] {
     estado.local.Executar({"delete from vendanfce2 where item=:item", item});
     estado.local.Executar({"delete from vendanfce3 where item_na_venda=:item", item});
     estado.local.Executar({"delete from vendanfce5 where item_na_venda=:item", item});

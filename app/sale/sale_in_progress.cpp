@@ -44,7 +44,13 @@ const TConfigVenda& TVendaEmAndamento::Config() {
   return estado.config;
 }
 
-void TVendaEmAndamento::Recarregar_Configuracoes() { Estado().config_lida = false; }
+void TVendaEmAndamento::Recarregar_Configuracoes() {
+  auto& estado = Estado();
+  estado.config_lida = false;
+  estado.aliquotas.clear();
+  estado.local.Liberar();
+  estado.banco.Liberar();
+}
 
 int TVendaEmAndamento::Proximo_Item() {
   TLeitura l(Estado().local, {"select max(item_na_venda) n from vendanfce", {}});

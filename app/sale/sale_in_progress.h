@@ -165,7 +165,8 @@ class TVendaEmAndamento {
 
   // edttotal := the sale total as money.
   void Atualizar_Total_Tela();
-  // Reads the sale's settings again (after the settings screen saved them).
+  // Reads the sale's settings again (after the settings screen saved them)
+  // and lets go of the statements it keeps prepared (before table upkeep).
   void Recarregar_Configuracoes();
 
  private:
@@ -180,6 +181,8 @@ class TVendaEmAndamento {
   void Limpar_Tabelas_Venda();
   void Padroes_Nova_Venda();
   void Limpar_Cliente();
+  // The NCM's approximate-tax rate (federal + state + municipal).
+  double Aliquota_NCM(const std::string& Ncm);
 
   std::unique_ptr<TEstado> FEstado;
 };

@@ -83,7 +83,7 @@ void TVendaEmAndamento::Preparar_Proximo_Item() {
 }
 
 void TVendaEmAndamento::Limpar_Tabelas_Venda() {
-  Estado().local.Executar({kLimparTabelas, {}});
+  TConsulta(Dados().dblocal).Executar({kLimparTabelas, {}});
   Reabrir_Itens();
 }
 
@@ -96,7 +96,9 @@ void TVendaEmAndamento::Limpar_Cliente() {
 }
 
 void TVendaEmAndamento::Padroes_Nova_Venda() {
-  Recarregar_Configuracoes();
+  // Settings and tax rates as they stand when the sale starts.
+  Estado().config_lida = false;
+  Estado().aliquotas.clear();
   const auto& config = Config();
   const auto& login = Principal.login;
   Principal.Terminal_Codigo_vendedor = login.Usuario_principal_codigo;

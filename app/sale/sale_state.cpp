@@ -17,6 +17,47 @@ platform::TField* Campo(const rovida::TROVIDAQuery& Query, const char* Coluna) {
 
 TVendaEmAndamento::TEstado::TEstado(Tdm& Dados) : local(Dados.dblocal), banco(Dados.dbdados) {}
 
+TConsultasPreparadas::TConsultasPreparadas(rovida::TROVIDADatabase& Banco) : FBanco(Banco) {}
+
+TConsultasPreparadas::~TConsultasPreparadas() { Liberar(); }
+
+rovida::TROVIDAQuery& TConsultasPreparadas::Preparada(const TComandoSQL& Comando) {
+  auto& consulta = FConsultas[Comando.sql];
+  if (!consulta) {
+    consulta = std::make_unique<rovida::TROVIDAQuery>();
+    consulta->SetSessionName(FBanco.SessionName());
+    consulta->SetDatabaseName(FBanco.DatabaseName());
+    consulta->SetSQLText(Comando.sql);
+    consulta->Prepare();
+  }
+  consulta->Close();
+  DefinirParametros(*consulta, Comando.parametros);
+  return *consulta;
+}
+
+rovida::TROVIDAQuery& TConsultasPreparadas::Abrir(const TComandoSQL& Comando) {
+  auto& consulta = Preparada(Comando);
+  consulta.Open();
+  return consulta;
+}
+
+void TConsultasPreparadas::Executar(const TComandoSQL& Comando) {
+  auto& consulta = Preparada(Comando);
+  consulta.ExecSQL();
+  consulta.Close();
+}
+
+void TConsultasPreparadas::Liberar() {
+  for (auto& [sql, consulta] : FConsultas) {
+    try {
+      consulta->Close();
+      consulta->UnPrepare();
+    } catch (...) {
+    }
+  }
+  FConsultas.clear();
+}
+
 double Numero(const rovida::TROVIDAQuery& Query, const char* Coluna) {
   auto* campo = Campo(Query, Coluna);
   return campo == nullptr ? 0 : campo->AsFloat();
