@@ -9,10 +9,13 @@
 
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/startup/main_form.h"
+#include "app/sale/sale_in_progress.h"
+#include "app/sale/sale_screen.h"
 #include "app/program/program_options.h"
 #include "app/views/dialogs/message_views.h"
 #include "app/views/dialogs/qt_dialog_service.h"
 #include "app/views/pickers/picker_views.h"
+#include "app/views/sale/sale_view.h"
 #include "app/views/shell/login_view.h"
 #include "app/views/shell/main_window.h"
 
@@ -53,6 +56,15 @@ int main(int argc, char** argv) {
                                                               : QSize(1366, 768);
   app::views::Tfrmprinc window(principal, screen);
   dialogs.SetParent(&window);
+  // The window's content is the sale screen.
+  app::TVendaEmAndamento venda(principal);
+  app::Tfrmprinc tela(principal, venda);
+  tela.Ligacoes.Encerrar = [&window] { window.close(); };
+  window.DefinirConteudo(new app::views::TVistaVenda(tela));
+  principal.AoAtualizarTela = [&window, &tela] {
+    window.Atualizar();
+    tela.Mostrar();
+  };
   window.Atualizar();
   window.showMaximized();
   // The first activation runs once the window shows, inside the event

@@ -58,7 +58,6 @@ TVistaVenda::TVistaVenda(app::Tfrmprinc& Tela, QWidget* Parent) : QWidget(Parent
   lbsubtotal = new QLabel;
   aviso = new QLabel;
   aviso->setWordWrap(true);
-  status_cliente = new QLabel;
   lbtotalqtde = new QLabel;
   edtref = new QLineEdit;
   edtqtde = new QLineEdit;
@@ -77,9 +76,9 @@ TVistaVenda::TVistaVenda(app::Tfrmprinc& Tela, QWidget* Parent) : QWidget(Parent
   entrada->addWidget(edtsubtotal);
   entrada->addWidget(new QLabel("Total R$"));
   entrada->addWidget(edttotal);
+  entrada->addWidget(new QLabel("Quantidade"));
   entrada->addWidget(lbtotalqtde);
   entrada->addWidget(aviso);
-  entrada->addWidget(status_cliente);
   entrada->addStretch();
   layout->addLayout(entrada, 2);
   edtref->installEventFilter(this);
@@ -100,13 +99,11 @@ void TVistaVenda::Atualizar() {
   Estilo(*edtqtde, FTela.edtqtde, 18, "white");
   Estilo(*edtsubtotal, FTela.edtsubtotal, 18, "white");
   Estilo(*edttotal, FTela.edttotal, 30, "#ffffe0");
-  const std::pair<QLabel*, const app::TControle*> rotulos[] = {
-      {status, &FTela.status},
-      {lbqtde, &FTela.lbqtde},
-      {lbsubtotal, &FTela.lbsubtotal},
-      {aviso, &FTela.aviso},
-      {status_cliente, &FTela.status_cliente},
-      {lbtotalqtde, &FTela.lbtotalqtde}};
+  const std::pair<QLabel*, const app::TControle*> rotulos[] = {{status, &FTela.status},
+                                                               {lbqtde, &FTela.lbqtde},
+                                                               {lbsubtotal, &FTela.lbsubtotal},
+                                                               {aviso, &FTela.aviso},
+                                                               {lbtotalqtde, &FTela.lbtotalqtde}};
   for (const auto& [rotulo, controle] : rotulos) {
     rotulo->setText(Q(controle->Text));
     Estilo(*rotulo, *controle, rotulo == lbsubtotal ? 16 : 12);

@@ -1,5 +1,6 @@
 // The Qt view of the sale screen: draws the controls of Tfrmprinc (entry
-// line, labels, item grid) and forwards the code field's keys to it.
+// line, labels, item grid) and forwards the code field's keys to it. The
+// main window around it shows the title, the customer and the operator.
 #pragma once
 
 #include <QWidget>
@@ -29,7 +30,6 @@ class TVistaVenda : public QWidget {
   QLabel* lbqtde;
   QLabel* lbsubtotal;
   QLabel* aviso;
-  QLabel* status_cliente;
   QLabel* lbtotalqtde;
   QLineEdit* edtref;
   QLineEdit* edtqtde;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 
 #include "app/sale/sale_screen.h"
+#include "app/views/shell/main_window.h"
 #include "tests/app/sale/sale_shop.h"
 #include "tests/app/views/view_pictures.h"
 
@@ -44,6 +45,25 @@ TEST(SaleView, DrawsTheSaleAndForwardsKeys) {
   EXPECT_EQ(tela.dbgridprod.Rows.size(), 2u);
   EXPECT_EQ(tela.edttotal.Text, "27,25");
   EXPECT_FALSE(test_support::SavePicture(vista, "sale_view").empty());
+}
+
+TEST(SaleView, IsTheMainWindowsContent) {
+  test_support::TestApplication();
+  TLojaVenda loja;
+  loja.Produto({.codigo = 12,
+                .barra = "7891000000120",
+                .ref = "CAFE",
+                .descricao = "CAFE TORRADO 500G",
+                .venda = 18.9});
+  Tfrmprinc tela(*loja.principal, *loja.venda);
+  views::Tfrmprinc janela(*loja.principal, QSize(1366, 768));
+  auto* vista = new views::TVistaVenda(tela);
+  janela.DefinirConteudo(vista);
+  janela.Atualizar();
+  for (const char32_t c : std::u32string(U"2*CAFE\r")) tela.KeyPress(c);
+  EXPECT_EQ(tela.edttotal.Text, "37,80");
+  EXPECT_EQ(vista->parentWidget()->parentWidget(), &janela);
+  EXPECT_FALSE(test_support::SavePicture(janela, "sale_main_window").empty());
 }
 
 }  // namespace
