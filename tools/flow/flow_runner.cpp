@@ -93,6 +93,8 @@ void TRoteiro::Iniciar() {
     throw std::runtime_error("the workstation of " + pasta + " ended its start-up");
   FVenda = std::make_unique<app::TVendaEmAndamento>(*FPrincipal);
   FTela = std::make_unique<app::Tfrmprinc>(*FPrincipal, *FVenda);
+  // The operator's Esc confirmed: the program's shutdown.
+  FTela->Ligacoes.Encerrar = [this] { FPrincipal->FormClose(); };
   RegistrarTelasDaVenda(FRegistro, *FTela);
   FPilha.push_back(FTela.get());
 }
