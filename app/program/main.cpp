@@ -15,6 +15,7 @@
 #include "app/views/dialogs/message_views.h"
 #include "app/views/dialogs/qt_dialog_service.h"
 #include "app/views/pickers/picker_views.h"
+#include "app/views/sale/sale_dialogs.h"
 #include "app/views/sale/sale_view.h"
 #include "app/views/shell/login_view.h"
 #include "app/views/shell/main_window.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   app::views::RegisterMessageDialogs(dialogs);
   app::views::RegisterStartupDialogs(dialogs);
   app::views::RegisterPickerDialogs(dialogs);
+  app::views::RegisterSaleDialogs(dialogs);
   app::TDialogServiceScope scope(dialogs);
 
   app::TPrincipal principal({.PastaTrabalho = std::filesystem::current_path().string(), .NovaLoja = options->NewShop});

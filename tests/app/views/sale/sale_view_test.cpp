@@ -9,7 +9,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "app/core/lookups/module_parts.h"
+#include "app/sale/customer_picker.h"
 #include "app/sale/sale_screen.h"
+#include "app/views/pickers/picker_views.h"
 #include "app/views/shell/main_window.h"
 #include "tests/app/sale/sale_shop.h"
 #include "tests/app/views/view_pictures.h"
@@ -64,6 +67,27 @@ TEST(SaleView, IsTheMainWindowsContent) {
   EXPECT_EQ(tela.edttotal.Text, "37,80");
   EXPECT_EQ(vista->parentWidget()->parentWidget(), &janela);
   EXPECT_FALSE(test_support::SavePicture(janela, "sale_main_window").empty());
+}
+
+TEST(SaleView, CustomerPickerListsCodeNameAndTaxNumber) {
+  test_support::TestApplication();
+  TLojaVenda loja;
+  loja.Banco(
+      "insert into cliente(codigo,nome,cnpj,cliente) values(2,'MARIA DA "
+      "SILVA','123.456.789-09',true)");
+  loja.Banco(
+      "insert into cliente(codigo,nome,cnpj,cliente) values(3,'MERCADO BOM PRECO "
+      "LTDA','12.345.678/0001-95',true)");
+  TPickerTabela picker(Componente(loja.Dados(), "tblcli"), DefinicaoBuscaCli());
+  picker.Ativar();
+  const auto linhas = picker.Linhas();
+  ASSERT_EQ(linhas.size(), 3u);
+  EXPECT_EQ(linhas[1], (std::vector<std::string>{"2", "MARIA DA SILVA", "123.456.789-09"}));
+  TDialogRequest pedido{
+      .Form = kFormBuscaCli, .Texts = {DefinicaoBuscaCli().titulo}, .Model = &picker};
+  views::TTablePickerView tela(picker, pedido);
+  tela.resize(640, 320);
+  EXPECT_FALSE(test_support::SavePicture(tela, "sale_customer_picker").empty());
 }
 
 }  // namespace
