@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/base/number_formats.h"
+#include "app/core/pickers/table_picker.h"
 #include "tests/app/sale/sale_shop.h"
 
 namespace app {
@@ -236,6 +237,39 @@ TEST(SaleScreenKeys, F10TogglesPriceCheck) {
   t.tela.KeyDown(vk::F(10));
   EXPECT_EQ(t.tela.status.Text, "Produto");
   EXPECT_EQ(t.tela.status.FontColor, "navy");
+}
+
+TEST(SaleScreenCustomer, F2AndTheTelephoneSearchPickTheSalesCustomer) {
+  TTelaVenda t;
+  t.Banco(
+      "insert into cliente(codigo,nome,cnpj,dados,cliente) "
+      "values(2,'MARIA','123.456.789-09','MARIA 11987654321',true)");
+  t.Banco(
+      "insert into cliente(codigo,nome,cnpj,dados,cliente) values(3,'JOSE','987.654.321-00','JOSE "
+      "1133334444',true)");
+  std::string filtro;
+  t.dialogs.On("Tfrmbuscacli", [&](const TDialogRequest& r) {
+    auto& picker = ModelOf<TPickerTabela>(r);
+    picker.Ativar();
+    const auto linhas = picker.Linhas();
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+      if (linhas[i][1] == (filtro.empty() ? "JOSE" : "MARIA"))
+        return TDialogAnswer::Picked(static_cast<int>(i));
+    return TDialogAnswer::Escape();
+  });
+  t.tela.KeyDown(vk::F(2));
+  EXPECT_EQ(t.principal->Venda_cliente.codigo, 3);
+  EXPECT_EQ(t.tela.status_cliente.Text, "Cliente : 987.654.321-00 - JOSE");
+  // By telephone: the rows whose data hold the number.
+  filtro = "telefone";
+  t.Digita("11987654321:");
+  EXPECT_EQ(t.principal->Venda_cliente.codigo, 2);
+  EXPECT_EQ(t.tela.edtref.Text, "");
+  // A quote or an apostrophe typed never reaches the filter; no row says so.
+  t.Digita("55'0000\":");
+  EXPECT_EQ(t.UltimoAlerta(), "Não foi encontrado nenhum cadastro com esse número de telefone !");
+  EXPECT_EQ(t.principal->Venda_cliente.codigo, 2);
+  EXPECT_EQ(t.tela.edtref.Text, "");
 }
 
 }  // namespace
