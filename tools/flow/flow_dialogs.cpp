@@ -93,7 +93,6 @@ app::TDialogAnswer TDialogosDoRoteiro::Responder(const app::TDialogRequest& Requ
   if (auto* picker = dynamic_cast<app::TPickerTabela*>(Request.Model)) {
     if (!confirma) return app::TDialogAnswer::Escape();
     if (Resposta.Textos.empty()) return app::TDialogAnswer::Picked(picker->LinhaAtual());
-    picker->Ativar();
     const auto linhas = picker->Linhas();
     for (std::size_t i = 0; i < linhas.size(); ++i)
       for (const auto& celula : linhas[i])
