@@ -43,7 +43,7 @@ struct TLinhaEntrada {
   TControleLinha edtsubtotal{"0,00"};  // value typed with "/"
   TControleLinha edttotal{"0,00"};     // total of the sale, money
   TControleLinha status{"Produto"};    // "Produto", "Consultar ítem", "Digitar..."
-  TControleLinha lbqtde{"Qtde."};      //
+  TControleLinha lbqtde{"Qtde."};      // "Qtde." ("Qtde" after a reset of the captions)
   TControleLinha lbsubtotal{"Subtotal R$", TCorFonte::Marinho, 26};
   TControleLinha aviso{"* * *"};       // notices about the next item
   TControleLinha status_cliente;       // the customer of the sale
