@@ -215,7 +215,17 @@ void TVendaEmAndamento::Vender_Item() {
   auto& estado = Estado();
   auto& local = Dados().dblocal;
   const int n = Proximo_Item();
-  if (v.qtde == 0) v.qtde = 1;
+  if (v.qtde == 0) {
+    // No quantity came (the scale was waiting): one unit, and its totals
+    // with it, so that no item is stored at zero.
+    v.qtde = 1;
+    v.total_liquido = v.valor_liq_unitario;
+    v.total_bruto = v.valor_unitario;
+    v.tributo_valor = v.tributo_percentual / 100 * v.total_liquido;
+    TLeitura l(estado.banco, {"select qtde from prod1 where codigo=:codigo",
+                              {{"codigo", std::int64_t{v.codigo}}}});
+    v.qtde_de_unidades_vendidas = l.q.Eof() ? 1 : Numero(l.q, "qtde");
+  }
   EmTransacaoLocal(local, [&] {
     estado.local.Executar(
         {"insert into "
@@ -443,6 +453,10 @@ bool TVendaEmAndamento::Localizar_Produto(const std::string& Codigo) {
   produtos->SetIndexName("");
   produtos->Open();
   return codigo && produtos->Locate("codigo", platform::TVariant(*codigo), 0);
+}
+
+bool TVendaEmAndamento::Cadastrar_Produto_Servico(const std::string& Barra) {
+  return Servicos.Cadastrar_Produto_Servico && Servicos.Cadastrar_Produto_Servico(Barra);
 }
 
 void TVendaEmAndamento::Excluir_Item_Venda(int Item_na_venda) {

@@ -1,5 +1,7 @@
 #include "app/sale/sale_in_progress.h"
 
+#include <stdexcept>
+
 #include "app/core/data/data_module.h"
 #include "app/core/startup/main_form.h"
 #include "app/sale/sale_state.h"
@@ -31,7 +33,11 @@ Tdm& TVendaEmAndamento::Dados() { return Principal.Dados(); }
 
 TVendaEmAndamento::TEstado& TVendaEmAndamento::Estado() {
   // The data module exists only once the program's modules are made.
-  if (!FEstado) FEstado = std::make_unique<TEstado>(Dados());
+  if (!FEstado) {
+    if (!Principal.TemDados())
+      throw std::logic_error("the sale in progress runs only once the data module exists");
+    FEstado = std::make_unique<TEstado>(Dados());
+  }
   return *FEstado;
 }
 

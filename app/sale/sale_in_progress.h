@@ -43,7 +43,7 @@ struct TLinhaEntrada {
   TControleLinha edtsubtotal{"0,00"};  // value typed with "/"
   TControleLinha edttotal{"0,00"};     // total of the sale, money
   TControleLinha status{"Produto"};    // "Produto", "Consultar ítem", "Digitar..."
-  TControleLinha lbqtde{"Qtde."};      //
+  TControleLinha lbqtde{"Qtde."};      // "Qtde." ("Qtde" after a reset of the captions)
   TControleLinha lbsubtotal{"Subtotal R$", TCorFonte::Marinho, 26};
   TControleLinha aviso{"* * *"};       // notices about the next item
   TControleLinha status_cliente;       // the customer of the sale
@@ -130,6 +130,9 @@ class TVendaEmAndamento {
   bool Localizar_Produto_Barra(const std::string& Codigo);
   // The product table (unfiltered) on the product with that code.
   bool Localizar_Produto(const std::string& Codigo);
+  // Registers an unregistered barcode through the product look-up service
+  // and leaves the product table on it; false when nothing was registered.
+  bool Cadastrar_Produto_Servico(const std::string& Barra);
   // Deletes the item with that number and everything hanging off it
   // (complements, kit components, promotion); the other items keep theirs.
   void Excluir_Item_Venda(int Item_na_venda);

@@ -234,6 +234,41 @@ TEST_F(ItemEntry, AFixedUnitPriceSurvivesTheLookUpAndAZeroOneIsReplaced) {
   EXPECT_DOUBLE_EQ(venda().Venda_Produto.valor_unitario, 5);
 }
 
+TEST_F(ItemEntry, AnItemWithoutAQuantityIsSoldAsOneUnitAtItsPrice) {
+  // The scale was running and gave no weight.
+  venda().Balanca_Ligada = true;
+  venda().Venda_Produto.qtde = 0;
+  ASSERT_TRUE(venda().Consultar_Produto_Venda("10", 0));
+  EXPECT_DOUBLE_EQ(venda().Venda_Produto.qtde, 0);
+  venda().Vender_Item();
+  EXPECT_EQ(loja.Itens("qtde,total_liquido,total_bruto,tributo_valor,qtde_de_unidades_vendidas"),
+            std::vector<std::string>{"1|5|5|1.4|1"});
+}
+
+TEST_F(ItemEntry, AProductWithComplementsOpensTheirScreenAndAPriceCheckShowsTheItem) {
+  loja.Banco("update produtos set Tipo_Produto=1 where codigo=11");
+  VenderPorCodigo("REF11");
+  const auto complementos = loja.dialogs.Shown("Tfrmcomplementos");
+  ASSERT_EQ(complementos.size(), 1u);
+  EXPECT_EQ(complementos[0].Value("Produto_para_complementar"), "11");
+  ASSERT_TRUE(venda().Consultar_Produto_Venda("10", 0));
+  venda().Consultar_Preco_Item();
+  const auto consulta = loja.dialogs.Shown("Tfrmconsultapreco");
+  ASSERT_EQ(consulta.size(), 1u);
+  EXPECT_EQ(consulta[0].Text(0), "Consulta de preço");
+  EXPECT_EQ(consulta[0].Value("descricao"), "Água mineral");
+  EXPECT_EQ(consulta[0].Value("valor_unitario"), "5,00");
+  EXPECT_EQ(loja.ContaLocal("vendanfce"), 1);
+}
+
+TEST_F(ItemEntry, RegisteringABarcodeWaitsForTheLookUpService) {
+  EXPECT_FALSE(venda().Cadastrar_Produto_Servico("7891000100998"));
+  venda().Servicos.Cadastrar_Produto_Servico = [](const std::string& barra) {
+    return barra == "7891000100998";
+  };
+  EXPECT_TRUE(venda().Cadastrar_Produto_Servico("7891000100998"));
+}
+
 TEST_F(ItemEntry, DeletingAnItemTakesOnlyItsOwnAddOns) {
   loja.Produto({.codigo = 22, .ref = "KIT", .descricao = "Kit", .venda = 9});
   loja.Banco("insert into prod2(codigo,codigo_da_composicao,qtde,preco_venda) values(22,11,2,1.5)");
