@@ -22,6 +22,7 @@
 #include "app/sale/customer_picker.h"
 #include "app/sale/instore_barcode.h"
 #include "app/sale/order_lookups.h"
+#include "app/sale/product_search.h"
 #include "app/sale/sale_in_progress.h"
 #include "engine/client/components/rovida_table.h"
 #include "platform/date_time.h"
@@ -440,8 +441,7 @@ void Tfrmprinc::Encargos(const std::string& Texto) {
 }
 
 void Tfrmprinc::ClientePorTelefone(const std::string& Texto) {
-  const std::string padrao = PadraoBusca(Texto);
-  const std::string filtro = "cliente=true and TEXTSEARCH (" + LiteralFiltro(padrao) + " in dados)";
+  const std::string filtro = Filtro_Pesquisa_Cliente(Texto);
   auto& clientes = Componente(Dados(), "tblcli");
   ReabreComFiltro(clientes, filtro);
   const bool achou = !clientes.IsEmpty();
@@ -875,8 +875,7 @@ void Tfrmprinc::ProdutoTreze(const std::string& Codigo) {
     return DialogoPreco(codigo, false, kPrecoAcimaProduto);
   }
   if (VenderPorDescricao(Codigo, false)) return;
-  if (!Config().Desativar_AutoCadastro && Venda.Servicos.Cadastrar_Produto_Servico &&
-      Venda.Servicos.Cadastrar_Produto_Servico(Codigo)) {
+  if (!Config().Desativar_AutoCadastro && Venda.Cadastrar_Produto_Servico(Codigo)) {
     const std::string codigo = p.FieldByName("codigo").AsString();
     if (PrecoProduto() > 0) {
       Venda.Consultar_Produto_Venda(codigo, 0);
@@ -897,14 +896,6 @@ void Tfrmprinc::ProdutoTreze(const std::string& Codigo) {
     return;
   }
   NaoCadastrado();
-}
-
-std::string Tfrmprinc::FiltroBuscaProduto(const std::string& Texto) {
-  std::string padrao;
-  for (char c : Texto) padrao += c == ' ' ? std::string("* ") : std::string(1, c);
-  const std::string p = LiteralFiltro(padrao + "*");
-  return "apagado<>true and ((TEXTSEARCH (" + p + " in descricao)) or (TEXTSEARCH (" + p +
-         " in ref)) or (TEXTSEARCH (" + p + " in barra)))";
 }
 
 void Tfrmprinc::ProdutoTexto(const std::string& Texto) {
@@ -946,7 +937,7 @@ void Tfrmprinc::ProdutoTexto(const std::string& Texto) {
     return DialogoPreco(codigo, true, kPrecoAcimaTexto);
   }
   if (VenderPorDescricao(Texto, true)) return;
-  const std::string filtro = FiltroBuscaProduto(Texto);
+  const std::string filtro = Filtro_Pesquisa_Produto(Texto);
   // Filters take no parameters: the typed text goes in as a quoted literal.
   ReabreComFiltro(p, filtro);
   const bool tem = !p.IsEmpty();

@@ -63,8 +63,6 @@ class Tfrmprinc : public TFormulario {
   // Esc in the code field: the question, then the program's shutdown.
   void FecharPeloUsuario() override;
 
-  // The product search filter of a typed text (quoted as a literal).
-  static std::string FiltroBuscaProduto(const std::string& Texto);
 
  private:
   struct TConfig;
