@@ -281,10 +281,11 @@ void Tfrmprinc::ResetarLegendas() {
 
 void Tfrmprinc::edtrefKeyPress(TCaractere& Key) {
   Ler();
-  struct TFim {
-    Tfrmprinc& f;
-    ~TFim() { f.Mostrar(); }
-  } fim{*this};
+  TeclaDoCodigo(Key);
+  Mostrar();
+}
+
+void Tfrmprinc::TeclaDoCodigo(TCaractere& Key) {
   if (Key == U'"' || Key == U'\'') {
     Key = 0;
     return;
@@ -322,9 +323,7 @@ void Tfrmprinc::edtrefKeyPress(TCaractere& Key) {
     if (Key != codigo) continue;
     Key = 0;
     if (codigo == 14) {
-      edtref.Enabled = false;
-      Click((*this)[botao]);
-      edtref.Enabled = true;
+      ComCodigoDesabilitado([this, botao] { Click((*this)[botao]); });
       SetFocus(edtref);
     } else {
       Click((*this)[botao]);
@@ -531,10 +530,13 @@ void Tfrmprinc::FinalizarPorEnter() {
     Alerta("Valor total de algum item está zerado.", 0);
     return;
   }
-  struct TFoco {
-    Tfrmprinc& f;
-    ~TFoco() { f.SetFocus(f.edtref); }
-  } foco{*this};
+  FinalizarVenda();
+  SetFocus(edtref);
+}
+
+// Steps 3 on of the finish by Enter; the caller gives the focus back to
+// the code field whatever they did.
+void Tfrmprinc::FinalizarVenda() {
   if (!(TextoParaValor(Venda.Linha.edttotal.texto) > 0))
     return Refusal("Sem operações para executar com a tecla ENTER !!");
   const TConfig c = Config();
@@ -545,17 +547,32 @@ void Tfrmprinc::FinalizarPorEnter() {
   }
   if (Principal.Terminal_Tipo_de_Movimento == 3 && Principal.Venda_cliente.codigo <= 1)
     return Refusal("O tipo de venda selecionado requer a identificação do CLIENTE !!");
-  Principal.sistema_executando = true;
-  edtref.Enabled = false;
-  struct TLibera {
-    Tfrmprinc& f;
-    ~TLibera() {
-      f.edtref.Enabled = true;
-      f.Principal.sistema_executando = false;
-    }
-  } libera{*this};
-  if (Ligacoes.Finalizar_Venda) Ligacoes.Finalizar_Venda(1);
+  Executando([this] {
+    if (Ligacoes.Finalizar_Venda) Ligacoes.Finalizar_Venda(1);
+  });
   AtualizarTotal();
+}
+
+void Tfrmprinc::Executando(const std::function<void()>& Passos) {
+  Principal.sistema_executando = true;
+  try {
+    ComCodigoDesabilitado(Passos);
+  } catch (...) {
+    Principal.sistema_executando = false;
+    throw;
+  }
+  Principal.sistema_executando = false;
+}
+
+void Tfrmprinc::ComCodigoDesabilitado(const std::function<void()>& Passos) {
+  edtref.Enabled = false;
+  try {
+    Passos();
+  } catch (...) {
+    edtref.Enabled = true;
+    throw;
+  }
+  edtref.Enabled = true;
 }
 
 void Tfrmprinc::FinalizarF5() {
@@ -567,17 +584,17 @@ void Tfrmprinc::FinalizarF5() {
     Alerta("Valor total de algum item está zerado.", 0);
     return;
   }
-  Principal.sistema_executando = true;
-  edtref.Enabled = false;
-  struct TLibera {
-    Tfrmprinc& f;
-    ~TLibera() {
-      f.edtref.Enabled = true;
-      f.Principal.sistema_executando = false;
-      f.SetFocus(f.edtref);
-      if (f.Ligacoes.Verificar_NFCe_Contingencia) f.Ligacoes.Verificar_NFCe_Contingencia();
-    }
-  } libera{*this};
+  try {
+    Executando([this] { CorpoF5(); });
+  } catch (...) {
+    SetFocus(edtref);
+    throw;
+  }
+  SetFocus(edtref);
+  if (Ligacoes.Verificar_NFCe_Contingencia) Ligacoes.Verificar_NFCe_Contingencia();
+}
+
+void Tfrmprinc::CorpoF5() {
   if (Principal.Terminal_Tipo_de_Movimento == 3 && Principal.Venda_cliente.codigo <= 1)
     return Refusal("O tipo de venda selecionado requer a identificação do CLIENTE !!");
   const TConfig c = Config();
@@ -967,12 +984,13 @@ void Tfrmprinc::OfertaProdutoLivre(int Livre) {
 // ---------------------------------------------------------------------------
 // Special keys.
 
-void Tfrmprinc::edtrefKeyDown(int& Key, TShiftState) {
+void Tfrmprinc::edtrefKeyDown(int& Key, TShiftState Shift) {
   Ler();
-  struct TFim {
-    Tfrmprinc& f;
-    ~TFim() { f.Mostrar(); }
-  } fim{*this};
+  TeclaEspecialDoCodigo(Key, Shift);
+  Mostrar();
+}
+
+void Tfrmprinc::TeclaEspecialDoCodigo(int& Key, TShiftState) {
   switch (Key) {
     case vk::Escape:
       Key = 0;
@@ -1002,9 +1020,9 @@ void Tfrmprinc::edtrefKeyDown(int& Key, TShiftState) {
       return;
     case vk::F(3): return botao("btgaveta");
     case vk::F(4):
-      edtref.Enabled = false;
-      botao("btfimnfce");
-      edtref.Enabled = true;
+      Key = 0;
+      ComCodigoDesabilitado([this] { Click((*this)["btfimnfce"]); });
+      Venda.Atualizar_Total_Tela();
       SetFocus(edtref);
       return;
     case vk::F(5):
@@ -1091,10 +1109,11 @@ void Tfrmprinc::Editar_Item_Venda() {
 
 void Tfrmprinc::btapagaitemClick() {
   Ler();
-  struct TFim {
-    Tfrmprinc& f;
-    ~TFim() { f.Mostrar(); }
-  } fim{*this};
+  ExcluirItemAtual();
+  Mostrar();
+}
+
+void Tfrmprinc::ExcluirItemAtual() {
   if (dbgridprod.Rows.empty() || dbgridprod.Row < 0)
     return Refusal("Não foi selecionado ítem para excluir !");
   if (!VerificaAcesso(kAcessoExcluirItem))

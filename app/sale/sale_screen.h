@@ -8,6 +8,7 @@
 // drives them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,7 +64,6 @@ class Tfrmprinc : public TFormulario {
   // Esc in the code field: the question, then the program's shutdown.
   void FecharPeloUsuario() override;
 
-
  private:
   struct TConfig;
   Tdm& Dados();
@@ -77,8 +77,17 @@ class Tfrmprinc : public TFormulario {
   void ClientePorTelefone(const std::string& Texto);
   bool TeclaDeAtalho(TCaractere& Key);
   void Enter();
+  void TeclaDoCodigo(TCaractere& Key);
+  void TeclaEspecialDoCodigo(int& Key, TShiftState Shift);
+  void ExcluirItemAtual();
   void FinalizarPorEnter();
+  void FinalizarVenda();
   void FinalizarF5();
+  void CorpoF5();
+  // Runs the steps with the code field disabled and the finish marked as
+  // running, both undone however the steps end.
+  void Executando(const std::function<void()>& Passos);
+  void ComCodigoDesabilitado(const std::function<void()>& Passos);
   bool VendaTemItens();
   void AtualizarTotal();
   void ProximoItem();

@@ -198,6 +198,14 @@ TEST(SaleScreenKeys, EnterFinishesASaleWithItems) {
   EXPECT_FALSE(t.principal->sistema_executando);
   EXPECT_TRUE(t.tela.edtref.Enabled);
   EXPECT_EQ(t.tela.Focado(), &t.tela.edtref);
+  // F5 finishes too; a finish that fails leaves the code field usable.
+  t.tela.KeyDown(vk::F(5));
+  EXPECT_EQ(t.rotas.size(), 2u);
+  t.tela.Ligacoes.Finalizar_Venda = [](int) { throw std::runtime_error("sem conexão"); };
+  EXPECT_THROW(t.tela.KeyDown(vk::F(5)), std::runtime_error);
+  EXPECT_THROW(t.tela.KeyDown(vk::Return), std::runtime_error);
+  EXPECT_FALSE(t.principal->sistema_executando);
+  EXPECT_TRUE(t.tela.edtref.Enabled);
 }
 
 TEST(SaleScreenGrid, DeletingTheOnlyItemEmptiesTheSale) {
