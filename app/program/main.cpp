@@ -3,11 +3,13 @@
 // process's current folder, as every part of the program expects.
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <filesystem>
 #include <iostream>
 
 #include "app/core/dialogs/message_dialogs.h"
+#include "app/core/forms/timers.h"
 #include "app/core/startup/main_form.h"
 #include "app/sale/sale_in_progress.h"
 #include "app/sale/sale_screen.h"
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
     window.Atualizar();
     tela.Mostrar();
   };
+  // The screens' timers run on the main thread.
+  QTimer relogio;
+  QObject::connect(&relogio, &QTimer::timeout, [] { app::DispararDevidos(platform::Now()); });
+  relogio.start(50);
   window.Atualizar();
   window.showMaximized();
   // The first activation runs once the window shows, inside the event

@@ -36,6 +36,10 @@ class TTimer {
 // The timers that exist, in the order they were made.
 const std::vector<TTimer*>& Temporizadores();
 
+// Fires, in the order they fell due, the timers due by Agora (the
+// program's event loop calls it with the clock's time).
+void DispararDevidos(platform::TDateTime Agora);
+
 // Moves the fixed clock to Ate, firing each timer due on the way in the
 // order they fall due (the clock stands at each one's moment as it fires).
 // Fixar sets the clock.

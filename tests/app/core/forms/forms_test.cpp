@@ -176,6 +176,27 @@ TEST(FormsTimers, DueTimersFireInOrderAsTheClockMoves) {
   platform::FixarRelogio(std::nullopt);
 }
 
+TEST(FormsTimers, TheEventLoopFiresADueTimerOnceAndItCatchesUpFromNow) {
+  const platform::TDateTime inicio = platform::EncodeDateTime(2026, 3, 2, 10, 0, 0);
+  platform::FixarRelogio(inicio);
+  int disparos = 0;
+  TTimer t;
+  t.Interval = 1000;
+  t.OnTimer = [&] { ++disparos; };
+  t.SetEnabled(true);
+  DispararDevidos(inicio + 0.5 / 86400);
+  EXPECT_EQ(disparos, 0);
+  const platform::TDateTime tarde = inicio + 10.0 / 86400;
+  platform::FixarRelogio(tarde);
+  DispararDevidos(tarde);
+  EXPECT_EQ(disparos, 1);
+  EXPECT_GT(t.Proximo(), tarde);
+  t.SetEnabled(false);
+  DispararDevidos(tarde + 1);
+  EXPECT_EQ(disparos, 1);
+  platform::FixarRelogio(std::nullopt);
+}
+
 TEST(FormsScreens, AModalScreenWithNothingToShowItClosesCancelled) {
   TTelaTeste tela;
   bool fechou = false;
