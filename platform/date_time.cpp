@@ -1,5 +1,10 @@
 #include "platform/date_time.h"
 
+#include <mutex>
+#include <optional>
+
+#include "platform/fixed_clock.h"
+
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -77,7 +82,23 @@ int DayOfWeek(TDateTime value) {
   return static_cast<int>(w) + 1;
 }
 
+namespace {
+std::mutex gRelogioTrava;
+std::optional<TDateTime> gRelogio;
+}  // namespace
+
+void FixarRelogio(std::optional<TDateTime> Momento) {
+  std::lock_guard<std::mutex> trava(gRelogioTrava);
+  gRelogio = Momento;
+}
+
+std::optional<TDateTime> RelogioFixo() {
+  std::lock_guard<std::mutex> trava(gRelogioTrava);
+  return gRelogio;
+}
+
 TDateTime Now() {
+  if (const auto fixo = RelogioFixo()) return *fixo;
   const auto now = std::chrono::system_clock::now();
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();

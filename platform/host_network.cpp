@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <optional>
+
+#include "platform/fixed_clock.h"
 
 namespace platform {
 
@@ -64,7 +68,21 @@ std::string PrimeiroIPv4(const std::string& nome) {
   return texto;
 }
 
+namespace {
+std::mutex gNomeTrava;
+std::optional<std::string> gNome;
+}  // namespace
+
+void FixarNomeComputador(std::optional<std::string> Nome) {
+  std::lock_guard<std::mutex> trava(gNomeTrava);
+  gNome = std::move(Nome);
+}
+
 std::string NomeDesteComputador() {
+  {
+    std::lock_guard<std::mutex> trava(gNomeTrava);
+    if (gNome) return *gNome;
+  }
   char nome[256] = {};
   if (::gethostname(nome, sizeof nome - 1) != 0) return {};
   return nome;

@@ -3,16 +3,22 @@
 // process's current folder, as every part of the program expects.
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <filesystem>
 #include <iostream>
 
 #include "app/core/dialogs/message_dialogs.h"
+#include "app/core/forms/timers.h"
 #include "app/core/startup/main_form.h"
+#include "app/sale/sale_in_progress.h"
+#include "app/sale/sale_screen.h"
 #include "app/program/program_options.h"
 #include "app/views/dialogs/message_views.h"
 #include "app/views/dialogs/qt_dialog_service.h"
 #include "app/views/pickers/picker_views.h"
+#include "app/views/sale/sale_dialogs.h"
+#include "app/views/sale/sale_view.h"
 #include "app/views/shell/login_view.h"
 #include "app/views/shell/main_window.h"
 #include "platform/cups/cups_spool.h"
@@ -38,6 +44,7 @@ int main(int argc, char** argv) {
   app::views::RegisterMessageDialogs(dialogs);
   app::views::RegisterStartupDialogs(dialogs);
   app::views::RegisterPickerDialogs(dialogs);
+  app::views::RegisterSaleDialogs(dialogs);
   app::TDialogServiceScope scope(dialogs);
   // Print jobs go to this computer's CUPS queues.
   platform::TSpoolCups cups;
@@ -57,6 +64,19 @@ int main(int argc, char** argv) {
                                                               : QSize(1366, 768);
   app::views::Tfrmprinc window(principal, screen);
   dialogs.SetParent(&window);
+  // The window's content is the sale screen.
+  app::TVendaEmAndamento venda(principal);
+  app::Tfrmprinc tela(principal, venda);
+  tela.Ligacoes.Encerrar = [&window] { window.close(); };
+  window.DefinirConteudo(new app::views::TVistaVenda(tela));
+  principal.AoAtualizarTela = [&window, &tela] {
+    window.Atualizar();
+    tela.Mostrar();
+  };
+  // The screens' timers run on the main thread.
+  QTimer relogio;
+  QObject::connect(&relogio, &QTimer::timeout, [] { app::DispararDevidos(platform::Now()); });
+  relogio.start(50);
   window.Atualizar();
   window.showMaximized();
   // The first activation runs once the window shows, inside the event

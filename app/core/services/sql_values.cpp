@@ -10,7 +10,11 @@ namespace app {
 void PrepararComando(rovida::TROVIDAQuery& query, const TComandoSQL& comando) {
   query.Close();
   query.SetSQLText(comando.sql);
-  for (const auto& p : comando.parametros) {
+  DefinirParametros(query, comando.parametros);
+}
+
+void DefinirParametros(rovida::TROVIDAQuery& query, const TParametrosSQL& parametros) {
+  for (const auto& p : parametros) {
     auto& parametro = query.ParamByName(p.nome);
     std::visit(
         [&](const auto& v) {

@@ -45,6 +45,8 @@ struct TComandoSQL {
 
 // Sets the query's text and parameter values.
 void PrepararComando(rovida::TROVIDAQuery& query, const TComandoSQL& comando);
+// Sets only the parameter values, for a query kept prepared on its text.
+void DefinirParametros(rovida::TROVIDAQuery& query, const TParametrosSQL& parametros);
 // The value as the script file shows it (for whoever reads a failed one).
 std::string TextoDoValor(const TValorSQL& valor);
 

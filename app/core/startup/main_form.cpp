@@ -199,7 +199,7 @@ void TPrincipal::PrimeiraAtivacao() {
   }
   // B10: the operator's log-in, when the workstation asks for one.
   const std::string modo = DoPath("NFCE_Modo_operacao");
-  if ((modo.empty() || modo == "0") && FAcesso->PedirSenha()) {
+  if (FOpcoes.LoginInicial && (modo.empty() || modo == "0") && FAcesso->PedirSenha()) {
     FAcesso->SolicitaAutorizacao(kAcessoEntrarNoSistema, true, login);
     usuario_logado_nome = "Operador: " + login.Usuario_principal_Nome;
     Terminal_Codigo_vendedor = login.Usuario_principal_codigo;

@@ -33,6 +33,9 @@ struct TOpcoesPrograma {
   std::string ArquivoCA = ArquivoCADoAmbiente();           // further authorities the HTTPS download trusts
   std::function<void(const std::string&)> ImportarCEST{};  // the product look-ups' CEST importer when empty
   std::function<void()> BackupAutomatico{};                // CopiaSegurancaDados when empty
+  // The operator's log-in of the first activation, when the workstation
+  // asks for one (a driver that logs in by its own step turns it off).
+  bool LoginInicial = true;
 
   static std::string HostDoServidorDeArquivos();
 };

@@ -65,7 +65,9 @@ Tfrmprinc::Tfrmprinc(TPrincipal& Principal, QSize Screen, QWidget* Parent)
   lbtipo_de_venda->setAlignment(Qt::AlignCenter);
   layout->addWidget(lbtipo_de_venda);
 
-  auto* meio = new QHBoxLayout;
+  FMeio = new QWidget;
+  auto* meio = new QHBoxLayout(FMeio);
+  meio->setContentsMargins(0, 0, 0, 0);
   dbgridprod = new QTableWidget(0, 6);
   dbgridprod->setHorizontalHeaderLabels({"Item", "Código", "Descrição", "Qtde.", "Unitário", "Total"});
   dbgridprod->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -96,7 +98,7 @@ Tfrmprinc::Tfrmprinc(TPrincipal& Principal, QSize Screen, QWidget* Parent)
   entrada->addWidget(edttotal);
   entrada->addStretch();
   meio->addLayout(entrada, 1);
-  layout->addLayout(meio, 1);
+  layout->addWidget(FMeio, 1);
 
   status_cliente = Label("", "font: bold 12pt 'Arial'; background: white; padding: 3px;");
   layout->addWidget(status_cliente);
@@ -137,6 +139,17 @@ void Tfrmprinc::Atualizar() {
   aviso->setText(FPrincipal.Terminal_numero_do_turno > 0
                      ? QString("Turno %1").arg(FPrincipal.Terminal_numero_do_turno)
                      : QString());
+}
+
+void Tfrmprinc::DefinirConteudo(QWidget* Conteudo) {
+  auto* layout = static_cast<QVBoxLayout*>(centralWidget()->layout());
+  layout->replaceWidget(FMeio, Conteudo);
+  // Out of sight at once; it goes when control returns to the event loop.
+  FMeio->hide();
+  FMeio->deleteLater();
+  FMeio = Conteudo;
+  dbgridprod = nullptr;
+  Conteudo->setFocus();
 }
 
 void Tfrmprinc::PedirAtivacao() {

@@ -22,6 +22,9 @@ class Tfrmprinc : public QMainWindow {
   // (showing, and each time the window becomes active again after another
   // window or a dialog closed); the program ends when they say so.
   void PedirAtivacao();
+  // The screen's content between the title and the footer (the sale
+  // screen's view); it replaces the empty frame.
+  void DefinirConteudo(QWidget* Conteudo);
   QLabel* NFCe_Titulo;
   QTableWidget* dbgridprod;
 
@@ -36,6 +39,7 @@ class Tfrmprinc : public QMainWindow {
   QLabel* usuario_logado_nome;
   QLabel* lbvendedor;
   QLabel* aviso;
+  QWidget* FMeio = nullptr;
   bool FFechado = false;
   bool FAtivacaoPendente = false;
 };

@@ -1,0 +1,19 @@
+#include "app/sale/customer_picker.h"
+
+#include "app/core/lookups/module_parts.h"
+
+namespace app {
+
+TDefinicaoPicker DefinicaoBuscaCli() {
+  return {.form = kFormBuscaCli,
+          .titulo = "Pesquisa no Cadastro de Clientes",
+          .colunas = {{"Código", "codigo", true}, {"Nome", "nome"}, {"CPF / CNPJ", "cnpj"}},
+          .filtro_cancelar = "codigo<0"};
+}
+
+void EscolherClienteVenda(Tdm& dm, const TPedidoCliente& Pedido) {
+  TPickerTabela picker(Componente(dm, "tblcli"), DefinicaoBuscaCli(), Pedido.filtro);
+  picker.Executar();
+}
+
+}  // namespace app
