@@ -1,23 +1,22 @@
 #include "tools/flow/flow_devices.h"
 
-#include <filesystem>
-
 namespace flow {
 
-bool PassoDeDispositivo(const std::string& Nome, const std::vector<std::string>& Argumentos,
-                        std::string& Motivo) {
-  // No device of the program has a stand-in the script can work yet.
-  (void)Argumentos;
-  Motivo = "device " + Nome + " not available";
-  return false;
-}
+TDispositivosDoRoteiro::TDispositivosDoRoteiro(const std::string& Pasta)
+    : FDispositivos(Pasta), FImpressoras(Pasta), FEscopoImpressoras(FImpressoras) {}
 
-void InstalarImpressaoEmPasta(const std::string& Pasta) {
-  // The folder exists from the start, so that a job finds it; the spool
-  // sink of the printer-tag layer is installed on it once the program has
-  // one.
-  std::error_code erro;
-  std::filesystem::create_directories(Pasta, erro);
+bool TDispositivosDoRoteiro::Passo(const std::string& Nome,
+                                   const std::vector<std::string>& Argumentos,
+                                   std::string& Motivo) {
+  std::vector<std::string> palavras{Nome};
+  palavras.insert(palavras.end(), Argumentos.begin(), Argumentos.end());
+  try {
+    FDispositivos.Executar(palavras);
+  } catch (const platform::EPalavrasDispositivo& e) {
+    Motivo = e.what();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace flow

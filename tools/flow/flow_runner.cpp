@@ -73,8 +73,9 @@ void TRoteiro::Iniciar() {
   if (!fs::is_directory(FOpcoes.PastaTrabalho, erro))
     throw EPassoImpossivel(0, "no working folder " + FOpcoes.PastaTrabalho);
   const std::string pasta = fs::absolute(FOpcoes.PastaTrabalho).string();
-  InstalarImpressaoEmPasta(FOpcoes.Dispositivos.empty() ? (fs::path(pasta) / "devices").string()
-                                                        : FOpcoes.Dispositivos);
+  FDispositivos = std::make_unique<TDispositivosDoRoteiro>(
+      FOpcoes.Dispositivos.empty() ? (fs::path(pasta) / "devices").string()
+                                   : fs::absolute(FOpcoes.Dispositivos).string());
   // The program works in its working folder.
   fs::current_path(pasta);
   FEscopoDialogos = std::make_unique<app::TDialogServiceScope>(FDialogos);
@@ -316,7 +317,8 @@ void TRoteiro::Esperar(const TPasso& P) {
 void TRoteiro::Dispositivo(const TPasso& P) {
   if (P.Argumentos.empty()) throw EPassoImpossivel(P.Linha, "usage: device NAME ARGS");
   std::string motivo;
-  if (!PassoDeDispositivo(P.Argumentos[0], {P.Argumentos.begin() + 1, P.Argumentos.end()}, motivo))
+  if (!FDispositivos->Passo(P.Argumentos[0], {P.Argumentos.begin() + 1, P.Argumentos.end()},
+                            motivo))
     throw EPassoImpossivel(P.Linha, motivo);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/core/forms/screens.h"
+#include "tools/flow/flow_devices.h"
 #include "tools/flow/flow_dialogs.h"
 #include "tools/flow/flow_script.h"
 
@@ -63,6 +64,8 @@ class TRoteiro : public app::TServicoTelas {
   std::ostream& FSaida;
   TDialogosDoRoteiro FDialogos;
   app::TRegistroTelas FRegistro;
+  // The devices and the printers outlive the workstation's modules.
+  std::unique_ptr<TDispositivosDoRoteiro> FDispositivos;
   std::unique_ptr<app::TDialogServiceScope> FEscopoDialogos;
   std::unique_ptr<app::TServicoTelasScope> FEscopoTelas;
   std::unique_ptr<app::TPrincipal> FPrincipal;

@@ -4,7 +4,28 @@ namespace flow {
 
 namespace {
 
+// Reads the string that opens at Linha[i] ('"') into Palavra, a backslash
+// before a quote or a backslash standing for that character; i ends past
+// its closing quote. False when the string does not close.
+bool LerTextoEntreAspas(const std::string& Linha, std::size_t& i, std::string& Palavra) {
+  ++i;
+  while (i < Linha.size()) {
+    const char d = Linha[i];
+    if (d == '\\' && i + 1 < Linha.size() && (Linha[i + 1] == '"' || Linha[i + 1] == '\\')) {
+      Palavra += Linha[i + 1];
+      i += 2;
+      continue;
+    }
+    ++i;
+    if (d == '"') return true;
+    Palavra += d;
+  }
+  return false;
+}
+
 // The words of a line; false with the reason for an unterminated string.
+// A word is a run of characters up to a blank; a string in double quotes
+// inside it (a whole word, or the value of name="TEXT") may hold blanks.
 bool Palavras(const std::string& Linha, std::vector<std::string>& Saida, std::string& Motivo) {
   std::size_t i = 0;
   while (i < Linha.size()) {
@@ -15,30 +36,15 @@ bool Palavras(const std::string& Linha, std::vector<std::string>& Saida, std::st
     }
     if (c == '#') break;
     std::string palavra;
-    if (c == '"') {
-      ++i;
-      bool fechada = false;
-      while (i < Linha.size()) {
-        const char d = Linha[i];
-        if (d == '\\' && i + 1 < Linha.size() && (Linha[i + 1] == '"' || Linha[i + 1] == '\\')) {
-          palavra += Linha[i + 1];
-          i += 2;
-          continue;
+    while (i < Linha.size() && Linha[i] != ' ' && Linha[i] != '\t' && Linha[i] != '\r') {
+      if (Linha[i] == '"') {
+        if (!LerTextoEntreAspas(Linha, i, palavra)) {
+          Motivo = "unterminated string";
+          return false;
         }
-        ++i;
-        if (d == '"') {
-          fechada = true;
-          break;
-        }
-        palavra += d;
-      }
-      if (!fechada) {
-        Motivo = "unterminated string";
-        return false;
-      }
-    } else {
-      while (i < Linha.size() && Linha[i] != ' ' && Linha[i] != '\t' && Linha[i] != '\r')
+      } else {
         palavra += Linha[i++];
+      }
     }
     Saida.push_back(std::move(palavra));
   }
