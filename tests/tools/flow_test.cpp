@@ -101,7 +101,8 @@ TEST(FlowErrors, StepsThatCannotBeCarriedOutAndErrorsOfTheLogic) {
       {"device balanca 1,250\n", 2,
        "line 1: device: unknown device \"balanca\" (scale, tef, pinpad, agent, pix)"},
       {"device scale 1.250\ndevice tef approve brand=VISA\n", 2,
-       "line 2: device tef approve: unknown argument \"brand\" (expected acquirer, auth, flag, nsu)"},
+       "line 2: device tef approve: unknown argument \"brand\" (expected acquirer, auth, flag, "
+       "nsu)"},
       // A quoted value may hold blanks.
       {"device tef deny reason=\"CARTAO RECUSADO\"\ndevice scale 1.250 -0.5\ndevice pix paid\n", 0,
        "flow ended"},
