@@ -80,6 +80,7 @@ class Tfrmprinc : public TFormulario {
   void TeclaDoCodigo(TCaractere& Key);
   void TeclaEspecialDoCodigo(int& Key, TShiftState Shift);
   void ExcluirItemAtual();
+  bool PodeFinalizar();
   void FinalizarPorEnter();
   void FinalizarVenda();
   void FinalizarF5();

@@ -49,15 +49,23 @@ void Tfrmprinc::Enter() {
   ProdutoTexto(texto);
 }
 
-void Tfrmprinc::FinalizarPorEnter() {
-  if (Principal.sistema_executando)
-    return Refusal("Tenha paciência. O sistema já está executando sua requisição !", 2);
+// A finish is refused while another runs, and while an item totals zero.
+bool Tfrmprinc::PodeFinalizar() {
+  if (Principal.sistema_executando) {
+    Refusal("Tenha paciência. O sistema já está executando sua requisição !", 2);
+    return false;
+  }
   if (TConsulta(Dados().dblocal)
           .Existe({"select codigo from vendanfce where total_liquido<0.001 or total_liquido=null",
                    {}})) {
     Alerta("Valor total de algum item está zerado.", 0);
-    return;
+    return false;
   }
+  return true;
+}
+
+void Tfrmprinc::FinalizarPorEnter() {
+  if (!PodeFinalizar()) return;
   FinalizarVenda();
   SetFocus(edtref);
 }
@@ -104,14 +112,7 @@ void Tfrmprinc::ComCodigoDesabilitado(const std::function<void()>& Passos) {
 }
 
 void Tfrmprinc::FinalizarF5() {
-  if (Principal.sistema_executando)
-    return Refusal("Tenha paciência. O sistema já está executando sua requisição !", 2);
-  if (TConsulta(Dados().dblocal)
-          .Existe({"select codigo from vendanfce where total_liquido<0.001 or total_liquido=null",
-                   {}})) {
-    Alerta("Valor total de algum item está zerado.", 0);
-    return;
-  }
+  if (!PodeFinalizar()) return;
   try {
     Executando([this] { CorpoF5(); });
   } catch (...) {
