@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tef_answer.h"
+
 namespace platform {
 
 enum class TBalcTEFModalidadePagamento { NaoDefinido, Cartao, Dinheiro, Cheque, CarteiraVirtual };
@@ -84,28 +86,6 @@ struct TBalcTEFResp {
 
   // An information item of the library (PWINFO_...); empty when absent.
   std::string LeInformacao(int informacao) const;
-};
-
-// The answer of a card operation as the sale routines keep it, all text.
-struct TTEF_PAYGO_Resp {
-  std::string idPaygo;  // the NSU
-  std::string operationType;
-  std::string companyId;
-  std::string storeId;
-  std::string terminalId;
-  std::string transactionDateTime;
-  std::string value;
-  std::string paymentType;
-  std::string paymentMethod;
-  std::string paymentMethodSubType;
-  std::string statusTransaction;  // "APPROVED" or "REJECTED"
-  std::string rejectionInfo;
-  std::string acquirer;
-  std::string flag;
-  std::string authorizerId;
-  std::string documentNumber;
-  std::string reducedShopPaymentReceipt;
-  std::string reducedCustomerPaymentReceipt;
 };
 
 // A field the library asks the operator for.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/date_time.h"
+#include "platform/tef_answer.h"
 
 namespace app {
 
@@ -383,26 +384,7 @@ struct TRetorno_TEF {
   std::string Hora_No_Comprovante;
 };
 
-struct TTEF_PAYGO_Resp {
-  std::string idPaygo;
-  std::string operationType;
-  std::string companyId;
-  std::string storeId;
-  std::string terminalId;
-  std::string transactionDateTime;
-  std::string value;
-  std::string paymentType;
-  std::string paymentMethod;
-  std::string paymentMethodSubType;
-  std::string statusTransaction;
-  std::string rejectionInfo;
-  std::string acquirer;
-  std::string flag;
-  std::string authorizerId;
-  std::string documentNumber;
-  std::string reducedShopPaymentReceipt;
-  std::string reducedCustomerPaymentReceipt;
-};
+using TTEF_PAYGO_Resp = platform::TTEF_PAYGO_Resp;
 
 struct TTEF_PAYGO_Req {
   std::string nro_controle;
