@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -59,6 +61,20 @@ inline std::vector<std::string> LinhasDoArquivo(const std::string& caminho) {
   std::string linha;
   while (std::getline(arquivo, linha)) linhas.push_back(linha);
   return linhas;
+}
+
+// A moment of the local clock, for the stand-ins' fixed clocks.
+inline std::chrono::system_clock::time_point InstanteLocal(int ano, int mes, int dia, int hora,
+                                                           int minuto, int segundo) {
+  std::tm local{};
+  local.tm_year = ano - 1900;
+  local.tm_mon = mes - 1;
+  local.tm_mday = dia;
+  local.tm_hour = hora;
+  local.tm_min = minuto;
+  local.tm_sec = segundo;
+  local.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
 }  // namespace devices_test

@@ -12,25 +12,13 @@ namespace {
 using nlohmann::json;
 using platform::TDispositivos;
 
-std::chrono::system_clock::time_point InstanteAgente() {
-  std::tm local{};
-  local.tm_year = 2026 - 1900;
-  local.tm_mon = 5;
-  local.tm_mday = 1;
-  local.tm_hour = 9;
-  local.tm_min = 5;
-  local.tm_sec = 0;
-  local.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
-
 class PaymentAgentStandIn : public ::testing::Test {
  protected:
   PaymentAgentStandIn() : dispositivos_(pasta_.Path(), Opcoes()) {}
 
   static platform::TOpcoesDispositivos Opcoes() {
     platform::TOpcoesDispositivos o;
-    o.Relogio = [] { return InstanteAgente(); };
+    o.Relogio = [] { return devices_test::InstanteLocal(2026, 6, 1, 9, 5, 0); };
     return o;
   }
 

@@ -10,18 +10,6 @@ namespace {
 
 using namespace platform;
 
-std::chrono::system_clock::time_point InstanteTef() {
-  std::tm local{};
-  local.tm_year = 2026 - 1900;
-  local.tm_mon = 2;
-  local.tm_mday = 15;
-  local.tm_hour = 10;
-  local.tm_min = 20;
-  local.tm_sec = 30;
-  local.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
-
 class TefApiStandIn : public ::testing::Test {
  protected:
   TefApiStandIn() : dispositivos_(pasta_.Path(), Opcoes()) {
@@ -39,7 +27,7 @@ class TefApiStandIn : public ::testing::Test {
 
   static TOpcoesDispositivos Opcoes() {
     TOpcoesDispositivos o;
-    o.Relogio = [] { return InstanteTef(); };
+    o.Relogio = [] { return devices_test::InstanteLocal(2026, 3, 15, 10, 20, 30); };
     return o;
   }
 
