@@ -420,12 +420,15 @@ function(_balcora_test_program NAME LABEL)
   add_executable(${NAME} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${NAME} PRIVATE ${ARG_DEPS} balcora_test_support
                         GTest::gtest GTest::gtest_main GTest::gmock)
+  # The folders are arrays of the test support (tests/support/test_paths.h):
+  # no path of the checkout in the compile line.
   target_compile_definitions(${NAME} PRIVATE
-    BALCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    BALCORA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    BALCORA_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources"
-    BALCORA_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    BALCORA_TOOLS_DIR="${PROJECT_BINARY_DIR}/tools")
+    BALCORA_SOURCE_DIR=balcora_test_source_dir
+    BALCORA_FIXTURES_DIR=balcora_test_fixtures_dir
+    BALCORA_RESOURCES_DIR=balcora_test_resources_dir
+    BALCORA_BINARY_DIR=balcora_test_binary_dir
+    BALCORA_TOOLS_DIR=balcora_test_tools_dir)
+  target_compile_options(${NAME} PRIVATE -include tests/support/test_paths.h)
   balcora_unity(${NAME})
   set(_labels)
   if(LABEL)
