@@ -27,7 +27,8 @@ int Usage() {
                "usage: balcora-admin COMMAND DIR\ncommands:\n"
                "  init   make the shop's data folder and a workstation's working folder under DIR\n"
                "  check  check every table of the shop under DIR\n"
-               "  print  print a file on a workstation's receipt printer (balcora-admin print for its options)\n");
+               "  print  print a file on a workstation's receipt printer (balcora-admin print for "
+               "its options)\n");
   return 2;
 }
 

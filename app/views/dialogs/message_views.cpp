@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
