@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
+#include <regex>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/client/components/rovida_database.h"
 #include "engine/client/components/rovida_session.h"
 #include "engine/client/components/rovida_table.h"
+#include "engine/client/components/rovida_field_defs.h"
 
 namespace app {
 
@@ -81,10 +86,52 @@ void AddMissingIndexes(rovida::TROVIDADatabase& Database, const TSchemaTable& Ta
   table.GetIndexNames(names);
   for (std::string& name : names) name = NameKey(name);
   for (const std::string& index : Table.CreateIndexes) {
-    if (std::find(names.begin(), names.end(), NameKey(QuotedNameAfter(index, "IF NOT EXISTS"))) != names.end())
+    if (std::find(names.begin(), names.end(), NameKey(QuotedNameAfter(index, "IF NOT EXISTS"))) !=
+        names.end())
       continue;
     try {
       Database.Execute(index);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+struct TTextColumn {
+  std::string Name;
+  std::string Type;  // VARCHAR or CHAR
+  int Width;
+};
+
+// The text columns of a CREATE TABLE statement and their widths.
+std::vector<TTextColumn> TextColumns(const std::string& CreateTable) {
+  static const std::regex column(R"re(\n\s*"([^"]+)"\s+(VARCHAR|CHAR)\((\d+)\))re",
+                                 std::regex::icase);
+  std::vector<TTextColumn> columns;
+  for (auto it = std::sregex_iterator(CreateTable.begin(), CreateTable.end(), column);
+       it != std::sregex_iterator(); ++it)
+    columns.push_back({(*it)[1].str(), (*it)[2].str(), std::stoi((*it)[3].str())});
+  return columns;
+}
+
+// A text column the schema now makes wider than an older table has it (a
+// sealed secret, say, is longer than the clear value was) is redefined to
+// the schema's width, keeping its values. A column that cannot be redefined
+// now (the table open elsewhere) is left for the next start.
+void WidenNarrowColumns(rovida::TROVIDADatabase& Database, const TSchemaTable& Table) {
+  const std::vector<TTextColumn> columns = TextColumns(Table.CreateTable);
+  if (columns.empty()) return;
+  rovida::TROVIDATable table;
+  table.SetSessionName(Database.Session()->SessionName());
+  table.SetDatabaseName(Database.DatabaseName());
+  table.SetTableName(Table.Name);
+  table.FieldDefs().Update();
+  for (const TTextColumn& column : columns) {
+    const rovida::TROVIDAFieldDef* def = table.FieldDefs().FindDef(column.Name);
+    if (def == nullptr || def->Size() >= static_cast<std::uint32_t>(column.Width)) continue;
+    try {
+      Database.Execute("ALTER TABLE \"" + Table.Name + "\" REDEFINE \"" + column.Name + "\" \"" +
+                       column.Name + "\" " + column.Type + "(" + std::to_string(column.Width) +
+                       ")");
     } catch (const std::exception&) {
     }
   }
@@ -103,8 +150,10 @@ const char* ShopDatabaseName(TShopDatabase Database) {
 }
 
 const std::string& SchemaText(TShopDatabase Database) {
-  static const std::string banco(reinterpret_cast<const char*>(kEsquemaBanco), kEsquemaBancoTamanho);
-  static const std::string local(reinterpret_cast<const char*>(kEsquemaLocal), kEsquemaLocalTamanho);
+  static const std::string banco(reinterpret_cast<const char*>(kEsquemaBanco),
+                                 kEsquemaBancoTamanho);
+  static const std::string local(reinterpret_cast<const char*>(kEsquemaLocal),
+                                 kEsquemaLocalTamanho);
   return Database == TShopDatabase::Banco ? banco : local;
 }
 
@@ -114,7 +163,8 @@ const std::vector<TSchemaTable>& SchemaTables(TShopDatabase Database) {
   return Database == TShopDatabase::Banco ? banco : local;
 }
 
-std::vector<std::string> CreateMissingTables(rovida::TROVIDADatabase& Database, TShopDatabase Schema) {
+std::vector<std::string> CreateMissingTables(rovida::TROVIDADatabase& Database,
+                                             TShopDatabase Schema) {
   std::vector<std::string> existing;
   Database.Session()->GetTableNames(Database.DatabaseName(), existing);
   for (std::string& name : existing) name = NameKey(name);
@@ -122,6 +172,7 @@ std::vector<std::string> CreateMissingTables(rovida::TROVIDADatabase& Database, 
   for (const TSchemaTable& table : SchemaTables(Schema)) {
     if (std::find(existing.begin(), existing.end(), NameKey(table.Name)) != existing.end()) {
       AddMissingIndexes(Database, table);
+      WidenNarrowColumns(Database, table);
       continue;
     }
     Database.Execute(table.CreateTable);
