@@ -371,18 +371,24 @@ endfunction()
 # against the same libraries was most of the build. Each test is registered
 # with CTest by its own name, and runs in a process of its own as before.
 #
-#   balcora_tests(PREFIX [FOLDER sub-folder] DEPS libraries... [FAULTS files...])
+#   balcora_tests(PREFIX [FOLDER sub-folder] DEPS libraries... [FAULTS files...]
+#                 [THREADS files...])
 #
 # FAULTS names the files (without _test.cpp) whose tests hunt faults
 # (random-bytes loops, damaged files, kill tests, model tests): their tests
 # carry the CTest label "faults" and their program is built by the target
 # balcora_fault_tests, which the sanitizer build of CI runs.
 #
+# THREADS names the files whose tests run threads (the server, remote
+# sessions, counters): in a ThreadSanitizer build (BALCORA_TSAN) they, and
+# only they, make one more program, PREFIX_threads, label "threads", built
+# by the target balcora_thread_tests.
+#
 # The files of a program are compiled in unity batches when
 # BALCORA_UNITY_BUILD is on; a test file that cannot share a batch is named
 # in BALCORA_UNITY_ALONE.
 function(balcora_tests PREFIX)
-  cmake_parse_arguments(ARG "" "FOLDER" "DEPS;FAULTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "DEPS;FAULTS;THREADS" ${ARGN})
   set(_dir "${CMAKE_CURRENT_SOURCE_DIR}")
   if(ARG_FOLDER)
     set(_dir "${_dir}/${ARG_FOLDER}")
@@ -403,6 +409,17 @@ function(balcora_tests PREFIX)
   endforeach()
   if(_unknown)
     message(FATAL_ERROR "balcora_tests(${PREFIX}): no test file for FAULTS ${_unknown}")
+  endif()
+  set(_threaded)
+  foreach(_stem ${ARG_THREADS})
+    if(NOT EXISTS "${_dir}/${_stem}_test.cpp")
+      message(FATAL_ERROR "balcora_tests(${PREFIX}): no test file for THREADS ${_stem}")
+    endif()
+    list(APPEND _threaded "${_dir}/${_stem}_test.cpp")
+  endforeach()
+  if(BALCORA_TSAN AND _threaded)
+    _balcora_test_program(${PREFIX}_threads threads ${_threaded} DEPS ${ARG_DEPS})
+    add_dependencies(balcora_thread_tests ${PREFIX}_threads)
   endif()
   if(_plain)
     _balcora_test_program(${PREFIX} "" ${_plain} DEPS ${ARG_DEPS})

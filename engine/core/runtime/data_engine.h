@@ -132,7 +132,7 @@ class TDataEngine : public TEngineCrypto, public TEngineExtensions, public TEngi
   std::uint16_t ConvertExceptionToCode(const std::exception& E) const;
   std::uint16_t ConvertExceptionToCode(const std::exception_ptr& E) const;
   void SetErrorCallback(std::int32_t ClientData, pErrorCallback ErrorCallback);
-  bool HasErrorHook() const noexcept { return FError.Routine != nullptr; }
+  bool HasErrorHook() const noexcept { return FError.Get().Routine != nullptr; }
   // Lets the error hook decide on a failed record write; Response keeps the
   // caller's value when no hook is installed.
   void Error(std::uint8_t ErrorType, TDataSession* DataSession, TDataDirectory* DataDirectory,
@@ -257,11 +257,28 @@ class TDataEngine : public TEngineCrypto, public TEngineExtensions, public TEngi
                        std::int32_t& ParamsOutCount, std::vector<std::uint8_t>& ParamsOut);
 
  private:
+  // A callback with its client data. A server's threads call it while the
+  // program may set it again: each call takes the pair as a whole, under
+  // the hook's own lock.
   template <class Callback>
-  struct THook {
-    std::int32_t ClientData = 0;
-    Callback Routine = nullptr;
-    void Set(std::int32_t Data, Callback R) noexcept { ClientData = Data; Routine = R; }
+  class THook {
+   public:
+    struct TBound {
+      std::int32_t ClientData = 0;
+      Callback Routine = nullptr;
+    };
+    void Set(std::int32_t Data, Callback R) noexcept {
+      std::lock_guard<std::mutex> guard(FLock);
+      FBound = {Data, R};
+    }
+    TBound Get() const noexcept {
+      std::lock_guard<std::mutex> guard(FLock);
+      return FBound;
+    }
+
+   private:
+    mutable std::mutex FLock;
+    TBound FBound;
   };
 
   // The server object, or nullptr on an engine that is not a server; a

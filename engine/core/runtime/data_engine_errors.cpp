@@ -54,7 +54,8 @@ void TDataEngine::Error(std::uint8_t ErrorType, TDataSession* DataSession,
                         TDataDirectory* DataDirectory, TDataCursor* DataCursor,
                         std::int32_t RecordNumber, const std::uint8_t* RecordBuffer,
                         const std::exception& E, std::uint8_t& Response) {
-  if (FError.Routine == nullptr) return;
+  const auto hook = FError.Get();
+  if (hook.Routine == nullptr) return;
   const bool was_inside = DataSession != nullptr && DataSession->InsideEngine();
   if (DataSession != nullptr) DataSession->SetInsideEngine(true);
   // The mark is undone on every exit, also when the hook throws.
@@ -65,8 +66,8 @@ void TDataEngine::Error(std::uint8_t ErrorType, TDataSession* DataSession,
       if (session != nullptr && !was_inside) session->SetInsideEngine(false);
     }
   } restore{DataSession, was_inside};
-  FError.Routine(FError.ClientData, ErrorType, DataSession, DataDirectory, DataCursor,
-                 RecordNumber, RecordBuffer, E, Response);
+  hook.Routine(hook.ClientData, ErrorType, DataSession, DataDirectory, DataCursor, RecordNumber,
+               RecordBuffer, E, Response);
 }
 
 TDataEngine::TLastError TDataEngine::LastError() const {

@@ -488,61 +488,64 @@ bool TDataEngine::RemoveServerSession(std::uint32_t SessionID) {
 // --- notifications ----------------------------------------------------------
 
 void TDataEngine::ServerStart() {
-  if (FIsServer && FServerStart.Routine) FServerStart.Routine(FServerStart.ClientData);
+  if (const auto hook = FServerStart.Get(); FIsServer && hook.Routine)
+    hook.Routine(hook.ClientData);
 }
 
 void TDataEngine::ServerStop() {
-  if (FIsServer && FServerStop.Routine) FServerStop.Routine(FServerStop.ClientData);
+  if (const auto hook = FServerStop.Get(); FIsServer && hook.Routine) hook.Routine(hook.ClientData);
 }
 
 void TDataEngine::LogServerEvent(const TDataLogRecord& LogRecord) {
-  if (FIsServer && FServerLogEvent.Routine)
-    FServerLogEvent.Routine(FServerLogEvent.ClientData, LogRecord);
+  if (const auto hook = FServerLogEvent.Get(); FIsServer && hook.Routine)
+    hook.Routine(hook.ClientData, LogRecord);
 }
 
 std::int32_t TDataEngine::GetServerLogCount() {
   std::int32_t count = 0;
-  if (FIsServer && FServerLogCount.Routine) FServerLogCount.Routine(FServerLogCount.ClientData, count);
+  if (const auto hook = FServerLogCount.Get(); FIsServer && hook.Routine)
+    hook.Routine(hook.ClientData, count);
   return count;
 }
 
 TDataLogRecord TDataEngine::GetServerLogRecord(std::int32_t Number) {
   TDataLogRecord record;
-  if (FIsServer && FServerLogRecord.Routine)
-    FServerLogRecord.Routine(FServerLogRecord.ClientData, Number, record);
+  if (const auto hook = FServerLogRecord.Get(); FIsServer && hook.Routine)
+    hook.Routine(hook.ClientData, Number, record);
   return record;
 }
 
 TServerUserData TDataEngine::ServerConnect(bool IsEncrypted, std::string& ConnectAddress) {
   TServerUserData user_data = nullptr;
-  if (FIsServer && FServerConnect.Routine)
-    FServerConnect.Routine(FServerConnect.ClientData, IsEncrypted, ConnectAddress, user_data);
+  if (const auto hook = FServerConnect.Get(); FIsServer && hook.Routine)
+    hook.Routine(hook.ClientData, IsEncrypted, ConnectAddress, user_data);
   return user_data;
 }
 
 void TDataEngine::ServerReconnect(bool IsEncrypted, std::string& ConnectAddress,
                                   TServerUserData UserData) {
-  if (FIsServer && FServerReconnect.Routine)
-    FServerReconnect.Routine(FServerReconnect.ClientData, IsEncrypted, ConnectAddress, UserData);
+  if (const auto hook = FServerReconnect.Get(); FIsServer && hook.Routine)
+    hook.Routine(hook.ClientData, IsEncrypted, ConnectAddress, UserData);
 }
 
 void TDataEngine::ServerLogin(std::string& UserName, TServerUserData UserData) {
-  if (FIsServer && FServerLogin.Routine)
-    FServerLogin.Routine(FServerLogin.ClientData, UserName, UserData);
+  if (const auto hook = FServerLogin.Get(); FIsServer && hook.Routine)
+    hook.Routine(hook.ClientData, UserName, UserData);
 }
 
 void TDataEngine::ServerLogout(TServerUserData& UserData) {
-  if (FIsServer && FServerLogout.Routine) FServerLogout.Routine(FServerLogout.ClientData, UserData);
+  if (const auto hook = FServerLogout.Get(); FIsServer && hook.Routine)
+    hook.Routine(hook.ClientData, UserData);
 }
 
 void TDataEngine::ServerDisconnect(TServerUserData UserData, std::string& LastConnectAddress) {
-  if (FIsServer && FServerDisconnect.Routine)
-    FServerDisconnect.Routine(FServerDisconnect.ClientData, UserData, LastConnectAddress);
+  if (const auto hook = FServerDisconnect.Get(); FIsServer && hook.Routine)
+    hook.Routine(hook.ClientData, UserData, LastConnectAddress);
 }
 
 void TDataEngine::ServerScheduledEvent(std::string& EventName, bool& Completed) {
-  if (FIsServer && FServerScheduledEvent.Routine)
-    FServerScheduledEvent.Routine(FServerScheduledEvent.ClientData, EventName, Completed);
+  if (const auto hook = FServerScheduledEvent.Get(); FIsServer && hook.Routine)
+    hook.Routine(hook.ClientData, EventName, Completed);
 }
 
 void TDataEngine::ServerProcedure(TDataSession* DataSession, const std::string& ProcedureName,
@@ -550,10 +553,11 @@ void TDataEngine::ServerProcedure(TDataSession* DataSession, const std::string& 
                                   std::int32_t& ParamsOutCount, std::vector<std::uint8_t>& ParamsOut) {
   ParamsOutCount = 0;
   ParamsOut.clear();
-  if (!FIsServer || FServerProcedure.Routine == nullptr) return;
+  const auto hook = FServerProcedure.Get();
+  if (!FIsServer || hook.Routine == nullptr) return;
   TInsideEngineScope inside(DataSession);
-  FServerProcedure.Routine(FServerProcedure.ClientData, DataSession, ProcedureName, ParamsInCount,
-                           ParamsIn, ParamsOutCount, ParamsOut);
+  hook.Routine(hook.ClientData, DataSession, ProcedureName, ParamsInCount, ParamsIn, ParamsOutCount,
+               ParamsOut);
 }
 
 }  // namespace rovida

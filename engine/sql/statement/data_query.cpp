@@ -2,6 +2,8 @@
 // of child queries, errors and the rights check.
 #include "engine/sql/statement/data_query.h"
 
+#include <atomic>
+
 #include "engine/core/tables/data_directory.h"
 #include "engine/core/runtime/data_session.h"
 #include "engine/core/base/engine_error.h"
@@ -18,7 +20,9 @@ namespace rovida {
 
 namespace {
 
-TDataQuery::pSubSelectMatcher GSubSelectMatcher = nullptr;
+// Installed by the execution layer when it prepares a query, from any
+// thread: the same routine every time.
+std::atomic<TDataQuery::pSubSelectMatcher> GSubSelectMatcher{nullptr};
 
 // A statement's query, and one for each of a few sub-queries.
 using TSpareQueries = TThreadSpareBlocks<TDataQuery, 2>;
@@ -211,10 +215,13 @@ void TDataQuery::CheckDuplicateCorrelationName(const std::string& AliasName, con
 
 // --- IN sub-queries ---------------------------------------------------------------------------
 
-void TDataQuery::SetSubSelectMatcher(pSubSelectMatcher Matcher) noexcept { GSubSelectMatcher = Matcher; }
+void TDataQuery::SetSubSelectMatcher(pSubSelectMatcher Matcher) noexcept {
+  GSubSelectMatcher.store(Matcher, std::memory_order_release);
+}
 
 bool TDataQuery::SubSelectMatches(const TExpToken& Value) {
-  return GSubSelectMatcher != nullptr && GSubSelectMatcher(*this, Value);
+  const pSubSelectMatcher matcher = GSubSelectMatcher.load(std::memory_order_acquire);
+  return matcher != nullptr && matcher(*this, Value);
 }
 
 }  // namespace rovida
