@@ -46,16 +46,33 @@ class TContextScope : public TDataRequestScope {
   }
   void RemoveDirectory(std::int32_t Handle) override { C.Handles().Remove(THandleKind::hkDatabase, Id(Handle)); }
 
+  // A cursor of the client's depends on its database's handle (the
+  // directory's close frees it); a statement's result is forgotten with
+  // its statement.
   std::int32_t AddCursor(TDataCursor& Cursor, bool Owned) override {
     std::function<void()> release;
-    if (Owned) release = [&Cursor] { Cursor.Destroy(); };
-    return Handle(C.Handles().Attach(THandleKind::hkCursor, Cursor, std::move(release)));
+    std::uint32_t parent = 0;
+    if (Owned) {
+      release = [&Cursor] { Cursor.Destroy(); };
+      parent = C.Handles().HandleOf(THandleKind::hkDatabase, &Cursor.DataDirectory());
+    }
+    return Handle(C.Handles().Attach(THandleKind::hkCursor, Cursor, std::move(release), parent));
   }
   TDataCursor& Cursor(std::int32_t Handle) override { return C.Get<TDataCursor>(Id(Handle), THandleKind::hkCursor); }
   void RemoveCursor(std::int32_t Handle) override { C.Handles().Remove(THandleKind::hkCursor, Id(Handle)); }
 
   std::int32_t AddStatement(TQueryStatement& Statement) override {
-    return Handle(C.Handles().Attach(THandleKind::hkStatement, Statement, [&Statement] { Statement.Destroy(); }));
+    THandleTable& handles = C.Handles();
+    const std::uint32_t parent = handles.HandleOf(THandleKind::hkDatabase, &Statement.DataDirectory());
+    // The result's handle goes before the statement frees the result.
+    const auto release = [&Statement, &handles] {
+      if (TDataCursor* result = Statement.ResultTable(); result != nullptr && result->RemoteID() != 0) {
+        handles.Remove(THandleKind::hkCursor, static_cast<std::uint32_t>(result->RemoteID()));
+        result->SetRemoteID(0);
+      }
+      Statement.Destroy();
+    };
+    return Handle(handles.Attach(THandleKind::hkStatement, Statement, release, parent));
   }
   TQueryStatement& Statement(std::int32_t Handle) override {
     return C.Get<TQueryStatement>(Id(Handle), THandleKind::hkStatement);
