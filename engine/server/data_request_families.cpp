@@ -42,7 +42,9 @@ class TContextScope : public TDataRequestScope {
                                      [&session, &Directory] { session.CloseDataDirectory(Directory); }));
   }
   TDataDirectory& Directory(std::int32_t Handle) override {
-    return C.Get<TDataDirectory>(Id(Handle), THandleKind::hkDatabase);
+    TDataDirectory& directory = C.Get<TDataDirectory>(Id(Handle), THandleKind::hkDatabase);
+    FLastDirectory = {Id(Handle), &directory};
+    return directory;
   }
   void RemoveDirectory(std::int32_t Handle) override { C.Handles().Remove(THandleKind::hkDatabase, Id(Handle)); }
 
@@ -54,7 +56,7 @@ class TContextScope : public TDataRequestScope {
     std::uint32_t parent = 0;
     if (Owned) {
       release = [&Cursor] { Cursor.Destroy(); };
-      parent = C.Handles().HandleOf(THandleKind::hkDatabase, &Cursor.DataDirectory());
+      parent = DirectoryHandleOf(Cursor.DataDirectory());
     }
     return Handle(C.Handles().Attach(THandleKind::hkCursor, Cursor, std::move(release), parent));
   }
@@ -63,7 +65,7 @@ class TContextScope : public TDataRequestScope {
 
   std::int32_t AddStatement(TQueryStatement& Statement) override {
     THandleTable& handles = C.Handles();
-    const std::uint32_t parent = handles.HandleOf(THandleKind::hkDatabase, &Statement.DataDirectory());
+    const std::uint32_t parent = DirectoryHandleOf(Statement.DataDirectory());
     // The result's handle goes before the statement frees the result.
     const auto release = [&Statement, &handles] {
       if (TDataCursor* result = Statement.ResultTable(); result != nullptr && result->RemoteID() != 0) {
@@ -114,10 +116,17 @@ class TContextScope : public TDataRequestScope {
   }
 
  private:
+  // The handle the request named the directory by (a client may hold two
+  // of one directory: what it made through one goes when that one closes).
+  std::uint32_t DirectoryHandleOf(const TDataDirectory& Directory) const {
+    if (FLastDirectory.second == &Directory) return FLastDirectory.first;
+    return C.Handles().HandleOf(THandleKind::hkDatabase, &Directory);
+  }
   static std::uint32_t Id(std::int32_t Handle) { return static_cast<std::uint32_t>(Handle); }
   static std::int32_t Handle(std::uint32_t Id) { return static_cast<std::int32_t>(Id); }
 
   TRequestContext& C;
+  std::pair<std::uint32_t, const TDataDirectory*> FLastDirectory{0, nullptr};
 };
 
 void Serve(std::uint16_t Code, TRequestContext& Context) {
