@@ -113,10 +113,12 @@ void TDataServerHost::Shutdown() {
   if (FEventThread.joinable()) FEventThread.join();
   StopAdminServer();
   StopMainServer();
-  // Connection threads waiting for a lock give up at once: the stop must
-  // not wait for other clients' locks.
-  const TLockWaitsCancelled cancelled;
-  ReapThreads(true);
+  {
+    // Connection threads waiting for a lock give up at once: the stop must
+    // not wait for other clients' locks. The rollbacks below wait as usual.
+    const TLockWaitsCancelled cancelled;
+    ReapThreads(true);
+  }
   WaitForScheduledEvents();
   std::vector<std::shared_ptr<TServerSession>> sessions;
   {

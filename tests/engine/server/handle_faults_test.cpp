@@ -174,6 +174,30 @@ TEST_F(HandleFaultsTest, ACursorNeverOpenedIsNotReadMovedOrWritten) {
   ExpectServerAnswers();
 }
 
+TEST_F(HandleFaultsTest, AStatementNeverPreparedIsNotRun) {
+  TRemoteStatement unprepared(*Database);
+  const auto no_parameters = [](wire::TWireFrame& W) {
+    W.PackInt16(0), W.PackBool(false), W.PackBool(false), W.PackBool(false), W.PackBool(false);
+  };
+  // Nothing to run: answered or refused, it changes nothing.
+  Send(*Channel, wire::REQUEST_EXECUTESTMT, unprepared.Handle(), no_parameters);
+  EXPECT_NE(
+      Send(*Channel, wire::REQUEST_SAVERESULT, unprepared.Handle(),
+           [](wire::TWireFrame& W) { W.PackText(""), W.PackText("copy"), W.PackBool(false); }),
+      0);
+  // A statement whose last result was not a SELECT's saves nothing either.
+  TRemoteStatement update(*Database);
+  update.Prepare("UPDATE items SET Qty = Qty WHERE ID = 1");
+  std::string plan;
+  update.Execute(false, plan);
+  EXPECT_NE(
+      Send(*Channel, wire::REQUEST_SAVERESULT, update.Handle(),
+           [](wire::TWireFrame& W) { W.PackText(""), W.PackText("copy"), W.PackBool(false); }),
+      0);
+  EXPECT_FALSE(Database->TableExists("copy"));
+  ExpectServerAnswers();
+}
+
 TEST_F(HandleFaultsTest, EveryRequestOnEveryKindOfBadHandleIsRefused) {
   test_support::WorkingFolder working;
   // Handles of another session: valid there, unknown here.
