@@ -58,7 +58,8 @@ std::uint32_t THandleTable::HandleOf(THandleKind Kind, const void* Object) const
 bool THandleTable::Remove(THandleKind Kind, std::uint32_t Handle) {
   auto it = FEntries.find(Handle);
   if (it == FEntries.end() || it->second.Kind != Kind) return false;
-  // Dependents first, newest first: the owner's release frees them.
+  // Dependents go first, newest first: the owner's release would free
+  // their objects under them.
   std::vector<std::pair<THandleKind, std::uint32_t>> dependents;
   for (auto d = FEntries.rbegin(); d != FEntries.rend(); ++d)
     if (d->second.Parent == Handle) dependents.emplace_back(d->second.Kind, d->first);
