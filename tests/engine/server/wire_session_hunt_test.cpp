@@ -145,6 +145,14 @@ void RunStatement(rovida::TRemoteDatabase& On, const std::string& SQL) {
   statement.Execute(false, plan);
 }
 
+// Sets integer field Position of a record image.
+void PutInteger(const rovida::TRemoteCursor& Cursor, std::vector<std::uint8_t>& Record, std::int32_t Position,
+                std::int32_t Value) {
+  const rovida::TFieldDefinition& field = *Cursor.Info().FieldByPos(Position);
+  Record[field.Offset] = 1;
+  std::memcpy(Record.data() + field.Offset + 1, &Value, sizeof Value);
+}
+
 // The real session: what a workstation does with the shop, its objects
 // left open so that the requests kept name live handles.
 struct TRealSession {
@@ -176,6 +184,16 @@ struct TRealSession {
     rovida::RemoteDeactivateFilter(*Cursor, filter);
     rovida::RemoteDropFilter(*Cursor, filter);
     Cursor->TableSize();
+    // A record read with its BLOB, and one added with a BLOB of its own.
+    std::vector<std::uint8_t> record = Cursor->NewRecord();
+    Cursor->SetToBegin();
+    Cursor->GetNextRecord(record);
+    Cursor->ReadBlob(4, record.data());
+    static std::int32_t next_id = 1000;
+    std::vector<std::uint8_t> fresh = Cursor->NewRecord();
+    PutInteger(*Cursor, fresh, 1, ++next_id);
+    PutInteger(*Cursor, fresh, 3, 5);
+    Cursor->AddRecord(fresh, {{4, "a note the hunt added"}});
     Query = std::make_unique<rovida::TRemoteStatement>(*Database);
     Query->Prepare("SELECT ID, Name, Qty FROM items WHERE Qty >= 20 ORDER BY Name");
     std::string plan;
