@@ -68,7 +68,8 @@ class TContextScope : public TDataRequestScope {
     const std::uint32_t parent = DirectoryHandleOf(Statement.DataDirectory());
     // The result's handle goes before the statement frees the result.
     const auto release = [&Statement, &handles] {
-      if (TDataCursor* result = Statement.ResultTable(); result != nullptr && result->RemoteID() != 0) {
+      if (TDataCursor* result = Statement.ResultTable();
+          result != nullptr && result->RemoteID() != 0) {
         handles.Remove(THandleKind::hkCursor, static_cast<std::uint32_t>(result->RemoteID()));
         result->SetRemoteID(0);
       }

@@ -36,7 +36,8 @@ class THandleTable {
   // Release runs when its handle is removed, after the handles that depend
   // on Parent's (0: none) are gone.
   template <class T>
-  std::uint32_t Attach(THandleKind Kind, T& Object, std::function<void()> Release, std::uint32_t Parent = 0) {
+  std::uint32_t Attach(THandleKind Kind, T& Object, std::function<void()> Release,
+                       std::uint32_t Parent = 0) {
     auto holder = std::shared_ptr<void>(static_cast<void*>(&Object),
                                         [Release = std::move(Release)](void*) {
                                           if (Release) Release();
@@ -75,8 +76,8 @@ class THandleTable {
     std::shared_ptr<void> Holder;
     std::uint32_t Parent = 0;
   };
-  std::uint32_t Insert(THandleKind Kind, std::shared_ptr<void> Holder, void* Object, const std::type_info& Type,
-                       std::uint32_t Parent = 0);
+  std::uint32_t Insert(THandleKind Kind, std::shared_ptr<void> Holder, void* Object,
+                       const std::type_info& Type, std::uint32_t Parent = 0);
   void* FindRaw(THandleKind Kind, std::uint32_t Handle, const std::type_info& Type) const;
   void* Lookup(THandleKind Kind, std::uint32_t Handle, const std::type_info& Type, const std::string& Remote) const;
 

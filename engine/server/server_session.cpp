@@ -10,8 +10,8 @@
 #include "engine/core/runtime/data_session.h"
 #include "engine/core/tables/data_directory.h"
 #include "engine/server/server_callbacks.h"
-#include "engine/server/session_memory.h"
 #include "engine/server/server_thread.h"
+#include "engine/server/session_memory.h"
 
 namespace rovida::server {
 

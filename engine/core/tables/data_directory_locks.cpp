@@ -5,12 +5,12 @@
 #include <random>
 #include <thread>
 
-#include "engine/core/runtime/data_engine.h"
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/base/little_endian.h"
 #include "engine/core/os/lock_waits.h"
 #include "engine/core/os/os_locks.h"
+#include "engine/core/runtime/data_engine.h"
 #include "engine/core/tables/lock_file_regions.h"
 #include "engine/core/text/os_collation.h"
 #include "engine/core/text/path_names.h"

@@ -5,12 +5,12 @@
 #include <exception>
 #include <thread>
 
-#include "engine/core/runtime/data_engine.h"
-#include "engine/core/storage/data_file.h"
-#include "engine/core/os/lock_waits.h"
-#include "engine/core/tables/data_table_locks.h"
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
+#include "engine/core/os/lock_waits.h"
+#include "engine/core/runtime/data_engine.h"
+#include "engine/core/storage/data_file.h"
+#include "engine/core/tables/data_table_locks.h"
 
 namespace rovida {
 

@@ -146,8 +146,8 @@ void RunStatement(rovida::TRemoteDatabase& On, const std::string& SQL) {
 }
 
 // Sets integer field Position of a record image.
-void PutInteger(const rovida::TRemoteCursor& Cursor, std::vector<std::uint8_t>& Record, std::int32_t Position,
-                std::int32_t Value) {
+void PutInteger(const rovida::TRemoteCursor& Cursor, std::vector<std::uint8_t>& Record,
+                std::int32_t Position, std::int32_t Value) {
   const rovida::TFieldDefinition& field = *Cursor.Info().FieldByPos(Position);
   Record[field.Offset] = 1;
   std::memcpy(Record.data() + field.Offset + 1, &Value, sizeof Value);
