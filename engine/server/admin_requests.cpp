@@ -9,6 +9,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/server/data_server_host.h"
+#include "engine/server/password_hash.h"
 #include "engine/server/request_registry.h"
 #include "engine/server/server_session.h"
 #include "engine/server/server_thread.h"
@@ -90,12 +91,14 @@ TUserItems UnpackUser(TRequestContext& C) {
 void AddUser(TRequestContext& C) {
   const TUserItems u = UnpackUser(C);
   if (u.Name.empty()) Raise(C, ROVIDA_REMOTEINVUSER, UserNamed(u.Name));
+  if (!IsValidPassword(u.Password)) Raise(C, ROVIDA_REMOTEINVLOGIN, UserNamed(u.Name));
   if (!C.Configuration().AddUser(u.Name, u.Password, u.Description, u.Administrator, u.MaxConnections))
     Raise(C, ROVIDA_REMOTEDUPUSER, UserNamed(u.Name));
 }
 
 void ModifyUser(TRequestContext& C) {
   const TUserItems u = UnpackUser(C);
+  if (!IsValidPassword(u.Password)) Raise(C, ROVIDA_REMOTEINVLOGIN, UserNamed(u.Name));
   if (!C.Configuration().ModifyUser(u.Name, u.Password, u.Description, u.Administrator, u.MaxConnections))
     Raise(C, ROVIDA_REMOTENOUSER, UserNamed(u.Name));
 }

@@ -42,20 +42,40 @@ class TContextScope : public TDataRequestScope {
                                      [&session, &Directory] { session.CloseDataDirectory(Directory); }));
   }
   TDataDirectory& Directory(std::int32_t Handle) override {
-    return C.Get<TDataDirectory>(Id(Handle), THandleKind::hkDatabase);
+    TDataDirectory& directory = C.Get<TDataDirectory>(Id(Handle), THandleKind::hkDatabase);
+    FLastDirectory = {Id(Handle), &directory};
+    return directory;
   }
   void RemoveDirectory(std::int32_t Handle) override { C.Handles().Remove(THandleKind::hkDatabase, Id(Handle)); }
 
+  // A cursor of the client's depends on its database's handle (the
+  // directory's close frees it); a statement's result is forgotten with
+  // its statement.
   std::int32_t AddCursor(TDataCursor& Cursor, bool Owned) override {
     std::function<void()> release;
-    if (Owned) release = [&Cursor] { Cursor.Destroy(); };
-    return Handle(C.Handles().Attach(THandleKind::hkCursor, Cursor, std::move(release)));
+    std::uint32_t parent = 0;
+    if (Owned) {
+      release = [&Cursor] { Cursor.Destroy(); };
+      parent = DirectoryHandleOf(Cursor.DataDirectory());
+    }
+    return Handle(C.Handles().Attach(THandleKind::hkCursor, Cursor, std::move(release), parent));
   }
   TDataCursor& Cursor(std::int32_t Handle) override { return C.Get<TDataCursor>(Id(Handle), THandleKind::hkCursor); }
   void RemoveCursor(std::int32_t Handle) override { C.Handles().Remove(THandleKind::hkCursor, Id(Handle)); }
 
   std::int32_t AddStatement(TQueryStatement& Statement) override {
-    return Handle(C.Handles().Attach(THandleKind::hkStatement, Statement, [&Statement] { Statement.Destroy(); }));
+    THandleTable& handles = C.Handles();
+    const std::uint32_t parent = DirectoryHandleOf(Statement.DataDirectory());
+    // The result's handle goes before the statement frees the result.
+    const auto release = [&Statement, &handles] {
+      if (TDataCursor* result = Statement.ResultTable();
+          result != nullptr && result->RemoteID() != 0) {
+        handles.Remove(THandleKind::hkCursor, static_cast<std::uint32_t>(result->RemoteID()));
+        result->SetRemoteID(0);
+      }
+      Statement.Destroy();
+    };
+    return Handle(handles.Attach(THandleKind::hkStatement, Statement, release, parent));
   }
   TQueryStatement& Statement(std::int32_t Handle) override {
     return C.Get<TQueryStatement>(Id(Handle), THandleKind::hkStatement);
@@ -97,10 +117,17 @@ class TContextScope : public TDataRequestScope {
   }
 
  private:
+  // The handle the request named the directory by (a client may hold two
+  // of one directory: what it made through one goes when that one closes).
+  std::uint32_t DirectoryHandleOf(const TDataDirectory& Directory) const {
+    if (FLastDirectory.second == &Directory) return FLastDirectory.first;
+    return C.Handles().HandleOf(THandleKind::hkDatabase, &Directory);
+  }
   static std::uint32_t Id(std::int32_t Handle) { return static_cast<std::uint32_t>(Handle); }
   static std::int32_t Handle(std::uint32_t Id) { return static_cast<std::int32_t>(Id); }
 
   TRequestContext& C;
+  std::pair<std::uint32_t, const TDataDirectory*> FLastDirectory{0, nullptr};
 };
 
 void Serve(std::uint16_t Code, TRequestContext& Context) {

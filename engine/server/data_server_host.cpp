@@ -10,6 +10,7 @@
 #include <random>
 
 #include "engine/core/base/engine_error.h"
+#include "engine/core/os/lock_waits.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/server/scheduled_events.h"
 #include "engine/server/server_callbacks.h"
@@ -85,6 +86,7 @@ TDataServerHost::TDataServerHost(TServerHostSettings Settings)
   engine.SetIsServer(true);
   FSweepIntervalMs = FConfiguration.DeadSessionInterval() * 1000;
   FSweepThread = std::thread([this] { SweepLoop(); });
+  FGraceThread = std::thread([this] { GraceLoop(); });
   if (FSettings.EventCheckIntervalMs > 0) FEventThread = std::thread([this] { EventLoop(); });
 }
 
@@ -102,10 +104,21 @@ void TDataServerHost::Shutdown() {
   }
   FSweepWake.notify_all();
   if (FSweepThread.joinable()) FSweepThread.join();
+  {
+    std::lock_guard<std::mutex> lock(FGraceSection);
+    FGraceStop = true;
+  }
+  FGraceWake.notify_all();
+  if (FGraceThread.joinable()) FGraceThread.join();
   if (FEventThread.joinable()) FEventThread.join();
   StopAdminServer();
   StopMainServer();
-  ReapThreads(true);
+  {
+    // Connection threads waiting for a lock give up at once: the stop must
+    // not wait for other clients' locks. The rollbacks below wait as usual.
+    const TLockWaitsCancelled cancelled;
+    ReapThreads(true);
+  }
   WaitForScheduledEvents();
   std::vector<std::shared_ptr<TServerSession>> sessions;
   {
@@ -322,7 +335,87 @@ void TDataServerHost::ConnectionEnded(TServerThread& Thread, const std::shared_p
       sessions.erase(it);
     }
   }
-  if (!Session->UserName().empty()) FConfiguration.DisconnectUser(Session->UserName());
+  if (!Session->UserName().empty()) {
+    FConfiguration.DisconnectUser(Session->UserName());
+    ScheduleRollback(Session);
+  }
+}
+
+// A session kept for its reconnection must not keep the database locked
+// for every other client meanwhile: its open transactions go after a
+// short grace (a workstation that died inside a sale never comes back).
+void TDataServerHost::ScheduleRollback(const std::shared_ptr<TServerSession>& Session) {
+  {
+    std::lock_guard<std::mutex> serving(Session->ServeLock());
+    if (!Session->HasOpenTransaction()) return;
+  }
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::seconds(std::max(FSettings.TransactionGraceSeconds, 0));
+  {
+    std::lock_guard<std::mutex> lock(FSessionSection);
+    Session->SetRollbackDeadline(deadline);
+  }
+  if (FSettings.TransactionGraceSeconds <= 0) {
+    RollBackDroppedTransactions(Session);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(FGraceSection);
+    FGracePending.emplace_back(deadline, Session);
+  }
+  FGraceWake.notify_all();
+}
+
+void TDataServerHost::RollBackDroppedTransactions(const std::shared_ptr<TServerSession>& Session) {
+  std::lock_guard<std::mutex> serving(Session->ServeLock());
+  {
+    std::lock_guard<std::mutex> lock(FSessionSection);
+    if (Session->Connected() || Session->RollbackDeadline() > std::chrono::steady_clock::now())
+      return;
+  }
+  TLogEntry entry;
+  entry.Category = TLogCategory::lcWarning;
+  entry.EventType = TLogEventType::leDisconnect;
+  entry.Text = "Open transaction rolled back, the connection was lost";
+  entry.ClientUser = Session->UserName();
+  entry.ClientAddress = Session->LastAddress();
+  entry.ClientSession = Session->SessionID();
+  try {
+    if (!Session->RollBackTransactions()) return;
+  } catch (const std::exception& e) {
+    entry.Category = TLogCategory::lcError;
+    entry.Text = std::string("Internal error rolling back a lost connection's transaction [") +
+                 e.what() + "]";
+  }
+  Log(entry);
+}
+
+void TDataServerHost::GraceLoop() {
+  std::unique_lock<std::mutex> lock(FGraceSection);
+  while (!FGraceStop) {
+    if (FGracePending.empty()) {
+      FGraceWake.wait(lock);
+      continue;
+    }
+    const auto first =
+        std::min_element(FGracePending.begin(), FGracePending.end(),
+                         [](const auto& A, const auto& B) { return A.first < B.first; });
+    const auto deadline = first->first;
+    if (std::chrono::steady_clock::now() < deadline) {
+      FGraceWake.wait_until(lock, deadline);
+      continue;
+    }
+    std::shared_ptr<TServerSession> session = first->second.lock();
+    FGracePending.erase(first);
+    if (!session) continue;
+    lock.unlock();
+    try {
+      RollBackDroppedTransactions(session);
+    } catch (...) {
+    }
+    session.reset();
+    lock.lock();
+  }
 }
 
 bool TDataServerHost::RemoveServerSession(const std::shared_ptr<TServerSession>& Session) {

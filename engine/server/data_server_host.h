@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -64,6 +65,10 @@ struct TServerHostSettings {
   // Milliseconds between two checks of the scheduled events; 0 leaves the
   // checks to whoever calls CheckScheduledEvents.
   std::int32_t EventCheckIntervalMs = 60000;
+  // Seconds the open transactions of a dropped connection wait for its
+  // reconnection before they are rolled back and their locks freed (0: at
+  // once). The session itself is kept for DeadSessionExpires.
+  std::int32_t TransactionGraceSeconds = 10;
   // False when the engine is being initialized already (the host made by
   // the engine's server factory).
   bool InitializeEngine = true;
@@ -132,6 +137,9 @@ class TDataServerHost : public TDataServer {
   // Waits until no event runs (tests; the shutdown).
   void WaitForScheduledEvents();
   void RemoveDeadSessions();
+  // Rolls back the open transactions of Session unless it is connected
+  // again or was dropped again since (a later deadline).
+  void RollBackDroppedTransactions(const std::shared_ptr<TServerSession>& Session);
 
   // --- TDataServer ------------------------------------------------------
 
@@ -154,6 +162,8 @@ class TDataServerHost : public TDataServer {
  private:
   void ListenLoop(bool Admin);
   void SweepLoop();
+  void GraceLoop();
+  void ScheduleRollback(const std::shared_ptr<TServerSession>& Session);
   void EventLoop();
   void RunEvent(const std::string& EventName);
   std::vector<std::shared_ptr<TServerSession>>& SessionsOf(const TServerThread& Thread);
@@ -191,6 +201,14 @@ class TDataServerHost : public TDataServer {
   std::int32_t FSweepIntervalMs = 30000;
   // Counts interval changes: a new interval restarts the wait.
   std::uint32_t FSweepIntervalChanges = 0;
+
+  // Dropped connections' transactions waiting for their grace to pass.
+  std::thread FGraceThread;
+  std::mutex FGraceSection;
+  std::condition_variable FGraceWake;
+  bool FGraceStop = false;
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::weak_ptr<TServerSession>>>
+      FGracePending;
 
   std::thread FEventThread;
   // The running events' threads; each one ends by marking itself done.

@@ -17,11 +17,12 @@ THandleTable::THandleTable() {
 THandleTable::~THandleTable() { Clear(); }
 
 std::uint32_t THandleTable::Insert(THandleKind Kind, std::shared_ptr<void> Holder, void* Object,
-                                   const std::type_info& Type) {
+                                   const std::type_info& Type, std::uint32_t Parent) {
   do {
     ++FNext;
   } while (FNext == 0 || FEntries.count(FNext) != 0);
-  FEntries.emplace(FNext, TEntry{Kind, &Type, Object, std::move(Holder)});
+  if (Parent != 0 && FEntries.count(Parent) == 0) Parent = 0;
+  FEntries.emplace(FNext, TEntry{Kind, &Type, Object, std::move(Holder), Parent});
   return FNext;
 }
 
@@ -48,9 +49,23 @@ std::uint32_t THandleTable::HandleOf(const void* Object) const {
   return 0;
 }
 
+std::uint32_t THandleTable::HandleOf(THandleKind Kind, const void* Object) const {
+  for (const auto& [handle, entry] : FEntries)
+    if (entry.Kind == Kind && entry.Object == Object) return handle;
+  return 0;
+}
+
 bool THandleTable::Remove(THandleKind Kind, std::uint32_t Handle) {
-  const auto it = FEntries.find(Handle);
+  auto it = FEntries.find(Handle);
   if (it == FEntries.end() || it->second.Kind != Kind) return false;
+  // Dependents go first, newest first: the owner's release would free
+  // their objects under them.
+  std::vector<std::pair<THandleKind, std::uint32_t>> dependents;
+  for (auto d = FEntries.rbegin(); d != FEntries.rend(); ++d)
+    if (d->second.Parent == Handle) dependents.emplace_back(d->second.Kind, d->first);
+  for (const auto& [kind, handle] : dependents) Remove(kind, handle);
+  it = FEntries.find(Handle);
+  if (it == FEntries.end()) return true;
   // Release outside the table: a release may remove dependent handles.
   std::shared_ptr<void> holder = std::move(it->second.Holder);
   FEntries.erase(it);

@@ -3,7 +3,9 @@
 // a table of the session, never addresses. A handle is checked against
 // the table, and against the kind of object the request expects, on every
 // use: an unknown, freed or foreign handle, or one of another kind, is
-// refused with 11308.
+// refused with 11308. A handle may depend on another (a cursor or a
+// statement on its database): removing that one removes its dependents
+// first, so that no handle outlives the object its owner freed.
 #pragma once
 
 #include <cstdint>
@@ -31,14 +33,16 @@ class THandleTable {
     return Insert(Kind, std::shared_ptr<void>(std::move(Object)), raw, typeid(T));
   }
   // An object owned elsewhere (the engine session keeps its directories):
-  // Release runs when its handle is removed.
+  // Release runs when its handle is removed, after the handles that depend
+  // on Parent's (0: none) are gone.
   template <class T>
-  std::uint32_t Attach(THandleKind Kind, T& Object, std::function<void()> Release) {
+  std::uint32_t Attach(THandleKind Kind, T& Object, std::function<void()> Release,
+                       std::uint32_t Parent = 0) {
     auto holder = std::shared_ptr<void>(static_cast<void*>(&Object),
                                         [Release = std::move(Release)](void*) {
                                           if (Release) Release();
                                         });
-    return Insert(Kind, std::move(holder), &Object, typeid(T));
+    return Insert(Kind, std::move(holder), &Object, typeid(T), Parent);
   }
 
   // The live object of that kind and type, or 11308 naming Remote.
@@ -53,8 +57,11 @@ class THandleTable {
   }
   // The handle of a live object, 0 when the table does not hold it.
   std::uint32_t HandleOf(const void* Object) const;
+  // The same, among the handles of one kind.
+  std::uint32_t HandleOf(THandleKind Kind, const void* Object) const;
 
-  // Releases the object; false when no such handle of that kind exists.
+  // Releases the object, its dependents first; false when no such handle
+  // of that kind exists.
   bool Remove(THandleKind Kind, std::uint32_t Handle);
   // Releases every object of the kind, or every object, newest first.
   void RemoveAll(THandleKind Kind);
@@ -67,8 +74,10 @@ class THandleTable {
     const std::type_info* Type;
     void* Object;
     std::shared_ptr<void> Holder;
+    std::uint32_t Parent = 0;
   };
-  std::uint32_t Insert(THandleKind Kind, std::shared_ptr<void> Holder, void* Object, const std::type_info& Type);
+  std::uint32_t Insert(THandleKind Kind, std::shared_ptr<void> Holder, void* Object,
+                       const std::type_info& Type, std::uint32_t Parent = 0);
   void* FindRaw(THandleKind Kind, std::uint32_t Handle, const std::type_info& Type) const;
   void* Lookup(THandleKind Kind, std::uint32_t Handle, const std::type_info& Type, const std::string& Remote) const;
 

@@ -79,11 +79,16 @@ std::string HashPassword(const std::string& Password) {
          ToHex(hash.data(), kHashBytes);
 }
 
+bool IsValidPassword(const std::string& Password) noexcept {
+  return Password.find('\0') == std::string::npos;
+}
+
 bool VerifyPassword(const std::string& Password, const std::string& Stored) {
   TParsed parsed;
   if (!Parse(Stored, parsed)) return false;
   const auto hash = Derive(Password, parsed.Salt, parsed.Iterations);
-  return CRYPTO_memcmp(hash.data(), parsed.Hash.data(), kHashBytes) == 0;
+  return CRYPTO_memcmp(hash.data(), parsed.Hash.data(), kHashBytes) == 0 &&
+         IsValidPassword(Password);
 }
 
 bool IsPasswordHash(const std::string& Stored) {

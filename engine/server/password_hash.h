@@ -10,6 +10,9 @@ namespace rovida::server {
 std::string HashPassword(const std::string& Password);
 // Whether Password matches the stored hash (compared in constant time).
 bool VerifyPassword(const std::string& Password, const std::string& Stored);
+// Whether a password may be kept: no NUL byte (the key derivation pads a
+// short password with zeros, so "pw" and "pw\0" would hash alike).
+bool IsValidPassword(const std::string& Password) noexcept;
 // Whether a stored value is a hash of this form.
 bool IsPasswordHash(const std::string& Stored);
 

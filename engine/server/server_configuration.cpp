@@ -245,6 +245,7 @@ bool TServerConfiguration::GetUser(const std::string& UserName, TServerUserInfo&
 
 bool TServerConfiguration::AddUser(const std::string& UserName, const std::string& UserPassword,
                                    const std::string& UserDescription, bool IsAdministrator, std::int32_t MaxConnect) {
+  if (!IsValidPassword(UserPassword)) return false;
   // Hashed before the lock is taken, as in LoginUser.
   const std::string hash = HashPassword(UserPassword);
   TLock lock(FSection);
@@ -262,6 +263,7 @@ bool TServerConfiguration::AddUser(const std::string& UserName, const std::strin
 bool TServerConfiguration::ModifyUser(const std::string& UserName, const std::string& UserPassword,
                                       const std::string& UserDescription, bool IsAdministrator,
                                       std::int32_t MaxConnect) {
+  if (!IsValidPassword(UserPassword)) return false;
   const std::string hash = UserPassword.empty() ? std::string() : HashPassword(UserPassword);
   TLock lock(FSection);
   const auto it = FUsers.find(UserName);
@@ -275,6 +277,7 @@ bool TServerConfiguration::ModifyUser(const std::string& UserName, const std::st
 }
 
 bool TServerConfiguration::ModifyUserPassword(const std::string& UserName, const std::string& UserPassword) {
+  if (!IsValidPassword(UserPassword)) return false;
   const std::string hash = HashPassword(UserPassword);
   TLock lock(FSection);
   const auto it = FUsers.find(UserName);

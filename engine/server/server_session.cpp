@@ -7,9 +7,11 @@
 #include <random>
 
 #include "engine/core/runtime/data_engine.h"
+#include "engine/core/runtime/data_session.h"
+#include "engine/core/tables/data_directory.h"
 #include "engine/server/server_callbacks.h"
-#include "engine/server/session_memory.h"
 #include "engine/server/server_thread.h"
+#include "engine/server/session_memory.h"
 
 namespace rovida::server {
 
@@ -59,6 +61,31 @@ void TServerSession::Bind(TServerThread& Thread) {
   FUserThread = Thread.ClientThread();
   FIsEncrypted = Thread.ClientEncrypted();
   FLastConnected = NowAsDateTime();
+}
+
+bool TServerSession::HasOpenTransaction() const {
+  for (std::size_t i = 0; i < FDataSession->DataDirectoryCount(); ++i)
+    if (FDataSession->DataDirectory(i).InTransaction()) return true;
+  return false;
+}
+
+bool TServerSession::RollBackTransactions() {
+  bool rolled = false;
+  for (std::size_t i = 0; i < FDataSession->DataDirectoryCount(); ++i) {
+    TDataDirectory& directory = FDataSession->DataDirectory(i);
+    if (!directory.InTransaction()) continue;
+    directory.RollbackTransaction(false);
+    if (!FRollbackNotice.empty()) FRollbackNotice += ", ";
+    FRollbackNotice += "'" + directory.Name() + "'";
+    rolled = true;
+  }
+  return rolled;
+}
+
+std::string TServerSession::TakeRollbackNotice() {
+  std::string notice;
+  notice.swap(FRollbackNotice);
+  return notice;
 }
 
 void TServerSession::Unbind() {

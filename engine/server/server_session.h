@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -64,6 +65,24 @@ class TServerSession {
   // two connections never use the session's engine objects at once.
   std::mutex& ServeLock() noexcept { return FServeLock; }
 
+  // --- the transactions of a dropped connection (under the serve lock) ---
+
+  // Whether a database of the session is inside a transaction.
+  bool HasOpenTransaction() const;
+  // Rolls back every open transaction, freeing its locks; the databases'
+  // names wait for the client as a notice. True when one was open.
+  bool RollBackTransactions();
+  // The notice of a rollback the client has not heard of yet ("" when
+  // none), cleared as it is taken.
+  std::string TakeRollbackNotice();
+  // When the open transactions of the last dropped connection go.
+  std::chrono::steady_clock::time_point RollbackDeadline() const noexcept {
+    return FRollbackDeadline;
+  }
+  void SetRollbackDeadline(std::chrono::steady_clock::time_point Value) noexcept {
+    FRollbackDeadline = Value;
+  }
+
  private:
   std::uint32_t FSessionID;
   TReconnectKey FReconnectKey{};
@@ -80,6 +99,8 @@ class TServerSession {
   bool FIsEncrypted = false;
   TServerThread* FThread = nullptr;
   std::mutex FServeLock;
+  std::string FRollbackNotice;
+  std::chrono::steady_clock::time_point FRollbackDeadline{};
 };
 
 // The current local date-time as days since 30 December 1899.

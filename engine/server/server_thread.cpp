@@ -259,6 +259,17 @@ void TServerThread::Serve(std::uint16_t Code) {
   TRequestContext context(*this, *session);
   try {
     FReply.BeginPack(0);
+    // A client back after its transaction was rolled back hears of it
+    // first, instead of going on as if its changes were still pending.
+    if (Code != wire::REQUEST_LOGOUT) {
+      if (const std::string notice = session->TakeRollbackNotice(); !notice.empty()) {
+        ErrorContext lost;
+        lost.remote = context.RemoteName();
+        lost.message = "The connection was lost and the open transaction of the database " +
+                       notice + " was rolled back";
+        RaiseError(ROVIDA_REMOTEUNKNOWN, lost);
+      }
+    }
     (*handler)(context);
     if (Code == wire::REQUEST_LOGOUT) FReplyPending = false;
   } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 #include "engine/core/base/engine_error.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/server/data_server_host.h"
+#include "engine/server/password_hash.h"
 #include "engine/server/request_registry.h"
 #include "engine/server/server_session.h"
 #include "engine/server/server_thread.h"
@@ -146,6 +147,7 @@ void HandleChangeOwnPassword(TRequestContext& C) {
     }
     if (!config.LoginUser(user, oldPassword)) RaiseError(ROVIDA_REMOTEINVLOGIN, context);
   }
+  if (!IsValidPassword(password)) RaiseError(ROVIDA_REMOTEINVLOGIN, context);
   const bool changed = config.ModifyUserPassword(user, password);
   OPENSSL_cleanse(password.data(), password.size());
   OPENSSL_cleanse(oldPassword.data(), oldPassword.size());

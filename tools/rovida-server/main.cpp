@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
     settings.AdminPassword = options.AdminPassword;
     if (options.DataPort >= 0) settings.MainPort = options.DataPort;
     if (options.AdminPort >= 0) settings.AdminPort = options.AdminPort;
+    settings.MainAddress = settings.AdminAddress = options.ListenAddress;
+    if (options.TransactionGrace >= 0) settings.TransactionGraceSeconds = options.TransactionGrace;
     settings.LogSink = [&log](const TLogEntry& Entry) { log.Write(FormatLogLine(Entry)); };
     TDataServerHost host(settings);
     for (const auto& [name, folder] : options.Databases) {

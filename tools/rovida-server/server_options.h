@@ -13,6 +13,13 @@ struct TServerOptions {
   std::int32_t DataPort = -1;   // -1: the default (12005)
   std::int32_t AdminPort = -1;  // -1: the default (12006)
   std::vector<std::pair<std::string, std::string>> Databases;  // NAME=DIR
+  // The address both ports listen on (--listen, else ROVIDA_LISTEN_ADDRESS);
+  // empty: every address of the machine.
+  std::string ListenAddress;
+  // Seconds a dropped connection's open transaction waits for its
+  // reconnection before it is rolled back (--transaction-grace, else
+  // ROVIDA_TRANSACTION_GRACE); -1: the server's default.
+  std::int32_t TransactionGrace = -1;
   bool Foreground = false;
   // From the environment.
   std::string AdminPassword;       // ROVIDA_ADMIN_PASSWORD

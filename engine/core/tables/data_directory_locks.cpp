@@ -5,11 +5,12 @@
 #include <random>
 #include <thread>
 
-#include "engine/core/runtime/data_engine.h"
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
 #include "engine/core/base/little_endian.h"
+#include "engine/core/os/lock_waits.h"
 #include "engine/core/os/os_locks.h"
+#include "engine/core/runtime/data_engine.h"
 #include "engine/core/tables/lock_file_regions.h"
 #include "engine/core/text/os_collation.h"
 #include "engine/core/text/path_names.h"
@@ -80,7 +81,7 @@ bool TDataDirectoryLocks::LockRandomByte(std::uint16_t& Slot, std::uint16_t Retr
   Slot = RandomSlot();
   std::uint32_t failures = 0;
   while (!FLockFile->LockRegion(SlotByte(RegionStart, Slot), 1, true)) {
-    if (++failures > Retries) return false;
+    if (++failures > Retries || LockWaitsCancelled()) return false;
     Slot = RandomSlot();
     SleepMs(WaitMs);
   }
@@ -97,7 +98,7 @@ bool TDataDirectoryLocks::LockRange(std::uint16_t Retries, std::uint16_t WaitMs,
   if (FReadOnly) return true;
   std::uint32_t failures = 0;
   while (!FLockFile->LockRegion(Start, Length, true)) {
-    if (++failures > Retries) return false;
+    if (++failures > Retries || LockWaitsCancelled()) return false;
     SleepMs(WaitMs);
   }
   return true;

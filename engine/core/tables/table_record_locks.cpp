@@ -5,11 +5,12 @@
 #include <exception>
 #include <thread>
 
+#include "engine/core/base/engine_error.h"
+#include "engine/core/base/error_codes.h"
+#include "engine/core/os/lock_waits.h"
 #include "engine/core/runtime/data_engine.h"
 #include "engine/core/storage/data_file.h"
 #include "engine/core/tables/data_table_locks.h"
-#include "engine/core/base/engine_error.h"
-#include "engine/core/base/error_codes.h"
 
 namespace rovida {
 
@@ -114,7 +115,8 @@ bool TTableLocks::LockRecord(std::int32_t RecordToLock) {
     while (!TakeRecordByte(RecordToLock)) {
       // No read byte is held while waiting, so the holder can write.
       ReadUnlockTable();
-      if (++failures > FOwner.LockRetries()) RaiseTableError(ROVIDA_RECLOCKFAILED);
+      if (++failures > FOwner.LockRetries() || LockWaitsCancelled())
+        RaiseTableError(ROVIDA_RECLOCKFAILED);
       SleepMs(FOwner.LockWait());
       const bool changed = ReadLockTable();
       if (!result) result = changed;
@@ -232,7 +234,7 @@ bool TTableLocks::LockTable() {
     TDataFile& data_file = FOwner.DataFile();
     std::uint32_t failures = 0;
     while (!data_file.LockTable()) {
-      if (++failures > FOwner.LockRetries()) RaiseTableError(ROVIDA_LOCKED);
+      if (++failures > FOwner.LockRetries() || LockWaitsCancelled()) RaiseTableError(ROVIDA_LOCKED);
       SleepMs(FOwner.LockWait());
     }
     const TDataTableLocks* entry = FOwner.DataTableLocks();
@@ -263,7 +265,7 @@ bool TTableLocks::LockSemaphore(std::int32_t SemaphoreToLock) {
   TDataFile& data_file = FOwner.DataFile();
   std::uint32_t failures = 0;
   while (!data_file.LockSemaphore(SemaphoreToLock)) {
-    if (++failures > FOwner.LockRetries()) return false;
+    if (++failures > FOwner.LockRetries() || LockWaitsCancelled()) return false;
     SleepMs(FOwner.LockWait());
   }
   SetGrowing(FSemaphoreLocks, SemaphoreToLock);

@@ -193,7 +193,7 @@ bool HandleBlobFilterRequest(std::uint16_t Code, TDataRequestScope& Scope, wire:
       break;
     default: return false;
   }
-  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
+  TDataCursor& cursor = OpenedCursor(Scope.Cursor(In.UnpackInt32()));
   switch (Code) {
     case wire::REQUEST_GETBLOB: {
       TBlobItems blob(cursor, In);

@@ -156,7 +156,7 @@ bool HandleCursorRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWi
       break;
     default: return false;
   }
-  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
+  TDataCursor& cursor = OpenedCursor(Scope.Cursor(In.UnpackInt32()));
   switch (Code) {
     case wire::REQUEST_SETINDEXNAME: {
       ApplyPosition(cursor, In);

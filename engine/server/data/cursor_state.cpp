@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "engine/core/base/error_codes.h"
+#include "engine/core/runtime/data_engine.h"
 #include "engine/core/storage/blob_header.h"
 #include "engine/core/storage/data_header.h"
 #include "engine/core/storage/field_definition.h"
@@ -13,6 +15,11 @@
 #include "engine/wire/wire_frame.h"
 
 namespace rovida {
+
+TDataCursor& OpenedCursor(TDataCursor& Cursor) {
+  if (!Cursor.IsOpen()) GetDataEngine().RaiseError(ROVIDA_REMOTEINVREQUEST);
+  return Cursor;
+}
 
 void PackCursorState(TDataCursor& Cursor, wire::TWireFrame& Out) {
   Out.PackInt32(Cursor.RecordNumber());

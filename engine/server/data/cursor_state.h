@@ -22,6 +22,10 @@ void PackCursorState(TDataCursor& Cursor, wire::TWireFrame& Out);
 // ReadOnly is what the client may do, from the user's rights.
 void PackStaticTableInfo(TDataCursor& Cursor, bool ReadOnly, wire::TWireFrame& Out);
 
+// Cursor itself when it is open; a request that moves, reads or writes a
+// cursor that was never opened (or was closed) is refused with 11308.
+TDataCursor& OpenedCursor(TDataCursor& Cursor);
+
 // Bookmark, BOF (1), EOF (1), applied with VerifyBookmarkPosition.
 void ApplyPosition(TDataCursor& Cursor, wire::TWireFrame& In);
 

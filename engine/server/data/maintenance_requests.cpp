@@ -256,7 +256,7 @@ void DataHeader(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame
 }
 
 void TextIndexParams(TDataRequestScope& Scope, wire::TWireFrame& In, wire::TWireFrame& Out) {
-  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
+  TDataCursor& cursor = OpenedCursor(Scope.Cursor(In.UnpackInt32()));
   const TLocaleStringList& words = cursor.TextStopWords();
   Out.PackInt32(words.Count());
   for (int i = 0; i < words.Count(); ++i) Out.PackText(words.Strings(i));

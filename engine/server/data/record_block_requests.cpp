@@ -87,7 +87,7 @@ void WriteOne(TDataRequestScope& Scope, TDataCursor& Cursor, wire::TWireFrame& I
 bool HandleRecordBlockRequest(std::uint16_t Code, TDataRequestScope& Scope, wire::TWireFrame& In,
                               wire::TWireFrame& Out) {
   if (Code < wire::REQUEST_READNEXTRECORDBLOCK || Code > wire::REQUEST_DELETERECORDBLOCK || Code % 10 != 0) return false;
-  TDataCursor& cursor = Scope.Cursor(In.UnpackInt32());
+  TDataCursor& cursor = OpenedCursor(Scope.Cursor(In.UnpackInt32()));
   TRecordBlock block;
   switch (Code) {
     case wire::REQUEST_READFIRSTRECORDBLOCK:

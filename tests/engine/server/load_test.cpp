@@ -65,7 +65,7 @@ class TServerProcess : public test_support::ServerProcess {
   TServerProcess(const std::filesystem::path& Folder, std::int32_t DataPort, std::int32_t AdminPort)
       : ServerProcess({"--config", (Folder / "server.scf").string(), "--data-port", std::to_string(DataPort),
                        "--admin-port", std::to_string(AdminPort), "--database", "shop=" + (Folder / "shop").string(),
-                       "--foreground"},
+                       "--listen", "127.0.0.1", "--foreground"},
                       {std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase,
                        std::string("ROVIDA_ADMIN_PASSWORD=") + kAdminPassword},
                       Folder / "output.txt", true) {}

@@ -43,9 +43,11 @@ std::string ReadText(const std::filesystem::path& File) {
 using test_support::FreePort;
 using TServerProcess = test_support::ServerProcess;
 
-std::unique_ptr<rovida::remote::TRemoteSession> Client(std::int32_t Port, const std::string& Password) {
+std::unique_ptr<rovida::remote::TRemoteSession> Client(std::int32_t Port,
+                                                       const std::string& Password,
+                                                       const std::string& Address = "127.0.0.1") {
   auto session = std::make_unique<rovida::remote::TRemoteSession>();
-  session->Address = "127.0.0.1";
+  session->Address = Address;
   session->Port = Port;
   session->EncryptPassword = kPassPhrase;
   session->UserName = "Admin";
@@ -54,10 +56,11 @@ std::unique_ptr<rovida::remote::TRemoteSession> Client(std::int32_t Port, const 
 }
 
 // Logged in as Admin once the program listens (within ten seconds).
-std::unique_ptr<rovida::remote::TRemoteSession> LoggedIn(std::int32_t Port) {
+std::unique_ptr<rovida::remote::TRemoteSession> LoggedIn(std::int32_t Port,
+                                                         const std::string& Address = "127.0.0.1") {
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   for (;;) {
-    auto session = Client(Port, kAdminPassword);
+    auto session = Client(Port, kAdminPassword, Address);
     try {
       session->Connect();
       session->Login();
@@ -105,11 +108,11 @@ TEST_F(ServerProgram, RefusesToStartWithoutItsSecrets) {
 TEST_F(ServerProgram, ServesStopsCleanlyAndStartsAgainFromItsConfiguration) {
   const std::int32_t port = FreePort();
   const std::int32_t adminPort = FreePort();
-  const std::vector<std::string> args{"--config",     Config().string(),
-                                      "--data-port",  std::to_string(port),
-                                      "--admin-port", std::to_string(adminPort),
-                                      "--database",   "shop=" + Folder.Text(),
-                                      "--foreground"};
+  const std::vector<std::string> args{
+      "--config",           Config().string(),       "--data-port",
+      std::to_string(port), "--admin-port",          std::to_string(adminPort),
+      "--database",         "shop=" + Folder.Text(), "--listen",
+      "127.0.0.1",          "--foreground"};
   {
     TServerProcess server(args,
                           {std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase,
@@ -153,8 +156,10 @@ TEST_F(ServerProgram, ServesStopsCleanlyAndStartsAgainFromItsConfiguration) {
 
 TEST_F(ServerProgram, AConfigurationItCannotReadStopsItAndStaysAsItWas) {
   const std::int32_t port = FreePort();
-  const std::vector<std::string> args{"--config",     Config().string(), "--data-port", std::to_string(port),
-                                      "--admin-port", std::to_string(FreePort()), "--foreground"};
+  const std::vector<std::string> args{
+      "--config",           Config().string(), "--data-port",
+      std::to_string(port), "--admin-port",    std::to_string(FreePort()),
+      "--listen",           "127.0.0.1",       "--foreground"};
   const std::vector<std::string> secrets{std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase,
                                          std::string("ROVIDA_ADMIN_PASSWORD=") + kAdminPassword};
   {
@@ -182,6 +187,56 @@ TEST_F(ServerProgram, AConfigurationItCannotReadStopsItAndStaysAsItWas) {
   EXPECT_EQ(ReadText(Config()), damaged);
   EXPECT_NE(ReadText(Output()).find("is damaged or enciphered with another password"), std::string::npos);
   EXPECT_EQ(ReadText(Output()).find("using default settings"), std::string::npos);
+}
+
+TEST_F(ServerProgram, ListensOnlyOnTheAddressItIsGiven) {
+  const std::int32_t port = FreePort();
+  const std::vector<std::string> secrets{std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase,
+                                         std::string("ROVIDA_ADMIN_PASSWORD=") + kAdminPassword};
+  const std::vector<std::string> args{
+      "--config",     Config().string(),          "--data-port", std::to_string(port),
+      "--admin-port", std::to_string(FreePort()), "--foreground"};
+  const auto with = [&](std::vector<std::string> Words) {
+    std::vector<std::string> all = args;
+    all.insert(all.end() - 1, Words.begin(), Words.end());
+    return all;
+  };
+  const auto servesOnlyThere = [&] {
+    LoggedIn(port, "127.0.0.2")->Logout();
+    auto elsewhere = Client(port, kAdminPassword, "127.0.0.1");
+    EXPECT_NE(ErrorCodeOf([&] { elsewhere->Connect(); }), 0);
+  };
+  {
+    TServerProcess server(with({"--listen", "127.0.0.2"}), secrets, Output());
+    servesOnlyThere();
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+  }
+  EXPECT_NE(
+      ReadText(Log()).find("Starting server on address 127.0.0.2 and port " + std::to_string(port)),
+      std::string::npos)
+      << ReadText(Log());
+  // The setting of the service's environment does the same.
+  {
+    std::vector<std::string> environment = secrets;
+    environment.push_back("ROVIDA_LISTEN_ADDRESS=127.0.0.2");
+    TServerProcess server(args, environment, Output());
+    servesOnlyThere();
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+  }
+  // An address that is none stops the start, saying which.
+  {
+    TServerProcess server(with({"--listen", "shop.example"}), secrets, Output());
+    EXPECT_EQ(server.Wait(), 1);
+  }
+  EXPECT_NE(ReadText(Output()).find("shop.example"), std::string::npos) << ReadText(Output());
+  // So does a grace that is not a number of seconds.
+  {
+    TServerProcess server(with({"--listen", "127.0.0.2", "--transaction-grace", "soon"}), secrets,
+                          Output());
+    EXPECT_EQ(server.Wait(), 2);
+  }
+  EXPECT_NE(ReadText(Output()).find("invalid seconds: soon"), std::string::npos)
+      << ReadText(Output());
 }
 
 }  // namespace
