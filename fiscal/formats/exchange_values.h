@@ -35,5 +35,10 @@ std::optional<long long> ParaFixo(double value);
 bool Utf8Valido(std::string_view text);
 // Windows-1252 bytes as UTF-8.
 std::string Cp1252ParaUtf8(std::string_view text);
+// An exchange text as UTF-8: as it is when well-formed, from Windows-1252
+// when it holds no UTF-8 character at all (older programs' files); UTF-8
+// with a stray byte raises EBalcDFeException naming the byte, its line and
+// column.
+std::string TextoUtf8(std::string texto);
 
 }  // namespace fiscal::exchange
