@@ -129,6 +129,13 @@ std::size_t SequenciaUtf8(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+void ExigirIE(const std::string& ie, std::string_view campo) {
+  if (ie.empty() || ie == "ISENTO") return;
+  const bool digitos = ie.find_first_of("0123456789") != std::string::npos;
+  if (digitos && ie.find_first_not_of("0123456789.-/ ") == std::string::npos) return;
+  throw EBalcDFeException("Valor string inválido para " + std::string(campo) + ": " + ie);
+}
+
 bool Utf8Valido(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t n = SequenciaUtf8(text, i);

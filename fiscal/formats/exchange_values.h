@@ -31,6 +31,11 @@ std::optional<int> LerInteiro(std::string_view text, bool& fora_do_limite);
 // nearest unit with halves to even; nothing when it does not fit.
 std::optional<long long> ParaFixo(double value);
 
+// The recipient's IE as the layout can write it: digits (punctuation is
+// dropped when written) or ISENTO. Anything else raises EBalcDFeException
+// naming `campo`: written, it would be left out of the document.
+void ExigirIE(const std::string& ie, std::string_view campo);
+
 // True when the bytes are well-formed UTF-8.
 bool Utf8Valido(std::string_view text);
 // Windows-1252 bytes as UTF-8.

@@ -89,6 +89,16 @@ TEST_F(NfeExchangeTextsFaultsTest, TextsOutsideTheSchemaAreRefusedNamingTheField
     EXPECT_TRUE(Names(r, c.field)) << c.command << " " << c.field << ": " << r.out;
     EXPECT_FALSE(fs::exists(Out()));
   }
+  // A recipient IE without a digit would be left out of the written
+  // document: refused at reading, as the XML reader does.
+  const std::string json_ie = Replaced(json, "\"IE\":\"112006603110\"", "\"IE\":\"T\"");
+  ToolResult r = From("from-json", Write("ie.json", json_ie));
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "Valor string inválido para dest/IE: T\n");
+  r = From("from-ini", Write("ie.ini", Replaced(ini, "\nIE=112006603110", "\nIE=T")));
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "Valor string inválido para Destinatario/IE: T\n");
+  EXPECT_FALSE(fs::exists(Out()));
   // The untouched texts are still written, and the schema takes them.
   for (const auto& [command, text] : {std::pair{"from-json", json}, std::pair{"from-ini", ini}}) {
     const ToolResult r = From(command, Write(std::string("plain.") + (command + 5), text));
