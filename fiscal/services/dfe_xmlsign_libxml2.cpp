@@ -127,20 +127,6 @@ xmlNode* LocalizarAssinatura(TDFeSSLXmlSignLibXml2& assinador, xmlDoc* doc,
   return nullptr;
 }
 
-// Every element below `no` (itself included) with the attribute Id equal
-// to `id`, in document order.
-void ElementosComId(xmlNode* no, const std::string& id, std::vector<xmlNode*>& achados) {
-  for (xmlNode* n = no; n != nullptr; n = n->next) {
-    if (n->type != XML_ELEMENT_NODE) continue;
-    for (xmlAttr* a = n->properties; a != nullptr; a = a->next) {
-      if (a->name == nullptr || !xmlStrEqual(a->name, reinterpret_cast<const xmlChar*>("Id")))
-        continue;
-      if (libxml2::Conteudo(reinterpret_cast<xmlNode*>(a)) == id) achados.push_back(n);
-    }
-    ElementosComId(n->children, id, achados);
-  }
-}
-
 // The element a reference "#Id" names when it is the only one with that Id,
 // is named `infElement` (when given) and stands beside the signature; else
 // null with the reason.
@@ -152,8 +138,7 @@ xmlNode* ElementoReferenciado(xmlNode* raiz, xmlNode* assinatura, const std::str
     erro = "Referência da assinatura de \"" + nome + "\" inválida: " + uri;
     return nullptr;
   }
-  std::vector<xmlNode*> achados;
-  ElementosComId(raiz, uri.substr(1), achados);
+  const std::vector<xmlNode*> achados = libxml2::TodosPorAtributo(raiz, "Id", uri.substr(1));
   if (achados.empty()) {
     erro = "Referência da assinatura não encontrada: " + uri;
     return nullptr;

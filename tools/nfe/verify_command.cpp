@@ -59,17 +59,6 @@ const char* DocumentoDoAssinado(const std::string& inf_element) {
   return nullptr;
 }
 
-void ElementosComId(xmlNode* no, const std::string& id, std::vector<xmlNode*>& achados) {
-  for (xmlNode* n = no; n != nullptr; n = n->next) {
-    if (n->type != XML_ELEMENT_NODE) continue;
-    if (xmlChar* valor = xmlGetNoNsProp(n, reinterpret_cast<const xmlChar*>("Id"))) {
-      if (id == reinterpret_cast<const char*>(valor)) achados.push_back(n);
-      xmlFree(valor);
-    }
-    ElementosComId(n->children, id, achados);
-  }
-}
-
 // Every signed element of the kinds a reader takes (infNFe in an NFe,
 // infEvento in an evento, infInut in an inutNFe), wherever it stands.
 void ColetarAssinaveis(xmlNode* no, std::vector<xmlNode*>& assinaveis) {
@@ -96,8 +85,7 @@ bool DentroDeOutro(const xmlNode* documento) {
 // with the reason otherwise.
 xmlNode* AssinadoNoLugar(xmlNode* raiz, xmlNode* assinatura, const std::string& id,
                          std::string& erro) {
-  std::vector<xmlNode*> achados;
-  ElementosComId(raiz, id, achados);
+  const std::vector<xmlNode*> achados = x::TodosPorAtributo(raiz, "Id", id);
   if (achados.size() != 1) {
     erro = achados.empty() ? "Referência da assinatura não encontrada: #" + id
                            : "Id da assinatura repetido no documento: " + id;
