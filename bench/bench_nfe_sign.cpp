@@ -16,6 +16,9 @@ void Configurar(fiscal::TDFeSSL& ssl) {
                     "/certs/cert_cnpj_06157250000116_senha_minhasenha.pfx");
   ssl.SetSenha("minhasenha");
   ssl.CarregarCertificado();
+  // The check goes as far as the certificate's chain: the test certificate
+  // is its own authority.
+  ssl.ArquivoCA = std::string(BALCORA_FIXTURES_DIR) + "/certs/cert_cnpj_06157250000116.cert.pem";
 }
 
 BENCHMARK(nfe_bench::BM_GerarXml50Itens)->Unit(benchmark::kMicrosecond);

@@ -167,8 +167,7 @@ bool EvaluateConditional(TExpToken& Node, const TEvaluationContext& C) {
       if (NodeTruth(equal)) {
         SetNodeNull(Node);
       } else {
-        Node.CopyValue(*a0);
-        Node.FIsNull = false;
+        Node.CopyValue(*a0);  // NULL stays NULL
       }
       return true;
     }

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
-#include "engine/core/storage/field_definition.h"
 #include "engine/core/expr/exp_tree_predicates.h"
 #include "engine/core/expr/exp_value_access.h"
-#include "engine/sql/expression_verifier.h"
+#include "engine/core/storage/field_definition.h"
 #include "engine/core/storage/stored_value.h"
 #include "engine/core/storage/value_conversion.h"
+#include "engine/core/text/currency.h"
+#include "engine/sql/expression_verifier.h"
 
 namespace rovida {
 
@@ -27,6 +29,20 @@ TExpTokenPtr Prepare(TExpToken& Node, const TPrepareOptions& O);
 
 TExpTokenPtr Fold(const TExpToken& Target, TExpToken& Subtree, const TPrepareOptions& O) {
   return EvaluateToConstant(Target, Subtree, nullptr, O.ClientData, O.FieldCallback, O.LocaleID);
+}
+
+// Whether the folded value (Dest, of DestType) is the constant's own value:
+// a fraction cut off for an integer, decimals lost for a BCD or a clamped
+// value are not.
+bool FoldKeepsValue(std::uint8_t SourceType, const std::uint8_t* Source, std::uint8_t DestType,
+                    const std::uint8_t* Dest, bool Invalid) noexcept {
+  if (!IsIntegerFamily(DestType) && DestType != kDataTypeBCD) return true;
+  if (Invalid) return false;
+  const TExtended before = GetFloatValue(SourceType, Source);
+  const TExtended after = GetFloatValue(DestType, Dest);
+  if (IsIntegerFamily(DestType)) return before == after;
+  // A BCD holds currency units (four decimals) at most.
+  return std::llround(before * kCurrencyOne) == std::llround(after * kCurrencyOne);
 }
 
 // Prepared when it refers to columns, else folded to Target's type.
@@ -279,6 +295,11 @@ TExpTokenPtr EvaluateToConstant(const TExpToken& Target, TExpToken& Subtree, std
     const std::span<const std::uint8_t> source(NodeValue(*constant), static_cast<std::size_t>(kBCDValueSize));
     if (!ConvertNumericValue(constant->FDataType, source, Target.FDataType, invalid, buffer, Target.FDataDecimals))
       return constant;  // no folding rule for the pair: the value keeps its type
+    // A value the target's type cannot hold (2.5 against an integer) is
+    // compared in its own, wider type: folded, qty = 2.5 would match 2.
+    if (!FoldKeepsValue(constant->FDataType, NodeValue(*constant), Target.FDataType, buffer.data(),
+                        invalid))
+      return constant;
     const std::int32_t size = std::clamp(Target.DataSize(), 0, kMaxStoredValueSize);
     constant->SetDataSize(Target.DataSize());
     if (size > 0) std::copy_n(buffer.begin(), size, NodeValueForWrite(*constant, size));

@@ -33,6 +33,22 @@ void ResultLike(TExpToken& Node, const TExpToken& Argument) {
   SetResult(Node, Argument.FDataType, Argument.DataSize(), blob ? kSubTypeMemo : Argument.FSubType);
 }
 
+// The size a REPLACE result can reach: every occurrence of the search text
+// in the subject replaced by the longest replacement (a search text that is
+// not a constant may be a single character).
+std::int32_t ReplacedTextSize(const TExpToken& Search, const TExpToken& Replacement,
+                              const TExpToken& Subject) {
+  const std::int64_t subject = std::max(Subject.DataSize() - 1, 0);
+  const std::int64_t replacement = std::max(Replacement.DataSize() - 1, 0);
+  std::int64_t search = 1;
+  if (Search.FTokenType == etCONST) {
+    search = Search.FIsNull ? 0 : static_cast<std::int64_t>(NodeText(Search).size());
+    if (search == 0) return LimitedTextSize(subject + 1);
+  }
+  if (replacement <= search) return LimitedTextSize(subject + 1);
+  return LimitedTextSize(subject + (subject / search) * (replacement - search) + 1);
+}
+
 // SUM, RUNSUM and AVG.
 void SumResult(TExpToken& Node, const TExpToken& Argument) {
   switch (Argument.FDataType) {
@@ -229,10 +245,15 @@ void TExpressionVerifier::VerifyTextFunction(TExpToken& Node) {
       if (const TExpToken* length = Node.GetArgument(2)) CheckIntegerTypes(*length, allow);
       ResultLike(Node, RequiredArgument(Node, 0));
       return;
-    case eoREPLACE:
+    case eoREPLACE: {
       for (std::int32_t i = 0; i < 3; ++i) CheckStringTypes(RequiredArgument(Node, i), allow);
-      ResultLike(Node, RequiredArgument(Node, 2));
+      const TExpToken& subject = RequiredArgument(Node, 2);
+      ResultLike(Node, subject);
+      if (Node.FDataType == kDataTypeString)
+        Node.SetDataSize(
+            ReplacedTextSize(RequiredArgument(Node, 0), RequiredArgument(Node, 1), subject));
       return;
+    }
     case eoPOS:
     case eoOCCURS:
       CheckStringTypes(RequiredArgument(Node, 0), allow);

@@ -2,11 +2,14 @@
 // is independent of the C locale: the program may run under any.
 #include "fiscal/formats/exchange_values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
+#include "fiscal/model/codes/dfe_exception.h"
 #include "platform/text_utils.h"
 
 namespace fiscal::exchange {
@@ -89,41 +92,86 @@ std::optional<long long> ParaFixo(double value) {
   return static_cast<long long>(std::nearbyint(scaled));
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `i` (1 for ASCII); 0 when
+// the bytes there are none (a stray byte, an overlong form, a surrogate, a
+// value past U+10FFFF or a sequence cut short).
+std::size_t SequenciaUtf8(std::string_view text, std::size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  int extra = 0;
+  std::uint32_t cp = 0;
+  if (c < 0x80) return 1;
+  if ((c & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + extra >= text.size()) return 0;
+  for (int k = 1; k <= extra; ++k) {
+    const auto cc = static_cast<unsigned char>(text[i + k]);
+    if ((cc & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
+      (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+    return 0;
+  }
+  return static_cast<std::size_t>(extra) + 1;
+}
+
+}  // namespace
+
+void ExigirIE(const std::string& ie, std::string_view campo) {
+  if (ie.empty() || ie == "ISENTO") return;
+  const bool digitos = ie.find_first_of("0123456789") != std::string::npos;
+  if (digitos && ie.find_first_not_of("0123456789.-/ ") == std::string::npos) return;
+  throw EBalcDFeException("Valor string inválido para " + std::string(campo) + ": " + ie);
+}
+
 bool Utf8Valido(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    std::uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= text.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF.
-    if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
-        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-      return false;
-    }
-    i += extra + 1;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = SequenciaUtf8(text, i);
+    if (n == 0) return false;
+    i += n;
   }
   return true;
+}
+
+std::string TextoUtf8(std::string texto) {
+  std::optional<std::size_t> invalido;
+  bool multibyte = false;
+  for (std::size_t i = 0; i < texto.size();) {
+    const std::size_t n = SequenciaUtf8(texto, i);
+    if (n == 0) {
+      if (!invalido) invalido = i;
+      ++i;
+      continue;
+    }
+    multibyte = multibyte || n > 1;
+    i += n;
+  }
+  if (!invalido) return texto;
+  // Not one UTF-8 character: a file of an older program, in Windows-1252.
+  if (!multibyte) return Cp1252ParaUtf8(texto);
+  // UTF-8 with a stray byte: decoding the whole text again would garble
+  // every accent it holds.
+  const std::string_view antes = std::string_view(texto).substr(0, *invalido);
+  const std::size_t linha =
+      1 + static_cast<std::size_t>(std::count(antes.begin(), antes.end(), '\n'));
+  const std::size_t quebra = antes.rfind('\n');
+  const std::size_t coluna = *invalido - (quebra == std::string_view::npos ? 0 : quebra + 1) + 1;
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(texto[*invalido]));
+  throw EBalcDFeException("Texto com byte inválido em UTF-8 (" + std::string(byte) + ") na linha " +
+                          std::to_string(linha) + ", coluna " + std::to_string(coluna));
 }
 
 std::string Cp1252ParaUtf8(std::string_view text) {

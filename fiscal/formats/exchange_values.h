@@ -31,9 +31,19 @@ std::optional<int> LerInteiro(std::string_view text, bool& fora_do_limite);
 // nearest unit with halves to even; nothing when it does not fit.
 std::optional<long long> ParaFixo(double value);
 
+// The recipient's IE as the layout can write it: digits (punctuation is
+// dropped when written) or ISENTO. Anything else raises EBalcDFeException
+// naming `campo`: written, it would be left out of the document.
+void ExigirIE(const std::string& ie, std::string_view campo);
+
 // True when the bytes are well-formed UTF-8.
 bool Utf8Valido(std::string_view text);
 // Windows-1252 bytes as UTF-8.
 std::string Cp1252ParaUtf8(std::string_view text);
+// An exchange text as UTF-8: as it is when well-formed, from Windows-1252
+// when it holds no UTF-8 character at all (older programs' files); UTF-8
+// with a stray byte raises EBalcDFeException naming the byte, its line and
+// column.
+std::string TextoUtf8(std::string texto);
 
 }  // namespace fiscal::exchange

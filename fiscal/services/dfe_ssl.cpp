@@ -353,6 +353,14 @@ bool TDFeSSL::VerificarAssinatura(const std::string& ConteudoXML, std::string& M
                                         SelectionNamespaces, IdSignature, IdAttr);
 }
 
+TResultadoAssinatura TDFeSSL::ConferirAssinatura(const std::string& ConteudoXML,
+                                                 std::string& MsgErro,
+                                                 const std::string& infElement) {
+  MsgErro.clear();
+  const std::lock_guard trava(trava_certificado_);
+  return xml_sign_->ConferirAssinatura(ConteudoXML, MsgErro, infElement, {});
+}
+
 // --- digests ---
 
 std::string TDFeSSL::SaidaHash(const std::string& bytes, TSSLHashOutput ModoSaida) const {

@@ -142,6 +142,11 @@ class TDFeSSL {
                            const std::string& SignatureNode = {},
                            const std::string& SelectionNamespaces = {},
                            const std::string& IdSignature = {}, const std::string& IdAttr = {});
+  // The same check, telling a signature that holds under a certificate the
+  // shop does not trust (ArquivoCA, BALCORA_CA_FILE) apart from one that
+  // does not hold; VerificarAssinatura is true for a trusted one only.
+  TResultadoAssinatura ConferirAssinatura(const std::string& ConteudoXML, std::string& MsgErro,
+                                          const std::string& infElement = {});
 
   // --- digests and signatures (Assina: signed with the private key) ---
   std::string CalcHash(std::istream* AStream, TSSLDgst Digest,

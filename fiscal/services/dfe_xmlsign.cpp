@@ -23,6 +23,15 @@ bool TDFeSSLXmlSignClass::VerificarAssinatura(const std::string&, std::string&,
   throw EBalcDFeException("\"ValidarAssinatura\" não suportado em: " + ClassName());
 }
 
+TResultadoAssinatura TDFeSSLXmlSignClass::ConferirAssinatura(const std::string& ConteudoXML,
+                                                             std::string& MsgErro,
+                                                             const std::string& infElement,
+                                                             const std::string& SignatureNode) {
+  return VerificarAssinatura(ConteudoXML, MsgErro, infElement, SignatureNode, {}, {}, {})
+             ? TResultadoAssinatura::Valida
+             : TResultadoAssinatura::Invalida;
+}
+
 TSSLDgst TDFeSSLXmlSignClass::DigestDaAssinatura(std::string_view XML) {
   std::string nome;
   for (const char* ns :

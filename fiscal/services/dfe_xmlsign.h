@@ -12,6 +12,11 @@ namespace fiscal {
 
 class TDFeSSL;
 
+// What a signature check found: the signature holds under a certificate the
+// shop trusts, does not hold, or holds under a certificate that does not
+// chain to the trusted authorities (intact, yet proving no signer).
+enum class TResultadoAssinatura { Valida, Invalida, CertificadoNaoConfiavel };
+
 class TDFeSSLXmlSignClass {
  public:
   explicit TDFeSSLXmlSignClass(TDFeSSL& ADFeSSL) : FpDFeSSL(ADFeSSL) {}
@@ -38,6 +43,13 @@ class TDFeSSLXmlSignClass {
                                    const std::string& infElement, const std::string& SignatureNode,
                                    const std::string& SelectionNamespaces,
                                    const std::string& IdSignature, const std::string& IdAttr);
+
+  // The same check, telling an intact signature under an untrusted
+  // certificate apart (VerificarAssinatura is true for Valida only).
+  virtual TResultadoAssinatura ConferirAssinatura(const std::string& ConteudoXML,
+                                                  std::string& MsgErro,
+                                                  const std::string& infElement,
+                                                  const std::string& SignatureNode);
 
   // The digest of the signature method named in a signed text (plain text
   // search, no parsing): rsa-sha1, rsa-sha256 or rsa-sha512.

@@ -3,9 +3,11 @@
 #include <libxml/xmlschemas.h>
 
 #include <mutex>
+#include <vector>
 
 #include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/model/xmlkit/dfe_xml_text.h"
+#include "fiscal/services/certificate_trust.h"
 #include "fiscal/services/dfe_ssl.h"
 #include "fiscal/services/libxml2_tree.h"
 #include "platform/base64.h"
@@ -123,6 +125,37 @@ xmlNode* LocalizarAssinatura(TDFeSSLXmlSignLibXml2& assinador, xmlDoc* doc,
   for (xmlNode* n = raiz->next; n != nullptr; n = n->next)
     if (libxml2::NoConfere(n, nome, name_space)) return n;
   return nullptr;
+}
+
+// The element a reference "#Id" names when it is the only one with that Id,
+// is named `infElement` (when given) and stands beside the signature; else
+// null with the reason.
+xmlNode* ElementoReferenciado(xmlNode* raiz, xmlNode* assinatura, const std::string& uri,
+                              const std::string& infElement, std::string& erro) {
+  const std::string_view local = NomeDepoisDoPrefixo(infElement);
+  const std::string nome = local.empty() ? std::string("elemento assinado") : std::string(local);
+  if (uri.size() < 2 || uri.front() != '#') {
+    erro = "Referência da assinatura de \"" + nome + "\" inválida: " + uri;
+    return nullptr;
+  }
+  const std::vector<xmlNode*> achados = libxml2::TodosPorAtributo(raiz, "Id", uri.substr(1));
+  if (achados.empty()) {
+    erro = "Referência da assinatura não encontrada: " + uri;
+    return nullptr;
+  }
+  if (achados.size() > 1) {
+    erro = "Id da assinatura repetido no documento: " + uri.substr(1);
+    return nullptr;
+  }
+  xmlNode* assinado = achados.front();
+  const bool nome_confere =
+      local.empty() ||
+      xmlStrEqual(assinado->name, reinterpret_cast<const xmlChar*>(std::string(local).c_str()));
+  if (!nome_confere || assinado->parent != assinatura->parent) {
+    erro = "A assinatura não cobre o elemento \"" + nome + "\" do documento";
+    return nullptr;
+  }
+  return assinado;
 }
 
 }  // namespace
@@ -247,6 +280,15 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
                                                 const std::string& /*SelectionNamespaces*/,
                                                 const std::string& /*IdSignature*/,
                                                 const std::string& /*IdAttr*/) {
+  return ConferirAssinatura(ConteudoXML, MsgErro, infElement, SignatureNode) ==
+         TResultadoAssinatura::Valida;
+}
+
+TResultadoAssinatura TDFeSSLXmlSignLibXml2::ConferirAssinatura(const std::string& ConteudoXML,
+                                                               std::string& MsgErro,
+                                                               const std::string& infElement,
+                                                               const std::string& SignatureNode) {
+  constexpr auto kInvalida = TResultadoAssinatura::Invalida;
   InicializarLibXml2();
   MsgErro.clear();
   struct TDescarregar {
@@ -257,17 +299,17 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
   const TDocPtr doc = libxml2::LerDocumento(ConteudoXML);
   if (!doc) {
     MsgErro = libxml2::MensagemErroLibXml2("Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
-    return false;
+    return kInvalida;
   }
   xmlNode* raiz = xmlDocGetRootElement(doc.get());
   if (raiz == nullptr) {
     MsgErro = "Erro: Falha ao localizar o nó Raiz";
-    return false;
+    return kInvalida;
   }
   xmlNode* assinatura = LocalizarAssinatura(*this, doc.get(), SignatureNode, infElement);
   if (assinatura == nullptr) {
     MsgErro = "Erro: Falha ao localizar o nó de Assinatura";
-    return false;
+    return kInvalida;
   }
 
   const std::string texto_assinatura = libxml2::GravarNo(doc.get(), assinatura);
@@ -283,7 +325,17 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
 
   std::string canonico;
   if (!uri.empty()) {
-    canonico = libxml2::CanonicalizarElemento(doc.get(), infElement);
+    // The digest covers the element the reference names, and only when it
+    // is the one a reader takes: the one element of that Id, of the
+    // expected name, beside its signature. A copy elsewhere (signature
+    // wrapping) would have the reader take other content than was signed.
+    std::string erro_referencia;
+    xmlNode* assinado = ElementoReferenciado(raiz, assinatura, uri, infElement, erro_referencia);
+    if (assinado == nullptr) {
+      MsgErro = erro_referencia;
+      return kInvalida;
+    }
+    canonico = libxml2::CanonicalizarNo(doc.get(), assinado);
   } else {
     xmlUnlinkNode(assinatura);
     xmlFreeNode(assinatura);
@@ -293,7 +345,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
 
   if (!FpDFeSSL.ValidarHash(canonico, digest, digest_value, false)) {
     MsgErro = "DigestValue não confere. Conteúdo de \"" + infElement + "\" foi alterado";
-    return false;
+    return kInvalida;
   }
 
   const std::lock_guard trava(FpDFeSSL.TravaCertificado());
@@ -301,17 +353,25 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
     // Checking against the configured certificate instead would pass a
     // document whose embedded certificate was replaced.
     MsgErro = "Certificado da assinatura (X509Certificate) inválido";
-    return false;
+    return kInvalida;
   }
   xmlNode* signed_info = libxml2::LocalizarElemento(assinatura, "SignedInfo", kNsDSig);
   if (signed_info == nullptr) {
     MsgErro = "Node SignedInfo não encontrado";
-    return false;
+    return kInvalida;
   }
   const std::string canonico_signed_info = libxml2::CanonicalizarNo(doc.get(), signed_info);
   std::string valor;
   platform::TryDecodeBase64(texto_valor, valor);
-  return FpDFeSSL.ValidarHash(canonico_signed_info, digest, valor, true);
+  if (!FpDFeSSL.ValidarHash(canonico_signed_info, digest, valor, true)) return kInvalida;
+  // The mathematics hold; whoever made the certificate must be trusted too.
+  const TConfiancaCertificado confianca =
+      VerificarConfianca(x509, ArquivosAutoridades(FpDFeSSL.ArquivoCA));
+  if (!confianca.confiavel) {
+    MsgErro = "Assinatura íntegra, certificado não confiável: " + confianca.motivo;
+    return TResultadoAssinatura::CertificadoNaoConfiavel;
+  }
+  return TResultadoAssinatura::Valida;
 }
 
 }  // namespace fiscal

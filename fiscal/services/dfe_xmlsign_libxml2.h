@@ -29,6 +29,9 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
                            const std::string& infElement, const std::string& SignatureNode,
                            const std::string& SelectionNamespaces, const std::string& IdSignature,
                            const std::string& IdAttr) override;
+  TResultadoAssinatura ConferirAssinatura(const std::string& ConteudoXML, std::string& MsgErro,
+                                          const std::string& infElement,
+                                          const std::string& SignatureNode) override;
 
   // The signature element looked for in a document: always XML-DSig's
   // "Signature", whatever the caller named.

@@ -108,6 +108,21 @@ xmlNode* LocalizarPorAtributo(xmlNode* inicio, std::string_view atributo, std::s
   });
 }
 
+std::vector<xmlNode*> TodosPorAtributo(xmlNode* inicio, std::string_view atributo,
+                                       std::string_view valor) {
+  std::vector<xmlNode*> achados;
+  if (inicio == nullptr) return achados;
+  const std::string nome_atributo(atributo);
+  Procurar(inicio, [&](xmlNode* n) {
+    if (xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(nome_atributo.c_str()))) {
+      if (valor == reinterpret_cast<const char*>(v)) achados.push_back(n);
+      xmlFree(v);
+    }
+    return false;
+  });
+  return achados;
+}
+
 std::string CanonicalizarNo(xmlDoc* doc, xmlNode* no) {
   const bool documento_inteiro = no == nullptr || no == xmlDocGetRootElement(doc);
   xmlOutputBuffer* saida = xmlAllocOutputBuffer(nullptr);

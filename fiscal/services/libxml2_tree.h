@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fiscal::libxml2 {
 
@@ -39,6 +40,11 @@ bool NoConfere(const xmlNode* no, std::string_view nome, std::string_view name_s
 xmlNode* LocalizarElemento(xmlNode* inicio, std::string_view nome, std::string_view name_space = {});
 // The element whose attribute `atributo` equals `valor`, in document order.
 xmlNode* LocalizarPorAtributo(xmlNode* inicio, std::string_view atributo, std::string_view valor);
+
+// Every element of the subtree whose attribute `atributo` equals `valor`,
+// in document order (a signature's Id must name one element only).
+std::vector<xmlNode*> TodosPorAtributo(xmlNode* inicio, std::string_view atributo,
+                                       std::string_view valor);
 
 // Canonical XML 1.0 without comments of the node's subtree (with the
 // namespaces in scope at the node), or of the whole document when the node

@@ -112,7 +112,9 @@ bool TNFeXmlReader::LerXml() {
     LerProtNFe(Filho(root, "protNFe"));
     documento = Filho(root, "NFe");
   }
-  if (documento == nullptr) return true;
+  // An nfeProc without its NFe (or with it nested deeper) holds no
+  // document: refused like an NFe without infNFe.
+  if (documento == nullptr) throw platform::EBalcException("Arquivo xml incorreto.");
 
   const TBalcXmlNode* inf = Filho(documento, "infNFe");
   if (inf == nullptr) throw platform::EBalcException("Arquivo xml incorreto.");

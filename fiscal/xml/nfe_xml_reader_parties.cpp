@@ -101,6 +101,11 @@ void TNFeXmlReader::LerDest(const TBalcXmlNode* ANode) {
   dest.xNome = LerStr(ANode, "xNome");
   if (versao3) dest.indIEDest = LerCodigo(ANode, "indIEDest", StrToDestIndIEDest);
   dest.IE = LerStr(ANode, "IE");
+  // The layout takes digits or ISENTO: anything else would be written back
+  // as an empty element and lost on the next read.
+  if (!dest.IE.empty() && dest.IE != "ISENTO" &&
+      dest.IE.find_first_not_of("0123456789") != std::string::npos)
+    RecusarCodigo(ANode, "IE", dest.IE);
   dest.ISUF = LerStr(ANode, "ISUF");
   if (versao3) dest.IM = LerStr(ANode, "IM");
   dest.Email = LerStr(ANode, "email");

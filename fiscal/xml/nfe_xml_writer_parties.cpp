@@ -192,6 +192,9 @@ TNFeXmlWriter::TNode TNFeXmlWriter::GerarDest() {
       }
     } else if (dest.IE == "ISENTO") {
       Append(n, AddNode(T::tcStr, "E17", "IE", 0, 14, 1, dest.IE, "Inscrição Estadual"));
+    } else if (platform::SomenteNumeros(dest.IE).empty()) {
+      // No digit to write: an empty element would be outside the layout.
+      wAlerta("E17", "IE", "Inscrição Estadual", kConteudoInvalido);
     } else if (!(platform::Aparar(dest.IE).empty() && NFe.Ide.modelo == 65)) {
       Append(n, AddNode(T::tcStr, "E17", "IE", 0, 14, 1, platform::SomenteNumeros(dest.IE),
                         "Inscrição Estadual"));

@@ -282,6 +282,8 @@ TEST_F(NfeTool, UnknownCommandShowsUsage) {
 }
 
 const std::string kCerts = std::string(BALCORA_FIXTURES_DIR) + "/certs/";
+// The test certificate is its own authority.
+const std::string kAutoridade = " --ca " + kCerts + "cert_cnpj_06157250000116.cert.pem";
 const std::string kPfx =
     "--pfx " + kCerts + "cert_cnpj_06157250000116_senha_minhasenha.pfx --password minhasenha";
 // Certificate dates are shown in local time: here three hours behind UTC
@@ -297,13 +299,14 @@ TEST_F(NfeTool, SignReproducesTheReferenceDocumentsAndVerifyAcceptsThem) {
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(test_support::ReadFileText(saida), test_support::ReadFileText(kSamples + "golden/" + nome + ".signed.xml"));
-    r = balcora_test::RunTool("nfe/nfe", "verify " + saida.string());
+    r = balcora_test::RunTool("nfe/nfe", "verify " + saida.string() + kAutoridade);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "valid\n");
   }
   // A processed event: the event's signature is checked where it stands.
   const auto r = balcora_test::RunTool(
-      "nfe/nfe", "verify " + kSamples + "golden/procEventoNFe_canc110111.synthetic.xml");
+      "nfe/nfe",
+      "verify " + kSamples + "golden/procEventoNFe_canc110111.synthetic.xml" + kAutoridade);
   EXPECT_EQ(r.out, "valid\n");
 }
 
@@ -326,7 +329,8 @@ TEST_F(NfeTool, VerifyReportsWhatFails) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto r = balcora_test::RunTool("nfe/nfe", "verify " + Escrever("v.xml", c.text).string());
+    const auto r = balcora_test::RunTool(
+        "nfe/nfe", "verify " + Escrever("v.xml", c.text).string() + kAutoridade);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, c.out);
   }

@@ -86,7 +86,8 @@ TEST_F(NfeWebServices, SendWritesTheProcessedDocumentAndConsultFindsIt) {
   EXPECT_NE(r.out.find("Arquivo: " + processado), std::string::npos) << r.out;
   EXPECT_NE(Ler(processado).find("<nfeProc"), std::string::npos);
   EXPECT_EQ(Ler(entrada), Ler(kFixtures + "/nfe/golden/nfe55.unsigned.xml"));
-  r = RunTool("nfe/nfe", "verify " + processado);
+  r = RunTool("nfe/nfe", "verify " + processado + " --ca " + kFixtures +
+                             "/certs/cert_cnpj_06157250000116.cert.pem");
   EXPECT_EQ(r.exit_code, 0) << r.out;
 
   const std::string chave = "43180906929383000163550010000000261000010301";

@@ -1,7 +1,9 @@
 // nfe to-json, from-json, to-ini, from-ini: an NF-e between its XML and the
 // JSON or INI exchange text. The document is read into a fresh model; the
-// output file is written only when everything was read.
+// output file is written only when everything was read and, from an
+// exchange text, when the layout's schema takes the document.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -12,10 +14,13 @@
 #include "fiscal/formats/json/nfe_json_reader.h"
 #include "fiscal/formats/json/nfe_json_writer.h"
 #include "fiscal/model/document/nfe_root.h"
+#include "fiscal/model/xmlkit/dfe_xml_text.h"
+#include "fiscal/model/xmlkit/xml_writer_base.h"
 #include "fiscal/xml/nfe_xml_reader.h"
 #include "fiscal/xml/nfe_xml_writer.h"
 #include "platform/time_zone.h"
 #include "tools/nfe/commands.h"
+#include "tools/nfe/signing_setup.h"
 
 namespace nfe_tool {
 
@@ -61,6 +66,37 @@ bool LerXml(const char* path, fiscal::TNFe& nfe) {
   return true;
 }
 
+// The XML of a document read from an exchange text, when its layout's
+// schema takes it; else nothing, the schema's account of the first field it
+// refuses printed. The signature the schema asks for is not the text's to
+// give: an empty one stands in for it while checking.
+std::optional<std::string> XmlDoSchema(fiscal::TNFe& nfe) {
+  const std::string xml = Xml(nfe);
+  std::string conferido = xml;
+  const auto fim = conferido.rfind("</NFe>");
+  if (fim != std::string::npos && conferido.find("<Signature") == std::string::npos)
+    conferido.insert(fim, fiscal::SignatureElement(nfe.infNFe.ID, true));
+  fiscal::TDFeSSL ssl;
+  ConfigurarAssinador(ssl, {}, {});
+  const std::string schema = std::string(BALCORA_SCHEMAS_DIR) + "/nfe_v" +
+                             fiscal::FormatarDecimal(nfe.infNFe.Versao, 2) + ".xsd";
+  std::string erro;
+  if (!std::filesystem::exists(schema)) {
+    std::printf("Versão do layout não suportada: %s\n",
+                fiscal::FormatarDecimal(nfe.infNFe.Versao, 2).c_str());
+    return std::nullopt;
+  }
+  if (ssl.Validar(conferido, schema, erro)) return xml;
+  std::printf("Documento fora do schema:%s\n", erro.c_str());
+  return std::nullopt;
+}
+
+// Writes the document of an exchange text when the schema takes it.
+int GravarDoSchema(const char* path, fiscal::TNFe& nfe) {
+  const auto xml = XmlDoSchema(nfe);
+  return xml ? Gravar(path, *xml) : 1;
+}
+
 bool Uso(TCommandArgs args, const char* usage) {
   if (args.size() == 2) return true;
   std::fprintf(stderr, "usage: nfe %s\n", usage);
@@ -82,7 +118,7 @@ int RunFromJson(TCommandArgs args) {
   if (!text) return 1;
   fiscal::TNFe nfe;
   fiscal::TNFeJSONReader(nfe).LerJSON(*text);
-  return Gravar(args[1], Xml(nfe));
+  return GravarDoSchema(args[1], nfe);
 }
 
 int RunToIni(TCommandArgs args) {
@@ -98,7 +134,7 @@ int RunFromIni(TCommandArgs args) {
   if (!text) return 1;
   fiscal::TNFe nfe;
   fiscal::TNFeIniReader(nfe).LerIni(*text);
-  return Gravar(args[1], Xml(nfe));
+  return GravarDoSchema(args[1], nfe);
 }
 
 }  // namespace nfe_tool

@@ -64,15 +64,15 @@ std::string Utf16ParaUtf8(std::string_view bytes, bool big_endian) {
   return out;
 }
 
-// A byte-order mark selects the encoding; without one, text that is not
-// UTF-8 is taken as Windows-1252.
+// A byte-order mark selects the encoding; without one, a text without any
+// UTF-8 character is taken as Windows-1252.
 std::string ComoUtf8(std::string texto) {
   if (texto.rfind("\xEF\xBB\xBF", 0) == 0) return texto.substr(3);
   if (texto.rfind("\xFF\xFE", 0) == 0)
     return Utf16ParaUtf8(std::string_view(texto).substr(2), false);
   if (texto.rfind("\xFE\xFF", 0) == 0)
     return Utf16ParaUtf8(std::string_view(texto).substr(2), true);
-  return exchange::Utf8Valido(texto) ? texto : exchange::Cp1252ParaUtf8(texto);
+  return exchange::TextoUtf8(std::move(texto));
 }
 
 void Exigir(const TIniTexto& ini, std::string_view secao, std::string_view alternativa) {

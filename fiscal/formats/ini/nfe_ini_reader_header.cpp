@@ -1,5 +1,6 @@
 // Reading the header sections of the NF-e INI text, with the older key
 // names other programs write as aliases.
+#include "fiscal/formats/exchange_values.h"
 #include "fiscal/formats/ini/nfe_ini_groups.h"
 #include "platform/ibge_states.h"
 #include "platform/text_utils.h"
@@ -159,6 +160,7 @@ void LerDestinatario(const TIniTexto& ini, TDest& d) {
   d.xNome = g.Texto({"xNome", "NomeRazao"});
   d.indIEDest = g.Codigo({"indIEDest"}, StrToDestIndIEDest, "1");
   d.IE = g.Texto({"IE"});
+  exchange::ExigirIE(d.IE, "Destinatario/IE");
   d.ISUF = g.Texto({"ISUF"});
   d.IM = g.Texto({"IM"});
   d.Email = g.Texto({"Email"});

@@ -78,8 +78,9 @@ bool TNFeJSONReader::LerJSON(std::string_view AJSONString) {
     throw EBalcDFeException("String JSON informada excede o tamanho máximo de 10 MB");
   }
   if (texto.rfind("\xEF\xBB\xBF", 0) == 0) texto.erase(0, 3);
-  // Files of older programs may come in Windows-1252.
-  if (!exchange::Utf8Valido(texto)) texto = exchange::Cp1252ParaUtf8(texto);
+  // Files of older programs may come in Windows-1252; UTF-8 with a stray
+  // byte is refused.
+  texto = exchange::TextoUtf8(std::move(texto));
   if (!FormaJSON(texto)) throw EBalcDFeException("String JSON informada não é válida");
 
   TJson raiz;

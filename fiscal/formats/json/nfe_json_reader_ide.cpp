@@ -1,4 +1,5 @@
 // Reading the identification and the parties from the NF-e JSON text.
+#include "fiscal/formats/exchange_values.h"
 #include "fiscal/formats/json/nfe_json_groups.h"
 #include "platform/text_utils.h"
 
@@ -143,6 +144,7 @@ void LerDest(const TLeitorJson& g, TDest& d) {
   d.xNome = g.Texto("xNome");
   d.indIEDest = g.Codigo("indIEDest", StrToDestIndIEDest);
   d.IE = g.Texto("IE");
+  exchange::ExigirIE(d.IE, "dest/IE");
   d.ISUF = g.Texto("ISUF");
   d.IM = g.Texto("IM");
   d.Email = g.Texto("email");

@@ -101,9 +101,15 @@ TEST(FilterPreparation, ConstantsFoldToTheOtherSidesType) {
   EXPECT_EQ(six.FTokenType, etCONST);
   EXPECT_EQ(testing::ShowValue(six), "Integer 6");
 
+  // A value the column's type cannot hold keeps its own, wider type: cut
+  // to the column it would compare equal to values it is not.
   p = Prepared("Small = 70000", table);
-  EXPECT_EQ(testing::ShowValue(*p->RightExpToken()), "SmallInt 32767");
-  EXPECT_TRUE(p->RightExpToken()->FInvalidValue);
+  EXPECT_EQ(testing::ShowValue(*p->RightExpToken()), "Integer 70000");
+  EXPECT_FALSE(p->RightExpToken()->FInvalidValue);
+  p = Prepared("Qty = 2.5", table);
+  EXPECT_EQ(p->RightExpToken()->FDataType, kDataTypeFloat);
+  p = Prepared("Qty = 2.0", table);
+  EXPECT_EQ(testing::ShowValue(*p->RightExpToken()), "Integer 2");
 
   p = Prepared("NOT (1 = 2)", table);
   EXPECT_EQ(p->FTokenType, etCONST);

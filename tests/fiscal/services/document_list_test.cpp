@@ -29,6 +29,7 @@ class DocumentList : public ::testing::Test {
     c.Arquivos().SetPathSalvar(pasta / "salvos");
     c.Certificados().SetArquivoPFX(kPfxTeste);
     c.Certificados().SetSenha(kSenhaTeste);
+    c.WebServices().SetArquivoCA(balcora_test::kPemTeste);  // its own authority
     nfe.SetOnAntesDeAssinar([](std::string&, const std::string&, const std::string&,
                                const std::string&, const std::string&, const std::string&) {});
   }

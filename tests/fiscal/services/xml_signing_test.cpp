@@ -32,6 +32,8 @@ void ConfigurarOpenSSL(TDFeSSL& ssl) {
   ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
   ssl.SetArquivoPFX(balcora_test::kPfxTeste);
   ssl.SetSenha(balcora_test::kSenhaTeste);
+  // The test certificate is its own authority.
+  ssl.ArquivoCA = balcora_test::kPemTeste;
 }
 
 struct TDocumento {

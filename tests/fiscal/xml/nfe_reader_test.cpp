@@ -103,22 +103,34 @@ TEST(NFeReaderFrame, BareDocumentLeavesProtocolAsItWas) {
 
 TEST(NFeReaderFrame, ProtocolInfProtIsFoundWithAnyPrefix) {
   TNFe nfe;
-  Ler("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"><protNFe>"
-      "<p:infProt xmlns:p=\"http://www.portalfiscal.inf.br/nfe\"><nProt>42</nProt><cStat>100"
-      "</cStat></p:infProt></protNFe></nfeProc>",
+  Ler("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFe Id=\"" + kId +
+          "\" versao=\"4.00\"/></NFe><protNFe>"
+          "<p:infProt xmlns:p=\"http://www.portalfiscal.inf.br/nfe\"><nProt>42</nProt><cStat>100"
+          "</cStat></p:infProt></protNFe></nfeProc>",
       nfe);
   EXPECT_EQ(nfe.procNFe.nProt, "42");
   EXPECT_EQ(nfe.procNFe.cStat, 100);
 }
 
-TEST(NFeReaderFrame, ProcessedWithoutNFeReadsOnlyTheProtocol) {
-  TNFe nfe;
-  Ler(std::string("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\">") + kProtocolo +
-          "</nfeProc>",
-      nfe);
-  EXPECT_EQ(nfe.procNFe.cStat, 100);
-  EXPECT_EQ(nfe.infNFe.ID, "");
-  EXPECT_EQ(nfe.infNFe.Versao, 0);
+// A protocol is no document: without its NFe (or with it nested deeper)
+// the text is refused, never read as a blank document.
+TEST(NFeReaderFrame, ProcessedWithoutNFeIsRefused) {
+  for (const std::string& xml :
+       {std::string("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\">") + kProtocolo +
+            "</nfeProc>",
+        std::string(
+            "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"></nfeProc>"),
+        std::string(
+            "<nfeProc><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFe Id=\"") +
+            kId + "\" versao=\"4.00\"/></NFe></nfeProc></nfeProc>"}) {
+    TNFe nfe;
+    try {
+      Ler(xml, nfe);
+      ADD_FAILURE() << xml;
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), "Arquivo xml incorreto.") << xml;
+    }
+  }
 }
 
 TEST(NFeReaderFrame, ErrorMessages) {
