@@ -27,7 +27,7 @@ std::string CondicaoTextSearch(const std::string& texto, const std::string& colu
 
 // The filter dialog's choices.
 struct TFiltroProdutos {
-  std::string ref, descricao, un, marca, linha, ncm;
+  std::string ref{}, descricao{}, un{}, marca{}, linha{}, ncm{};
   int balanca = 2;  // 0 sent to the scales, 1 not sent, 2 all
   bool com_estoque = false;
   int cest = 0;  // 0 all, 1 without CEST, 2 with CEST

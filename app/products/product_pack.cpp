@@ -486,7 +486,17 @@ void Tfrmembalagem::btembalar_copiandoClick() {
          ++tentativa) {
       if (tentativa > 1000)
         throw std::runtime_error("Não foi possível gerar um código de barras livre !");
-      barra = CodigoBarrasInterno(TContadores(P.dm.dbdados).ProximoCodigoBarras(), platform::Now());
+      // The counter moves inside this transaction: the unit's rows and the
+      // number it took commit together.
+      c.Executar(
+          {"update sistema set PRODUTOS_Seq_Codigo_Barras=1 where "
+           "PRODUTOS_Seq_Codigo_Barras is null",
+           {}});
+      c.Executar(
+          {"update sistema set PRODUTOS_Seq_Codigo_Barras=PRODUTOS_Seq_Codigo_Barras+1", {}});
+      const int sequencia = static_cast<int>(
+          TextoParaValor(c.Texto({"select PRODUTOS_Seq_Codigo_Barras from sistema", {}})));
+      barra = CodigoBarrasInterno(sequencia, platform::Now());
     }
     c.Executar({"update produtos set ref=:ref,barra=:barra where codigo=:codigo",
                 {{"ref", "M_" + std::to_string(unidade)},
