@@ -119,6 +119,8 @@ Tfrmprod::Tfrmprod(TProdutos& produtos)
   Grade("dbgridkit", {"Qtde", "Cod.Barras", "Descrição", "UN", "Custo", "Preço", "NCM", "Preço R$",
                       "Total R$", "Marca", "Referência"});
   Rotulo("lbembalagem");
+  paginas.OnChange = [this] { MostrarPagina(); };
+  MostrarPagina();
   busca.OnChange = [this] { edtbuscaChange(); };
   ordem.OnChange = [this] { Ordenar(C("rgordem").ItemIndex); };
   grade.OnChange = [this] {
@@ -361,6 +363,16 @@ void Tfrmprod::Ordenar(int ordem) {
     if (codigo) prod.Locate("codigo", platform::TVariant(*codigo), 0);
     Mostrar();
   }
+}
+
+void Tfrmprod::MostrarPagina() {
+  const int pagina = C("pgpaginas").ItemIndex;
+  for (const char* n : {"dbgridimagens", "btnovaimagem", "btapagarimagem", "btverimagem"})
+    C(n).Visible = pagina == 0;
+  for (const char* n : {"dbgridcomplementos", "btapagarcomplemento"}) C(n).Visible = pagina == 1;
+  C("dbgridkit").Visible = pagina == 2;
+  C("lbembalagem").Visible = pagina == 3;
+  Mudou();
 }
 
 bool Tfrmprod::Desativado() { return FlagCampo(P.tblprod(), "ativo"); }

@@ -58,6 +58,8 @@ class Tfrmprod : public TTelaProduto {
  private:
   void Pesquisar(const std::string& texto);
   void MostrarDetalhes();
+  // The controls of the lower page chosen.
+  void MostrarPagina();
   bool Desativado();
   TControle& C(const char* nome) { return (*this)[nome]; }
   std::vector<std::string> FImagens;

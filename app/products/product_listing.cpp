@@ -125,11 +125,15 @@ fiscal::TRLRelatorio RelatorioDoEstoque(TProdutos& produtos) {
   r.Adicionar(std::move(cabecalho));
 
   fiscal::TRLBanda colunas = Banda("colunas", fiscal::TRLTipoBanda::CabecalhoColuna, 16);
+  // The columns spread across the page's width.
+  double soma = 0;
+  for (const auto& c : kColunas) soma += c.largura;
+  const double escala = largura / soma;
   double x = 0;
   for (const auto& c : kColunas) {
-    colunas.Adicionar(Texto(x, 2, c.largura - 3, c.titulo, 6.5, true,
+    colunas.Adicionar(Texto(x, 2, c.largura * escala - 3, c.titulo, 6.5, true,
                             c.direita ? TRLAlinhamento::Direita : TRLAlinhamento::Esquerda));
-    x += c.largura;
+    x += c.largura * escala;
   }
   colunas.Adicionar(Linha(15, largura));
   r.Adicionar(std::move(colunas));
@@ -159,7 +163,7 @@ fiscal::TRLRelatorio RelatorioDoEstoque(TProdutos& produtos) {
       linha.Adicionar(
           Texto(x, 1, kColunas[i].largura - 3, valores[i], 6.5, false,
                 kColunas[i].direita ? TRLAlinhamento::Direita : TRLAlinhamento::Esquerda));
-      x += kColunas[i].largura;
+      x += kColunas[i].largura * escala;
     }
     r.Adicionar(std::move(linha));
   }

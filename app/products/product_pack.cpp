@@ -81,6 +81,7 @@ Tfrmkit::Tfrmkit(TProdutos& produtos) : TTelaProduto(produtos, "Tfrmkit", "Monta
   TControle& paginas = Adicionar("pgkit", TTipoControle::PageControl);
   paginas.Items = {"Relação de produtos", "Edição de ítem"};
   paginas.ItemIndex = 0;
+  paginas.OnChange = [this] { MostrarPagina(); };
   TControle& grade =
       Grade("dbgridkit", {"Código", "Qtde", "Descrição", "Referência", "UN", "Cod.Barras",
                           "Custo R$", "Preço R$", "NCM", "Venda R$", "Total R$"});
@@ -133,6 +134,20 @@ Tfrmkit::Tfrmkit(TProdutos& produtos) : TTelaProduto(produtos, "Tfrmkit", "Monta
     nav->Proximo(campo);
   };
   nav->Ligar([this] { btdesistirClick(); });
+  (*this)["edtcodigo"].Hint = "Código";
+  MostrarPagina();
+}
+
+void Tfrmkit::MostrarPagina() {
+  const bool edicao = (*this)["pgkit"].ItemIndex == 1;
+  for (const char* n :
+       {"dbgridkit", "btnovo", "btalterar", "btapagar", "btvoltar", "btatualizar_preco"})
+    (*this)[n].Visible = !edicao;
+  for (const char* n :
+       {"edtcodigo", "edtref", "btbusca", "edtdescricao", "edtun", "edtbarra", "edtmarca",
+        "edtcusto", "edtpreco", "edtqtde", "edtpreco_venda", "btsalvar", "btdesistir"})
+    (*this)[n].Visible = edicao;
+  Mudou();
 }
 
 double Tfrmkit::SomaKit() {
@@ -177,6 +192,7 @@ void Tfrmkit::FormActivate() {
   (*this)["lbproduto"].Text = TextoCampo(prod, "descricao");
   (*this)["lbpreco"].Text = Dinheiro(NumeroCampo(prod, "venda"));
   (*this)["pgkit"].ItemIndex = 0;
+  MostrarPagina();
   (*this)["dbgridkit"].Row = 0;
   Listar();
   SetFocus("dbgridkit");
@@ -189,6 +205,7 @@ void Tfrmkit::btnovoClick() {
   for (const char* n : {"edtcusto", "edtpreco_venda", "edtqtde", "edtpreco"})
     (*this)[n].Text = "0,00";
   (*this)["pgkit"].ItemIndex = 1;
+  MostrarPagina();
   SetFocus("edtref");
 }
 
@@ -208,6 +225,7 @@ void Tfrmkit::btalterarClick() {
   (*this)["edtpreco_venda"].Text = FormataTextoValor(linha[9]);
   (*this)["edtmarca"].Text = Dados(P, static_cast<int>(TextoParaValor(linha[0]))).marca;
   (*this)["pgkit"].ItemIndex = 1;
+  MostrarPagina();
   SetFocus("edtqtde");
 }
 
@@ -272,11 +290,13 @@ void Tfrmkit::btsalvarClick() {
   if (novo) grade.Row = static_cast<int>(grade.Rows.size());
   Listar();
   (*this)["pgkit"].ItemIndex = 0;
+  MostrarPagina();
   SetFocus("dbgridkit");
 }
 
 void Tfrmkit::btdesistirClick() {
   (*this)["pgkit"].ItemIndex = 0;
+  MostrarPagina();
   SetFocus("dbgridkit");
 }
 

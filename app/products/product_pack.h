@@ -35,6 +35,8 @@ class Tfrmkit : public TTelaProduto {
 
   // The sum of the components' line totals, each rounded to two decimals.
   double SomaKit();
+  // The controls of the page chosen.
+  void MostrarPagina();
 
  private:
   void Componente(std::optional<int> codigo, bool pela_referencia);

@@ -137,7 +137,9 @@ Tfrmcadprod::Tfrmcadprod(TProdutos& produtos)
     e.Hint = c.second;
     TeclasDoCampo(e, TTeclasCampo::Digitos);
   }
-  Edit("edtnome_impressora").Enabled = false;
+  TControle& nome_impressora = Edit("edtnome_impressora");
+  nome_impressora.Enabled = false;
+  nome_impressora.Hint = "Nome da impressora";
   Botao("btimpressora", "...");
   Lista("cbtipo_produto", TextosComplementos()).Hint = "Complementos";
   Lista("cbtipo_operacao_produto", TextosTipoProduto()).Hint = "Tipo de produto";

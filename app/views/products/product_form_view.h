@@ -1,0 +1,41 @@
+// The Qt view of a product screen: it draws the screen's controls (edits
+// with their captions, lists, check boxes, grids, pages and the command
+// buttons), and forwards typing, keys and clicks to the screen's logic.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <QDialog>
+
+class QWidget;
+
+namespace app {
+class TFormulario;
+class TControle;
+}  // namespace app
+
+namespace app::views {
+
+class TVistaTelaProduto : public QDialog {
+ public:
+  explicit TVistaTelaProduto(app::TFormulario& Tela, QWidget* Parent = nullptr);
+  ~TVistaTelaProduto() override;
+  // Shows what the logic holds.
+  void Atualizar();
+
+ protected:
+  bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+
+ private:
+  void Criar();
+  app::TFormulario& FTela;
+  std::map<app::TControle*, QWidget*> FWidgets;
+  bool FAtualizando = false;
+};
+
+// Shows a product screen modally in its view (the program's screen
+// service for the product screens).
+void MostrarTelaProduto(app::TFormulario& Tela);
+
+}  // namespace app::views
