@@ -191,6 +191,7 @@ Tfrmfiltraprod::Tfrmfiltraprod(TProdutos& produtos)
   }
   Botao("btlinha", "...").OnClick = [this] { btlinhaClick(); };
   TControle& balanca = Adicionar("rgbalanca", TTipoControle::RadioGroup);
+  balanca.Hint = "Exportação p/balança";
   balanca.Items = {"F2 - Enviado p/balança", "F3 - Não enviado p/balança", "F11 - Todos"};
   balanca.ItemIndex = 2;
   Marca("cbestoque", "F5 - Ocultar produtos sem estoque");
