@@ -13,6 +13,7 @@
 #include "app/core/services/script_transaction.h"
 #include "app/core/startup/main_form.h"
 #include "app/core/startup/shop_query.h"
+#include "app/products/product_addons.h"
 #include "app/products/product_codes.h"
 #include "app/products/product_dialogs.h"
 #include "app/products/product_listing.h"
@@ -544,8 +545,12 @@ void Tfrmprod::btcomplementosClick() {
   if (!P.CodigoAtual()) {
     Bipe();
     Alerta("Sem produto no cadastro para editar complementos !", 0);
+    return;
   }
-  // The add-on editor belongs to the add-ons.
+  Tfrmcomplprod editor(P);
+  Exibir(editor);
+  MostrarDetalhes();
+  Mudou();
 }
 
 void Tfrmprod::btnovaimagemClick() {

@@ -6,6 +6,7 @@
 #include "app/core/data/data_module.h"
 #include "app/core/forms/screens.h"
 #include "app/core/lookups/module_parts.h"
+#include "app/core/pickers/table_picker.h"
 #include "app/core/services/script_transaction.h"
 #include "app/core/startup/access_rights.h"
 #include "app/core/startup/main_form.h"
@@ -17,7 +18,19 @@ TProdutos::TProdutos(TPrincipal& principal, TServicosProdutos servicos)
     : principal(principal),
       dm(principal.Dados()),
       servicos(std::move(servicos)),
-      buscas(principal.Dados()) {}
+      buscas(principal.Dados(), [](rovida::TROVIDATable& tblcest) { EscolherCEST(tblcest); }) {}
+
+void EscolherCEST(rovida::TROVIDATable& tblcest) {
+  // The rows the NCM matched stay: the picker keeps the table's filter.
+  TPickerTabela picker(tblcest,
+                       {"Tfrmbuscacest",
+                        "PESQUISA NA TABELA DE CEST",
+                        {{"CEST", "CEST"}, {"NCM", "NCM"}, {"Descrição do ítem", "CONTEUDO"}},
+                        // The filter's "*" is a wildcard: a code no row holds.
+                        "CEST='X'"},
+                       tblcest.Filter());
+  picker.Executar();
+}
 
 rovida::TROVIDATable& TProdutos::tabela(const char* nome) { return Componente(dm, nome); }
 

@@ -61,6 +61,10 @@ class TProdutos {
   bool VerificaAcesso(int codigo);
 };
 
+// The CEST picker (`Tfrmbuscacest`) over the rows of `tblcest` an NCM
+// matched; ESC leaves no row, so the NCM gets no CEST.
+void EscolherCEST(rovida::TROVIDATable& tblcest);
+
 // The statement with only the values its markers name (a statement built
 // from a shared list of values leaves some out).
 TComandoSQL SoMarcados(TComandoSQL comando);

@@ -84,10 +84,12 @@ void TPickerBuscaProdutos::DefineBusca(const std::string& texto) {
 }
 
 TPickerANP::TPickerANP(TProdutos& produtos)
-    : TPickerTabela(produtos.tabela("tblanp"), {"Tfrmbuscaanp",
-                                                "Tabela ANP",
-                                                {{"Código", "codigo"}, {"Descrição", "descricao"}},
-                                                "codigo='*********'"}) {}
+    : TPickerTabela(produtos.tabela("tblanp"),
+                    {"Tfrmbuscaanp",
+                     "Tabela ANP",
+                     {{"Código", "codigo"}, {"Descrição", "descricao"}},
+                     // The filter's "*" is a wildcard: a code no row holds.
+                     "codigo='X'"}) {}
 
 void TPickerANP::Ativar() {
   tabela_.Close();

@@ -1,6 +1,7 @@
 #include "app/products/product_screens.h"
 
 #include "app/core/startup/main_form.h"
+#include "app/products/product_addons.h"
 #include "app/products/product_browser.h"
 #include "app/products/product_dialogs.h"
 #include "app/products/product_pack.h"
@@ -39,6 +40,7 @@ void RegistrarTelasDeProdutos(TRegistroTelas& Registro, TPrincipal& Principal) {
   Registro.Registrar("Tfrmprecoprod", Fabrica<Tfrmprecoprod>(produtos));
   Registro.Registrar("Tfrmedtncmprod", Fabrica<Tfrmedtncmprod>(produtos));
   Registro.Registrar("Tfrmcaptura", Fabrica<Tfrmcaptura>(produtos));
+  Registro.Registrar("Tfrmcomplprod", Fabrica<Tfrmcomplprod>(produtos));
 }
 
 }  // namespace app

@@ -112,3 +112,20 @@ TEST(ProductTaxScreen, LookUpsWithoutAnAnswerLeaveTheFields) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(ProductCestPicker, SeveralCestOfAnNcmAreChosenAndEscLeavesNone) {
+  TLojaProdutos loja;
+  loja.Banco("delete from cest");
+  loja.Banco("insert into cest(CEST,NCM,CONTEUDO) values('0300100','22011000','AGUA MINERAL')");
+  loja.Banco("insert into cest(CEST,NCM,CONTEUDO) values('0300200','22011000','AGUA GASEIFICADA')");
+  loja.dialogs.Answer("Tfrmbuscacest", TDialogAnswer::Picked(1));
+  EXPECT_EQ(loja.produtos->buscas.BuscaCEST("22011000"), "0300200");
+  loja.dialogs.Answer("Tfrmbuscacest", TDialogAnswer::Escape());
+  EXPECT_EQ(loja.produtos->buscas.BuscaCEST("22011000"), "");
+}
+
+}  // namespace
+}  // namespace app
