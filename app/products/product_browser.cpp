@@ -510,7 +510,7 @@ void Tfrmprod::btfiltragemClick() {
 
 void Tfrmprod::bthistoricoClick() {
   if (!P.CodigoAtual()) return;
-  Gravar_log("HISTORICO DE PRODUTOS");
+  // The rebuild writes the log line; every date of the product counts.
   THistoricoProduto historico(P.dm, platform::Now());
   historico.ProcessaHistoricoProduto(platform::EncodeDate(1900, 1, 1),
                                      platform::EncodeDate(2999, 12, 31));

@@ -193,6 +193,20 @@ TEST(ProductBrowserPictures, APictureIsNamedByBarcodeAndMomentAndCopiedToImagens
   EXPECT_TRUE(fs::exists(fs::path(PastaDados(loja.Dados())) / "imagens" / nome));
 }
 
+TEST(ProductBrowserHistory, TheHistoryHoldsEveryDateOfTheProduct) {
+  TLojaProdutos loja;
+  Catalogo(loja);
+  loja.Banco("insert into perdas(codigo,grupo,data,hora,qtde) values(10,'QUEBRA','2019-05-02','10:00:00',2)");
+  loja.Banco("insert into perdas(codigo,grupo,data,hora,qtde) values(11,'QUEBRA','2019-05-02','10:00:00',9)");
+  Tfrmprod tela(*loja.produtos);
+  tela.FormActivate();
+  tela.DefinirValor(tela["edtbusca"], "AGUA MIN");
+  tela.bthistoricoClick();
+  EXPECT_EQ(loja.dialogs.Shown().back().Form, "Tfrmhistprod");
+  EXPECT_EQ(TConsulta(loja.Dados().dblocal).Texto({"select count(*) from historico", {}}), "1");
+  EXPECT_EQ(TConsulta(loja.Dados().dblocal).Texto({"select nome from historico", {}}), "QUEBRA");
+}
+
 TEST(ProductFilter, TheClausesInTheirOrder) {
   EXPECT_EQ(FiltroDeProdutos({}), "apagado<>true");
   EXPECT_EQ(FiltroDeProdutos({.com_estoque = true}), "apagado<>true and codigo>0 and qtde>0");
