@@ -352,7 +352,9 @@ Tfrmembalagem::Tfrmembalagem(TProdutos& produtos)
   TeclasDaReferencia(Edit("edtref"));
   (*this)["edtref"].Hint = "Referência";
   Botao("btbusca", "...").OnClick = [this] { btbuscaClick(); };
-  Edit("edtcodigo").Enabled = false;
+  TControle& codigo = Edit("edtcodigo");
+  codigo.Enabled = false;
+  codigo.Hint = "Código";
   for (const auto& c : {std::pair{"edtdescricao", "Descrição"}, std::pair{"edtun", "UN"},
                         std::pair{"edtmarca", "Marca"}}) {
     TControle& e = Edit(c.first);

@@ -1,15 +1,18 @@
 #include "app/views/products/product_form_view.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -18,6 +21,7 @@
 
 #include "app/core/forms/form.h"
 #include "app/core/forms/keys.h"
+#include "app/products/product_dialogs.h"
 
 namespace app::views {
 
@@ -235,6 +239,19 @@ void TVistaTelaProduto::Atualizar() {
       case T::MenuItem: static_cast<QPushButton*>(w)->setText(Legenda(controle->Text)); break;
     }
   }
+  // The capture screen's two pictures.
+  if (auto* captura = dynamic_cast<app::Tfrmcaptura*>(&FTela)) {
+    for (auto [nome, bytes] : {std::pair{"imgcamera", &captura->imagem_camera},
+                               std::pair{"imgcapturada", &captura->imagem_capturada}}) {
+      auto* rotulo = findChild<QLabel*>(nome);
+      QPixmap foto;
+      if (rotulo == nullptr || bytes->empty() ||
+          !foto.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
+                             static_cast<uint>(bytes->size())))
+        continue;
+      rotulo->setPixmap(foto.scaled(240, 180, Qt::KeepAspectRatio));
+    }
+  }
   // The captions of hidden fields hide with them.
   for (auto* form : findChildren<QFormLayout*>())
     for (int i = 0; i < form->rowCount(); ++i)
@@ -269,6 +286,18 @@ bool TVistaTelaProduto::eventFilter(QObject* Objeto, QEvent* Evento) {
     for (const char32_t c : tecla->text().toStdU32String()) FTela.KeyPress(c);
   Atualizar();
   return true;
+}
+
+std::string ParaJPEG(const std::string& Imagem, int Qualidade) {
+  QImage foto;
+  if (!foto.loadFromData(reinterpret_cast<const uchar*>(Imagem.data()),
+                         static_cast<int>(Imagem.size())))
+    return {};
+  QByteArray bytes;
+  QBuffer saida(&bytes);
+  saida.open(QIODevice::WriteOnly);
+  if (!foto.save(&saida, "JPEG", Qualidade)) return {};
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 void MostrarTelaProduto(app::TFormulario& Tela) {

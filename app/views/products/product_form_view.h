@@ -34,6 +34,10 @@ class TVistaTelaProduto : public QDialog {
   bool FAtualizando = false;
 };
 
+// A picture (BMP, PNG, GIF or JPEG bytes) as a JPEG of that quality, for
+// the capture screen's "foto.jpg"; empty when it cannot be read.
+std::string ParaJPEG(const std::string& Imagem, int Qualidade);
+
 // Shows a product screen modally in its view (the program's screen
 // service for the product screens).
 void MostrarTelaProduto(app::TFormulario& Tela);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTableWidget>
 #include <filesystem>
@@ -112,6 +114,20 @@ TEST(ProductViews, EveryScreenIsDrawn) {
   EXPECT_FALSE(Foto(filtro, "products_filter", 820, 360).empty());
   Tfrmcaptura captura(*loja.produtos);
   captura.FormActivate();
+  {
+    // A camera picture: a gradient drawn as a BMP and made a JPEG.
+    QImage quadro(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) quadro.setPixel(x, y, qRgb(x * 255 / 320, y * 255 / 240, 160));
+    QByteArray bmp;
+    QBuffer saida(&bmp);
+    saida.open(QIODevice::WriteOnly);
+    quadro.save(&saida, "BMP");
+    const std::string jpeg =
+        views::ParaJPEG(std::string(bmp.constData(), static_cast<std::size_t>(bmp.size())), 80);
+    ASSERT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+    captura.imagem_camera = captura.imagem_capturada = jpeg;
+  }
   EXPECT_FALSE(Foto(captura, "products_capture", 560, 260).empty());
 }
 
