@@ -225,6 +225,7 @@ void Tfrmprod::Mostrar() {
   TControle& g = C("dbgridprod");
   g.Rows.clear();
   g.Row = -1;
+  LinhasDesativadas.clear();
   if (!prod.Active() || prod.IsEmpty()) {
     MostrarDetalhes();
     return Mudou();
@@ -251,6 +252,7 @@ void Tfrmprod::Mostrar() {
     std::vector<std::string> linha;
     for (const auto& c : kColunas) linha.push_back(TextoDaColuna(prod, c.campo));
     g.Rows.push_back(std::move(linha));
+    LinhasDesativadas.push_back(FlagCampo(prod, "ativo"));
   }
   prod.GotoBookmark(marca);
   g.Row = std::min(antes, static_cast<int>(g.Rows.size()) - 1);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/products/product_context.h"
 
@@ -54,6 +55,8 @@ class Tfrmprod : public TTelaProduto {
   std::pair<double, double> TotaisEstoque();
 
   static constexpr int kLinhasVisiveis = 25;
+  // Which rows of the grid are deactivated products (drawn grey).
+  std::vector<bool> LinhasDesativadas;
 
  private:
   void Pesquisar(const std::string& texto);

@@ -21,6 +21,7 @@
 
 #include "app/core/forms/form.h"
 #include "app/core/forms/keys.h"
+#include "app/products/product_browser.h"
 #include "app/products/product_dialogs.h"
 
 namespace app::views {
@@ -231,6 +232,17 @@ void TVistaTelaProduto::Atualizar() {
           for (int c = 0; c < g->columnCount() && c < static_cast<int>(linha.size()); ++c)
             g->setItem(l, c, new QTableWidgetItem(Q(linha[static_cast<std::size_t>(c)])));
         }
+        // The browser's deactivated products are drawn grey.
+        if (auto* browser = dynamic_cast<app::Tfrmprod*>(&FTela);
+            browser != nullptr && controle->Nome == "dbgridprod")
+          for (int l = 0;
+               l < g->rowCount() && l < static_cast<int>(browser->LinhasDesativadas.size()); ++l)
+            if (browser->LinhasDesativadas[static_cast<std::size_t>(l)])
+              for (int c = 0; c < g->columnCount(); ++c)
+                if (auto* item = g->item(l, c)) {
+                  item->setBackground(QColor(0xD4, 0xD0, 0xC8));
+                  item->setForeground(Qt::gray);
+                }
         if (controle->Row >= 0) g->selectRow(controle->Row);
         g->resizeColumnsToContents();
         break;
