@@ -120,6 +120,11 @@ Tfrmprod::Tfrmprod(TProdutos& produtos)
   Grade("dbgridkit", {"Qtde", "Cod.Barras", "Descrição", "UN", "Custo", "Preço", "NCM", "Preço R$",
                       "Total R$", "Marca", "Referência"});
   Rotulo("lbembalagem");
+  Grade("dbgridpromocoes", {"Início", "Fim", "Qtde. Venda", "Preço R$", "Promoção"});
+  Botao("btnovapromocao", "Nova");
+  Botao("btalterarpromocao", "Alterar").OnClick = [this] { btalterarpromocaoClick(); };
+  Botao("btapagarpromocao", "Apagar").OnClick = [this] { btapagarpromocaoClick(); };
+  Botao("bttodaspromocoes", "Todas Promoções");
   paginas.OnChange = [this] { MostrarPagina(); };
   MostrarPagina();
   busca.OnChange = [this] { edtbuscaChange(); };
@@ -271,8 +276,12 @@ void Tfrmprod::MostrarDetalhes() {
   TControle& kit = C("dbgridkit");
   kit.Rows.clear();
   C("lbembalagem").Text.clear();
+  TControle& promocoes = C("dbgridpromocoes");
+  promocoes.Rows.clear();
+  FPromocoes.clear();
   if (!codigo) return;
   TConsulta c(P.dm.dbdados);
+  MostrarPromocoes();
   {
     auto& q = c.Abrir({"select arquivo from prod4 where codigo=:codigo", {{"codigo", cod}}});
     for (; !q.Eof(); q.Next()) {
@@ -329,6 +338,50 @@ void Tfrmprod::MostrarDetalhes() {
   }
 }
 
+void Tfrmprod::MostrarPromocoes() {
+  TControle& promocoes = C("dbgridpromocoes");
+  promocoes.Rows.clear();
+  FPromocoes.clear();
+  const auto codigo = P.CodigoAtual();
+  if (!codigo) return;
+  static const char* const kTipos[] = {"Preço fixo", "Atacado", "Combo", "Pague X leve Y"};
+  TConsulta c(P.dm.dbdados);
+  auto& q = c.Abrir({"select numero,tipo,dti,dtf,qtde_venda,preco from prod7 where codigo=:codigo",
+                     {{"codigo", std::int64_t{*codigo}}}});
+  for (; !q.Eof(); q.Next()) {
+    const int tipo = InteiroCampo(q, "tipo");
+    FPromocoes.push_back(InteiroCampo(q, "numero"));
+    promocoes.Rows.push_back(
+        {TextoCampo(q, "dti"), TextoCampo(q, "dtf"), Quantidade(NumeroCampo(q, "qtde_venda")),
+         Dinheiro(NumeroCampo(q, "preco")), tipo >= 0 && tipo < 4 ? kTipos[tipo] : ""});
+  }
+  q.Close();
+  promocoes.Row = promocoes.Rows.empty() ? -1 : 0;
+}
+
+void Tfrmprod::btalterarpromocaoClick() {
+  if (C("dbgridpromocoes").Row < 0) {
+    Bipe();
+    Alerta("Não existe promoção selecionada para alterar !", 0);
+  }
+  // The promotion editor belongs to the promotions.
+}
+
+void Tfrmprod::btapagarpromocaoClick() {
+  TControle& g = C("dbgridpromocoes");
+  if (g.Row < 0 || g.Row >= static_cast<int>(FPromocoes.size())) {
+    Bipe();
+    Alerta("Não existe item para excluir !", 0);
+    return;
+  }
+  Bipe();
+  if (!Alerta("A promoção selecionada será excluída ?!", 1)) return;
+  P.Gravar({{"delete from prod7 where numero=:numero",
+             {{"numero", std::int64_t{FPromocoes[static_cast<std::size_t>(g.Row)]}}}}});
+  MostrarPromocoes();
+  Mudou();
+}
+
 void Tfrmprod::Pesquisar(const std::string& texto) {
   auto& prod = P.tblprod();
   if (!prod.Active() || prod.Filter() != kNaoApagados || !prod.Filtered()) {
@@ -375,6 +428,9 @@ void Tfrmprod::MostrarPagina() {
   for (const char* n : {"dbgridcomplementos", "btapagarcomplemento"}) C(n).Visible = pagina == 1;
   C("dbgridkit").Visible = pagina == 2;
   C("lbembalagem").Visible = pagina == 3;
+  for (const char* n : {"dbgridpromocoes", "btnovapromocao", "btalterarpromocao",
+                        "btapagarpromocao", "bttodaspromocoes"})
+    C(n).Visible = pagina == 6;
   Mudou();
 }
 

@@ -48,6 +48,8 @@ class Tfrmprod : public TTelaProduto {
   void btverimagemClick();
   void btapagarimagemClick();
   void btapagarcomplementoClick();
+  void btalterarpromocaoClick();
+  void btapagarpromocaoClick();
 
   // The grid shows the rows around the current product.
   void Mostrar();
@@ -63,9 +65,11 @@ class Tfrmprod : public TTelaProduto {
   void MostrarDetalhes();
   // The controls of the lower page chosen.
   void MostrarPagina();
+  void MostrarPromocoes();
   bool Desativado();
   TControle& C(const char* nome) { return (*this)[nome]; }
   std::vector<std::string> FImagens;
+  std::vector<int> FPromocoes;
 };
 
 }  // namespace app

@@ -196,8 +196,12 @@ TEST(ProductBrowserPictures, APictureIsNamedByBarcodeAndMomentAndCopiedToImagens
 TEST(ProductBrowserHistory, TheHistoryHoldsEveryDateOfTheProduct) {
   TLojaProdutos loja;
   Catalogo(loja);
-  loja.Banco("insert into perdas(codigo,grupo,data,hora,qtde) values(10,'QUEBRA','2019-05-02','10:00:00',2)");
-  loja.Banco("insert into perdas(codigo,grupo,data,hora,qtde) values(11,'QUEBRA','2019-05-02','10:00:00',9)");
+  loja.Banco(
+      "insert into perdas(codigo,grupo,data,hora,qtde) "
+      "values(10,'QUEBRA','2019-05-02','10:00:00',2)");
+  loja.Banco(
+      "insert into perdas(codigo,grupo,data,hora,qtde) "
+      "values(11,'QUEBRA','2019-05-02','10:00:00',9)");
   Tfrmprod tela(*loja.produtos);
   tela.FormActivate();
   tela.DefinirValor(tela["edtbusca"], "AGUA MIN");
@@ -205,6 +209,23 @@ TEST(ProductBrowserHistory, TheHistoryHoldsEveryDateOfTheProduct) {
   EXPECT_EQ(loja.dialogs.Shown().back().Form, "Tfrmhistprod");
   EXPECT_EQ(TConsulta(loja.Dados().dblocal).Texto({"select count(*) from historico", {}}), "1");
   EXPECT_EQ(TConsulta(loja.Dados().dblocal).Texto({"select nome from historico", {}}), "QUEBRA");
+}
+
+TEST(ProductBrowserPromotions, APromotionOfTheProductIsDeletedAfterTheQuestion) {
+  TLojaProdutos loja;
+  Catalogo(loja);
+  loja.Banco("insert into prod7(tipo,codigo,preco,qtde_venda) values(1,10,1.5,6)");
+  Tfrmprod tela(*loja.produtos);
+  tela.FormActivate();
+  tela.DefinirValor(tela["edtbusca"], "AGUA MIN");
+  ASSERT_EQ(tela["dbgridpromocoes"].Rows.size(), 1u);
+  EXPECT_EQ(tela["dbgridpromocoes"].Rows[0][4], "Atacado");
+  loja.dialogs.Answer(kFormAlerta, TDialogAnswer::Ok());
+  tela.btapagarpromocaoClick();
+  EXPECT_EQ(loja.Alertas().back(), "A promoção selecionada será excluída ?!");
+  EXPECT_EQ(loja.Conta("select count(*) from prod7"), 0);
+  tela.btapagarpromocaoClick();
+  EXPECT_EQ(loja.Alertas().back(), "Não existe item para excluir !");
 }
 
 TEST(ProductFilter, TheClausesInTheirOrder) {
