@@ -307,3 +307,28 @@ TEST(ProductRegisterPrices, CostAndMarginGiveThePrice) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(ProductRegisterClone, AFailedTaxRowCopyLeavesNoProductBehind) {
+  TLojaProdutos loja;
+  loja.Produto({.codigo = 10, .barra = "7891000100103", .descricao = "AGUA", .venda = 2});
+  loja.Banco("insert into prod6(codigo,cfop) values(10,'405')");
+  loja.Em(10);
+  Tfrmcadprod tela(*loja.produtos);
+  tela.novo = true;
+  tela.clone = true;
+  tela.FormActivate();
+  ASSERT_TRUE(tela.temdadostributarios);
+  // The tax table goes away under the screen: the copy fails inside the
+  // product's transaction.
+  loja.produtos->tabela("tblprod6").Close();
+  loja.Banco("drop table prod6");
+  EXPECT_ANY_THROW(tela.SalvarCadastro());
+  EXPECT_EQ(loja.Conta("select count(*) from produtos"), 1);
+  EXPECT_FALSE(loja.Dados().dbdados.InTransaction());
+}
+
+}  // namespace
+}  // namespace app
