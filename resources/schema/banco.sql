@@ -949,11 +949,14 @@ CREATE TABLE IF NOT EXISTS "produtos" (
   "apagado" BOOLEAN,
   "custo_add" FLOAT,
   PRIMARY KEY ("codigo")
+  TEXT INDEX ("descricao")
 );
 CREATE INDEX IF NOT EXISTS "barra" ON "produtos" ("barra");
 CREATE INDEX IF NOT EXISTS "ref" ON "produtos" ("ref");
 CREATE INDEX IF NOT EXISTS "descricao" ON "produtos" ("descricao");
 CREATE INDEX IF NOT EXISTS "linha" ON "produtos" ("linha");
+CREATE INDEX IF NOT EXISTS "ncm" ON "produtos" ("ncm");
+CREATE INDEX IF NOT EXISTS "touch_ordem" ON "produtos" ("touch_ordem");
 
 CREATE TABLE IF NOT EXISTS "prod1" (
   "codigo" INTEGER,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/flow/flow_reports.h"
 #include "tools/flow/flow_runner.h"
 #include "tools/flow/flow_script.h"
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   }
   int saida = flow::kSaidaOk;
   {
+    flow::RegistrarMotorDeRelatorios();
     flow::TRoteiro roteiro(opcoes, std::cout);
     saida = roteiro.Executar(passos);
   }
