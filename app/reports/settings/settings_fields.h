@@ -23,6 +23,8 @@ enum class TTipoValor {
   Decimal,        // TextoParaValor
   Logico,         // a check box
   Posicao,        // the list position
+  InteiroOuZero,  // a whole number, 0 for a text that is not one
+  PosicaoTexto,   // the list position written as text
 };
 
 enum class TFiltro {

@@ -5,7 +5,9 @@
 #include "app/core/data/data_module.h"
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/forms/keys.h"
+#include "app/core/forms/screens.h"
 #include "app/reports/settings/settings_tabs.h"
+#include "app/reports/settings/transmission_dialog.h"
 
 namespace app {
 
@@ -220,5 +222,12 @@ void Tfrmconfigdados::FormActivate() {
 }
 
 void Tfrmconfigdados::FormClose() { LiberaMemoria(); }
+
+void Tfrmconfigdados::AbrirTransmissao() {
+  if (FAutomacao == nullptr) return;
+  Tfrmconfignf dialogo(*FAutomacao, FArmazem);
+  dialogo.FormActivate();
+  MostrarModal(dialogo);
+}
 
 }  // namespace app

@@ -191,6 +191,10 @@ void TArmazemConfig::Gravar(const TGravacaoConfig& Gravacao) const {
   std::vector<TComandoSQL> banco = Selados(TTabelaConfig::Sistema, Gravacao);
   for (auto& c : Selados(TTabelaConfig::Confignf, Gravacao)) banco.push_back(std::move(c));
   GravarBanco(banco);
+  GravarLocal(Gravacao);
+}
+
+void TArmazemConfig::GravarLocal(const TGravacaoConfig& Gravacao) const {
   const auto local = Selados(TTabelaConfig::Path, Gravacao);
   if (!local.empty())
     EmTransacao(FDados.dblocal, [&] {

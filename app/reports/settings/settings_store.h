@@ -55,6 +55,8 @@ class TArmazemConfig {
   // Writes the shared tables' columns in one transaction of the shared
   // database, then the workstation's. Secret values are sealed here.
   void Gravar(const TGravacaoConfig& Gravacao) const;
+  // Writes only the workstation's columns of the save.
+  void GravarLocal(const TGravacaoConfig& Gravacao) const;
   // Runs statements of the shared database in one transaction.
   void GravarBanco(const std::vector<TComandoSQL>& Comandos) const;
 

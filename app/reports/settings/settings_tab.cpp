@@ -79,7 +79,8 @@ void TAbaConfig::CarregarCampos(const std::vector<std::string>& Controles) {
           controle.Text = valor.empty() ? std::string() : kSegredoGuardado;
           break;
         case TTipoValor::Logico: controle.Checked = TextoParaBool(valor); break;
-        case TTipoValor::Posicao: Seleciona(c.Controle, PosicaoArmazenada(valor)); break;
+        case TTipoValor::Posicao:
+        case TTipoValor::PosicaoTexto: Seleciona(c.Controle, PosicaoArmazenada(valor)); break;
         default: controle.Text = valor; break;
       }
     }
@@ -119,6 +120,19 @@ void TAbaConfig::ColetarCampos(TGravacaoConfig& Gravacao,
       case TTipoValor::Posicao:
         Gravacao.Definir(c.Tabela, c.Coluna, std::int64_t{controle.ItemIndex});
         break;
+      case TTipoValor::PosicaoTexto:
+        Gravacao.Definir(c.Tabela, c.Coluna, std::to_string(controle.ItemIndex));
+        break;
+      case TTipoValor::InteiroOuZero: {
+        long long n = 0;
+        try {
+          n = InteiroDoTexto(controle.Text);
+        } catch (const std::exception&) {
+          n = 0;
+        }
+        Gravacao.Definir(c.Tabela, c.Coluna, std::int64_t{n});
+        break;
+      }
     }
   }
 }

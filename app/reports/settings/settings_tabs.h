@@ -56,6 +56,7 @@ class TAbaNFe : public TAbaConfig {
 class TAbaImpressoes : public TAbaConfig {
  public:
   explicit TAbaImpressoes(Tfrmconfigdados& Tela);
+  void Ligar() override;
   void Carregar() override;
   void Salvar() override;
   void cbimpressora_ESC_POSChange();
@@ -75,6 +76,7 @@ class TAbaImpressoes : public TAbaConfig {
 class TAbaBalanca : public TAbaConfig {
  public:
   explicit TAbaBalanca(Tfrmconfigdados& Tela);
+  void Ligar() override;
   void Carregar() override;
   void Salvar() override;
   // The product look-ups: 0 DIVERSOS, 1 automatic weighing, 2 buffet.
@@ -97,6 +99,7 @@ class TAbaInternet : public TAbaConfig {
 class TAbaDiversas : public TAbaConfig {
  public:
   explicit TAbaDiversas(Tfrmconfigdados& Tela);
+  void Ligar() override;
   void Carregar() override;
   void Salvar() override;
   void btbuscaprodClick();
@@ -108,6 +111,7 @@ class TAbaDiversas : public TAbaConfig {
 class TAbaComandas : public TAbaConfig {
  public:
   explicit TAbaComandas(Tfrmconfigdados& Tela);
+  void Ligar() override;
   void Carregar() override;
   void Salvar() override;
 };
@@ -116,6 +120,7 @@ class TAbaComandas : public TAbaConfig {
 class TAbaCameraTEF : public TAbaConfig {
  public:
   explicit TAbaCameraTEF(Tfrmconfigdados& Tela);
+  void Ligar() override;
   void Carregar() override;
   void Salvar() override;
   // The quality rule: empty or below 10 gives 60, above 100 gives 100.
@@ -126,6 +131,7 @@ class TAbaCameraTEF : public TAbaConfig {
 class TAbaPinPad : public TAbaConfig {
  public:
   explicit TAbaPinPad(Tfrmconfigdados& Tela);
+  void Ligar() override;
   void Carregar() override;
   void Salvar() override;
   void btndetectapinpadClick();
@@ -135,6 +141,7 @@ class TAbaPinPad : public TAbaConfig {
 class TAbaPIX : public TAbaConfig {
  public:
   TAbaPIX(Tfrmconfigdados& Tela, int Indice);
+  void Ligar() override;
   const int Indice;  // -1 "Geral", 0..16 the providers
   void Carregar() override;
   void Salvar() override;

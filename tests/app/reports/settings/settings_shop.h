@@ -9,6 +9,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/core/data/data_module.h"
 #include "app/core/dialogs/message_dialogs.h"
@@ -131,6 +135,39 @@ class TLojaConfig {
     return v;
   }
 };
+
+// One save of a tab: the values set, the columns it must store (the
+// value "*" for any) and the tab shown after it; no other column may change.
+struct TCasoAba {
+  const char* nome;
+  std::vector<std::pair<std::string, std::string>> valores;    // control, value set
+  std::map<std::string, std::string> sistema, confignf, path;  // column, stored value
+  const char* aba_depois;                                      // caption the page control shows
+};
+
+void ConfereAba(TLojaConfig& loja, const TCasoAba& caso, const std::string& botao,
+                TControle& pagina) {
+  const auto sistema = loja.Row("sistema"), confignf = loja.Row("confignf"),
+             path = loja.Row("path");
+  for (const auto& [controle, valor] : caso.valores) loja.Set(controle, valor);
+  loja.Click(botao);
+  for (const auto& a : loja.Alertas()) ADD_FAILURE() << caso.nome << ": " << a.Text(0);
+  const auto sistema2 = loja.Row("sistema"), confignf2 = loja.Row("confignf"),
+             path2 = loja.Row("path");
+  for (const auto& [tabela, antes, depois, esperado] :
+       {std::tuple{"sistema", &sistema, &sistema2, &caso.sistema},
+        std::tuple{"confignf", &confignf, &confignf2, &caso.confignf},
+        std::tuple{"path", &path, &path2, &caso.path}}) {
+    for (const auto& coluna : TLojaConfig::Changed(*antes, *depois))
+      EXPECT_TRUE(esperado->count(coluna))
+          << caso.nome << ": " << tabela << "." << coluna << " changed";
+    for (const auto& [coluna, valor] : *esperado)
+      if (valor != "*") {
+        EXPECT_EQ(depois->at(coluna), valor) << caso.nome << ": " << tabela << "." << coluna;
+      }
+  }
+  EXPECT_EQ(Tfrmconfigdados::AbaAtual(pagina), caso.aba_depois) << caso.nome;
+}
 
 }  // namespace
 }  // namespace app
