@@ -256,7 +256,8 @@ void TAbaDiversas::btcomandasClick() {
   rovida::TROVIDATable* cartoes = Tela.Automacao()->Tabela("tblcartaoprevenda");
   if (cartoes == nullptr) return;
   if (!cartoes->Active()) cartoes->Open();
-  cartoes->EmptyTable();
+  cartoes->First();
+  while (!cartoes->Eof()) cartoes->Delete();
   for (int i = 1; i <= 500; ++i) {
     std::string barra = "520000" + ZerosEsquerda(i, 6);
     barra += DigitoEAN13(barra);
