@@ -10,6 +10,7 @@
 #include "app/core/startup/access_rights.h"
 #include "app/core/startup/login_dialog.h"
 #include "app/core/startup/main_form.h"
+#include "app/reports/settings/settings_screens.h"
 #include "app/sale/sale_in_progress.h"
 #include "app/sale/sale_screen.h"
 #include "app/sale/sale_screens.h"
@@ -97,6 +98,7 @@ void TRoteiro::Iniciar() {
   // The operator's Esc confirmed: the program's shutdown.
   FTela->Ligacoes.Encerrar = [this] { FPrincipal->FormClose(); };
   RegistrarTelasDaVenda(FRegistro, *FTela);
+  app::RegistrarTelasDeConfiguracao(FRegistro, *FPrincipal);
   FPilha.push_back(FTela.get());
 }
 
