@@ -145,8 +145,8 @@ struct TCasoAba {
   const char* aba_depois;                                      // caption the page control shows
 };
 
-void ConfereAba(TLojaConfig& loja, const TCasoAba& caso, const std::string& botao,
-                TControle& pagina) {
+[[maybe_unused]] void ConfereAba(TLojaConfig& loja, const TCasoAba& caso, const std::string& botao,
+                                 TControle& pagina) {
   const auto sistema = loja.Row("sistema"), confignf = loja.Row("confignf"),
              path = loja.Row("path");
   for (const auto& [controle, valor] : caso.valores) loja.Set(controle, valor);
