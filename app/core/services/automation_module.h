@@ -107,8 +107,7 @@ class Tdmbalc {
  private:
   std::string Arquivo(const std::string& nome) const;
   void CriarDataSets(std::initializer_list<const char*> nomes);
-  void CarregarOuCriar(const std::string& tabela, const std::string& arquivo,
-                       void (Tdmbalc::*padrao)());
+  void CarregarOuCriar(const std::string& tabela, const std::string& arquivo, void (Tdmbalc::*padrao)());
   void PadraoEtiquetadora();
   void PadraoConfNF();
 

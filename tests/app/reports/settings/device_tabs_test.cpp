@@ -377,6 +377,12 @@ TEST(SettingsDeviceTabs, PixTabsStoreTheirColumnsAndApplyTheProvider) {
   EXPECT_EQ(Credencial(pix, "client secret"), "S3GREDO");
   EXPECT_EQ(Credencial(pix, "PFX password"), "pfx-senha");
   EXPECT_EQ(Credencial(pix, "PFX file"), "/cert/banri.pfx");
+  // The next start of the automation module opens them too.
+  Tdmbalc outro(OpcoesDoTdm(loja.Dados()));
+  outro.DataModuleCreate();
+  ASSERT_TRUE(outro.PIX().has_value());
+  EXPECT_EQ(Credencial(*outro.PIX(), "PFX password"), "pfx-senha");
+  EXPECT_EQ(Credencial(*outro.PIX(), "client secret"), "S3GREDO");
   // Matera: the fee stored as a number and applied with four places; the
   // key kind is left as it was.
   loja.Show(loja.tela->pgconfigspix, "Geral");
