@@ -98,7 +98,27 @@ void TRoteiro::Iniciar() {
   // The operator's Esc confirmed: the program's shutdown.
   FTela->Ligacoes.Encerrar = [this] { FPrincipal->FormClose(); };
   RegistrarTelasDaVenda(FRegistro, *FTela);
-  app::RegistrarTelasDeConfiguracao(FRegistro, *FPrincipal);
+  // "Detectar PIN PAD" walks the ports of the pin-pad stand-in.
+  app::TLigacoesConfig configuracoes;
+  platform::TBalcAbecsPinPad* pinpad = &FDispositivos->Dispositivos().PinPad();
+  configuracoes.PortasSeriais = [pinpad] { return pinpad->SerialPorts(); };
+  configuracoes.TestarPinPad = [pinpad](const std::string& Porta) {
+    struct TDesliga {
+      platform::TBalcAbecsPinPad* p;
+      ~TDesliga() {
+        try {
+          p->SetEnabled(false);
+        } catch (...) {
+        }
+      }
+    } desliga{pinpad};
+    pinpad->SetEnabled(false);
+    pinpad->Port = Porta;
+    pinpad->SetEnabled(true);
+    pinpad->GetPinPadCapabilities();
+    return pinpad->Port == Porta;
+  };
+  app::RegistrarTelasDeConfiguracao(FRegistro, *FPrincipal, std::move(configuracoes));
   FPilha.push_back(FTela.get());
 }
 

@@ -6,11 +6,12 @@
 
 namespace app {
 
-void RegistrarTelasDeConfiguracao(TRegistroTelas& Registro, TPrincipal& Principal) {
+void RegistrarTelasDeConfiguracao(TRegistroTelas& Registro, TPrincipal& Principal,
+                                  TLigacoesConfig Ligacoes) {
   TPrincipal* principal = &Principal;
-  Registro.Registrar(kFormConfigDados, [principal]() -> std::unique_ptr<TFormulario> {
+  Registro.Registrar(kFormConfigDados, [principal, Ligacoes]() -> std::unique_ptr<TFormulario> {
     auto tela = std::make_unique<Tfrmconfigdados>(principal->Dados(), dmbalc,
-                                                  principal->Opcoes().PastaTrabalho);
+                                                  principal->Opcoes().PastaTrabalho, Ligacoes);
     tela->FormActivate();
     return tela;
   });

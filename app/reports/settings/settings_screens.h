@@ -3,11 +3,14 @@
 #pragma once
 
 #include "app/core/forms/screens.h"
+#include "app/reports/settings/settings_screen.h"
 
 namespace app {
 
 class TPrincipal;
 
-void RegistrarTelasDeConfiguracao(TRegistroTelas& Registro, TPrincipal& Principal);
+// `Ligacoes` reach what the driver has (the pin pad's serial ports, ...).
+void RegistrarTelasDeConfiguracao(TRegistroTelas& Registro, TPrincipal& Principal,
+                                  TLigacoesConfig Ligacoes = {});
 
 }  // namespace app
