@@ -414,3 +414,34 @@ TEST(SettingsDeviceTabs, PixKeyKinds) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(SettingsDeviceTabs, ProvidersWithoutKeyKindKeepIt) {
+  TLojaConfig loja;
+  struct TCaso {
+    const char* aba;
+    const char* campo;
+    bool guarda;  // the tab writes Pix_TipoChave
+  };
+  for (const TCaso& caso : {TCaso{"Shipay", "edtPix_PSPShipay_ClienteID", false},
+                            {"PIX PDV", "edtPix_PSPPixPdv_cnpj", false},
+                            {"Gate2All", "edtPix_PSPGate_Api", false},
+                            {"Banco Do Brasil", "edtPix_PSPBB_Chave", true},
+                            {"Cielo", "edtPix_PSPCielo_chave", true}}) {
+    loja.Local("update path set Pix_TipoChave=4");
+    loja.Show(loja.tela->pgcintegracoes, "PIX");
+    loja.Show(loja.tela->pgconfigspix, caso.aba);
+    loja.Set(caso.campo, "loja@example.com");
+    loja.Click("btnsalvaconfigspix");
+    EXPECT_EQ(loja.Path("Pix_TipoChave"), caso.guarda ? "1" : "4") << caso.aba;
+    EXPECT_EQ(
+        loja.tela->Armazem().LerColuna(TTabelaConfig::Path, std::string(caso.campo).substr(3)),
+        "loja@example.com")
+        << caso.aba;
+  }
+}
+
+}  // namespace
+}  // namespace app

@@ -227,3 +227,23 @@ TEST(SettingsFiscalTabs, CfopPickedFillsItsLastThreeFigures) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(SettingsFiscalTabs, EscInAnIdentityFieldClosesWithoutSavingAndReactivationKeepsTheTyping) {
+  TLojaConfig loja;
+  const std::string antes = loja.Sistema("fantasia");
+  loja.Set("edtfantasia", "DIGITADO");
+  loja.tela->FormActivate();  // a picker or message closing reactivates it
+  EXPECT_EQ(loja.Text("edtfantasia"), "DIGITADO");
+  loja.tela->SetFocus("edtfantasia");
+  loja.tela->KeyDown(vk::Down);
+  EXPECT_EQ(loja.tela->Focado()->Nome, "edtrazao");
+  loja.tela->KeyDown(vk::Escape);
+  EXPECT_TRUE(loja.tela->Fechado());
+  EXPECT_EQ(loja.Sistema("fantasia"), antes);
+}
+
+}  // namespace
+}  // namespace app
