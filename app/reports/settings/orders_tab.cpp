@@ -26,6 +26,7 @@ TAbaComandas::TAbaComandas(Tfrmconfigdados& Tela)
       Botao("btsalvacomandas", "&Salvar configuração"),
       Botao("SpeedButton7", "ESC - Cancelar"),
   };
+  ForaDaFamiliaGeral();
   BotaoSalvar = "btsalvacomandas";
 }
 

@@ -355,6 +355,7 @@ TAbaPIX::TAbaPIX(Tfrmconfigdados& Tela, int Indice)
       }
     }
   }
+  ForaDaFamiliaGeral();
   if (Indice == -1) {
     Campos.push_back(Botao("btnsalvaconfigspix", "&Salvar configuração"));
     Campos.push_back(Botao("btncancelaconfigspix", "ESC - Cancelar"));

@@ -55,6 +55,11 @@ void TAbaConfig::Seleciona(const std::string& Nome, int Posicao) {
   }
 }
 
+void TAbaConfig::ForaDaFamiliaGeral() {
+  for (auto& c : Campos)
+    if (c.Familia == TFamilia::Geral) c.Familia = TFamilia::Identidade;
+}
+
 void TAbaConfig::Foco(const std::string& Nome) { Tela.SetFocus(Nome); }
 
 void TAbaConfig::CarregarCampos(const std::vector<std::string>& Controles) {

@@ -39,6 +39,10 @@ class TAbaConfig {
   const TCampoConfig* Campo(const std::string& Controle) const;
 
  protected:
+  // The fields of a tab outside the general settings move on with ENTER
+  // and close with ESC, but leaving them does not rewrite the NFC-e
+  // percentages.
+  void ForaDaFamiliaGeral();
   // Fills the fields of these columns from storage (secrets masked).
   void CarregarCampos(const std::vector<std::string>& Controles = {});
   // The stored values of the fields, converted (raises before anything is

@@ -42,6 +42,7 @@ TAbaCameraTEF::TAbaCameraTEF(Tfrmconfigdados& Tela)
       Botao("btsalvaetq", "&Salvar configuração"),
       Botao("btvoltatef", "ESC - Cancelar"),
   };
+  ForaDaFamiliaGeral();
   BotaoSalvar = "btsalvaetq";
 }
 
@@ -106,6 +107,7 @@ TAbaPinPad::TAbaPinPad(Tfrmconfigdados& Tela) : TAbaConfig(Tela, "Pin Pad", "pgc
       Botao("btnsalvapinpad", "&Salvar configuração"),
       Botao("btnvoltapinpad", "ESC - Cancelar"),
   };
+  ForaDaFamiliaGeral();
   BotaoSalvar = "btnsalvapinpad";
 }
 

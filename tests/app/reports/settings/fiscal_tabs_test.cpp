@@ -247,3 +247,25 @@ TEST(SettingsFiscalTabs, EscInAnIdentityFieldClosesWithoutSavingAndReactivationK
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(SettingsFiscalTabs, LeavingAGeneralFieldRewritesThePercentagesAsMoney) {
+  TLojaConfig loja;
+  loja.ShowGeneral("NFCe");
+  loja.Set("edttrib_nacionais", "1,5");
+  loja.Set("edtpis_aliquota", "");
+  loja.tela->SetFocus("edtobs1");
+  loja.tela->SetFocus("edtncm");
+  EXPECT_EQ(loja.Text("edttrib_nacionais"), "1,50");
+  EXPECT_EQ(loja.Text("edtpis_aliquota"), "0,00");
+  // The typed point becomes a comma; letters are refused.
+  loja.tela->SetFocus("edtcofins_aliquota");
+  loja.Set("edtcofins_aliquota", "");
+  for (const char32_t c : std::u32string(U"-7.6x")) loja.tela->KeyPress(c);
+  EXPECT_EQ(loja.Text("edtcofins_aliquota"), "-7,6");
+}
+
+}  // namespace
+}  // namespace app
