@@ -2,8 +2,10 @@
 // columns), where it moves, and the stored forms of empty and typed values.
 #include <gtest/gtest.h>
 
+#include "app/core/base/system_routines.h"
 #include "app/core/forms/keys.h"
 #include "app/core/pickers/table_picker.h"
+#include "app/reports/settings/settings_screens.h"
 #include "tests/app/reports/settings/settings_shop.h"
 
 namespace app {
@@ -265,6 +267,22 @@ TEST(SettingsFiscalTabs, LeavingAGeneralFieldRewritesThePercentagesAsMoney) {
   loja.Set("edtcofins_aliquota", "");
   for (const char32_t c : std::u32string(U"-7.6x")) loja.tela->KeyPress(c);
   EXPECT_EQ(loja.Text("edtcofins_aliquota"), "-7,6");
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(SettingsFiscalTabs, TheUtilitiesMenuOpensTheScreenAndSetsTheCaption) {
+  TLojaConfig loja;
+  loja.Local("update path set NFCE_Fiscal_NaoFiscal=1");
+  AbrirTelaConfiguracoes(*loja.principal);
+  EXPECT_EQ(loja.principal->Caption, "VENDAS v." + VersaoDoPrograma());
+  loja.Local("update path set NFCE_Fiscal_NaoFiscal=0");
+  AbrirTelaConfiguracoes(*loja.principal);
+  EXPECT_EQ(loja.principal->Caption, "NFCe v." + VersaoDoPrograma());
 }
 
 }  // namespace
