@@ -287,3 +287,25 @@ TEST(SettingsFiscalTabs, TheUtilitiesMenuOpensTheScreenAndSetsTheCaption) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(SettingsFiscalTabs, WithTheVendorServicesOnTheCompanyIsRegisteredAndItsCodeStored) {
+  TCadastro_cliente enviado;
+  TLigacoesConfig ligacoes;
+  ligacoes.CadastroParticipante = [&](const TCadastro_cliente& c) {
+    enviado = c;
+    return std::string("4321");
+  };
+  TLojaConfig loja(ligacoes);
+  loja.Set("edtcnpj", "12.345.678/0001-95");
+  loja.Set("edtrazao", "MERCADO BOM LTDA");
+  loja.Click("btsalvar");
+  EXPECT_EQ(enviado.cnpj, "12.345.678/0001-95");
+  EXPECT_EQ(enviado.nome, "MERCADO BOM LTDA");
+  EXPECT_EQ(loja.Sistema("codigo"), "4321");
+}
+
+}  // namespace
+}  // namespace app
