@@ -205,18 +205,22 @@ void Tfrmconfigdados::FormCreate() {
 void Tfrmconfigdados::FormActivate() {
   if (carregado) return;
   carregado = true;
-  if (FLigacoes.CriarCamposEtiquetaPadrao) FLigacoes.CriarCamposEtiquetaPadrao();
-  if (auto* aba = Aba("Identificação do emitente")) aba->Carregar();
-  // Controls of other tabs the first activation loads.
-  const TLinhaConfig sistema =
-      FArmazem.Ler(TTabelaConfig::Sistema, {"PEDIR_SENHA", "PRODUTOS_Alterar_Qtde_Manual"});
-  (*this)["cbsenha"].Checked = TextoParaBool(sistema.at("PEDIR_SENHA"));
-  (*this)["cbalterarestoque"].Checked = TextoParaBool(sistema.at("PRODUTOS_Alterar_Qtde_Manual"));
-  const TLinhaConfig path =
-      FArmazem.Ler(TTabelaConfig::Path, {"apresentar_Tela_Fim_Venda", "BACKUP_Automatico"});
-  (*this)["cbtroco"].Checked = TextoParaBool(path.at("apresentar_Tela_Fim_Venda"));
-  if (TControle* backup = Achar("cbbackup"))
-    backup->Checked = TextoParaBool(path.at("BACKUP_Automatico"));
+  try {
+    if (FLigacoes.CriarCamposEtiquetaPadrao) FLigacoes.CriarCamposEtiquetaPadrao();
+    if (auto* aba = Aba("Identificação do emitente")) aba->Carregar();
+    // Controls of other tabs the first activation loads.
+    const TLinhaConfig sistema =
+        FArmazem.Ler(TTabelaConfig::Sistema, {"PEDIR_SENHA", "PRODUTOS_Alterar_Qtde_Manual"});
+    (*this)["cbsenha"].Checked = TextoParaBool(sistema.at("PEDIR_SENHA"));
+    (*this)["cbalterarestoque"].Checked = TextoParaBool(sistema.at("PRODUTOS_Alterar_Qtde_Manual"));
+    const TLinhaConfig path =
+        FArmazem.Ler(TTabelaConfig::Path, {"apresentar_Tela_Fim_Venda", "BACKUP_Automatico"});
+    (*this)["cbtroco"].Checked = TextoParaBool(path.at("apresentar_Tela_Fim_Venda"));
+    if (TControle* backup = Achar("cbbackup"))
+      backup->Checked = TextoParaBool(path.at("BACKUP_Automatico"));
+  } catch (const std::exception& e) {
+    ErroDeGravacao(e);
+  }
   SetFocus("edtfantasia");
   Mudou();
 }

@@ -147,8 +147,14 @@ TLinhaConfig TArmazemConfig::Ler(TTabelaConfig Tabela,
   auto& q = c.Abrir({sql, {}});
   for (std::size_t i = 0; i < Colunas.size(); ++i) {
     std::string texto = q.Eof() ? std::string() : TextoDoCampo(q.Fields(static_cast<int>(i)));
-    if (ColunaSecreta(Tabela, Colunas[i]) && !texto.empty())
-      texto = FSegredos.Abrir(texto, Rotulo(Tabela, Colunas[i]));
+    if (ColunaSecreta(Tabela, Colunas[i]) && !texto.empty()) {
+      try {
+        texto = FSegredos.Abrir(texto, Rotulo(Tabela, Colunas[i]));
+      } catch (const std::exception&) {
+        // Sealed with another key: kept as stored, so a save that does not
+        // retype it writes it back unchanged.
+      }
+    }
     linha[Colunas[i]] = std::move(texto);
   }
   q.Close();

@@ -48,7 +48,8 @@ class TArmazemConfig {
   TArmazemConfig(Tdm& Dados, std::string PastaTrabalho);
 
   // The columns of the table's row; every one is there (empty when the
-  // table has no row). Secrets come opened.
+  // table has no row). Secrets come opened (one sealed with another key
+  // comes as it is stored).
   TLinhaConfig Ler(TTabelaConfig Tabela, const std::vector<std::string>& Colunas) const;
   std::string LerColuna(TTabelaConfig Tabela, const std::string& Coluna) const;
 

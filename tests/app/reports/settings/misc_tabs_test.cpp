@@ -1,6 +1,8 @@
 // The mail, miscellaneous and tabs settings, and the pre-sale card sheet.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/core/base/number_formats.h"
 #include "engine/client/components/rovida_table.h"
 #include "tests/app/reports/settings/settings_shop.h"
@@ -154,6 +156,28 @@ TEST(SettingsMiscTabs, CardSheetHoldsFiveHundredCards) {
   // A second print starts the sheet again.
   loja.Click("btcomandas");
   EXPECT_EQ(cartoes.RecordCount(), 500);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(SettingsMiscTabs, ASecretSealedWithAnotherKeyIsKeptAsStored) {
+  // Another shop's key is another working folder's key file.
+  if (std::getenv("BALCORA_SETTINGS_KEY") != nullptr) GTEST_SKIP() << "one key for every folder";
+  TLojaConfig loja;
+  test_support::TempFolder outra;
+  const std::string alheio =
+      TSegredosLoja(outra.Text()).Selar("de outra loja", "confignf.smtp_senha");
+  loja.Banco("update confignf set smtp_senha=:s", {{"s", alheio}});
+  loja.ShowGeneral("Internet");
+  EXPECT_EQ(loja.Text("edtSmtpPass"), kSegredoGuardado);
+  loja.Set("edtSmtpHost", "smtp2.example.com");
+  loja.Click("btsalvaemail");
+  EXPECT_EQ(loja.Confignf("smtp_senha"), alheio);
+  EXPECT_EQ(loja.Confignf("smtp_host"), "smtp2.example.com");
 }
 
 }  // namespace
