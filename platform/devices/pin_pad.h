@@ -50,6 +50,9 @@ class TBalcAbecsPinPad {
   virtual void DSI(const std::string& nome) = 0;
   // Shows a text message (lines separated by line breaks).
   virtual void DEX(const std::string& mensagem) = 0;
+  // The machine's serial ports a pin pad may be on (none where no serial
+  // driver exists).
+  virtual std::vector<std::string> SerialPorts() { return {}; }
 };
 
 // A media name as the device stores it: letters, digits, '.', '_' and
@@ -87,6 +90,9 @@ class TBalcAbecsPinPadSimulado : public TBalcAbecsPinPad {
   void LoadMedia(const std::string& nome, const std::string& bytes, TPinPadTipoMidia tipo) override;
   void DSI(const std::string& nome) override;
   void DEX(const std::string& mensagem) override;
+
+  // Two serial ports; the pin pad answers on either while it is present.
+  std::vector<std::string> SerialPorts() override { return {"/dev/ttyS0", "/dev/ttyUSB0"}; }
 
   // What the display shows now: "media NAME", "text MESSAGE" or "".
   std::string Exibindo() const;

@@ -637,7 +637,7 @@ CREATE TABLE IF NOT EXISTS "sistema" (
   "nro" CHAR(10),
   "complemento" CHAR(10),
   "numero_nfce" INTEGER,
-  "balanca_mascara_leitura" VARCHAR(20),
+  "balanca_mascara_leitura" VARCHAR(30),
   "dfe_Ultimo_NSU" VARCHAR(20),
   "ibpt_vigencia" DATE,
   "ibpt_chave" VARCHAR(50),

@@ -299,7 +299,7 @@ CREATE TABLE IF NOT EXISTS "path" (
   "Pix_PSPBanri_ClientID" MEMO,
   "Pix_PSPBanri_ClientSecret" MEMO,
   "Pix_PSPBanri_ArqPFX" VARCHAR(100),
-  "Pix_PSPBanri_SenhaPFX" VARCHAR(20),
+  "Pix_PSPBanri_SenhaPFX" VARCHAR(255),
   "perguntar_impressao_comanda" BOOLEAN,
   "Balanca_auto_codProdLivre" INTEGER,
   "Pix_PSPCielo_ArqCert" VARCHAR(100),

@@ -11,6 +11,7 @@
 #include "app/core/startup/login_dialog.h"
 #include "app/core/startup/main_form.h"
 #include "app/products/product_screens.h"
+#include "app/reports/settings/settings_screens.h"
 #include "app/sale/sale_in_progress.h"
 #include "app/sale/sale_screen.h"
 #include "app/sale/sale_screens.h"
@@ -99,6 +100,27 @@ void TRoteiro::Iniciar() {
   FTela->Ligacoes.Encerrar = [this] { FPrincipal->FormClose(); };
   RegistrarTelasDaVenda(FRegistro, *FTela);
   RegistrarTelasDeProdutos(FRegistro, *FPrincipal);
+  // "Detectar PIN PAD" walks the ports of the pin-pad stand-in.
+  app::TLigacoesConfig configuracoes;
+  platform::TBalcAbecsPinPad* pinpad = &FDispositivos->Dispositivos().PinPad();
+  configuracoes.PortasSeriais = [pinpad] { return pinpad->SerialPorts(); };
+  configuracoes.TestarPinPad = [pinpad](const std::string& Porta) {
+    struct TDesliga {
+      platform::TBalcAbecsPinPad* p;
+      ~TDesliga() {
+        try {
+          p->SetEnabled(false);
+        } catch (...) {
+        }
+      }
+    } desliga{pinpad};
+    pinpad->SetEnabled(false);
+    pinpad->Port = Porta;
+    pinpad->SetEnabled(true);
+    pinpad->GetPinPadCapabilities();
+    return pinpad->Port == Porta;
+  };
+  app::RegistrarTelasDeConfiguracao(FRegistro, *FPrincipal, std::move(configuracoes));
   FPilha.push_back(FTela.get());
 }
 

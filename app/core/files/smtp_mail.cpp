@@ -180,6 +180,7 @@ bool EnviaEmail(const TConfigSMTP& config, const std::string& assunto, const std
 #include "app/core/base/number_formats.h"
 #include "app/core/data/data_module.h"
 #include "app/core/files/tls_trust.h"
+#include "app/core/services/shop_secrets.h"
 
 namespace app {
 
@@ -208,7 +209,9 @@ TConfigSMTP ConfigSMTPDaLoja(Tdm& dm) {
   config.porta = static_cast<int>(TextoParaValor(aparado(nf["smtp_porta"])));
   if (config.porta <= 0) config.porta = 25;
   config.usuario = aparado(nf["smtp_user"]);
-  config.senha = aparado(nf["smtp_senha"]);
+  // Kept sealed by the settings screen; an older clear one is read as it is.
+  config.senha =
+      TSegredosLoja(dm.WorkingFolder()).Abrir(aparado(nf["smtp_senha"]), "confignf.smtp_senha");
   config.ssl = TextoParaBool(nf["smtp_ssl"]);
   config.tls = TextoParaBool(nf["smtp_tls"]);
   config.nome = aparado(sistema["fantasia"]);

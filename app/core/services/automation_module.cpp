@@ -8,6 +8,7 @@
 #include "app/core/data/data_module.h"
 #include "app/core/services/data_packet.h"
 #include "app/core/services/memory_datasets.h"
+#include "app/core/services/shop_secrets.h"
 #include "engine/client/components/rovida_table.h"
 #include "platform/balc_exception.h"
 
@@ -21,7 +22,17 @@ TDmbalcOpcoes OpcoesDoTdm(Tdm& dm) {
   if (!dm.tblpath.Eof())
     for (int i = 0; i < dm.tblpath.FieldCount(); ++i) {
       const platform::TField& f = dm.tblpath.Fields(i);
-      opcoes.Path.Definir(f.FieldName(), f.IsNull() ? std::string() : f.AsString());
+      std::string valor = f.IsNull() ? std::string() : f.AsString();
+      // The PIX and proxy secrets are kept sealed under "path.COLUMN"; one
+      // that does not open (another shop's key) is handed on empty.
+      if (TSegredosLoja::Selado(valor)) {
+        try {
+          valor = TSegredosLoja(opcoes.PastaTrabalho).Abrir(valor, "path." + f.FieldName());
+        } catch (const std::exception&) {
+          valor.clear();
+        }
+      }
+      opcoes.Path.Definir(f.FieldName(), std::move(valor));
     }
   if (dm.dbdados.Connected()) {
     rovida::TROVIDAQuery sistema;

@@ -81,6 +81,11 @@ class Tdmbalc {
   // What the set-up handed the payment components (none when skipped).
   const std::optional<TConfiguracaoTEF>& TEF() const noexcept { return tef_; }
   const std::optional<TConfiguracaoPIX>& PIX() const noexcept { return pix_; }
+  // A provider saved in the settings screen takes effect without a restart.
+  void AplicarPIX(const TConfiguracaoPIX& pix) {
+    pix_ = pix;
+    componentes_.ConfigurarPIX(*pix_);
+  }
 
   // The operation log of the working folder; its lines carry the name
   // `operador` gives (the secondary operator of the log-in).
