@@ -205,13 +205,17 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
         {"insert into vendanfce (item_na_venda,codigo,barra,ref,descricao,un,qtde,valor_original,"
          "valor_unitario,valor_liq_unitario,total_liquido,total_bruto,desconto_percentual,"
          "deconto_valor,ncm,tributo_percentual,tributo_valor,CSOSN_CST,CFOP,CST_PIS_COFINS,vendedor)"
-         " values(:item,:codigo,'',:ref,:descricao,'UN',1,:v,:v,:v,:v,:v,0,0,:ncm,:tp,:tv,:csosn,"
+         " values(:item,:codigo,'',:ref,:descricao,'UN',1,:v1,:v2,:v3,:v4,:v5,0,0,:ncm,:tp,:tv,:csosn,"
          ":cfop,:cst,:vendedor)",
          {{"item", std::int64_t{linhas + 1}},
           {"codigo", std::int64_t{ajustes.codigo_taxa_servico}},
           {"ref", ajustes.ref_taxa_servico},
           {"descricao", Q(ajustes.descricao)},
-          {"v", taxa_item},
+          {"v1", taxa_item},
+          {"v2", taxa_item},
+          {"v3", taxa_item},
+          {"v4", taxa_item},
+          {"v5", taxa_item},
           {"ncm", ajustes.NCM_Padrao},
           {"tp", RoundABNT(ajustes.tributos_nacionais, 3)},
           {"tv", RoundABNT(ajustes.tributos_nacionais / 100 * taxa_item, 3)},
