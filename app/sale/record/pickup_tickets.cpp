@@ -38,8 +38,15 @@ std::vector<std::string> Linhas_Ticket_Retirada(const TTicketRetirada& T, const 
   const auto expandido = [&M](const std::string& Texto) {
     return M.ativa_expandido + Texto + M.desativa_expandido;
   };
-  linhas.push_back(expandido(Centraliza("TICKET RETIRADA", M.largura_expandido)));
-  if (T.por_impressora) linhas.push_back(expandido(Centraliza(T.setor, M.largura_expandido)));
+  // A width narrower than the text (a printer without its columns set)
+  // leaves the text whole.
+  const auto centro = [&M](const std::string& Texto) {
+    return static_cast<int>(Texto.size()) >= M.largura_expandido
+               ? Texto
+               : Centraliza(Texto, M.largura_expandido);
+  };
+  linhas.push_back(expandido(centro("TICKET RETIRADA")));
+  if (T.por_impressora) linhas.push_back(expandido(centro(T.setor)));
   linhas.emplace_back();
   linhas.push_back("Nro..........: " + expandido(Numero_Chamada(T.numero)));
   linhas.push_back("Emitido em...: " + T.data + "        Hora.:" + T.hora);
