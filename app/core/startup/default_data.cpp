@@ -108,6 +108,19 @@ void TSeeding::Linhas() {
                      {}});
     Relatorio.Passos.push_back(std::string(c.tabela) + "." + c.coluna);
   }
+  // An item of a recorded sale is named by the sale's number followed by
+  // its position, which two sales can share (item 12 of sale 3 and item 2
+  // of sale 31): the key of the items is the sale and the item together.
+  {
+    auto& q = FBanco.Abrir({"select item from cupom1 where 1=0", {}});
+    const bool sozinho = q.FieldByName("item").DataType() == platform::TFieldType::ftAutoInc;
+    q.Close();
+    if (sozinho) {
+      FBanco.Executar(
+          {"ALTER TABLE cupom1 REDEFINE \"item\" INTEGER, REDEFINE PRIMARY KEY (\"numero\",\"item\")", {}});
+      Relatorio.Passos.push_back("cupom1.item");
+    }
+  }
   if (!FBanco.Existe({"select * from sistema", {}})) {
     Gravar({"insert into sistema (PEDIR_SENHA) values (false)", {}});
     Relatorio.Passos.push_back("sistema");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 
 #include "app/core/base/number_formats.h"
 #include "app/core/base/system_routines.h"
@@ -317,6 +318,22 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
   if (convenio && frete > 0)
     ficha_venda(1, "TAXA DE ENTREGA", frete, 0, itens.empty() ? 0 : itens.front().codigo, "", false);
 
+  // The kit components consumed, by item.
+  struct TComponente {
+    long long codigo = 0, composicao = 0;
+    double qtde = 0;
+  };
+  std::multimap<long long, TComponente> componentes;
+  {
+    TConsulta c(D.dblocal);
+    auto& q = c.Abrir(
+        {"select item_na_venda,codigo,codigo_da_composicao,qtde_vendida from vendanfce3", {}});
+    for (; !q.Eof(); q.Next())
+      componentes.emplace(Inteiro(q, "item_na_venda"),
+                          TComponente{Inteiro(q, "codigo"), Inteiro(q, "codigo_da_composicao"),
+                                      Real(q, "qtde_vendida")});
+    q.Close();
+  }
   const double liquido_itens = bruto - descontos;
   TConsulta custos(D.dbdados);
   for (std::size_t i = 0; i < itens.size(); ++i) {
@@ -363,22 +380,18 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
                      " and qtde is null");
     script.Adicionar("update produtos set qtde=qtde-" + Num(it.qtde_de_unidades_vendidas) +
                      " where codigo=" + std::to_string(estoque));
-    TConsulta comp(D.dblocal);
-    auto& c3 = comp.Abrir(
-        {"select codigo,codigo_da_composicao,qtde_vendida from vendanfce3 where item_na_venda=:item",
-         {{"item", std::int64_t{it.item_na_venda}}}});
-    for (; !c3.Eof(); c3.Next()) {
-      const std::string componente = std::to_string(Inteiro(c3, "codigo_da_composicao"));
+    const auto [de, ate] = componentes.equal_range(it.item_na_venda);
+    for (auto c = de; c != ate; ++c) {
+      const std::string componente = std::to_string(c->second.composicao);
       script.Adicionar("update produtos set qtde=0 where codigo=" + componente + " and qtde is null");
-      script.Adicionar("update produtos set qtde=qtde-" + Num(Real(c3, "qtde_vendida")) +
-                       " where codigo=" + componente);
+      script.Adicionar("update produtos set qtde=qtde-" + Num(c->second.qtde) + " where codigo=" +
+                       componente);
       script.Adicionar(
           "insert into cupom4 (numero,item_na_venda,codigo,codigo_da_composicao,qtde_vendida) "
           "values(" +
-          num + "," + std::to_string(chave) + "," + std::to_string(Inteiro(c3, "codigo")) + "," +
-          componente + "," + Num(Real(c3, "qtde_vendida")) + ")");
+          num + "," + std::to_string(chave) + "," + std::to_string(c->second.codigo) + "," +
+          componente + "," + Num(c->second.qtde) + ")");
     }
-    c3.Close();
   }
   {
     TConsulta c(D.dblocal);
