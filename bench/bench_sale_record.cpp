@@ -43,7 +43,8 @@ void EncherVenda(app::Tdm& Dados) {
       total += valor;
       local.Executar(
           {"insert into vendanfce(item_na_venda,codigo,barra,ref,descricao,un,qtde,valor_unitario,"
-           "desconto_percentual,valor_liq_unitario,total_liquido,total_bruto,qtde_de_unidades_vendidas)"
+           "desconto_percentual,valor_liq_unitario,total_liquido,total_bruto,qtde_de_unidades_"
+           "vendidas)"
            " values(:item,:codigo,'7890000000000','R','PRODUTO','UN',1,:v1,0,:v2,:v3,:v4,1)",
            {{"item", std::int64_t{i}},
             {"codigo", std::int64_t{10 + i}},
@@ -55,14 +56,15 @@ void EncherVenda(app::Tdm& Dados) {
     const double partes[] = {total - 30, 20, 10};
     const char* formas[] = {"DINHEIRO", "CARTAO DEBITO", "CARTAO CREDITO"};
     for (int p = 0; p < 3; ++p)
-      local.Executar({"insert into vendanfce1(forma,valor,valor_pgto_nfe,liquido,evento,NSU) "
-                      "values(:forma,:valor,:nfe,:liquido,:evento,:nsu)",
-                      {{"forma", std::string(formas[p])},
-                       {"valor", partes[p]},
-                       {"nfe", partes[p]},
-                       {"liquido", partes[p]},
-                       {"evento", std::int64_t{p == 0 ? 0 : 4}},
-                       {"nsu", std::string(p == 0 ? "" : "NSU" + std::to_string(p))}}});
+      local.Executar(
+          {"insert into vendanfce1(forma,valor,valor_pgto_nfe,liquido,evento,NSU) "
+           "values(:forma,:valor,:nfe,:liquido,:evento,:nsu)",
+           {{"forma", std::string(formas[p])},
+            {"valor", partes[p]},
+            {"nfe", partes[p]},
+            {"liquido", partes[p]},
+            {"evento", std::int64_t{p == 0 ? 0 : 4}},
+            {"nsu", std::string(p == 0 ? "" : "NSU" + std::to_string(p))}}});
   });
 }
 
@@ -91,9 +93,10 @@ int main(int argc, char** argv) {
     app::TConsulta inserir(dados.dbdados);
     app::EmTransacao(dados.dbdados, [&] {
       for (int codigo = 11; codigo <= 10 + kItens; ++codigo)
-        inserir.Executar({"insert into produtos(codigo,descricao,un,venda,custo,qtde,apagado) "
-                          "values(:codigo,'PRODUTO','UN',5,2,1000000,false)",
-                          {{"codigo", std::int64_t{codigo}}}});
+        inserir.Executar(
+            {"insert into produtos(codigo,descricao,un,venda,custo,qtde,apagado) "
+             "values(:codigo,'PRODUTO','UN',5,2,1000000,false)",
+             {{"codigo", std::int64_t{codigo}}}});
     });
   }
   // A non-fiscal workstation that does not print: the recording alone.

@@ -29,7 +29,7 @@ CREATE TABLE IF NOT EXISTS "cupom" (
 CREATE INDEX IF NOT EXISTS "codigo" ON "cupom" ("codigo");
 
 CREATE TABLE IF NOT EXISTS "cupom1" (
-  "item" INTEGER,
+  "item" AUTOINC,
   "numero" INTEGER,
   "codigo" INTEGER,
   "barra" VARCHAR(20),

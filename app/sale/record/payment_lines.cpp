@@ -65,9 +65,11 @@ void Gravar_Linhas_Pagamento(Tdm& Dados, const std::vector<TLinhaPagamento>& Lin
     c.Executar({"delete from vendanfce1", {}});
     for (const auto& l : Linhas)
       c.Executar(
-          {"insert into vendanfce1 (forma,dup,venc,valor,evento,valor_pgto_nfe,tpIntegra,CNPJ,indPag,"
+          {"insert into vendanfce1 "
+           "(forma,dup,venc,valor,evento,valor_pgto_nfe,tpIntegra,CNPJ,indPag,"
            "tBand,NSU,rede,Nome_do_Produto,cAut,acrescimo_p,acrescimo_v,liquido,E2E) values(:forma,"
-           ":dup,:venc,:valor,:evento,:nfe,:tpintegra,:cnpj,:indpag,:tband,:nsu,:rede,:produto,:caut,"
+           ":dup,:venc,:valor,:evento,:nfe,:tpintegra,:cnpj,:indpag,:tband,:nsu,:rede,:produto,:"
+           "caut,"
            ":acp,:acv,:liquido,:e2e)",
            {{"forma", l.forma},
             {"dup", texto(l.dup)},

@@ -22,9 +22,7 @@ std::string DataTexto(rovida::TROVIDAQuery& Q, const char* Coluna) {
   return f == nullptr || f->IsNull() ? std::string() : f->AsString();
 }
 
-bool Flag(rovida::TROVIDAQuery& Q, const std::string& Coluna) {
-  return Marcado(Q, Coluna.c_str());
-}
+bool Flag(rovida::TROVIDAQuery& Q, const std::string& Coluna) { return Marcado(Q, Coluna.c_str()); }
 
 }  // namespace
 
@@ -61,9 +59,10 @@ void Numerar_Tickets_Venda(Tdm& Dados) {
   std::vector<long long> impressoras;
   {
     TConsulta c(Dados.dblocal);
-    auto& q = c.Abrir({"select impressora,count(impressora) qtde from vendanfce where "
-                       "impressora<>null group by impressora",
-                       {}});
+    auto& q =
+        c.Abrir({"select impressora,count(impressora) qtde from vendanfce where "
+                 "impressora<>null group by impressora",
+                 {}});
     for (; !q.Eof(); q.Next())
       if (!Nulo(q, "impressora")) impressoras.push_back(Inteiro(q, "impressora"));
     q.Close();
@@ -126,7 +125,8 @@ int Imprimir_Tickets_Retirada_Venda(Tdm& Dados, long long Venda, int Operador,
          "numero_ticket,impressora",
          {{"numero", std::int64_t{Venda}}}});
     std::vector<std::pair<long long, long long>> linhas;
-    for (; !q.Eof(); q.Next()) linhas.emplace_back(Inteiro(q, "numero_ticket"), Inteiro(q, "impressora"));
+    for (; !q.Eof(); q.Next())
+      linhas.emplace_back(Inteiro(q, "numero_ticket"), Inteiro(q, "impressora"));
     q.Close();
     for (const auto& [numero, impressora] : linhas) {
       TTicketRetirada t = base;

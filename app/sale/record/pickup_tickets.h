@@ -21,13 +21,13 @@ struct TMarcasTicket {
 
 // What a ticket shows.
 struct TTicketRetirada {
-  long long numero = 0;           // the sale, or the printer's ticket number
-  bool por_impressora = false;    // a printer's ticket: its sector, no order of the day
-  std::string setor;              // the printer's sector
-  std::string data, hora;         // of the sale, as shown
-  int operador = 0;               // principal user; 0 shows no operator line
+  long long numero = 0;         // the sale, or the printer's ticket number
+  bool por_impressora = false;  // a printer's ticket: its sector, no order of the day
+  std::string setor;            // the printer's sector
+  std::string data, hora;       // of the sale, as shown
+  int operador = 0;             // principal user; 0 shows no operator line
   std::string nome_operador;
-  long long ordem_do_dia = 0;     // 0: none
+  long long ordem_do_dia = 0;  // 0: none
 };
 
 // The ticket's lines, in order.

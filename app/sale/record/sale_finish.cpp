@@ -92,7 +92,8 @@ void TFinalizacaoVenda::Ligar() {
   botao("btcaixa", "CTRL+T - Relatório de Turno - Resumo de terminal", [this] { btcaixaClick(); });
   FTela.Ligacoes.Finalizar_Venda = [this](int Opcao) { Finalizar_Venda(Opcao != 0); };
   FTela.Ligacoes.Finalizar_Venda_Convenio = [this] { Finalizar_Venda_Convenio(); };
-  FTela.Venda.Servicos.SA_Cancelar_tef_paygo = [this](const std::string& Nsu, const std::string& cAut,
+  FTela.Venda.Servicos.SA_Cancelar_tef_paygo = [this](const std::string& Nsu,
+                                                      const std::string& cAut,
                                                       const std::string& Rede, double Valor) {
     return FServicos.Pagamento.SA_Cancelar_tef_paygo &&
            FServicos.Pagamento.SA_Cancelar_tef_paygo(Nsu, cAut, Rede, Valor);
@@ -222,7 +223,8 @@ bool TFinalizacaoVenda::Finalizar_Venda(bool imprimir) {
     pagamento.pagamentos.push_back(std::move(p));
   }
   pagamento.liquido = pagamento.bruto - pagamento.desconto + pagamento.encargo;
-  if (FServicos.Pagamento.Mostrar_Tela_Pagamento) FServicos.Pagamento.Mostrar_Tela_Pagamento(pagamento);
+  if (FServicos.Pagamento.Mostrar_Tela_Pagamento)
+    FServicos.Pagamento.Mostrar_Tela_Pagamento(pagamento);
   if (pagamento.troco > 0) {
     FTela.status.Text = "Troco R$ " + Dinheiro(pagamento.troco);
     FTela.status.FontColor = "red";
@@ -554,11 +556,10 @@ void TFinalizacaoVenda::btcaixaClick() {
   q.Close();
   Gravar_log("ENCERRAMENTO DE TURNO - ABERTO EM " + abertura + " TOTAL R$" + total);
   const platform::TDateTime agora = platform::Now();
-  ExecutarEmTransacao(Dados().dbdados,
-                      {"update pdv set data_fechamento=" + DataSQL(agora) +
-                           ",hora_fechamento=" + HoraSQL(agora) +
-                           ",turno_fechado=true where numero=:numero",
-                       {{"numero", std::int64_t{P.Terminal_numero_do_turno}}}});
+  ExecutarEmTransacao(Dados().dbdados, {"update pdv set data_fechamento=" + DataSQL(agora) +
+                                            ",hora_fechamento=" + HoraSQL(agora) +
+                                            ",turno_fechado=true where numero=:numero",
+                                        {{"numero", std::int64_t{P.Terminal_numero_do_turno}}}});
   FTela.Close(mrOk);
 }
 

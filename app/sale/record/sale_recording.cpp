@@ -150,9 +150,9 @@ std::string Documento_Pagamento(platform::TDateTime Agora, int Numero_Caixa) {
 }
 
 int Codigo_Bandeira(const std::string& Bandeira) {
-  static const char* const kBandeiras[] = {"VISA",       "MASTERCARD", "AMERICANEXPRESS",
-                                           "SOROCRED",   "DINERSCLUB", "ELO",
-                                           "HIPERCARD",  "AURA",       "CABAL"};
+  static const char* const kBandeiras[] = {"VISA",      "MASTERCARD", "AMERICANEXPRESS",
+                                           "SOROCRED",  "DINERSCLUB", "ELO",
+                                           "HIPERCARD", "AURA",       "CABAL"};
   for (int i = 0; i < 9; ++i)
     if (Bandeira == kBandeiras[i]) return i;
   return 9;
@@ -183,8 +183,8 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
   const std::string num = std::to_string(numero);
   const platform::TDateTime agora = platform::Now();
   const TLogOperacoes log(P.Opcoes().PastaTrabalho);
-  TScriptTransacao script(D.dbdados, log,
-                          "cupom_" + num + "_" + CarimboArquivo(agora) + ".txt", false);
+  TScriptTransacao script(D.dbdados, log, "cupom_" + num + "_" + CarimboArquivo(agora) + ".txt",
+                          false);
   const bool convenio = V.Venda_Tem_Convenio();
   const std::string vencimento = convenio ? Calcular_Vencimento_Convenio(D, cliente) : "null";
 
@@ -205,8 +205,10 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
     TConsulta(D.dblocal).Executar(
         {"insert into vendanfce (item_na_venda,codigo,barra,ref,descricao,un,qtde,valor_original,"
          "valor_unitario,valor_liq_unitario,total_liquido,total_bruto,desconto_percentual,"
-         "deconto_valor,ncm,tributo_percentual,tributo_valor,CSOSN_CST,CFOP,CST_PIS_COFINS,vendedor)"
-         " values(:item,:codigo,'',:ref,:descricao,'UN',1,:v1,:v2,:v3,:v4,:v5,0,0,:ncm,:tp,:tv,:csosn,"
+         "deconto_valor,ncm,tributo_percentual,tributo_valor,CSOSN_CST,CFOP,CST_PIS_COFINS,"
+         "vendedor)"
+         " values(:item,:codigo,'',:ref,:descricao,'UN',1,:v1,:v2,:v3,:v4,:v5,0,0,:ncm,:tp,:tv,:"
+         "csosn,"
          ":cfop,:cst,:vendedor)",
          {{"item", std::int64_t{linhas + 1}},
           {"codigo", std::int64_t{ajustes.codigo_taxa_servico}},
@@ -229,7 +231,8 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
   long long ordem = 1;
   {
     TConsulta c(D.dbdados);
-    auto& q = c.Abrir({"select max(ordem_no_turno) ordem from cupom5 where data=" + DataSQL(agora), {}});
+    auto& q =
+        c.Abrir({"select max(ordem_no_turno) ordem from cupom5 where data=" + DataSQL(agora), {}});
     if (!q.Eof() && !Nulo(q, "ordem")) ordem = Inteiro(q, "ordem") + 1;
     q.Close();
   }
@@ -246,7 +249,8 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
 
   script.Adicionar(
       "insert into cupom (numero,data,hora,codigo,produtos,desconto,encargos,arredondamento,total,"
-      "movimento,terminal,turno_numero,codigo_func,tipo_de_venda,endereco_entrega,vl_frete) values(" +
+      "movimento,terminal,turno_numero,codigo_func,tipo_de_venda,endereco_entrega,vl_frete) "
+      "values(" +
           num + "," + hoje + "," + hora + "," + std::to_string(cliente) + "," + Num(bruto) + "," +
           Num(descontos) + "," + Num(taxa + acrescimos) + "," + Num(RoundABNT(arredondamento, 2)) +
           "," +
@@ -286,8 +290,8 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
     if (tem_etapa && agora < Terminal_DtHr_Entrega)
       script.Adicionar(
           "insert into cupom8(numero,etapa,ordem,data_para_entregar,hora_para_entregar) values(" +
-              num + "," + std::to_string(etapa) + ",:ordem," + DataSQL(Terminal_DtHr_Entrega) + "," +
-              HoraSQL(Terminal_DtHr_Entrega) + ")",
+              num + "," + std::to_string(etapa) + ",:ordem," + DataSQL(Terminal_DtHr_Entrega) +
+              "," + HoraSQL(Terminal_DtHr_Entrega) + ")",
           {{"ordem", std::int64_t{std::llround(TextoParaValor(ordem_etapa))}}});
     auto& todas = c.Abrir({"select codigo,ordem from statuspd order by ordem", {}});
     for (; !todas.Eof(); todas.Next())
@@ -316,7 +320,8 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
         Parametros);
   };
   if (convenio && frete > 0)
-    ficha_venda(1, "TAXA DE ENTREGA", frete, 0, itens.empty() ? 0 : itens.front().codigo, "", false);
+    ficha_venda(1, "TAXA DE ENTREGA", frete, 0, itens.empty() ? 0 : itens.front().codigo, "",
+                false);
 
   // The kit components consumed, by item.
   struct TComponente {
@@ -363,9 +368,10 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
             std::to_string(it.tem_impressora ? it.impressora : 0) + ")",
         {{"barra", Q(it.barra)}});
     if (it.tem_pre)
-      script.Adicionar("update pre1 set Status_item=2,Obs=:obs where numero=" +
-                           std::to_string(it.PRE_Numero) + " and item=" + std::to_string(it.PRE_Item),
-                       {{"obs", it.PRE_Obs}});
+      script.Adicionar(
+          "update pre1 set Status_item=2,Obs=:obs where numero=" + std::to_string(it.PRE_Numero) +
+              " and item=" + std::to_string(it.PRE_Item),
+          {{"obs", it.PRE_Obs}});
     if (it.tem_impressora)
       script.Adicionar("insert into cupom10(numero,item,impressora,numero_ticket) values(" + num +
                        "," + std::to_string(chave) + "," + std::to_string(it.impressora) + "," +
@@ -374,8 +380,8 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
     if (convenio)
       ficha_venda(it.qtde, Q(it.descricao), it.total_bruto, it.desconto_percentual, it.codigo,
                   Q(it.ref), true);
-    const long long estoque = it.tem_unidade && it.codigo_da_unidade != 0 ? it.codigo_da_unidade
-                                                                          : it.codigo;
+    const long long estoque =
+        it.tem_unidade && it.codigo_da_unidade != 0 ? it.codigo_da_unidade : it.codigo;
     script.Adicionar("update produtos set qtde=0 where codigo=" + std::to_string(estoque) +
                      " and qtde is null");
     script.Adicionar("update produtos set qtde=qtde-" + Num(it.qtde_de_unidades_vendidas) +
@@ -383,9 +389,10 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
     const auto [de, ate] = componentes.equal_range(it.item_na_venda);
     for (auto c = de; c != ate; ++c) {
       const std::string componente = std::to_string(c->second.composicao);
-      script.Adicionar("update produtos set qtde=0 where codigo=" + componente + " and qtde is null");
-      script.Adicionar("update produtos set qtde=qtde-" + Num(c->second.qtde) + " where codigo=" +
-                       componente);
+      script.Adicionar("update produtos set qtde=0 where codigo=" + componente +
+                       " and qtde is null");
+      script.Adicionar("update produtos set qtde=qtde-" + Num(c->second.qtde) +
+                       " where codigo=" + componente);
       script.Adicionar(
           "insert into cupom4 (numero,item_na_venda,codigo,codigo_da_composicao,qtde_vendida) "
           "values(" +
@@ -397,8 +404,8 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
     TConsulta c(D.dblocal);
     auto& q = c.Abrir({"select item,codigo,descricao,valor from vendanfce2", {}});
     for (; !q.Eof(); q.Next())
-      script.Adicionar("insert into cupom3 (NUMERO,ITEM,CODIGO,DESCRICAO,VALOR) values(" + num + "," +
-                           std::to_string(Chave(numero, Inteiro(q, "item"))) + "," +
+      script.Adicionar("insert into cupom3 (NUMERO,ITEM,CODIGO,DESCRICAO,VALOR) values(" + num +
+                           "," + std::to_string(Chave(numero, Inteiro(q, "item"))) + "," +
                            std::to_string(Inteiro(q, "codigo")) + ",:descricao," +
                            Num(Real(q, "valor")) + ")",
                        {{"descricao", Q(Texto(q, "descricao"))}});
@@ -415,8 +422,8 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
   bool autorizou = false;
   for (TLinhaPagamento& l : linhas) {
     const std::string dup = Documento_Pagamento(platform::Now(), contadores.ProximoNumeroCaixa());
-    const TComandoSQL caixa =
-        Montar_Movimento_Caixa(turno, l.forma, kLancamentoVenda, numero, movimento, l.valor_pgto_nfe);
+    const TComandoSQL caixa = Montar_Movimento_Caixa(turno, l.forma, kLancamentoVenda, numero,
+                                                     movimento, l.valor_pgto_nfe);
     script.Adicionar(caixa.sql, caixa.parametros);
     const int evento = l.evento.value_or(-1);
     const platform::TDateTime venc = l.venc == 0 ? std::floor(agora) : l.venc;
@@ -435,14 +442,12 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
       bool recusado = false;
       TLinhaPagamento antes = l;
       if (evento != kEventoPix && Fiscal_NaoFiscal() == 0 && !P.emitir_nfe) {
-        nfce_reservado = FServicos.Emissao.Proximo_numero_NFCe
-                             ? FServicos.Emissao.Proximo_numero_NFCe(true)
-                             : 0;
+        nfce_reservado =
+            FServicos.Emissao.Proximo_numero_NFCe ? FServicos.Emissao.Proximo_numero_NFCe(true) : 0;
       }
-      const std::string documento =
-          Fiscal_NaoFiscal() == 0 && !P.emitir_nfe && nfce_reservado > 0
-              ? "NFCe-" + std::to_string(nfce_reservado)
-              : std::string();
+      const std::string documento = Fiscal_NaoFiscal() == 0 && !P.emitir_nfe && nfce_reservado > 0
+                                        ? "NFCe-" + std::to_string(nfce_reservado)
+                                        : std::string();
       auto& pg = FServicos.Pagamento;
       if (evento == kEventoTefApi) {
         TTEF_PAYGO_Req r;
@@ -458,8 +463,8 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
           std::string cnpj = TConsulta(D.dbdados).Texto(
               {"select cnpj from adquirentes where descricao=:a", {{"a", a.acquirer}}});
           if (cnpj.empty())
-            cnpj = TConsulta(D.dbdados)
-                       .Texto({"select cnpj from adquirentes where rede_2=:a", {{"a", a.acquirer}}});
+            cnpj = TConsulta(D.dbdados).Texto(
+                {"select cnpj from adquirentes where rede_2=:a", {{"a", a.acquirer}}});
           l.NSU = a.idPaygo;
           l.rede = a.acquirer;
           l.Nome_do_Produto = a.flag;
@@ -525,7 +530,11 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
             num + ",:dup," + DataSQL(venc) + "," + Num(l.valor_pgto_nfe) + ",:forma," +
             OuNulo(l.evento) + "," + Num(l.valor) + "," + OuNulo(l.tpIntegra) + ",:cnpj," +
             OuNulo(l.indPag) + "," + OuNulo(l.tBand) + "," + Num(l.liquido) + ",:caut,:nsu,:e2e)",
-        {{"dup", dup}, {"forma", l.forma}, {"cnpj", l.CNPJ}, {"caut", l.cAut}, {"nsu", l.NSU},
+        {{"dup", dup},
+         {"forma", l.forma},
+         {"cnpj", l.CNPJ},
+         {"caut", l.cAut},
+         {"nsu", l.NSU},
          {"e2e", l.E2E}});
   }
   // What the providers authorised stays on its line, whatever follows.
@@ -572,7 +581,8 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
     const bool guias = !p.Eof() && Marcado(p, "imprimir_guia_producao_venda");
     p.Close();
     if (guias && FServicos.Emissao.Montar_Guia_Producao_Venda) {
-      const TLista_Guia_Producao lista = FServicos.Emissao.Montar_Guia_Producao_Venda(static_cast<int>(numero));
+      const TLista_Guia_Producao lista =
+          FServicos.Emissao.Montar_Guia_Producao_Venda(static_cast<int>(numero));
       if (!lista.empty() && FServicos.Emissao.Imprimir_Guias_Producao)
         FServicos.Emissao.Imprimir_Guias_Producao(lista);
     }
@@ -651,7 +661,8 @@ void TFinalizacaoVenda::Imprimir_Nao_Fiscal(long long Numero, bool Tem_Carne) {
     if (!p.Eof()) {
       modelo = static_cast<int>(Inteiro(p, "NFCE_danfce_modelo"));
       vias = static_cast<int>(Inteiro(p, "COMPROVANTE_Vias"));
-      carne = Nulo(p, "Impressao_do_Carne") ? 2 : static_cast<int>(Inteiro(p, "Impressao_do_Carne"));
+      carne =
+          Nulo(p, "Impressao_do_Carne") ? 2 : static_cast<int>(Inteiro(p, "Impressao_do_Carne"));
       romaneio = static_cast<int>(Inteiro(p, "Romaneio_vias_impresso"));
       reimprimir = Marcado(p, "Nao_Fiscal_reimprimir_cupom");
     }

@@ -37,7 +37,8 @@ struct TVendaGravada {
 TVendaGravada LerVenda(Tdm& Dados, long long Numero) {
   TVendaGravada v;
   TConsulta c(Dados.dbdados);
-  auto& q = c.Abrir({"select * from cupom where numero=:numero", {{"numero", std::int64_t{Numero}}}});
+  auto& q =
+      c.Abrir({"select * from cupom where numero=:numero", {{"numero", std::int64_t{Numero}}}});
   if (!q.Eof()) {
     v.existe = true;
     v.numero = Inteiro(q, "numero");
@@ -54,8 +55,9 @@ TVendaGravada LerVenda(Tdm& Dados, long long Numero) {
   }
   q.Close();
   if (v.existe)
-    v.nome = TConsulta(Dados.dbdados)
-                 .Texto({"select nome from cliente where codigo=:c", {{"c", std::int64_t{v.cliente}}}});
+    v.nome =
+        TConsulta(Dados.dbdados)
+            .Texto({"select nome from cliente where codigo=:c", {{"c", std::int64_t{v.cliente}}}});
   return v;
 }
 
@@ -90,7 +92,8 @@ void TFinalizacaoVenda::Estornar_Venda(bool apagar) {
     TConsulta c(D.dbdados);
     auto& q = c.Abrir({"select item,codigo,qtde from cupom1 where numero=:numero order by item",
                        {{"numero", std::int64_t{venda.numero}}}});
-    for (; !q.Eof(); q.Next()) itens.push_back({Inteiro(q, "item"), Inteiro(q, "codigo"), Real(q, "qtde")});
+    for (; !q.Eof(); q.Next())
+      itens.push_back({Inteiro(q, "item"), Inteiro(q, "codigo"), Real(q, "qtde")});
     q.Close();
   }
   for (const TItem& it : itens) {
@@ -107,9 +110,10 @@ void TFinalizacaoVenda::Estornar_Venda(bool apagar) {
     else
       script.Adicionar("update produtos set qtde=qtde+" + Num(it.qtde) +
                        " where codigo=" + std::to_string(it.codigo));
-    auto& k = c.Abrir({"select codigo_da_composicao,qtde_vendida from cupom4 where numero=:numero "
-                       "and item_na_venda=:item",
-                       {{"numero", std::int64_t{venda.numero}}, {"item", std::int64_t{it.chave}}}});
+    auto& k =
+        c.Abrir({"select codigo_da_composicao,qtde_vendida from cupom4 where numero=:numero "
+                 "and item_na_venda=:item",
+                 {{"numero", std::int64_t{venda.numero}}, {"item", std::int64_t{it.chave}}}});
     for (; !k.Eof(); k.Next())
       script.Adicionar("update produtos set qtde=qtde+" + Num(Real(k, "qtde_vendida")) +
                        " where codigo=" + std::to_string(Inteiro(k, "codigo_da_composicao")));
@@ -130,9 +134,10 @@ void TFinalizacaoVenda::Estornar_Venda(bool apagar) {
     std::vector<TLinha> linhas;
     {
       TConsulta c(D.dbdados);
-      auto& q = c.Abrir({"select forma,valor,vl_pgto,evento,NSU,cAut,rede,E2E from cupom2 where "
-                         "numero=:numero",
-                         {{"numero", std::int64_t{venda.numero}}}});
+      auto& q =
+          c.Abrir({"select forma,valor,vl_pgto,evento,NSU,cAut,rede,E2E from cupom2 where "
+                   "numero=:numero",
+                   {{"numero", std::int64_t{venda.numero}}}});
       for (; !q.Eof(); q.Next())
         linhas.push_back({Texto(q, "forma"), Texto(q, "NSU"), Texto(q, "cAut"), Texto(q, "rede"),
                           Texto(q, "E2E"), Real(q, "valor"), Real(q, "vl_pgto"),
@@ -145,7 +150,8 @@ void TFinalizacaoVenda::Estornar_Venda(bool apagar) {
     for (const TLinha& l : linhas) {
       if (l.evento == 5) {
         if (pg.Cancelar_Payer)
-          pg.Cancelar_Payer(l.nsu, l.caut, l.forma, ValorParaSQL(l.vl_pgto), venda.data, venda.hora);
+          pg.Cancelar_Payer(l.nsu, l.caut, l.forma, ValorParaSQL(l.vl_pgto), venda.data,
+                            venda.hora);
       } else if (l.evento == 7) {
         if (!pg.SA_Cancelar_tef_paygo || !pg.SA_Cancelar_tef_paygo(l.nsu, l.caut, l.rede, l.valor))
           problema = true;
@@ -219,7 +225,8 @@ void TFinalizacaoVenda::btcancelamentoClick() {
       Bipe();
       const std::vector<std::string> linhas = {
           "Numero:" + std::to_string(v.numero), "Emitido em :" + v.data + " " + v.hora,
-          "Cliente:" + std::to_string(v.cliente) + " " + v.nome, "Valor:" + FormataNumeroBR(v.total, 2)};
+          "Cliente:" + std::to_string(v.cliente) + " " + v.nome,
+          "Valor:" + FormataNumeroBR(v.total, 2)};
       if (Alerta2("O movimento selecionado será estornado ?!", "Os dados do movimento abaixo...",
                   &linhas, 1)) {
         if (v.estornada) {
@@ -245,10 +252,11 @@ void TFinalizacaoVenda::btcancelamentoClick() {
 void TFinalizacaoVenda::Programar_Etapas_Entrega(long long Numero) {
   Tdm& D = Dados();
   TConsulta c(D.dbdados);
-  auto& q = c.Abrir({"select cupom8.data_para_entregar,cupom8.hora_para_entregar,cupom.data,"
-                     "cupom.hora from cupom8,cupom where cupom.numero=cupom8.numero and "
-                     "cupom8.numero=:numero",
-                     {{"numero", std::int64_t{Numero}}}});
+  auto& q =
+      c.Abrir({"select cupom8.data_para_entregar,cupom8.hora_para_entregar,cupom.data,"
+               "cupom.hora from cupom8,cupom where cupom.numero=cupom8.numero and "
+               "cupom8.numero=:numero",
+               {{"numero", std::int64_t{Numero}}}});
   if (q.Eof()) {
     q.Close();
     return;
@@ -271,14 +279,14 @@ void TFinalizacaoVenda::Programar_Etapas_Entrega(long long Numero) {
   double cursor = inicio;
   const TLogOperacoes log(Principal().Opcoes().PastaTrabalho);
   TScriptTransacao script(D.dbdados, log, "etapas_");
-  auto& e = c.Abrir({"select cupom7.codigo_status,statuspd.tempo_fixo,statuspd.tempo_proporcional "
-                     "from cupom7,statuspd where statuspd.codigo=cupom7.codigo_status and "
-                     "cupom7.numero=:numero",
-                     {{"numero", std::int64_t{Numero}}}});
+  auto& e =
+      c.Abrir({"select cupom7.codigo_status,statuspd.tempo_fixo,statuspd.tempo_proporcional "
+               "from cupom7,statuspd where statuspd.codigo=cupom7.codigo_status and "
+               "cupom7.numero=:numero",
+               {{"numero", std::int64_t{Numero}}}});
   for (; !e.Eof(); e.Next()) {
-    script.Adicionar("update cupom7 set data_programada=" + DataSQL(cursor) +
-                     ",hora_programada=" + HoraSQL(cursor) + " where numero=" +
-                     std::to_string(Numero) +
+    script.Adicionar("update cupom7 set data_programada=" + DataSQL(cursor) + ",hora_programada=" +
+                     HoraSQL(cursor) + " where numero=" + std::to_string(Numero) +
                      " and codigo_status=" + std::to_string(Inteiro(e, "codigo_status")));
     const long long tempo_fixo = Inteiro(e, "tempo_fixo");
     const long long proporcional = Inteiro(e, "tempo_proporcional");
@@ -298,10 +306,11 @@ void TFinalizacaoVenda::Verificar_Limite_Sangria() {
   const double limite = limite_texto.empty() ? 0 : TextoParaValor(limite_texto);
   if (!(limite > 0)) return;
   TConsulta c(D.dbdados);
-  auto& q = c.Abrir({"select sum(pdv1.valor_entrada-pdv1.valor_saida)total from pdv1 inner join "
-                     "formas on pdv1.forma_pagamernto=formas.descricao where formas.forma_nfce=0 "
-                     "and pdv1.numero=:turno",
-                     {{"turno", std::int64_t{Principal().Terminal_numero_do_turno}}}});
+  auto& q =
+      c.Abrir({"select sum(pdv1.valor_entrada-pdv1.valor_saida)total from pdv1 inner join "
+               "formas on pdv1.forma_pagamernto=formas.descricao where formas.forma_nfce=0 "
+               "and pdv1.numero=:turno",
+               {{"turno", std::int64_t{Principal().Terminal_numero_do_turno}}}});
   const double saldo = q.Eof() ? 0 : Real(q, "total");
   q.Close();
   if (!(limite > saldo)) {

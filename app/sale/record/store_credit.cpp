@@ -36,15 +36,17 @@ void Preencher_Dias_Mes(int (&Dias)[13], int Ano) {
 double Saldo_Devedor_Cliente(Tdm& Dados, int Cliente) {
   const TParametrosSQL p = {{"codigo", std::int64_t{Cliente}}};
   TConsulta c(Dados.dbdados);
-  auto& q = c.Abrir({"select sum(debito) debito,sum(credito) credito from ficha where "
-                     "codigo=:codigo and baixado<>true",
-                     p});
+  auto& q =
+      c.Abrir({"select sum(debito) debito,sum(credito) credito from ficha where "
+               "codigo=:codigo and baixado<>true",
+               p});
   const double debitos = q.Eof() ? 0 : Real(q, "debito");
   const double creditos = q.Eof() ? 0 : Real(q, "credito");
   q.Close();
-  auto& d = c.Abrir({"select sum(debito*(desconto/100)) debito,sum(credito*(desconto/100)) credito "
-                     "from ficha where codigo=:codigo and baixado<>true",
-                     p});
+  auto& d =
+      c.Abrir({"select sum(debito*(desconto/100)) debito,sum(credito*(desconto/100)) credito "
+               "from ficha where codigo=:codigo and baixado<>true",
+               p});
   const double desc_debitos = d.Eof() ? 0 : Real(d, "debito");
   const double desc_creditos = d.Eof() ? 0 : Real(d, "credito");
   d.Close();
@@ -83,9 +85,9 @@ std::string Vencimento_Convenio(platform::TDateTime Hoje, int Dia_Limite, int Di
 
 std::string Calcular_Vencimento_Convenio(Tdm& Dados, int Cliente) {
   TConsulta c(Dados.dbdados);
-  auto& q = c.Abrir(
-      {"select dia_limite_compra,dia_vencimento_compra from cliente where codigo=:codigo",
-       {{"codigo", std::int64_t{Cliente}}}});
+  auto& q =
+      c.Abrir({"select dia_limite_compra,dia_vencimento_compra from cliente where codigo=:codigo",
+               {{"codigo", std::int64_t{Cliente}}}});
   int limite = 0, vencimento = 0;
   if (!q.Eof()) {
     limite = static_cast<int>(Inteiro(q, "dia_limite_compra"));
@@ -97,7 +99,8 @@ std::string Calcular_Vencimento_Convenio(Tdm& Dados, int Cliente) {
 
 std::string Descricao_Forma_Pagamento(Tdm& Dados, int Codigo) {
   return TConsulta(Dados.dbdados)
-      .Texto({"select descricao from formas where codigo=:codigo", {{"codigo", std::int64_t{Codigo}}}});
+      .Texto({"select descricao from formas where codigo=:codigo",
+              {{"codigo", std::int64_t{Codigo}}}});
 }
 
 }  // namespace app

@@ -73,7 +73,8 @@ TEST_F(FinalizacaoVenda, TheChangeComesOffTheFirstCashLineThatHoldsIt) {
     visto = p;
     p.ok = true;
     p.troco = 5;
-    p.pagamentos = {Linha("CARTAO", 30, 4, 3), Linha("DINHEIRO", 3, 0, 0), Linha("DINHEIRO", 20, 0, 0)};
+    p.pagamentos = {Linha("CARTAO", 30, 4, 3), Linha("DINHEIRO", 3, 0, 0),
+                    Linha("DINHEIRO", 20, 0, 0)};
   };
   EXPECT_TRUE(loja.finalizacao->Finalizar_Venda(false));
   EXPECT_EQ(visto.bruto, 48);
@@ -185,7 +186,7 @@ TEST_F(FinalizacaoVenda, CancellingTheSaleInProgressNeedsCodeFour) {
 
 TEST_F(FinalizacaoVenda, ShiftButtonClosesTheShift) {
   loja.Local("update path set Ocultar_Visualizacao_Turno=true,Turno_Habilitar_Contagem=false");
-  loja.dialogs.Answer(kFormAlerta, TDialogAnswer{});  // do not show the summary
+  loja.dialogs.Answer(kFormAlerta, TDialogAnswer{});      // do not show the summary
   loja.dialogs.Answer(kFormAlerta, TDialogAnswer::Ok());  // close it
   loja.finalizacao->btcaixaClick();
   EXPECT_EQ(loja.TextoBanco("select turno_fechado from pdv where numero=" +

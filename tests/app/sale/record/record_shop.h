@@ -27,14 +27,14 @@ inline platform::TDateTime MomentoTeste() {
 struct TItemTeste {
   int codigo = 0;
   double qtde = 1;
-  double valor = 0;             // unit price
-  double desconto = 0;          // percent
+  double valor = 0;     // unit price
+  double desconto = 0;  // percent
   std::string descricao = "PRODUTO";
   std::string ref{};
   std::string barra{};
-  int impressora = 0;           // 0: none
-  int unidade = 0;              // unit product of a pack, 0 none
-  double unidades = 0;          // units sold of the unit product
+  int impressora = 0;   // 0: none
+  int unidade = 0;      // unit product of a pack, 0 none
+  double unidades = 0;  // units sold of the unit product
   std::string pre_obs{};
 };
 
@@ -135,7 +135,8 @@ class TLojaGravacao : public TLojaVenda {
   }
 
   int Conta(const std::string& Tabela, const std::string& Onde = "") {
-    return std::stoi(TextoBanco("select count(*) from " + Tabela + (Onde.empty() ? "" : " where " + Onde)));
+    return std::stoi(
+        TextoBanco("select count(*) from " + Tabela + (Onde.empty() ? "" : " where " + Onde)));
   }
 
   std::vector<std::string> ArquivosTemp() {

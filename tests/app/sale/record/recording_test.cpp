@@ -40,8 +40,9 @@ TEST(DocumentoPagamento, CodeOfThePartsExample) {
   EXPECT_EQ(Documento_Pagamento(platform::EncodeDateTime(2026, 3, 7, 12, 0, 0, 45), 123),
             "5160745001238");
   // Milliseconds above 99 give a longer time text, cut to its last five.
-  EXPECT_EQ(Documento_Pagamento(platform::EncodeDateTime(2026, 3, 17, 12, 0, 0, 450), 7).substr(0, 7),
-            "5117450");
+  EXPECT_EQ(
+      Documento_Pagamento(platform::EncodeDateTime(2026, 3, 17, 12, 0, 0, 450), 7).substr(0, 7),
+      "5117450");
 }
 
 TEST(BandeiraCartao, BrandCodes) {
@@ -60,9 +61,10 @@ TEST_F(GravacaoVenda, CashPaidInFullWritesHeaderItemsPaymentsShiftAndStock) {
   EXPECT_EQ(Cupom("data,hora,codigo,produtos,desconto,encargos,arredondamento,total,terminal,"
                   "codigo_func,tipo_de_venda,endereco_entrega,vl_frete,tem_nfce"),
             Linhas{"07/03/2026|10:00:00|1|30|0|0|0|30|CAIXA01|3|0|null|0|null"});
-  EXPECT_EQ(Detalhe("cupom1", "item,codigo,barra,qtde,custo,valor_bruto_unitario,"
-                              "desconto_percentual,valor_arredondamento_unitario,codigo_func,"
-                              "tipo_de_venda,vl_encargos,impressora"),
+  EXPECT_EQ(Detalhe("cupom1",
+                    "item,codigo,barra,qtde,custo,valor_bruto_unitario,"
+                    "desconto_percentual,valor_arredondamento_unitario,codigo_func,"
+                    "tipo_de_venda,vl_encargos,impressora"),
             (Linhas{n + "1|10|null|2|4|10|0|0|3|0|0|0", n + "2|11|null|4|1.235|2.5|0|0|3|0|0|0"}));
   const Linhas pagamentos = Detalhe("cupom2", "forma,venc,valor,evento,vl_pgto,liquido,NSU,dup");
   ASSERT_EQ(pagamentos.size(), 1u);
@@ -157,14 +159,14 @@ TEST_F(GravacaoEntrega, HomeDeliveryWritesItsStagesAndSchedulesThem) {
   Itens();
   loja.Pagamento({.valor = 35});
   ASSERT_TRUE(Gravar());
-  EXPECT_EQ(Cupom("codigo,tipo_de_venda,endereco_entrega,vl_frete,total"),
-            Linhas{"2|3|1|5|35"});
+  EXPECT_EQ(Cupom("codigo,tipo_de_venda,endereco_entrega,vl_frete,total"), Linhas{"2|3|1|5|35"});
   EXPECT_EQ(Detalhe("cupom8", "etapa,ordem,data_para_entregar,hora_para_entregar"),
             Linhas{"1|1|07/03/2026|11:00:00"});
   // Stage 1 at the start, 2 ten minutes on, 3 after half of what the
   // fixed stages (15 minutes) leave of the hour.
   EXPECT_EQ(loja.Linhas("select codigo_status,data_programada,hora_programada from cupom7 where "
-                        "numero=" + N() + " order by codigo_status"),
+                        "numero=" +
+                        N() + " order by codigo_status"),
             (Linhas{"1|07/03/2026|10:00:00", "2|07/03/2026|10:10:00", "3|07/03/2026|10:32:30"}));
   // The screen's delivery data is reset.
   EXPECT_EQ(loja.venda->Terminal_Vl_Frete, 0);
@@ -190,11 +192,13 @@ TEST_F(GravacaoEntrega, StoreCreditWithACashPartDebitsTheCustomer) {
   loja.Pagamento({.forma = "DINHEIRO", .valor = 20});
   ASSERT_TRUE(Gravar());
   const std::string n = N();
-  EXPECT_EQ(loja.Linhas("select codigo,qtde,descricao,documento,debito,credito,desconto,produto,ref,"
-                        "venda,vencimento,tipo_lancamento,baixado,lctomanual from ficha where debito>0 order by descricao"),
-            (Linhas{"2|2|CAFE|V-" + n + "|20|0|0|10|C 1|" + n + "|10/03/2026|0|False|False",
-                    "2|4|PAO|V-" + n + "|10|0|0|11|null|" + n + "|10/03/2026|0|False|False",
-                    "2|1|TAXA DE ENTREGA|V-" + n + "|5|0|0|10|null|" + n + "|10/03/2026|0|False|False"}));
+  EXPECT_EQ(
+      loja.Linhas("select codigo,qtde,descricao,documento,debito,credito,desconto,produto,ref,"
+                  "venda,vencimento,tipo_lancamento,baixado,lctomanual from ficha where debito>0 "
+                  "order by descricao"),
+      (Linhas{"2|2|CAFE|V-" + n + "|20|0|0|10|C 1|" + n + "|10/03/2026|0|False|False",
+              "2|4|PAO|V-" + n + "|10|0|0|11|null|" + n + "|10/03/2026|0|False|False",
+              "2|1|TAXA DE ENTREGA|V-" + n + "|5|0|0|10|null|" + n + "|10/03/2026|0|False|False"}));
   // The cash line credits its part; the store-credit line adds nothing of
   // its own.
   const Linhas credito = loja.Linhas(
@@ -204,7 +208,8 @@ TEST_F(GravacaoEntrega, StoreCreditWithACashPartDebitsTheCustomer) {
   EXPECT_EQ(loja.Conta("ficha", "documento like '51%'"), 1);
   // Every ledger row carries the sale's movement.
   EXPECT_EQ(loja.Conta("ficha", "movimento=" + loja.TextoBanco("select movimento from cupom where "
-                                                               "numero=" + n)),
+                                                               "numero=" +
+                                                               n)),
             4);
 }
 
@@ -231,10 +236,12 @@ TEST_F(GravacaoVenda, PackKitAddOnsNotesManifestAndNullStock) {
   loja.Banco("update produtos set qtde=null where codigo=30");
   loja.Item({.codigo = 20, .qtde = 2, .valor = 24, .unidade = 21, .unidades = 24});
   loja.Item({.codigo = 30, .qtde = 1, .valor = 15, .descricao = "COMBO"});
-  loja.Local("insert into vendanfce3(item_na_venda,codigo,codigo_da_composicao,qtde_vendida) "
-             "values(2,30,31,1)");
-  loja.Local("insert into vendanfce3(item_na_venda,codigo,codigo_da_composicao,qtde_vendida) "
-             "values(2,30,21,2)");
+  loja.Local(
+      "insert into vendanfce3(item_na_venda,codigo,codigo_da_composicao,qtde_vendida) "
+      "values(2,30,31,1)");
+  loja.Local(
+      "insert into vendanfce3(item_na_venda,codigo,codigo_da_composicao,qtde_vendida) "
+      "values(2,30,21,2)");
   loja.Local("insert into vendanfce2(item,codigo,descricao,valor) values(2,501,'Sem cebola',0)");
   loja.venda->obs_linha_1 = "Entregar às 12h";
   loja.venda->obs_linha_3 = "Portão azul";
@@ -242,9 +249,9 @@ TEST_F(GravacaoVenda, PackKitAddOnsNotesManifestAndNullStock) {
   loja.Pagamento({.valor = 63});
   ASSERT_TRUE(Gravar());
   const std::string n = N();
-  EXPECT_EQ(loja.Estoque(20), 5);        // the pack's own stock stays
+  EXPECT_EQ(loja.Estoque(20), 5);  // the pack's own stock stays
   EXPECT_EQ(loja.Estoque(21), 100 - 24 - 2);
-  EXPECT_EQ(loja.Estoque(30), -1);       // null became 0, then the sale
+  EXPECT_EQ(loja.Estoque(30), -1);  // null became 0, then the sale
   EXPECT_EQ(loja.Estoque(31), 9);
   EXPECT_EQ(Detalhe("cupom4", "item_na_venda,codigo,codigo_da_composicao,qtde_vendida"),
             (Linhas{n + "2|30|31|1", n + "2|30|21|2"}));
@@ -283,8 +290,9 @@ TEST_F(GravacaoVenda, QuotesAndSemicolonsFromOutsideStayValues) {
   loja.Pagamento({.forma = "D'IN;HEIRO", .valor = 10});
   loja.Pagamento({.forma = "CARTAO", .valor = 20, .evento = 7});
   ASSERT_TRUE(Gravar());
-  EXPECT_EQ(Detalhe("cupom2", "forma,NSU,cAut,CNPJ,tBand,tpIntegra"),
-            (Linhas{"D'IN;HEIRO|null|null|null|null|null", "CARTAO|1';delete from cupom;|A'1|123|5|1"}));
+  EXPECT_EQ(
+      Detalhe("cupom2", "forma,NSU,cAut,CNPJ,tBand,tpIntegra"),
+      (Linhas{"D'IN;HEIRO|null|null|null|null|null", "CARTAO|1';delete from cupom;|A'1|123|5|1"}));
   EXPECT_EQ(loja.Conta("cupom"), 1);
 }
 
@@ -301,7 +309,8 @@ TEST_F(GravacaoVenda, ARefusedAuthorisationRecordsNothingAndKeepsTheNsuObtained)
   loja.Pagamento({.forma = "CARTAO B", .valor = 20, .evento = 7});
   EXPECT_FALSE(Gravar());
   EXPECT_EQ(loja.Alertas().back(), "Transação (TEF ou PIX)  não aprovada, operação cancelada.");
-  for (const char* t : {"cupom", "cupom1", "cupom2", "cupom5", "pdv1"}) EXPECT_EQ(loja.Conta(t), 0) << t;
+  for (const char* t : {"cupom", "cupom1", "cupom2", "cupom5", "pdv1"})
+    EXPECT_EQ(loja.Conta(t), 0) << t;
   EXPECT_EQ(loja.Estoque(10), 50);
   EXPECT_EQ(loja.TextoLocal("select NSU from vendanfce1 where forma='CARTAO B'"), "NSU2");
   EXPECT_EQ(loja.TextoLocal("select NSU from vendanfce1 where forma='CARTAO A'"), "");
@@ -326,11 +335,52 @@ TEST_F(GravacaoVenda, AnEngineErrorLeavesTheSharedTablesAndTheScriptFile) {
   EXPECT_EQ(loja.Estoque(10), 50);
   const auto arquivos = loja.ArquivosTemp();
   ASSERT_EQ(arquivos.size(), 1u);
-  EXPECT_EQ(arquivos[0].rfind("cupom_" + std::to_string(proximo) + "_2026-03-07-10-00-00-045", 0), 0u)
+  EXPECT_EQ(arquivos[0].rfind("cupom_" + std::to_string(proximo) + "_2026-03-07-10-00-00-045", 0),
+            0u)
       << arquivos[0];
   // The sale in progress is intact for another try.
   EXPECT_EQ(loja.ContaLocal("vendanfce"), 2);
   EXPECT_EQ(loja.ContaLocal("vendanfce1"), 1);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// Item 12 of sale 2 and item 2 of sale 21 share their name (212): both
+// sales are recorded, each with its own items.
+TEST_F(GravacaoVenda, ItemsOfTwoSalesWithTheSameNameAreBothRecorded) {
+  loja.Banco("update sistema set CUPOM_Seq_Numero=1");
+  for (int i = 0; i < 12; ++i) loja.Item({.codigo = 11, .qtde = 1, .valor = 2.5});
+  loja.Pagamento({.valor = 30});
+  ASSERT_TRUE(Gravar());
+  ASSERT_EQ(loja.Ultima(), 2);
+  loja.Banco("update sistema set CUPOM_Seq_Numero=20");
+  Itens();
+  loja.Pagamento({.valor = 30});
+  ASSERT_TRUE(Gravar());
+  ASSERT_EQ(loja.Ultima(), 21);
+  EXPECT_EQ(loja.Conta("cupom1", "item=212"), 2);
+  EXPECT_EQ(loja.Conta("cupom1", "numero=21"), 2);
+}
+
+// A shop whose items were keyed by the item alone gets the key of the
+// sale and the item at its next start.
+TEST_F(GravacaoVenda, AnOlderShopIsUpgradedToTheKeyOfSaleAndItem) {
+  loja.Banco("ALTER TABLE cupom1 REDEFINE PRIMARY KEY (\"item\")");
+  loja.Banco("insert into cupom1(item,numero,codigo) values(212,2,1)");
+  EXPECT_ANY_THROW(loja.Banco("insert into cupom1(item,numero,codigo) values(212,21,1)"));
+  const TDadosPadraoRelatorio r =
+      Atualizar_Dados_Padrao(loja.Dados(), loja.principal->Opcoes().PastaTrabalho);
+  EXPECT_NE(std::find(r.Passos.begin(), r.Passos.end(), "cupom1.item"), r.Passos.end());
+  loja.Banco("insert into cupom1(item,numero,codigo) values(212,21,1)");
+  EXPECT_EQ(loja.Conta("cupom1", "item=212"), 2);
+  const TDadosPadraoRelatorio de_novo =
+      Atualizar_Dados_Padrao(loja.Dados(), loja.principal->Opcoes().PastaTrabalho);
+  EXPECT_EQ(std::find(de_novo.Passos.begin(), de_novo.Passos.end(), "cupom1.item"),
+            de_novo.Passos.end());
 }
 
 }  // namespace

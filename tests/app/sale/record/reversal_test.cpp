@@ -23,8 +23,9 @@ class EstornoVenda : public ::testing::Test {
   long long Vender(bool Convenio = false) {
     loja.Item({.codigo = 41, .qtde = 2, .valor = 20, .unidade = 40, .unidades = 24});
     loja.Item({.codigo = 50, .qtde = 1, .valor = 15});
-    loja.Local("insert into vendanfce3(item_na_venda,codigo,codigo_da_composicao,qtde_vendida) "
-               "values(2,50,51,3)");
+    loja.Local(
+        "insert into vendanfce3(item_na_venda,codigo,codigo_da_composicao,qtde_vendida) "
+        "values(2,50,51,3)");
     if (Convenio) {
       loja.principal->Venda_cliente.codigo = 2;
       loja.Pagamento({.forma = "CONVENIO", .valor = 55, .evento = 2});
@@ -66,7 +67,8 @@ TEST_F(EstornoVenda, ReversalGivesStockBackAndBalancesTheShift) {
   // The reversal's script stays in "temp".
   const auto arquivos = loja.ArquivosTemp();
   ASSERT_EQ(arquivos.size(), 1u);
-  EXPECT_EQ(arquivos[0].rfind("canc_cupom" + std::to_string(n) + "_2026-03-07-10-00-00-045", 0), 0u);
+  EXPECT_EQ(arquivos[0].rfind("canc_cupom" + std::to_string(n) + "_2026-03-07-10-00-00-045", 0),
+            0u);
 }
 
 TEST_F(EstornoVenda, StoreCreditRowsGoAndASecondReversalIsRefused) {
@@ -96,7 +98,8 @@ TEST_F(EstornoVenda, ARefusedProviderCancellationChangesNothing) {
   const long long n = Vender();
   loja.finalizacao->cupom_atual = n;
   loja.finalizacao->Estornar_Venda(false);  // no PIX road: not cancelled
-  EXPECT_EQ(loja.Alertas().back(), "Problema no estorno financeiro, Estorno/cancelamento não realizado!");
+  EXPECT_EQ(loja.Alertas().back(),
+            "Problema no estorno financeiro, Estorno/cancelamento não realizado!");
   EXPECT_EQ(loja.Estoque(40), 76);
   EXPECT_EQ(loja.Conta("pdv1"), 2);
   EXPECT_EQ(loja.TextoBanco("select venda_estornada from cupom"), "");
@@ -127,9 +130,10 @@ TEST_F(EstornoVenda, TheButtonChecksTheTypedNumber) {
   struct Caso {
     std::string texto, alerta;
   };
-  for (const Caso& c : {Caso{"12a", "A solicitação para cancelamento não pode ser processada !!"},
-                        Caso{"1;2", "A solicitação para cancelamento não pode ser processada !!"},
-                        Caso{"999", "O numero do cupom de venda solicitado não foi encontrado !!"}}) {
+  for (const Caso& c :
+       {Caso{"12a", "A solicitação para cancelamento não pode ser processada !!"},
+        Caso{"1;2", "A solicitação para cancelamento não pode ser processada !!"},
+        Caso{"999", "O numero do cupom de venda solicitado não foi encontrado !!"}}) {
     loja.tela->edtref.Text = c.texto;
     loja.finalizacao->btcancelamentoClick();
     EXPECT_EQ(loja.Alertas().back(), c.alerta) << c.texto;

@@ -15,7 +15,9 @@ namespace {
 
 using Linhas = std::vector<std::string>;
 
-platform::TDateTime Dia(int Ano, int Mes, int D) { return platform::EncodeDateTime(Ano, Mes, D, 9, 0, 0, 0); }
+platform::TDateTime Dia(int Ano, int Mes, int D) {
+  return platform::EncodeDateTime(Ano, Mes, D, 9, 0, 0, 0);
+}
 
 TEST(VencimentoConvenio, DueDates) {
   struct Caso {
@@ -79,9 +81,10 @@ TEST(TicketRetirada, LinesOfBothKinds) {
   t.setor = "COZINHA";
   t.numero = 7;
   t.operador = 0;
-  EXPECT_EQ(Linhas_Ticket_Retirada(t, m),
-            (Linhas{"<e>    TICKET RETIRADA </e>", "<e>        COZINHA     </e>", "",
-                    "Nro..........: <e>007</e>", "Emitido em...: 07/03/2026        Hora.:10:00:00"}));
+  EXPECT_EQ(
+      Linhas_Ticket_Retirada(t, m),
+      (Linhas{"<e>    TICKET RETIRADA </e>", "<e>        COZINHA     </e>", "",
+              "Nro..........: <e>007</e>", "Emitido em...: 07/03/2026        Hora.:10:00:00"}));
 }
 
 class RegrasLoja : public ::testing::Test {
@@ -104,8 +107,9 @@ TEST_F(RegrasLoja, CreditLeftCountsOpenRowsLessTheirDiscount) {
 }
 
 TEST_F(RegrasLoja, ShiftKeysOfFiscalAndNonFiscalSetUps) {
-  const std::string fiscal = loja.TextoBanco("select nome_do_computador from pdv where turno_fechado "
-                                             "is null or turno_fechado<>true");
+  const std::string fiscal = loja.TextoBanco(
+      "select nome_do_computador from pdv where turno_fechado "
+      "is null or turno_fechado<>true");
   ASSERT_GT(fiscal.size(), 3u);
   EXPECT_EQ(fiscal.substr(fiscal.size() - 3), "_FS");
   const int turno = loja.principal->Terminal_numero_do_turno;
@@ -122,16 +126,18 @@ TEST_F(RegrasLoja, SingleCashMovementsByKind) {
   Lancar_Movimento_Caixa(loja.Dados(), turno, "DINHEIRO", 1, 0, 0, 50);
   Lancar_Movimento_Caixa(loja.Dados(), turno, "DINHEIRO", 3, 0, 0, 20);
   Lancar_Movimento_Caixa(loja.Dados(), turno, "VALE", 99, 0, 0, 5);
-  EXPECT_EQ(loja.Linhas("select forma_pagamernto,valor_entrada,valor_saida,tipo_lancamento,"
-                        "cupom_numero,codigo_operador,codigo_func from pdv1 order by tipo_lancamento"),
-            (Linhas{"DINHEIRO|50|0|1|0|7|1", "DINHEIRO|0|20|3|0|7|1", "VALE|5|0|99|0|7|1"}));
+  EXPECT_EQ(
+      loja.Linhas("select forma_pagamernto,valor_entrada,valor_saida,tipo_lancamento,"
+                  "cupom_numero,codigo_operador,codigo_func from pdv1 order by tipo_lancamento"),
+      (Linhas{"DINHEIRO|50|0|1|0|7|1", "DINHEIRO|0|20|3|0|7|1", "VALE|5|0|99|0|7|1"}));
 }
 
 class TicketsLoja : public ::testing::Test {
  protected:
   void SetUp() override {
-    loja.Local("update path set nfce_porta_40='Caixa 1',NFCE_modelo_impressora_ESC_POS='4',"
-               "Nao_Fiscal_Qtde_Colunas=48");
+    loja.Local(
+        "update path set nfce_porta_40='Caixa 1',NFCE_modelo_impressora_ESC_POS='4',"
+        "Nao_Fiscal_Qtde_Colunas=48");
     loja.Produto({.codigo = 10, .descricao = "LANCHE", .venda = 10, .estoque = 50});
     loja.Banco("insert into impressoras(codigo,descricao) values(2,'COZINHA')");
     loja.Banco("insert into impressoras(codigo,descricao) values(3,'BAR')");
@@ -140,7 +146,8 @@ class TicketsLoja : public ::testing::Test {
     std::vector<std::string> textos;
     std::error_code erro;
     std::vector<std::filesystem::path> arquivos;
-    for (const auto& e : std::filesystem::directory_iterator(devices, erro)) arquivos.push_back(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(devices, erro))
+      arquivos.push_back(e.path());
     std::sort(arquivos.begin(), arquivos.end());
     for (const auto& a : arquivos) textos.push_back(test_support::ReadFileText(a));
     return textos;
@@ -191,7 +198,8 @@ TEST_F(TicketsLoja, OneTicketPerPrinterHeadedByItsSector) {
 }
 
 TEST_F(TicketsLoja, NoTicketWithoutTheSettingOfTheMovementType) {
-  loja.Local("update path set Imprimir_Ticket_Retirada=true,Imprimir_Ticket_Retirada_entrega=false");
+  loja.Local(
+      "update path set Imprimir_Ticket_Retirada=true,Imprimir_Ticket_Retirada_entrega=false");
   loja.Banco("insert into cliente(codigo,nome) values(2,'ANA')");
   loja.principal->Terminal_Tipo_de_Movimento = 3;
   loja.principal->Venda_cliente.codigo = 2;
