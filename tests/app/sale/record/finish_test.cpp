@@ -197,3 +197,42 @@ TEST_F(FinalizacaoVenda, ShiftButtonClosesTheShift) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(FinalizacaoVenda, TheNFeFinishBuildsANewNFeWhenItsNumberNamesNone) {
+  Itens();
+  loja.Pagamento({.valor = 30});
+  ASSERT_TRUE(loja.finalizacao->Gravar_Venda(false, 0));
+  const long long n = loja.Ultima();
+  loja.Banco("update cupom set NFe_numero=99");
+  std::vector<int> geradas;
+  loja.servicos.Emissao.Gerar_NFe_Venda = [&geradas](int Venda) { geradas.push_back(Venda); };
+  loja.finalizacao->btfechar_nfeClick();
+  EXPECT_EQ(geradas, std::vector<int>{static_cast<int>(n)});
+  EXPECT_EQ(loja.TextoBanco("select NFe_numero from cupom"), "");
+  EXPECT_FALSE(loja.principal->emitir_nfe);
+  // An NF-e already sent is not built again.
+  loja.Banco("update cupom set NFe_numero=7");
+  loja.Banco("insert into nfe(cNF,enviada) values(7,true)");
+  loja.finalizacao->btfechar_nfeClick();
+  EXPECT_EQ(loja.Alertas().back(), "Esta nota já foi emitida ou inutilizada !");
+  EXPECT_EQ(geradas.size(), 1u);
+}
+
+TEST_F(FinalizacaoVenda, TheCashOfTheShiftReachingTheLimitAsksForAWithdrawal) {
+  loja.Banco("update confignf set Limite_Sangria=25");
+  loja.Banco("update formas set forma_nfce=0 where descricao='DINHEIRO'");
+  Itens(2);
+  loja.Pagamento({.valor = 20});
+  ASSERT_TRUE(loja.finalizacao->Gravar_Venda(false, 0));
+  EXPECT_NE(loja.Alertas().back(), "O valor em dinheiro em caixa atingiu o limite para fazer sangria !");
+  Itens(1);
+  loja.Pagamento({.valor = 10});
+  ASSERT_TRUE(loja.finalizacao->Gravar_Venda(false, 0));
+  EXPECT_EQ(loja.Alertas().back(), "O valor em dinheiro em caixa atingiu o limite para fazer sangria !");
+}
+
+}  // namespace
+}  // namespace app
