@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/core/data/data_module.h"
+#include "app/core/services/automation_module.h"
 #include "app/core/services/script_transaction.h"
 #include "app/core/startup/shop_query.h"
 #include "app/sale/record/record_values.h"
@@ -91,6 +92,46 @@ void Gravar_Linhas_Pagamento(Tdm& Dados, const std::vector<TLinhaPagamento>& Lin
             {"liquido", l.liquido},
             {"e2e", texto(l.E2E)}}});
   });
+}
+
+void Preencher_Lista_Pagamentos(const std::vector<TPgto>& Pagamentos) {
+  auto* lista = dmbalc == nullptr ? nullptr : dmbalc->Tabela("tblpgto");
+  if (lista == nullptr) return;
+  if (!lista->Active()) lista->Open();
+  while (!lista->IsEmpty()) {
+    lista->First();
+    lista->Delete();
+  }
+  for (const TPgto& p : Pagamentos) {
+    lista->Append();
+    const auto texto = [lista](const char* Campo, const std::string& Valor) {
+      if (auto* f = lista->FindField(Campo)) f->SetAsString(Valor);
+    };
+    const auto numero = [lista](const char* Campo, double Valor) {
+      if (auto* f = lista->FindField(Campo)) f->SetAsFloat(Valor);
+    };
+    const auto inteiro = [lista](const char* Campo, int Valor) {
+      if (auto* f = lista->FindField(Campo)) f->SetAsInteger(Valor);
+    };
+    texto("forma", p.forma);
+    if (p.vencimento != 0)
+      if (auto* f = lista->FindField("vencimento")) f->SetAsDateTime(p.vencimento);
+    numero("valor", p.valor);
+    numero("acrescimo_p", p.acrescimo_p);
+    numero("acrescimo_v", p.acrescimo_v);
+    numero("liquido", p.liquido);
+    inteiro("evento", p.evento);
+    inteiro("tpIntegra", p.tpIntegra);
+    texto("CNPJ", p.CNPJ);
+    inteiro("indPag", p.indPag);
+    inteiro("tBand", p.tBand);
+    texto("NSU", p.nsu);
+    texto("rede", p.rede);
+    texto("nome_do_produto", p.nome_do_produto);
+    texto("cAut", p.cAut);
+    texto("e2e", p.e2e);
+    lista->Post();
+  }
 }
 
 }  // namespace app

@@ -25,4 +25,8 @@ std::vector<TLinhaPagamento> Ler_Linhas_Pagamento(Tdm& Dados);
 // transaction of the local database.
 void Gravar_Linhas_Pagamento(Tdm& Dados, const std::vector<TLinhaPagamento>& Linhas);
 
+// The payment list of the automation module (`tblpgto`) emptied and
+// filled with these lines (when the module has the list).
+void Preencher_Lista_Pagamentos(const std::vector<TPgto>& Pagamentos);
+
 }  // namespace app

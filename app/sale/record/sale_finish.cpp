@@ -222,6 +222,7 @@ bool TFinalizacaoVenda::Finalizar_Venda(bool imprimir) {
     p.e2e = l.E2E;
     pagamento.pagamentos.push_back(std::move(p));
   }
+  Preencher_Lista_Pagamentos(pagamento.pagamentos);
   pagamento.liquido = pagamento.bruto - pagamento.desconto + pagamento.encargo;
   if (FServicos.Pagamento.Mostrar_Tela_Pagamento)
     FServicos.Pagamento.Mostrar_Tela_Pagamento(pagamento);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/core/services/automation_module.h"
 #include "app/core/services/operation_log.h"
 #include "app/core/startup/main_form.h"
 #include "tests/app/sale/record/record_shop.h"
@@ -227,11 +228,37 @@ TEST_F(FinalizacaoVenda, TheCashOfTheShiftReachingTheLimitAsksForAWithdrawal) {
   Itens(2);
   loja.Pagamento({.valor = 20});
   ASSERT_TRUE(loja.finalizacao->Gravar_Venda(false, 0));
-  EXPECT_NE(loja.Alertas().back(), "O valor em dinheiro em caixa atingiu o limite para fazer sangria !");
+  EXPECT_NE(loja.Alertas().back(),
+            "O valor em dinheiro em caixa atingiu o limite para fazer sangria !");
   Itens(1);
   loja.Pagamento({.valor = 10});
   ASSERT_TRUE(loja.finalizacao->Gravar_Venda(false, 0));
-  EXPECT_EQ(loja.Alertas().back(), "O valor em dinheiro em caixa atingiu o limite para fazer sangria !");
+  EXPECT_EQ(loja.Alertas().back(),
+            "O valor em dinheiro em caixa atingiu o limite para fazer sangria !");
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// A card payment obtained in a refused recording comes back on the
+// payment screen, and in the module's payment list.
+TEST_F(FinalizacaoVenda, AuthorisedLinesComeBackOnThePaymentScreen) {
+  Itens();
+  loja.Pagamento({.forma = "CARTAO", .valor = 20, .evento = 7, .nsu = "N1"});
+  loja.Pagamento({.forma = "DINHEIRO", .valor = 10});
+  std::vector<std::string> vistas;
+  loja.servicos.Pagamento.Mostrar_Tela_Pagamento = [&vistas](TPagamento& p) {
+    for (const auto& l : p.pagamentos) vistas.push_back(l.forma + "|" + l.nsu);
+  };
+  EXPECT_FALSE(loja.finalizacao->Finalizar_Venda(true));
+  EXPECT_EQ(vistas, std::vector<std::string>{"CARTAO|N1"});
+  auto* lista = dmbalc->Tabela("tblpgto");
+  ASSERT_NE(lista, nullptr);
+  EXPECT_EQ(lista->RecordCount(), 1);
+  EXPECT_EQ(loja.ContaLocal("vendanfce1"), 2);  // the abandoned screen changed nothing
 }
 
 }  // namespace
