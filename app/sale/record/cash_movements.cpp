@@ -11,7 +11,7 @@
 
 namespace app {
 
-using namespace gravacao;
+namespace gv = gravacao;
 
 bool Lancamento_De_Entrada(int Tipo) { return Tipo < 3 || Tipo == 99; }
 
@@ -28,11 +28,12 @@ TComandoSQL Montar_Movimento_Caixa(const TTurnoCaixa& Turno, const std::string& 
       "insert into pdv1 "
       "(numero,data,hora,forma_pagamernto,valor_entrada,valor_saida,movimento,cupom_numero,"
       "tipo_lancamento,codigo_operador,codigo_func) values(" +
-      Num(static_cast<long long>(Turno.numero)) + "," + DataSQL(agora) + "," + HoraSQL(agora) +
-      ",:forma," + Num(entrada ? Valor : 0.0) + "," + Num(entrada ? 0.0 : Valor) + "," +
-      Num(std::llround(Movimento)) + "," + Num(Cupom) + "," + Num(static_cast<long long>(Tipo)) +
-      "," + Num(static_cast<long long>(Turno.codigo_operador)) + "," +
-      Num(static_cast<long long>(Turno.codigo_func)) + ");";
+      gv::Num(static_cast<long long>(Turno.numero)) + "," + gv::DataSQL(agora) + "," +
+      gv::HoraSQL(agora) + ",:forma," + gv::Num(entrada ? Valor : 0.0) + "," +
+      gv::Num(entrada ? 0.0 : Valor) + "," + gv::Num(std::llround(Movimento)) + "," +
+      gv::Num(Cupom) + "," + gv::Num(static_cast<long long>(Tipo)) + "," +
+      gv::Num(static_cast<long long>(Turno.codigo_operador)) + "," +
+      gv::Num(static_cast<long long>(Turno.codigo_func)) + ");";
   c.parametros = {{"forma", Forma}};
   Gravar_log("LANÇAMENTO DO VALOR EM TURNO DE CAIXA - VENDA NR." + std::to_string(Cupom) + " R$ " +
              FormataValor(Valor) + " " + Forma);

@@ -10,13 +10,13 @@
 
 namespace app {
 
-using namespace gravacao;
+namespace gv = gravacao;
 
 namespace {
 
 std::optional<int> Opcional(rovida::TROVIDAQuery& Q, const char* Coluna) {
-  if (Nulo(Q, Coluna)) return std::nullopt;
-  return static_cast<int>(Inteiro(Q, Coluna));
+  if (gv::Nulo(Q, Coluna)) return std::nullopt;
+  return static_cast<int>(gv::Inteiro(Q, Coluna));
 }
 
 TValorSQL Valor(const std::optional<int>& v) {
@@ -32,24 +32,24 @@ std::vector<TLinhaPagamento> Ler_Linhas_Pagamento(Tdm& Dados) {
   auto& q = c.Abrir({"select * from vendanfce1", {}});
   for (; !q.Eof(); q.Next()) {
     TLinhaPagamento l;
-    l.forma = Texto(q, "forma");
-    l.dup = Texto(q, "dup");
-    l.venc = Nulo(q, "venc") ? 0 : q.FieldByName("venc").AsFloat();
-    l.valor = Real(q, "valor");
-    l.valor_pgto_nfe = Real(q, "valor_pgto_nfe");
-    l.liquido = Real(q, "liquido");
-    l.acrescimo_p = Real(q, "acrescimo_p");
-    l.acrescimo_v = Real(q, "acrescimo_v");
+    l.forma = gv::Texto(q, "forma");
+    l.dup = gv::Texto(q, "dup");
+    l.venc = gv::Nulo(q, "venc") ? 0 : q.FieldByName("venc").AsFloat();
+    l.valor = gv::Real(q, "valor");
+    l.valor_pgto_nfe = gv::Real(q, "valor_pgto_nfe");
+    l.liquido = gv::Real(q, "liquido");
+    l.acrescimo_p = gv::Real(q, "acrescimo_p");
+    l.acrescimo_v = gv::Real(q, "acrescimo_v");
     l.evento = Opcional(q, "evento");
     l.tpIntegra = Opcional(q, "tpIntegra");
     l.indPag = Opcional(q, "indPag");
     l.tBand = Opcional(q, "tBand");
-    l.CNPJ = Texto(q, "CNPJ");
-    l.NSU = Texto(q, "NSU");
-    l.rede = Texto(q, "rede");
-    l.Nome_do_Produto = Texto(q, "Nome_do_Produto");
-    l.cAut = Texto(q, "cAut");
-    l.E2E = Texto(q, "E2E");
+    l.CNPJ = gv::Texto(q, "CNPJ");
+    l.NSU = gv::Texto(q, "NSU");
+    l.rede = gv::Texto(q, "rede");
+    l.Nome_do_Produto = gv::Texto(q, "Nome_do_Produto");
+    l.cAut = gv::Texto(q, "cAut");
+    l.E2E = gv::Texto(q, "E2E");
     linhas.push_back(std::move(l));
   }
   q.Close();

@@ -13,7 +13,7 @@
 
 namespace app {
 
-using namespace gravacao;
+namespace gv = gravacao;
 
 namespace {
 
@@ -22,7 +22,9 @@ std::string DataTexto(rovida::TROVIDAQuery& Q, const char* Coluna) {
   return f == nullptr || f->IsNull() ? std::string() : f->AsString();
 }
 
-bool Flag(rovida::TROVIDAQuery& Q, const std::string& Coluna) { return Marcado(Q, Coluna.c_str()); }
+bool Flag(rovida::TROVIDAQuery& Q, const std::string& Coluna) {
+  return gv::Marcado(Q, Coluna.c_str());
+}
 
 }  // namespace
 
@@ -64,7 +66,7 @@ void Numerar_Tickets_Venda(Tdm& Dados) {
                  "impressora<>null group by impressora",
                  {}});
     for (; !q.Eof(); q.Next())
-      if (!Nulo(q, "impressora")) impressoras.push_back(Inteiro(q, "impressora"));
+      if (!gv::Nulo(q, "impressora")) impressoras.push_back(gv::Inteiro(q, "impressora"));
     q.Close();
   }
   if (impressoras.empty()) return;
@@ -91,7 +93,7 @@ int Imprimir_Tickets_Retirada_Venda(Tdm& Dados, long long Venda, int Operador,
     if (q.Eof()) return 0;
     base.data = DataTexto(q, "data");
     base.hora = DataTexto(q, "hora");
-    const long long tipo = Inteiro(q, "tipo_de_venda");
+    const long long tipo = gv::Inteiro(q, "tipo_de_venda");
     q.Close();
     static const char* const kAjustes[] = {
         "Imprimir_Ticket_Retirada", "Imprimir_Ticket_Retirada_internet",
@@ -102,7 +104,7 @@ int Imprimir_Tickets_Retirada_Venda(Tdm& Dados, long long Venda, int Operador,
     auto& p = local.Abrir({"select * from path", {}});
     if (!p.Eof()) {
       imprimir = Flag(p, kAjustes[tipo]);
-      tipo_emissao = static_cast<int>(Inteiro(p, "TICKET_Tipo_Emissao"));
+      tipo_emissao = static_cast<int>(gv::Inteiro(p, "TICKET_Tipo_Emissao"));
     }
     p.Close();
   }
@@ -116,7 +118,7 @@ int Imprimir_Tickets_Retirada_Venda(Tdm& Dados, long long Venda, int Operador,
     t.numero = Venda;
     auto& q = banco.Abrir({"select ordem_no_turno from cupom5 where numero=:numero",
                            {{"numero", std::int64_t{Venda}}}});
-    if (!q.Eof()) t.ordem_do_dia = Inteiro(q, "ordem_no_turno");
+    if (!q.Eof()) t.ordem_do_dia = gv::Inteiro(q, "ordem_no_turno");
     q.Close();
     tickets.push_back(t);
   } else {
@@ -126,7 +128,7 @@ int Imprimir_Tickets_Retirada_Venda(Tdm& Dados, long long Venda, int Operador,
          {{"numero", std::int64_t{Venda}}}});
     std::vector<std::pair<long long, long long>> linhas;
     for (; !q.Eof(); q.Next())
-      linhas.emplace_back(Inteiro(q, "numero_ticket"), Inteiro(q, "impressora"));
+      linhas.emplace_back(gv::Inteiro(q, "numero_ticket"), gv::Inteiro(q, "impressora"));
     q.Close();
     for (const auto& [numero, impressora] : linhas) {
       TTicketRetirada t = base;

@@ -26,7 +26,7 @@
 
 namespace app {
 
-using namespace gravacao;
+namespace gv = gravacao;
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string Dinheiro(double Valor) { return FormataNumeroBR(Valor, 2); }
 long long NumeroPath(Tdm& Dados, const char* Coluna) {
   TConsulta local(Dados.dblocal);
   auto& p = local.Abrir({"select * from path", {}});
-  const long long valor = p.Eof() ? 0 : Inteiro(p, Coluna);
+  const long long valor = p.Eof() ? 0 : gv::Inteiro(p, Coluna);
   p.Close();
   return valor;
 }
@@ -51,7 +51,7 @@ long long NumeroPath(Tdm& Dados, const char* Coluna) {
 bool FlagPath(Tdm& Dados, const char* Coluna) {
   TConsulta local(Dados.dblocal);
   auto& p = local.Abrir({"select * from path", {}});
-  const bool valor = !p.Eof() && Marcado(p, Coluna);
+  const bool valor = !p.Eof() && gv::Marcado(p, Coluna);
   p.Close();
   return valor;
 }
@@ -290,7 +290,7 @@ bool TFinalizacaoVenda::Finalizar_Venda_Convenio() {
     auto& q = c.Abrir({"select evento from formas where descricao='CONVENIO'", {}});
     if (!q.Eof()) {
       achou = true;
-      evento = Nulo(q, "evento") ? -1 : Inteiro(q, "evento");
+      evento = gv::Nulo(q, "evento") ? -1 : gv::Inteiro(q, "evento");
     }
     q.Close();
   }
@@ -442,7 +442,7 @@ void TFinalizacaoVenda::btfechar_nfeClick() {
   auto& q = c.Abrir({"select enviada,inutilizada from nfe where cNF=:cnf",
                      {{"cnf", std::int64_t{std::llround(TextoParaValor(nfe))}}}});
   const bool achou = !q.Eof();
-  const bool feita = achou && (Marcado(q, "enviada") || Marcado(q, "inutilizada"));
+  const bool feita = achou && (gv::Marcado(q, "enviada") || gv::Marcado(q, "inutilizada"));
   q.Close();
   if (achou && !feita) {
     if (FServicos.Telas.Editar_NFe) FServicos.Telas.Editar_NFe(P.numero_da_ultima_venda);
@@ -473,7 +473,7 @@ void TFinalizacaoVenda::btnfceClick() {
   auto& q = c.Abrir({"select tem_nfce from cupom where numero=:numero",
                      {{"numero", std::int64_t{P.numero_da_ultima_venda}}}});
   const bool achou = !q.Eof();
-  const bool tem_nfce = achou && Marcado(q, "tem_nfce");
+  const bool tem_nfce = achou && gv::Marcado(q, "tem_nfce");
   q.Close();
   if (!achou) {
     Alerta("Problemas na busca dos dados da venda !!", 0);
@@ -551,14 +551,14 @@ void TFinalizacaoVenda::btcaixaClick() {
                      {{"numero", std::int64_t{P.Terminal_numero_do_turno}}}});
   std::string abertura, total;
   if (!q.Eof()) {
-    abertura = Texto(q, "data_abertura") + " " + Texto(q, "hora_abertura");
-    total = Texto(q, "total");
+    abertura = gv::Texto(q, "data_abertura") + " " + gv::Texto(q, "hora_abertura");
+    total = gv::Texto(q, "total");
   }
   q.Close();
   Gravar_log("ENCERRAMENTO DE TURNO - ABERTO EM " + abertura + " TOTAL R$" + total);
   const platform::TDateTime agora = platform::Now();
-  ExecutarEmTransacao(Dados().dbdados, {"update pdv set data_fechamento=" + DataSQL(agora) +
-                                            ",hora_fechamento=" + HoraSQL(agora) +
+  ExecutarEmTransacao(Dados().dbdados, {"update pdv set data_fechamento=" + gv::DataSQL(agora) +
+                                            ",hora_fechamento=" + gv::HoraSQL(agora) +
                                             ",turno_fechado=true where numero=:numero",
                                         {{"numero", std::int64_t{P.Terminal_numero_do_turno}}}});
   FTela.Close(mrOk);

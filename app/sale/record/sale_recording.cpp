@@ -28,7 +28,7 @@
 
 namespace app {
 
-using namespace gravacao;
+namespace gv = gravacao;
 using platform::RoundABNT;
 
 namespace {
@@ -55,13 +55,13 @@ TAjustesEmpresa LerAjustes(Tdm& Dados) {
   TConsulta c(Dados.dbdados);
   auto& q = c.Abrir({"select * from confignf", {}});
   if (!q.Eof()) {
-    a.tipo_taxa_servico = static_cast<int>(Inteiro(q, "tipo_taxa_servico"));
-    a.codigo_taxa_servico = Inteiro(q, "codigo_taxa_servico");
-    a.NCM_Padrao = Texto(q, "NCM_Padrao");
-    a.NFCe_CSOSN_Sem_ST = Texto(q, "NFCe_CSOSN_Sem_ST");
-    a.NFCe_CFOP_Sem_ST = Texto(q, "NFCe_CFOP_Sem_ST");
-    a.PIS_COFINS_CST = Texto(q, "PIS_COFINS_CST");
-    a.tributos_nacionais = Real(q, "tributos_nacionais");
+    a.tipo_taxa_servico = static_cast<int>(gv::Inteiro(q, "tipo_taxa_servico"));
+    a.codigo_taxa_servico = gv::Inteiro(q, "codigo_taxa_servico");
+    a.NCM_Padrao = gv::Texto(q, "NCM_Padrao");
+    a.NFCe_CSOSN_Sem_ST = gv::Texto(q, "NFCe_CSOSN_Sem_ST");
+    a.NFCe_CFOP_Sem_ST = gv::Texto(q, "NFCe_CFOP_Sem_ST");
+    a.PIS_COFINS_CST = gv::Texto(q, "PIS_COFINS_CST");
+    a.tributos_nacionais = gv::Real(q, "tributos_nacionais");
   }
   q.Close();
   // The fee's reference and description are those of the product it names.
@@ -69,8 +69,8 @@ TAjustesEmpresa LerAjustes(Tdm& Dados) {
     auto& p = c.Abrir({"select ref,descricao from produtos where codigo=:codigo",
                        {{"codigo", std::int64_t{a.codigo_taxa_servico}}}});
     if (!p.Eof()) {
-      a.ref_taxa_servico = Texto(p, "ref");
-      a.descricao = Texto(p, "descricao");
+      a.ref_taxa_servico = gv::Texto(p, "ref");
+      a.descricao = gv::Texto(p, "descricao");
     }
     p.Close();
   }
@@ -94,30 +94,31 @@ std::vector<TItemGravado> LerItens(Tdm& Dados) {
   auto& q = c.Abrir({"select * from vendanfce order by item_na_venda", {}});
   for (; !q.Eof(); q.Next()) {
     TItemGravado i;
-    i.codigo = Inteiro(q, "codigo");
-    i.barra = Texto(q, "barra");
-    i.ref = Texto(q, "ref");
-    i.descricao = Texto(q, "descricao");
-    i.qtde = Real(q, "qtde");
-    i.valor_unitario = Real(q, "valor_unitario");
-    i.desconto_percentual = Real(q, "desconto_percentual");
-    i.valor_liq_unitario = Real(q, "valor_liq_unitario");
-    i.total_bruto = Real(q, "total_bruto");
-    i.tem_vendedor = !Nulo(q, "vendedor");
-    i.vendedor = Inteiro(q, "vendedor");
-    i.tem_impressora = !Nulo(q, "impressora");
-    i.impressora = Inteiro(q, "impressora");
-    i.tem_ticket = !Nulo(q, "numero_ticket");
-    i.numero_ticket = Inteiro(q, "numero_ticket");
-    i.tem_unidade = !Nulo(q, "codigo_da_unidade");
-    i.codigo_da_unidade = Inteiro(q, "codigo_da_unidade");
-    i.qtde_de_unidades_vendidas =
-        Nulo(q, "qtde_de_unidades_vendidas") ? i.qtde : Real(q, "qtde_de_unidades_vendidas");
-    i.item_na_venda = Inteiro(q, "item_na_venda");
-    i.tem_pre = !Nulo(q, "PRE_Numero");
-    i.PRE_Numero = Inteiro(q, "PRE_Numero");
-    i.PRE_Item = Inteiro(q, "PRE_Item");
-    i.PRE_Obs = Texto(q, "PRE_Obs");
+    i.codigo = gv::Inteiro(q, "codigo");
+    i.barra = gv::Texto(q, "barra");
+    i.ref = gv::Texto(q, "ref");
+    i.descricao = gv::Texto(q, "descricao");
+    i.qtde = gv::Real(q, "qtde");
+    i.valor_unitario = gv::Real(q, "valor_unitario");
+    i.desconto_percentual = gv::Real(q, "desconto_percentual");
+    i.valor_liq_unitario = gv::Real(q, "valor_liq_unitario");
+    i.total_bruto = gv::Real(q, "total_bruto");
+    i.tem_vendedor = !gv::Nulo(q, "vendedor");
+    i.vendedor = gv::Inteiro(q, "vendedor");
+    i.tem_impressora = !gv::Nulo(q, "impressora");
+    i.impressora = gv::Inteiro(q, "impressora");
+    i.tem_ticket = !gv::Nulo(q, "numero_ticket");
+    i.numero_ticket = gv::Inteiro(q, "numero_ticket");
+    i.tem_unidade = !gv::Nulo(q, "codigo_da_unidade");
+    i.codigo_da_unidade = gv::Inteiro(q, "codigo_da_unidade");
+    i.qtde_de_unidades_vendidas = gv::Nulo(q, "qtde_de_unidades_vendidas")
+                                      ? i.qtde
+                                      : gv::Real(q, "qtde_de_unidades_vendidas");
+    i.item_na_venda = gv::Inteiro(q, "item_na_venda");
+    i.tem_pre = !gv::Nulo(q, "PRE_Numero");
+    i.PRE_Numero = gv::Inteiro(q, "PRE_Numero");
+    i.PRE_Item = gv::Inteiro(q, "PRE_Item");
+    i.PRE_Obs = gv::Texto(q, "PRE_Obs");
     itens.push_back(std::move(i));
   }
   q.Close();
@@ -183,7 +184,7 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
   const std::string num = std::to_string(numero);
   const platform::TDateTime agora = platform::Now();
   const TLogOperacoes log(P.Opcoes().PastaTrabalho);
-  TScriptTransacao script(D.dbdados, log, "cupom_" + num + "_" + CarimboArquivo(agora) + ".txt",
+  TScriptTransacao script(D.dbdados, log, "cupom_" + num + "_" + gv::CarimboArquivo(agora) + ".txt",
                           false);
   const bool convenio = V.Venda_Tem_Convenio();
   const std::string vencimento = convenio ? Calcular_Vencimento_Convenio(D, cliente) : "null";
@@ -231,9 +232,9 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
   long long ordem = 1;
   {
     TConsulta c(D.dbdados);
-    auto& q =
-        c.Abrir({"select max(ordem_no_turno) ordem from cupom5 where data=" + DataSQL(agora), {}});
-    if (!q.Eof() && !Nulo(q, "ordem")) ordem = Inteiro(q, "ordem") + 1;
+    auto& q = c.Abrir(
+        {"select max(ordem_no_turno) ordem from cupom5 where data=" + gv::DataSQL(agora), {}});
+    if (!q.Eof() && !gv::Nulo(q, "ordem")) ordem = gv::Inteiro(q, "ordem") + 1;
     q.Close();
   }
   const double taxa = P.Terminal_Taxa_de_Servicos &&
@@ -245,23 +246,23 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
   const double descontos_venda = V.Total_Descontos_Venda();
   const double bruto = RoundABNT(bruto_venda, 2);
   const double descontos = RoundABNT(descontos_venda, 2);
-  const std::string hoje = DataSQL(agora), hora = HoraSQL(agora);
+  const std::string hoje = gv::DataSQL(agora), hora = gv::HoraSQL(agora);
 
   script.Adicionar(
       "insert into cupom (numero,data,hora,codigo,produtos,desconto,encargos,arredondamento,total,"
       "movimento,terminal,turno_numero,codigo_func,tipo_de_venda,endereco_entrega,vl_frete) "
       "values(" +
-          num + "," + hoje + "," + hora + "," + std::to_string(cliente) + "," + Num(bruto) + "," +
-          Num(descontos) + "," + Num(taxa + acrescimos) + "," + Num(RoundABNT(arredondamento, 2)) +
-          "," +
-          Num(RoundABNT(bruto_venda - descontos_venda - arredondamento + acrescimos + taxa + frete,
-                        2)) +
-          "," + Num(std::llround(movimento)) + ",:terminal," +
+          num + "," + hoje + "," + hora + "," + std::to_string(cliente) + "," + gv::Num(bruto) +
+          "," + gv::Num(descontos) + "," + gv::Num(taxa + acrescimos) + "," +
+          gv::Num(RoundABNT(arredondamento, 2)) + "," +
+          gv::Num(RoundABNT(
+              bruto_venda - descontos_venda - arredondamento + acrescimos + taxa + frete, 2)) +
+          "," + gv::Num(std::llround(movimento)) + ",:terminal," +
           std::to_string(P.Terminal_numero_do_turno) + "," +
           std::to_string(P.Terminal_Codigo_vendedor) + "," + std::to_string(tipo) + "," +
           (V.Venda_Endereco_entrega == 0 ? std::string("null")
                                          : std::to_string(V.Venda_Endereco_entrega)) +
-          "," + Num(tipo == 3 ? V.Terminal_Vl_Frete : 0.0) + ")",
+          "," + gv::Num(tipo == 3 ? V.Terminal_Vl_Frete : 0.0) + ")",
       {{"terminal", NomeDoComputador()}});
   if (!P.Numero_de_Romaneio.empty()) {
     const double romaneio = TextoParaValor(P.Numero_de_Romaneio);
@@ -284,19 +285,19 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
     auto& s = c.Abrir(
         {"select codigo,ordem from statuspd where usar_no_painel=true order by codigo", {}});
     const bool tem_etapa = !s.Eof();
-    const long long etapa = tem_etapa ? Inteiro(s, "codigo") : 0;
-    const std::string ordem_etapa = tem_etapa ? Texto(s, "ordem") : std::string();
+    const long long etapa = tem_etapa ? gv::Inteiro(s, "codigo") : 0;
+    const std::string ordem_etapa = tem_etapa ? gv::Texto(s, "ordem") : std::string();
     s.Close();
     if (tem_etapa && agora < Terminal_DtHr_Entrega)
       script.Adicionar(
           "insert into cupom8(numero,etapa,ordem,data_para_entregar,hora_para_entregar) values(" +
-              num + "," + std::to_string(etapa) + ",:ordem," + DataSQL(Terminal_DtHr_Entrega) +
-              "," + HoraSQL(Terminal_DtHr_Entrega) + ")",
+              num + "," + std::to_string(etapa) + ",:ordem," + gv::DataSQL(Terminal_DtHr_Entrega) +
+              "," + gv::HoraSQL(Terminal_DtHr_Entrega) + ")",
           {{"ordem", std::int64_t{std::llround(TextoParaValor(ordem_etapa))}}});
     auto& todas = c.Abrir({"select codigo,ordem from statuspd order by ordem", {}});
     for (; !todas.Eof(); todas.Next())
       script.Adicionar("insert into cupom7(numero,codigo_status) values(" + num + "," +
-                       std::to_string(Inteiro(todas, "codigo")) + ")");
+                       std::to_string(gv::Inteiro(todas, "codigo")) + ")");
     todas.Close();
   }
 
@@ -313,10 +314,11 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
         "insert into ficha "
         "(codigo,data,qtde,descricao,documento,debito,credito,desconto,movimento,baixado,produto,"
         "ref,lctomanual,venda,dt_lcto,hora,vencimento,tipo_lancamento) values(" +
-            std::to_string(cliente) + "," + hoje + "," + Num(qtde) + ",:descricao,:documento," +
-            Num(debito) + ",0," + Num(desconto) + "," + Num(std::llround(movimento)) + ",false," +
-            std::to_string(produto) + "," + (com_ref ? std::string(":ref") : std::string("null")) +
-            ",false," + num + "," + hoje + "," + hora + "," + vencimento + ",0)",
+            std::to_string(cliente) + "," + hoje + "," + gv::Num(qtde) + ",:descricao,:documento," +
+            gv::Num(debito) + ",0," + gv::Num(desconto) + "," + gv::Num(std::llround(movimento)) +
+            ",false," + std::to_string(produto) + "," +
+            (com_ref ? std::string(":ref") : std::string("null")) + ",false," + num + "," + hoje +
+            "," + hora + "," + vencimento + ",0)",
         Parametros);
   };
   if (convenio && frete > 0)
@@ -334,9 +336,10 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
     auto& q = c.Abrir(
         {"select item_na_venda,codigo,codigo_da_composicao,qtde_vendida from vendanfce3", {}});
     for (; !q.Eof(); q.Next())
-      componentes.emplace(Inteiro(q, "item_na_venda"),
-                          TComponente{Inteiro(q, "codigo"), Inteiro(q, "codigo_da_composicao"),
-                                      Real(q, "qtde_vendida")});
+      componentes.emplace(
+          gv::Inteiro(q, "item_na_venda"),
+          TComponente{gv::Inteiro(q, "codigo"), gv::Inteiro(q, "codigo_da_composicao"),
+                      gv::Real(q, "qtde_vendida")});
     q.Close();
   }
   const double liquido_itens = bruto - descontos;
@@ -349,7 +352,7 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
     {
       auto& q = custos.Abrir({"select custo from produtos where codigo=:codigo and apagado<>true",
                               {{"codigo", std::int64_t{it.codigo}}}});
-      if (!q.Eof()) custo = RoundABNT(Real(q, "custo"), 3);
+      if (!q.Eof()) custo = RoundABNT(gv::Real(q, "custo"), 3);
       q.Close();
     }
     const double por_unidade = it.qtde != 0 ? 1 / it.qtde : 0;
@@ -358,13 +361,13 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
         "(item,numero,codigo,barra,qtde,custo,valor_bruto_unitario,desconto_percentual,"
         "valor_arredondamento_unitario,codigo_func,tipo_de_venda,vl_encargos,impressora) values(" +
             std::to_string(chave) + "," + num + "," + std::to_string(it.codigo) + ",:barra," +
-            Num(it.qtde) + "," + Num(custo) + "," + Num(it.valor_unitario) + "," +
-            Num(RoundABNT(it.desconto_percentual, 2)) + "," +
-            Num(RoundABNT(RoundABNT(arredondamento, 2) * parte * por_unidade, 3)) + "," +
+            gv::Num(it.qtde) + "," + gv::Num(custo) + "," + gv::Num(it.valor_unitario) + "," +
+            gv::Num(RoundABNT(it.desconto_percentual, 2)) + "," +
+            gv::Num(RoundABNT(RoundABNT(arredondamento, 2) * parte * por_unidade, 3)) + "," +
             std::to_string(it.tem_vendedor && it.vendedor != 0 ? it.vendedor
                                                                : P.Terminal_Codigo_vendedor) +
             "," + std::to_string(tipo) + "," +
-            Num(RoundABNT((taxa + acrescimos) * parte * por_unidade, 3)) + "," +
+            gv::Num(RoundABNT((taxa + acrescimos) * parte * por_unidade, 3)) + "," +
             std::to_string(it.tem_impressora ? it.impressora : 0) + ")",
         {{"barra", Q(it.barra)}});
     if (it.tem_pre)
@@ -384,20 +387,20 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
         it.tem_unidade && it.codigo_da_unidade != 0 ? it.codigo_da_unidade : it.codigo;
     script.Adicionar("update produtos set qtde=0 where codigo=" + std::to_string(estoque) +
                      " and qtde is null");
-    script.Adicionar("update produtos set qtde=qtde-" + Num(it.qtde_de_unidades_vendidas) +
+    script.Adicionar("update produtos set qtde=qtde-" + gv::Num(it.qtde_de_unidades_vendidas) +
                      " where codigo=" + std::to_string(estoque));
     const auto [de, ate] = componentes.equal_range(it.item_na_venda);
     for (auto c = de; c != ate; ++c) {
       const std::string componente = std::to_string(c->second.composicao);
       script.Adicionar("update produtos set qtde=0 where codigo=" + componente +
                        " and qtde is null");
-      script.Adicionar("update produtos set qtde=qtde-" + Num(c->second.qtde) +
+      script.Adicionar("update produtos set qtde=qtde-" + gv::Num(c->second.qtde) +
                        " where codigo=" + componente);
       script.Adicionar(
           "insert into cupom4 (numero,item_na_venda,codigo,codigo_da_composicao,qtde_vendida) "
           "values(" +
           num + "," + std::to_string(chave) + "," + std::to_string(c->second.codigo) + "," +
-          componente + "," + Num(c->second.qtde) + ")");
+          componente + "," + gv::Num(c->second.qtde) + ")");
     }
   }
   {
@@ -405,10 +408,10 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
     auto& q = c.Abrir({"select item,codigo,descricao,valor from vendanfce2", {}});
     for (; !q.Eof(); q.Next())
       script.Adicionar("insert into cupom3 (NUMERO,ITEM,CODIGO,DESCRICAO,VALOR) values(" + num +
-                           "," + std::to_string(Chave(numero, Inteiro(q, "item"))) + "," +
-                           std::to_string(Inteiro(q, "codigo")) + ",:descricao," +
-                           Num(Real(q, "valor")) + ")",
-                       {{"descricao", Q(Texto(q, "descricao"))}});
+                           "," + std::to_string(Chave(numero, gv::Inteiro(q, "item"))) + "," +
+                           std::to_string(gv::Inteiro(q, "codigo")) + ",:descricao," +
+                           gv::Num(gv::Real(q, "valor")) + ")",
+                       {{"descricao", Q(gv::Texto(q, "descricao"))}});
     q.Close();
   }
 
@@ -433,8 +436,8 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
           "(codigo,data,qtde,descricao,documento,debito,credito,desconto,movimento,baixado,funcion,"
           "lctomanual,devolucao,venda,dt_lcto,hora,tipo_lancamento,vencimento) values(" +
               std::to_string(cliente) + "," + hoje + ",1,'PARCELAMENTO DA VENDA',:dup," +
-              Num(l.valor_pgto_nfe) + ",0,0," + Num(std::llround(movimento)) + ",false,1,false,0," +
-              num + "," + hoje + "," + hora + ",6," + DataSQL(venc) + ")",
+              gv::Num(l.valor_pgto_nfe) + ",0,0," + gv::Num(std::llround(movimento)) +
+              ",false,1,false,0," + num + "," + hoje + "," + hora + ",6," + gv::DataSQL(venc) + ")",
           {{"dup", dup}});
       tem_carne = true;
     } else if ((evento == kEventoTefApi || evento == kEventoPix || evento == kEventoPayer) &&
@@ -520,16 +523,17 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
           "(codigo,data,qtde,descricao,documento,debito,credito,desconto,movimento,baixado,funcion,"
           "lctomanual,devolucao,venda,dt_lcto,hora,tipo_lancamento) values(" +
               std::to_string(cliente) + "," + hoje + ",1,'PAGAMENTO PARCIAL DA VENDA',:dup,0," +
-              Num(l.liquido) + ",0," + Num(std::llround(movimento)) + ",false,1,false,0," + num +
-              "," + hoje + "," + hora + ",8)",
+              gv::Num(l.liquido) + ",0," + gv::Num(std::llround(movimento)) + ",false,1,false,0," +
+              num + "," + hoje + "," + hora + ",8)",
           {{"dup", dup}});
     }
     script.Adicionar(
         "insert into cupom2(numero,dup,venc,valor,forma,evento,vl_pgto,tpIntegra,CNPJ,indPag,tBand,"
         "liquido,cAut,NSU,E2E) values(" +
-            num + ",:dup," + DataSQL(venc) + "," + Num(l.valor_pgto_nfe) + ",:forma," +
-            OuNulo(l.evento) + "," + Num(l.valor) + "," + OuNulo(l.tpIntegra) + ",:cnpj," +
-            OuNulo(l.indPag) + "," + OuNulo(l.tBand) + "," + Num(l.liquido) + ",:caut,:nsu,:e2e)",
+            num + ",:dup," + gv::DataSQL(venc) + "," + gv::Num(l.valor_pgto_nfe) + ",:forma," +
+            OuNulo(l.evento) + "," + gv::Num(l.valor) + "," + OuNulo(l.tpIntegra) + ",:cnpj," +
+            OuNulo(l.indPag) + "," + OuNulo(l.tBand) + "," + gv::Num(l.liquido) +
+            ",:caut,:nsu,:e2e)",
         {{"dup", dup},
          {"forma", l.forma},
          {"cnpj", l.CNPJ},
@@ -563,7 +567,7 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
   {
     TConsulta c(D.dbdados);
     auto& q = c.Abrir({"select total from cupom where numero=" + num, {}});
-    if (!q.Eof()) total_gravado = Real(q, "total");
+    if (!q.Eof()) total_gravado = gv::Real(q, "total");
     q.Close();
   }
   Gravar_log("FINALIZADA A VENDA NRo " + num + " R$ " + FormataValor(total_gravado));
@@ -578,7 +582,7 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
   {
     TConsulta local(D.dblocal);
     auto& p = local.Abrir({"select imprimir_guia_producao_venda from path", {}});
-    const bool guias = !p.Eof() && Marcado(p, "imprimir_guia_producao_venda");
+    const bool guias = !p.Eof() && gv::Marcado(p, "imprimir_guia_producao_venda");
     p.Close();
     if (guias && FServicos.Emissao.Montar_Guia_Producao_Venda) {
       const TLista_Guia_Producao lista =
@@ -659,12 +663,13 @@ void TFinalizacaoVenda::Imprimir_Nao_Fiscal(long long Numero, bool Tem_Carne) {
     TConsulta local(Dados().dblocal);
     auto& p = local.Abrir({"select * from path", {}});
     if (!p.Eof()) {
-      modelo = static_cast<int>(Inteiro(p, "NFCE_danfce_modelo"));
-      vias = static_cast<int>(Inteiro(p, "COMPROVANTE_Vias"));
-      carne =
-          Nulo(p, "Impressao_do_Carne") ? 2 : static_cast<int>(Inteiro(p, "Impressao_do_Carne"));
-      romaneio = static_cast<int>(Inteiro(p, "Romaneio_vias_impresso"));
-      reimprimir = Marcado(p, "Nao_Fiscal_reimprimir_cupom");
+      modelo = static_cast<int>(gv::Inteiro(p, "NFCE_danfce_modelo"));
+      vias = static_cast<int>(gv::Inteiro(p, "COMPROVANTE_Vias"));
+      carne = gv::Nulo(p, "Impressao_do_Carne")
+                  ? 2
+                  : static_cast<int>(gv::Inteiro(p, "Impressao_do_Carne"));
+      romaneio = static_cast<int>(gv::Inteiro(p, "Romaneio_vias_impresso"));
+      reimprimir = gv::Marcado(p, "Nao_Fiscal_reimprimir_cupom");
     }
     p.Close();
   }

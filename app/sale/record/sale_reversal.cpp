@@ -21,7 +21,7 @@
 
 namespace app {
 
-using namespace gravacao;
+namespace gv = gravacao;
 
 namespace {
 
@@ -41,17 +41,17 @@ TVendaGravada LerVenda(Tdm& Dados, long long Numero) {
       c.Abrir({"select * from cupom where numero=:numero", {{"numero", std::int64_t{Numero}}}});
   if (!q.Eof()) {
     v.existe = true;
-    v.numero = Inteiro(q, "numero");
-    v.movimento = Inteiro(q, "movimento");
-    v.turno = Inteiro(q, "turno_numero");
-    v.nfce = Inteiro(q, "nfce_numero");
-    v.cliente = Inteiro(q, "codigo");
-    v.total = Real(q, "total");
-    v.data = Texto(q, "data");
-    v.hora = Texto(q, "hora");
-    v.tem_nfce = Marcado(q, "tem_nfce");
-    v.tem_nfe = !Nulo(q, "NFe_numero");
-    v.estornada = Marcado(q, "venda_estornada");
+    v.numero = gv::Inteiro(q, "numero");
+    v.movimento = gv::Inteiro(q, "movimento");
+    v.turno = gv::Inteiro(q, "turno_numero");
+    v.nfce = gv::Inteiro(q, "nfce_numero");
+    v.cliente = gv::Inteiro(q, "codigo");
+    v.total = gv::Real(q, "total");
+    v.data = gv::Texto(q, "data");
+    v.hora = gv::Texto(q, "hora");
+    v.tem_nfce = gv::Marcado(q, "tem_nfce");
+    v.tem_nfe = !gv::Nulo(q, "NFe_numero");
+    v.estornada = gv::Marcado(q, "venda_estornada");
   }
   q.Close();
   if (v.existe)
@@ -77,8 +77,8 @@ void TFinalizacaoVenda::Estornar_Venda(bool apagar) {
   const std::string num = std::to_string(venda.numero);
   const platform::TDateTime agora = platform::Now();
   const TLogOperacoes log(P.Opcoes().PastaTrabalho);
-  TScriptTransacao script(D.dbdados, log, "canc_cupom" + num + "_" + CarimboArquivo(agora) + ".txt",
-                          true);
+  TScriptTransacao script(D.dbdados, log,
+                          "canc_cupom" + num + "_" + gv::CarimboArquivo(agora) + ".txt", true);
   Gravar_log("DESFAZIMENTO DA VENDA Nr." + num + " R$ " + FormataValor(venda.total) + " NFCe-" +
              std::to_string(venda.nfce));
 
@@ -93,30 +93,30 @@ void TFinalizacaoVenda::Estornar_Venda(bool apagar) {
     auto& q = c.Abrir({"select item,codigo,qtde from cupom1 where numero=:numero order by item",
                        {{"numero", std::int64_t{venda.numero}}}});
     for (; !q.Eof(); q.Next())
-      itens.push_back({Inteiro(q, "item"), Inteiro(q, "codigo"), Real(q, "qtde")});
+      itens.push_back({gv::Inteiro(q, "item"), gv::Inteiro(q, "codigo"), gv::Real(q, "qtde")});
     q.Close();
   }
   for (const TItem& it : itens) {
     TConsulta c(D.dbdados);
     auto& p = c.Abrir({"select codigo_da_composicao,qtde from prod1 where codigo=:codigo",
                        {{"codigo", std::int64_t{it.codigo}}}});
-    const bool pacote = !p.Eof() && !Nulo(p, "codigo_da_composicao");
-    const long long unidade = pacote ? Inteiro(p, "codigo_da_composicao") : 0;
-    const double fator = pacote && !Nulo(p, "qtde") ? Real(p, "qtde") : 1;
+    const bool pacote = !p.Eof() && !gv::Nulo(p, "codigo_da_composicao");
+    const long long unidade = pacote ? gv::Inteiro(p, "codigo_da_composicao") : 0;
+    const double fator = pacote && !gv::Nulo(p, "qtde") ? gv::Real(p, "qtde") : 1;
     p.Close();
     if (pacote)
-      script.Adicionar("update produtos set qtde=qtde+" + Num(it.qtde * fator) +
+      script.Adicionar("update produtos set qtde=qtde+" + gv::Num(it.qtde * fator) +
                        " where codigo=" + std::to_string(unidade));
     else
-      script.Adicionar("update produtos set qtde=qtde+" + Num(it.qtde) +
+      script.Adicionar("update produtos set qtde=qtde+" + gv::Num(it.qtde) +
                        " where codigo=" + std::to_string(it.codigo));
     auto& k =
         c.Abrir({"select codigo_da_composicao,qtde_vendida from cupom4 where numero=:numero "
                  "and item_na_venda=:item",
                  {{"numero", std::int64_t{venda.numero}}, {"item", std::int64_t{it.chave}}}});
     for (; !k.Eof(); k.Next())
-      script.Adicionar("update produtos set qtde=qtde+" + Num(Real(k, "qtde_vendida")) +
-                       " where codigo=" + std::to_string(Inteiro(k, "codigo_da_composicao")));
+      script.Adicionar("update produtos set qtde=qtde+" + gv::Num(gv::Real(k, "qtde_vendida")) +
+                       " where codigo=" + std::to_string(gv::Inteiro(k, "codigo_da_composicao")));
     k.Close();
   }
 
@@ -139,9 +139,10 @@ void TFinalizacaoVenda::Estornar_Venda(bool apagar) {
                    "numero=:numero",
                    {{"numero", std::int64_t{venda.numero}}}});
       for (; !q.Eof(); q.Next())
-        linhas.push_back({Texto(q, "forma"), Texto(q, "NSU"), Texto(q, "cAut"), Texto(q, "rede"),
-                          Texto(q, "E2E"), Real(q, "valor"), Real(q, "vl_pgto"),
-                          Nulo(q, "evento") ? -1 : Inteiro(q, "evento")});
+        linhas.push_back({gv::Texto(q, "forma"), gv::Texto(q, "NSU"), gv::Texto(q, "cAut"),
+                          gv::Texto(q, "rede"), gv::Texto(q, "E2E"), gv::Real(q, "valor"),
+                          gv::Real(q, "vl_pgto"),
+                          gv::Nulo(q, "evento") ? -1 : gv::Inteiro(q, "evento")});
       q.Close();
     }
     const int tipo = venda.turno == P.Terminal_numero_do_turno ? kLancamentoEstorno
@@ -162,9 +163,9 @@ void TFinalizacaoVenda::Estornar_Venda(bool apagar) {
           "insert into pdv1(numero,data,hora,forma_pagamernto,valor_entrada,valor_saida,movimento,"
           "cupom_numero,tipo_lancamento,codigo_operador,codigo_func,Emitido_NFCe,Emitido_NFe) "
           "values(" +
-              std::to_string(P.Terminal_numero_do_turno) + "," + DataSQL(agora) + "," +
-              HoraSQL(agora) + ",:forma,0," + Num(l.valor) + "," + std::to_string(venda.movimento) +
-              "," + num + "," + std::to_string(tipo) + "," +
+              std::to_string(P.Terminal_numero_do_turno) + "," + gv::DataSQL(agora) + "," +
+              gv::HoraSQL(agora) + ",:forma,0," + gv::Num(l.valor) + "," +
+              std::to_string(venda.movimento) + "," + num + "," + std::to_string(tipo) + "," +
               std::to_string(P.login.Usuario_principal_codigo) + "," +
               std::to_string(P.login.Usuario_secundario_codigo) + "," +
               (venda.tem_nfce ? "true" : "false") + "," + (venda.tem_nfe ? "true" : "false") + ")",
@@ -273,7 +274,7 @@ void TFinalizacaoVenda::Programar_Etapas_Entrega(long long Numero) {
   q.Close();
   const long long minutos = std::llround((alvo - inicio) * 1440);
   auto& f = c.Abrir({"select sum(tempo_fixo) tempo from statuspd", {}});
-  const long long fixo = f.Eof() ? 0 : Inteiro(f, "tempo");
+  const long long fixo = f.Eof() ? 0 : gv::Inteiro(f, "tempo");
   f.Close();
   const double resto = static_cast<double>(minutos - fixo);
   double cursor = inicio;
@@ -285,11 +286,12 @@ void TFinalizacaoVenda::Programar_Etapas_Entrega(long long Numero) {
                "cupom7.numero=:numero",
                {{"numero", std::int64_t{Numero}}}});
   for (; !e.Eof(); e.Next()) {
-    script.Adicionar("update cupom7 set data_programada=" + DataSQL(cursor) + ",hora_programada=" +
-                     HoraSQL(cursor) + " where numero=" + std::to_string(Numero) +
-                     " and codigo_status=" + std::to_string(Inteiro(e, "codigo_status")));
-    const long long tempo_fixo = Inteiro(e, "tempo_fixo");
-    const long long proporcional = Inteiro(e, "tempo_proporcional");
+    script.Adicionar("update cupom7 set data_programada=" + gv::DataSQL(cursor) +
+                     ",hora_programada=" + gv::HoraSQL(cursor) +
+                     " where numero=" + std::to_string(Numero) +
+                     " and codigo_status=" + std::to_string(gv::Inteiro(e, "codigo_status")));
+    const long long tempo_fixo = gv::Inteiro(e, "tempo_fixo");
+    const long long proporcional = gv::Inteiro(e, "tempo_proporcional");
     if (tempo_fixo > 0)
       cursor += static_cast<double>(tempo_fixo) / 1440;
     else if (proporcional > 0)
@@ -311,7 +313,7 @@ void TFinalizacaoVenda::Verificar_Limite_Sangria() {
                "formas on pdv1.forma_pagamernto=formas.descricao where formas.forma_nfce=0 "
                "and pdv1.numero=:turno",
                {{"turno", std::int64_t{Principal().Terminal_numero_do_turno}}}});
-  const double saldo = q.Eof() ? 0 : Real(q, "total");
+  const double saldo = q.Eof() ? 0 : gv::Real(q, "total");
   q.Close();
   if (!(limite > saldo)) {
     Bipe();

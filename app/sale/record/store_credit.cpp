@@ -10,7 +10,7 @@
 
 namespace app {
 
-using namespace gravacao;
+namespace gv = gravacao;
 
 namespace {
 
@@ -40,15 +40,15 @@ double Saldo_Devedor_Cliente(Tdm& Dados, int Cliente) {
       c.Abrir({"select sum(debito) debito,sum(credito) credito from ficha where "
                "codigo=:codigo and baixado<>true",
                p});
-  const double debitos = q.Eof() ? 0 : Real(q, "debito");
-  const double creditos = q.Eof() ? 0 : Real(q, "credito");
+  const double debitos = q.Eof() ? 0 : gv::Real(q, "debito");
+  const double creditos = q.Eof() ? 0 : gv::Real(q, "credito");
   q.Close();
   auto& d =
       c.Abrir({"select sum(debito*(desconto/100)) debito,sum(credito*(desconto/100)) credito "
                "from ficha where codigo=:codigo and baixado<>true",
                p});
-  const double desc_debitos = d.Eof() ? 0 : Real(d, "debito");
-  const double desc_creditos = d.Eof() ? 0 : Real(d, "credito");
+  const double desc_debitos = d.Eof() ? 0 : gv::Real(d, "debito");
+  const double desc_creditos = d.Eof() ? 0 : gv::Real(d, "credito");
   d.Close();
   return (debitos - desc_debitos) - (creditos - desc_creditos);
 }
@@ -56,7 +56,7 @@ double Saldo_Devedor_Cliente(Tdm& Dados, int Cliente) {
 double Credito_Usado_Venda(Tdm& Dados) {
   TConsulta c(Dados.dblocal);
   auto& q = c.Abrir({"select sum(liquido) total from vendanfce1 where evento=2", {}});
-  const double total = q.Eof() ? 0 : Real(q, "total");
+  const double total = q.Eof() ? 0 : gv::Real(q, "total");
   q.Close();
   return total;
 }
@@ -65,8 +65,9 @@ double Credito_Disponivel_Cliente(Tdm& Dados, int Cliente) {
   TConsulta c(Dados.dbdados);
   auto& q = c.Abrir({"select limite_de_credito from cliente where codigo=:codigo",
                      {{"codigo", std::int64_t{Cliente}}}});
-  const double limite =
-      q.Eof() || Nulo(q, "limite_de_credito") ? kLimitePadraoCredito : Real(q, "limite_de_credito");
+  const double limite = q.Eof() || gv::Nulo(q, "limite_de_credito")
+                            ? kLimitePadraoCredito
+                            : gv::Real(q, "limite_de_credito");
   q.Close();
   return limite - (Saldo_Devedor_Cliente(Dados, Cliente) + Credito_Usado_Venda(Dados));
 }
@@ -80,7 +81,7 @@ std::string Vencimento_Convenio(platform::TDateTime Hoje, int Dia_Limite, int Di
   const int dia = std::min(dias[h.month], Dia_Vencimento);
   platform::TDateTime vencimento = platform::EncodeDateTime(h.year, h.month, dia, 0, 0, 0, 0);
   if (h.day > corte || h.day >= dia) vencimento = MesSeguinte(h.year, h.month, dia);
-  return DataSQL(vencimento);
+  return gv::DataSQL(vencimento);
 }
 
 std::string Calcular_Vencimento_Convenio(Tdm& Dados, int Cliente) {
@@ -90,8 +91,8 @@ std::string Calcular_Vencimento_Convenio(Tdm& Dados, int Cliente) {
                {{"codigo", std::int64_t{Cliente}}}});
   int limite = 0, vencimento = 0;
   if (!q.Eof()) {
-    limite = static_cast<int>(Inteiro(q, "dia_limite_compra"));
-    vencimento = static_cast<int>(Inteiro(q, "dia_vencimento_compra"));
+    limite = static_cast<int>(gv::Inteiro(q, "dia_limite_compra"));
+    vencimento = static_cast<int>(gv::Inteiro(q, "dia_vencimento_compra"));
   }
   q.Close();
   return Vencimento_Convenio(platform::Now(), limite, vencimento);
