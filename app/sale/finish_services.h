@@ -57,6 +57,9 @@ struct TServicosPedidosVenda {
   // The delivery-address choice over the customer's addresses; it sets
   // the sale's address and fee.
   std::function<void()> Selecionar_Endereco;
+  // The confirmation of a home delivery's data for the customer and the
+  // chosen address (0 for none); it sets when the delivery is due.
+  std::function<void(int Cliente, int Endereco, platform::TDateTime& Entrega)> ConfirmaTeleEntrega;
   // The search of the shift's sales not reversed: the chosen sale's
   // number, 0 when none.
   std::function<int()> Buscar_Receita;

@@ -193,6 +193,9 @@ bool TFinalizacaoVenda::Finalizar_Venda(bool imprimir) {
                    {{"codigo", std::int64_t{P.Venda_cliente.codigo}}}}) &&
       pedidos.Selecionar_Endereco)
     pedidos.Selecionar_Endereco();
+  if (tipo == 3 && pedidos.ConfirmaTeleEntrega)
+    pedidos.ConfirmaTeleEntrega(P.Venda_cliente.codigo, V.Venda_Endereco_entrega,
+                                Terminal_DtHr_Entrega);
   TPagamento pagamento;
   pagamento.bruto = total;
   pagamento.desconto = 0;
