@@ -405,13 +405,22 @@ bool TFinalizacaoVenda::Gravar_Venda(bool imprimir, double) {
   }
   {
     TConsulta c(D.dblocal);
+    // An add-on names its item by `item_na_venda`; the key takes the
+    // item's position in the sale.
+    std::map<long long, long long> posicoes;
+    for (std::size_t i = 0; i < itens.size(); ++i)
+      posicoes[itens[i].item_na_venda] = static_cast<long long>(i + 1);
     auto& q = c.Abrir({"select item,codigo,descricao,valor from vendanfce2", {}});
-    for (; !q.Eof(); q.Next())
-      script.Adicionar("insert into cupom3 (NUMERO,ITEM,CODIGO,DESCRICAO,VALOR) values(" + num +
-                           "," + std::to_string(Chave(numero, gv::Inteiro(q, "item"))) + "," +
-                           std::to_string(gv::Inteiro(q, "codigo")) + ",:descricao," +
-                           gv::Num(gv::Real(q, "valor")) + ")",
-                       {{"descricao", Q(gv::Texto(q, "descricao"))}});
+    for (; !q.Eof(); q.Next()) {
+      const long long item = gv::Inteiro(q, "item");
+      const auto posicao = posicoes.find(item);
+      script.Adicionar(
+          "insert into cupom3 (NUMERO,ITEM,CODIGO,DESCRICAO,VALOR) values(" + num + "," +
+              std::to_string(Chave(numero, posicao == posicoes.end() ? item : posicao->second)) +
+              "," + std::to_string(gv::Inteiro(q, "codigo")) + ",:descricao," +
+              gv::Num(gv::Real(q, "valor")) + ")",
+          {{"descricao", Q(gv::Texto(q, "descricao"))}});
+    }
     q.Close();
   }
 

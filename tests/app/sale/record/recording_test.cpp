@@ -243,6 +243,11 @@ TEST_F(GravacaoVenda, PackKitAddOnsNotesManifestAndNullStock) {
       "insert into vendanfce3(item_na_venda,codigo,codigo_da_composicao,qtde_vendida) "
       "values(2,30,21,2)");
   loja.Local("insert into vendanfce2(item,codigo,descricao,valor) values(2,501,'Sem cebola',0)");
+  // An item deleted before: the combo is item 3 of the sale in progress,
+  // the second of the sale recorded.
+  loja.Local("update vendanfce set item_na_venda=3 where item_na_venda=2");
+  loja.Local("update vendanfce3 set item_na_venda=3");
+  loja.Local("update vendanfce2 set item=3");
   loja.venda->obs_linha_1 = "Entregar às 12h";
   loja.venda->obs_linha_3 = "Portão azul";
   loja.principal->Numero_de_Romaneio = "77";
