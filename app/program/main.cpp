@@ -13,6 +13,7 @@
 #include "app/core/startup/main_form.h"
 #include "app/program/program_options.h"
 #include "app/sale/sale_in_progress.h"
+#include "app/sale/record/sale_finish.h"
 #include "app/sale/sale_screen.h"
 #include "app/views/dialogs/message_views.h"
 #include "app/views/dialogs/qt_dialog_service.h"
@@ -68,6 +69,11 @@ int main(int argc, char** argv) {
   app::TVendaEmAndamento venda(principal);
   app::Tfrmprinc tela(principal, venda);
   tela.Ligacoes.Encerrar = [&window] { window.close(); };
+  // Finishing, recording and reversing sales; the neighbours' services
+  // that are not built yet keep their defaults.
+  app::TServicosFinalizacao servicos;
+  app::TFinalizacaoVenda finalizacao(tela, servicos);
+  finalizacao.Ligar();
   window.DefinirConteudo(new app::views::TVistaVenda(tela));
   principal.AoAtualizarTela = [&window, &tela] {
     window.Atualizar();

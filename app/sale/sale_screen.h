@@ -63,6 +63,9 @@ class Tfrmprinc : public TFormulario {
   void Mostrar();
   // Esc in the code field: the question, then the program's shutdown.
   void FecharPeloUsuario() override;
+  // The customer search of the sale (F2, the phone keys, a store-credit
+  // finish without a customer); Modo is its ordering.
+  void SelecionaClienteVenda(const std::string& Filtro, int Modo);
 
  private:
   struct TConfig;
@@ -112,7 +115,6 @@ class Tfrmprinc : public TFormulario {
   bool VenderPorDescricao(const std::string& Texto, bool AvisarEstoque);
   void NaoCadastrado();
   void OfertaProdutoLivre(int Livre);
-  void SelecionaClienteVenda(const std::string& Filtro, int Modo);
 
   std::unique_ptr<TBuscasProduto> FProdutos;
 };

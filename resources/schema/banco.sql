@@ -43,7 +43,7 @@ CREATE TABLE IF NOT EXISTS "cupom1" (
   "impressora" INTEGER,
   "vl_encargos" FLOAT,
   "NFe_numero" INTEGER,
-  PRIMARY KEY ("item")
+  PRIMARY KEY ("numero","item")
 );
 CREATE INDEX IF NOT EXISTS "numero" ON "cupom1" ("numero");
 

@@ -56,6 +56,11 @@ TEST(FlowJourneys, EachJourneyPrintsItsOutputAndLeavesItsRows) {
       const auto sql = RunTool("rovida/rovida", "sql " + loja + "/dados " + base.string() + ".sql");
       ASSERT_EQ(sql.exit_code, 0) << sql.out;
     }
+    if (fs::exists(base.string() + ".estacao.sql")) {
+      const auto sql =
+          RunTool("rovida/rovida", "sql " + loja + "/estacao " + base.string() + ".estacao.sql");
+      ASSERT_EQ(sql.exit_code, 0) << sql.out;
+    }
     const auto run = Flow(loja, entrada.path().string());
     EXPECT_EQ(run.exit_code, 0) << run.out;
     EXPECT_EQ(run.out, Ler(base.string() + ".out"));

@@ -12,6 +12,8 @@
 #include "app/core/startup/main_form.h"
 #include "app/products/product_screens.h"
 #include "app/reports/settings/settings_screens.h"
+#include "app/sale/finish_services.h"
+#include "app/sale/record/sale_finish.h"
 #include "app/sale/sale_in_progress.h"
 #include "app/sale/sale_screen.h"
 #include "app/sale/sale_screens.h"
@@ -53,6 +55,8 @@ TRoteiro::TRoteiro(TOpcoesRoteiro Opcoes, std::ostream& Saida)
     : FOpcoes(std::move(Opcoes)), FSaida(Saida), FDialogos(Saida) {}
 
 TRoteiro::~TRoteiro() {
+  FFinalizacao.reset();
+  FServicos.reset();
   FTela.reset();
   FVenda.reset();
   FPrincipal.reset();
@@ -98,6 +102,11 @@ void TRoteiro::Iniciar() {
   FTela = std::make_unique<app::Tfrmprinc>(*FPrincipal, *FVenda);
   // The operator's Esc confirmed: the program's shutdown.
   FTela->Ligacoes.Encerrar = [this] { FPrincipal->FormClose(); };
+  // Finishing, recording and reversing sales; the services of the
+  // subsystems not built yet keep their defaults.
+  FServicos = std::make_unique<app::TServicosFinalizacao>();
+  FFinalizacao = std::make_unique<app::TFinalizacaoVenda>(*FTela, *FServicos);
+  FFinalizacao->Ligar();
   RegistrarTelasDaVenda(FRegistro, *FTela);
   RegistrarTelasDeProdutos(FRegistro, *FPrincipal);
   // "Detectar PIN PAD" walks the ports of the pin-pad stand-in.

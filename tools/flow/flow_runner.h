@@ -17,6 +17,8 @@ namespace app {
 class TPrincipal;
 class TVendaEmAndamento;
 class Tfrmprinc;
+class TFinalizacaoVenda;
+struct TServicosFinalizacao;
 }  // namespace app
 
 namespace flow {
@@ -71,6 +73,8 @@ class TRoteiro : public app::TServicoTelas {
   std::unique_ptr<app::TPrincipal> FPrincipal;
   std::unique_ptr<app::TVendaEmAndamento> FVenda;
   std::unique_ptr<app::Tfrmprinc> FTela;
+  std::unique_ptr<app::TServicosFinalizacao> FServicos;
+  std::unique_ptr<app::TFinalizacaoVenda> FFinalizacao;
   std::vector<app::TFormulario*> FPilha;
   std::vector<std::unique_ptr<app::TFormulario>> FAbertas;
   const std::vector<TPasso>* FPassos = nullptr;

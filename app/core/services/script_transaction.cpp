@@ -25,6 +25,13 @@ TScriptTransacao::TScriptTransacao(rovida::TROVIDADatabase& banco, const TLogOpe
   for (int n = 2; std::filesystem::exists(CaminhoScript()); ++n) nome_ = base + "_" + std::to_string(n) + ".txt";
 }
 
+TScriptTransacao::TScriptTransacao(rovida::TROVIDADatabase& banco, const TLogOperacoes& log, std::string nome,
+                                   bool manter_arquivo)
+    : banco_(banco), log_(log), nome_(std::move(nome)), manter_arquivo_(manter_arquivo) {
+  std::error_code ignorado;
+  std::filesystem::remove(CaminhoScript(), ignorado);
+}
+
 std::string TScriptTransacao::CaminhoScript() const {
   return (std::filesystem::path(log_.PastaTemp()) / nome_).string();
 }
@@ -67,7 +74,7 @@ void TScriptTransacao::Executar() {
   executado_ = true;
   qru.SQL().Clear();
   std::error_code ignorado;
-  std::filesystem::remove(CaminhoScript(), ignorado);
+  if (!manter_arquivo_) std::filesystem::remove(CaminhoScript(), ignorado);
   LiberaMemoria();
   for (const auto& acao : ao_concluir_) acao();
 }

@@ -26,6 +26,10 @@ class TScriptTransacao {
   // `prefixo` is the kind of operation ("pre_", "comanda_", "nfce_",
   // "perda_" ...).
   TScriptTransacao(rovida::TROVIDADatabase& banco, const TLogOperacoes& log, std::string prefixo);
+  // A script whose file has that exact name (a file of that name left from
+  // before is deleted first); `manter_arquivo` keeps it after the commit too.
+  TScriptTransacao(rovida::TROVIDADatabase& banco, const TLogOperacoes& log, std::string nome,
+                   bool manter_arquivo);
 
   // The script's file name, computed once.
   const std::string& NomeScript() const noexcept { return nome_; }
@@ -51,6 +55,7 @@ class TScriptTransacao {
   std::vector<TComandoSQL> comandos_;
   std::vector<std::function<void()>> ao_concluir_;
   bool executado_ = false;
+  bool manter_arquivo_ = false;
 };
 
 // A single-statement write between StartTransaction and Commit of the

@@ -4,12 +4,14 @@
 #include <cctype>
 
 #include "app/core/base/number_formats.h"
+#include "app/core/data/shop_schema.h"
 #include "app/core/dialogs/dialog_service.h"
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/services/script_transaction.h"
 #include "app/core/startup/access_codes.h"
 #include "app/core/startup/shop_query.h"
 #include "app/core/startup/user_passwords.h"
+#include "engine/client/components/rovida_table.h"
 
 namespace app {
 
@@ -76,6 +78,19 @@ class TSeeding {
   TDadosPadraoRelatorio Relatorio;
 
  private:
+  // The items of recorded sales are keyed by their item alone (a shop
+  // made before the key took the sale too).
+  bool ChaveSoDoItem() {
+    rovida::TROVIDATable tabela;
+    tabela.SetSessionName(FDados.dbdados.SessionName());
+    tabela.SetDatabaseName(FDados.dbdados.DatabaseName());
+    tabela.SetTableName("cupom1");
+    tabela.FieldDefs().Update();
+    tabela.IndexDefs().Update();
+    for (int i = 0; i < tabela.IndexDefs().Count(); ++i)
+      if (NameKey(tabela.IndexDefs().Items(i).Fields()) == NameKey("item")) return true;
+    return false;
+  }
   void Gravar(const TComandoSQL& Comando) {
     EmTransacao(FDados.dbdados, [&] { FBanco.Executar(Comando); });
   }
@@ -107,6 +122,13 @@ void TSeeding::Linhas() {
                          std::to_string(c.tamanho) + ")",
                      {}});
     Relatorio.Passos.push_back(std::string(c.tabela) + "." + c.coluna);
+  }
+  // An item of a recorded sale is named by the sale's number followed by
+  // its position, which two sales can share (item 12 of sale 3 and item 2
+  // of sale 31): the key of the items is the sale and the item together.
+  if (ChaveSoDoItem()) {
+    FBanco.Executar({"ALTER TABLE cupom1 REDEFINE PRIMARY KEY (\"numero\",\"item\")", {}});
+    Relatorio.Passos.push_back("cupom1.item");
   }
   if (!FBanco.Existe({"select * from sistema", {}})) {
     Gravar({"insert into sistema (PEDIR_SENHA) values (false)", {}});
