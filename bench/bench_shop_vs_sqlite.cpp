@@ -1,9 +1,9 @@
 // A shop's day through SQL text beside the same statements in SQLite: every
 // statement is sent as text and parsed anew, as the application sends most
 // of its reads and writes, on tables the engine opens shared (as every
-// workstation opens them) beside SQLite in its normal (shared) locking
-// mode. Each phase runs on a fresh copy of one loaded database (products,
-// and sales of five items each):
+// workstation opens them, and keeps them open across statements) beside
+// SQLite in its normal (shared) locking mode. Each phase runs on a fresh copy of one loaded
+// database (products, and sales of five items each):
 // - load: the products and the sales, one transaction (statements/s);
 // - a sale per transaction: the header, five items and five stock updates,
 //   with the flush off and on (sales/s);
@@ -16,8 +16,8 @@
 // - a DELETE of every third sale's items, one transaction (seconds);
 // - and the growth of an UPDATE and a DELETE of every other row of a table
 //   in one transaction, from 2,000 rows to 128,000 (seconds).
-// Both sides keep a rollback journal (the engine's commit journal, SQLite's
-// journal_mode=DELETE) and the same cache; the flush is the session's
+// Both sides keep a rollback journal between commits (the engine's commit
+// journal, SQLite's journal_mode=PERSIST) and the same cache; the flush is the session's
 // ForceBufferFlush beside synchronous=FULL, off beside synchronous=OFF.
 // Each phase runs --runs times (3 by default), each on its own copy; a
 // line gives the medians and, in brackets, the range of the runs:
@@ -154,7 +154,9 @@ class TEngineShop : public TSide {
     FSession = std::make_unique<rovida::TDataSession>(rovida::GetDataEngine());
     FSession->SetProgress(0);
     FSession->SetForceBufferFlush(Sync);
-    FDirectory = &FSession->OpenDataDirectory("", Folder, false, false, false);
+    // The directory keeps its shared tables open across statements, as a
+    // workstation's session does all day.
+    FDirectory = &FSession->OpenDataDirectory("", Folder, true, false, false);
   }
   ~TEngineShop() override { FSession.reset(); }
   void Begin() override { Exec("START TRANSACTION"); }
@@ -190,11 +192,10 @@ class TEngineShop : public TSide {
 
 class TSqliteShop : public TSide {
  public:
-  TSqliteShop(const std::string& Path, bool Sync) : FDb(OpenSqlite(Path, Sync, kCacheBytes)) {
-    // The normal locking mode, as against shared tables: each transaction
-    // takes and gives back the file's locks.
-    SqliteExec(FDb, "PRAGMA locking_mode=NORMAL");
-  }
+  // The normal locking mode, as against shared tables: each transaction
+  // takes and gives back the file's locks.
+  TSqliteShop(const std::string& Path, bool Sync)
+      : FDb(OpenSqlite(Path, Sync, kCacheBytes, TTableSharing::Shared)) {}
   ~TSqliteShop() override { sqlite3_close(FDb); }
   void Begin() override { Exec("BEGIN"); }
 
