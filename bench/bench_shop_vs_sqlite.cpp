@@ -25,9 +25,9 @@
 // SQLite's time over the engine's, above 1 when the engine is faster).
 //
 // bench_shop_vs_sqlite [--scale K] [--runs N] [--phase TEXT] [--live]
-// (--scale multiplies 50,000 products and 20,000 sales; --phase runs only
-// the phases whose name holds TEXT; --live asks the engine for live
-// results where it can give them)
+// (--scale multiplies 50,000 products and 20,000 sales; --phase, given
+// once or more, runs only the phases whose name holds one of the TEXTs; --live asks the engine for
+// live results where it can give them)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -60,7 +60,8 @@ constexpr std::int32_t kDays = 30;
 struct TOptions {
   std::int32_t Scale = 1;
   int Runs = 3;
-  std::string Phase;
+  // Runs only the phases whose name holds one of these.
+  std::vector<std::string> Phases;
   bool Live = false;
 };
 
@@ -398,7 +399,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       options.Runs = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--phase") == 0 && i + 1 < argc) {
-      options.Phase = argv[++i];
+      options.Phases.push_back(argv[++i]);
     } else if (std::strcmp(argv[i], "--live") == 0) {
       options.Live = true;
     } else {
@@ -441,7 +442,11 @@ int main(int argc, char** argv) {
       Load(sqlite, sizes, true);
     }
     for (const TPhase& phase : Phases()) {
-      if (!options.Phase.empty() && phase.Name.find(options.Phase) == std::string::npos) continue;
+      if (!options.Phases.empty() &&
+          std::none_of(options.Phases.begin(), options.Phases.end(), [&](const auto& Text) {
+            return phase.Name.find(Text) != std::string::npos;
+          }))
+        continue;
       std::vector<double> engine_values, sqlite_values;
       std::int64_t engine_rows = -1, sqlite_rows = -1;
       const bool load = phase.Name.rfind("load", 0) == 0;
