@@ -176,7 +176,7 @@ class TEngineSide {
 class TSqliteSide {
  public:
   TSqliteSide(const std::string& Path, bool Sync) {
-    FDb = OpenSqlite(Path, Sync, kCacheBytes);
+    FDb = OpenSqlite(Path, Sync, kCacheBytes, TTableSharing::Exclusive);
     Exec("CREATE TABLE items(Id INTEGER PRIMARY KEY, Grp INTEGER, Name VARCHAR(20), Price REAL)");
     Exec("CREATE INDEX ByGrp ON items(Grp)");
     FInsert = std::make_unique<TSqliteStatement>(FDb, "INSERT INTO items VALUES(?,?,?,?)");

@@ -144,7 +144,7 @@ class TEngineSide {
 class TSqliteSide {
  public:
   TSqliteSide(const std::string& Path, bool Sync) {
-    FDb = OpenSqlite(Path, Sync, kCacheBytes);
+    FDb = OpenSqlite(Path, Sync, kCacheBytes, TTableSharing::Exclusive);
     // So that LIKE 'abc%' can use the index, as the engine's prefix does.
     Exec("PRAGMA case_sensitive_like=ON");
     Exec("CREATE TABLE items(Id INTEGER PRIMARY KEY, Grp INTEGER, Name VARCHAR(20), Price REAL)");

@@ -7,9 +7,12 @@
 // Durability is matched: the engine's session flushes to the operating
 // system at every commit (ForceBufferFlush) exactly when SQLite runs with
 // synchronous=FULL, and neither does with it off (synchronous=OFF); both
-// keep a rollback journal (the engine's commit journal, SQLite's
-// journal_mode=DELETE), so a killed process never leaves a torn table on
-// either side.
+// keep a rollback journal, so a killed process never leaves a torn table on
+// either side. The engine keeps its commit journal's file from one commit
+// to the next (its header cleared), as SQLite's journal_mode=PERSIST does.
+// Locking is matched too: SQLite's locking_mode=EXCLUSIVE beside tables
+// the engine opens exclusively, NORMAL (the locks taken and given back by
+// every transaction) beside shared tables.
 #pragma once
 
 #include <sqlite3.h>
@@ -56,8 +59,8 @@ inline std::string DurabilityOf(bool Sync) {
 // The first line of every benchmark's output.
 inline void PrintSettings(const std::string& Benchmark, std::int64_t Rows, const std::string& Durability,
                           const std::string& More) {
-  std::printf("settings: %s, rows %lld, cache %lld MiB a side, durability %s, rollback journal on both "
-              "sides (journal_mode=DELETE)%s%s\n",
+  std::printf("settings: %s, rows %lld, cache %lld MiB a side, durability %s, rollback journal kept between "
+              "commits on both sides (journal_mode=PERSIST)%s%s\n",
               Benchmark.c_str(), static_cast<long long>(Rows), static_cast<long long>(kCacheBytes >> 20),
               Durability.c_str(), More.empty() ? "" : ", ", More.c_str());
   std::fflush(stdout);
@@ -90,16 +93,25 @@ inline void SqliteExec(sqlite3* Db, const std::string& Sql) {
   }
 }
 
-// A database with a rollback journal (as the engine's commits use), a page
-// cache of CacheBytes, and fsync at commits only when Sync is set.
-inline sqlite3* OpenSqlite(const std::string& Path, bool Sync, std::int64_t CacheBytes) {
+// How the engine's side opens its tables, for SQLite's locking mode.
+enum class TTableSharing { Exclusive, Shared };
+
+inline const char* LockingModeOf(TTableSharing Sharing) {
+  return Sharing == TTableSharing::Exclusive ? "locking_mode=EXCLUSIVE" : "locking_mode=NORMAL";
+}
+
+// A database with a rollback journal kept between commits (as the engine's
+// commits keep theirs), a page cache of CacheBytes, fsync at commits only
+// when Sync is set, and the locking mode that matches the engine's tables.
+inline sqlite3* OpenSqlite(const std::string& Path, bool Sync, std::int64_t CacheBytes, TTableSharing Sharing) {
   sqlite3* db = nullptr;
   if (sqlite3_open(Path.c_str(), &db) != SQLITE_OK) {
     sqlite3_close(db);
     throw std::runtime_error("sqlite open");
   }
   SqliteExec(db, Sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
-  SqliteExec(db, "PRAGMA journal_mode=DELETE");
+  SqliteExec(db, "PRAGMA journal_mode=PERSIST");
+  SqliteExec(db, std::string("PRAGMA ") + LockingModeOf(Sharing));
   SqliteExec(db, "PRAGMA cache_size=-" + std::to_string(CacheBytes / 1024));
   return db;
 }

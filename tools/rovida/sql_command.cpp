@@ -10,6 +10,7 @@
 // --locale sets the locale of tables created without one; --live asks for
 // live results where the engine can give them. With --remote the script
 // runs on a database server, statement by statement, and prints the same.
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -65,6 +66,19 @@ std::int32_t LocaleOf(const std::string& Code) {
   if (error == std::errc() && end == Code.data() + Code.size()) return engine.IsValidLocale(id) ? id : -1;
   const std::string name = Utf8ToCodePage(Code);
   return engine.IsValidLocaleConstant(name) ? engine.ConvertLocaleConstantToID(name) : -1;
+}
+
+// Whether a statement only reads and changes rows (and transactions): the
+// others are given the folder's tables closed.
+bool KeepsTablesOpen(const std::string& Sql) {
+  std::size_t at = 0;
+  while (at < Sql.size() && (std::isspace(static_cast<unsigned char>(Sql[at])) != 0 || Sql[at] == '(')) ++at;
+  std::string word;
+  while (at < Sql.size() && std::isalpha(static_cast<unsigned char>(Sql[at])) != 0)
+    word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(Sql[at++]))));
+  for (const char* kind : {"SELECT", "INSERT", "UPDATE", "DELETE", "START", "COMMIT", "ROLLBACK"})
+    if (word == kind) return true;
+  return false;
 }
 
 void Write(const std::string& Text) { std::fwrite(Text.data(), 1, Text.size(), stdout); }
@@ -180,8 +194,14 @@ int RunSql(TCommandArgs all_args) {
   auto session = std::make_unique<rovida::TDataSession>(engine);
   session->SetDefaultLocaleID(locale_id);
   return RunReportingFailure([&] {
-    rovida::TDataDirectory& directory = session->OpenDataDirectory("", positional[0], false, false, false);
+    // The script's tables stay open from one statement to the next, their
+    // caches warm, as a workstation keeps them; a statement that may need a
+    // table of its own (definitions, maintenance) finds them closed.
+    rovida::TDataDirectory& directory = session->OpenDataDirectory("", positional[0], true, false, false);
     for (const TScriptStatement& piece : SplitScript(Utf8ToCodePage(script))) {
+      const bool keep = KeepsTablesOpen(piece.Text);
+      if (!keep) directory.CloseIdleTables();
+      directory.SetKeepTablesOpen(keep);
       rovida::TQueryStatement& statement = rovida::TQueryStatement::Create(directory);
       statement.SetWantLiveResult(live);
       statement.PrepareStatement(piece.Text, piece.Line, piece.Column);

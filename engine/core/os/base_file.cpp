@@ -143,4 +143,35 @@ bool TBaseFile::Unlock(std::int64_t Offset, std::int64_t) {
   return true;
 }
 
+bool TBaseFile::MergeBytes(std::int64_t Offset, std::int64_t Length, std::int64_t OwnBytes) {
+  if (Length <= 0 || Offset < 0 || Offset > INT64_MAX - (Length - 1)) return false;
+  TSectionLock lock(FLockSection);
+  const std::int64_t end_offset = Offset + Length - 1;
+  const auto by_offset = [](const TFileLockEntry& e, std::int64_t o) { return e.Offset < o; };
+  const auto first = std::lower_bound(FLocksList.begin(), FLocksList.end(), Offset, by_offset);
+  if (first != FLocksList.begin() && std::prev(first)->EndOffset >= Offset) return false;
+  auto last = first;
+  for (; last != FLocksList.end() && last->Offset <= end_offset; ++last)
+    if (last->Length != 1) return false;
+  if (last - first != OwnBytes) return false;
+  const auto at = FLocksList.erase(first, last);
+  FLocksList.insert(at, TFileLockEntry{Offset, end_offset, Length});
+  return true;
+}
+
+bool TBaseFile::SplitLock(std::int64_t Offset, std::int64_t Length,
+                          const std::vector<std::int64_t>& Keep) {
+  TSectionLock lock(FLockSection);
+  const auto at =
+      std::lower_bound(FLocksList.begin(), FLocksList.end(), Offset,
+                       [](const TFileLockEntry& e, std::int64_t o) { return e.Offset < o; });
+  if (at == FLocksList.end() || at->Offset != Offset || at->Length != Length) return false;
+  std::vector<TFileLockEntry> bytes;
+  for (const std::int64_t byte : Keep)
+    if (byte >= Offset && byte - Offset < Length) bytes.push_back(TFileLockEntry{byte, byte, 1});
+  const auto next = FLocksList.erase(at);
+  FLocksList.insert(next, bytes.begin(), bytes.end());
+  return true;
+}
+
 }  // namespace rovida

@@ -78,6 +78,15 @@ class TBaseFile {
   // Releases Count one-byte locks at Offset, Offset + 1, ...; false when one
   // of them is not held.
   virtual bool UnlockBytes(std::int64_t Offset, std::int64_t Count);
+  // One lock over the range in place of the OwnBytes one-byte locks held
+  // inside it, in one step; false, nothing changed, when anything else is
+  // locked there.
+  virtual bool MergeBytes(std::int64_t Offset, std::int64_t Length, std::int64_t OwnBytes);
+  // The lock over exactly this range becomes one-byte locks on Keep
+  // (ascending offsets inside it) and the rest of it is released, no kept
+  // byte ever free in between.
+  virtual bool SplitLock(std::int64_t Offset, std::int64_t Length,
+                         const std::vector<std::int64_t>& Keep);
   // Whether no opener, of this process or another, holds a lock on any
   // byte of the range now; false when the file cannot tell.
   virtual bool RangeIsFree(std::int64_t /*Offset*/, std::int64_t /*Length*/) { return false; }

@@ -195,4 +195,55 @@ void THeldLocks::RemoveBytes(std::int64_t Offset, std::int64_t Count) {
   if (FHashedCount == 0 && FBytes.size() > kKeptByteSlots) std::vector<std::int64_t>().swap(FBytes);
 }
 
+std::int64_t THeldLocks::BytesIn(std::int64_t Offset, std::int64_t Length) const {
+  const std::int64_t last = Offset + (Length - 1);
+  auto next = FRanges.upper_bound(Offset);
+  if (next != FRanges.end() && next->first <= last) return -1;
+  if (next != FRanges.begin()) {
+    const auto before = std::prev(next);
+    if (before->first + (before->second - 1) >= Offset) return -1;
+  }
+  std::int64_t count = 0;
+  if (FRunCount > 0) {
+    const std::int64_t first = std::max(Offset, FRunFirst);
+    const std::int64_t end = std::min(last, FRunFirst + (FRunCount - 1));
+    if (first <= end) count += end - first + 1;
+  }
+  if (FHashedCount > 0)
+    for (const std::int64_t byte : FBytes)
+      if (byte != kEmpty && byte >= Offset && byte <= last) ++count;
+  return count;
+}
+
+void THeldLocks::MergeBytesInto(std::int64_t Offset, std::int64_t Length) {
+  const std::int64_t last = Offset + (Length - 1);
+  // The bytes outside the range stay, the set rebuilt without the others.
+  std::vector<std::int64_t> kept;
+  for (const std::int64_t byte : FBytes)
+    if (byte != kEmpty && (byte < Offset || byte > last)) kept.push_back(byte);
+  if (FRunCount > 0) {
+    const std::int64_t run_last = FRunFirst + (FRunCount - 1);
+    for (std::int64_t byte = FRunFirst; byte <= std::min(run_last, Offset - 1); ++byte)
+      kept.push_back(byte);
+    for (std::int64_t byte = std::max(FRunFirst, last + 1); byte <= run_last; ++byte)
+      kept.push_back(byte);
+  }
+  FByteCount = 0;
+  FHashedCount = 0;
+  FRunCount = 0;
+  if (FBytes.size() > kKeptByteSlots)
+    std::vector<std::int64_t>().swap(FBytes);
+  else
+    std::fill(FBytes.begin(), FBytes.end(), kEmpty);
+  for (const std::int64_t byte : kept) AddByte(byte);
+  FRanges.emplace(Offset, Length);
+}
+
+void THeldLocks::SplitIntoBytes(std::int64_t Offset, std::int64_t Length,
+                                const std::vector<std::int64_t>& Keep) {
+  FRanges.erase(Offset);
+  for (const std::int64_t byte : Keep)
+    if (byte >= Offset && byte - Offset < Length) AddByte(byte);
+}
+
 }  // namespace rovida

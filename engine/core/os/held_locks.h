@@ -33,6 +33,16 @@ class THeldLocks {
   void Remove(std::int64_t Offset, std::int64_t Length);
   // Forgets the byte locks HoldsBytes found.
   void RemoveBytes(std::int64_t Offset, std::int64_t Count);
+  // The number of single-byte locks held in offset .. offset + length - 1;
+  // -1 when a longer range held overlaps it.
+  std::int64_t BytesIn(std::int64_t Offset, std::int64_t Length) const;
+  // The single-byte locks held in the range become one lock over all of it
+  // (nothing else held overlaps it: BytesIn is not -1).
+  void MergeBytesInto(std::int64_t Offset, std::int64_t Length);
+  // The lock over the range (Holds found it) becomes single-byte locks on
+  // Keep alone, offsets inside the range.
+  void SplitIntoBytes(std::int64_t Offset, std::int64_t Length,
+                      const std::vector<std::int64_t>& Keep);
 
  private:
   // An empty slot: held offsets are never negative.

@@ -167,6 +167,52 @@ bool UnlockPhysicalFilePair(TFileHandle handle, std::int64_t offset1, std::int64
       });
 }
 
+bool MergePhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64_t length,
+                            std::int64_t own_bytes) {
+  if (handle < 0) return Fail(EBADF);
+  if (!ValidRange(offset, length)) return Fail(EINVAL);
+  HeldLocks& held = Held();
+  std::lock_guard guard(held.mutex);
+  auto found = held.by_handle.find(handle);
+  if (found == held.by_handle.end() || found->second.Ranges.BytesIn(offset, length) != own_bytes)
+    return Fail(EWOULDBLOCK);
+  // One open file description may lock over its own ranges: the system
+  // merges them into the new lock, and refuses it when another holds a
+  // byte. A read-only handle's shared locks are not merged (they would not
+  // exclude other read-only handles as a writer's lock must).
+  if (!found->second.Exclusive && SetRangeLock(handle, F_WRLCK, offset, length) == -1) {
+    const int error = errno;
+    return Fail(error == EAGAIN || error == EACCES || error == EBADF ? EWOULDBLOCK : error);
+  }
+  found->second.Ranges.MergeBytesInto(offset, length);
+  return true;
+}
+
+bool SplitPhysicalFileLock(TFileHandle handle, std::int64_t offset, std::int64_t length,
+                           const std::vector<std::int64_t>& keep) {
+  if (handle < 0) return Fail(EBADF);
+  if (!ValidRange(offset, length)) return Fail(EINVAL);
+  HeldLocks& held = Held();
+  std::lock_guard guard(held.mutex);
+  auto found = held.by_handle.find(handle);
+  if (found == held.by_handle.end() || !found->second.Ranges.Holds(offset, length))
+    return Fail(ENOLCK);
+  if (!found->second.Exclusive) {
+    // Only the gaps between kept bytes are released: a kept byte is never
+    // free for another to take in between.
+    std::int64_t from = offset;
+    const std::int64_t end = offset + length;
+    for (const std::int64_t byte : keep) {
+      if (byte < from || byte >= end) continue;
+      if (byte > from && SetRangeLock(handle, F_UNLCK, from, byte - from) == -1) return Fail(errno);
+      from = byte + 1;
+    }
+    if (from < end && SetRangeLock(handle, F_UNLCK, from, end - from) == -1) return Fail(errno);
+  }
+  found->second.Ranges.SplitIntoBytes(offset, length, keep);
+  return true;
+}
+
 bool PhysicalRangeIsFree(TFileHandle handle, std::int64_t offset, std::int64_t length) {
   if (handle < 0 || !ValidRange(offset, length)) return false;
   HeldLocks& held = Held();

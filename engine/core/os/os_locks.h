@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/os/os_files.h"
 
@@ -32,6 +33,19 @@ bool UnlockPhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64
 // when the handle does not hold both.
 bool UnlockPhysicalFilePair(TFileHandle handle, std::int64_t offset1, std::int64_t length1,
                             std::int64_t offset2, std::int64_t length2);
+
+// Takes one lock over the range in place of the single-byte locks the
+// handle holds inside it, which must number OwnBytes (so that none of them
+// belongs to another opener sharing the handle); one call to the system.
+// False, nothing changed, when another handle holds any byte of the range,
+// or the handle holds a longer range in it or another count of bytes.
+bool MergePhysicalFileBytes(TFileHandle handle, std::int64_t offset, std::int64_t length,
+                            std::int64_t own_bytes);
+// Turns a lock taken with exactly this offset and length into single-byte
+// locks on Keep (ascending offsets inside it), releasing the rest without
+// ever leaving a kept byte free: one call to the system per gap.
+bool SplitPhysicalFileLock(TFileHandle handle, std::int64_t offset, std::int64_t length,
+                           const std::vector<std::int64_t>& keep);
 
 // Whether no lock of any handle, of this process or another, lies on any
 // byte of the range now, found without taking one; false when the system

@@ -182,6 +182,15 @@ bool TEngineFile::UnlockBytes(std::int64_t Offset, std::int64_t Count) {
   return FIsOpen && FBaseFile && FBaseFile->UnlockBytes(Offset, Count);
 }
 
+bool TEngineFile::MergeBytes(std::int64_t Offset, std::int64_t Length, std::int64_t OwnBytes) {
+  return FIsOpen && FBaseFile && FBaseFile->MergeBytes(Offset, Length, OwnBytes);
+}
+
+bool TEngineFile::SplitLock(std::int64_t Offset, std::int64_t Length,
+                            const std::vector<std::int64_t>& Keep) {
+  return FIsOpen && FBaseFile && FBaseFile->SplitLock(Offset, Length, Keep);
+}
+
 bool TEngineFile::Exists() { return GetFileRegistry().FileExists(FFileName, FInMemory, FHidden); }
 
 void TEngineFile::LockFile() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/os/base_file.h"
 #include "engine/core/runtime/file_registry.h"
@@ -87,6 +88,10 @@ class TEngineFile {
   // Takes or releases Count one-byte locks from Offset up in one step.
   bool LockBytes(std::int64_t Offset, std::int64_t Count);
   bool UnlockBytes(std::int64_t Offset, std::int64_t Count);
+  // See TBaseFile: a range lock in place of the one-byte locks within it,
+  // and back.
+  bool MergeBytes(std::int64_t Offset, std::int64_t Length, std::int64_t OwnBytes);
+  bool SplitLock(std::int64_t Offset, std::int64_t Length, const std::vector<std::int64_t>& Keep);
   bool Exists();
   // Holds the shared file's section so a seek and its reads or writes are
   // one step; no-ops when not open.

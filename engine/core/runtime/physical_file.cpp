@@ -162,6 +162,19 @@ bool TPhysicalFile::UnlockBytes(std::int64_t Offset, std::int64_t Count) {
   return FPhysicalHandle != kInvalidFileHandle && UnlockPhysicalFileBytes(FPhysicalHandle, Offset, Count);
 }
 
+bool TPhysicalFile::MergeBytes(std::int64_t Offset, std::int64_t Length, std::int64_t OwnBytes) {
+  TSectionLock lock(FFileSection);
+  return FPhysicalHandle != kInvalidFileHandle &&
+         MergePhysicalFileBytes(FPhysicalHandle, Offset, Length, OwnBytes);
+}
+
+bool TPhysicalFile::SplitLock(std::int64_t Offset, std::int64_t Length,
+                              const std::vector<std::int64_t>& Keep) {
+  TSectionLock lock(FFileSection);
+  return FPhysicalHandle != kInvalidFileHandle &&
+         SplitPhysicalFileLock(FPhysicalHandle, Offset, Length, Keep);
+}
+
 bool TPhysicalFile::RangeIsFree(std::int64_t Offset, std::int64_t Length) {
   TSectionLock lock(FFileSection);
   return FPhysicalHandle != kInvalidFileHandle && PhysicalRangeIsFree(FPhysicalHandle, Offset, Length);

@@ -33,6 +33,9 @@ class TPhysicalFile : public TBaseFile {
   bool Unlock(std::int64_t Offset, std::int64_t LockLength) override;
   bool LockBytes(std::int64_t Offset, std::int64_t Count) override;
   bool UnlockBytes(std::int64_t Offset, std::int64_t Count) override;
+  bool MergeBytes(std::int64_t Offset, std::int64_t Length, std::int64_t OwnBytes) override;
+  bool SplitLock(std::int64_t Offset, std::int64_t Length,
+                 const std::vector<std::int64_t>& Keep) override;
   bool RangeIsFree(std::int64_t Offset, std::int64_t Length) override;
   std::int32_t SystemHandle() const noexcept override { return FPhysicalHandle; }
 

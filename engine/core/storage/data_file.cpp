@@ -244,6 +244,24 @@ bool TDataFile::UnlockTable() {
                     false);
 }
 
+bool TDataFile::MergeRecordLocks(std::int64_t OwnRecords) {
+  const TDataEngine& engine = GetDataEngine();
+  return MergeBytes(engine.RecordLockByte() - engine.RecordLockRange(), engine.RecordLockRange(),
+                    OwnRecords);
+}
+
+bool TDataFile::SplitRecordLocks(const std::vector<std::int32_t>& Keep) {
+  const TDataEngine& engine = GetDataEngine();
+  // Record n's byte lies n bytes below the lock byte: ascending records
+  // give descending bytes.
+  std::vector<std::int64_t> bytes;
+  bytes.reserve(Keep.size());
+  for (const std::int32_t record : Keep) bytes.push_back(engine.RecordLockByte() - record);
+  std::sort(bytes.begin(), bytes.end());
+  return SplitLock(engine.RecordLockByte() - engine.RecordLockRange(), engine.RecordLockRange(),
+                   bytes);
+}
+
 bool TDataFile::LockSemaphore(std::int32_t SemaphoreToLock) {
   return LockRegion(GetDataEngine().SemaphoreLockByte() - SemaphoreToLock, 1, true);
 }

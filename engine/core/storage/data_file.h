@@ -136,6 +136,13 @@ class TDataFile : public TBufferedFile {
   bool UnlockRecords(std::int32_t First, std::int32_t Last);
   bool LockTable();
   bool UnlockTable();
+  // The table lock in place of the OwnRecords record locks held, in one
+  // step (a transaction that locks many records); false, nothing changed,
+  // when another holds a record or the table.
+  bool MergeRecordLocks(std::int64_t OwnRecords);
+  // Back from MergeRecordLocks: the records of Keep stay locked, every
+  // other record is released.
+  bool SplitRecordLocks(const std::vector<std::int32_t>& Keep);
   bool LockSemaphore(std::int32_t SemaphoreToLock);
   bool UnlockSemaphore(std::int32_t SemaphoreToUnlock);
 

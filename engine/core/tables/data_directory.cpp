@@ -305,6 +305,13 @@ void TDataDirectory::CloseDataTable(TDataTable& ExistingDataTable, bool FreeIfTe
   if (CountsClientUse(IsResultSet, IsSourceTable)) table.DecClientUseCount();
 }
 
+void TDataDirectory::CloseIdleTables() {
+  for (std::size_t i = FDataTableList.size(); i-- > 0;) {
+    TDataTable& table = *FDataTableList[i];
+    if (table.UseCount() == 0 && !table.InTransaction() && !table.Exclusive()) FreeDataTable(table);
+  }
+}
+
 TDataTable* TDataDirectory::PrepareIdleTable(const std::string& ExistingTableName) {
   std::size_t index = 0;
   if (!FindOpenDataTable(TableKey(ExistingTableName, false), index)) return nullptr;

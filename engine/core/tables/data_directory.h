@@ -50,6 +50,9 @@ class TDataDirectory : public TSafeObject, public TDataDirectoryLocksOwner {
   bool ReadOnly() const noexcept { return FReadOnly; }
   bool KeepTablesOpen() const noexcept { return FKeepTablesOpen; }
   void SetKeepTablesOpen(bool Value) noexcept { FKeepTablesOpen = Value; }
+  // Closes the shared tables kept open that nobody uses and no transaction
+  // holds, so that a table can be opened exclusively again.
+  void CloseIdleTables();
   TDataDirectoryLocks* Locks() const noexcept { return FLocks.get(); }
   std::uint16_t UseCount() const noexcept { return FUseCount; }
   bool InTransaction() const noexcept { return FInTransaction; }

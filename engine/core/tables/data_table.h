@@ -84,6 +84,8 @@ class TDataTable final : public TTableFileOwner,
   const TRecordsBitmap& SemaphoreLocks() const noexcept { return FLocks.SemaphoreLocks(); }
   bool TableLock() const noexcept { return FLocks.TableLock(); }
   bool TransactionTableLock() const noexcept { return FLocks.TransactionTableLock(); }
+  // The transaction holds the table lock in place of its many record locks.
+  bool RecordLocksMerged() const noexcept { return FLocks.RecordLocksMerged(); }
   TDataFile& DataFile() override { return *FDataFile; }
   TIndexFile& IndexFile() noexcept { return *FIndexFile; }
   TBlobFile& BlobFile() noexcept { return *FBlobFile; }

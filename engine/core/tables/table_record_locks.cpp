@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <thread>
+#include <vector>
 
 #include "engine/core/base/engine_error.h"
 #include "engine/core/base/error_codes.h"
@@ -109,7 +110,9 @@ bool TTableLocks::LockRecord(std::int32_t RecordToLock) {
       CheckForRecordLock(RecordToLock))
     RaiseTableError(ROVIDA_RECLOCKFAILED);
   bool result = false;
-  if (!reserved && !CheckForTransactionRecordLock(RecordToLock) && !FOwner.IsRemote()) {
+  bool taken = false;
+  if (!reserved && !CheckForTransactionRecordLock(RecordToLock) && !FOwner.IsRemote() &&
+      !FRecordLocksMerged) {
     if (!FOwner.StrictChangeDetection()) result = ReadLockTable();
     std::uint32_t failures = 0;
     while (!TakeRecordByte(RecordToLock)) {
@@ -121,10 +124,12 @@ bool TTableLocks::LockRecord(std::int32_t RecordToLock) {
       const bool changed = ReadLockTable();
       if (!result) result = changed;
     }
+    taken = true;
   }
   SetGrowingBit(FRecordLocks, RecordToLock);
   FTransactionRecordLocks.ClearBit(RecordToLock);
   if (reserved) FReservedRecordLocks.ClearBit(RecordToLock);
+  if (taken && FInTransaction) NoteRecordLocks(1);
   return result;
 }
 
@@ -137,9 +142,11 @@ bool TTableLocks::ReserveRecords(std::int32_t First, std::int32_t Last) {
   if (FRecordLocks.AnyBitSetIn(First, Last) || FTransactionRecordLocks.AnyBitSetIn(First, Last) ||
       FReservedRecordLocks.AnyBitSetIn(First, Last))
     return false;
-  if (!FOwner.DataFile().LockRecords(First, Last)) return false;
+  // Merged, the table lock already covers them.
+  if (!FRecordLocksMerged && !FOwner.DataFile().LockRecords(First, Last)) return false;
   if (Last > FReservedRecordLocks.NumOfBits()) FReservedRecordLocks.SetNumOfBits(Last);
   FReservedRecordLocks.SetBitRange(First, Last);
+  if (!FRecordLocksMerged) NoteRecordLocks(static_cast<std::int64_t>(Last) - First + 1);
   return true;
 }
 
@@ -171,10 +178,43 @@ bool TTableLocks::TakeRecordByte(std::int32_t RecordToLock) {
     if (last > RecordToLock && data_file.LockRecords(RecordToLock, last)) {
       if (last > FReservedRecordLocks.NumOfBits()) FReservedRecordLocks.SetNumOfBits(last);
       for (std::int32_t record = RecordToLock + 1; record <= last; ++record) FReservedRecordLocks.SetBit(record);
+      // The locks ahead count at once; the record itself with its bit.
+      FRecordLocksTaken += last - RecordToLock;
       return true;
     }
   }
   return data_file.LockRecord(RecordToLock);
+}
+
+void TTableLocks::NoteRecordLocks(std::int64_t Count) {
+  FRecordLocksTaken += Count;
+  if (FRecordLocksMerged || FRecordLocksTaken < FNextMergeAt || FOwner.IsRemote()) return;
+  MergeRecordLocks();
+}
+
+void TTableLocks::MergeRecordLocks() {
+  // Every record this object holds from the system is in one of the sets;
+  // the file refuses the merge when it counts other bytes in the range
+  // (another opener of this process) or another process holds one.
+  const std::int64_t own = static_cast<std::int64_t>(FRecordLocks.GetTotalBitsSet()) +
+                           FTransactionRecordLocks.GetTotalBitsSet() +
+                           FReservedRecordLocks.GetTotalBitsSet();
+  if (FOwner.DataFile().MergeRecordLocks(own)) {
+    FRecordLocksMerged = true;
+    return;
+  }
+  // Tried again only once the count has doubled: the tries cost a few
+  // walks of the sets in all, whatever the transaction's size.
+  FNextMergeAt = FRecordLocksTaken * 2;
+}
+
+void TTableLocks::SplitRecordLocks() {
+  std::vector<std::int32_t> keep;
+  for (std::int32_t record = 0; FRecordLocks.GetNextBitsSet(record, 1);) keep.push_back(record);
+  if (!FOwner.DataFile().SplitRecordLocks(keep)) RaiseTableError(ROVIDA_UNLOCKFAILED);
+  FRecordLocksMerged = false;
+  FTransactionRecordLocks.ClearBits();
+  FReservedRecordLocks.ClearBits();
 }
 
 void TTableLocks::ReleaseRecordRuns(const TRecordsBitmap& Records) {
@@ -212,6 +252,9 @@ void TTableLocks::UnlockRecord(std::int32_t RecordToUnlock) {
 
 void TTableLocks::UnlockAll(bool TransactionLocks) {
   const TRecordsBitmap& records = TransactionLocks ? FTransactionRecordLocks : FRecordLocks;
+  // Merged locks exist only inside a transaction: its end gives back the
+  // table lock, and the walks below find nothing more to release.
+  if (TransactionLocks && !FInTransaction && FRecordLocksMerged) SplitRecordLocks();
   if (TransactionLocks && !FInTransaction) ReleaseRecordRuns(FReservedRecordLocks);
   if (!FInTransaction && !FTableLock && !FTransactionTableLock) {
     ReleaseRecordRuns(records);
@@ -306,6 +349,8 @@ void TTableLocks::StartTransaction() {
       FOwner.PerformChangeDetection();
     }
   }
+  FRecordLocksTaken = 0;
+  FNextMergeAt = kMergedRecordLocks;
   FInTransaction = true;
 }
 

@@ -51,6 +51,10 @@ class TTableLocks {
   // Records a transaction's append past the table's end locks ahead in
   // one step.
   static constexpr std::int32_t kReservedRecordRun = 256;
+  // Past this many record locks a transaction holds the table lock in
+  // their place: each lock of the system costs a walk of the file's list
+  // of locks, so thousands of them would cost the square of their number.
+  static constexpr std::int64_t kMergedRecordLocks = 1024;
 
   explicit TTableLocks(TTableLocksOwner& Owner);
   TTableLocks(const TTableLocks&) = delete;
@@ -69,6 +73,10 @@ class TTableLocks {
   bool TableLock() const noexcept { return FTableLock; }
   bool TransactionTableLock() const noexcept { return FTransactionTableLock; }
   bool InTransaction() const noexcept { return FInTransaction; }
+  // The transaction holds the data file's table lock in place of its
+  // record locks: every record is locked for others until it ends, and the
+  // sets above only say which records are locked for whom here.
+  bool RecordLocksMerged() const noexcept { return FRecordLocksMerged; }
 
   // True when change detection dropped cached buffers. The table read lock
   // taken on the way is left to the caller to release.
@@ -127,6 +135,13 @@ class TTableLocks {
   // One try at the record's lock byte; past the table's end inside a
   // transaction, with the records after it reserved.
   bool TakeRecordByte(std::int32_t RecordToLock);
+  // Counts record locks taken in the transaction; past the mark, the
+  // table lock takes their place when no other holds a record.
+  void NoteRecordLocks(std::int64_t Count);
+  void MergeRecordLocks();
+  // At the transaction's end: the records still locked for a user stay
+  // locked, each on its own, and every other record is released.
+  void SplitRecordLocks();
   // Releases each run of neighbouring records set in Records in one step.
   void ReleaseRecordRuns(const TRecordsBitmap& Records);
   // The commit's write under the table's write lock; the lock is released
@@ -141,6 +156,11 @@ class TTableLocks {
   bool FTableLock = false;
   bool FTransactionTableLock = false;
   bool FInTransaction = false;
+  bool FRecordLocksMerged = false;
+  // Record locks the transaction took from the system, and the count at
+  // which it tries merging them next.
+  std::int64_t FRecordLocksTaken = 0;
+  std::int64_t FNextMergeAt = kMergedRecordLocks;
 };
 
 }  // namespace rovida

@@ -208,6 +208,15 @@ TDataDirectory& OpenResultMemoryFolder(TDataSession& Session) {
   return directory;
 }
 
+// The session's private folder, where results past one row are made,
+// kept as the folder of one-row results is: each statement would otherwise
+// open its lock file and look for journals there again.
+TDataDirectory& OpenPrivateResultFolder(TDataSession& Session) {
+  TDataDirectory& directory = Session.OpenDataDirectory("", Session.PrivateDirectory(), false, false, false);
+  if (directory.UseCount() == 1) directory.IncUseCount();
+  return directory;
+}
+
 // A name for a result in the folder of one-row results, as the folder's
 // own temporary names are made (the thread's number, then a counter), with
 // the thread's number asked of the system once per thread: a statement
@@ -235,8 +244,7 @@ void LocateResultTable(TDataQuery& Query) {
     // own and found by name, so no directory on disk is ever taken for it.
     const bool one_row = ResultHoldsOneRowAtMost(Query);
     Query.FResultDataDirectory =
-        one_row ? &OpenResultMemoryFolder(session)
-                : &session.OpenDataDirectory("", session.PrivateDirectory(), false, false, false);
+        one_row ? &OpenResultMemoryFolder(session) : &OpenPrivateResultFolder(session);
     // Named as it is made (NameOwnResultTable).
     Query.FResultTable = &TDataCursor::Create(*Query.FResultDataDirectory);
     return;

@@ -197,5 +197,39 @@ TEST(HeldLocks, ARunOfBytesThatIsEveryHeldByteGoesAtOnce) {
   EXPECT_TRUE(held.Holds(950000, 1));
 }
 
+// Bytes in the run and in the set, inside and outside a range: those
+// inside are counted and become the range; split back, the kept ones are
+// bytes again and those outside never moved.
+TEST(HeldLocks, BytesInARangeMergeIntoItAndSplitBack) {
+  THeldLocks held;
+  for (std::int64_t b = 990; b <= 1010; ++b) held.Add(b, 1);  // a run across the range's start
+  for (const std::int64_t b : {1500, 1700, 5000, 20}) held.Add(b, 1);
+  held.Add(100, 10);
+  EXPECT_EQ(held.BytesIn(1000, 1000), 11 + 2);
+  EXPECT_EQ(held.BytesIn(95, 1000), -1) << "the range at 100 lies in it";
+  EXPECT_EQ(held.BytesIn(6000, 10), 0);
+  held.MergeBytesInto(1000, 1000);
+  EXPECT_TRUE(held.Holds(1000, 1000));
+  EXPECT_FALSE(held.Holds(1500, 1));
+  EXPECT_TRUE(held.Overlaps(1999, 1));
+  for (const std::int64_t b : {990, 999, 5000, 20}) EXPECT_TRUE(held.Holds(b, 1)) << b;
+  EXPECT_EQ(held.BytesIn(0, 6000), -1);
+  held.SplitIntoBytes(1000, 1000, {1001, 1700, 3000});
+  EXPECT_FALSE(held.Holds(1000, 1000));
+  EXPECT_TRUE(held.Holds(1001, 1));
+  EXPECT_TRUE(held.Holds(1700, 1));
+  EXPECT_FALSE(held.Holds(3000, 1)) << "outside the range";
+  EXPECT_FALSE(held.Overlaps(1002, 698));
+  EXPECT_EQ(held.BytesIn(900, 1200), 10 + 2);
+  EXPECT_TRUE(held.HoldsBytes(990, 10));
+  held.RemoveBytes(990, 10);
+  held.Remove(1001, 1);
+  held.Remove(1700, 1);
+  held.Remove(5000, 1);
+  held.Remove(20, 1);
+  held.Remove(100, 10);
+  EXPECT_TRUE(held.Empty());
+}
+
 }  // namespace
 }  // namespace rovida

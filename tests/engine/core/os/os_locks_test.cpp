@@ -276,6 +276,50 @@ TEST_F(OSLocks, AnExclusiveHandleKeepsItsLocksToItself) {
   }));
 }
 
+// A transaction's many record locks become one lock over the whole record
+// range, refused while another handle holds a byte of it; split back, only
+// the kept bytes stay locked, and none of them was ever free in between.
+TEST_F(OSLocks, ByteLocksMergeIntoTheRangeAndSplitBackToTheKeptBytes) {
+  constexpr std::int64_t start = kRecordLockByte - kRecordLockRange;
+  const auto record = [](std::int64_t n) { return kRecordLockByte - n; };
+  for (const std::int64_t n : {2, 4, 6}) ASSERT_TRUE(LockPhysicalFile(a_, record(n), 1));
+  ASSERT_TRUE(LockPhysicalFileBytes(a_, record(20), 5));  // records 16..20
+  EXPECT_FALSE(MergePhysicalFileBytes(a_, start, kRecordLockRange, 7)) << "eight bytes are held";
+  ASSERT_TRUE(LockPhysicalFile(b_, record(100), 1));
+  EXPECT_FALSE(MergePhysicalFileBytes(a_, start, kRecordLockRange, 8))
+      << "another handle holds a byte";
+  EXPECT_FALSE(MergePhysicalFileBytes(b_, start, kRecordLockRange, 1)) << "bytes of another handle";
+  EXPECT_TRUE(InChild([&] {
+    const TFileHandle h = Open();
+    return h > 0 && LockPhysicalFile(h, record(3), 1) && !LockPhysicalFile(h, record(4), 1);
+  })) << "nothing changed";
+  ASSERT_TRUE(UnlockPhysicalFile(b_, record(100), 1));
+  ASSERT_TRUE(
+      LockPhysicalFile(a_, kRecordLockByte - kRecordLockRange - 1, 1));  // a semaphore, outside
+  ASSERT_TRUE(MergePhysicalFileBytes(a_, start, kRecordLockRange, 8));
+  EXPECT_FALSE(LockPhysicalFile(b_, record(3), 1));
+  EXPECT_FALSE(LockPhysicalFile(a_, record(3), 1)) << "the handle's own range";
+  EXPECT_FALSE(UnlockPhysicalFile(a_, record(2), 1)) << "no longer a lock of its own";
+  EXPECT_TRUE(InChild([&] {
+    const TFileHandle h = Open();
+    return h > 0 && !LockPhysicalFile(h, record(3), 1) &&
+           !LockPhysicalFile(h, record(150000000), 1) &&
+           !LockPhysicalFile(h, start, kRecordLockRange);
+  }));
+  EXPECT_FALSE(SplitPhysicalFileLock(b_, start, kRecordLockRange, {})) << "not its lock";
+  ASSERT_TRUE(SplitPhysicalFileLock(a_, start, kRecordLockRange, {record(18), record(4)}));
+  EXPECT_TRUE(InChild([&] {
+    const TFileHandle h = Open();
+    return h > 0 && !LockPhysicalFile(h, record(4), 1) && !LockPhysicalFile(h, record(18), 1) &&
+           LockPhysicalFile(h, record(2), 1) && LockPhysicalFile(h, record(5), 1) &&
+           LockPhysicalFile(h, record(17), 1) && LockPhysicalFile(h, record(19), 1) &&
+           !LockPhysicalFile(h, kRecordLockByte - kRecordLockRange - 1, 1);
+  }));
+  EXPECT_TRUE(UnlockPhysicalFile(a_, record(4), 1));
+  EXPECT_TRUE(UnlockPhysicalFile(a_, record(18), 1));
+  EXPECT_TRUE(LockPhysicalFile(b_, start, kRecordLockRange)) << "every record free again";
+}
+
 TEST_F(OSLocks, ReadOnlyHandleLocksExcludeWritersAndThemselves) {
   const TFileHandle reader = Open(true);
   ASSERT_GT(reader, 0);

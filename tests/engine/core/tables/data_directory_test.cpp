@@ -67,6 +67,31 @@ TEST_F(DataDirectory, OpenTablesStaySortedAndRenameKeepsTheOrder) {
   directory_.SetKeepTablesOpen(false);
 }
 
+// A table kept open refuses an exclusive opener while it is kept; closing
+// the idle ones lets it in, and leaves alone a table still in use.
+TEST_F(DataDirectory, ClosingIdleKeptTablesLetsAnExclusiveOpenerIn) {
+  for (const char* name : {"clientes", "produtos"}) CreateShopTable(directory_, name);
+  directory_.SetKeepTablesOpen(true);
+  TDataTable& clientes = OpenShared(directory_, "clientes");
+  directory_.CloseDataTable(clientes, false, false, false, false);
+  TDataTable& produtos = OpenShared(directory_, "produtos");
+  const auto exclusive = [&](const std::string& Name) -> TDataTable& {
+    return directory_.OpenDataTable(Name, {}, true, false, false, false, false, true);
+  };
+  EXPECT_EQ(ErrorCodeOf([&] { exclusive("clientes"); }), ROVIDA_OSEACCES);
+  directory_.CloseIdleTables();
+  std::size_t index = 0;
+  EXPECT_FALSE(directory_.FindOpenDataTable("clientes", index));
+  EXPECT_TRUE(directory_.FindOpenDataTable("produtos", index)) << "in use";
+  TDataTable& only = exclusive("clientes");
+  EXPECT_TRUE(only.Exclusive());
+  directory_.CloseDataTable(only, false, false, false, false);
+  EXPECT_FALSE(directory_.FindOpenDataTable("clientes", index)) << "an exclusive table is not kept";
+  EXPECT_EQ(ErrorCodeOf([&] { exclusive("produtos"); }), ROVIDA_OSEACCES);
+  directory_.CloseDataTable(produtos, false, false, false, false);
+  directory_.SetKeepTablesOpen(false);
+}
+
 TEST_F(DataDirectory, NamesThatLeaveTheFolderAreRefused) {
   CreateShopTable(directory_, "clientes");
   const std::vector<std::string> bad = {"../clientes", "sub/clientes", "/tmp/clientes",

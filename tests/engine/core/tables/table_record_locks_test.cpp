@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -396,6 +397,98 @@ TEST_F(RecordLocks, AReservedRecordTakenForAChangePassesStraightToTheTransaction
   // Outside a transaction nothing is reserved, so nothing is taken.
   EXPECT_FALSE(locks.TakeReservedRecord(4));
   EXPECT_TRUE(DataFree(RecordByte(4)));
+}
+
+// Past the mark, a transaction's record locks become the data file's table
+// lock; each way of taking them gives the same answers to its own table as
+// without, another process finds every record locked until the end, and
+// the end leaves locked only what a user still holds. A record held by
+// another process keeps the locks one a record.
+TEST_F(RecordLocks, ManyRecordLocksOfATransactionBecomeTheTableLock) {
+  constexpr std::int32_t kMany = static_cast<std::int32_t>(TTableLocks::kMergedRecordLocks) + 100;
+  constexpr std::int32_t kExisting = 3 * kMany;
+  for (std::int32_t i = 0; i < kExisting; ++i) Data->IncEndingNumber();
+  struct Case {
+    const char* Label;
+    // Locks the transaction's records; answers the highest it took.
+    std::function<std::int32_t(TTableLocks&)> Take;
+    bool Rollback;
+  };
+  const auto every_other = [](TTableLocks& locks) {
+    for (std::int32_t record = 2; record <= 2 * kMany; record += 2) {
+      locks.LockRecord(record);
+      locks.ReadUnlockTable();
+      locks.UnlockRecord(record);
+    }
+    return 2 * kMany;
+  };
+  const Case cases[] = {
+      {"locked and released one by one", every_other, false},
+      {"the same, rolled back", every_other, true},
+      {"reserved by a statement, scattered",
+       [](TTableLocks& locks) {
+         for (std::int32_t record = 2; record <= 2 * kMany; record += 2)
+           EXPECT_TRUE(locks.ReserveRecords(record, record));
+         for (std::int32_t record = 2; record <= kMany; record += 2)
+           EXPECT_TRUE(locks.TakeReservedRecord(record));
+         return 2 * kMany;
+       },
+       false},
+      {"appended past the end",
+       [](TTableLocks& locks) {
+         for (std::int32_t record = kExisting + 1; record <= kExisting + kMany; ++record) {
+           locks.LockRecord(record);
+           locks.ReadUnlockTable();
+           locks.UnlockRecord(record);
+         }
+         return kExisting + kMany;
+       },
+       false},
+  };
+  for (const bool other_holds : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Label) + (other_holds ? ", a record held elsewhere" : ""));
+      // Record 1 stays locked for a user across the whole transaction.
+      TTableLocks locks(Table);
+      locks.LockRecord(1);
+      locks.ReadUnlockTable();
+      std::optional<TLockHolder> other;
+      if (other_holds) {
+        other.emplace(DataName, RecordByte(kExisting + 2 * kMany), 1);
+        ASSERT_TRUE(other->Holding());
+      }
+      locks.StartTransaction();
+      const std::int32_t last = c.Take(locks);
+      EXPECT_EQ(locks.RecordLocksMerged(), !other_holds);
+      EXPECT_TRUE(locks.RecordIsLocked(1));
+      EXPECT_FALSE(locks.RecordIsLocked(2));
+      EXPECT_EQ(ErrorCodeOf([&] { locks.LockRecord(1); }), ROVIDA_RECLOCKFAILED);
+      EXPECT_EQ(ErrorCodeOf([&] { locks.LockTable(); }), ROVIDA_LOCKED);
+      EXPECT_FALSE(DataFree(RecordByte(last)));
+      EXPECT_FALSE(DataFree(RecordByte(1)));
+      // An untouched record: free for others only while the locks are one
+      // a record.
+      EXPECT_EQ(DataFree(RecordByte(3)), other_holds);
+      // The transaction's own record, locked again, costs nothing.
+      locks.LockRecord(last);
+      locks.ReadUnlockTable();
+      locks.UnlockRecord(last);
+      if (c.Rollback)
+        locks.RollbackTransaction();
+      else
+        locks.CommitTransaction(false, true);
+      EXPECT_FALSE(locks.RecordLocksMerged());
+      EXPECT_EQ(locks.TransactionRecordLocks().GetTotalBitsSet(), 0);
+      EXPECT_EQ(locks.ReservedRecordLocks().GetTotalBitsSet(), 0);
+      EXPECT_TRUE(locks.RecordIsLocked(1));
+      EXPECT_FALSE(DataFree(RecordByte(1)));
+      EXPECT_TRUE(DataFree(RecordByte(last), last - 1));
+      locks.UnlockRecord(1);
+      other.reset();
+      EXPECT_TRUE(DataFree(RecordByte(kExisting + 2 * kMany + 300), kExisting + 2 * kMany + 300));
+      Table.Calls.clear();
+    }
+  }
 }
 
 TEST_F(RecordLocks, CommitRefusedByAReaderKeepsTheTransaction) {

@@ -779,16 +779,18 @@ TEST_F(QueryResultsTest, OneRowResultsKeepOneFolderForTheSession) {
     EXPECT_FALSE(kept->DataTableExists(name, false, true)) << name;
     EXPECT_EQ(results_folder(), kept);
   }
-  // Larger results and changes take no folder of one-row results.
+  // Larger results and changes take no folder of one-row results: a larger
+  // result is made in the private folder, which the session keeps open too.
   EXPECT_EQ(Run("SELECT k FROM t WHERE k > 18"), "19\n20\n");
   EXPECT_EQ(Run("UPDATE t SET w = 'u' WHERE k = 3"), "");
-  EXPECT_EQ(Session->DataDirectoryCount(), before + 1);
+  EXPECT_EQ(Run("SELECT k FROM t WHERE k > 19"), "20\n");
+  EXPECT_EQ(Session->DataDirectoryCount(), before + 2);
   EXPECT_EQ(kept->UseCount(), 1);
 
   test_support::TempFolder second;
   Session->SetPrivateDirectory(second.Text());
   EXPECT_EQ(Run("SELECT w FROM t WHERE k = 3"), "u\n");
-  EXPECT_EQ(Session->DataDirectoryCount(), before + 2);
+  EXPECT_EQ(Session->DataDirectoryCount(), before + 3);
   EXPECT_NE(results_folder(), kept);
 }
 
