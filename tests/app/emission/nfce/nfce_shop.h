@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,39 @@ struct TPagamentoNFCe {
   std::optional<int> tBand{};
 };
 
+// A column as the expected rows write it: numbers plain, null as "null".
+inline std::string ValorNFCe(const platform::TField& campo) {
+  if (campo.IsNull()) return "null";
+  if (campo.DataType() == platform::TFieldType::ftFloat) {
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%.10g", campo.AsFloat());
+    return texto;
+  }
+  return campo.AsString();
+}
+
+// The rows of a select, the columns joined by "|".
+inline std::vector<std::string> LinhasNFCe(const Tdm& dados, const std::string& sql) {
+  TConsulta c(dados.dbdados);
+  auto& q = c.Abrir({sql, {}});
+  std::vector<std::string> linhas;
+  for (; !q.Eof(); q.Next()) {
+    std::string linha;
+    for (int i = 0; i < q.FieldCount(); ++i) linha += (i ? "|" : "") + ValorNFCe(q.Fields(i));
+    linhas.push_back(linha);
+  }
+  q.Close();
+  return linhas;
+}
+
+// A file's whole text.
+inline std::string TEmissorNFCeArquivo(const std::filesystem::path& caminho) {
+  std::ifstream arquivo(caminho, std::ios::binary);
+  std::ostringstream texto;
+  texto << arquivo.rdbuf();
+  return texto.str();
+}
+
 class NfceShopTest : public NewShopTest {
  protected:
   static void SetUpTestSuite() {
@@ -171,7 +207,7 @@ class NfceShopTest : public NewShopTest {
     Shared({"insert into formas (descricao,forma_nfce,evento) values('CARTAO',2,3)", {}});
     Shared({"insert into formas (descricao,forma_nfce,evento) values('PIX',12,8)", {}});
     Shared({"insert into formas (descricao,forma_nfce,evento) values('PIX MANUAL',12,0)", {}});
-    Shared({"insert into formas (descricao,forma_nfce,evento) values('FIDELIDADE',14,0)", {}});
+    Shared({"insert into formas (descricao,forma_nfce,evento) values('FALHA HW',20,0)", {}});
     Local(
         {"update path set NFCE_NFE_TLS_Protocolo=-1, NFCE_Processar_Pendencia_na_Emissao=false, "
          "Omitir_ICMS_Efetivo=false, pix_psp_atual=2",
