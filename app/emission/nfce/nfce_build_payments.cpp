@@ -88,6 +88,9 @@ void TEmissorNFCe::MontarPagamentos(const TLinhaNFCe& path) {
         pag.tBand = fiscal::TdocBandeiraCartao::bcOutros;
     }
   }
+  // The layout takes ten contributor observations: with the mark of a
+  // non-integrated PIX, four identifiers (eight entries) fit beside it.
+  if (pix_nao_integrado_ && pix_ids_.size() > 4) pix_ids_.resize(4);
 }
 
 }  // namespace app
