@@ -28,6 +28,9 @@ class TCanalNFCe {
   virtual void Consultar(fiscal::TBalcNFe& nfce) = 0;
   virtual int ConsultaCStat(fiscal::TBalcNFe& nfce) = 0;
   virtual std::string ConsultaMotivo(fiscal::TBalcNFe& nfce) = 0;
+  // Whether the last failed send ran out of time (the transport's own
+  // time-out code, whichever library named it).
+  virtual bool TempoEsgotado(fiscal::TBalcNFe&) { return false; }
 };
 
 // The component's own services.
@@ -40,6 +43,7 @@ class TCanalComponenteNFCe : public TCanalNFCe {
   void Consultar(fiscal::TBalcNFe& nfce) override;
   int ConsultaCStat(fiscal::TBalcNFe& nfce) override;
   std::string ConsultaMotivo(fiscal::TBalcNFe& nfce) override;
+  bool TempoEsgotado(fiscal::TBalcNFe& nfce) override;
 };
 
 }  // namespace app

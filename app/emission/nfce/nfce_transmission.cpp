@@ -76,7 +76,7 @@ void TEmissorNFCe::Transmitir_NFCe(TRetorno_NFe_Sefaz& retorno) {
         ultimo_tempo_esgotado = true;
       } catch (const std::exception& e) {
         erro = e.what();
-        ultimo_tempo_esgotado = false;
+        ultimo_tempo_esgotado = Canal().TempoEsgotado(*nfce_);
       }
       const int cstat = nota.procNFe.cStat;
       retorno.cStat = cstat;
