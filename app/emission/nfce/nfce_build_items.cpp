@@ -51,28 +51,48 @@ void TEmissorNFCe::MontarItens(const TLinhaNFCe& confignf, const TLinhaNFCe& sis
                    {"select vl_frete from cupom where numero=:n", {{"n", std::int64_t{venda_}}}})
           ->Numero2("vl_frete"),
       3);
+  // The products of the sale and their fiscal rows, by code, read once
+  // (the codes go as parameters of one IN list).
+  TParametrosSQL da_venda;
+  std::string lista;
+  for (const auto& item : itens) {
+    const std::string nome = "c" + std::to_string(da_venda.size());
+    lista += (da_venda.empty() ? ":" : ",:") + nome;
+    da_venda.push_back({nome, std::int64_t{item.Inteiro("codigo")}});
+  }
+  std::map<int, TLinhaNFCe> produtos, fiscais, reformas;
+  auto ler = [&](const char* tabela, std::map<int, TLinhaNFCe>& destino) {
+    if (da_venda.empty()) return;
+    for (auto& linha : LerLinhasNFCe(dm_.dbdados, {std::string("select * from ") + tabela +
+                                                       " where codigo in (" + lista + ")",
+                                                   da_venda}))
+      destino.emplace(linha.Inteiro("codigo"), std::move(linha));
+  };
+  ler("produtos", produtos);
+  ler("prod6", fiscais);
+  if (reforma) ler("prod9", reformas);
+  const TLinhaNFCe vazia;
+
   double soma_fed = 0, soma_est = 0, soma_mun = 0, soma_trib = 0;
   int n_item = 0;
+  codigos_.clear();
   for (const auto& item : itens) {
     ++n_item;
     // The sale's items decide: a product deleted since still goes into
     // the note; one that no longer exists stops the emission here, before
     // anything is signed or sent.
     const int codigo = item.Inteiro("codigo");
-    const auto produto = LerLinhaNFCe(
-        dm_.dbdados, {"select * from produtos where codigo=:c", {{"c", std::int64_t{codigo}}}});
-    if (!produto)
+    const auto achado = produtos.find(codigo);
+    if (achado == produtos.end())
       throw platform::EBalcException(
           "O produto " + std::to_string(codigo) + " do item " + std::to_string(n_item) +
           " da venda não existe mais no cadastro: a NFC-e não pode ser emitida.");
-    const TLinhaNFCe prod6 = LerLinhaNFCe(dm_.dbdados, {"select * from prod6 where codigo=:c",
-                                                        {{"c", std::int64_t{codigo}}}})
-                                 .value_or(TLinhaNFCe());
-    const TLinhaNFCe prod9 = reforma
-                                 ? LerLinhaNFCe(dm_.dbdados, {"select * from prod9 where codigo=:c",
-                                                              {{"c", std::int64_t{codigo}}}})
-                                       .value_or(TLinhaNFCe())
-                                 : TLinhaNFCe();
+    const TLinhaNFCe* produto = &achado->second;
+    const auto f6 = fiscais.find(codigo);
+    const TLinhaNFCe& prod6 = f6 == fiscais.end() ? vazia : f6->second;
+    const auto f9 = reformas.find(codigo);
+    const TLinhaNFCe& prod9 = f9 == reformas.end() ? vazia : f9->second;
+    codigos_.push_back(codigo);
 
     const double qtde = item.Numero("qtde");
     const double bruto = item.Numero("valor_bruto_unitario");

@@ -133,6 +133,8 @@ class TEmissorNFCe {
   std::shared_ptr<TCanalNFCe> canal_;
   int venda_ = 0;
   std::vector<std::string> pix_ids_;
+  // The product code of each item of the note built.
+  std::vector<int> codigos_;
   bool pix_nao_integrado_ = false;
 };
 

@@ -159,8 +159,9 @@ void TEmissorNFCe::Gravar_NFCe() {
     for (int i = 0; i < nota.Det.Count(); ++i) {
       const auto& d = nota.Det[i];
       const auto& p = d.Prod;
-      const auto produto =
-          LerLinhaNFCe(dm_.dbdados, {"select codigo from produtos where ref=:r", {{"r", p.cProd}}});
+      // The item's product, as the build found it.
+      const std::int64_t codigo =
+          static_cast<std::size_t>(i) < codigos_.size() ? codigos_[static_cast<std::size_t>(i)] : 0;
       const double vdesc = p.vDesc.to_double();
       const double qcom = p.qCom.to_double();
       const bool simples = nota.Emit.CRT == fiscal::TdocCRT::crtSimplesNacional;
@@ -174,7 +175,7 @@ void TEmissorNFCe::Gravar_NFCe() {
           ":cstpis,:cstcofins,:qtde,:bruto,:descp,:descv,:liquido,:icms,:pis,:cofins)",
           {{"numero", numero},
            {"cfop", Cortado(p.CFOP, 4)},
-           {"codigo", std::int64_t{produto ? produto->Inteiro("codigo") : 0}},
+           {"codigo", codigo},
            {"ref", LimpoNaLargura(p.cProd, 20)},
            {"descricao", LimpoNaLargura(p.xProd, 80)},
            {"un", LimpoNaLargura(p.uCom, 2)},
