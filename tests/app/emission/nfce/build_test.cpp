@@ -350,3 +350,24 @@ TEST_F(NfceBuild, NoReformGroupsWithoutTheFlagOrBefore2026) {
 
 }  // namespace
 }  // namespace app::testing_support
+
+namespace app::testing_support {
+namespace {
+
+// A number below 1 is the one after the counter, which stays as it was;
+// a payment form's fiscal means outside 1 to 21 (or unknown) is cash.
+TEST_F(NfceBuild, NumberAfterTheCounterAndPaymentMeans) {
+  VendaSimples();
+  Shared({"insert into formas (descricao,forma_nfce,evento) values('ESTRANHA',30,0)", {}});
+  emissor->Montar_NFCe(1, 0, 0);
+  EXPECT_EQ(emissor->Nota().Ide.nNF, 11);
+  EXPECT_EQ(emissor->Nota().Ide.serie, 1);
+  EXPECT_EQ(Texto("select numero_nfce from sistema"), "10");
+  EXPECT_EQ(emissor->CodigoFormaPagamentoNFCe("CARTAO"), 2);
+  EXPECT_EQ(emissor->CodigoFormaPagamentoNFCe("ESTRANHA"), 0);
+  EXPECT_EQ(emissor->CodigoFormaPagamentoNFCe("NENHUMA"), 0);
+  EXPECT_EQ(emissor->Descricao_ANP("999"), "GENERICO");
+}
+
+}  // namespace
+}  // namespace app::testing_support

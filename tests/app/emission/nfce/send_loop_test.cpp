@@ -109,8 +109,13 @@ TEST_F(NfceShopTest, ContingencyDocumentMovesTheConsumerIntoTheNote) {
   EXPECT_NE(xml.find("<tpEmis>9</tpEmis>"), std::string::npos);
   EXPECT_NE(xml.find("<xJust>FALHA NA COMUNICACAO COM A SEFAZ</xJust>"), std::string::npos);
   EXPECT_NE(xml.find("<Signature"), std::string::npos);
-  // The key of the contingency note says emission type 9.
-  EXPECT_EQ(emissor->nfce().NotasFiscais()[0].NumID().substr(34, 1), "9");
+  // The key of the contingency note says emission type 9, and so does its
+  // QR code, made again for it.
+  const std::string chave = emissor->nfce().NotasFiscais()[0].NumID();
+  EXPECT_EQ(chave.substr(34, 1), "9");
+  const auto qr = xml.find("<qrCode>");
+  ASSERT_NE(qr, std::string::npos);
+  EXPECT_NE(xml.substr(qr, xml.find("</qrCode>") - qr).find(chave), std::string::npos);
 }
 
 // The number counter: a counter never set gives 1; asking without
