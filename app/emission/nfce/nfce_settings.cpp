@@ -15,6 +15,7 @@
 #include "app/core/startup/main_form.h"
 #include "app/core/startup/shop_query.h"
 #include "app/emission/nfce/nfce_emitter.h"
+#include "fiscal/print/base/danfe_report.h"
 #include "fiscal/services/balc_nfe.h"
 #include "fiscal/services/documents/notas_fiscais.h"
 
@@ -225,6 +226,16 @@ void TEmissorNFCe::Configurar_NFCe() {
   arquivos.PathEvento = pasta_nfce;
   arquivos.PathNFe = pasta_nfce;
   arquivos.PathInu = pasta_nfce;
+
+  // 9. The DANFCe renderer linked to the component, when there is one.
+  if (fiscal::TBalcDFeDANFeReport* danfce = nfce.DANFE()) {
+    danfce->ImprimeNomeFantasia = true;
+    danfce->SetPathPDF(pasta_nfce);
+    danfce->Sistema = "Quorvantis - NFCe 4.1 - Brenvo";
+    danfce->SetTipoDANFE(fiscal::TBalcTipoImpressao::tiNFCe);
+    const std::string logo = path.Texto("NFCE_Pasta_Arquivo_LOGO");
+    if (!logo.empty() && fs::is_regular_file(logo, erro)) danfce->Logo = logo;
+  }
 
   // 10. The environment.
   ws.Ambiente = confignf.Inteiro("operacao") != 0 ? fiscal::TBalcTipoAmbiente::taProducao
