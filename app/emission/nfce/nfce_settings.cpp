@@ -14,6 +14,7 @@
 #include "app/core/services/shop_secrets.h"
 #include "app/core/startup/main_form.h"
 #include "app/core/startup/shop_query.h"
+#include "app/emission/nfce/fiscal_component_setup.h"
 #include "app/emission/nfce/nfce_emitter.h"
 #include "fiscal/print/base/danfe_report.h"
 #include "fiscal/services/balc_nfe.h"
@@ -64,75 +65,20 @@ void PrepararSchemas(const fs::path& destino, const std::string& origem) {
 
 }  // namespace
 
-bool InternetAtivaNFCe() {
-  const char* sonda = std::getenv("BALCORA_INTERNET_PROBE");
-  if (sonda == nullptr || *sonda == '\0') return InternetAtiva();
-  const std::string endereco = sonda;
-  const auto dois_pontos = endereco.rfind(':');
-  if (dois_pontos == std::string::npos) return false;
-  int porta = 0;
-  try {
-    porta = std::stoi(endereco.substr(dois_pontos + 1));
-  } catch (const std::exception&) {
-    return false;
-  }
-  const std::string host = endereco.substr(0, dois_pontos);
-  for (int tentativa = 0; tentativa < 3; ++tentativa)
-    if (TestaConexaoTCP(host, porta, 200)) return true;
-  return false;
-}
+std::string PastaSchemasPadrao() { return BALCORA_SCHEMAS_SOURCE; }
 
-TEmissorNFCe::TEmissorNFCe(Tdm& dm, Tdmbalc& dmbalc, TPrincipal& principal,
-                           TOpcoesEmissorNFCe opcoes)
-    : dm_(dm),
-      dmbalc_(dmbalc),
-      principal_(principal),
-      opcoes_(std::move(opcoes)),
-      nfce_(std::make_unique<fiscal::TBalcNFe>()),
-      canal_(opcoes_.Canal ? opcoes_.Canal : std::make_shared<TCanalComponenteNFCe>()) {
-  if (opcoes_.PastaSchemas.empty()) opcoes_.PastaSchemas = BALCORA_SCHEMAS_SOURCE;
-}
-
-TEmissorNFCe::~TEmissorNFCe() = default;
-
-fiscal::TNFe& TEmissorNFCe::Nota() { return nfce_->NotasFiscais()[0].NFe(); }
-
-platform::TDateTime TEmissorNFCe::Agora() const {
-  return opcoes_.Agora ? opcoes_.Agora() : platform::Now();
-}
-
-bool TEmissorNFCe::Online() const {
-  return opcoes_.InternetAtiva ? opcoes_.InternetAtiva() : InternetAtivaNFCe();
-}
-
-TCanalNFCe& TEmissorNFCe::Canal() { return *canal_; }
-
-std::string TEmissorNFCe::PastaXML() const {
-  const fs::path pasta = fs::path(PastaDados(dm_)) / "xml" / "nfce";
-  std::error_code erro;
-  fs::create_directories(pasta, erro);
-  return pasta.string();
-}
-
-void TEmissorNFCe::Avisar(const std::string& texto, int fonte) {
-  pnaviso.Visivel = true;
-  pnaviso.Texto = texto;
-  if (fonte > 0) pnaviso.TamanhoFonte = fonte;
-  pnaviso.Historico.push_back(texto);
-}
-
-void TEmissorNFCe::Configurar_NFCe() {
-  auto& nfce = *nfce_;
-  auto& conf = nfce.Configuracoes();
-  const TLogOperacoes& log = dmbalc_.Log();
-  const fs::path trabalho = dmbalc_.PastaTrabalho();
-  const TConfNF confnf = dmbalc_.ConfNF();
-  const TLinhaNFCe confignf = LerTabelaUnica(dm_.dbdados, "confignf");
-  const TLinhaNFCe sistema = LerTabelaUnica(dm_.dbdados, "sistema");
-  const TLinhaNFCe path = LerTabelaUnica(dm_.dblocal, "path");
+std::string ConfigurarComponenteFiscal(fiscal::TBalcNFe& componente, Tdm& dm, Tdmbalc& dmbalc,
+                                       bool nfce, const std::string& pasta_schemas) {
+  auto& conf = componente.Configuracoes();
+  const TLogOperacoes& log = dmbalc.Log();
+  const fs::path trabalho = dmbalc.PastaTrabalho();
+  const TConfNF confnf = dmbalc.ConfNF();
+  const TLinhaNFCe confignf = LerTabelaUnica(dm.dbdados, "confignf");
+  const TLinhaNFCe sistema = LerTabelaUnica(dm.dbdados, "sistema");
+  const TLinhaNFCe path = LerTabelaUnica(dm.dblocal, "path");
 
   // 1. A fresh operation.
-  nfce.NotasFiscais().Clear();
+  componente.NotasFiscais().Clear();
 
   // 2. The libraries, each inside its list.
   auto& geral = conf.Geral();
@@ -175,13 +121,13 @@ void TEmissorNFCe::Configurar_NFCe() {
     const std::string rotulo = "confignf." + coluna;
     const std::string valor = segredos.Abrir(armazenado, rotulo);
     if (!armazenado.empty() && !TSegredosLoja::Selado(armazenado))
-      TConsulta(dm_.dbdados)
+      TConsulta(dm.dbdados)
           .Executar({"update confignf set " + coluna + "=:valor",
                      {{"valor", segredos.Selar(valor, rotulo)}}});
     return valor;
   };
   const std::string senha = segredo("senha");
-  const std::string token = segredo("nfce_token");
+  const std::string token = nfce ? segredo("nfce_token") : std::string();
 
   // 6. The certificate: a PFX file (absolute or in the working folder),
   // else a serial number of the certificate store.
@@ -198,7 +144,81 @@ void TEmissorNFCe::Configurar_NFCe() {
     certificados.SetNumeroSerie(serie);
     if (!senha.empty()) certificados.SetSenha(senha);
   }
-  nfce.SSL().CarregarCertificado();
+  componente.SSL().CarregarCertificado();
+  PrepararSchemas(trabalho / "schemas", pasta_schemas);
+  return token;
+}
+
+bool InternetAtivaNFCe() {
+  const char* sonda = std::getenv("BALCORA_INTERNET_PROBE");
+  if (sonda == nullptr || *sonda == '\0') return InternetAtiva();
+  const std::string endereco = sonda;
+  const auto dois_pontos = endereco.rfind(':');
+  if (dois_pontos == std::string::npos) return false;
+  int porta = 0;
+  try {
+    porta = std::stoi(endereco.substr(dois_pontos + 1));
+  } catch (const std::exception&) {
+    return false;
+  }
+  const std::string host = endereco.substr(0, dois_pontos);
+  for (int tentativa = 0; tentativa < 3; ++tentativa)
+    if (TestaConexaoTCP(host, porta, 200)) return true;
+  return false;
+}
+
+TEmissorNFCe::TEmissorNFCe(Tdm& dm, Tdmbalc& dmbalc, TPrincipal& principal,
+                           TOpcoesEmissorNFCe opcoes)
+    : dm_(dm),
+      dmbalc_(dmbalc),
+      principal_(principal),
+      opcoes_(std::move(opcoes)),
+      nfce_(std::make_unique<fiscal::TBalcNFe>()),
+      canal_(opcoes_.Canal ? opcoes_.Canal : std::make_shared<TCanalComponenteNFCe>()) {
+  if (opcoes_.PastaSchemas.empty()) opcoes_.PastaSchemas = PastaSchemasPadrao();
+}
+
+TEmissorNFCe::~TEmissorNFCe() = default;
+
+fiscal::TNFe& TEmissorNFCe::Nota() { return nfce_->NotasFiscais()[0].NFe(); }
+
+platform::TDateTime TEmissorNFCe::Agora() const {
+  return opcoes_.Agora ? opcoes_.Agora() : platform::Now();
+}
+
+bool TEmissorNFCe::Online() const {
+  return opcoes_.InternetAtiva ? opcoes_.InternetAtiva() : InternetAtivaNFCe();
+}
+
+TCanalNFCe& TEmissorNFCe::Canal() { return *canal_; }
+
+std::string TEmissorNFCe::PastaXML() const {
+  const fs::path pasta = fs::path(PastaDados(dm_)) / "xml" / "nfce";
+  std::error_code erro;
+  fs::create_directories(pasta, erro);
+  return pasta.string();
+}
+
+void TEmissorNFCe::Avisar(const std::string& texto, int fonte) {
+  pnaviso.Visivel = true;
+  pnaviso.Texto = texto;
+  if (fonte > 0) pnaviso.TamanhoFonte = fonte;
+  pnaviso.Historico.push_back(texto);
+}
+
+void TEmissorNFCe::Configurar_NFCe() {
+  auto& nfce = *nfce_;
+  auto& conf = nfce.Configuracoes();
+  const fs::path trabalho = dmbalc_.PastaTrabalho();
+  const TLinhaNFCe confignf = LerTabelaUnica(dm_.dbdados, "confignf");
+  const TLinhaNFCe path = LerTabelaUnica(dm_.dblocal, "path");
+  auto& geral = conf.Geral();
+  std::error_code erro;
+
+  // 1 to 6.
+  const std::string token =
+      ConfigurarComponenteFiscal(nfce, dm_, dmbalc_, true, opcoes_.PastaSchemas);
+  auto& ws = conf.WebServices();
 
   // 7. The document.
   geral.SetFormaEmissao(fiscal::TBalcTipoEmissao::teNormal);
@@ -211,7 +231,6 @@ void TEmissorNFCe::Configurar_NFCe() {
   // 8. The component's folders, below the working folder.
   const std::string pasta_nfce = (trabalho / "xml" / "nfce").string();
   fs::create_directories(pasta_nfce, erro);
-  PrepararSchemas(trabalho / "schemas", opcoes_.PastaSchemas);
   auto& arquivos = conf.Arquivos();
   arquivos.SetPathSalvar(pasta_nfce);
   arquivos.SetPathSchemas((trabalho / "schemas").string());
