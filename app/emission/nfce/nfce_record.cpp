@@ -69,6 +69,10 @@ void TEmissorNFCe::Gravar_NFCe() {
   const bool transmitida = !nota.procNFe.nProt.empty();
   const bool contingencia = nota.Ide.tpEmis == fiscal::TBalcTipoEmissao::teOffLine;
   const std::string chave = nota.procNFe.chNFe.empty() ? nf.NumID() : nota.procNFe.chNFe;
+  // The key column holds the authority's key, or the contingency note's own.
+  const std::string chave_registrada = !nota.procNFe.chNFe.empty() ? nota.procNFe.chNFe
+                                       : contingencia              ? nf.NumID()
+                                                                   : std::string();
   const std::string antes = "nfce_" + std::to_string(nNF) + ".xml";
   const auto& t = nota.Total.ICMSTot;
   const auto cupom = LerLinhaNFCe(
@@ -101,7 +105,7 @@ void TEmissorNFCe::Gravar_NFCe() {
                            {"contingencia", contingencia},
                            {"venda", std::int64_t{venda_}},
                            {"prot", Cortado(nota.procNFe.nProt, 40)},
-                           {"chave", Cortado(chave, 60)}};
+                           {"chave", Cortado(chave_registrada, 60)}};
   const std::string momento = "'" + std::string(data) + "','" + hora + "'";
   if (existente && !existente->Nulo("numero")) {
     numero = static_cast<std::int64_t>(existente->Numero("numero"));

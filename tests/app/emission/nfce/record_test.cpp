@@ -39,6 +39,9 @@ TEST_F(NfceRecord, DeniedNoteKeepsOnlyItsPreSendRow) {
   EXPECT_EQ(Conta("select count(*) from nfce1"), 0);
   EXPECT_EQ(Conta("select count(*) from nfce2"), 0);
   EXPECT_EQ(Texto("select tem_nfce from cupom"), "");
+  // Before the send there is no key of the authority's yet; the denial's
+  // answer is not recorded.
+  EXPECT_EQ(Texto("select NFCE_Chave from nfce"), "");
   EXPECT_TRUE(std::filesystem::exists(PastaXml() / "nfce_11.xml"));
   // The row's key is the shared movement counter.
   EXPECT_EQ(Texto("select numero from nfce"), "501");
