@@ -8,7 +8,8 @@
 //   bench_nfce_emission [EMISSIONS]     (default 30)
 //
 // Lines: the time to make the shop, then the median, 90th percentile and
-// slowest emission in milliseconds.
+// slowest emission in milliseconds; with BENCH_FASES set, each emission's
+// set-up, build and send (with its records) first.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
