@@ -10,10 +10,15 @@
 #include "app/core/startup/access_rights.h"
 #include "app/core/startup/login_dialog.h"
 #include "app/core/startup/main_form.h"
+#include "app/finance/customers/customer_links.h"
+#include "app/finance/customers/customer_screens.h"
+#include "app/sale/customer_picker.h"
 #include "app/sale/sale_in_progress.h"
 #include "app/sale/sale_screen.h"
 #include "app/sale/sale_screens.h"
+#include "platform/balc_consulta_cnpj.h"
 #include "platform/fixed_clock.h"
+#include "platform/shell_open.h"
 #include "tools/flow/flow_devices.h"
 #include "tools/flow/flow_errors.h"
 
@@ -48,9 +53,15 @@ void Argumentos(const TPasso& P, std::size_t Minimo, std::size_t Maximo, const c
 }  // namespace
 
 TRoteiro::TRoteiro(TOpcoesRoteiro Opcoes, std::ostream& Saida)
-    : FOpcoes(std::move(Opcoes)), FSaida(Saida), FDialogos(Saida) {}
+    : FOpcoes(std::move(Opcoes)),
+      FSaida(Saida),
+      FDialogos(Saida),
+      FConsultaCNPJ(std::make_unique<platform::TConsultaCNPJRoteiro>()),
+      FShell(std::make_unique<platform::TShellOpenRegistro>()) {}
 
 TRoteiro::~TRoteiro() {
+  app::DefinirEscolhaCliente(nullptr);
+  FLigacoesClientes.reset();
   FTela.reset();
   FVenda.reset();
   FPrincipal.reset();
@@ -97,6 +108,13 @@ void TRoteiro::Iniciar() {
   // The operator's Esc confirmed: the program's shutdown.
   FTela->Ligacoes.Encerrar = [this] { FPrincipal->FormClose(); };
   RegistrarTelasDaVenda(FRegistro, *FTela);
+  RegistrarTelasDeClientes(FRegistro, FPrincipal->Dados());
+  // The runner reaches no outside service and opens no browser.
+  app::TLigacoesClientes ligacoes;
+  ligacoes.ConsultaCNPJ = FConsultaCNPJ.get();
+  ligacoes.Shell = FShell.get();
+  FLigacoesClientes = std::make_unique<app::TLigacoesClientesScope>(std::move(ligacoes));
+  app::DefinirEscolhaCliente(app::EscolherCliente);
   FPilha.push_back(FTela.get());
 }
 
