@@ -1294,9 +1294,12 @@ CREATE TABLE IF NOT EXISTS "cliente" (
   "dia_vencimento_compra" INTEGER,
   "cliente" BOOLEAN,
   "fornecedor" BOOLEAN,
-  "dados" VARCHAR(250),
+  "dados" MEMO,
   PRIMARY KEY ("codigo")
 );
+CREATE INDEX IF NOT EXISTS "nome" ON "cliente" ("nome");
+CREATE INDEX IF NOT EXISTS "cnpj" ON "cliente" ("cnpj");
+CREATE INDEX IF NOT EXISTS "endereco" ON "cliente" ("endereco");
 
 CREATE TABLE IF NOT EXISTS "cli1" (
   "codigo" INTEGER,
