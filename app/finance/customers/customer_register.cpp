@@ -43,11 +43,13 @@ int ProximoCodigoCliente(Tdm& dm) {
     if (!CodigoUsado(dm, codigo)) return codigo;
     // Rows appended with the auto-increment (or a new shop's customer 1)
     // hold codes the counter has not passed: it goes past the highest.
+    const int maior = MaiorCodigo(dm);
     EmTransacao(dm.dbdados, [&] {
-      TConsulta(dm.dbdados)
-          .Executar({"update sistema set CLIENTES_Seq_Codigo=:maior where "
-                     "(CLIENTES_Seq_Codigo is null) or (CLIENTES_Seq_Codigo<:maior)",
-                     {{"maior", std::int64_t{MaiorCodigo(dm)}}}});
+      TConsulta c(dm.dbdados);
+      const std::string atual = c.Texto({"select CLIENTES_Seq_Codigo from sistema", {}});
+      if (atual.empty() || std::stoi(atual) < maior)
+        c.Executar(
+            {"update sistema set CLIENTES_Seq_Codigo=:maior", {{"maior", std::int64_t{maior}}}});
     });
   }
   throw std::runtime_error("Não foi possível obter um novo código de cliente.");

@@ -199,9 +199,9 @@ TEST(CustomerRecord, DuplicateTaxNumberUpdatesThatRowOrWritesNothing) {
 
 TEST(CustomerRecord, CounterMovesPastCodesOtherScreensAppended) {
   TEditor t;
-  for (int codigo : {2, 3, 4}) t.Cliente(codigo, "OUTRO");
-  EXPECT_EQ(ProximoCodigoCliente(t.Dados()), 5);
-  EXPECT_EQ(ProximoCodigoCliente(t.Dados()), 6);
+  for (int codigo : {2, 3, 40}) t.Cliente(codigo, "OUTRO");
+  EXPECT_EQ(ProximoCodigoCliente(t.Dados()), 41);
+  EXPECT_EQ(ProximoCodigoCliente(t.Dados()), 42);
 }
 
 TEST(CustomerRecord, FailedSaveWritesNothingAndKeepsTheEditorAsTyped) {

@@ -23,6 +23,7 @@
 #include "app/core/startup/shop_query.h"
 #include "app/finance/customers/customer_links.h"
 #include "platform/fixed_clock.h"
+#include "platform/shell_open.h"
 #include "tests/support/temp_folder.h"
 
 namespace app {
