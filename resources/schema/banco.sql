@@ -1323,7 +1323,7 @@ CREATE TABLE IF NOT EXISTS "cli2" (
   "uf" VARCHAR(2),
   "referencia" VARCHAR(80),
   "taxa" FLOAT,
-  "id" VARCHAR(20),
+  "id" VARCHAR(40),
   PRIMARY KEY ("indice")
 );
 CREATE INDEX IF NOT EXISTS "codigo" ON "cli2" ("codigo");

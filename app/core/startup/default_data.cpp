@@ -98,6 +98,8 @@ constexpr TColunaLarga kColunasLargas[] = {
     // The customer's search text: names, address, tax numbers, e-mails and
     // the telephones of its contacts (a new shop keeps it in a memo).
     {"cliente", "dados", 512},
+    // A delivery address's identifier: the company's CNPJ and a time stamp.
+    {"cli2", "id", 40},
 };
 
 // Indexes the customer lists order by, which older databases lack.
