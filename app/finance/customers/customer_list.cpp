@@ -94,6 +94,13 @@ void ReabreComFiltroMantendoIndice(rovida::TROVIDATable& t, const std::string& f
 
 }  // namespace
 
+bool LocalizaCodigo(rovida::TROVIDATable& Tabela, const std::string& Texto) {
+  if (Texto.empty() || Texto.size() > 9) return false;
+  for (const char c : Texto)
+    if (c < '0' || c > '9') return false;
+  return Tabela.Locate("codigo", platform::TVariant(std::stoi(Texto)), 0);
+}
+
 Tfrmbuscacli::Tfrmbuscacli(Tdm& dm)
     : Tfrmbuscacli(dm, kFormBuscaCliente, "Pesquisa no Cadastro de Clientes",
                    "Cadastro de Agentes") {}
@@ -309,8 +316,7 @@ void Tfrmbuscacli::AplicarBusca() {
     ReabreComFiltroMantendoIndice(tabela_, FiltroDaLista());
   } else if (FOrdem == 0) {
     ReabreComFiltroMantendoIndice(tabela_, "");
-    if (!tabela_.Locate("codigo", platform::TVariant(FBusca), platform::loPartialKey))
-      ReabreComFiltroMantendoIndice(tabela_, FiltroDaLista());
+    if (!LocalizaCodigo(tabela_, FBusca)) ReabreComFiltroMantendoIndice(tabela_, FiltroDaLista());
   } else if (!tabela_.Locate("nome", platform::TVariant(FBusca), platform::loPartialKey)) {
     ReabreComFiltroMantendoIndice(tabela_, FiltroDaLista());
   }

@@ -100,4 +100,7 @@ class Tfrmbuscacli : public TTelaCadastro, public TPickerTabela {
 // The store-credit cards of the rows of `tblcli` as filtered.
 TCartoesConvenio CartoesConvenio(Tdm& dm);
 
+// The row of that code when the text is one (the code order's search).
+bool LocalizaCodigo(rovida::TROVIDATable& Tabela, const std::string& Texto);
+
 }  // namespace app

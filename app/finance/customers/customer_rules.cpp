@@ -93,7 +93,8 @@ std::string FiltroBuscaConsulta(const std::string& Busca, bool OrdemCodigo) {
     for (const char c : Busca)
       if (c < '0' || c > '9') numero = false;
     if (numero) codigo = std::stoll(Busca);
-    return "codigo=" + std::to_string(codigo);
+    // Suppliers that are not customers stay out under the code too.
+    return f + " and codigo=" + std::to_string(codigo);
   }
   const std::string t = DobraAspas(PadraoTextSearch(Busca));
   return f + " and ((TEXTSEARCH('%" + t + "%' IN nome)) or (TEXTSEARCH('%" + t +

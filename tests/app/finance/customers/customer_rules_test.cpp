@@ -46,8 +46,8 @@ TEST(CustomerRules, ListFilterCharacterForCharacter) {
 
 TEST(CustomerRules, ConsultationFilterUsesThePatternAndTheExactCode) {
   EXPECT_EQ(FiltroBuscaConsulta("", false), "cliente=true");
-  EXPECT_EQ(FiltroBuscaConsulta("12", true), "codigo=12");
-  EXPECT_EQ(FiltroBuscaConsulta("X1", true), "codigo=0");
+  EXPECT_EQ(FiltroBuscaConsulta("12", true), "cliente=true and codigo=12");
+  EXPECT_EQ(FiltroBuscaConsulta("X1", true), "cliente=true and codigo=0");
   EXPECT_EQ(
       FiltroBuscaConsulta("JOAO SILVA", false),
       "cliente=true and ((TEXTSEARCH('%JOAO* SILVA*%' IN nome)) or (TEXTSEARCH('%JOAO* SILVA*%' IN "
