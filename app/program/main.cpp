@@ -11,11 +11,14 @@
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/forms/timers.h"
 #include "app/core/startup/main_form.h"
+#include "app/finance/customers/customer_screens.h"
 #include "app/program/program_options.h"
+#include "app/sale/customer_picker.h"
 #include "app/sale/sale_in_progress.h"
 #include "app/sale/sale_screen.h"
 #include "app/views/dialogs/message_views.h"
 #include "app/views/dialogs/qt_dialog_service.h"
+#include "app/views/finance/customer_views.h"
 #include "app/views/pickers/picker_views.h"
 #include "app/views/sale/sale_dialogs.h"
 #include "app/views/sale/sale_view.h"
@@ -25,7 +28,8 @@
 
 int main(int argc, char** argv) {
   std::string error;
-  const auto options = app::program::ReadOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  const auto options =
+      app::program::ReadOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
     std::cerr << error << "\n";
     return 2;
@@ -36,7 +40,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(options->WorkDir, code);
   std::filesystem::current_path(options->WorkDir, code);
   if (code) {
-    std::cerr << "Não foi possível usar a pasta " << options->WorkDir << ": " << code.message() << "\n";
+    std::cerr << "Não foi possível usar a pasta " << options->WorkDir << ": " << code.message()
+              << "\n";
     return 1;
   }
 
@@ -45,12 +50,17 @@ int main(int argc, char** argv) {
   app::views::RegisterStartupDialogs(dialogs);
   app::views::RegisterPickerDialogs(dialogs);
   app::views::RegisterSaleDialogs(dialogs);
+  app::views::RegisterCustomerDialogs(dialogs);
   app::TDialogServiceScope scope(dialogs);
+  // Screens shown modally are drawn by their views.
+  app::views::TServicoTelasQt telas;
+  app::TServicoTelasScope escopo_telas(telas);
   // Print jobs go to this computer's CUPS queues.
   platform::TSpoolCups cups;
   platform::TSpoolSinkScope spool(cups);
 
-  app::TPrincipal principal({.PastaTrabalho = std::filesystem::current_path().string(), .NovaLoja = options->NewShop});
+  app::TPrincipal principal(
+      {.PastaTrabalho = std::filesystem::current_path().string(), .NovaLoja = options->NewShop});
   principal.FormCreate();
   try {
     if (!principal.CriarModulos()) return 1;
@@ -60,8 +70,9 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << "\n";
     return 1;
   }
-  const QSize screen = application.primaryScreen() != nullptr ? application.primaryScreen()->availableSize()
-                                                              : QSize(1366, 768);
+  const QSize screen = application.primaryScreen() != nullptr
+                           ? application.primaryScreen()->availableSize()
+                           : QSize(1366, 768);
   app::views::Tfrmprinc window(principal, screen);
   dialogs.SetParent(&window);
   // The window's content is the sale screen.
@@ -69,6 +80,8 @@ int main(int argc, char** argv) {
   app::Tfrmprinc tela(principal, venda);
   tela.Ligacoes.Encerrar = [&window] { window.close(); };
   window.DefinirConteudo(new app::views::TVistaVenda(tela));
+  // The sale chooses its customer in the customer list.
+  app::DefinirEscolhaCliente(app::EscolherCliente);
   principal.AoAtualizarTela = [&window, &tela] {
     window.Atualizar();
     tela.Mostrar();

@@ -1294,7 +1294,7 @@ CREATE TABLE IF NOT EXISTS "cliente" (
   "dia_vencimento_compra" INTEGER,
   "cliente" BOOLEAN,
   "fornecedor" BOOLEAN,
-  "dados" MEMO,
+  "dados" VARCHAR(512),
   PRIMARY KEY ("codigo")
 );
 CREATE INDEX IF NOT EXISTS "nome" ON "cliente" ("nome");

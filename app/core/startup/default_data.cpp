@@ -96,7 +96,7 @@ constexpr TColunaLarga kColunasLargas[] = {
     {"usuarios", "senha", kTamanhoColunaSenha},
     {"formas", "arquivo_imagem", 255},
     // The customer's search text: names, address, tax numbers, e-mails and
-    // the telephones of its contacts (a new shop keeps it in a memo).
+    // the telephones of its contacts (the engine's widest text).
     {"cliente", "dados", 512},
     // A delivery address's identifier: the company's CNPJ and a time stamp.
     {"cli2", "id", 40},

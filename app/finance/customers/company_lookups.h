@@ -30,6 +30,9 @@ class Tfrmconsultacnpjcaptcha : public TTelaCadastro {
   void btcancelaClick();
   // The captcha picture as the component gave it (PNG bytes).
   std::string ImagemPNG;
+  std::string Imagem(const std::string& Nome) const override {
+    return Nome == "Imagem" ? ImagemPNG : std::string();
+  }
 
  private:
   void LimparResultado();

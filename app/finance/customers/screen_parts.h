@@ -31,6 +31,11 @@ class TTelaCadastro : public TFormulario {
   const std::string Titulo;
   // The caption shown beside a control, empty when none.
   std::string Legenda(const std::string& Nome) const;
+  // The picture a label control shows (PNG bytes), empty for none.
+  virtual std::string Imagem(const std::string& Nome) const {
+    (void)Nome;
+    return {};
+  }
 
  protected:
   TControle& Campo(const std::string& Nome, const std::string& Legenda, TRegraCampo Regra,
