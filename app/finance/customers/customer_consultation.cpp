@@ -49,7 +49,10 @@ Tfrmconscli::Tfrmconscli(Tdm& dm)
     (*this)[nome].Visible = false;
   TControle& abas = (*this)["pgc"];
   abas.Items = {"Contatos", "Endereços", "Vendas", "Utilitarios"};
-  abas.OnChange = [this] { pgcChange(); };
+  abas.OnChange = [this] {
+    MostrarAba();
+    pgcChange();
+  };
   TControle& vendas = Adicionar("dbgridcupomgeral", TTipoControle::Grid);
   vendas.Columns = {"Data", "Hora", "Total R$"};
   vendas.OnChange = [this, &vendas] {
@@ -66,6 +69,7 @@ Tfrmconscli::Tfrmconscli(Tdm& dm)
   Adicionar("dbgridprodcupomgeral", TTipoControle::Grid).Columns = {"Descrição do Produto", "Qtde.",
                                                                     "Unitário R$", "Total R$"};
   Botao("btrefazer", "Refazer esta venda").OnClick = [this] { btrefazerClick(); };
+  MostrarAba();
   // The detail grids take no keys here.
   (*this)["dbgridcontatos"].OnKeyDown = nullptr;
   (*this)["dbgridenderecos"].OnKeyDown = nullptr;
@@ -75,7 +79,7 @@ void Tfrmconscli::FormActivate() {
   std::string f = "cliente=true";
   Venda_Endereco_entrega = 0;
   Venda_Taxa_entrega = 0;
-  (*this)["btselecionar"].Visible = true;
+  MostrarAba();
   tabela_.Close();
   if (!filtro.empty()) f += " and " + filtro;
   tabela_.SetFilterText(f);
@@ -100,6 +104,17 @@ void Tfrmconscli::AplicarBusca() {
     tabela_.Locate("codigo", platform::TVariant(FBusca), platform::loPartialKey);
   ReabrirDetalhes();
   AtualizarGrades();
+}
+
+void Tfrmconscli::MostrarAba() {
+  Tfrmbuscacli::MostrarAba();
+  const int aba = (*this)["pgc"].ItemIndex;
+  if (Achar("dbgridcupomgeral") == nullptr) return;
+  (*this)["btselecionar"].Visible = aba == 1;
+  for (const char* nome : {"dbgridcupomgeral", "dbgridprodcupomgeral", "btrefazer"})
+    (*this)[nome].Visible = aba == 2;
+  for (const char* nome : {"btfiltrar", "btdesfiltra"}) (*this)[nome].Visible = aba == 3;
+  (*this)["rgc"].Visible = aba == 3;
 }
 
 void Tfrmconscli::pgcChange() {

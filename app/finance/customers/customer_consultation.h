@@ -16,6 +16,7 @@ class Tfrmconscli : public Tfrmbuscacli {
   explicit Tfrmconscli(Tdm& dm);
   void FormActivate() override;
   void btapagacliClick() override {}
+  void MostrarAba() override;
   void pgcChange();
   void btrefazerClick();
 

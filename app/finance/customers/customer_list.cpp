@@ -143,6 +143,7 @@ void Tfrmbuscacli::Montar() {
   TControle& abas = Adicionar("pgc", TTipoControle::PageControl);
   abas.Items = {"Contatos", "Endereços"};
   abas.ItemIndex = 0;
+  abas.OnChange = [this] { MostrarAba(); };
   TControle& contatos = Adicionar("dbgridcontatos", TTipoControle::Grid);
   contatos.Columns = {"Nome / Descrição", "Telefone", "Email"};
   contatos.OnChange = [this, &contatos] {
@@ -170,6 +171,7 @@ void Tfrmbuscacli::Montar() {
   Botao("btapagarendereco", "Apagar").OnClick = [this] { EnderecoApagar(); };
   Botao("btselecionar", "Selecionar").OnClick = [this] { EnderecoSelecionar(); };
 
+  MostrarAba();
   grade.OnKeyDown = [this](int& Key, TShiftState) {
     const int k = Key;
     Key = 0;
@@ -214,6 +216,18 @@ void Tfrmbuscacli::Montar() {
   SetFocus(grade);
 }
 
+void Tfrmbuscacli::MostrarAba() {
+  const int aba = (*this)["pgc"].ItemIndex;
+  for (const char* nome :
+       {"dbgridcontatos", "btnovocontato", "btalterarcontato", "btapagarcontato"})
+    (*this)[nome].Visible = aba == 0;
+  for (const char* nome :
+       {"dbgridenderecos", "btnovoendereco", "btalterarendereco", "btapagarendereco"})
+    (*this)[nome].Visible = aba == 1;
+  (*this)["btselecionar"].Visible = aba == 1 && consulta;
+  Mudou();
+}
+
 std::string Tfrmbuscacli::CampoAtual(const char* Campo) const {
   if (!tabela_.Active() || tabela_.IsEmpty()) return {};
   return Texto(tabela_, Campo);
@@ -252,13 +266,12 @@ void Tfrmbuscacli::FormActivate() {
   Venda_Endereco_entrega = 0;
   Venda_Taxa_entrega = 0;
   if (consulta) {
-    (*this)["btselecionar"].Visible = true;
     ordenacao = 1;
   } else {
-    (*this)["btselecionar"].Visible = false;
     (*this)["btok"].Text = "ENTER - Alterar";
     (*this)["btalterar"].Visible = false;
   }
+  MostrarAba();
   tabela_.Close();
   const std::string f = FiltroDaLista();
   tabela_.SetFilterText(f);

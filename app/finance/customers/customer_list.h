@@ -78,6 +78,8 @@ class Tfrmbuscacli : public TTelaCadastro, public TPickerTabela {
 
   // The grids drawn again from the tables.
   void AtualizarGrades();
+  // The controls of the tab shown (the page control's).
+  virtual void MostrarAba();
   Tdm& Dados() const noexcept { return FDm; }
 
  protected:

@@ -111,8 +111,12 @@ Tfrmcadcli::Tfrmcadcli(Tdm& dm)
   Botao("btcancela", "ESC - Cancelar").OnClick = [this] { Close(mrCancel); };
   Botao("btbuscacnpj", "Consultar CNPJ SEFAZ").OnClick = [this] { btbuscacnpjClick(); };
   Botao("btbuscacnpjrfb", "Consultar CNPJ RFB").OnClick = [this] { btbuscacnpjrfbClick(); };
-  Botao("btbuscacep", "...").OnClick = [this] { btbuscacepClick(); };
-  Botao("btbuscacidade", "...").OnClick = [this] { btbuscacidadeClick(); };
+  TControle& cep = Botao("btbuscacep", "...");
+  cep.Hint = "Consultar CEP";
+  cep.OnClick = [this] { btbuscacepClick(); };
+  TControle& cidade = Botao("btbuscacidade", "...");
+  cidade.Hint = "Pesquisar município";
+  cidade.OnClick = [this] { btbuscacidadeClick(); };
   TControle& buscacli = Botao("btbuscacli", "");
   buscacli.Hint = "Procurar cadastro";
   buscacli.OnClick = [this] { edtbuscacnpjBuscar(); };

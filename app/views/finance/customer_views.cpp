@@ -210,10 +210,14 @@ void TVistaCadastro::Atualizar() {
       cw->setVisible(controle.Visible);
     else
       w->setVisible(controle.Visible);
-    w->setEnabled(controle.Enabled);
+    // Read-only fields stay legible: drawn read-only, not greyed out.
+    w->setEnabled(controle.Enabled || qobject_cast<QLineEdit*>(w) != nullptr);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
       if (e->text() != Q(controle.Text)) e->setText(Q(controle.Text));
       e->setReadOnly(!controle.Enabled);
+      e->setFocusPolicy(controle.Enabled ? Qt::StrongFocus : Qt::NoFocus);
+      e->setStyleSheet(controle.Enabled ? QString()
+                                        : QString("background: #e4e8ee; color: #202060;"));
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
       if (m->toPlainText() != Q(controle.Text)) m->setPlainText(Q(controle.Text));
     } else if (auto* cb = qobject_cast<QCheckBox*>(w)) {

@@ -54,7 +54,10 @@ TEST(CustomerConsultation, FiltersOfActivationAndSearch) {
   c.DefineBusca("21");
   EXPECT_EQ(t.CodigoAtual(), "21");
   EXPECT_FALSE(c["btapagacli"].Visible);
+  EXPECT_FALSE(c["btselecionar"].Visible);
+  c.DefinirValor(c["pgc"], "Endereços");
   EXPECT_TRUE(c["btselecionar"].Visible);
+  EXPECT_FALSE(c["btrefazer"].Visible);
 }
 
 TEST(CustomerConsultation, RedoASaleAndItsRefusals) {
