@@ -11,6 +11,8 @@
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/forms/timers.h"
 #include "app/core/startup/main_form.h"
+#include "app/finance/customers/card_report.h"
+#include "app/finance/customers/customer_links.h"
 #include "app/finance/customers/customer_screens.h"
 #include "app/program/program_options.h"
 #include "app/sale/customer_picker.h"
@@ -25,6 +27,7 @@
 #include "app/views/shell/login_view.h"
 #include "app/views/shell/main_window.h"
 #include "platform/cups/cups_spool.h"
+#include "platform/report/qt_report_engine.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -80,8 +83,25 @@ int main(int argc, char** argv) {
   app::Tfrmprinc tela(principal, venda);
   tela.Ligacoes.Encerrar = [&window] { window.close(); };
   window.DefinirConteudo(new app::views::TVistaVenda(tela));
-  // The sale chooses its customer in the customer list.
+  // The sale chooses its customer in the customer list; the store-credit
+  // cards open in the print preview.
   app::DefinirEscolhaCliente(app::EscolherCliente);
+  app::TLigacoesClientes ligacoes_clientes;
+  ligacoes_clientes.Imprimir_Cartao_Convenio = [](const app::TCartoesConvenio& Cartoes) {
+    auto motor = platform::report::CriarMotorRelatoriosQt();
+    fiscal::TRLRelatorio relatorio = app::RelatorioCartaoConvenio(Cartoes);
+    try {
+      motor->Imprimir({&relatorio}, {.Impressora = {},
+                                     .Copias = 1,
+                                     .MostrarDialogo = false,
+                                     .MostrarProgresso = false,
+                                     .Visualizar = true,
+                                     .TituloJob = "Cartão CONVÊNIO"});
+    } catch (const std::exception& e) {
+      app::Alerta(e.what(), 0);
+    }
+  };
+  app::TLigacoesClientesScope escopo_clientes(std::move(ligacoes_clientes));
   principal.AoAtualizarTela = [&window, &tela] {
     window.Atualizar();
     tela.Mostrar();

@@ -10,6 +10,7 @@
 #include "app/core/startup/access_rights.h"
 #include "app/core/startup/login_dialog.h"
 #include "app/core/startup/main_form.h"
+#include "app/finance/customers/card_report.h"
 #include "app/finance/customers/customer_links.h"
 #include "app/finance/customers/customer_screens.h"
 #include "app/sale/customer_picker.h"
@@ -18,7 +19,9 @@
 #include "app/sale/sale_screens.h"
 #include "platform/balc_consulta_cnpj.h"
 #include "platform/fixed_clock.h"
+#include "platform/report/qt_report_engine.h"
 #include "platform/shell_open.h"
+#include "platform/spool/spool_sink.h"
 #include "tools/flow/flow_devices.h"
 #include "tools/flow/flow_errors.h"
 
@@ -113,6 +116,14 @@ void TRoteiro::Iniciar() {
   app::TLigacoesClientes ligacoes;
   ligacoes.ConsultaCNPJ = FConsultaCNPJ.get();
   ligacoes.Shell = FShell.get();
+  // The store-credit cards are a PDF job of the devices folder.
+  ligacoes.Imprimir_Cartao_Convenio = [](const app::TCartoesConvenio& Cartoes) {
+    auto motor = platform::report::CriarMotorRelatoriosQt();
+    platform::Spooler().Enviar({.Impressora = "Cartao Convenio",
+                                .Documento = "Cartão CONVÊNIO",
+                                .Tipo = platform::TTipoDadosSpool::PDF,
+                                .Dados = app::PDFCartaoConvenio(*motor, Cartoes)});
+  };
   FLigacoesClientes = std::make_unique<app::TLigacoesClientesScope>(std::move(ligacoes));
   app::DefinirEscolhaCliente(app::EscolherCliente);
   FPilha.push_back(FTela.get());

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 
 #include "app/core/lookups/customer_lookups.h"
+#include "app/finance/customers/card_report.h"
 #include "app/finance/customers/company_lookups.h"
 #include "app/finance/customers/customer_consultation.h"
 #include "app/finance/customers/customer_contacts.h"
@@ -20,6 +21,7 @@
 #include "app/finance/customers/customer_record.h"
 #include "app/finance/customers/email_dialog.h"
 #include "platform/balc_consulta_cnpj.h"
+#include "platform/report/qt_report_engine.h"
 #include "tests/app/finance/customers/customer_shop.h"
 #include "tests/app/views/view_pictures.h"
 
@@ -153,6 +155,41 @@ TEST(CustomerViews, SmallEditorsAndDialogs) {
   email.FormActivate();
   email["edtcorpo"].Text = "Segue a nota fiscal.\nObrigado pela preferência.";
   Foto(email, "customer_email", 900, 520);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(CustomerCards, OneCardPerCustomerWithItsBarcodeAsAPdf) {
+  test_support::TestApplication();
+  TCartoesConvenio cartoes;
+  cartoes.fantasia = "MERCADO CENTRAL";
+  cartoes.razao = "MERCADO CENTRAL COMERCIO LTDA";
+  cartoes.cartoes = {{"CONSUMIDOR", ""},
+                     {"MERCADO BOA VISTA LTDA", "5426020000021"},
+                     {"ANA LIMA", "5426100000583"}};
+  const fiscal::TRLRelatorio r = RelatorioCartaoConvenio(cartoes);
+  ASSERT_EQ(r.Bandas.size(), 2u);  // two cards to a row
+  int barras = 0, legendas = 0;
+  for (const auto& banda : r.Bandas)
+    for (const auto& item : banda.Itens) {
+      if (item.Tipo == fiscal::TRLTipoItem::CodigoBarras) {
+        ++barras;
+        EXPECT_EQ(item.Barras, fiscal::TRLCodigoBarras::EAN13);
+      }
+      if (item.Texto == "Cartão CONVÊNIO") ++legendas;
+    }
+  EXPECT_EQ(barras, 2);  // a customer without a card number gets none
+  EXPECT_EQ(legendas, 3);
+  auto motor = platform::report::CriarMotorRelatoriosQt();
+  const std::string pdf = PDFCartaoConvenio(*motor, cartoes);
+  ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
+  const auto pasta = std::filesystem::path(BALCORA_BINARY_DIR) / "test-pictures";
+  std::filesystem::create_directories(pasta);
+  std::ofstream(pasta / "customer_cards.pdf", std::ios::binary) << pdf;
 }
 
 }  // namespace
