@@ -45,6 +45,11 @@ class Tfrmbuscacli : public TTelaCadastro, public TPickerTabela {
   void Fechar() override;
   std::string ArquivoGradeLeitura() const override { return kGradeBuscaCli; }
   std::string ArquivoGradeGravacao() const override { return kGradeBuscaCli; }
+  std::string ArquivoGrade(const std::string& Grade) const override {
+    if (Grade == "dbgridforn") return kGradeBuscaCli;
+    if (Grade == "dbgridenderecos") return kGradeBuscaCliEnderecos;
+    return {};
+  }
 
   // The grid's typing.
   void Digita(TCaractere Tecla);

@@ -31,6 +31,12 @@ class TTelaCadastro : public TFormulario {
   const std::string Titulo;
   // The caption shown beside a control, empty when none.
   std::string Legenda(const std::string& Nome) const;
+  // The file a grid's column layout is read from and kept in (in the
+  // working folder), empty for none.
+  virtual std::string ArquivoGrade(const std::string& Grade) const {
+    (void)Grade;
+    return {};
+  }
   // The picture a label control shows (PNG bytes), empty for none.
   virtual std::string Imagem(const std::string& Nome) const {
     (void)Nome;

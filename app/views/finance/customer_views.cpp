@@ -1,6 +1,7 @@
 #include "app/views/finance/customer_views.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,6 +53,46 @@ bool Memo(const TControle& C) { return C.Nome == "edtobs" || C.Nome == "edtcorpo
 QString Caption(const std::string& Texto) {
   QString t = Q(Texto);
   return t.replace("&", "");
+}
+
+// A grid's layout file: one line per column in the order shown, its title,
+// ";" and its width in pixels.
+bool CarregaColunas(QTableWidget& Grade, const std::string& Arquivo) {
+  QFile entrada(Q(Arquivo));
+  if (!entrada.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  auto* cabecalho = Grade.horizontalHeader();
+  int posicao = 0;
+  while (!entrada.atEnd()) {
+    const QString linha = QString::fromUtf8(entrada.readLine()).trimmed();
+    const int separador = linha.lastIndexOf(';');
+    if (separador <= 0) continue;
+    const QString titulo = linha.left(separador);
+    bool ok = false;
+    const int largura = linha.mid(separador + 1).toInt(&ok);
+    for (int c = 0; c < Grade.columnCount(); ++c) {
+      if (Grade.horizontalHeaderItem(c) == nullptr ||
+          Grade.horizontalHeaderItem(c)->text() != titulo)
+        continue;
+      cabecalho->moveSection(cabecalho->visualIndex(c), std::min(posicao, Grade.columnCount() - 1));
+      if (ok && largura > 0 && largura < 2000) Grade.setColumnWidth(c, largura);
+      ++posicao;
+      break;
+    }
+  }
+  return posicao > 0;
+}
+
+void SalvaColunas(const QTableWidget& Grade, const std::string& Arquivo) {
+  // A layout that cannot be kept is no reason to stop the operator.
+  QFile saida(Q(Arquivo));
+  if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
+  const auto* cabecalho = Grade.horizontalHeader();
+  for (int v = 0; v < Grade.columnCount(); ++v) {
+    const int c = cabecalho->logicalIndex(v);
+    const auto* item = Grade.horizontalHeaderItem(c);
+    if (item == nullptr) continue;
+    saida.write((item->text() + ";" + QString::number(Grade.columnWidth(c)) + "\n").toUtf8());
+  }
 }
 
 }  // namespace
@@ -187,6 +228,14 @@ TVistaCadastro::TVistaCadastro(TTelaCadastro& Tela, QWidget* Pai) : QDialog(Pai)
     FWidgets[controle.Nome] = w;
   }
   FTela.AoMudar = [this] { Atualizar(); };
+  Atualizar();
+  for (const auto& [nome, w] : FWidgets)
+    if (auto* g = qobject_cast<QTableWidget*>(w);
+        g != nullptr && !FTela.ArquivoGrade(nome).empty()) {
+      g->horizontalHeader()->setSectionsMovable(true);
+      FColunasGuardadas.insert(nome);
+      if (CarregaColunas(*g, FTela.ArquivoGrade(nome))) FColunasFixas.insert(nome);
+    }
   FTela.AoFechar = [this] {
     done(FTela.ModalResult == mrOk ? QDialog::Accepted : QDialog::Rejected);
   };
@@ -194,6 +243,9 @@ TVistaCadastro::TVistaCadastro(TTelaCadastro& Tela, QWidget* Pai) : QDialog(Pai)
 }
 
 TVistaCadastro::~TVistaCadastro() {
+  for (const auto& nome : FColunasGuardadas)
+    if (auto* g = qobject_cast<QTableWidget*>(FWidgets[nome]))
+      SalvaColunas(*g, FTela.ArquivoGrade(nome));
   FTela.AoMudar = nullptr;
   FTela.AoFechar = nullptr;
 }
@@ -234,7 +286,7 @@ void TVistaCadastro::Atualizar() {
                      new QTableWidgetItem(Q(
                          controle.Rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)])));
       if (controle.Row >= 0) g->selectRow(controle.Row);
-      g->resizeColumnsToContents();
+      if (FColunasFixas.count(controle.Nome) == 0) g->resizeColumnsToContents();
     } else if (auto* abas = qobject_cast<QTabBar*>(w)) {
       if (controle.ItemIndex >= 0) abas->setCurrentIndex(controle.ItemIndex);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {

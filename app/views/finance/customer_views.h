@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <map>
+#include <set>
 #include <string>
 
 #include "app/core/forms/screens.h"
@@ -37,6 +38,9 @@ class TVistaCadastro : public QDialog {
  private:
   TTelaCadastro& FTela;
   std::map<std::string, QWidget*> FWidgets;
+  // Grids whose column layout is kept in a file.
+  std::set<std::string> FColunasGuardadas;
+  std::set<std::string> FColunasFixas;  // those the file gave their widths
   bool FAtualizando = false;
 };
 

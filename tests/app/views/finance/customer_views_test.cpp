@@ -24,6 +24,7 @@
 #include "platform/report/qt_report_engine.h"
 #include "tests/app/finance/customers/customer_shop.h"
 #include "tests/app/views/view_pictures.h"
+#include "tests/support/working_folder.h"
 
 namespace app {
 namespace {
@@ -67,11 +68,18 @@ void Foto(TTelaCadastro& Tela, const std::string& Nome, int Largura, int Altura)
 
 TEST(CustomerViews, ListAndConsultation) {
   TLojaVista t;
+  test_support::WorkingFolder aqui;
   Tfrmbuscacli lista(t.Dados());
   lista.consulta = false;
   lista.FormActivate();
   lista.DefineBusca("2");
   Foto(lista, "customer_list", 1200, 700);
+  // The list keeps its column layouts in the working folder.
+  std::ifstream layout(kGradeBuscaCli);
+  std::string primeira;
+  std::getline(layout, primeira);
+  EXPECT_EQ(primeira.substr(0, primeira.find(';') + 1), "Código;");
+  EXPECT_TRUE(std::filesystem::exists(kGradeBuscaCliEnderecos));
   Tfrmconscli consulta(t.Dados());
   consulta.ordenacao = 1;
   consulta.FormActivate();
