@@ -84,6 +84,25 @@ void Preenche(rovida::TROVIDATable& t, TControle& Grade, const std::vector<std::
   Grade.Row = atual - 1 < static_cast<int>(Grade.Rows.size()) ? atual - 1 : -1;
 }
 
+// The read-only fields of the current row: "dbt" + the column.
+const std::vector<std::pair<std::string, std::string>>& DetalhesDaLinha() {
+  static const std::vector<std::pair<std::string, std::string>> kDetalhes = {
+      {"dbtcodigo", "Código"},
+      {"dbtnome", "Nome"},
+      {"dbtendereco", "Endereço"},
+      {"dbtnumero", "Nro."},
+      {"dbtcomplemento", "Complemento"},
+      {"dbtbairro", "Bairro"},
+      {"dbtcep", "CEP"},
+      {"dbtcidade", "Cidade"},
+      {"dbtuf", "UF"},
+      {"dbtfone", "Telefone ( s )"},
+      {"dbtcnpj", "CPF / CNPJ"},
+      {"dbtie", "RG / Insc.Estadual"},
+      {"dbtfantasia", "Nome fantasia / Apelido"}};
+  return kDetalhes;
+}
+
 // The filter changed, the order (index) kept.
 void ReabreComFiltroMantendoIndice(rovida::TROVIDATable& t, const std::string& filtro) {
   t.Close();
@@ -123,6 +142,9 @@ void Tfrmbuscacli::Montar() {
   };
   TControle& busca = Campo("edtbusca", "Procurar por (F12 - Limpar )", {}, false);
   busca.Enabled = false;
+  // The current row's fields under the grid (read-only).
+  for (const auto& [campo, legenda] : DetalhesDaLinha())
+    Campo(campo, legenda, {}, false).Enabled = false;
   TControle& ordem = Adicionar("rgc", TTipoControle::RadioGroup);
   ordem.Items = {"F7 - Código", "F8 - Nome", "F9 - CPF / CNPJ", "F6 - Endereço"};
   ordem.ItemIndex = 0;
@@ -259,6 +281,8 @@ void Tfrmbuscacli::AtualizarGrades() {
            {"endereco", "numero", "complemento", "bairro", "cep", "cidade", "taxa"}, kLinhasNaGrade,
            {false, false, false, false, false, false, true});
   (*this)["edtbusca"].Text = FBusca;
+  for (const auto& [campo, legenda] : DetalhesDaLinha())
+    if (auto* c = Achar(campo)) c->Text = CampoAtual(campo.c_str() + 3);
   Mudou();
 }
 
