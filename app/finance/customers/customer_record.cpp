@@ -45,6 +45,8 @@ TValorSQL Dia(const std::string& Texto) {
     usado = 0;
   }
   if (usado != Texto.size()) throw EConvertError("'" + Texto + "' não é um valor inteiro válido");
+  // A day of the month (0 for none): the column would wrap a larger number.
+  if (n < 0 || n > 31) throw EConvertError("'" + Texto + "' não é um dia do mês válido");
   return std::int64_t{n};
 }
 

@@ -215,6 +215,10 @@ TEST(CustomerRecord, FailedSaveWritesNothingAndKeepsTheEditorAsTyped) {
   EXPECT_EQ((*e)["edtcodigo"].Text, "");
   EXPECT_EQ((*e)["edtnome"].Text, "CARLOS");
   EXPECT_EQ(t.Conta("select count(*) from cliente"), 1);
+  (*e)["edtdiavencimentoconvenio"].Text = "99999999999";
+  e->btsalvaClick();
+  EXPECT_EQ(t.UltimoAlerta(), "'99999999999' não é um dia do mês válido");
+  EXPECT_EQ(t.Conta("select count(*) from cliente"), 1);
   // Saving with an empty name is accepted.
   auto vazio = t.Novo();
   vazio->btsalvaClick();
