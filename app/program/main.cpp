@@ -31,8 +31,7 @@
 
 int main(int argc, char** argv) {
   std::string error;
-  const auto options =
-      app::program::ReadOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  const auto options = app::program::ReadOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
     std::cerr << error << "\n";
     return 2;
@@ -43,8 +42,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(options->WorkDir, code);
   std::filesystem::current_path(options->WorkDir, code);
   if (code) {
-    std::cerr << "Não foi possível usar a pasta " << options->WorkDir << ": " << code.message()
-              << "\n";
+    std::cerr << "Não foi possível usar a pasta " << options->WorkDir << ": " << code.message() << "\n";
     return 1;
   }
 
@@ -62,8 +60,7 @@ int main(int argc, char** argv) {
   platform::TSpoolCups cups;
   platform::TSpoolSinkScope spool(cups);
 
-  app::TPrincipal principal(
-      {.PastaTrabalho = std::filesystem::current_path().string(), .NovaLoja = options->NewShop});
+  app::TPrincipal principal({.PastaTrabalho = std::filesystem::current_path().string(), .NovaLoja = options->NewShop});
   principal.FormCreate();
   try {
     if (!principal.CriarModulos()) return 1;
@@ -73,9 +70,8 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << "\n";
     return 1;
   }
-  const QSize screen = application.primaryScreen() != nullptr
-                           ? application.primaryScreen()->availableSize()
-                           : QSize(1366, 768);
+  const QSize screen = application.primaryScreen() != nullptr ? application.primaryScreen()->availableSize()
+                                                              : QSize(1366, 768);
   app::views::Tfrmprinc window(principal, screen);
   dialogs.SetParent(&window);
   // The window's content is the sale screen.

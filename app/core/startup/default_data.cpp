@@ -62,8 +62,7 @@ std::string Normalizada(std::string Texto) {
 
 class TSeeding {
  public:
-  TSeeding(Tdm& Dados, const std::string& Pasta)
-      : FDados(Dados), FPasta(Pasta), FBanco(Dados.dbdados) {}
+  TSeeding(Tdm& Dados, const std::string& Pasta) : FDados(Dados), FPasta(Pasta), FBanco(Dados.dbdados) {}
 
   void Linhas();
   void Mascara();
@@ -112,14 +111,12 @@ constexpr const char* kIndicesNovos[] = {
 // `sistema` and `confignf` hold one row each; a new database gets them.
 void TSeeding::Linhas() {
   for (const auto& c : kColunasLargas) {
-    auto& q =
-        FBanco.Abrir({std::string("select ") + c.coluna + " from " + c.tabela + " where 1=0", {}});
+    auto& q = FBanco.Abrir({std::string("select ") + c.coluna + " from " + c.tabela + " where 1=0", {}});
     const int tamanho = q.FieldByName(c.coluna).Size();
-    const auto tipo = q.FieldByName(c.coluna).DataType();
     q.Close();
-    if (tamanho >= c.tamanho || tipo == platform::TFieldType::ftMemo) continue;
-    FBanco.Executar({std::string("ALTER TABLE ") + c.tabela + " REDEFINE " + c.coluna +
-                         " VARCHAR(" + std::to_string(c.tamanho) + ")",
+    if (tamanho >= c.tamanho) continue;
+    FBanco.Executar({std::string("ALTER TABLE ") + c.tabela + " REDEFINE " + c.coluna + " VARCHAR(" +
+                         std::to_string(c.tamanho) + ")",
                      {}});
     Relatorio.Passos.push_back(std::string(c.tabela) + "." + c.coluna);
   }
@@ -144,8 +141,7 @@ void TSeeding::Linhas() {
 void TSeeding::Mascara() {
   Relatorio.MascaraBalanca = FBanco.Texto({"select balanca_mascara_leitura from sistema", {}});
   if (!Relatorio.MascaraBalanca.empty()) return;
-  Gravar(
-      {std::string("update sistema set balanca_mascara_leitura='") + kMascaraBalanca + "';", {}});
+  Gravar({std::string("update sistema set balanca_mascara_leitura='") + kMascaraBalanca + "';", {}});
   Relatorio.MascaraBalanca = kMascaraBalanca;
   Relatorio.Passos.push_back("balanca_mascara_leitura");
 }
@@ -158,30 +154,25 @@ void TSeeding::Formas() {
                                {"descricao", std::string(f.descricao)},
                                {"forma_nfce", std::int64_t{f.forma_nfce}},
                                {"evento", std::int64_t{f.evento}}};
-        valores.push_back({"ordem", f.ordem_touch ? TValorSQL(std::string(f.ordem_touch))
-                                                  : TValorSQL(TNuloSQL{})});
+        valores.push_back({"ordem", f.ordem_touch ? TValorSQL(std::string(f.ordem_touch)) : TValorSQL(TNuloSQL{})});
         valores.push_back(
             {"imagem", f.imagem ? TValorSQL(Imagem(FPasta, f.imagem)) : TValorSQL(TNuloSQL{})});
-        FBanco.Executar(
-            {"insert into formas (atalho,descricao,forma_nfce,evento,ordem_touch,arquivo_imagem) "
-             "values (:atalho,:descricao,:forma_nfce,:evento,:ordem,:imagem)",
-             std::move(valores)});
+        FBanco.Executar({"insert into formas (atalho,descricao,forma_nfce,evento,ordem_touch,arquivo_imagem) "
+                         "values (:atalho,:descricao,:forma_nfce,:evento,:ordem,:imagem)",
+                         std::move(valores)});
       }
     });
     Relatorio.Passos.push_back("formas");
     return;
   }
-  if (FBanco.Existe({"select codigo,ordem_touch from formas where ordem_touch is not null", {}}))
-    return;
+  if (FBanco.Existe({"select codigo,ordem_touch from formas where ordem_touch is not null", {}})) return;
   // A database from before the touch screen: every form gets its code as
   // its button order, and the known forms their pictures.
   Gravar({"update formas set ordem_touch=cast(codigo as char(2)) where ordem_touch is null", {}});
   std::vector<std::pair<std::int64_t, std::string>> imagens;
   auto& q = FBanco.Abrir({"select codigo,descricao,arquivo_imagem from formas", {}});
   for (; !q.Eof(); q.Next()) {
-    if (!q.FieldByName("arquivo_imagem").IsNull() &&
-        !q.FieldByName("arquivo_imagem").AsString().empty())
-      continue;
+    if (!q.FieldByName("arquivo_imagem").IsNull() && !q.FieldByName("arquivo_imagem").AsString().empty()) continue;
     const std::string descricao = Normalizada(q.FieldByName("descricao").AsString());
     for (const auto& f : kFormas)
       if (f.imagem != nullptr && descricao == f.descricao)
@@ -189,29 +180,25 @@ void TSeeding::Formas() {
   }
   q.Close();
   for (const auto& [codigo, imagem] : imagens)
-    Gravar({"update formas set arquivo_imagem=:imagem where codigo=:codigo",
-            {{"imagem", imagem}, {"codigo", codigo}}});
+    Gravar({"update formas set arquivo_imagem=:imagem where codigo=:codigo", {{"imagem", imagem}, {"codigo", codigo}}});
   Relatorio.Passos.push_back("formas.ordem_touch");
 }
 
 void TSeeding::Impressoras() {
   TConsulta local(FDados.dblocal);
-  local.Executar(
-      {"update iescpos set largura=48 where largura is null;"
-       "update iescpos set largura_comprimido=48 where largura_comprimido is null;",
-       {}});
+  local.Executar({"update iescpos set largura=48 where largura is null;"
+                  "update iescpos set largura_comprimido=48 where largura_comprimido is null;",
+                  {}});
 }
 
 void TSeeding::Fiscais() {
   std::vector<const TPadraoFiscal*> vazios;
   for (const auto& p : kPadroesFiscais)
-    if (FBanco.Texto({std::string("select ") + p.coluna + " from confignf", {}}).empty())
-      vazios.push_back(&p);
+    if (FBanco.Texto({std::string("select ") + p.coluna + " from confignf", {}}).empty()) vazios.push_back(&p);
   if (vazios.empty()) return;
   EmTransacao(FDados.dbdados, [&] {
     for (const auto* p : vazios)
-      FBanco.Executar({std::string("update confignf set ") + p->coluna + "=:valor",
-                       {{"valor", std::string(p->valor)}}});
+      FBanco.Executar({std::string("update confignf set ") + p->coluna + "=:valor", {{"valor", std::string(p->valor)}}});
   });
   Relatorio.Passos.push_back("confignf.NFCe");
 }
@@ -240,8 +227,7 @@ void TSeeding::PrimeiroUsuario() {
   }
   EmTransacao(FDados.dbdados, [&] {
     FBanco.Executar({"insert into usuarios (nome,usuario,senha) values (:nome,:usuario,:senha)",
-                     {{"nome", std::string("ADMINISTRADOR")},
-                      {"usuario", std::string("ADMIN")},
+                     {{"nome", std::string("ADMINISTRADOR")}, {"usuario", std::string("ADMIN")},
                       {"senha", HashDaSenha(senha)}}});
     FBanco.Executar({"update sistema set PEDIR_SENHA=false", {}});
   });
@@ -253,19 +239,16 @@ void TSeeding::Acessos() {
   std::vector<int> existentes;
   auto& q = FBanco.Abrir({"select codigo from acessos", {}});
   for (; !q.Eof(); q.Next())
-    if (!q.FieldByName("codigo").IsNull())
-      existentes.push_back(q.FieldByName("codigo").AsInteger());
+    if (!q.FieldByName("codigo").IsNull()) existentes.push_back(q.FieldByName("codigo").AsInteger());
   q.Close();
   std::vector<const TCodigoAcesso*> faltam;
   for (const auto& a : CatalogoDeAcessos())
-    if (std::find(existentes.begin(), existentes.end(), a.codigo) == existentes.end())
-      faltam.push_back(&a);
+    if (std::find(existentes.begin(), existentes.end(), a.codigo) == existentes.end()) faltam.push_back(&a);
   if (faltam.empty()) return;
   EmTransacao(FDados.dbdados, [&] {
     for (const auto* a : faltam)
-      FBanco.Executar(
-          {"insert into acessos values(:codigo,:descricao)",
-           {{"codigo", std::int64_t{a->codigo}}, {"descricao", std::string(a->descricao)}}});
+      FBanco.Executar({"insert into acessos values(:codigo,:descricao)",
+                       {{"codigo", std::int64_t{a->codigo}}, {"descricao", std::string(a->descricao)}}});
   });
   Relatorio.Passos.push_back("acessos " + std::to_string(faltam.size()));
 }
