@@ -355,7 +355,18 @@ void TServicoTelasQt::MostrarModal(TFormulario& Tela) {
 }
 
 void RegisterCustomerDialogs(TQtDialogService& Servico) {
-  for (const char* form : {kFormBuscaCliente, kFormConsCli, kFormBuscaCidades}) {
+  // The lists as pickers are their own screens (search, tabs, addresses).
+  for (const char* form : {kFormBuscaCliente, kFormConsCli}) {
+    Servico.Register(form, [](const TDialogRequest& pedido, QWidget* pai) {
+      auto* lista = dynamic_cast<Tfrmbuscacli*>(pedido.Model);
+      if (lista == nullptr) return TDialogAnswer::Escape();
+      lista->Reabrir();
+      TVistaCadastro vista(*lista, pai);
+      vista.exec();
+      return lista->ModalResult == mrOk ? TDialogAnswer::Ok() : TDialogAnswer::Escape();
+    });
+  }
+  for (const char* form : {kFormBuscaCidades}) {
     Servico.Register(form, [](const TDialogRequest& pedido, QWidget* pai) {
       auto* picker = dynamic_cast<TPickerTabela*>(pedido.Model);
       if (picker == nullptr) return TDialogAnswer::Escape();

@@ -5,11 +5,14 @@
 // the screen's logic.
 #include "app/views/finance/customer_views.h"
 
+#include "app/views/dialogs/qt_dialog_service.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "app/core/lookups/customer_lookups.h"
 #include "app/finance/customers/card_report.h"
@@ -198,6 +201,30 @@ TEST(CustomerCards, OneCardPerCustomerWithItsBarcodeAsAPdf) {
   const auto pasta = std::filesystem::path(BALCORA_BINARY_DIR) / "test-pictures";
   std::filesystem::create_directories(pasta);
   std::ofstream(pasta / "customer_cards.pdf", std::ios::binary) << pdf;
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(CustomerViews, TheListAsAPickerIsItsOwnWindow) {
+  TLojaVista t;
+  views::TQtDialogService servico;
+  views::RegisterCustomerDialogs(servico);
+  TDialogServiceScope escopo(servico);
+  Tfrmbuscacli lista(t.Dados());
+  lista.consulta = true;
+  // The window confirms the row the search left, as ENTER does.
+  QTimer::singleShot(0, [&] {
+    auto* janela = dynamic_cast<views::TVistaCadastro*>(QApplication::activeModalWidget());
+    ASSERT_NE(janela, nullptr);
+    lista.DefineBusca("ANA");
+    lista.KeyDown(vk::Return);
+  });
+  EXPECT_TRUE(lista.Executar());
+  EXPECT_EQ(t.CodigoAtual(), "3");
 }
 
 }  // namespace
