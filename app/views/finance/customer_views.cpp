@@ -109,6 +109,7 @@ TVistaCadastro::TVistaCadastro(TTelaCadastro& Tela, QWidget* Pai) : QDialog(Pai)
   auto* principal = new QVBoxLayout(this);
   auto* titulo = new QLabel(Q(Tela.Titulo), this);
   titulo->setObjectName("titulo");
+  titulo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   principal->addWidget(titulo);
   auto* campos = new QGridLayout;
   auto* caixas = new QHBoxLayout;
@@ -117,6 +118,8 @@ TVistaCadastro::TVistaCadastro(TTelaCadastro& Tela, QWidget* Pai) : QDialog(Pai)
   principal->addLayout(campos);
   principal->addLayout(caixas);
   principal->addLayout(grades, 1);
+  // Screens without grids keep their fields at the top.
+  principal->addStretch(0);
   principal->addLayout(botoes);
   int linha = 0, coluna = 0;
   constexpr int kColunas = 3;
@@ -135,6 +138,7 @@ TVistaCadastro::TVistaCadastro(TTelaCadastro& Tela, QWidget* Pai) : QDialog(Pai)
           w = e;
         }
         auto* caixa = new QWidget(this);
+        caixa->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         auto* l = new QVBoxLayout(caixa);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(1);
