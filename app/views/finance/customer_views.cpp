@@ -164,8 +164,11 @@ TVistaCadastro::TVistaCadastro(TTelaCadastro& Tela, QWidget* Pai) : QDialog(Pai)
         break;
       }
       case TTipoControle::Button: {
-        auto* b =
-            new QPushButton(controle.Text.empty() ? QString("...") : Caption(controle.Text), this);
+        // A button whose caption is only dots ("...") shows its hint.
+        const bool pontos = controle.Text.find_first_not_of(". ") == std::string::npos;
+        auto* b = new QPushButton(
+            pontos && !controle.Hint.empty() ? Q(controle.Hint) : Caption(controle.Text), this);
+        b->setToolTip(Q(controle.Hint));
         connect(b, &QPushButton::clicked, this, [this, &controle] { FTela.Click(controle); });
         botoes->addWidget(b);
         w = b;
@@ -279,7 +282,8 @@ void TVistaCadastro::Atualizar() {
     } else if (auto* cb = qobject_cast<QCheckBox*>(w)) {
       cb->setChecked(controle.Checked);
     } else if (auto* b = qobject_cast<QPushButton*>(w)) {
-      if (!controle.Text.empty()) b->setText(Caption(controle.Text));
+      if (controle.Text.find_first_not_of(". ") != std::string::npos)
+        b->setText(Caption(controle.Text));
     } else if (auto* g = qobject_cast<QTableWidget*>(w)) {
       g->setRowCount(static_cast<int>(controle.Rows.size()));
       for (int r = 0; r < static_cast<int>(controle.Rows.size()); ++r)
