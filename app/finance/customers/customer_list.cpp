@@ -281,8 +281,11 @@ void Tfrmbuscacli::AtualizarGrades() {
            {"endereco", "numero", "complemento", "bairro", "cep", "cidade", "taxa"}, kLinhasNaGrade,
            {false, false, false, false, false, false, true});
   (*this)["edtbusca"].Text = FBusca;
+  // One look at whether the filtered table has a row serves every field.
+  const bool tem_linha = tabela_.Active() && !tabela_.IsEmpty();
   for (const auto& [campo, legenda] : DetalhesDaLinha())
-    if (auto* c = Achar(campo)) c->Text = CampoAtual(campo.c_str() + 3);
+    if (auto* c = Achar(campo))
+      c->Text = tem_linha ? Texto(tabela_, campo.c_str() + 3) : std::string();
   Mudou();
 }
 
