@@ -11,18 +11,24 @@
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/forms/timers.h"
 #include "app/core/startup/main_form.h"
+#include "app/finance/customers/card_report.h"
+#include "app/finance/customers/customer_links.h"
+#include "app/finance/customers/customer_screens.h"
 #include "app/program/program_options.h"
+#include "app/sale/customer_picker.h"
 #include "app/sale/sale_in_progress.h"
 #include "app/sale/record/sale_finish.h"
 #include "app/sale/sale_screen.h"
 #include "app/views/dialogs/message_views.h"
 #include "app/views/dialogs/qt_dialog_service.h"
+#include "app/views/finance/customer_views.h"
 #include "app/views/pickers/picker_views.h"
 #include "app/views/sale/sale_dialogs.h"
 #include "app/views/sale/sale_view.h"
 #include "app/views/shell/login_view.h"
 #include "app/views/shell/main_window.h"
 #include "platform/cups/cups_spool.h"
+#include "platform/report/qt_report_engine.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -46,7 +52,11 @@ int main(int argc, char** argv) {
   app::views::RegisterStartupDialogs(dialogs);
   app::views::RegisterPickerDialogs(dialogs);
   app::views::RegisterSaleDialogs(dialogs);
+  app::views::RegisterCustomerDialogs(dialogs);
   app::TDialogServiceScope scope(dialogs);
+  // Screens shown modally are drawn by their views.
+  app::views::TServicoTelasQt telas;
+  app::TServicoTelasScope escopo_telas(telas);
   // Print jobs go to this computer's CUPS queues.
   platform::TSpoolCups cups;
   platform::TSpoolSinkScope spool(cups);
@@ -75,6 +85,25 @@ int main(int argc, char** argv) {
   app::TFinalizacaoVenda finalizacao(tela, servicos);
   finalizacao.Ligar();
   window.DefinirConteudo(new app::views::TVistaVenda(tela));
+  // The sale chooses its customer in the customer list; the store-credit
+  // cards open in the print preview.
+  app::DefinirEscolhaCliente(app::EscolherCliente);
+  app::TLigacoesClientes ligacoes_clientes;
+  ligacoes_clientes.Imprimir_Cartao_Convenio = [](const app::TCartoesConvenio& Cartoes) {
+    auto motor = platform::report::CriarMotorRelatoriosQt();
+    fiscal::TRLRelatorio relatorio = app::RelatorioCartaoConvenio(Cartoes);
+    try {
+      motor->Imprimir({&relatorio}, {.Impressora = {},
+                                     .Copias = 1,
+                                     .MostrarDialogo = false,
+                                     .MostrarProgresso = false,
+                                     .Visualizar = true,
+                                     .TituloJob = "Cartão CONVÊNIO"});
+    } catch (const std::exception& e) {
+      app::Alerta(e.what(), 0);
+    }
+  };
+  app::TLigacoesClientesScope escopo_clientes(std::move(ligacoes_clientes));
   principal.AoAtualizarTela = [&window, &tela] {
     window.Atualizar();
     tela.Mostrar();

@@ -11,9 +11,22 @@ TDefinicaoPicker DefinicaoBuscaCli() {
           .filtro_cancelar = "codigo<0"};
 }
 
-void EscolherClienteVenda(Tdm& dm, const TPedidoCliente& Pedido) {
+namespace {
+
+TEscolhaCliente& Escolha() {
+  static TEscolhaCliente escolha;
+  return escolha;
+}
+
+}  // namespace
+
+void DefinirEscolhaCliente(TEscolhaCliente Nova) { Escolha() = std::move(Nova); }
+
+TRespostaCliente EscolherClienteVenda(Tdm& dm, const TPedidoCliente& Pedido) {
+  if (Escolha()) return Escolha()(dm, Pedido);
   TPickerTabela picker(Componente(dm, "tblcli"), DefinicaoBuscaCli(), Pedido.filtro);
   picker.Executar();
+  return {};
 }
 
 }  // namespace app

@@ -5,6 +5,8 @@
 // no row when cancelled).
 #pragma once
 
+#include <functional>
+
 #include "app/core/lookups/customer_lookups.h"
 #include "app/core/pickers/table_picker.h"
 
@@ -13,6 +15,11 @@ namespace app {
 inline constexpr const char* kFormBuscaCli = "Tfrmbuscacli";
 
 TDefinicaoPicker DefinicaoBuscaCli();
-void EscolherClienteVenda(Tdm& dm, const TPedidoCliente& Pedido);
+TRespostaCliente EscolherClienteVenda(Tdm& dm, const TPedidoCliente& Pedido);
+
+// The customer screens, once they are part of the program, take the
+// chooser's place (an empty one puts this stand-in back).
+using TEscolhaCliente = std::function<TRespostaCliente(Tdm& dm, const TPedidoCliente& Pedido)>;
+void DefinirEscolhaCliente(TEscolhaCliente Escolha);
 
 }  // namespace app

@@ -400,8 +400,7 @@ void Tfrmprinc::ClientePorTelefone(const std::string& Texto) {
 void Tfrmprinc::SelecionaClienteVenda(const std::string& Filtro, int Modo) {
   TTelasCliente telas;
   telas.EscolheCliente = [this](const TPedidoCliente& Pedido) {
-    EscolherClienteVenda(Dados(), Pedido);
-    return TRespostaCliente{};
+    return EscolherClienteVenda(Dados(), Pedido);
   };
   TBuscasCliente buscas(Dados(), telas);
   TVendaCliente venda{.Venda_cliente = Principal.Venda_cliente,

@@ -1297,9 +1297,12 @@ CREATE TABLE IF NOT EXISTS "cliente" (
   "dia_vencimento_compra" INTEGER,
   "cliente" BOOLEAN,
   "fornecedor" BOOLEAN,
-  "dados" VARCHAR(250),
+  "dados" VARCHAR(512),
   PRIMARY KEY ("codigo")
 );
+CREATE INDEX IF NOT EXISTS "nome" ON "cliente" ("nome");
+CREATE INDEX IF NOT EXISTS "cnpj" ON "cliente" ("cnpj");
+CREATE INDEX IF NOT EXISTS "endereco" ON "cliente" ("endereco");
 
 CREATE TABLE IF NOT EXISTS "cli1" (
   "codigo" INTEGER,
@@ -1323,7 +1326,7 @@ CREATE TABLE IF NOT EXISTS "cli2" (
   "uf" VARCHAR(2),
   "referencia" VARCHAR(80),
   "taxa" FLOAT,
-  "id" VARCHAR(20),
+  "id" VARCHAR(40),
   PRIMARY KEY ("indice")
 );
 CREATE INDEX IF NOT EXISTS "codigo" ON "cli2" ("codigo");

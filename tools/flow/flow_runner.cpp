@@ -14,10 +14,18 @@
 #include "app/reports/settings/settings_screens.h"
 #include "app/sale/finish_services.h"
 #include "app/sale/record/sale_finish.h"
+#include "app/finance/customers/card_report.h"
+#include "app/finance/customers/customer_links.h"
+#include "app/finance/customers/customer_screens.h"
+#include "app/sale/customer_picker.h"
 #include "app/sale/sale_in_progress.h"
 #include "app/sale/sale_screen.h"
 #include "app/sale/sale_screens.h"
+#include "platform/balc_consulta_cnpj.h"
 #include "platform/fixed_clock.h"
+#include "platform/report/qt_report_engine.h"
+#include "platform/shell_open.h"
+#include "platform/spool/spool_sink.h"
 #include "tools/flow/flow_devices.h"
 #include "tools/flow/flow_errors.h"
 
@@ -52,11 +60,17 @@ void Argumentos(const TPasso& P, std::size_t Minimo, std::size_t Maximo, const c
 }  // namespace
 
 TRoteiro::TRoteiro(TOpcoesRoteiro Opcoes, std::ostream& Saida)
-    : FOpcoes(std::move(Opcoes)), FSaida(Saida), FDialogos(Saida) {}
+    : FOpcoes(std::move(Opcoes)),
+      FSaida(Saida),
+      FDialogos(Saida),
+      FConsultaCNPJ(std::make_unique<platform::TConsultaCNPJRoteiro>()),
+      FShell(std::make_unique<platform::TShellOpenRegistro>()) {}
 
 TRoteiro::~TRoteiro() {
   FFinalizacao.reset();
   FServicos.reset();
+  app::DefinirEscolhaCliente(nullptr);
+  FLigacoesClientes.reset();
   FTela.reset();
   FVenda.reset();
   FPrincipal.reset();
@@ -130,6 +144,21 @@ void TRoteiro::Iniciar() {
     return pinpad->Port == Porta;
   };
   app::RegistrarTelasDeConfiguracao(FRegistro, *FPrincipal, std::move(configuracoes));
+  RegistrarTelasDeClientes(FRegistro, FPrincipal->Dados());
+  // The runner reaches no outside service and opens no browser.
+  app::TLigacoesClientes ligacoes;
+  ligacoes.ConsultaCNPJ = FConsultaCNPJ.get();
+  ligacoes.Shell = FShell.get();
+  // The store-credit cards are a PDF job of the devices folder.
+  ligacoes.Imprimir_Cartao_Convenio = [](const app::TCartoesConvenio& Cartoes) {
+    auto motor = platform::report::CriarMotorRelatoriosQt();
+    platform::Spooler().Enviar({.Impressora = "Cartao Convenio",
+                                .Documento = "Cartão CONVÊNIO",
+                                .Tipo = platform::TTipoDadosSpool::PDF,
+                                .Dados = app::PDFCartaoConvenio(*motor, Cartoes)});
+  };
+  FLigacoesClientes = std::make_unique<app::TLigacoesClientesScope>(std::move(ligacoes));
+  app::DefinirEscolhaCliente(app::EscolherCliente);
   FPilha.push_back(FTela.get());
 }
 

@@ -13,7 +13,13 @@
 #include "tools/flow/flow_dialogs.h"
 #include "tools/flow/flow_script.h"
 
+namespace platform {
+class TConsultaCNPJRoteiro;
+class TShellOpenRegistro;
+}  // namespace platform
+
 namespace app {
+class TLigacoesClientesScope;
 class TPrincipal;
 class TVendaEmAndamento;
 class Tfrmprinc;
@@ -70,6 +76,9 @@ class TRoteiro : public app::TServicoTelas {
   std::unique_ptr<TDispositivosDoRoteiro> FDispositivos;
   std::unique_ptr<app::TDialogServiceScope> FEscopoDialogos;
   std::unique_ptr<app::TServicoTelasScope> FEscopoTelas;
+  std::unique_ptr<platform::TConsultaCNPJRoteiro> FConsultaCNPJ;
+  std::unique_ptr<platform::TShellOpenRegistro> FShell;
+  std::unique_ptr<app::TLigacoesClientesScope> FLigacoesClientes;
   std::unique_ptr<app::TPrincipal> FPrincipal;
   std::unique_ptr<app::TVendaEmAndamento> FVenda;
   std::unique_ptr<app::Tfrmprinc> FTela;

@@ -109,6 +109,18 @@ struct TColunaLarga {
 constexpr TColunaLarga kColunasLargas[] = {
     {"usuarios", "senha", kTamanhoColunaSenha},
     {"formas", "arquivo_imagem", 255},
+    // The customer's search text: names, address, tax numbers, e-mails and
+    // the telephones of its contacts (the engine's widest text).
+    {"cliente", "dados", 512},
+    // A delivery address's identifier: the company's CNPJ and a time stamp.
+    {"cli2", "id", 40},
+};
+
+// Indexes the customer lists order by, which older databases lack.
+constexpr const char* kIndicesNovos[] = {
+    "CREATE INDEX IF NOT EXISTS \"nome\" ON \"cliente\" (\"nome\")",
+    "CREATE INDEX IF NOT EXISTS \"cnpj\" ON \"cliente\" (\"cnpj\")",
+    "CREATE INDEX IF NOT EXISTS \"endereco\" ON \"cliente\" (\"endereco\")",
 };
 
 // `sistema` and `confignf` hold one row each; a new database gets them.
@@ -129,6 +141,14 @@ void TSeeding::Linhas() {
   if (ChaveSoDoItem()) {
     FBanco.Executar({"ALTER TABLE cupom1 REDEFINE PRIMARY KEY (\"numero\",\"item\")", {}});
     Relatorio.Passos.push_back("cupom1.item");
+  }
+  for (const char* indice : kIndicesNovos) {
+    try {
+      FBanco.Executar({indice, {}});
+    } catch (const std::exception&) {
+      // A table another workstation holds gets its index at a later start;
+      // the lists order by code meanwhile.
+    }
   }
   if (!FBanco.Existe({"select * from sistema", {}})) {
     Gravar({"insert into sistema (PEDIR_SENHA) values (false)", {}});
