@@ -46,21 +46,8 @@ std::string NomeDaImagem(const std::string& barra, platform::TDateTime agora) {
   return barra + ZerosEsquerda(std::stoll(momento), 5) + CarimboDeTempo(agora) + ".jpg";
 }
 
-std::string PadraoTextSearch(const std::string& texto) {
-  std::string palavras;
-  for (char c : texto) {
-    if (c == ' ')
-      palavras += "* ";
-    else if (c != '*')
-      palavras += c;
-  }
-  palavras = Aparado(palavras);
-  if (palavras.empty() || palavras.back() != '*') palavras += '*';
-  return palavras;
-}
-
 std::string CondicaoTextSearch(const std::string& texto, const std::string& coluna) {
-  return "TEXTSEARCH (" + LiteralFiltro(PadraoTextSearch(texto)) + " in " + coluna + ")";
+  return "TEXTSEARCH (" + LiteralFiltro(PadraoBusca(texto)) + " in " + coluna + ")";
 }
 
 std::string FiltroDeProdutos(const TFiltroProdutos& f) {

@@ -20,8 +20,6 @@ std::string BarraDaUnidade(int codigo);
 // "yyyymmddhhmmsszzz" + ".jpg".
 std::string NomeDaImagem(const std::string& barra, platform::TDateTime agora);
 
-// Every "*" dropped, every blank made "* ", trimmed, ended by one "*".
-std::string PadraoTextSearch(const std::string& texto);
 // " and TEXTSEARCH ('pattern' in coluna)" without the " and ".
 std::string CondicaoTextSearch(const std::string& texto, const std::string& coluna);
 

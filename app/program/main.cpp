@@ -10,13 +10,16 @@
 
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/forms/timers.h"
+#include "app/core/services/automation_module.h"
 #include "app/core/startup/main_form.h"
+#include "app/emission/nfce/nfce_emitter.h"
 #include "app/finance/customers/card_report.h"
 #include "app/finance/customers/customer_links.h"
 #include "app/finance/customers/customer_screens.h"
 #include "app/program/program_options.h"
 #include "app/sale/customer_picker.h"
 #include "app/sale/sale_in_progress.h"
+#include "app/sale/record/nfce_link.h"
 #include "app/sale/record/sale_finish.h"
 #include "app/sale/sale_screen.h"
 #include "app/views/dialogs/message_views.h"
@@ -82,6 +85,9 @@ int main(int argc, char** argv) {
   // Finishing, recording and reversing sales; the neighbours' services
   // that are not built yet keep their defaults.
   app::TServicosFinalizacao servicos;
+  // The NFC-e of a recorded sale: built, signed and sent to the authority.
+  app::TEmissorNFCe emissor(principal.Dados(), *app::dmbalc, principal);
+  app::LigarEmissaoNFCe(servicos.Emissao, emissor);
   app::TFinalizacaoVenda finalizacao(tela, servicos);
   finalizacao.Ligar();
   window.DefinirConteudo(new app::views::TVistaVenda(tela));

@@ -12,12 +12,6 @@ std::string BrancosComoCuringa(const std::string& texto) {
   return palavras;
 }
 
-std::string Aparar(const std::string& texto) {
-  const auto inicio = texto.find_first_not_of(' ');
-  if (inicio == std::string::npos) return {};
-  return texto.substr(inicio, texto.find_last_not_of(' ') - inicio + 1);
-}
-
 }  // namespace
 
 std::string Filtro_Pesquisa_Produto(const std::string& Texto) {
@@ -27,16 +21,7 @@ std::string Filtro_Pesquisa_Produto(const std::string& Texto) {
 }
 
 std::string Filtro_Pesquisa_Cliente(const std::string& Texto) {
-  std::string palavras;
-  for (char c : Texto) {
-    if (c == ' ')
-      palavras += "* ";
-    else if (c != '*')
-      palavras += c;
-  }
-  palavras = Aparar(palavras);
-  if (palavras.empty() || palavras.back() != '*') palavras += '*';
-  return "cliente=true and TEXTSEARCH (" + LiteralFiltro(palavras) + " in dados)";
+  return "cliente=true and TEXTSEARCH (" + LiteralFiltro(PadraoBusca(Texto)) + " in dados)";
 }
 
 }  // namespace app

@@ -9,10 +9,13 @@
 #include "app/core/startup/access_codes.h"
 #include "app/core/startup/access_rights.h"
 #include "app/core/startup/login_dialog.h"
+#include "app/core/services/automation_module.h"
 #include "app/core/startup/main_form.h"
+#include "app/emission/nfce/nfce_emitter.h"
 #include "app/products/product_screens.h"
 #include "app/reports/settings/settings_screens.h"
 #include "app/sale/finish_services.h"
+#include "app/sale/record/nfce_link.h"
 #include "app/sale/record/sale_finish.h"
 #include "app/finance/customers/card_report.h"
 #include "app/finance/customers/customer_links.h"
@@ -69,6 +72,7 @@ TRoteiro::TRoteiro(TOpcoesRoteiro Opcoes, std::ostream& Saida)
 TRoteiro::~TRoteiro() {
   FFinalizacao.reset();
   FServicos.reset();
+  FEmissorNFCe.reset();
   app::DefinirEscolhaCliente(nullptr);
   FLigacoesClientes.reset();
   FTela.reset();
@@ -119,6 +123,10 @@ void TRoteiro::Iniciar() {
   // Finishing, recording and reversing sales; the services of the
   // subsystems not built yet keep their defaults.
   FServicos = std::make_unique<app::TServicosFinalizacao>();
+  // The NFC-e of a recorded sale: built, signed and sent to the authority
+  // of the working folder's services table.
+  FEmissorNFCe = std::make_unique<app::TEmissorNFCe>(FPrincipal->Dados(), *app::dmbalc, *FPrincipal);
+  app::LigarEmissaoNFCe(FServicos->Emissao, *FEmissorNFCe);
   FFinalizacao = std::make_unique<app::TFinalizacaoVenda>(*FTela, *FServicos);
   FFinalizacao->Ligar();
   RegistrarTelasDaVenda(FRegistro, *FTela);

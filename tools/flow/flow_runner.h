@@ -23,6 +23,7 @@ class TLigacoesClientesScope;
 class TPrincipal;
 class TVendaEmAndamento;
 class Tfrmprinc;
+class TEmissorNFCe;
 class TFinalizacaoVenda;
 struct TServicosFinalizacao;
 }  // namespace app
@@ -82,6 +83,7 @@ class TRoteiro : public app::TServicoTelas {
   std::unique_ptr<app::TPrincipal> FPrincipal;
   std::unique_ptr<app::TVendaEmAndamento> FVenda;
   std::unique_ptr<app::Tfrmprinc> FTela;
+  std::unique_ptr<app::TEmissorNFCe> FEmissorNFCe;
   std::unique_ptr<app::TServicosFinalizacao> FServicos;
   std::unique_ptr<app::TFinalizacaoVenda> FFinalizacao;
   std::vector<app::TFormulario*> FPilha;

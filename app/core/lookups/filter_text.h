@@ -15,6 +15,11 @@ namespace app {
 // 'text' with every apostrophe doubled.
 std::string LiteralFiltro(std::string_view texto);
 
+// The pattern of the engine's full-text search for typed words: every
+// blank becomes "* ", asterisks typed are dropped, the text is trimmed
+// and ends in "*".
+std::string PadraoBusca(const std::string& digitado);
+
 // Closes the table, sets the filter (an empty one switches filtering off)
 // and reopens it.
 void ReabreComFiltro(rovida::TROVIDATable& tabela, const std::string& filtro);

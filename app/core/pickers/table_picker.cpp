@@ -94,19 +94,6 @@ bool TPickerTabela::Executar() {
   return true;
 }
 
-std::string PadraoBusca(const std::string& digitado) {
-  std::string texto;
-  for (const char c : digitado)
-    if (c != '*') texto += c;
-  const auto inicio = texto.find_first_not_of(' ');
-  if (inicio == std::string::npos) return "*";
-  texto = texto.substr(inicio, texto.find_last_not_of(' ') - inicio + 1);
-  std::string padrao;
-  for (const char c : texto) padrao += c == ' ' ? std::string("* ") : std::string(1, c);
-  if (padrao.back() != '*') padrao += '*';
-  return padrao;
-}
-
 // Products.
 
 TPickerProdutos::TPickerProdutos(Tdm& dm, std::string filtroprod, bool filtrado)

@@ -171,11 +171,6 @@ TPickerTabela PickerFuncionarios(Tdm& dm);  // `Tfrmbuscafunc`
 TPickerTabela PickerModelosImpressora(Tdm& dm);  // `Tfrmmodelos` (local `iescpos`)
 TPickerTabela PickerImpressoras(Tdm& dm);  // `Tfrmimpressoras`
 
-// The pattern of the engine's full-text search for typed words: every
-// blank becomes "* ", asterisks typed are dropped, the text is trimmed
-// and ends in "*".
-std::string PadraoBusca(const std::string& digitado);
-
 // `Buscar_Funcionario`: the chosen user's code, empty when cancelled.
 std::string Buscar_Funcionario(Tdm& dm);
 

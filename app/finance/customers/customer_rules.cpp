@@ -4,6 +4,7 @@
 
 #include "app/core/base/number_formats.h"
 #include "app/core/base/text_shaping.h"
+#include "app/core/lookups/filter_text.h"
 
 namespace app {
 
@@ -47,20 +48,6 @@ std::string NumeroCartaoCliente(int Codigo, platform::TDateTime Agora) {
   return doze + DigitoEAN13(doze);
 }
 
-std::string PadraoTextSearch(const std::string& Busca) {
-  std::string padrao;
-  for (const char c : Busca) {
-    if (c == '*') continue;
-    if (c == ' ')
-      padrao += "* ";
-    else
-      padrao += c;
-  }
-  padrao = Apara(padrao);
-  if (padrao.empty() || padrao.back() != '*') padrao += '*';
-  return padrao;
-}
-
 std::string DobraAspas(const std::string& Texto) {
   std::string saida;
   for (const char c : Texto) {
@@ -76,7 +63,7 @@ std::string Montar_Filtro_Clientes(const std::string& Filtro, bool Cliente, bool
   if (Cliente) f += " and (cliente=true)";
   if (Fornecedor) f += " and (fornecedor=true)";
   if (!Busca.empty()) {
-    const std::string t = DobraAspas(PadraoTextSearch(Busca));
+    const std::string t = DobraAspas(PadraoBusca(Busca));
     const std::string s = DobraAspas(Busca);
     f += " and ((TEXTSEARCH('%" + t + "%' IN nome)) or (TEXTSEARCH('%" + t +
          "%' IN fantasia)) or (TEXTSEARCH('%" + t + "%' IN dados)) or (dados like '%" + s + "%'))";
@@ -96,7 +83,7 @@ std::string FiltroBuscaConsulta(const std::string& Busca, bool OrdemCodigo) {
     // Suppliers that are not customers stay out under the code too.
     return f + " and codigo=" + std::to_string(codigo);
   }
-  const std::string t = DobraAspas(PadraoTextSearch(Busca));
+  const std::string t = DobraAspas(PadraoBusca(Busca));
   return f + " and ((TEXTSEARCH('%" + t + "%' IN nome)) or (TEXTSEARCH('%" + t +
          "%' IN fantasia)) or (TEXTSEARCH('%" + t + "%' IN dados)) or (dados like '%" + t + "%'))";
 }

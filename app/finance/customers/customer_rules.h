@@ -15,9 +15,6 @@ namespace app {
 // + the EAN-13 check digit.
 std::string NumeroCartaoCliente(int Codigo, platform::TDateTime Agora);
 
-// The full-text pattern of a typed search: blanks become "* ", asterisks
-// are dropped, the text is trimmed and ends with "*".
-std::string PadraoTextSearch(const std::string& Busca);
 // The text with every apostrophe doubled (inside a quoted literal).
 std::string DobraAspas(const std::string& Texto);
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/core/files/data_folder.h"
+#include "app/core/lookups/filter_text.h"
 #include "app/core/forms/screens.h"
 #include "app/products/product_browser.h"
 #include "app/products/product_codes.h"
@@ -46,9 +47,9 @@ void Catalogo(TLojaProdutos& loja) {
 }
 
 TEST(ProductBrowserSearch, PrefixesPositionAndWordsFilter) {
-  EXPECT_EQ(PadraoTextSearch("AGUA MIN"), "AGUA* MIN*");
-  EXPECT_EQ(PadraoTextSearch("AGUA*MIN"), "AGUAMIN*");
-  EXPECT_EQ(PadraoTextSearch("AGUA "), "AGUA*");
+  EXPECT_EQ(PadraoBusca("AGUA MIN"), "AGUA* MIN*");
+  EXPECT_EQ(PadraoBusca("AGUA*MIN"), "AGUAMIN*");
+  EXPECT_EQ(PadraoBusca("AGUA "), "AGUA*");
   TLojaProdutos loja;
   Catalogo(loja);
   Tfrmprod tela(*loja.produtos);

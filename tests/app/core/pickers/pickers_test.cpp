@@ -6,6 +6,7 @@
 
 #include "app/core/base/date_routines.h"
 #include "app/core/dialogs/scripted_dialogs.h"
+#include "app/core/lookups/filter_text.h"
 #include "app/core/pickers/date_pickers.h"
 #include "app/core/pickers/descriptions_picker.h"
 #include "app/core/pickers/list_pickers.h"

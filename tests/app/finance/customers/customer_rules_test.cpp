@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/lookups/filter_text.h"
+
 namespace app {
 namespace {
 
@@ -25,7 +27,7 @@ TEST(CustomerRules, FullTextPatternOfTypedWords) {
                                                        {"JO*AO ", "JOAO*"},
                                                        {"12", "12*"},
                                                        {"A  B", "A* * B*"}};
-  for (const auto& [busca, padrao] : casos) EXPECT_EQ(PadraoTextSearch(busca), padrao) << busca;
+  for (const auto& [busca, padrao] : casos) EXPECT_EQ(PadraoBusca(busca), padrao) << busca;
 }
 
 TEST(CustomerRules, ListFilterCharacterForCharacter) {
