@@ -84,14 +84,7 @@ void Tfrmconscli::FormActivate() {
   if (!filtro.empty()) f += " and " + filtro;
   tabela_.SetFilterText(f);
   tabela_.SetFiltered(true);
-  tabela_.SetIndexName(TemIndice(tabela_, "nome") ? "nome" : "");
-  tabela_.Open();
-  if (codigo > 0) tabela_.Locate("codigo", platform::TVariant(codigo), 0);
-  const std::string atual = CodigoAtual();
-  MudaOrdem(ordenacao);
-  if (!atual.empty()) tabela_.Locate("codigo", platform::TVariant(std::stoi(atual)), 0);
-  ReabrirDetalhes();
-  AtualizarGrades();
+  AbrirNaOrdem();
 }
 
 void Tfrmconscli::AplicarBusca() {

@@ -8,7 +8,6 @@
 #include "app/core/lookups/module_parts.h"
 #include "app/core/services/automation_module.h"
 #include "app/core/services/script_transaction.h"
-#include "app/core/startup/access_rights.h"
 #include "app/core/startup/shop_query.h"
 #include "app/finance/customers/customer_links.h"
 #include "app/finance/customers/customer_list.h"
@@ -193,22 +192,7 @@ void Tfrmendereco::FormActivate() {
   SetFocus("edtcep");
 }
 
-void Tfrmendereco::btbuscacepClick() {
-  const std::string cep = (*this)["edtcep"].Text;
-  if (cep.empty() || !CepValido(cep)) return;
-  auto& consultar = LigacoesClientes().Consultar_CEP;
-  if (!consultar) return;
-  const TEndereco e = consultar(cep, (*this)["edtuf"].Text);
-  if (!e.definido) return;
-  (*this)["edtcep"].Text = e.cep;
-  (*this)["edtendereco"].Text = e.logradouro;
-  (*this)["edtnumero"].Text = e.numero;
-  (*this)["edtcomplemento"].Text = e.complemento;
-  (*this)["edtbairro"].Text = e.bairro;
-  (*this)["edtcidade"].Text = e.cidade;
-  (*this)["edtuf"].Text = e.uf;
-  Mudou();
-}
+void Tfrmendereco::btbuscacepClick() { MostraEnderecoDoCep(*this); }
 
 void Tfrmendereco::btmapsClick() {
   std::vector<std::string> partes;
@@ -281,10 +265,7 @@ void Tfrmendereco::btsalvaClick() {
 
 void Tfrmbuscacli::ContatoNovo() {
   if (CodigoAtual().empty()) return;
-  Tfrmcontato editor(FDm);
-  editor.novo = true;
-  editor.FormActivate();
-  MostrarModal(editor);
+  Editar<Tfrmcontato>(true);
   AtualizarGrades();
 }
 
@@ -294,31 +275,22 @@ void Tfrmbuscacli::ContatoAlterar() {
     Alerta("Não existe contato para alterar !", 0);
     return;
   }
-  Tfrmcontato editor(FDm);
-  editor.novo = false;
-  editor.FormActivate();
-  MostrarModal(editor);
+  Editar<Tfrmcontato>(false);
   AtualizarGrades();
 }
 
 void Tfrmbuscacli::ContatoApagar() {
-  if (!VerificaAcesso(200)) {
-    Beep();
-    Alerta("Usuário não autorizado a executar a operação !", 0);
-    return;
-  }
+  if (!PodeExcluir()) return;
   auto& t = Componente(FDm, "tblcli1");
   if (!TemLinha(t)) return;
-  Beep();
-  if (!Alerta("O contato selecionado será excluído ?!", 1)) return;
-  try {
-    Gravar_log("EXCLUSÃO DE CONTATO DE CLIENTE - " + CodigoAtual() + " " + CampoAtual("nome") +
-               " " + Texto(t, "nome") + " " + Texto(t, "fone"));
-    ExecutarEmTransacao(FDm.dbdados, {"delete from cli1 where indice=:indice",
-                                      {{"indice", std::int64_t{std::stoi(Texto(t, "indice"))}}}});
-  } catch (const std::exception& e) {
-    Alerta(e.what(), 0);
-  }
+  if (!ExcluirConfirmado("O contato selecionado será excluído ?!", [&] {
+        Gravar_log("EXCLUSÃO DE CONTATO DE CLIENTE - " + CodigoAtual() + " " + CampoAtual("nome") +
+                   " " + Texto(t, "nome") + " " + Texto(t, "fone"));
+        ExecutarEmTransacao(FDm.dbdados,
+                            {"delete from cli1 where indice=:indice",
+                             {{"indice", std::int64_t{std::stoi(Texto(t, "indice"))}}}});
+      }))
+    return;
   t.Close();
   t.Open();
   AtualizarGrades();
@@ -326,10 +298,7 @@ void Tfrmbuscacli::ContatoApagar() {
 
 void Tfrmbuscacli::EnderecoNovo() {
   if (CodigoAtual().empty()) return;
-  Tfrmendereco editor(FDm);
-  editor.novo = true;
-  editor.FormActivate();
-  MostrarModal(editor);
+  Editar<Tfrmendereco>(true);
   AtualizarGrades();
 }
 
@@ -339,35 +308,26 @@ void Tfrmbuscacli::EnderecoAlterar() {
     Alerta("Não existe endereço para alterar !", 0);
     return;
   }
-  Tfrmendereco editor(FDm);
-  editor.novo = false;
-  editor.FormActivate();
-  MostrarModal(editor);
+  Editar<Tfrmendereco>(false);
   AtualizarGrades();
 }
 
 void Tfrmbuscacli::EnderecoApagar() {
-  if (!VerificaAcesso(200)) {
-    Beep();
-    Alerta("Usuário não autorizado a executar a operação !", 0);
-    return;
-  }
+  if (!PodeExcluir()) return;
   auto& t = Componente(FDm, "tblcli2");
   if (!TemLinha(t)) {
     Beep();
     Alerta("Não foi selecionado endereço para excluir !", 0);
     return;
   }
-  Beep();
-  if (!Alerta("O endereço selecionado será excluído ?!", 1)) return;
-  try {
-    Gravar_log("EXCLUSÃO DE ENDEREÇO DE CLIENTE - " + CodigoAtual() + " " + CampoAtual("nome") +
-               " " + Texto(t, "endereco") + " " + Texto(t, "bairro"));
-    ExecutarEmTransacao(FDm.dbdados, {"delete from cli2 where indice=:indice",
-                                      {{"indice", std::int64_t{std::stoi(Texto(t, "indice"))}}}});
-  } catch (const std::exception& e) {
-    Alerta(e.what(), 0);
-  }
+  if (!ExcluirConfirmado("O endereço selecionado será excluído ?!", [&] {
+        Gravar_log("EXCLUSÃO DE ENDEREÇO DE CLIENTE - " + CodigoAtual() + " " + CampoAtual("nome") +
+                   " " + Texto(t, "endereco") + " " + Texto(t, "bairro"));
+        ExecutarEmTransacao(FDm.dbdados,
+                            {"delete from cli2 where indice=:indice",
+                             {{"indice", std::int64_t{std::stoi(Texto(t, "indice"))}}}});
+      }))
+    return;
   t.Close();
   t.Open();
   AtualizarGrades();

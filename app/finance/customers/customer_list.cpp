@@ -303,6 +303,10 @@ void Tfrmbuscacli::FormActivate() {
   const std::string f = FiltroDaLista();
   tabela_.SetFilterText(f);
   tabela_.SetFiltered(!f.empty());
+  AbrirNaOrdem();
+}
+
+void Tfrmbuscacli::AbrirNaOrdem() {
   tabela_.SetIndexName(TemIndice(tabela_, "nome") ? "nome" : "");
   tabela_.Open();
   if (codigo > 0) tabela_.Locate("codigo", platform::TVariant(codigo), 0);
@@ -406,10 +410,7 @@ void Tfrmbuscacli::DepoisDoEditor() {
 }
 
 void Tfrmbuscacli::btnovoClick() {
-  Tfrmcadcli editor(FDm);
-  editor.novo = true;
-  editor.FormActivate();
-  MostrarModal(editor);
+  Editar<Tfrmcadcli>(true);
   DepoisDoEditor();
 }
 
@@ -420,19 +421,30 @@ void Tfrmbuscacli::btalterarClick() {
     Alerta("O cadastro selecionado não pode ser alterado !", 0);
     return;
   }
-  Tfrmcadcli editor(FDm);
-  editor.novo = false;
-  editor.FormActivate();
-  MostrarModal(editor);
+  Editar<Tfrmcadcli>(false);
   DepoisDoEditor();
 }
 
-void Tfrmbuscacli::btapagacliClick() {
-  if (!VerificaAcesso(200)) {
-    Beep();
-    Alerta("Usuário não autorizado a executar a operação !", 0);
-    return;
+bool Tfrmbuscacli::PodeExcluir() {
+  if (VerificaAcesso(200)) return true;
+  Beep();
+  Alerta("Usuário não autorizado a executar a operação !", 0);
+  return false;
+}
+
+bool Tfrmbuscacli::ExcluirConfirmado(const char* Pergunta, const std::function<void()>& Excluir) {
+  Beep();
+  if (!Alerta(Pergunta, 1)) return false;
+  try {
+    Excluir();
+  } catch (const std::exception& e) {
+    Alerta(e.what(), 0);
   }
+  return true;
+}
+
+void Tfrmbuscacli::btapagacliClick() {
+  if (!PodeExcluir()) return;
   const std::string atual = CodigoAtual();
   if (atual.empty()) return;
   if (atual == "1") {
@@ -440,15 +452,12 @@ void Tfrmbuscacli::btapagacliClick() {
     Alerta("O cadastro selecionado não pode ser excluído !", 0);
     return;
   }
-  Beep();
-  if (!Alerta("O cadastro selecionado será excluído ?!", 1)) return;
-  try {
-    Gravar_log("EXCLUSÃO DE CADASTRO DE CLIENTE - " + atual + " " + CampoAtual("nome"));
-    ExecutarEmTransacao(FDm.dbdados, {"delete from cliente where codigo=:codigo",
-                                      {{"codigo", std::int64_t{std::stoi(atual)}}}});
-  } catch (const std::exception& e) {
-    Alerta(e.what(), 0);
-  }
+  if (!ExcluirConfirmado("O cadastro selecionado será excluído ?!", [&] {
+        Gravar_log("EXCLUSÃO DE CADASTRO DE CLIENTE - " + atual + " " + CampoAtual("nome"));
+        ExecutarEmTransacao(FDm.dbdados, {"delete from cliente where codigo=:codigo",
+                                          {{"codigo", std::int64_t{std::stoi(atual)}}}});
+      }))
+    return;
   ReabreComFiltroMantendoIndice(tabela_, tabela_.Filter());
   ReabrirDetalhes();
   AtualizarGrades();

@@ -6,9 +6,11 @@
 // `tblcli` (with an optional delivery address and its fee).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/core/forms/screens.h"
 #include "app/core/pickers/table_picker.h"
 #include "app/finance/customers/customer_links.h"
 #include "app/finance/customers/screen_parts.h"
@@ -92,6 +94,23 @@ class Tfrmbuscacli : public TTelaCadastro, public TPickerTabela {
   virtual void AplicarBusca();
   // An editor closed: the activation again, on the row it left.
   void DepoisDoEditor();
+  // An editor (the register's, a contact's or an address's) on a new row
+  // or on the current one, shown modal.
+  template <class Editor>
+  void Editar(bool Novo) {
+    Editor editor(FDm);
+    editor.novo = Novo;
+    editor.FormActivate();
+    MostrarModal(editor);
+  }
+  // Whether the operator may delete, said when not.
+  bool PodeExcluir();
+  // The question asked; on yes the deletion run (its failure said). False
+  // when the answer is no.
+  bool ExcluirConfirmado(const char* Pergunta, const std::function<void()>& Excluir);
+  // The list opened in the name order on the opener's code, then put in
+  // the order asked for on the same row.
+  void AbrirNaOrdem();
   std::string CodigoAtual() const;
   std::string CampoAtual(const char* Campo) const;
   void ReabrirDetalhes();

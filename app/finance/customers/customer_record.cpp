@@ -58,6 +58,30 @@ constexpr const char* kCampos[] = {"edtnome",        "edtfantasia", "edtendereco
                                    "edtcomplemento", "edtbairro",   "edtreferencia", "edtcep",
                                    "edtcidade",      "edtuf",       "edtcnpj",       "edtie",
                                    "edtfone",        "edtemail",    "edtemailnfe"};
+// The identity a registry look-up found, over the screen's fields.
+void MostraCadastro(TFormulario& Tela, const TCadastro_cliente& c) {
+  Tela["edtnome"].Text = c.nome;
+  Tela["edtfantasia"].Text = c.fantasia;
+  Tela["edtcep"].Text = c.cep;
+  Tela["edtendereco"].Text = c.endereco;
+  Tela["edtnumero"].Text = c.numero;
+  Tela["edtcomplemento"].Text = c.complemento;
+  Tela["edtbairro"].Text = c.bairro;
+  Tela["edtcidade"].Text = c.cidade;
+  Tela["edtuf"].Text = c.uf;
+  Tela["edtcnpj"].Text = c.cnpj;
+}
+
+// The city the picker was left on, unless it was closed without one.
+void MostraCidadeEscolhida(TFormulario& Tela, TPickerCidades& Picker) {
+  if (!Picker.Executar()) return;
+  const TCidadeEscolhida c = Picker.Escolhida();
+  if (c.cidade.empty()) return;
+  Tela["edtcidade"].Text = c.cidade;
+  Tela["edtuf"].Text = c.uf;
+  Tela.Mudou();
+}
+
 // The columns whose text loses its accents.
 bool SemAcento(const std::string& Coluna) {
   return Coluna == "nome" || Coluna == "fantasia" || Coluna == "endereco" ||
@@ -261,16 +285,7 @@ void Tfrmcadcli::btbuscacnpjClick() {
   TCadastro_cliente c;
   ConsultaCNPJSefaz(FDm, T("edtcnpj"), T("edtuf"), c);
   if (!c.consultou) return;
-  (*this)["edtnome"].Text = c.nome;
-  (*this)["edtfantasia"].Text = c.fantasia;
-  (*this)["edtcep"].Text = c.cep;
-  (*this)["edtendereco"].Text = c.endereco;
-  (*this)["edtnumero"].Text = c.numero;
-  (*this)["edtcomplemento"].Text = c.complemento;
-  (*this)["edtbairro"].Text = c.bairro;
-  (*this)["edtcidade"].Text = c.cidade;
-  (*this)["edtuf"].Text = c.uf;
-  (*this)["edtcnpj"].Text = c.cnpj;
+  MostraCadastro(*this, c);
   (*this)["edtie"].Text = FormataIE(c.ie, c.uf);
   Mudou();
 }
@@ -279,46 +294,17 @@ void Tfrmcadcli::btbuscacnpjrfbClick() {
   TCadastro_cliente c;
   ConsultaCNPJReceita(T("edtcnpj"), c);
   if (!c.consultou) return;
-  (*this)["edtnome"].Text = c.nome;
-  (*this)["edtfantasia"].Text = c.fantasia;
-  (*this)["edtcep"].Text = c.cep;
-  (*this)["edtendereco"].Text = c.endereco;
-  (*this)["edtnumero"].Text = c.numero;
-  (*this)["edtcomplemento"].Text = c.complemento;
-  (*this)["edtbairro"].Text = c.bairro;
-  (*this)["edtcidade"].Text = c.cidade;
-  (*this)["edtuf"].Text = c.uf;
-  (*this)["edtcnpj"].Text = c.cnpj;
+  MostraCadastro(*this, c);
   (*this)["edtfone"].Text = c.fone;
   (*this)["edtemail"].Text = c.email;
   Mudou();
 }
 
-void Tfrmcadcli::btbuscacepClick() {
-  const std::string cep = T("edtcep");
-  if (cep.empty() || !CepValido(cep)) return;
-  auto& consultar = LigacoesClientes().Consultar_CEP;
-  if (!consultar) return;
-  const TEndereco e = consultar(cep, T("edtuf"));
-  if (!e.definido) return;
-  (*this)["edtcep"].Text = e.cep;
-  (*this)["edtendereco"].Text = e.logradouro;
-  (*this)["edtnumero"].Text = e.numero;
-  (*this)["edtcomplemento"].Text = e.complemento;
-  (*this)["edtbairro"].Text = e.bairro;
-  (*this)["edtcidade"].Text = e.cidade;
-  (*this)["edtuf"].Text = e.uf;
-  Mudou();
-}
+void Tfrmcadcli::btbuscacepClick() { MostraEnderecoDoCep(*this); }
 
 void Tfrmcadcli::btbuscacidadeClick() {
   TPickerCidades picker(FDm);
-  if (!picker.Executar()) return;
-  const TCidadeEscolhida c = picker.Escolhida();
-  if (c.cidade.empty()) return;
-  (*this)["edtcidade"].Text = c.cidade;
-  (*this)["edtuf"].Text = c.uf;
-  Mudou();
+  MostraCidadeEscolhida(*this, picker);
 }
 
 void Tfrmcadcli::edtcidadeResolver() {
@@ -333,12 +319,7 @@ void Tfrmcadcli::edtcidadeResolver() {
   if (!cidades.Locate("cidade", platform::TVariant(nome), 0)) return;
   if (TBuscasCliente(FDm).CidadeHomonima(nome)) {
     TPickerCidades picker(FDm, "cidade=" + LiteralFiltro(nome));
-    if (!picker.Executar()) return;
-    const TCidadeEscolhida c = picker.Escolhida();
-    if (c.cidade.empty()) return;
-    (*this)["edtcidade"].Text = c.cidade;
-    (*this)["edtuf"].Text = c.uf;
-    Mudou();
+    MostraCidadeEscolhida(*this, picker);
     return;
   }
   (*this)["edtcidade"].Text = Coluna(cidades, "cidade");
@@ -360,10 +341,7 @@ void Tfrmcadcli::btsalvaClick() {
     const TValorSQL fechamento = Dia(T("edtdiafechamentoconvenio"));
     const TValorSQL vencimento = Dia(T("edtdiavencimentoconvenio"));
     std::vector<std::string> partes;
-    for (const char* campo : {"edtnome", "edtfantasia", "edtendereco", "edtnumero",
-                              "edtcomplemento", "edtbairro", "edtreferencia", "edtcep", "edtcidade",
-                              "edtuf", "edtcnpj", "edtie", "edtfone", "edtemail", "edtemailnfe"})
-      partes.push_back(T(campo));
+    for (const char* campo : kCampos) partes.push_back(T(campo));
     std::string dados = JuntaDados(partes);
 
     // A tax number another row holds: that row is the one to change.

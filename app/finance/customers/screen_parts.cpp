@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/core/base/utf8_chars.h"
+#include "app/finance/customers/customer_links.h"
+#include "app/finance/customers/customer_register.h"
 
 namespace app {
 
@@ -109,6 +111,23 @@ void TTelaCadastro::TeclasDeNavegacao(TControle& C) {
       FecharPeloUsuario();
     }
   };
+}
+
+void MostraEnderecoDoCep(TFormulario& Tela) {
+  const std::string cep = Tela["edtcep"].Text;
+  if (cep.empty() || !CepValido(cep)) return;
+  auto& consultar = LigacoesClientes().Consultar_CEP;
+  if (!consultar) return;
+  const TEndereco e = consultar(cep, Tela["edtuf"].Text);
+  if (!e.definido) return;
+  Tela["edtcep"].Text = e.cep;
+  Tela["edtendereco"].Text = e.logradouro;
+  Tela["edtnumero"].Text = e.numero;
+  Tela["edtcomplemento"].Text = e.complemento;
+  Tela["edtbairro"].Text = e.bairro;
+  Tela["edtcidade"].Text = e.cidade;
+  Tela["edtuf"].Text = e.uf;
+  Tela.Mudou();
 }
 
 }  // namespace app

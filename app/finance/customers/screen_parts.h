@@ -68,4 +68,9 @@ std::string TextoMaiusculo(const std::string& Texto);
 // Number of characters of a UTF-8 text.
 std::size_t Comprimento(const std::string& Texto);
 
+// The vendor's postal-code look-up of the screen's "edtcep" written over
+// its address fields ("edtcep" .. "edtuf"); nothing changes when the code
+// is not one or the look-up finds no address.
+void MostraEnderecoDoCep(TFormulario& Tela);
+
 }  // namespace app
