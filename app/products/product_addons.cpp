@@ -7,6 +7,28 @@
 
 namespace app {
 
+namespace {
+
+// The add-ons the statement selects (code, shortcut, description, value)
+// in the grid and their codes in its row order; the grid's row kept on
+// one of them.
+void ListaComplementos(TConsulta& c, const TComandoSQL& Comando, TControle& grade,
+                       std::vector<int>& codigos) {
+  grade.Rows.clear();
+  codigos.clear();
+  auto& q = c.Abrir(Comando);
+  for (; !q.Eof(); q.Next()) {
+    codigos.push_back(InteiroCampo(q, "codigo"));
+    grade.Rows.push_back(
+        {TextoCampo(q, "atalho"), TextoCampo(q, "descricao"), Dinheiro(NumeroCampo(q, "valor"))});
+  }
+  q.Close();
+  grade.Row =
+      grade.Rows.empty() ? -1 : std::clamp(grade.Row, 0, static_cast<int>(grade.Rows.size()) - 1);
+}
+
+}  // namespace
+
 Tfrmcomplprod::Tfrmcomplprod(TProdutos& produtos)
     : TTelaProduto(produtos, "Tfrmcomplprod", "Editor de complementos") {
   Rotulo("lbtitulo", "Complementos do produto");
@@ -52,36 +74,15 @@ void Tfrmcomplprod::FormActivate() {
 
 void Tfrmcomplprod::Listar() {
   TConsulta c(P.dm.dbdados);
-  TControle& catalogo = (*this)["dbgridcatalogo"];
-  catalogo.Rows.clear();
-  FCatalogo.clear();
-  auto& q = c.Abrir({"select codigo,atalho,descricao,valor from complementos", {}});
-  for (; !q.Eof(); q.Next()) {
-    FCatalogo.push_back(InteiroCampo(q, "codigo"));
-    catalogo.Rows.push_back(
-        {TextoCampo(q, "atalho"), TextoCampo(q, "descricao"), Dinheiro(NumeroCampo(q, "valor"))});
-  }
-  q.Close();
-  catalogo.Row = catalogo.Rows.empty()
-                     ? -1
-                     : std::clamp(catalogo.Row, 0, static_cast<int>(catalogo.Rows.size()) - 1);
-  TControle& vinculos = (*this)["dbgridvinculos"];
-  vinculos.Rows.clear();
-  FVinculos.clear();
-  auto& v = c.Abrir(
+  ListaComplementos(c, {"select codigo,atalho,descricao,valor from complementos", {}},
+                    (*this)["dbgridcatalogo"], FCatalogo);
+  ListaComplementos(
+      c,
       {"select complementos.codigo,complementos.atalho,complementos.descricao,complementos.valor "
        "from prod3 inner join complementos on complementos.codigo=prod3.codigo_complemento "
        "where prod3.codigo_produto=:codigo",
-       {{"codigo", std::int64_t{FProduto}}}});
-  for (; !v.Eof(); v.Next()) {
-    FVinculos.push_back(InteiroCampo(v, "codigo"));
-    vinculos.Rows.push_back(
-        {TextoCampo(v, "atalho"), TextoCampo(v, "descricao"), Dinheiro(NumeroCampo(v, "valor"))});
-  }
-  v.Close();
-  vinculos.Row = vinculos.Rows.empty()
-                     ? -1
-                     : std::clamp(vinculos.Row, 0, static_cast<int>(vinculos.Rows.size()) - 1);
+       {{"codigo", std::int64_t{FProduto}}}},
+      (*this)["dbgridvinculos"], FVinculos);
   Mudou();
 }
 

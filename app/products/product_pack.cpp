@@ -46,6 +46,35 @@ TDadosProduto Dados(TProdutos& p, int codigo) {
   return d;
 }
 
+// The product's identity in the item's fields; its other columns for the
+// caller.
+TDadosProduto MostraProduto(TFormulario& Tela, TProdutos& p, int codigo) {
+  TDadosProduto d = Dados(p, codigo);
+  Tela["edtcodigo"].Text = std::to_string(codigo);
+  Tela["edtref"].Text = d.ref;
+  Tela["edtdescricao"].Text = d.descricao;
+  Tela["edtun"].Text = d.un;
+  Tela["edtmarca"].Text = d.marca;
+  return d;
+}
+
+// Whether the chosen product may go into the one on the screen: never
+// itself; when none was chosen the reference field is typed again (a
+// reference that found none is said).
+bool PodeCompor(TFormulario& Tela, std::optional<int> codigo, int proprio, bool pela_referencia) {
+  if (codigo && *codigo == proprio) {
+    Bipe();
+    Alerta(kNaoCompoe, 0);
+    return false;
+  }
+  if (!codigo) {
+    if (pela_referencia) Alerta(kNaoEncontrado, 0);
+    Tela.SetFocus("edtref");
+    return false;
+  }
+  return true;
+}
+
 // The reference field: "," made ".", Esc and the apostrophe swallowed.
 void TeclasDaReferencia(TControle& ref) {
   ref.OnKeyPress = [](TCaractere& Key) {
@@ -230,21 +259,8 @@ void Tfrmkit::btalterarClick() {
 }
 
 void Tfrmkit::Componente(std::optional<int> codigo, bool pela_referencia) {
-  if (codigo && *codigo == FKit) {
-    Bipe();
-    Alerta(kNaoCompoe, 0);
-    return;
-  }
-  if (!codigo) {
-    if (pela_referencia) Alerta(kNaoEncontrado, 0);
-    return SetFocus("edtref");
-  }
-  const TDadosProduto d = Dados(P, *codigo);
-  (*this)["edtcodigo"].Text = std::to_string(*codigo);
-  (*this)["edtref"].Text = d.ref;
-  (*this)["edtdescricao"].Text = d.descricao;
-  (*this)["edtun"].Text = d.un;
-  (*this)["edtmarca"].Text = d.marca;
+  if (!PodeCompor(*this, codigo, FKit, pela_referencia)) return;
+  const TDadosProduto d = MostraProduto(*this, P, *codigo);
   (*this)["edtbarra"].Text = d.barra;
   (*this)["edtcusto"].Text = Dinheiro(d.custo);
   (*this)["edtpreco"].Text = Dinheiro(d.venda);
@@ -392,33 +408,13 @@ void Tfrmembalagem::FormActivate() {
     (*this)["edtqtde"].Text = Dinheiro(NumeroCampo(q, "qtde"));
   }
   q.Close();
-  if (conteudo) {
-    const TDadosProduto d = Dados(P, *conteudo);
-    (*this)["edtcodigo"].Text = std::to_string(*conteudo);
-    (*this)["edtref"].Text = d.ref;
-    (*this)["edtdescricao"].Text = d.descricao;
-    (*this)["edtun"].Text = d.un;
-    (*this)["edtmarca"].Text = d.marca;
-  }
+  if (conteudo) MostraProduto(*this, P, *conteudo);
   SetFocus("edtqtde");
 }
 
 void Tfrmembalagem::Conteudo(std::optional<int> codigo, bool pela_referencia) {
-  if (codigo && *codigo == FEmbalagem) {
-    Bipe();
-    Alerta(kNaoCompoe, 0);
-    return;
-  }
-  if (!codigo) {
-    if (pela_referencia) Alerta(kNaoEncontrado, 0);
-    return SetFocus("edtref");
-  }
-  const TDadosProduto d = Dados(P, *codigo);
-  (*this)["edtcodigo"].Text = std::to_string(*codigo);
-  (*this)["edtref"].Text = d.ref;
-  (*this)["edtdescricao"].Text = d.descricao;
-  (*this)["edtun"].Text = d.un;
-  (*this)["edtmarca"].Text = d.marca;
+  if (!PodeCompor(*this, codigo, FEmbalagem, pela_referencia)) return;
+  MostraProduto(*this, P, *codigo);
   SetFocus("btsalvar");
 }
 

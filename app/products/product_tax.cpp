@@ -21,6 +21,20 @@ std::string Minusculas(const char* coluna) {
   return s;
 }
 
+// The lines the server found for the product in the list, its first row
+// chosen; false (said) when it found none.
+bool ListaOcorrencias(TControle& lista, const std::vector<std::string>& linhas) {
+  lista.Rows.clear();
+  if (linhas.empty()) {
+    Bipe();
+    Alerta("Não foi encontrada ocorrências no servidor para este produto !", 0);
+    return false;
+  }
+  for (const auto& l : linhas) lista.Rows.push_back({l});
+  lista.Row = 0;
+  return true;
+}
+
 }  // namespace
 
 const std::vector<Tfrmdadosprod::TCampo>& Tfrmdadosprod::Campos6() {
@@ -306,14 +320,7 @@ void Tfrmdadosprod::AplicarSTRetido(const std::string& linha) {
 void Tfrmdadosprod::btcbenefClick() {
   const auto linhas = P.servicos.fornecedor->Consultar_CBenef(TextoCampo(P.tblprod(), "barra"));
   TControle& lista = (*this)["lstcbenef"];
-  lista.Rows.clear();
-  if (linhas.empty()) {
-    Bipe();
-    Alerta("Não foi encontrada ocorrências no servidor para este produto !", 0);
-    return;
-  }
-  for (const auto& l : linhas) lista.Rows.push_back({l});
-  lista.Row = 0;
+  if (!ListaOcorrencias(lista, linhas)) return;
   if (linhas.size() == 1) return AplicarCBenef(linhas.front());
   lista.Visible = true;
 }
@@ -322,14 +329,7 @@ void Tfrmdadosprod::btstretidoClick() {
   const auto linhas =
       P.servicos.fornecedor->Consultar_ICMS_ST_Retido(TextoCampo(P.tblprod(), "barra"));
   TControle& lista = (*this)["lststretido"];
-  lista.Rows.clear();
-  if (linhas.empty()) {
-    Bipe();
-    Alerta("Não foi encontrada ocorrências no servidor para este produto !", 0);
-    return;
-  }
-  for (const auto& l : linhas) lista.Rows.push_back({l});
-  lista.Row = 0;
+  if (!ListaOcorrencias(lista, linhas)) return;
   lista.Visible = true;
   AplicarSTRetido(linhas.front());
 }
