@@ -4,6 +4,7 @@
 // authorities, the sealed secrets and the certificate, loaded.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace fiscal {
@@ -21,6 +22,12 @@ class Tdmbalc;
 // certificate cannot be loaded.
 std::string ConfigurarComponenteFiscal(fiscal::TBalcNFe& componente, Tdm& dm, Tdmbalc& dmbalc,
                                        bool nfce, const std::string& pasta_schemas);
+
+// The component's archive in "xml/<modelo>" of the working folder, made
+// when missing: the documents and their events saved there by model and
+// month. Returns that folder.
+std::string ConfigurarArquivos(fiscal::TBalcNFe& componente, const std::filesystem::path& trabalho,
+                               const std::string& modelo);
 
 // The schema packages the program brings (the build's resources).
 std::string PastaSchemasPadrao();

@@ -67,6 +67,27 @@ void PrepararSchemas(const fs::path& destino, const std::string& origem) {
 
 std::string PastaSchemasPadrao() { return BALCORA_SCHEMAS_SOURCE; }
 
+std::string ConfigurarArquivos(fiscal::TBalcNFe& componente, const fs::path& trabalho,
+                               const std::string& modelo) {
+  const std::string pasta = (trabalho / "xml" / modelo).string();
+  std::error_code erro;
+  fs::create_directories(pasta, erro);
+  auto& arquivos = componente.Configuracoes().Arquivos();
+  arquivos.SetPathSalvar(pasta);
+  arquivos.SetPathSchemas((trabalho / "schemas").string());
+  arquivos.Salvar = true;
+  arquivos.SalvarApenasNFeProcessadas = true;
+  arquivos.SalvarEvento = true;
+  arquivos.SepararPorCNPJ = false;
+  arquivos.SepararPorModelo = true;
+  arquivos.SetSepararPorMes(true);
+  arquivos.EmissaoPathNFe = true;
+  arquivos.PathEvento = pasta;
+  arquivos.PathNFe = pasta;
+  arquivos.PathInu = pasta;
+  return pasta;
+}
+
 std::string ConfigurarComponenteFiscal(fiscal::TBalcNFe& componente, Tdm& dm, Tdmbalc& dmbalc,
                                        bool nfce, const std::string& pasta_schemas) {
   auto& conf = componente.Configuracoes();
@@ -229,22 +250,8 @@ void TEmissorNFCe::Configurar_NFCe() {
   geral.SetModeloDF(fiscal::TdocModeloDF::moNFCe);
 
   // 8. The component's folders, below the working folder.
-  const std::string pasta_nfce = (trabalho / "xml" / "nfce").string();
-  fs::create_directories(pasta_nfce, erro);
-  auto& arquivos = conf.Arquivos();
-  arquivos.SetPathSalvar(pasta_nfce);
-  arquivos.SetPathSchemas((trabalho / "schemas").string());
-  arquivos.Salvar = true;
-  arquivos.SalvarApenasNFeProcessadas = true;
-  arquivos.SalvarEvento = true;
-  arquivos.SepararPorCNPJ = false;
-  arquivos.SepararPorModelo = true;
-  arquivos.SetSepararPorMes(true);
-  arquivos.SetSepararPorDia(false);
-  arquivos.EmissaoPathNFe = true;
-  arquivos.PathEvento = pasta_nfce;
-  arquivos.PathNFe = pasta_nfce;
-  arquivos.PathInu = pasta_nfce;
+  const std::string pasta_nfce = ConfigurarArquivos(nfce, trabalho, "nfce");
+  conf.Arquivos().SetSepararPorDia(false);
 
   // 9. The DANFCe renderer linked to the component, when there is one.
   if (fiscal::TBalcDFeDANFeReport* danfce = nfce.DANFE()) {

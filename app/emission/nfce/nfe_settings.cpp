@@ -57,22 +57,7 @@ void Configurar_NFe(Tdm& dm, Tdmbalc& dmbalc, fiscal::TBalcNFe& nfe,
   geral.CamposFatObrigatorios = true;
 
   // The component's folders, below the working folder.
-  const std::string pasta_nfe = (trabalho / "xml" / "nfe").string();
-  std::error_code erro;
-  fs::create_directories(pasta_nfe, erro);
-  auto& arquivos = conf.Arquivos();
-  arquivos.SetPathSalvar(pasta_nfe);
-  arquivos.SetPathSchemas((trabalho / "schemas").string());
-  arquivos.Salvar = true;
-  arquivos.SalvarApenasNFeProcessadas = true;
-  arquivos.SalvarEvento = true;
-  arquivos.SepararPorCNPJ = false;
-  arquivos.SepararPorModelo = true;
-  arquivos.SetSepararPorMes(true);
-  arquivos.EmissaoPathNFe = true;
-  arquivos.PathEvento = pasta_nfe;
-  arquivos.PathNFe = pasta_nfe;
-  arquivos.PathInu = pasta_nfe;
+  const std::string pasta_nfe = ConfigurarArquivos(nfe, trabalho, "nfe");
 
   // The A4 DANFE renderer linked to the component, when there is one.
   if (fiscal::TBalcDFeDANFeReport* danfe = nfe.DANFE()) {
