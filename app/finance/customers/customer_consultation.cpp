@@ -12,11 +12,6 @@ namespace app {
 
 namespace {
 
-std::string Texto(rovida::TROVIDATable& t, const char* campo) {
-  auto* f = t.FindField(campo);
-  return f == nullptr || f->IsNull() ? std::string() : f->AsString();
-}
-
 void Preenche(rovida::TROVIDATable& t, TControle& Grade, const std::vector<const char*>& Campos,
               const std::vector<bool>& Valores) {
   Grade.Rows.clear();
@@ -132,7 +127,7 @@ void Tfrmconscli::AtualizarVendas() {
 void Tfrmconscli::btrefazerClick() {
   auto& vendas = Componente(FDm, "tblcupomcli");
   const std::string numero =
-      vendas.Active() && !vendas.IsEmpty() ? Texto(vendas, "numero") : std::string();
+      vendas.Active() && !vendas.IsEmpty() ? TextoDaColuna(vendas, "numero") : std::string();
   if (numero.empty()) {
     Dialogs().Beep();
     Alerta("Sem venda selecionada para refazer !", 0);

@@ -21,15 +21,10 @@ namespace {
 
 void Beep() { Dialogs().Beep(); }
 
-std::string Texto(rovida::TROVIDATable& t, const char* campo) {
-  auto* f = t.FindField(campo);
-  return f == nullptr || f->IsNull() ? std::string() : f->AsString();
-}
-
 bool TemLinha(rovida::TROVIDATable& t) { return t.Active() && !t.IsEmpty(); }
 
 int CodigoCliente(Tdm& dm) {
-  const std::string c = Texto(Componente(dm, "tblcli"), "codigo");
+  const std::string c = TextoDaColuna(Componente(dm, "tblcli"), "codigo");
   return c.empty() ? 0 : std::stoi(c);
 }
 
@@ -75,10 +70,10 @@ void Tfrmcontato::FormActivate() {
     for (const char* c : {"edtdescricao", "edtfone", "edtemail", "edtindice"})
       (*this)[c].Text.clear();
   } else {
-    (*this)["edtdescricao"].Text = Texto(t, "nome");
-    (*this)["edtfone"].Text = Texto(t, "fone");
-    (*this)["edtemail"].Text = Texto(t, "email");
-    (*this)["edtindice"].Text = Texto(t, "indice");
+    (*this)["edtdescricao"].Text = TextoDaColuna(t, "nome");
+    (*this)["edtfone"].Text = TextoDaColuna(t, "fone");
+    (*this)["edtemail"].Text = TextoDaColuna(t, "email");
+    (*this)["edtindice"].Text = TextoDaColuna(t, "indice");
   }
   SetFocus("edtdescricao");
 }
@@ -179,13 +174,13 @@ void Tfrmendereco::FormActivate() {
       if (c->Tipo == TTipoControle::Edit) c->Text.clear();
     (*this)["edttaxa"].Text = FormataValor(0);
   } else {
-    (*this)["edtindice"].Text = Texto(t, "indice");
+    (*this)["edtindice"].Text = TextoDaColuna(t, "indice");
     const std::pair<const char*, const char*> campos[] = {
         {"edtcep", "cep"},       {"edtendereco", "endereco"},
         {"edtnumero", "numero"}, {"edtcomplemento", "complemento"},
         {"edtbairro", "bairro"}, {"edtcidade", "cidade"},
         {"edtuf", "uf"},         {"edtreferencia", "referencia"}};
-    for (const auto& [campo, coluna] : campos) (*this)[campo].Text = Texto(t, coluna);
+    for (const auto& [campo, coluna] : campos) (*this)[campo].Text = TextoDaColuna(t, coluna);
     auto* taxa = t.FindField("taxa");
     (*this)["edttaxa"].Text = FormataValor(taxa == nullptr || taxa->IsNull() ? 0 : taxa->AsFloat());
   }
@@ -285,10 +280,10 @@ void Tfrmbuscacli::ContatoApagar() {
   if (!TemLinha(t)) return;
   if (!ExcluirConfirmado("O contato selecionado será excluído ?!", [&] {
         Gravar_log("EXCLUSÃO DE CONTATO DE CLIENTE - " + CodigoAtual() + " " + CampoAtual("nome") +
-                   " " + Texto(t, "nome") + " " + Texto(t, "fone"));
+                   " " + TextoDaColuna(t, "nome") + " " + TextoDaColuna(t, "fone"));
         ExecutarEmTransacao(FDm.dbdados,
                             {"delete from cli1 where indice=:indice",
-                             {{"indice", std::int64_t{std::stoi(Texto(t, "indice"))}}}});
+                             {{"indice", std::int64_t{std::stoi(TextoDaColuna(t, "indice"))}}}});
       }))
     return;
   t.Close();
@@ -322,10 +317,10 @@ void Tfrmbuscacli::EnderecoApagar() {
   }
   if (!ExcluirConfirmado("O endereço selecionado será excluído ?!", [&] {
         Gravar_log("EXCLUSÃO DE ENDEREÇO DE CLIENTE - " + CodigoAtual() + " " + CampoAtual("nome") +
-                   " " + Texto(t, "endereco") + " " + Texto(t, "bairro"));
+                   " " + TextoDaColuna(t, "endereco") + " " + TextoDaColuna(t, "bairro"));
         ExecutarEmTransacao(FDm.dbdados,
                             {"delete from cli2 where indice=:indice",
-                             {{"indice", std::int64_t{std::stoi(Texto(t, "indice"))}}}});
+                             {{"indice", std::int64_t{std::stoi(TextoDaColuna(t, "indice"))}}}});
       }))
     return;
   t.Close();
@@ -336,7 +331,7 @@ void Tfrmbuscacli::EnderecoApagar() {
 void Tfrmbuscacli::EnderecoSelecionar() {
   auto& t = Componente(FDm, "tblcli2");
   if (!TemLinha(t)) return;
-  Venda_Endereco_entrega = std::stoi("0" + Texto(t, "indice"));
+  Venda_Endereco_entrega = std::stoi("0" + TextoDaColuna(t, "indice"));
   auto* f = t.FindField("taxa");
   Venda_Taxa_entrega = f == nullptr || f->IsNull() ? 0 : f->AsFloat();
   btokClick();

@@ -27,11 +27,6 @@ namespace {
 
 void Beep() { Dialogs().Beep(); }
 
-std::string Texto(rovida::TROVIDATable& t, const char* campo) {
-  auto* f = t.FindField(campo);
-  return f == nullptr || f->IsNull() ? std::string() : f->AsString();
-}
-
 TDefinicaoPicker DefinicaoLista() {
   return {kFormBuscaCliente,
           "Pesquisa no Cadastro de Clientes",
@@ -252,7 +247,7 @@ void Tfrmbuscacli::MostrarAba() {
 
 std::string Tfrmbuscacli::CampoAtual(const char* Campo) const {
   if (!tabela_.Active() || tabela_.IsEmpty()) return {};
-  return Texto(tabela_, Campo);
+  return TextoDaColuna(tabela_, Campo);
 }
 
 std::string Tfrmbuscacli::CodigoAtual() const { return CampoAtual("codigo"); }
@@ -285,7 +280,7 @@ void Tfrmbuscacli::AtualizarGrades() {
   const bool tem_linha = tabela_.Active() && !tabela_.IsEmpty();
   for (const auto& [campo, legenda] : DetalhesDaLinha())
     if (auto* c = Achar(campo))
-      c->Text = tem_linha ? Texto(tabela_, campo.c_str() + 3) : std::string();
+      c->Text = tem_linha ? TextoDaColuna(tabela_, campo.c_str() + 3) : std::string();
   Mudou();
 }
 
@@ -505,7 +500,7 @@ void Tfrmbuscacli::btmapsClick() {
   if (foco != nullptr && foco->Nome == "dbgridenderecos" && enderecos.Active() &&
       !enderecos.IsEmpty()) {
     for (const char* c : {"endereco", "numero", "complemento", "bairro", "cep", "cidade", "uf"})
-      partes.push_back(Texto(enderecos, c));
+      partes.push_back(TextoDaColuna(enderecos, c));
   } else {
     for (const char* c : {"endereco", "numero", "complemento", "bairro", "cep", "cidade", "uf"})
       partes.push_back(CampoAtual(c));
@@ -535,7 +530,8 @@ TCartoesConvenio CartoesConvenio(Tdm& dm) {
   if (std::filesystem::exists(logo, erro)) c.logo = logo.string();
   auto& t = Componente(dm, "tblcli");
   if (!t.Active()) return c;
-  for (t.First(); !t.Eof(); t.Next()) c.cartoes.push_back({Texto(t, "nome"), Texto(t, "id")});
+  for (t.First(); !t.Eof(); t.Next())
+    c.cartoes.push_back({TextoDaColuna(t, "nome"), TextoDaColuna(t, "id")});
   return c;
 }
 

@@ -22,11 +22,6 @@ namespace app {
 
 namespace {
 
-std::string Coluna(rovida::TROVIDATable& t, const char* nome) {
-  auto* f = t.FindField(nome);
-  return f == nullptr || f->IsNull() ? std::string() : f->AsString();
-}
-
 std::string Data(rovida::TROVIDATable& t, const char* nome) {
   auto* f = t.FindField(nome);
   return f == nullptr || f->IsNull() ? std::string() : DataTexto(f->AsDateTime());
@@ -210,7 +205,7 @@ void Tfrmcadcli::FormActivate() {
 void Tfrmcadcli::CarregarLinha() {
   auto& t = Componente(FDm, "tblcli");
   const auto texto = [&](const char* campo, const char* coluna) {
-    (*this)[campo].Text = Coluna(t, coluna);
+    (*this)[campo].Text = TextoDaColuna(t, coluna);
   };
   for (std::size_t i = 0; i < std::size(kTextos); ++i) texto(kCampos[i], kTextos[i]);
   texto("edtcodigo", "codigo");
@@ -224,9 +219,9 @@ void Tfrmcadcli::CarregarLinha() {
       FormataValor(frete == nullptr || frete->IsNull() ? 0 : frete->AsFloat());
   texto("edtdiafechamentoconvenio", "dia_limite_compra");
   texto("edtdiavencimentoconvenio", "dia_vencimento_compra");
-  (*this)["cbcliente"].Checked = TextoParaBool(Coluna(t, "cliente"));
-  (*this)["cbfornece"].Checked = TextoParaBool(Coluna(t, "fornecedor"));
-  const std::string codigo = Coluna(t, "codigo");
+  (*this)["cbcliente"].Checked = TextoParaBool(TextoDaColuna(t, "cliente"));
+  (*this)["cbfornece"].Checked = TextoParaBool(TextoDaColuna(t, "fornecedor"));
+  const std::string codigo = TextoDaColuna(t, "codigo");
   (*this)["edtobs"].Text = codigo.empty() ? std::string() : LerNotaCliente(FDm, std::stoi(codigo));
 }
 
@@ -322,8 +317,8 @@ void Tfrmcadcli::edtcidadeResolver() {
     MostraCidadeEscolhida(*this, picker);
     return;
   }
-  (*this)["edtcidade"].Text = Coluna(cidades, "cidade");
-  (*this)["edtuf"].Text = Coluna(cidades, "uf");
+  (*this)["edtcidade"].Text = TextoDaColuna(cidades, "cidade");
+  (*this)["edtuf"].Text = TextoDaColuna(cidades, "uf");
   SetFocus("edtreferencia");
 }
 
@@ -382,9 +377,9 @@ void Tfrmcadcli::btsalvaClick() {
       if (clientes.FindKey({platform::TVariant(codigo)})) {
         dados += FonesDosContatos(FDm, codigo);
         Gravar_log("ALTERAÇÃO DE CADASTRO DE CLIENTE - " + T("edtnome") + " ANTIGO " +
-                   Coluna(clientes, "nome"));
+                   TextoDaColuna(clientes, "nome"));
         // The row's own card, when this editor was switched to it.
-        if (id.empty()) id = Coluna(clientes, "id");
+        if (id.empty()) id = TextoDaColuna(clientes, "id");
       }
       if (id.empty()) id = NumeroCartaoCliente(codigo, platform::Now());
       (*this)["edtidcli"].Text = id;

@@ -155,6 +155,11 @@ bool CepValido(const std::string& Cep) {
   return d.size() == 8;
 }
 
+std::string TextoDaColuna(rovida::TROVIDATable& Tabela, const char* Coluna) {
+  auto* f = Tabela.FindField(Coluna);
+  return f == nullptr || f->IsNull() ? std::string() : f->AsString();
+}
+
 bool TemIndice(rovida::TROVIDATable& Tabela, const std::string& Nome) {
   std::vector<std::string> nomes;
   Tabela.GetIndexNames(nomes);

@@ -44,6 +44,10 @@ void EnviarParticipante(const TCadastro_cliente& Cadastro);
 // The postal code is eight digits (a dash allowed after the fifth).
 bool CepValido(const std::string& Cep);
 
+// The text of the column on the table's current row, empty when the
+// table has no such column or it is null.
+std::string TextoDaColuna(rovida::TROVIDATable& Tabela, const char* Coluna);
+
 // Whether the table has an index of that name.
 bool TemIndice(rovida::TROVIDATable& Tabela, const std::string& Nome);
 

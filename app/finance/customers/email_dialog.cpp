@@ -10,17 +10,13 @@
 #include "app/core/lookups/customer_lookups.h"
 #include "app/core/lookups/module_parts.h"
 #include "app/core/services/script_transaction.h"
+#include "app/finance/customers/customer_register.h"
 
 namespace app {
 
 namespace {
 
 void Beep() { Dialogs().Beep(); }
-
-std::string Texto(rovida::TROVIDATable& t, const char* campo) {
-  auto* f = t.FindField(campo);
-  return f == nullptr || f->IsNull() ? std::string() : f->AsString();
-}
 
 std::vector<std::string> Linhas(const std::string& Texto) {
   std::vector<std::string> linhas;
@@ -85,7 +81,7 @@ void Tfrmemailnfce::MostrarCliente() {
   auto& t = Componente(FDm, "tblcli");
   const bool tem = t.Active() && !t.IsEmpty();
   for (const char* c : {"codigo", "nome", "fantasia"})
-    (*this)[c].Text = tem ? Texto(t, c) : std::string();
+    (*this)[c].Text = tem ? TextoDaColuna(t, c) : std::string();
 }
 
 void Tfrmemailnfce::FormActivate() {
@@ -110,7 +106,7 @@ void Tfrmemailnfce::FormActivate() {
     (*this)["painel"].Visible = true;
     primeira();
   } else if (TBuscasCliente(FDm).LocalizaCliente(std::stoi("0" + cliente))) {
-    const std::string nfe = Texto(t, "email_nfe"), email = Texto(t, "email");
+    const std::string nfe = TextoDaColuna(t, "email_nfe"), email = TextoDaColuna(t, "email");
     if (!nfe.empty())
       (*this)["edtemail"].Text = nfe;
     else if (!email.empty())
@@ -184,7 +180,7 @@ void Tfrmemailnfce::btenviarClick() {
   if ((*this)["cbsalvar"].Checked && !cliente.empty() && !codigo.empty() && codigo != "1") {
     try {
       auto& t = Componente(FDm, "tblcli");
-      const bool sem_email = Texto(t, "email").empty();
+      const bool sem_email = TextoDaColuna(t, "email").empty();
       ExecutarEmTransacao(
           FDm.dbdados,
           {sem_email ? "update cliente set email=:email,email_nfe=:email where codigo=:codigo"
