@@ -17,14 +17,10 @@
 #include <vector>
 
 #include "app/core/data/data_module.h"
-#include "app/core/dialogs/scripted_dialogs.h"
 #include "app/core/lookups/module_parts.h"
-#include "app/core/services/script_transaction.h"
-#include "app/core/startup/default_data.h"
-#include "app/core/startup/main_form.h"
 #include "app/core/startup/shop_query.h"
 #include "app/finance/customers/customer_list.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/shop/shop_workstation.h"
 
 namespace {
 
@@ -42,48 +38,32 @@ const char* const kSobrenomes[] = {"SOUZA",   "OLIVEIRA", "SANTOS", "LIMA",
 int main(int argc, char** argv) {
   const int clientes = argc > 1 ? std::atoi(argv[1]) : 50000;
   const int buscas = argc > 2 ? std::atoi(argv[2]) : 30;
-  test_support::TempFolder root;
-  app::TScriptedDialogs dialogs;
-  app::TDialogServiceScope scope(dialogs);
-  dialogs.Answer(
-      app::kFormSenhaInicial,
-      {.Confirmed = true, .Values = {{"senha", "pr1me1ra"}, {"confirmacao", "pr1me1ra"}}});
+  test_support::ShopWorkstation loja;
   const auto inicio = Clock::now();
-  app::TPrincipal principal(
-      {.PastaTrabalho = (root / "loja").string(),
-       .NovaLoja = true,
-       .Senhas = {},
-       .HostArquivos = "arquivos.example",
-       .Baixar = [](const std::string&, const std::string&) { return false; }});
-  principal.FormCreate();
-  if (!principal.CriarModulos()) return 1;
-  principal.FormActivate();
-  auto& dados = principal.Dados();
-  {
-    app::TConsulta inserir(dados.dbdados);
-    app::EmTransacao(dados.dbdados, [&] {
-      for (int codigo = 2; codigo < 2 + clientes; ++codigo) {
-        // One customer in a thousand is a JOAO SILVA.
-        const bool joao = codigo % 1000 == 0;
-        const std::string nome = joao ? "CARLOS JOAO SILVA " + std::string(kSobrenomes[codigo % 8])
-                                      : std::string(kNomes[codigo % 10]) + " " +
-                                            kSobrenomes[(codigo / 10) % 8] + " " +
-                                            std::to_string(codigo);
-        const std::string endereco = "RUA " + std::string(kSobrenomes[(codigo / 7) % 8]) + " " +
-                                     std::to_string(codigo % 500);
-        inserir.Executar(
-            {"insert into cliente(codigo,nome,fantasia,endereco,cidade,uf,fone,cliente,fornecedor,"
-             "dados) "
-             "values(:codigo,:nome,:fantasia,:endereco,'CURITIBA','PR',:fone,true,false,:dados)",
-             {{"codigo", std::int64_t{codigo}},
-              {"nome", nome},
-              {"fantasia", std::string("LOJA ") + std::to_string(codigo)},
-              {"endereco", endereco},
-              {"fone", "41 9" + std::to_string(10000000 + codigo)},
-              {"dados", nome + " " + endereco + " CURITIBA PR"}}});
-      }
-    });
-  }
+  loja.Start();
+  auto& dados = loja.Dados();
+  loja.FillShared([&](app::TConsulta& inserir) {
+    for (int codigo = 2; codigo < 2 + clientes; ++codigo) {
+      // One customer in a thousand is a JOAO SILVA.
+      const bool joao = codigo % 1000 == 0;
+      const std::string nome = joao ? "CARLOS JOAO SILVA " + std::string(kSobrenomes[codigo % 8])
+                                    : std::string(kNomes[codigo % 10]) + " " +
+                                          kSobrenomes[(codigo / 10) % 8] + " " +
+                                          std::to_string(codigo);
+      const std::string endereco =
+          "RUA " + std::string(kSobrenomes[(codigo / 7) % 8]) + " " + std::to_string(codigo % 500);
+      inserir.Executar(
+          {"insert into cliente(codigo,nome,fantasia,endereco,cidade,uf,fone,cliente,fornecedor,"
+           "dados) "
+           "values(:codigo,:nome,:fantasia,:endereco,'CURITIBA','PR',:fone,true,false,:dados)",
+           {{"codigo", std::int64_t{codigo}},
+            {"nome", nome},
+            {"fantasia", std::string("LOJA ") + std::to_string(codigo)},
+            {"endereco", endereco},
+            {"fone", "41 9" + std::to_string(10000000 + codigo)},
+            {"dados", nome + " " + endereco + " CURITIBA PR"}}});
+    }
+  });
   std::printf("shop with %d customers: %.0f ms\n", clientes, Ms(Clock::now() - inicio));
 
   app::Tfrmbuscacli lista(dados);

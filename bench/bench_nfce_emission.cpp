@@ -19,16 +19,12 @@
 #include <vector>
 
 #include "app/core/data/data_module.h"
-#include "app/core/dialogs/scripted_dialogs.h"
 #include "app/core/services/automation_module.h"
-#include "app/core/services/script_transaction.h"
-#include "app/core/startup/default_data.h"
-#include "app/core/startup/main_form.h"
 #include "app/core/startup/shop_query.h"
 #include "app/emission/nfce/nfce_emitter.h"
 #include "fiscal/services/balc_nfe.h"
 #include "fiscal/services/documents/notas_fiscais.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/shop/shop_workstation.h"
 
 namespace {
 
@@ -62,66 +58,50 @@ class TAutoridadeImediata : public app::TCanalNFCe {
 
 int main(int argc, char** argv) {
   const int emissoes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-  test_support::TempFolder root;
-  app::TScriptedDialogs dialogs;
-  app::TDialogServiceScope scope(dialogs);
-  dialogs.Answer(
-      app::kFormSenhaInicial,
-      {.Confirmed = true, .Values = {{"senha", "pr1me1ra"}, {"confirmacao", "pr1me1ra"}}});
+  test_support::ShopWorkstation loja;
   const auto inicio = Clock::now();
-  app::TPrincipal principal(
-      {.PastaTrabalho = (root / "loja").string(),
-       .NovaLoja = true,
-       .Senhas = {},
-       .HostArquivos = "arquivos.example",
-       .Baixar = [](const std::string&, const std::string&) { return false; }});
-  principal.FormCreate();
-  if (!principal.CriarModulos()) return 1;
-  auto& dados = principal.Dados();
-  {
-    app::TConsulta banco(dados.dbdados);
-    app::EmTransacao(dados.dbdados, [&] {
-      banco.Executar({"delete from sistema", {}});
-      banco.Executar({"delete from confignf", {}});
+  loja.Start({.Activate = false});
+  auto& dados = loja.Dados();
+  loja.FillShared([&](app::TConsulta& banco) {
+    banco.Executar({"delete from sistema", {}});
+    banco.Executar({"delete from confignf", {}});
+    banco.Executar(
+        {"insert into cidades (id,uf,cidade) values('4314902','RS','PORTO ALEGRE')", {}});
+    banco.Executar(
+        {"insert into sistema (razao,fantasia,cnpj,ie,endereco,bairro,cidade,uf,cep,telefone,nro,"
+         "numero_nfce,movimento) values('LOJA TESTE LTDA','LOJA','06157250000116','0960000001',"
+         "'RUA A','CENTRO','Porto Alegre','RS','90020000','5133330000','1',0,1)",
+         {}});
+    banco.Executar(
+        {"insert into confignf "
+         "(operacao,serie,senha,nfce_id_token,nfce_token,modalidade,NFCE_Serie,"
+         "tributos_nacionais,NCM_Padrao,NFCe_CFOP_Sem_ST,NFCe_CSOSN_Sem_ST,PIS_COFINS_CST) "
+         "values(0,:serie,'minhasenha','000001','TESTE-CSC',0,1,10,'21069090','102','102','49')",
+         {{"serie", std::string(BALCORA_FIXTURES_DIR) +
+                        "/certs/cert_cnpj_06157250000116_senha_minhasenha.pfx"}}});
+    banco.Executar({"insert into formas (descricao,forma_nfce,evento) values('DINHEIRO',0,0)", {}});
+    banco.Executar(
+        {"insert into cupom (numero,data,movimento,codigo_func) values(1,'2026-03-10',9001,0)",
+         {}});
+    for (int codigo = 1; codigo <= 100; ++codigo) {
       banco.Executar(
-          {"insert into cidades (id,uf,cidade) values('4314902','RS','PORTO ALEGRE')", {}});
+          {"insert into produtos(codigo,ref,descricao,un,venda,ncm,apagado) "
+           "values(:c,:ref,:d,'UN',2,'22021000',false)",
+           {{"c", std::int64_t{codigo}},
+            {"ref", "R" + std::to_string(codigo)},
+            {"d", "PRODUTO " + std::to_string(codigo)}}});
       banco.Executar(
-          {"insert into sistema (razao,fantasia,cnpj,ie,endereco,bairro,cidade,uf,cep,telefone,nro,"
-           "numero_nfce,movimento) values('LOJA TESTE LTDA','LOJA','06157250000116','0960000001',"
-           "'RUA A','CENTRO','Porto Alegre','RS','90020000','5133330000','1',0,1)",
-           {}});
-      banco.Executar(
-          {"insert into confignf "
-           "(operacao,serie,senha,nfce_id_token,nfce_token,modalidade,NFCE_Serie,"
-           "tributos_nacionais,NCM_Padrao,NFCe_CFOP_Sem_ST,NFCe_CSOSN_Sem_ST,PIS_COFINS_CST) "
-           "values(0,:serie,'minhasenha','000001','TESTE-CSC',0,1,10,'21069090','102','102','49')",
-           {{"serie", std::string(BALCORA_FIXTURES_DIR) +
-                          "/certs/cert_cnpj_06157250000116_senha_minhasenha.pfx"}}});
-      banco.Executar(
-          {"insert into formas (descricao,forma_nfce,evento) values('DINHEIRO',0,0)", {}});
-      banco.Executar(
-          {"insert into cupom (numero,data,movimento,codigo_func) values(1,'2026-03-10',9001,0)",
-           {}});
-      for (int codigo = 1; codigo <= 100; ++codigo) {
-        banco.Executar(
-            {"insert into produtos(codigo,ref,descricao,un,venda,ncm,apagado) "
-             "values(:c,:ref,:d,'UN',2,'22021000',false)",
-             {{"c", std::int64_t{codigo}},
-              {"ref", "R" + std::to_string(codigo)},
-              {"d", "PRODUTO " + std::to_string(codigo)}}});
-        banco.Executar(
-            {"insert into "
-             "cupom1(numero,codigo,barra,qtde,valor_bruto_unitario,desconto_percentual) "
-             "values(1,:c,'',1,2,0)",
-             {{"c", std::int64_t{codigo}}}});
-      }
-      banco.Executar(
-          {"insert into cupom2(numero,forma,liquido,tpIntegra) values(1,'DINHEIRO',200,0)", {}});
-    });
-  }
+          {"insert into "
+           "cupom1(numero,codigo,barra,qtde,valor_bruto_unitario,desconto_percentual) "
+           "values(1,:c,'',1,2,0)",
+           {{"c", std::int64_t{codigo}}}});
+    }
+    banco.Executar(
+        {"insert into cupom2(numero,forma,liquido,tpIntegra) values(1,'DINHEIRO',200,0)", {}});
+  });
   std::printf("shop with a recorded 100-item sale: %.0f ms\n", Ms(Clock::now() - inicio));
 
-  app::TEmissorNFCe emissor(dados, *app::dmbalc, principal,
+  app::TEmissorNFCe emissor(dados, *app::dmbalc, *loja.principal,
                             {.Agora = {},
                              .InternetAtiva = [] { return true; },
                              .Canal = std::make_shared<TAutoridadeImediata>(),

@@ -16,12 +16,9 @@
 #include <vector>
 
 #include "app/core/data/data_module.h"
-#include "app/core/dialogs/scripted_dialogs.h"
-#include "app/core/services/script_transaction.h"
-#include "app/core/startup/main_form.h"
 #include "app/core/startup/shop_query.h"
 #include "app/products/product_browser.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/shop/shop_workstation.h"
 
 namespace {
 
@@ -37,44 +34,28 @@ const char* const kPalavras[] = {"AGUA",    "SUCO",    "CAFE",     "ARROZ", "FEI
 
 int main(int argc, char** argv) {
   const int produtos = argc > 1 ? std::atoi(argv[1]) : 50000;
-  test_support::TempFolder root;
-  app::TScriptedDialogs dialogs;
-  app::TDialogServiceScope scope(dialogs);
-  dialogs.Answer(
-      app::kFormSenhaInicial,
-      {.Confirmed = true, .Values = {{"senha", "pr1me1ra"}, {"confirmacao", "pr1me1ra"}}});
+  test_support::ShopWorkstation loja;
   const auto inicio = Clock::now();
-  app::TPrincipal principal(
-      {.PastaTrabalho = (root / "loja").string(),
-       .NovaLoja = true,
-       .Senhas = {},
-       .HostArquivos = "arquivos.example",
-       .Baixar = [](const std::string&, const std::string&) { return false; }});
-  principal.FormCreate();
-  if (!principal.CriarModulos()) return 1;
-  principal.FormActivate();
-  auto& dados = principal.Dados();
-  {
-    app::TConsulta inserir(dados.dbdados);
-    app::EmTransacao(dados.dbdados, [&] {
-      for (int codigo = 10; codigo < 10 + produtos; ++codigo) {
-        const std::string descricao = std::string(kPalavras[codigo % 16]) + " " +
-                                      kPalavras[(codigo / 16) % 16] + " " +
-                                      kPalavras[(codigo / 256) % 16] + " " + std::to_string(codigo);
-        inserir.Executar(
-            {"insert into produtos(codigo,barra,ref,descricao,un,venda,qtde,apagado) "
-             "values(:codigo,:barra,:ref,:descricao,'UN',:venda,10,false)",
-             {{"codigo", std::int64_t{codigo}},
-              {"barra", "789" + std::to_string(1000000000 + codigo).substr(1)},
-              {"ref", "R" + std::to_string(codigo)},
-              {"descricao", descricao},
-              {"venda", 1.0 + codigo % 97}}});
-      }
-    });
-  }
+  loja.Start();
+  auto& dados = loja.Dados();
+  loja.FillShared([&](app::TConsulta& inserir) {
+    for (int codigo = 10; codigo < 10 + produtos; ++codigo) {
+      const std::string descricao = std::string(kPalavras[codigo % 16]) + " " +
+                                    kPalavras[(codigo / 16) % 16] + " " +
+                                    kPalavras[(codigo / 256) % 16] + " " + std::to_string(codigo);
+      inserir.Executar(
+          {"insert into produtos(codigo,barra,ref,descricao,un,venda,qtde,apagado) "
+           "values(:codigo,:barra,:ref,:descricao,'UN',:venda,10,false)",
+           {{"codigo", std::int64_t{codigo}},
+            {"barra", "789" + std::to_string(1000000000 + codigo).substr(1)},
+            {"ref", "R" + std::to_string(codigo)},
+            {"descricao", descricao},
+            {"venda", 1.0 + codigo % 97}}});
+    }
+  });
   std::printf("shop with %d products: %.0f ms\n", produtos, Ms(Clock::now() - inicio));
 
-  app::TProdutos contexto(principal, app::ServicosPadrao(dados));
+  app::TProdutos contexto(*loja.principal, app::ServicosPadrao(dados));
   app::Tfrmprod tela(contexto);
   tela.FormActivate();
   std::vector<double> todas;

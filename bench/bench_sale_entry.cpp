@@ -19,14 +19,10 @@
 #include <vector>
 
 #include "app/core/data/data_module.h"
-#include "app/core/dialogs/scripted_dialogs.h"
 #include "app/core/lookups/product_lookups.h"
-#include "app/core/services/script_transaction.h"
-#include "app/core/startup/default_data.h"
-#include "app/core/startup/main_form.h"
 #include "app/core/startup/shop_query.h"
 #include "app/sale/sale_in_progress.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/shop/shop_workstation.h"
 
 namespace {
 
@@ -44,40 +40,24 @@ std::string Barra(int codigo) {
 int main(int argc, char** argv) {
   const int produtos = argc > 1 ? std::atoi(argv[1]) : 50000;
   const int entradas = argc > 2 ? std::atoi(argv[2]) : 200;
-  test_support::TempFolder root;
-  app::TScriptedDialogs dialogs;
-  app::TDialogServiceScope scope(dialogs);
-  dialogs.Answer(
-      app::kFormSenhaInicial,
-      {.Confirmed = true, .Values = {{"senha", "pr1me1ra"}, {"confirmacao", "pr1me1ra"}}});
+  test_support::ShopWorkstation loja;
   const auto inicio = Clock::now();
-  app::TPrincipal principal(
-      {.PastaTrabalho = (root / "loja").string(),
-       .NovaLoja = true,
-       .Senhas = {},
-       .HostArquivos = "arquivos.example",
-       .Baixar = [](const std::string&, const std::string&) { return false; }});
-  principal.FormCreate();
-  if (!principal.CriarModulos()) return 1;
-  principal.FormActivate();
-  auto& dados = principal.Dados();
-  {
-    app::TConsulta inserir(dados.dbdados);
-    app::EmTransacao(dados.dbdados, [&] {
-      for (int codigo = 10; codigo < 10 + produtos; ++codigo)
-        inserir.Executar(
-            {"insert into produtos(codigo,barra,ref,descricao,un,venda,ncm,qtde,apagado) "
-             "values(:codigo,:barra,:ref,:descricao,'UN',:venda,'22021000',10,false)",
-             {{"codigo", std::int64_t{codigo}},
-              {"barra", Barra(codigo)},
-              {"ref", "R" + std::to_string(codigo)},
-              {"descricao", "PRODUTO " + std::to_string(codigo)},
-              {"venda", 1 + codigo % 97}}});
-    });
-  }
+  loja.Start();
+  auto& dados = loja.Dados();
+  loja.FillShared([&](app::TConsulta& inserir) {
+    for (int codigo = 10; codigo < 10 + produtos; ++codigo)
+      inserir.Executar(
+          {"insert into produtos(codigo,barra,ref,descricao,un,venda,ncm,qtde,apagado) "
+           "values(:codigo,:barra,:ref,:descricao,'UN',:venda,'22021000',10,false)",
+           {{"codigo", std::int64_t{codigo}},
+            {"barra", Barra(codigo)},
+            {"ref", "R" + std::to_string(codigo)},
+            {"descricao", "PRODUTO " + std::to_string(codigo)},
+            {"venda", 1 + codigo % 97}}});
+  });
   std::printf("shop with %d products: %.0f ms\n", produtos, Ms(Clock::now() - inicio));
 
-  app::TVendaEmAndamento venda(principal);
+  app::TVendaEmAndamento venda(*loja.principal);
   app::TBuscasProduto buscas(dados);
   std::mt19937 sorteio(42);
   std::uniform_int_distribution<int> produto(10, 9 + produtos);

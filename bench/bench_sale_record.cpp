@@ -15,16 +15,13 @@
 #include <vector>
 
 #include "app/core/data/data_module.h"
-#include "app/core/dialogs/scripted_dialogs.h"
 #include "app/core/services/script_transaction.h"
-#include "app/core/startup/default_data.h"
-#include "app/core/startup/main_form.h"
 #include "app/core/startup/shop_query.h"
 #include "app/sale/finish_services.h"
 #include "app/sale/record/sale_finish.h"
 #include "app/sale/sale_in_progress.h"
 #include "app/sale/sale_screen.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/shop/shop_workstation.h"
 
 namespace {
 
@@ -72,39 +69,23 @@ void EncherVenda(app::Tdm& Dados) {
 
 int main(int argc, char** argv) {
   const int rodadas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-  test_support::TempFolder root;
-  app::TScriptedDialogs dialogs;
-  app::TDialogServiceScope scope(dialogs);
-  dialogs.Answer(
-      app::kFormSenhaInicial,
-      {.Confirmed = true, .Values = {{"senha", "pr1me1ra"}, {"confirmacao", "pr1me1ra"}}});
+  test_support::ShopWorkstation loja;
   const auto inicio = Clock::now();
-  app::TPrincipal principal(
-      {.PastaTrabalho = (root / "loja").string(),
-       .NovaLoja = true,
-       .Senhas = {},
-       .HostArquivos = "arquivos.example",
-       .Baixar = [](const std::string&, const std::string&) { return false; }});
-  principal.FormCreate();
-  if (!principal.CriarModulos()) return 1;
-  principal.FormActivate();
-  auto& dados = principal.Dados();
-  {
-    app::TConsulta inserir(dados.dbdados);
-    app::EmTransacao(dados.dbdados, [&] {
-      for (int codigo = 11; codigo <= 10 + kItens; ++codigo)
-        inserir.Executar(
-            {"insert into produtos(codigo,descricao,un,venda,custo,qtde,apagado) "
-             "values(:codigo,'PRODUTO','UN',5,2,1000000,false)",
-             {{"codigo", std::int64_t{codigo}}}});
-    });
-  }
+  loja.Start();
+  auto& dados = loja.Dados();
+  loja.FillShared([&](app::TConsulta& inserir) {
+    for (int codigo = 11; codigo <= 10 + kItens; ++codigo)
+      inserir.Executar(
+          {"insert into produtos(codigo,descricao,un,venda,custo,qtde,apagado) "
+           "values(:codigo,'PRODUTO','UN',5,2,1000000,false)",
+           {{"codigo", std::int64_t{codigo}}}});
+  });
   // A non-fiscal workstation that does not print: the recording alone.
   app::TConsulta(dados.dblocal).Executar({"update path set NFCE_Fiscal_NaoFiscal=1", {}});
   std::printf("shop with %d products: %.0f ms\n", kItens, Ms(Clock::now() - inicio));
 
-  app::TVendaEmAndamento venda(principal);
-  app::Tfrmprinc tela(principal, venda);
+  app::TVendaEmAndamento venda(*loja.principal);
+  app::Tfrmprinc tela(*loja.principal, venda);
   app::TServicosFinalizacao servicos;
   app::TFinalizacaoVenda finalizacao(tela, servicos);
   finalizacao.Ligar();

@@ -10,12 +10,10 @@
 
 #include "app/core/data/data_module.h"
 #include "app/core/dialogs/message_dialogs.h"
-#include "app/core/dialogs/scripted_dialogs.h"
-#include "app/core/startup/main_form.h"
 #include "app/core/startup/shop_query.h"
 #include "app/products/product_context.h"
 #include "engine/client/components/rovida_table.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/shop/shop_workstation.h"
 
 namespace app {
 namespace {
@@ -32,28 +30,16 @@ struct TProdutoLoja {
   std::string codigo_balanca{};
 };
 
-class TLojaProdutos {
+class TLojaProdutos : public test_support::ShopWorkstation {
  public:
-  TLojaProdutos() : scope(dialogs) {
-    dialogs.Answer(
-        kFormSenhaInicial,
-        {.Confirmed = true, .Values = {{"senha", "pr1me1ra"}, {"confirmacao", "pr1me1ra"}}});
-    principal = std::make_unique<TPrincipal>(
-        TOpcoesPrograma{.PastaTrabalho = (root / "loja").string(),
-                        .NovaLoja = true,
-                        .Senhas = {},
-                        .HostArquivos = "arquivos.example",
-                        .Baixar = [](const std::string&, const std::string&) { return false; }});
-    principal->FormCreate();
-    if (!principal->CriarModulos()) throw std::runtime_error("the shop did not start");
-    principal->FormActivate();
+  TLojaProdutos() {
+    Start();
     produtos = std::make_unique<TProdutos>(*principal, ServicosPadrao(principal->Dados()));
     // The start-up makes the scale's loose-weight product: each test starts empty.
     Banco("delete from produtos");
     inicio = dialogs.Shown().size();
   }
 
-  Tdm& Dados() { return principal->Dados(); }
   void Banco(const std::string& Sql, TParametrosSQL Parametros = {}) {
     try {
       TConsulta(Dados().dbdados).Executar({Sql, std::move(Parametros)});
@@ -101,18 +87,8 @@ class TLojaProdutos {
     produtos->tblprod().Locate("codigo", platform::TVariant(codigo), 0);
   }
 
-  std::vector<std::string> Alertas() const {
-    std::vector<std::string> textos;
-    const auto& todos = dialogs.Shown();
-    for (std::size_t i = inicio; i < todos.size(); ++i)
-      if (todos[i].Form == kFormAlerta) textos.push_back(todos[i].Text(0));
-    return textos;
-  }
+  std::vector<std::string> Alertas() const { return AlertTexts(inicio); }
 
-  test_support::TempFolder root;
-  TScriptedDialogs dialogs;
-  TDialogServiceScope scope;
-  std::unique_ptr<TPrincipal> principal;
   std::unique_ptr<TProdutos> produtos;
   std::size_t inicio = 0;
 };

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,12 +11,11 @@
 
 #include "app/core/data/data_module.h"
 #include "app/core/dialogs/message_dialogs.h"
-#include "app/core/dialogs/scripted_dialogs.h"
 #include "app/core/startup/default_data.h"
-#include "app/core/startup/main_form.h"
 #include "app/core/startup/shop_query.h"
 #include "app/sale/sale_in_progress.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/shop/field_text.h"
+#include "tests/support/shop/shop_workstation.h"
 
 namespace app {
 namespace {
@@ -41,36 +39,13 @@ struct TProdutoTeste {
   std::string ANP{};
 };
 
-// A column as the golden rows write it: numbers plain with a point.
-std::string Valor(const platform::TField& Campo) {
-  if (Campo.IsNull()) return "null";
-  if (Campo.DataType() == platform::TFieldType::ftFloat) {
-    char texto[32];
-    std::snprintf(texto, sizeof texto, "%.10g", Campo.AsFloat());
-    return texto;
-  }
-  return Campo.AsString();
-}
-
-class TLojaVenda {
+class TLojaVenda : public test_support::ShopWorkstation {
  public:
-  TLojaVenda() : scope(dialogs) {
-    dialogs.Answer(
-        kFormSenhaInicial,
-        {.Confirmed = true, .Values = {{"senha", "pr1me1ra"}, {"confirmacao", "pr1me1ra"}}});
-    principal = std::make_unique<TPrincipal>(
-        TOpcoesPrograma{.PastaTrabalho = (root / "loja").string(),
-                        .NovaLoja = true,
-                        .Senhas = {},
-                        .HostArquivos = "arquivos.example",
-                        .Baixar = [](const std::string&, const std::string&) { return false; }});
-    principal->FormCreate();
-    if (!principal->CriarModulos()) throw std::runtime_error("the shop did not start");
-    principal->FormActivate();
+  TLojaVenda() {
+    Start();
     venda = std::make_unique<TVendaEmAndamento>(*principal);
   }
 
-  Tdm& Dados() { return principal->Dados(); }
   void Banco(const std::string& Sql, TParametrosSQL Parametros = {}) {
     TConsulta(Dados().dbdados).Executar({Sql, std::move(Parametros)});
   }
@@ -121,7 +96,7 @@ class TLojaVenda {
       std::string linha;
       for (int i = 1; i < q.FieldCount(); ++i) {
         if (i > 1) linha += "|";
-        linha += Valor(q.Fields(i));
+        linha += test_support::FieldText(q.Fields(i));
       }
       linhas.push_back(linha);
     }
@@ -129,16 +104,8 @@ class TLojaVenda {
     return linhas;
   }
 
-  std::vector<std::string> Alertas() const {
-    std::vector<std::string> textos;
-    for (const auto& r : dialogs.Shown(kFormAlerta)) textos.push_back(r.Text(0));
-    return textos;
-  }
+  std::vector<std::string> Alertas() const { return AlertTexts(); }
 
-  test_support::TempFolder root;
-  TScriptedDialogs dialogs;
-  TDialogServiceScope scope;
-  std::unique_ptr<TPrincipal> principal;
   std::unique_ptr<TVendaEmAndamento> venda;
 };
 

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -30,7 +29,8 @@
 #include "fiscal/model/codes/dfe_exception.h"
 #include "fiscal/services/balc_nfe.h"
 #include "fiscal/services/documents/notas_fiscais.h"
-#include "tests/app/core/data/new_shop_test.h"
+#include "tests/support/shop/field_text.h"
+#include "tests/support/shop/shop_modules_test.h"
 
 namespace app::testing_support {
 
@@ -125,17 +125,6 @@ struct TPagamentoNFCe {
   std::optional<int> tBand{};
 };
 
-// A column as the expected rows write it: numbers plain, null as "null".
-inline std::string ValorNFCe(const platform::TField& campo) {
-  if (campo.IsNull()) return "null";
-  if (campo.DataType() == platform::TFieldType::ftFloat) {
-    char texto[32];
-    std::snprintf(texto, sizeof texto, "%.10g", campo.AsFloat());
-    return texto;
-  }
-  return campo.AsString();
-}
-
 // The rows of a select, the columns joined by "|".
 inline std::vector<std::string> LinhasNFCe(const Tdm& dados, const std::string& sql) {
   TConsulta c(dados.dbdados);
@@ -143,7 +132,8 @@ inline std::vector<std::string> LinhasNFCe(const Tdm& dados, const std::string& 
   std::vector<std::string> linhas;
   for (; !q.Eof(); q.Next()) {
     std::string linha;
-    for (int i = 0; i < q.FieldCount(); ++i) linha += (i ? "|" : "") + ValorNFCe(q.Fields(i));
+    for (int i = 0; i < q.FieldCount(); ++i)
+      linha += (i ? "|" : "") + test_support::FieldText(q.Fields(i));
     linhas.push_back(linha);
   }
   q.Close();
@@ -158,22 +148,8 @@ inline std::string TEmissorNFCeArquivo(const std::filesystem::path& caminho) {
   return texto.str();
 }
 
-class NfceShopTest : public NewShopTest {
+class NfceShopTest : public ShopModulesTest {
  protected:
-  static void SetUpTestSuite() {
-    NewShopTest::SetUpTestSuite();
-    Data = std::make_unique<Tdm>(
-        TDataModuleOptions{.WorkingFolder = Shop->WorkingFolder, .Passwords = {}});
-    Data->DataModuleCreate();
-    Automacao = std::make_unique<Tdmbalc>(OpcoesDoTdm(*Data));
-    Automacao->DataModuleCreate();
-  }
-  static void TearDownTestSuite() {
-    Automacao.reset();
-    Data.reset();
-    NewShopTest::TearDownTestSuite();
-  }
-
   NfceShopTest() : scope(dialogs) {}
 
   void SetUp() override {
@@ -354,8 +330,6 @@ class NfceShopTest : public NewShopTest {
     return textos;
   }
 
-  static inline std::unique_ptr<Tdm> Data;
-  static inline std::unique_ptr<Tdmbalc> Automacao;
   TScriptedDialogs dialogs;
   TDialogServiceScope scope;
   std::unique_ptr<TPrincipal> principal;

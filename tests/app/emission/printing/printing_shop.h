@@ -19,8 +19,8 @@
 #include "app/core/services/automation_module.h"
 #include "app/core/startup/shop_query.h"
 #include "platform/spool/folder_spool.h"
-#include "tests/app/core/data/new_shop_test.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/shop/shop_modules_test.h"
 
 namespace app::testing_support {
 
@@ -43,22 +43,8 @@ struct TSetCustom {
   std::optional<int> largura = 48, avanco = 5;
 };
 
-class PrintingShopTest : public NewShopTest {
+class PrintingShopTest : public ShopModulesTest {
  protected:
-  static void SetUpTestSuite() {
-    NewShopTest::SetUpTestSuite();
-    Data = std::make_unique<Tdm>(
-        TDataModuleOptions{.WorkingFolder = Shop->WorkingFolder, .Passwords = {}});
-    Data->DataModuleCreate();
-    Automacao = std::make_unique<Tdmbalc>(OpcoesDoTdm(*Data));
-    Automacao->DataModuleCreate();
-  }
-  static void TearDownTestSuite() {
-    Automacao.reset();
-    Data.reset();
-    NewShopTest::TearDownTestSuite();
-  }
-
   void SetUp() override {
     ASSERT_EQ(dm, Data.get());
     ASSERT_EQ(dmbalc, Automacao.get());
@@ -163,9 +149,6 @@ class PrintingShopTest : public NewShopTest {
   static std::string Cupom() {
     return test_support::ReadFileText(std::filesystem::path(Shop->WorkingFolder) / "cupom.txt");
   }
-
-  static inline std::unique_ptr<Tdm> Data;
-  static inline std::unique_ptr<Tdmbalc> Automacao;
 
   TScriptedDialogs Dialogos;
   TDialogServiceScope EscopoDialogos{Dialogos};

@@ -4,7 +4,6 @@
 // closes at once). Each test file of this folder includes it.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,15 +15,14 @@
 
 #include "app/core/data/data_module.h"
 #include "app/core/dialogs/message_dialogs.h"
-#include "app/core/dialogs/scripted_dialogs.h"
 #include "app/core/forms/screens.h"
 #include "app/core/lookups/module_parts.h"
-#include "app/core/startup/main_form.h"
 #include "app/core/startup/shop_query.h"
 #include "app/finance/customers/customer_links.h"
 #include "platform/fixed_clock.h"
 #include "platform/shell_open.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/shop/field_text.h"
+#include "tests/support/shop/shop_workstation.h"
 
 namespace app {
 namespace {
@@ -49,34 +47,12 @@ class TTelasTeste : public TServicoTelas {
   std::vector<std::string> mostradas;
 };
 
-// A column as the expected rows write it: numbers plain with a point.
-std::string Valor(const platform::TField& Campo) {
-  if (Campo.IsNull()) return "null";
-  if (Campo.DataType() == platform::TFieldType::ftFloat) {
-    char texto[32];
-    std::snprintf(texto, sizeof texto, "%.10g", Campo.AsFloat());
-    return texto;
-  }
-  return Campo.AsString();
-}
-
-class TLojaClientes {
+class TLojaClientes : public test_support::ShopWorkstation {
  public:
-  TLojaClientes() : scope(dialogs), telas_scope(telas), ligacoes(TLigacoesClientes{}) {
+  TLojaClientes() : telas_scope(telas), ligacoes(TLigacoesClientes{}) {
     platform::FixarRelogio(platform::EncodeDateTime(2026, 3, 10, 10, 0, 0, 0));
     platform::FixarNomeComputador("CAIXA01");
-    dialogs.Answer(
-        kFormSenhaInicial,
-        {.Confirmed = true, .Values = {{"senha", "pr1me1ra"}, {"confirmacao", "pr1me1ra"}}});
-    principal = std::make_unique<TPrincipal>(
-        TOpcoesPrograma{.PastaTrabalho = (root / "loja").string(),
-                        .NovaLoja = true,
-                        .Senhas = {},
-                        .HostArquivos = "arquivos.example",
-                        .Baixar = [](const std::string&, const std::string&) { return false; }});
-    principal->FormCreate();
-    if (!principal->CriarModulos()) throw std::runtime_error("the shop did not start");
-    principal->FormActivate();
+    Start();
     inicio = dialogs.Shown().size();
   }
   ~TLojaClientes() {
@@ -85,7 +61,6 @@ class TLojaClientes {
     platform::FixarNomeComputador(std::nullopt);
   }
 
-  Tdm& Dados() { return principal->Dados(); }
   void Banco(const std::string& Sql, TParametrosSQL Parametros = {}) {
     TConsulta(Dados().dbdados).Executar({Sql, std::move(Parametros)});
   }
@@ -99,7 +74,7 @@ class TLojaClientes {
     if (!q.Eof())
       for (int i = 0; i < q.FieldCount(); ++i) {
         if (i > 0) linha += "|";
-        linha += Valor(q.Fields(i));
+        linha += test_support::FieldText(q.Fields(i));
       }
     q.Close();
     return linha;
@@ -109,13 +84,7 @@ class TLojaClientes {
     Banco("insert into cliente(codigo,nome" + Extra + ") values(" + std::to_string(Codigo) + ",'" +
           Nome + "'" + Valores + ")");
   }
-  std::vector<std::string> Alertas() const {
-    std::vector<std::string> textos;
-    const auto& todos = dialogs.Shown();
-    for (std::size_t i = inicio; i < todos.size(); ++i)
-      if (todos[i].Form == kFormAlerta) textos.push_back(todos[i].Text(0));
-    return textos;
-  }
+  std::vector<std::string> Alertas() const { return AlertTexts(inicio); }
   std::string UltimoAlerta() const {
     const auto a = Alertas();
     return a.empty() ? std::string() : a.back();
@@ -144,13 +113,9 @@ class TLojaClientes {
   }
 
   std::size_t inicio = 0;
-  test_support::TempFolder root;
-  TScriptedDialogs dialogs;
-  TDialogServiceScope scope;
   TTelasTeste telas;
   TServicoTelasScope telas_scope;
   TLigacoesClientesScope ligacoes;
-  std::unique_ptr<TPrincipal> principal;
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -16,45 +15,21 @@
 
 #include "app/core/data/data_module.h"
 #include "app/core/dialogs/message_dialogs.h"
-#include "app/core/dialogs/scripted_dialogs.h"
 #include "app/core/services/automation_module.h"
 #include "app/core/startup/default_data.h"
-#include "app/core/startup/main_form.h"
 #include "app/core/startup/shop_query.h"
 #include "app/reports/settings/settings_screen.h"
 #include "app/reports/settings/settings_tabs.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/shop/field_text.h"
+#include "tests/support/shop/shop_workstation.h"
 
 namespace app {
 namespace {
 
-// A column as the tests compare it: numbers plain with a point.
-std::string Valor(const platform::TField& Campo) {
-  if (Campo.IsNull()) return "null";
-  if (Campo.DataType() == platform::TFieldType::ftFloat) {
-    char texto[32];
-    std::snprintf(texto, sizeof texto, "%.10g", Campo.AsFloat());
-    return texto;
-  }
-  return Campo.AsString();
-}
-
-class TLojaConfig {
+class TLojaConfig : public test_support::ShopWorkstation {
  public:
-  explicit TLojaConfig(TLigacoesConfig Ligacoes = {}) : scope(dialogs) {
-    dialogs.Answer(
-        kFormSenhaInicial,
-        {.Confirmed = true, .Values = {{"senha", "pr1me1ra"}, {"confirmacao", "pr1me1ra"}}});
-    pasta = (root / "loja").string();
-    principal = std::make_unique<TPrincipal>(
-        TOpcoesPrograma{.PastaTrabalho = pasta,
-                        .NovaLoja = true,
-                        .Senhas = {},
-                        .HostArquivos = "arquivos.example",
-                        .Baixar = [](const std::string&, const std::string&) { return false; }});
-    principal->FormCreate();
-    if (!principal->CriarModulos()) throw std::runtime_error("the shop did not start");
-    principal->FormActivate();
+  explicit TLojaConfig(TLigacoesConfig Ligacoes = {}) : pasta(Folder()) {
+    Start();
     tela = std::make_unique<Tfrmconfigdados>(Dados(), dmbalc, pasta, std::move(Ligacoes));
     tela->FormActivate();
     alertas_inicio = dialogs.Shown(kFormAlerta).size();
@@ -67,7 +42,6 @@ class TLojaConfig {
   }
   std::size_t alertas_inicio = 0;
 
-  Tdm& Dados() { return principal->Dados(); }
   void Banco(const std::string& Sql, TParametrosSQL Parametros = {}) {
     TConsulta(Dados().dbdados).Executar({Sql, std::move(Parametros)});
   }
@@ -93,7 +67,7 @@ class TLojaConfig {
     auto& q = c.Abrir({"select * from " + Tabela, {}});
     std::map<std::string, std::string> linha;
     for (int i = 0; i < q.FieldCount(); ++i)
-      linha[q.Fields(i).FieldName()] = q.Eof() ? "null" : Valor(q.Fields(i));
+      linha[q.Fields(i).FieldName()] = q.Eof() ? "null" : test_support::FieldText(q.Fields(i));
     q.Close();
     return linha;
   }
@@ -118,11 +92,7 @@ class TLojaConfig {
     tela->MostrarAba(tela->pgcconfiggeral, Caption);
   }
 
-  test_support::TempFolder root;
-  TScriptedDialogs dialogs;
-  TDialogServiceScope scope;
   std::string pasta;
-  std::unique_ptr<TPrincipal> principal;
   std::unique_ptr<Tfrmconfigdados> tela;
 
  private:
@@ -130,7 +100,7 @@ class TLojaConfig {
                            rovida::TROVIDADatabase& Banco) {
     TConsulta c(Banco);
     auto& q = c.Abrir({"select " + Coluna + " from " + Tabela, {}});
-    std::string v = q.Eof() ? "null" : Valor(q.Fields(0));
+    std::string v = q.Eof() ? "null" : test_support::FieldText(q.Fields(0));
     q.Close();
     return v;
   }

@@ -116,7 +116,7 @@ class TLojaGravacao : public TLojaVenda {
       std::string linha;
       for (int i = 0; i < q.FieldCount(); ++i) {
         if (i > 0) linha += "|";
-        std::string v = Valor(q.Fields(i));
+        std::string v = test_support::FieldText(q.Fields(i));
         while (!v.empty() && v.back() == ' ') v.pop_back();
         linha += v;
       }
