@@ -15,6 +15,7 @@
 #include "app/products/product_screens.h"
 #include "app/reports/settings/settings_screens.h"
 #include "app/sale/finish_services.h"
+#include "app/sale/payment/payment_link.h"
 #include "app/sale/record/nfce_link.h"
 #include "app/sale/record/sale_finish.h"
 #include "app/finance/customers/card_report.h"
@@ -127,6 +128,8 @@ void TRoteiro::Iniciar() {
   // of the working folder's services table.
   FEmissorNFCe = std::make_unique<app::TEmissorNFCe>(FPrincipal->Dados(), *app::dmbalc, *FPrincipal);
   app::LigarEmissaoNFCe(FServicos->Emissao, *FEmissorNFCe);
+  // The payment screen of the finish is the active screen while shown.
+  app::LigarTelaPagamento(FServicos->Pagamento, *FTela);
   FFinalizacao = std::make_unique<app::TFinalizacaoVenda>(*FTela, *FServicos);
   FFinalizacao->Ligar();
   RegistrarTelasDaVenda(FRegistro, *FTela);

@@ -88,4 +88,10 @@ std::vector<TParcelaPlano> Parcelas_Crediario(const TPlanoParcelamento& Plano,
                                               double Juro, platform::TDateTime Referencia,
                                               platform::TDateTime Hoje);
 
+class Tdm;
+// The plan of that code in the register, none when there is none.
+std::optional<TPlanoParcelamento> Plano_Parcelamento(Tdm& Dados, int Codigo);
+// A schedule appended to the payment list, each row carrying the plan's rate.
+void Anexar_Parcelas(const std::vector<TParcelaPlano>& Parcelas, double Juro);
+
 }  // namespace app

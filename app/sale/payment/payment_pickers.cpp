@@ -1,7 +1,5 @@
 #include "app/sale/payment/payment_pickers.h"
 
-#include <cctype>
-
 #include "app/core/base/system_routines.h"
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/lookups/module_parts.h"
@@ -10,24 +8,11 @@
 namespace app {
 
 TPickerFormaPagamento::TPickerFormaPagamento(Tdm& Dados, std::string filtro)
-    : TPickerTabela(Componente(Dados, "tblforma"),
-                    {kFormBuscaForma,
-                     "Formas de Pagamento",
-                     {{"Atalho", "atalho"}, {"Descrição", "descricao"}, {"Evento", "desc_evento"}},
-                     "codigo=-999"},
-                    std::move(filtro)) {}
-
-bool TPickerFormaPagamento::Atalho(char Tecla) {
-  const int atual = LinhaAtual();
-  const std::string letra(1, static_cast<char>(std::toupper(static_cast<unsigned char>(Tecla))));
-  if (tabela_.Locate("atalho", platform::TVariant(letra), 0)) return true;
-  IrPara(atual);
-  Bipe();
-  Alerta("Sem associação para este atalho !", 0);
-  return false;
+    : TPickerFormas(Dados, std::move(filtro)) {
+  definicao_.form = kFormBuscaForma;
+  definicao_.colunas = {
+      {"Atalho", "atalho"}, {"Descrição", "descricao"}, {"Evento", "desc_evento"}};
 }
-
-void TPickerFormaPagamento::Fechar() { LiberaMemoria(); }
 
 TPickerPlanos::TPickerPlanos(Tdm& Dados)
     : TPickerTabela(Componente(Dados, "tblpgto"),

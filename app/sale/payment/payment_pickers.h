@@ -15,15 +15,13 @@ class Tdm;
 inline constexpr const char* kFormBuscaForma = "Tfrmbuscaforma";
 inline constexpr const char* kFormBuscaPgto = "Tfrmbuscapgto";
 
-class TPickerFormaPagamento : public TPickerTabela {
+// The shortcut letters and the cancel work as in the picker of discounted
+// values, without its value column.
+class TPickerFormaPagamento : public TPickerFormas {
  public:
   // `filtro` over `formas` (an event restriction), empty for none.
   explicit TPickerFormaPagamento(Tdm& Dados, std::string filtro = {});
   bool avista = false;
-  // A character typed in the grid: the form of that shortcut (upper-cased)
-  // is chosen; none: the row stays, a beep and the alert.
-  bool Atalho(char Tecla);
-  void Fechar() override;
 };
 
 class TPickerPlanos : public TPickerTabela {
