@@ -19,6 +19,7 @@
 #include "app/program/program_options.h"
 #include "app/sale/customer_picker.h"
 #include "app/sale/sale_in_progress.h"
+#include "app/sale/cash/cash_link.h"
 #include "app/sale/payment/payment_link.h"
 #include "app/sale/record/nfce_link.h"
 #include "app/sale/record/sale_finish.h"
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
   app::LigarEmissaoNFCe(servicos.Emissao, emissor);
   // The payment screen of the finish.
   app::LigarTelaPagamento(servicos.Pagamento, tela);
+  // The change screen and the drawer's withdrawals and supplies.
+  app::LigarTelasCaixa(servicos.Telas, tela);
   app::TFinalizacaoVenda finalizacao(tela, servicos);
   finalizacao.Ligar();
   window.DefinirConteudo(new app::views::TVistaVenda(tela));

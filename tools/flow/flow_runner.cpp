@@ -15,6 +15,7 @@
 #include "app/products/product_screens.h"
 #include "app/reports/settings/settings_screens.h"
 #include "app/sale/finish_services.h"
+#include "app/sale/cash/cash_link.h"
 #include "app/sale/payment/payment_link.h"
 #include "app/sale/record/nfce_link.h"
 #include "app/sale/record/sale_finish.h"
@@ -130,6 +131,8 @@ void TRoteiro::Iniciar() {
   app::LigarEmissaoNFCe(FServicos->Emissao, *FEmissorNFCe);
   // The payment screen of the finish is the active screen while shown.
   app::LigarTelaPagamento(FServicos->Pagamento, *FTela);
+  // The change screen and the drawer's withdrawals and supplies.
+  app::LigarTelasCaixa(FServicos->Telas, *FTela);
   FFinalizacao = std::make_unique<app::TFinalizacaoVenda>(*FTela, *FServicos);
   FFinalizacao->Ligar();
   RegistrarTelasDaVenda(FRegistro, *FTela);
