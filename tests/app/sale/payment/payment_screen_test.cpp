@@ -12,10 +12,6 @@ namespace {
 
 constexpr const char* kInvalido = "Pagamento com valor inválido !";
 
-bool Tem(const std::vector<std::string>& Lista, const std::string& Texto) {
-  return std::find(Lista.begin(), Lista.end(), Texto) != Lista.end();
-}
-
 // The picker answered with the row whose description is that form.
 void Escolhe(TScriptedDialogs& Dialogs, const std::string& Form, const std::string& Forma) {
   Dialogs.On(Form, [Forma](const TDialogRequest& r) {

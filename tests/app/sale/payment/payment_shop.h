@@ -3,6 +3,7 @@
 // amount field, and the alerts and dialogs since a point.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 
 namespace app {
 namespace {
+
+inline bool Tem(const std::vector<std::string>& Lista, const std::string& Texto) {
+  return std::find(Lista.begin(), Lista.end(), Texto) != Lista.end();
+}
 
 class TLojaPagamento : public TLojaGravacao {
  public:
