@@ -1,5 +1,6 @@
 #include "app/sale/payment/credit_screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/core/base/date_routines.h"
@@ -90,17 +91,34 @@ void Tfrmentrada::FormActivate() {
   (*this)["edtjuro"].Text = Aparado(FormataValor(FPlano.juro));
   TControle& formas = (*this)["formas"];
   formas.Items.clear();
+  // In the touch order the payment screen leaves the register in; forms
+  // without one after them.
+  struct TForma {
+    bool sem_ordem;
+    double ordem, codigo;
+    std::string item;
+  };
+  std::vector<TForma> lista;
   {
     TConsulta c(FDm.dbdados);
-    auto& q = c.Abrir({"select atalho,descricao from formas order by ordem_touch,codigo", {}});
+    auto& q = c.Abrir({"select codigo,atalho,descricao,ordem_touch from formas", {}});
+    const auto texto = [&q](const char* Campo) {
+      auto* f = q.FindField(Campo);
+      return f == nullptr || f->IsNull() ? std::string() : f->AsString();
+    };
     for (q.First(); !q.Eof(); q.Next()) {
-      auto* a = q.FindField("atalho");
-      const std::string atalho =
-          a == nullptr || a->IsNull() || a->AsString().empty() ? " " : a->AsString();
-      formas.Items.push_back(atalho + " - " + q.FindField("descricao")->AsString());
+      const std::string atalho = texto("atalho").empty() ? " " : texto("atalho");
+      const std::string ordem = texto("ordem_touch");
+      lista.push_back({ordem.empty(), TextoParaValor(ordem), TextoParaValor(texto("codigo")),
+                       atalho + " - " + texto("descricao")});
     }
     q.Close();
   }
+  std::stable_sort(lista.begin(), lista.end(), [](const TForma& a, const TForma& b) {
+    if (a.sem_ordem != b.sem_ordem) return !a.sem_ordem;
+    return a.ordem != b.ordem ? a.ordem < b.ordem : a.codigo < b.codigo;
+  });
+  for (const auto& f : lista) formas.Items.push_back(f.item);
   formas.ItemIndex = formas.Items.empty() ? -1 : 0;
   FFormaEntrada = Forma_Selecionada();
   FEventoEntrada = Evento_Forma_Descricao(FDm, FFormaEntrada);
