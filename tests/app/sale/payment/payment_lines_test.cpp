@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/pickers/table_picker.h"
+#include "app/sale/payment/consumer_id.h"
 #include "engine/client/components/rovida_table.h"
 #include "tests/app/sale/payment/payment_shop.h"
 
@@ -90,6 +91,30 @@ TEST(PaymentLines, AFormsDiscountIsSpreadOverTheItems) {
   // 10 % already (2.00 off 20.00, 18.00 left): 2.00 + 18.00 * 5 % = 2.90,
   // 14.5 % of the price.
   EXPECT_EQ(itens[1], "14.5|17.1");
+}
+
+TEST(ConsumerId, TaxNumbersOnTheReceipt) {
+  struct TCaso {
+    const char* texto;
+    bool aceito;
+  };
+  const TCaso casos[] = {{"123.456.789-09", true},     {"123.456.789-00", false},
+                         {"123456789012", false},      {"", true},
+                         {"11.222.333/0001-81", true}, {"ABC", true}};
+  for (const auto& c : casos) EXPECT_EQ(Documento_Consumidor_Valido(c.texto), c.aceito) << c.texto;
+  TLojaPagamento loja;
+  // A refused number is asked again; the valid one is kept as typed.
+  loja.dialogs.Answer(kFormCpfCupom, {.Confirmed = true, .Values = {{"edtcpf", "123.456.789-00"}}});
+  loja.dialogs.Answer(kFormCpfCupom, {.Confirmed = true, .Values = {{"edtcpf", "123.456.789-09"}}});
+  EXPECT_EQ(Identificar_Consumidor(*loja.principal, ""), "123.456.789-09");
+  EXPECT_EQ(loja.principal->Venda_cliente.cnpj, "123.456.789-09");
+  const auto pedidos = loja.dialogs.Shown(kFormCpfCupom);
+  ASSERT_EQ(pedidos.size(), 2u);
+  EXPECT_EQ(pedidos[1].Value("edtcpf"), "123.456.789-00");
+  EXPECT_TRUE(Tem(loja.Alertas(), "CPF ou CNPJ inválido !!!"));
+  // Esc: no identification.
+  EXPECT_EQ(Identificar_Consumidor(*loja.principal, "123.456.789-09"), "");
+  EXPECT_EQ(loja.principal->Venda_cliente.cnpj, "");
 }
 
 }  // namespace
