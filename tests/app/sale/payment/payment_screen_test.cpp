@@ -5,6 +5,7 @@
 #include "app/core/base/date_routines.h"
 #include "app/core/pickers/table_picker.h"
 #include "app/core/startup/login_dialog.h"
+#include "app/sale/payment/payment_pickers.h"
 #include "tests/app/sale/payment/payment_shop.h"
 
 namespace app {
@@ -251,6 +252,38 @@ TEST(PaymentScreen, PlansWithoutACustomerAreCancelled) {
   tela->Click((*tela)["btdesdobra1"]);
   EXPECT_TRUE(Tem(loja.NovosAlertas(), "Seleção cancelada pelo operador !"));
   EXPECT_TRUE(tela->pagamentos.pagamentos.empty());
+}
+
+TEST(PaymentScreen, AReceivableFormGoesToThePlansByDaysAndTheBoxWaivesTheInterestOnce) {
+  for (const bool sem_juros : {false, true}) {
+    TLojaPagamento loja;
+    loja.Banco(
+        "insert into formas (atalho,descricao,forma_nfce,evento) values ('B','BOLETO',15,1)");
+    loja.Banco(
+        "insert into desdobra (descricao,parcelas,tipo,partida,periodo,juro) values "
+        "('30/60',2,0,30,30,3)");
+    loja.principal->Venda_cliente.codigo = 2;
+    loja.dialogs.On(kFormBuscaPgto, [sem_juros](const TDialogRequest& r) {
+      auto* picker = dynamic_cast<TPickerPlanos*>(r.Model);
+      picker->cbjuros = sem_juros;
+      return TDialogAnswer::Picked(0);
+    });
+    auto tela = loja.Abrir(100.00);
+    loja.Digita(*tela, "b");
+    ASSERT_TRUE(tela->Fechado()) << sem_juros;
+    const auto& p = tela->pagamentos.pagamentos;
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(DataTexto(p[0].vencimento), "06/04/2026");
+    EXPECT_EQ(DataTexto(p[1].vencimento), "06/05/2026");
+    for (const auto& l : p) {
+      EXPECT_EQ(l.forma, "BOLETO");
+      EXPECT_EQ(l.forma_nfe, 15);
+      EXPECT_DOUBLE_EQ(l.valor, 50.00);
+      EXPECT_DOUBLE_EQ(l.acrescimo_p, 3);
+      EXPECT_DOUBLE_EQ(l.liquido, sem_juros ? 50.00 : 52.25);
+    }
+    EXPECT_FALSE(loja.principal->Desativar_Juros_no_Parcelamento);
+  }
 }
 
 TEST(PaymentScreen, EscapeAbandonsThePayment) {
