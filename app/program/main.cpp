@@ -95,7 +95,22 @@ int main(int argc, char** argv) {
   // The payment screen of the finish.
   app::LigarTelaPagamento(servicos.Pagamento, tela);
   // The change screen and the drawer's withdrawals and supplies.
-  app::LigarTelasCaixa(servicos.Telas, tela);
+  app::TLigacoesSangria sangria;
+  sangria.Imprimir_Relatorio = [](const app::TComprovanteSangria& Comprovante, bool Visualizar) {
+    auto motor = platform::report::CriarMotorRelatoriosQt();
+    fiscal::TRLRelatorio relatorio = app::RelatorioSangria(Comprovante);
+    try {
+      motor->Imprimir({&relatorio}, {.Impressora = {},
+                                     .Copias = 1,
+                                     .MostrarDialogo = false,
+                                     .MostrarProgresso = false,
+                                     .Visualizar = Visualizar,
+                                     .TituloJob = Comprovante.titulo});
+    } catch (const std::exception& e) {
+      app::Alerta(e.what(), 0);
+    }
+  };
+  app::LigarTelasCaixa(servicos.Telas, tela, std::move(sangria));
   app::TFinalizacaoVenda finalizacao(tela, servicos);
   finalizacao.Ligar();
   window.DefinirConteudo(new app::views::TVistaVenda(tela));

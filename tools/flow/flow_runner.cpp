@@ -132,7 +132,16 @@ void TRoteiro::Iniciar() {
   // The payment screen of the finish is the active screen while shown.
   app::LigarTelaPagamento(FServicos->Pagamento, *FTela);
   // The change screen and the drawer's withdrawals and supplies.
-  app::LigarTelasCaixa(FServicos->Telas, *FTela);
+  // The receipt of receipt form 1 is a PDF job of the devices folder.
+  app::TLigacoesSangria sangria;
+  sangria.Imprimir_Relatorio = [](const app::TComprovanteSangria& Comprovante, bool) {
+    auto motor = platform::report::CriarMotorRelatoriosQt();
+    platform::Spooler().Enviar({.Impressora = "Comprovante",
+                                .Documento = Comprovante.titulo,
+                                .Tipo = platform::TTipoDadosSpool::PDF,
+                                .Dados = app::PDFSangria(*motor, Comprovante)});
+  };
+  app::LigarTelasCaixa(FServicos->Telas, *FTela, std::move(sangria));
   FFinalizacao = std::make_unique<app::TFinalizacaoVenda>(*FTela, *FServicos);
   FFinalizacao->Ligar();
   RegistrarTelasDaVenda(FRegistro, *FTela);

@@ -1,6 +1,8 @@
 #include "app/sale/cash/cash_operations.h"
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 
 #include "app/core/base/date_routines.h"
 #include "app/core/base/number_formats.h"
@@ -231,9 +233,17 @@ void Tfrmsangria::Comprovante(bool Sangria) {
   const std::string forma = Forma();
   if (TextoParaValor("0" + DoPath(FDm, "NFCE_danfce_modelo")) == 1 &&
       FLigacoes.Imprimir_Relatorio) {
-    FLigacoes.Imprimir_Relatorio(
-        Sangria ? "COMPROVANTE DE SANGRIA DE CAIXA" : "COMPROVANTE DE SUPRIMENTO DE CAIXA", valor,
-        forma);
+    TComprovanteSangria c{
+        Sangria ? "COMPROVANTE DE SANGRIA DE CAIXA" : "COMPROVANTE DE SUPRIMENTO DE CAIXA",
+        valor,
+        forma,
+        {}};
+    if (std::ifstream logo("logo.bmp", std::ios::binary); logo) {
+      std::ostringstream bytes;
+      bytes << logo.rdbuf();
+      c.logotipo = bytes.str();
+    }
+    FLigacoes.Imprimir_Relatorio(c, Ligado(DoPath(FDm, "nfce_preview")));
     return;
   }
   if (Sangria) Configurar_Impressora_Cupom(kModeloDaEstacao);

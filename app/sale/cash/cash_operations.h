@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/finance/customers/screen_parts.h"
+#include "app/sale/cash/withdrawal_report.h"
 
 namespace app {
 
@@ -24,10 +25,9 @@ struct TLigacoesSangria {
   // The expense screen (`Tfrmdespesa`) with its value, form, date and time
   // filled; true when it wrote the expense.
   std::function<bool(const std::string& Valor, const std::string& Forma)> Lancar_Despesa;
-  // The receipt report of receipt form 1 (title, value as money, form);
-  // empty: the text receipt is printed instead.
-  std::function<void(const std::string& Titulo, const std::string& Valor, const std::string& Forma)>
-      Imprimir_Relatorio;
+  // The receipt report of receipt form 1 (`Tqrsangria`), previewed or
+  // printed; empty: the text receipt is printed instead.
+  std::function<void(const TComprovanteSangria& Comprovante, bool Visualizar)> Imprimir_Relatorio;
 };
 
 class Tfrmsangria : public TTelaCadastro {
