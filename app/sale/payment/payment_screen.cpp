@@ -176,6 +176,59 @@ void Tfrmpgto::FormActivate() {
   Mostrar();
   Saldo_No_Pagamento();
   SetFocus("edtpgto");
+  Adiantamentos_Do_Pedido();
+}
+
+void Tfrmpgto::Adiantamentos_Do_Pedido() {
+  const TPedido& pedido = FPrincipal.Venda.pedido_geral_sistema;
+  if (!pedido.carregada || pedido.numero <= 0) return;
+  std::vector<TPgto> linhas;
+  {
+    TConsulta c(FDm.dbdados);
+    auto& q = c.Abrir(
+        {"select * from pre2 where numero=:numero", {{"numero", std::int64_t{pedido.numero}}}});
+    const auto texto = [&q](const char* Campo) {
+      auto* f = q.FindField(Campo);
+      return f == nullptr || f->IsNull() ? std::string() : f->AsString();
+    };
+    const auto inteiro = [&q](const char* Campo) {
+      auto* f = q.FindField(Campo);
+      return f == nullptr || f->IsNull() ? 0 : f->AsInteger();
+    };
+    for (q.First(); !q.Eof(); q.Next()) {
+      auto* estornado = q.FindField("estornado");
+      if (estornado != nullptr && !estornado->IsNull() && estornado->AsBoolean()) continue;
+      TPgto l;
+      l.forma = texto("forma_pagamento");
+      auto* v = q.FindField("valor_entrada");
+      l.valor = l.liquido = v == nullptr || v->IsNull() ? 0 : v->AsFloat();
+      l.evento = inteiro("evento");
+      l.tpIntegra = inteiro("tpIntegra");
+      l.CNPJ = texto("cnpj");
+      l.indPag = inteiro("indPag");
+      l.tBand = inteiro("tBand");
+      l.cAut = texto("cAut");
+      l.nsu = texto("NSU");
+      l.e2e = texto("e2e");
+      linhas.push_back(std::move(l));
+    }
+    q.Close();
+  }
+  // Each advance completed from its form, keeping what the order recorded
+  // of its authorisation; advances that cover the sale finish it.
+  for (const TPgto& a : linhas) {
+    if (Fechado()) return;
+    TPgto l = Adicionar_Pagamento(FContexto, a, 0);
+    l.evento = a.evento;
+    l.tpIntegra = a.tpIntegra;
+    l.CNPJ = a.CNPJ;
+    l.indPag = a.indPag;
+    l.tBand = a.tBand;
+    l.cAut = a.cAut;
+    l.nsu = a.nsu;
+    l.e2e = a.e2e;
+    Incluir_Linha_Pagamento(l);
+  }
 }
 
 void Tfrmpgto::Mostrar_Botao_Parcelamento(int Botao, int Codigo, const std::string& Descricao) {

@@ -54,6 +54,8 @@ class Tfrmpgto : public TTelaCadastro {
 
  private:
   void Mostrar();
+  // The advances of the order loaded into the sale, as lines.
+  void Adiantamentos_Do_Pedido();
   void Atualizar_Apos_Linha();
   void Saldo_No_Pagamento();
   void Esconder_Encargo();

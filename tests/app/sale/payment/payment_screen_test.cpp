@@ -286,6 +286,29 @@ TEST(PaymentScreen, AReceivableFormGoesToThePlansByDaysAndTheBoxWaivesTheInteres
   }
 }
 
+TEST(PaymentScreen, AnOrdersAdvancesThatCoverTheSaleFinishIt) {
+  TLojaPagamento loja;
+  loja.Banco(
+      "insert into pre2 (numero,forma_pagamento,valor_entrada,estornado) values "
+      "(77,'DINHEIRO',60,false)");
+  loja.Banco(
+      "insert into pre2 (numero,forma_pagamento,valor_entrada,estornado,NSU,cAut,tBand) values "
+      "(77,'CARTAO DE CREDITO',40,false,'NSU123','A1',0)");
+  loja.Banco(
+      "insert into pre2 (numero,forma_pagamento,valor_entrada,estornado) values "
+      "(77,'DINHEIRO',999,true)");
+  loja.venda->pedido_geral_sistema.numero = 77;
+  loja.venda->pedido_geral_sistema.carregada = true;
+  auto tela = loja.Abrir(100.00);
+  EXPECT_TRUE(tela->Fechado());
+  EXPECT_TRUE(tela->pagamentos.ok);
+  ASSERT_EQ(tela->pagamentos.pagamentos.size(), 2u);
+  EXPECT_EQ(tela->pagamentos.pagamentos[1].forma, "CARTAO DE CREDITO");
+  EXPECT_EQ(tela->pagamentos.pagamentos[1].nsu, "NSU123");
+  EXPECT_EQ(tela->pagamentos.pagamentos[1].cAut, "A1");
+  EXPECT_DOUBLE_EQ(tela->pagamentos.troco, 0);
+}
+
 TEST(PaymentScreen, EscapeAbandonsThePayment) {
   TLojaPagamento loja;
   auto tela = loja.Abrir(100.00);
