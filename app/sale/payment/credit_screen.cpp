@@ -65,7 +65,21 @@ void Tfrmentrada::Teclas(TControle& C) {
     }
     Key = k;
   };
-  C.OnKeyPress = [&C](TCaractere& Key) {
+  C.OnKeyPress = [this, &C](TCaractere& Key) {
+    if ((Key >= U'A' && Key <= U'Z') || (Key >= U'a' && Key <= U'z')) {
+      // A form's shortcut letter chooses the down payment's form in the
+      // list, so that the choice lasts through every rebuild.
+      const std::string letra(1, static_cast<char>(Key >= U'a' ? Key - 32 : Key));
+      Key = 0;
+      const std::string forma = Descricao_Forma_Atalho(FDm, letra);
+      TControle& formas = (*this)["formas"];
+      for (std::size_t i = 0; i < formas.Items.size() && !forma.empty(); ++i)
+        if (formas.Items[i].size() > 4 && formas.Items[i].substr(4) == forma) {
+          formas.ItemIndex = static_cast<int>(i);
+          formasClick();
+        }
+      return;
+    }
     if (Key == U'.') Key = U',';
     const bool data = C.Nome == "edtvencimento" && Key == U'/';
     if (!(Key >= U'0' && Key <= U'9') && Key != U',' && Key != U'\b' && !data) Key = 0;

@@ -72,6 +72,7 @@ void Tfrmpgto::Aplicar_Parcelamento(int Codigo, const std::string& Forma, double
       // The plan's due day is checked before the screen opens.
       Referencia_Crediario(*plano, hoje);
       Tfrmentrada entrada(FDm, *plano, Valor);
+      entrada.FormActivate();
       MostrarModal(entrada);
     } else if (plano) {
       std::vector<TParcelaPlano> parcelas;

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "app/core/base/date_routines.h"
+#include "app/core/forms/screens.h"
 #include "app/core/pickers/table_picker.h"
 #include "app/core/startup/login_dialog.h"
+#include "app/sale/payment/credit_screen.h"
 #include "app/sale/payment/payment_pickers.h"
 #include "tests/app/sale/payment/payment_shop.h"
 
@@ -307,6 +309,54 @@ TEST(PaymentScreen, AnOrdersAdvancesThatCoverTheSaleFinishIt) {
   EXPECT_EQ(tela->pagamentos.pagamentos[1].nsu, "NSU123");
   EXPECT_EQ(tela->pagamentos.pagamentos[1].cAut, "A1");
   EXPECT_DOUBLE_EQ(tela->pagamentos.troco, 0);
+}
+
+// Modal screens run a test's steps in place of a window.
+class TTelasDoTeste : public TServicoTelas {
+ public:
+  std::function<void(TFormulario&)> Passos;
+  void MostrarModal(TFormulario& Tela) override {
+    if (Passos) Passos(Tela);
+    if (!Tela.Fechado()) Tela.Close(mrCancel);
+  }
+};
+
+TEST(PaymentScreen, AStoreCreditPlanTakesItsDownPaymentOnItsScreen) {
+  TLojaPagamento loja;
+  loja.Banco(
+      "insert into formas (codigo,atalho,descricao,forma_nfce,evento) values "
+      "(20,'C','CREDIARIO',5,1)");
+  loja.Banco(
+      "insert into desdobra (descricao,parcelas,tipo,vencimento_dia,forma,com_entrada) values "
+      "('ENTRADA + 3',4,1,10,20,true)");
+  loja.principal->Venda_cliente.codigo = 2;
+  TTelasDoTeste telas;
+  TServicoTelasScope escopo(telas);
+  telas.Passos = [](TFormulario& Tela) {
+    auto& entrada = dynamic_cast<Tfrmentrada&>(Tela);
+    EXPECT_EQ(entrada["edtvalor"].Text, "25,00");
+    entrada.SetFocus("edtvalor");
+    entrada["edtvalor"].Text = "10,00";
+    // "T" picks the debit card for the down payment.
+    entrada.KeyPress(U't');
+    entrada.SetFocus("edtjuro");
+    EXPECT_EQ(entrada["edttotal"].Text, "100,00");
+    entrada.Click(entrada["btok"]);
+  };
+  auto tela = loja.Abrir(100.00);
+  tela->Click((*tela)["btdesdobra1"]);
+  ASSERT_TRUE(tela->Fechado());
+  const auto& p = tela->pagamentos.pagamentos;
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_EQ(p[0].forma, "CARTAO DE DEBITO");
+  EXPECT_DOUBLE_EQ(p[0].valor, 10.00);
+  for (std::size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(p[i].forma, "CREDIARIO");
+    EXPECT_EQ(p[i].evento, 1);
+    EXPECT_DOUBLE_EQ(p[i].valor, 30.00);
+    EXPECT_DOUBLE_EQ(p[i].acrescimo_v, 0);
+  }
+  EXPECT_EQ(DataTexto(p[1].vencimento), "10/03/2026");
 }
 
 TEST(PaymentScreen, EscapeAbandonsThePayment) {
