@@ -337,6 +337,9 @@ TEST(PaymentScreen, AStoreCreditPlanTakesItsDownPaymentOnItsScreen) {
     EXPECT_EQ(entrada["edtvalor"].Text, "25,00");
     entrada.SetFocus("edtvalor");
     entrada["edtvalor"].Text = "10,00";
+    ASSERT_FALSE(entrada.Parcelas().empty());
+    EXPECT_EQ(entrada.Parcelas()[0].forma, "DINHEIRO");
+    EXPECT_EQ(entrada["formas"].ItemAtual(), "D - DINHEIRO");
     // "T" picks the debit card for the down payment.
     entrada.KeyPress(U't');
     entrada.SetFocus("edtjuro");
