@@ -19,6 +19,8 @@
 #include "app/program/program_options.h"
 #include "app/sale/customer_picker.h"
 #include "app/sale/sale_in_progress.h"
+#include "app/sale/cash/cash_link.h"
+#include "app/sale/payment/payment_link.h"
 #include "app/sale/record/nfce_link.h"
 #include "app/sale/record/sale_finish.h"
 #include "app/sale/sale_screen.h"
@@ -26,6 +28,7 @@
 #include "app/views/dialogs/qt_dialog_service.h"
 #include "app/views/finance/customer_views.h"
 #include "app/views/pickers/picker_views.h"
+#include "app/views/sale/payment_dialogs.h"
 #include "app/views/sale/sale_dialogs.h"
 #include "app/views/sale/sale_view.h"
 #include "app/views/shell/login_view.h"
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
   app::views::RegisterStartupDialogs(dialogs);
   app::views::RegisterPickerDialogs(dialogs);
   app::views::RegisterSaleDialogs(dialogs);
+  app::views::RegisterPaymentDialogs(dialogs);
   app::views::RegisterCustomerDialogs(dialogs);
   app::TDialogServiceScope scope(dialogs);
   // Screens shown modally are drawn by their views.
@@ -88,6 +92,25 @@ int main(int argc, char** argv) {
   // The NFC-e of a recorded sale: built, signed and sent to the authority.
   app::TEmissorNFCe emissor(principal.Dados(), *app::dmbalc, principal);
   app::LigarEmissaoNFCe(servicos.Emissao, emissor);
+  // The payment screen of the finish.
+  app::LigarTelaPagamento(servicos.Pagamento, tela);
+  // The change screen and the drawer's withdrawals and supplies.
+  app::TLigacoesSangria sangria;
+  sangria.Imprimir_Relatorio = [](const app::TComprovanteSangria& Comprovante, bool Visualizar) {
+    auto motor = platform::report::CriarMotorRelatoriosQt();
+    fiscal::TRLRelatorio relatorio = app::RelatorioSangria(Comprovante);
+    try {
+      motor->Imprimir({&relatorio}, {.Impressora = {},
+                                     .Copias = 1,
+                                     .MostrarDialogo = false,
+                                     .MostrarProgresso = false,
+                                     .Visualizar = Visualizar,
+                                     .TituloJob = Comprovante.titulo});
+    } catch (const std::exception& e) {
+      app::Alerta(e.what(), 0);
+    }
+  };
+  app::LigarTelasCaixa(servicos.Telas, tela, std::move(sangria));
   app::TFinalizacaoVenda finalizacao(tela, servicos);
   finalizacao.Ligar();
   window.DefinirConteudo(new app::views::TVistaVenda(tela));

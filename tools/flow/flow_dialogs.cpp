@@ -21,6 +21,7 @@ const std::map<std::string, std::vector<std::string>>& CamposDosDialogos() {
       {"Tfrmid", {"edtid"}},
       {"Tfrmselecionadata", {"edtdata"}},
       {"Tfrmselecaodatas", {"edtdti", "edtdtf"}},
+      {"Tfrmcpfcupom", {"edtcpf"}},
   };
   return kCampos;
 }

@@ -15,6 +15,8 @@
 #include "app/products/product_screens.h"
 #include "app/reports/settings/settings_screens.h"
 #include "app/sale/finish_services.h"
+#include "app/sale/cash/cash_link.h"
+#include "app/sale/payment/payment_link.h"
 #include "app/sale/record/nfce_link.h"
 #include "app/sale/record/sale_finish.h"
 #include "app/finance/customers/card_report.h"
@@ -127,6 +129,19 @@ void TRoteiro::Iniciar() {
   // of the working folder's services table.
   FEmissorNFCe = std::make_unique<app::TEmissorNFCe>(FPrincipal->Dados(), *app::dmbalc, *FPrincipal);
   app::LigarEmissaoNFCe(FServicos->Emissao, *FEmissorNFCe);
+  // The payment screen of the finish is the active screen while shown.
+  app::LigarTelaPagamento(FServicos->Pagamento, *FTela);
+  // The change screen and the drawer's withdrawals and supplies.
+  // The receipt of receipt form 1 is a PDF job of the devices folder.
+  app::TLigacoesSangria sangria;
+  sangria.Imprimir_Relatorio = [](const app::TComprovanteSangria& Comprovante, bool) {
+    auto motor = platform::report::CriarMotorRelatoriosQt();
+    platform::Spooler().Enviar({.Impressora = "Comprovante",
+                                .Documento = Comprovante.titulo,
+                                .Tipo = platform::TTipoDadosSpool::PDF,
+                                .Dados = app::PDFSangria(*motor, Comprovante)});
+  };
+  app::LigarTelasCaixa(FServicos->Telas, *FTela, std::move(sangria));
   FFinalizacao = std::make_unique<app::TFinalizacaoVenda>(*FTela, *FServicos);
   FFinalizacao->Ligar();
   RegistrarTelasDaVenda(FRegistro, *FTela);
