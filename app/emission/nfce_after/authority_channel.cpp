@@ -24,7 +24,7 @@ TRespostaConsultaNFCe TCanalComponenteAutoridade::UltimaConsulta(fiscal::TBalcNF
 }
 
 TRespostaEventoNFCe TCanalComponenteAutoridade::EnviarEvento(fiscal::TBalcNFe& nfce,
-                                                            std::int64_t lote) {
+                                                             std::int64_t lote) {
   nfce.EnviarEvento(lote);
   auto& envio = nfce.WebServices().EnvEvento();
   const auto& retorno = envio.EventoRetorno();
@@ -34,7 +34,7 @@ TRespostaEventoNFCe TCanalComponenteAutoridade::EnviarEvento(fiscal::TBalcNFe& n
 }
 
 TRespostaInutilizacao TCanalComponenteAutoridade::Inutilizar(fiscal::TBalcNFe& nfce,
-                                                            const TPedidoInutilizacao& pedido) {
+                                                             const TPedidoInutilizacao& pedido) {
   auto& inut = nfce.WebServices().Inutilizacao();
   inut.Clear();
   inut.CNPJ = pedido.CNPJ;

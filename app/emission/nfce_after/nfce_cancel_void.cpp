@@ -47,7 +47,6 @@ bool Contem(const std::string& texto, const char* trecho) {
   return texto.find(trecho) != std::string::npos;
 }
 
-
 // The main form's manifest number: null when empty, 0 when no number.
 TValorSQL Romaneio(const TPrincipal& principal) {
   if (principal.Numero_de_Romaneio.empty()) return TNuloSQL{platform::TFieldType::ftInteger};
@@ -92,11 +91,10 @@ std::vector<std::string> Linhas(const std::string& texto) {
 
 }  // namespace
 
-bool TPosEmissaoNFCe::Cancelar_NFCe(int numero, const std::string& Justificativa,
-                                    bool Interativo) {
+bool TPosEmissaoNFCe::Cancelar_NFCe(int numero, const std::string& Justificativa, bool Interativo) {
   emissor_.Configurar_NFCe();
-  const auto linha = LerLinhaNFCe(dm_.dbdados, {"select * from nfce where numero=:n",
-                                                {{"n", std::int64_t{numero}}}});
+  const auto linha = LerLinhaNFCe(
+      dm_.dbdados, {"select * from nfce where numero=:n", {{"n", std::int64_t{numero}}}});
   const std::string enviado = linha ? linha->Texto("arquivo_XML_Enviado") : std::string();
   if (enviado.empty()) {
     if (Interativo) {
@@ -109,8 +107,12 @@ bool TPosEmissaoNFCe::Cancelar_NFCe(int numero, const std::string& Justificativa
   nfce.NotasFiscais().LoadFromString(LerXML(enviado));
   if (nfce.NotasFiscais().Count() == 0) return false;
   fiscal::TNFe& nota = nfce.NotasFiscais()[0].NFe();
+  // The stored XML may lack its protocol group: the row's record of it
+  // stands in.
   const std::string chave =
       nota.procNFe.chNFe.empty() ? nfce.NotasFiscais()[0].NumID() : nota.procNFe.chNFe;
+  const std::string protocolo =
+      nota.procNFe.nProt.empty() ? linha->Texto("NFCE_protocolo") : nota.procNFe.nProt;
 
   TRespostaEventoNFCe resposta;
   bool enviado_ok = false;
@@ -120,8 +122,9 @@ bool TPosEmissaoNFCe::Cancelar_NFCe(int numero, const std::string& Justificativa
     const auto p = platform::DecodeDateTime(agora);
     auto& eventos = *nfce.EventoNFe();
     eventos.Evento.Clear();
-    eventos.idLote = (static_cast<std::int64_t>(p.hour) * 10000 + p.minute * 100 + p.second) * 1000 +
-                     p.millisecond;
+    eventos.idLote =
+        (static_cast<std::int64_t>(p.hour) * 10000 + p.minute * 100 + p.second) * 1000 +
+        p.millisecond;
     auto& e = eventos.Evento.New().InfEvento;
     e.chNFe = chave;
     e.CNPJ = nota.Emit.CNPJCPF;
@@ -130,7 +133,7 @@ bool TPosEmissaoNFCe::Cancelar_NFCe(int numero, const std::string& Justificativa
     e.tpEvento = fiscal::TBalcTipoEvento::teCancelamento;
     e.tpAmb = nfce.Configuracoes().WebServices().Ambiente;
     e.nSeqEvento = 1;
-    e.detEvento.nProt = nota.procNFe.nProt;
+    e.detEvento.nProt = protocolo;
     e.detEvento.xJust = Justificativa;
     try {
       resposta = Canal().EnviarEvento(nfce, eventos.idLote);
@@ -163,8 +166,9 @@ void TPosEmissaoNFCe::RegistrarInutilizacao(int nfce_numero, const std::string& 
   const platform::TDateTime agora = Agora();
   const std::string arquivo = "inut-nfce-" + std::to_string(nfce_numero) + ".xml";
   const auto existente = LerLinhaNFCe(
-      dm_.dbdados, {"select numero from nfce where nfce_numero=:nnf and serie=:serie order by numero",
-                    {{"nnf", std::int64_t{nfce_numero}}, {"serie", std::int64_t{SerieNumero(serie)}}}});
+      dm_.dbdados,
+      {"select numero from nfce where nfce_numero=:nnf and serie=:serie order by numero",
+       {{"nnf", std::int64_t{nfce_numero}}, {"serie", std::int64_t{SerieNumero(serie)}}}});
   TParametrosSQL p = {{"nnf", std::int64_t{nfce_numero}},
                       {"serie", std::int64_t{SerieNumero(serie)}},
                       {"data", TDataSQL{std::floor(agora)}},
@@ -225,11 +229,11 @@ bool TPosEmissaoNFCe::Inutilizar_Numero_NFCe(int nfce_numero) {
       }
     }
     if (Contem(msg, "Um numero da faixa ja foi")) {
-      ExecutarEmTransacao(dm_.dbdados,
-                          {"update nfce set NFCE_Com_Erro=true where nfce_numero=:nnf and "
-                           "serie=:serie",
-                           {{"nnf", std::int64_t{nfce_numero}},
-                            {"serie", std::int64_t{SerieNumero(serie)}}}});
+      ExecutarEmTransacao(
+          dm_.dbdados,
+          {"update nfce set NFCE_Com_Erro=true where nfce_numero=:nnf and "
+           "serie=:serie",
+           {{"nnf", std::int64_t{nfce_numero}}, {"serie", std::int64_t{SerieNumero(serie)}}}});
     }
     Gravar_log("INUTILIZAÇÃO DA NFCE " + std::to_string(nfce_numero) + ": " + msg);
     return false;
@@ -294,14 +298,12 @@ bool TPosEmissaoNFCe::Inutilizar_NFCe(int Serie, int Numero, const std::string& 
     // The row of that number and series when there is one, never a
     // duplicate.
     const auto existente = LerLinhaNFCe(
-        dm_.dbdados, {"select numero from nfce where nfce_numero=:nnf and serie=:serie order by numero",
-                      {{"nnf", std::int64_t{Numero}}, {"serie", std::int64_t{Serie}}}});
-    TParametrosSQL p = {{"nnf", std::int64_t{Numero}},
-                        {"data", TDataSQL{std::floor(agora)}},
-                        {"hora", HoraAgora(agora)},
-                        {"arq", arquivo},
-                        {"romaneio", Romaneio(principal_)},
-                        {"serie", std::int64_t{Serie}}};
+        dm_.dbdados,
+        {"select numero from nfce where nfce_numero=:nnf and serie=:serie order by numero",
+         {{"nnf", std::int64_t{Numero}}, {"serie", std::int64_t{Serie}}}});
+    TParametrosSQL p = {{"nnf", std::int64_t{Numero}},      {"data", TDataSQL{std::floor(agora)}},
+                        {"hora", HoraAgora(agora)},         {"arq", arquivo},
+                        {"romaneio", Romaneio(principal_)}, {"serie", std::int64_t{Serie}}};
     if (existente) {
       p.push_back({"n", std::int64_t{existente->Inteiro("numero")}});
       ExecutarEmTransacao(

@@ -82,8 +82,7 @@ class TPosEmissaoNFCe {
   bool VendaAusente(int numero) const;
   // Records a voided number (the row of that number and series, else a
   // new one).
-  void RegistrarInutilizacao(int nfce_numero, const std::string& serie,
-                             const std::string& xml);
+  void RegistrarInutilizacao(int nfce_numero, const std::string& serie, const std::string& xml);
 
   Tdm& dm_;
   Tdmbalc& dmbalc_;

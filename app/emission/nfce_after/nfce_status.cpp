@@ -37,7 +37,6 @@ std::string Data(platform::TDateTime valor) {
   return texto;
 }
 
-
 std::string Cortado(const std::string& texto, std::size_t largura) {
   return texto.size() > largura ? texto.substr(0, largura) : texto;
 }
@@ -116,8 +115,8 @@ bool TPosEmissaoNFCe::VendaAusente(int numero) const {
 }
 
 std::string TPosEmissaoNFCe::Filtro_Pendencias(platform::TDateTime hoje) {
-  return "nfce_data_emissao>='" + Data(std::floor(hoje) - 4) + "'" + "and nfce_data_emissao<=" +
-         "'" + Data(hoje) + "'";
+  return "nfce_data_emissao>='" + Data(std::floor(hoje) - 4) + "'" +
+         "and nfce_data_emissao<=" + "'" + Data(hoje) + "'";
 }
 
 int TPosEmissaoNFCe::Consultar_Situacao_NFCe(int numero, bool Interativo, bool Marcar_Estorno) {
@@ -171,8 +170,8 @@ int TPosEmissaoNFCe::Consultar_Situacao_NFCe(int numero, bool Interativo, bool M
                                          {"prot", Cortado(r.nProt, 40)},
                                          {"n", std::int64_t{numero}}}});
     } else if (r.cStat == 217) {
-      const std::string propria = nf.NFe().procNFe.chNFe.empty() ? nf.NumID()
-                                                                 : nf.NFe().procNFe.chNFe;
+      const std::string propria =
+          nf.NFe().procNFe.chNFe.empty() ? nf.NumID() : nf.NFe().procNFe.chNFe;
       ExecutarEmTransacao(dm_.dbdados,
                           {"update nfce set NFCE_Chave=:chave,NFCe_Transmitida=false,"
                            "nfce_cancelada=false where numero=:n",
@@ -281,9 +280,9 @@ int TPosEmissaoNFCe::Verificar_Pendencias_NFCe() {
   if (venda_em_emissao_ != 0) Emitir_NFCe_Pendentes();
   const auto maior = LerLinhaNFCe(dm_.dbdados, {"select max(nfce_numero) m from nfce", {}});
   if (!maior || maior->Nulo("m")) return 0;
-  const auto ultima = LerLinhaNFCe(
-      dm_.dbdados, {"select numero from nfce where nfce_numero=:n order by numero",
-                    {{"n", std::int64_t{maior->Inteiro("m")}}}});
+  const auto ultima =
+      LerLinhaNFCe(dm_.dbdados, {"select numero from nfce where nfce_numero=:n order by numero",
+                                 {{"n", std::int64_t{maior->Inteiro("m")}}}});
   if (!ultima) return 0;
   const int numero = ultima->Inteiro("numero");
   auto linha = Linha(dm_, numero);
@@ -318,9 +317,10 @@ int TPosEmissaoNFCe::Emitir_NFCe_Pendentes() {
   } libera{emitindo_pendentes_};
   const platform::TDateTime hoje = std::floor(Agora());
   const auto vendas = LerLinhasNFCe(
-      dm_.dbdados, {"select numero,tem_nfce,venda_estornada from cupom where terminal=:t and "
-                    "data>=:de and data<=:ate order by numero",
-                    {{"t", NomeDoComputador()}, {"de", TDataSQL{hoje - 4}}, {"ate", TDataSQL{hoje}}}});
+      dm_.dbdados,
+      {"select numero,tem_nfce,venda_estornada from cupom where terminal=:t and "
+       "data>=:de and data<=:ate order by numero",
+       {{"t", NomeDoComputador()}, {"de", TDataSQL{hoje - 4}}, {"ate", TDataSQL{hoje}}}});
   int emitidas = 0;
   for (const auto& v : vendas) {
     const int venda = v.Inteiro("numero");
