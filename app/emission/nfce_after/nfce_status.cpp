@@ -235,6 +235,12 @@ void TPosEmissaoNFCe::Processar_Pendencia_NFCe(int numero, bool Interativo) {
       if (!depois->Logico("nfce_cancelada") && VendaAusente(numero)) {
         const auto confignf = LerTabelaUnica(dm_.dbdados, "confignf");
         Cancelar_NFCe(numero, confignf.Texto("NFCE_Motivo_Cancelamento"), false);
+      } else if (!depois->Logico("nfce_cancelada")) {
+        // The sale has its note after all.
+        ExecutarEmTransacao(dm_.dbdados,
+                            {"update cupom set tem_nfce=true,nfce_numero=:nnf where numero=:v",
+                             {{"nnf", std::int64_t{depois->Inteiro("nfce_numero")}},
+                              {"v", std::int64_t{depois->Inteiro("NFCE_Numero_da_Venda")}}}});
       }
     } else if (depois) {
       Inutilizar_Numero_NFCe(depois->Inteiro("nfce_numero"));

@@ -4,6 +4,7 @@
 // gap filler with its bound.
 #include <filesystem>
 
+#include "app/core/base/system_routines.h"
 #include "app/emission/nfce_after/nfce_pending.h"
 #include "fiscal/services/balc_nfe.h"
 #include "tests/app/emission/nfce/nfce_shop.h"
@@ -275,6 +276,74 @@ TEST_F(NfcePendente, SeriesVoidingUpdatesTheRowOfThatNumberAndSeries) {
   autoridade->Inutilizacoes = {{241, ""}};
   EXPECT_FALSE(pos->Inutilizar_NFCe(3, 53, "NUMERACAO PULADA PELO SISTEMA"));
   EXPECT_EQ(Avisos().back(), "241 - Inutilizacao de numero homologado");
+}
+
+}  // namespace
+}  // namespace app::testing_support
+
+namespace app::testing_support {
+namespace {
+
+TEST_F(NfcePendente, SweepSettlesRowsAndGapsOfFiveDays) {
+  Shared({"update confignf set NFCE_Motivo_Cancelamento='VENDA NAO CONCLUIDA NO CAIXA'", {}});
+  const int mantida = NotaPendente(1);    // number 11, its sale exists
+  const int cancelada = NotaPendente(2);  // number 12, its sale will be gone
+  Shared({"delete from cupom where numero=2", {}});
+  Nfce(14);
+  Nfce(500);
+  Nfce(13, 1, "2026-03-01");  // outside the five days: not a bound
+  Shared({"delete from nfce where nfce_numero=13", {}});
+  autoridade->Consultas = {{{100, "Autorizado", "", "1"}},
+                           {{100, "Autorizado", "", "1"}},
+                           {{100, "Autorizado", "", "2"}},
+                           {{101, "Cancelada", "", "2"}}};
+  pos->Processar_Pendencias_NFCe();
+  EXPECT_EQ(Linha(mantida, "NFCe_Transmitida,nfce_cancelada"), "True|False");
+  EXPECT_EQ(Texto("select tem_nfce from cupom where numero=1"), "True");
+  EXPECT_EQ(Linha(cancelada, "NFCe_Transmitida,nfce_cancelada"), "True|True");
+  EXPECT_EQ(autoridade->Justificativas.size(), 1u);
+  // The gap of one number is voided; the gap of hundreds is left alone.
+  EXPECT_EQ(autoridade->NumerosInutilizados(), std::vector<int>{13});
+  EXPECT_EQ(Conta("select count(*) from nfce where NFCE_Numero_Inutilizado=true"), 1);
+}
+
+TEST_F(NfcePendente, CheckBeforeIssueCancelsTheLastNoteOnlyWhenAsked) {
+  const int numero = NotaPendente(1);
+  Shared({"delete from cupom where numero=1", {}});
+  Local({"update path set NFCE_Validar_NFCe_ao_Consultar=true", {}});
+  autoridade->Consultas = {{{100, "Autorizado", "", "1"}}};
+  EXPECT_EQ(pos->Verificar_Pendencias_NFCe(), 0);
+  EXPECT_EQ(Linha(numero, "NFCe_Transmitida,nfce_cancelada"), "True|False");
+  EXPECT_TRUE(autoridade->Justificativas.empty());
+  Shared({"update nfce set NFCe_Transmitida=false where numero=:n", {{"n", std::int64_t{numero}}}});
+  Local({"update path set NFCE_Validar_NFCe_ao_Consultar=false", {}});
+  pos->Verificar_Pendencias_NFCe();
+  EXPECT_EQ(Linha(numero, "nfce_cancelada"), "True");
+}
+
+TEST_F(NfcePendente, SalesLeftWithTheirNotePendingAreIssuedOnce) {
+  Local({"update path set NFCE_Fiscal_NaoFiscal=0", {}});
+  Produto({});
+  for (int venda : {1, 2, 3}) Venda(venda, {TItemNFCe{}}, {TPagamentoNFCe{}});
+  Shared({"update cupom set terminal=:t", {{"t", NomeDoComputador()}}});
+  Shared({"update cupom set tem_nfce=true where numero=2", {}});
+  Shared({"update cupom set venda_estornada=true where numero=3", {}});
+  EXPECT_EQ(pos->Emitir_NFCe_Pendentes(), 1);
+  EXPECT_EQ(Texto("select tem_nfce from cupom where numero=1"), "True");
+  EXPECT_EQ(Conta("select count(*) from nfce where NFCE_Numero_da_Venda=1"), 1);
+  EXPECT_EQ(Conta("select count(*) from nfce where NFCE_Numero_da_Venda<>1"), 0);
+  // Once: the next run finds nothing.
+  EXPECT_EQ(pos->Emitir_NFCe_Pendentes(), 0);
+  EXPECT_EQ(Conta("select count(*) from nfce"), 1);
+  // The check before the issue of sale 4 issues the others, never sale 4.
+  Venda(4, {TItemNFCe{}}, {TPagamentoNFCe{}});
+  Venda(5, {TItemNFCe{}}, {TPagamentoNFCe{}});
+  Shared({"update cupom set terminal=:t", {{"t", NomeDoComputador()}}});
+  emissor->Verificar_Pendencias_NFCe = [this] { pos->Verificar_Pendencias_NFCe(); };
+  Local({"update path set NFCE_Processar_Pendencia_na_Emissao=true", {}});
+  EXPECT_EQ(pos->Emitir_NFCe(4, 0), 0);
+  EXPECT_EQ(Conta("select count(*) from nfce where NFCE_Numero_da_Venda=4"), 1);
+  EXPECT_EQ(Conta("select count(*) from nfce where NFCE_Numero_da_Venda=5"), 1);
 }
 
 }  // namespace
