@@ -6,6 +6,7 @@
 #include "app/core/startup/main_form.h"
 #include "app/emission/nfce/nfce_emitter.h"
 #include "app/emission/nfce/nfce_rows.h"
+#include "app/emission/nfce_after/danfce_printing.h"
 #include "app/emission/nfce_after/nfce_pending.h"
 #include "app/emission/nfce_after/sale_reload.h"
 #include "app/emission/nfce_after/vendor_archive.h"
@@ -30,10 +31,15 @@ std::unique_ptr<TPosEmissaoNFCe> LigarPosEmissao(TServicosEmissaoVenda& Servicos
                                                  TEmissorNFCe& Emissor, TPrincipal& Principal,
                                                  TVendaEmAndamento& Venda) {
   TEmissorNFCe* emissor = &Emissor;
+  auto impressao = std::make_unique<TImpressaoDANFCe>(Principal.Dados(), Emissor);
+  TImpressaoDANFCe* imprimir = impressao.get();
   auto pos = std::make_unique<TPosEmissaoNFCe>(
       Principal.Dados(), *dmbalc, Principal, Emissor,
-      TOpcoesPosEmissao{
-          .Agora = {}, .Canal = {}, .Imprimir = [emissor](bool) { emissor->Imprimir_DANFCe(); }});
+      TOpcoesPosEmissao{.Agora = {}, .Canal = {}, .Imprimir = [imprimir](bool) {
+                          imprimir->Imprimir_Consulta();
+                        }});
+  pos->Impressao = std::move(impressao);
+  Emissor.Imprimir_DANFCe = [imprimir] { imprimir->Imprimir_DANFCe(); };
   TPosEmissaoNFCe* p = pos.get();
   Emissor.Verificar_Pendencias_NFCe = [p] { p->Verificar_Pendencias_NFCe(); };
   Emissor.Consultar_Situacao_NFCe = [p](int numero) {

@@ -23,6 +23,7 @@ class Tdm;
 class Tdmbalc;
 class TPrincipal;
 class TEmissorNFCe;
+class TImpressaoDANFCe;
 
 struct TOpcoesPosEmissao {
   // The clock (the computer's when empty).
@@ -36,6 +37,9 @@ struct TOpcoesPosEmissao {
 
 class TPosEmissaoNFCe {
  public:
+  // The workstation's DANFCe printing, when the program made one.
+  std::unique_ptr<TImpressaoDANFCe> Impressao;
+
   // The gap filler's bound: at most this many numbers voided in one run.
   static constexpr int kMaximoVacancias = 20;
 

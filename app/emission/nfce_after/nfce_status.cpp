@@ -19,6 +19,7 @@
 #include "app/core/startup/main_form.h"
 #include "app/emission/nfce/nfce_emitter.h"
 #include "app/emission/nfce/nfce_rows.h"
+#include "app/emission/nfce_after/danfce_printing.h"
 #include "app/emission/nfce_after/nfce_pending.h"
 #include "app/emission/nfce_after/notice_window.h"
 #include "fiscal/services/balc_nfe.h"
