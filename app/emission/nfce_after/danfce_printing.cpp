@@ -1,18 +1,27 @@
 #include "app/emission/nfce_after/danfce_printing.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "app/core/base/app_errors.h"
 #include "app/core/data/data_module.h"
 #include "app/core/dialogs/message_dialogs.h"
+#include "app/core/files/data_folder.h"
+#include "app/core/forms/screens.h"
+#include "app/core/services/automation_module.h"
 #include "app/emission/nfce/nfce_emitter.h"
 #include "app/emission/nfce/nfce_rows.h"
 #include "app/emission/printing/raw_spool.h"
 #include "app/emission/printing/receipt_printer.h"
 #include "app/emission/printing/workstation_printer.h"
+#include "app/finance/customers/email_dialog.h"
 #include "fiscal/services/balc_nfe.h"
 #include "fiscal/services/documents/notas_fiscais.h"
 #include "platform/currency.h"
 #include "platform/rounding.h"
+#include "platform/spool/spool_sink.h"
 
 namespace app {
 
@@ -42,6 +51,98 @@ void TImpressaoDANFCe::Imprimir_Consulta() {
   nfce.SetDANFE(&danfece);
   danfece.MostraPreview = true;
   nfce.NotasFiscais().Imprimir();
+}
+
+double TMotorSpoolPDF::LarguraTexto(const fiscal::TRLFonte& fonte, std::string_view texto) {
+  return fiscal::MotorRelatorios().LarguraTexto(fonte, texto);
+}
+double TMotorSpoolPDF::AlturaLinha(const fiscal::TRLFonte& fonte) {
+  return fiscal::MotorRelatorios().AlturaLinha(fonte);
+}
+std::vector<std::string> TMotorSpoolPDF::QuebrarTexto(const fiscal::TRLFonte& fonte, double largura,
+                                                      std::string_view texto) {
+  return fiscal::MotorRelatorios().QuebrarTexto(fonte, largura, texto);
+}
+bool TMotorSpoolPDF::ImagemValida(std::string_view bytes) {
+  return fiscal::MotorRelatorios().ImagemValida(bytes);
+}
+std::vector<int> TMotorSpoolPDF::Paginar(const std::vector<fiscal::TRLRelatorio*>& relatorios) {
+  return fiscal::MotorRelatorios().Paginar(relatorios);
+}
+void TMotorSpoolPDF::GerarPDF(const std::vector<fiscal::TRLRelatorio*>& relatorios,
+                              const fiscal::TRLInfoPDF& info, std::ostream& saida) {
+  auto& motor = fiscal::MotorRelatorios();
+  motor.Rastro = Rastro;
+  motor.GerarPDF(relatorios, info, saida);
+}
+void TMotorSpoolPDF::Imprimir(const std::vector<fiscal::TRLRelatorio*>& relatorios,
+                              const fiscal::TRLImpressao& impressao) {
+  auto& motor = fiscal::MotorRelatorios();
+  motor.Rastro = Rastro;
+  if (impressao.Visualizar || impressao.MostrarDialogo)
+    return motor.Imprimir(relatorios, impressao);
+  std::ostringstream pdf;
+  motor.GerarPDF(relatorios, {}, pdf);
+  const std::string impressora =
+      impressao.Impressora.empty()
+          ? LerTabelaUnica(DadosDaImpressao().dblocal, "path").Texto("nfce_porta_40")
+          : impressao.Impressora;
+  auto& sink = platform::Spooler();
+  if (!sink.ImpressoraExiste(impressora)) throw platform::ESpoolError("Impressora não encontrada");
+  const std::string dados = pdf.str();
+  for (int copia = 0; copia < std::max(1, impressao.Copias); ++copia)
+    sink.Enviar({impressora, impressao.TituloJob, platform::TTipoDadosSpool::PDF, dados});
+}
+
+int TImpressaoDANFCe::Enviar_Email_NFCe(const std::string& numero) {
+  int nnf = 0;
+  if (!Inteiro(numero, nnf)) return 0;
+  const auto linha =
+      LerLinhaNFCe(dm_.dbdados, {"select arquivo_XML_Enviado from nfce where nfce_numero=:n and "
+                                 "NFCe_Transmitida=true",
+                                 {{"n", std::int64_t{nnf}}}});
+  const std::string nome = linha ? linha->Texto("arquivo_XML_Enviado") : std::string();
+  // A plain file name of the folder, never a path.
+  if (nome.empty() || nome.find_first_of("/\\") != std::string::npos || nome == "..") return 0;
+  emissor_.Configurar_NFCe();
+  auto& nfce = emissor_.nfce();
+  {
+    std::ifstream entrada(std::filesystem::path(PastaDados(dm_)) / "xml" / "nfce" / nome,
+                          std::ios::binary);
+    if (!entrada) return 0;
+    std::ostringstream texto;
+    texto << entrada.rdbuf();
+    nfce.NotasFiscais().LoadFromString(texto.str());
+  }
+  if (nfce.NotasFiscais().Count() == 0) return 0;
+  auto& nf = nfce.NotasFiscais()[0];
+  const std::string chave = nf.NumID();
+  const std::filesystem::path temp =
+      std::filesystem::path(AutomacaoDaImpressao().PastaTrabalho()) / "temp";
+  std::error_code erro;
+  std::filesystem::create_directories(temp, erro);
+  nfce.SetDANFE(&danfece);
+  danfece.SetPathPDF(temp.string());
+  nf.ImprimirPDF();
+  const std::string xml = (temp / (chave + ".xml")).string();
+  {
+    std::ofstream saida(xml, std::ios::binary | std::ios::trunc);
+    saida << nf.XMLOriginal();
+    if (!saida.flush()) throw EInOutError("Não foi possível gravar o arquivo " + xml);
+  }
+  const TLinhaNFCe sistema = LerTabelaUnica(dm_.dbdados, "sistema");
+  Tfrmemailnfce tela(dm_);
+  tela.arquivos_anexo = {
+      xml, (std::filesystem::path(danfece.PathPDF()) / (chave + "-nfe.pdf")).string()};
+  tela.assunto = "QRCOde - XML e PDF da NFCe Nro. " + numero + " - " + sistema.Texto("cnpj") + " " +
+                 sistema.Texto("razao");
+  tela.cliente.clear();
+  tela["edtemail"].Text.clear();
+  tela["painel"].Text = "NFCe";
+  tela.texto_oculto = "<a href=\"" + nf.NFe().infNFeSupl.qrCode + "\">Ver QRCode</a>";
+  tela.FormActivate();
+  MostrarModal(tela);
+  return 0;
 }
 
 int TImpressaoDANFCe::LarguraBobina(const std::string& texto) {

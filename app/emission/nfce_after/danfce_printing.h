@@ -6,6 +6,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "fiscal/print/base/band_report.h"
 
 #include "fiscal/print/danfce/danfce_80mm.h"
 #include "fiscal/print/danfce/danfce_a4.h"
@@ -16,14 +20,40 @@ namespace app {
 class Tdm;
 class TEmissorNFCe;
 
+// The graphic renderers' print jobs go to the workstation's spool sink as
+// PDF (the CUPS queues in the program, the devices folder in the scenario
+// runner); a preview is the report engine's own.
+class TMotorSpoolPDF : public fiscal::TRLMotor {
+ public:
+  double LarguraTexto(const fiscal::TRLFonte& fonte, std::string_view texto) override;
+  double AlturaLinha(const fiscal::TRLFonte& fonte) override;
+  std::vector<std::string> QuebrarTexto(const fiscal::TRLFonte& fonte, double largura,
+                                        std::string_view texto) override;
+  bool ImagemValida(std::string_view bytes) override;
+  std::vector<int> Paginar(const std::vector<fiscal::TRLRelatorio*>& relatorios) override;
+  void GerarPDF(const std::vector<fiscal::TRLRelatorio*>& relatorios,
+                const fiscal::TRLInfoPDF& info, std::ostream& saida) override;
+  void Imprimir(const std::vector<fiscal::TRLRelatorio*>& relatorios,
+                const fiscal::TRLImpressao& impressao) override;
+};
+
 class TImpressaoDANFCe {
  public:
-  TImpressaoDANFCe(Tdm& dm, TEmissorNFCe& emissor) : dm_(dm), emissor_(emissor) {}
+  TImpressaoDANFCe(Tdm& dm, TEmissorNFCe& emissor) : dm_(dm), emissor_(emissor) {
+    danfece.Motor = &motor_;
+    danfeceqr.Motor = &motor_;
+  }
 
   void Imprimir_DANFCe();
   // The loaded document on the 80 mm renderer with its preview (an
   // interactive status query that found it authorised).
   void Imprimir_Consulta();
+
+  // The e-mail of the transmitted NFC-e of that number: its XML and
+  // DANFCe PDF (in the working folder's "temp") attached, the shop in the
+  // subject and the QR-code link appended, in the shared e-mail dialog.
+  // Nothing when the number is not flagged transmitted. Always 0.
+  int Enviar_Email_NFCe(const std::string& numero);
 
   // The roll width: 280 when empty, 0 when it is no number.
   static int LarguraBobina(const std::string& texto);
@@ -37,6 +67,7 @@ class TImpressaoDANFCe {
  private:
   Tdm& dm_;
   TEmissorNFCe& emissor_;
+  TMotorSpoolPDF motor_;
 };
 
 }  // namespace app

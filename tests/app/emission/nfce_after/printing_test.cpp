@@ -103,3 +103,102 @@ TEST_F(DanfceImpressao, RollWidthAndRendererChoice) {
 
 }  // namespace
 }  // namespace app::testing_support
+
+#include <cstdio>
+#include <fstream>
+
+#include "app/core/forms/screens.h"
+#include "app/finance/customers/email_dialog.h"
+#include "fiscal/print/base/band_report.h"
+#include "platform/report/qt_report_engine.h"
+#include "tests/app/core/files/smtp_test_server.h"
+
+namespace app::testing_support {
+namespace {
+
+// Page width of a PDF in millimetres, read by poppler's pdfinfo.
+double LarguraPdfMm(const std::string& arquivo) {
+  const std::string comando = "pdfinfo '" + arquivo + "' 2>/dev/null";
+  std::FILE* p = ::popen(comando.c_str(), "r");
+  if (p == nullptr) return 0;
+  char linha[512];
+  double largura = 0;
+  while (std::fgets(linha, sizeof linha, p) != nullptr) {
+    double w = 0, h = 0;
+    if (std::sscanf(linha, "Page size: %lf x %lf", &w, &h) == 2 && largura == 0)
+      largura = w * 25.4 / 72;
+  }
+  ::pclose(p);
+  return largura;
+}
+
+// The e-mail dialog as the operator fills it: an address, then "&Enviar".
+class TTelasEmail : public TServicoTelas {
+ public:
+  void MostrarModal(TFormulario& Tela) override {
+    auto* email = dynamic_cast<Tfrmemailnfce*>(&Tela);
+    if (email == nullptr) return;
+    Anexos = email->arquivos_anexo;
+    Assunto = email->assunto;
+    Oculto = email->texto_oculto;
+    Painel = (*email)["painel"].Text;
+    (*email)["edtemail"].Text = "cliente@ex.com";
+    email->btenviarClick();
+    Corpo = email->corpo;
+  }
+  std::vector<std::string> Anexos, Corpo;
+  std::string Assunto, Oculto, Painel;
+};
+
+class DanfceGrafica : public DanfceImpressao {
+ protected:
+  DanfceGrafica() : motor(platform::report::CriarMotorRelatoriosQt()) {
+    fiscal::RegistrarMotorRelatorios(motor.get());
+  }
+  std::unique_ptr<fiscal::TRLMotor> motor;
+};
+
+TEST_F(DanfceGrafica, EightyMillimetrePdfTakesItsWidthFromTheRoll) {
+  Path(0, false);
+  Local({"update path set NFCE_DANFCe_Largura_Bobina=null,nfce_preview=false", {}});
+  TImpressaoDANFCe(*Data, *emissor).Imprimir_DANFCe();
+  ASSERT_EQ(spool.Trabalhos.size(), 1u);
+  EXPECT_EQ(spool.Trabalhos[0].Tipo, platform::TTipoDadosSpool::PDF);
+  EXPECT_EQ(spool.Trabalhos[0].Impressora, "CAIXA");
+  const std::string pdf = (Pasta() / "danfce80.pdf").string();
+  std::ofstream(pdf, std::ios::binary) << spool.Trabalhos[0].Dados;
+  EXPECT_NEAR(LarguraPdfMm(pdf), 74, 1);
+}
+
+TEST_F(DanfceGrafica, EmailCarriesTheXmlThePdfAndTheQrLink) {
+  TSmtpTestServer servidor;
+  Shared(
+      {"update confignf set smtp_host='127.0.0.1',smtp_porta=:p,smtp_user='loja@ex.com',"
+       "smtp_ssl=false,smtp_tls=false",
+       {{"p", std::to_string(servidor.Porta())}}});
+  TTelasEmail telas;
+  TServicoTelasScope escopo_telas(telas);
+  TImpressaoDANFCe impressao(*Data, *emissor);
+  // A number not flagged transmitted does nothing.
+  EXPECT_EQ(impressao.Enviar_Email_NFCe("12"), 0);
+  EXPECT_TRUE(telas.Assunto.empty());
+  impressao.Enviar_Email_NFCe("11");
+  servidor.Espera();
+  const std::string chave = emissor->nfce().NotasFiscais()[0].NumID();
+  EXPECT_EQ(telas.Assunto,
+            "QRCOde - XML e PDF da NFCe Nro. 11 - 06.157.250/0001-16 LOJA TESTE LTDA");
+  ASSERT_EQ(telas.Anexos.size(), 2u);
+  EXPECT_EQ(std::filesystem::path(telas.Anexos[0]).filename().string(), chave + ".xml");
+  EXPECT_EQ(std::filesystem::path(telas.Anexos[1]).filename().string(), chave + "-nfe.pdf");
+  EXPECT_EQ(std::filesystem::path(telas.Anexos[0]).parent_path().filename().string(), "temp");
+  for (const auto& a : telas.Anexos) EXPECT_TRUE(std::filesystem::exists(a)) << a;
+  EXPECT_EQ(telas.Oculto, "<a href=\"" + emissor->Nota().infNFeSupl.qrCode + "\">Ver QRCode</a>");
+  EXPECT_EQ(telas.Painel, "NFCe");
+  EXPECT_NE(servidor.mensagem.find(chave + "-nfe.pdf"), std::string::npos);
+  // The hidden link ends the body that was sent.
+  ASSERT_FALSE(telas.Corpo.empty());
+  EXPECT_EQ(telas.Corpo.back(), telas.Oculto);
+}
+
+}  // namespace
+}  // namespace app::testing_support
