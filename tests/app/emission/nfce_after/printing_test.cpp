@@ -202,3 +202,48 @@ TEST_F(DanfceGrafica, EmailCarriesTheXmlThePdfAndTheQrLink) {
 
 }  // namespace
 }  // namespace app::testing_support
+
+#include "app/emission/nfce_after/nfce_list_report.h"
+
+namespace app::testing_support {
+namespace {
+
+std::string TextoPdf(const std::string& arquivo) {
+  const std::string comando = "pdftotext -layout '" + arquivo + "' - 2>/dev/null";
+  std::FILE* p = ::popen(comando.c_str(), "r");
+  if (p == nullptr) return {};
+  std::string texto;
+  char bloco[4096];
+  while (const std::size_t n = std::fread(bloco, 1, sizeof bloco, p)) texto.append(bloco, n);
+  ::pclose(p);
+  return texto;
+}
+
+TEST_F(DanfceGrafica, AccountantListWithItsCfopSummary) {
+  const std::string pdf = (Pasta() / "lista.pdf").string();
+  const auto dia = platform::EncodeDate(2026, 3, 10);
+  ASSERT_TRUE(Relatorio_CFOP_NFCe(*Data, pdf, dia, dia));
+  const std::string texto = TextoPdf(pdf);
+  EXPECT_NE(texto.find("Relação de NFCe emitidas de 10/03/2026 a 10/03/2026 Modelo 65"),
+            std::string::npos)
+      << texto;
+  EXPECT_NE(texto.find("Qt.Venda R$"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("===="), std::string::npos);
+  EXPECT_NE(texto.find("Total R$"), std::string::npos);
+  const auto resumo = Resumo_CFOP_NFCe(*Data, dia, dia);
+  ASSERT_EQ(resumo.linhas.size(), 3u);
+  EXPECT_EQ(resumo.linhas[0], "CFOP    Qt.Venda R$     Total R$   ");
+  EXPECT_EQ(resumo.linhas[2], "5102           1,00          10,00");
+  EXPECT_DOUBLE_EQ(resumo.total, 10);
+  EXPECT_NE(texto.find("10,00"), std::string::npos);
+  // An empty period: no summary, a total of 0,00.
+  const auto outro = platform::EncodeDate(2026, 4, 1);
+  ASSERT_TRUE(Relatorio_CFOP_NFCe(*Data, pdf, outro, outro));
+  const std::string vazio = TextoPdf(pdf);
+  EXPECT_NE(vazio.find("0,00"), std::string::npos) << vazio;
+  EXPECT_EQ(vazio.find("CFOP "), std::string::npos) << vazio;
+  EXPECT_TRUE(Resumo_CFOP_NFCe(*Data, outro, outro).linhas.empty());
+}
+
+}  // namespace
+}  // namespace app::testing_support
