@@ -82,10 +82,11 @@ fiscal::TRLRelatorio Tqrlistanfce(Tdm& dm, platform::TDateTime de, platform::TDa
   cabecalho.Adicionar(
       Rotulo(150, 0, 40, "Página {pagina}", 8, false, fiscal::TRLAlinhamento::Direita));
   cabecalho.Adicionar(Rotulo(0, 6, 190, s.Texto("razao")));
-  cabecalho.Adicionar(Rotulo(0, 11, 190,
-                             s.Texto("endereco_completo") + " - " + s.Texto("bairro") + " - " +
-                                 s.Texto("cidade") + "/" + s.Texto("uf") + " - " +
-                                 s.Texto("telefone")));
+  std::string endereco;
+  for (const std::string& parte : {s.Texto("endereco_completo"), s.Texto("bairro"),
+                                   s.Texto("cidade") + "/" + s.Texto("uf"), s.Texto("telefone")})
+    if (!parte.empty() && parte != "/") endereco += (endereco.empty() ? "" : " - ") + parte;
+  cabecalho.Adicionar(Rotulo(0, 11, 190, endereco));
   cabecalho.Adicionar(Rotulo(0, 16, 190, "CNPJ: " + s.Texto("cnpj") + "   IE: " + s.Texto("ie")));
   cabecalho.Adicionar(Rotulo(0, 23, 190, titulo, 10, true));
   const struct {
