@@ -348,3 +348,44 @@ TEST_F(NfcePendente, SalesLeftWithTheirNotePendingAreIssuedOnce) {
 
 }  // namespace
 }  // namespace app::testing_support
+
+#include "app/emission/nfce_after/after_nfce_link.h"
+
+namespace app::testing_support {
+namespace {
+
+TEST_F(NfcePendente, ASaleRecordedWithTheAuthorityDownIsIssuedAtTheNextStart) {
+  Shared({"update confignf set NFCE_Emitir_em_Contingencia=false", {}});
+  Local({"update path set NFCE_Fiscal_NaoFiscal=0,NFCe_Resolver_pendencias_automatico=true", {}});
+  Produto({});
+  Venda(1, {TItemNFCe{.qtde = 2}}, {TPagamentoNFCe{.liquido = 20}});
+  Shared({"update cupom set terminal=:t", {{"t", NomeDoComputador()}}});
+  // The authority is down: nothing is issued, the sale stays recorded.
+  canal->Passos = {{0, "", "Falha de conexão com o servidor"}};
+  const int primeira = emissor->Emitir_NFCe(1, 0);
+  EXPECT_NE(primeira, 0);
+  EXPECT_NE(primeira, 1);
+  EXPECT_NE(Texto("select tem_nfce from cupom where numero=1"), "True");
+  // Next start, the authority up: the lost number is voided and the sale
+  // gets its note, once.
+  canal->Passos = {TPassoEnvio{}};
+  autoridade->Consultas = {{{217, "Nao consta", "", ""}}};
+  Processar_Pendencias_Inicio(*Data, *pos);
+  EXPECT_EQ(Texto("select tem_nfce from cupom where numero=1"), "True");
+  EXPECT_EQ(LinhasNFCe(*Data,
+                       "select nfce_numero,NFCe_Transmitida,NFCE_Numero_Inutilizado from "
+                       "nfce order by nfce_numero"),
+            (std::vector<std::string>{"11|False|True", "12|True|null"}));
+  EXPECT_EQ(LinhasNFCe(*Data,
+                       "select qtde,venda_estornada from cupom1,cupom where "
+                       "cupom1.numero=cupom.numero"),
+            std::vector<std::string>{"2|null"});
+  Processar_Pendencias_Inicio(*Data, *pos);
+  EXPECT_EQ(Conta("select count(*) from nfce where NFCE_Numero_da_Venda=1 and "
+                  "NFCe_Transmitida=true"),
+            1);
+  EXPECT_FALSE(Data->dbdados.InTransaction());
+}
+
+}  // namespace
+}  // namespace app::testing_support
