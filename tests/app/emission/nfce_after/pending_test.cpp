@@ -3,8 +3,8 @@
 // sweep's filter, cancellation, voiding by the authority's message and the
 // gap filler with its bound.
 #include <filesystem>
-
 #include "app/core/base/system_routines.h"
+#include "app/emission/nfce_after/after_nfce_link.h"
 #include "app/emission/nfce_after/nfce_pending.h"
 #include "fiscal/services/balc_nfe.h"
 #include "tests/app/emission/nfce/nfce_shop.h"
@@ -348,8 +348,6 @@ TEST_F(NfcePendente, SalesLeftWithTheirNotePendingAreIssuedOnce) {
 
 }  // namespace
 }  // namespace app::testing_support
-
-#include "app/emission/nfce_after/after_nfce_link.h"
 
 namespace app::testing_support {
 namespace {

@@ -2,8 +2,17 @@
 // cut-and-drawer switch, read back from the spooled jobs: the ESC/POS
 // receipt by an independent reader, the cut and the drawer as raw jobs of
 // their own, in that order.
+#include <cstdio>
+#include <fstream>
+
+#include "app/core/forms/screens.h"
 #include "app/emission/nfce_after/danfce_printing.h"
+#include "app/emission/nfce_after/nfce_list_report.h"
+#include "app/finance/customers/email_dialog.h"
+#include "fiscal/print/base/band_report.h"
+#include "platform/report/qt_report_engine.h"
 #include "platform/spool/spool_sink.h"
+#include "tests/app/core/files/smtp_test_server.h"
 #include "tests/app/emission/nfce/nfce_shop.h"
 #include "tests/support/escpos_reader.h"
 
@@ -104,15 +113,6 @@ TEST_F(DanfceImpressao, RollWidthAndRendererChoice) {
 }  // namespace
 }  // namespace app::testing_support
 
-#include <cstdio>
-#include <fstream>
-
-#include "app/core/forms/screens.h"
-#include "app/finance/customers/email_dialog.h"
-#include "fiscal/print/base/band_report.h"
-#include "platform/report/qt_report_engine.h"
-#include "tests/app/core/files/smtp_test_server.h"
-
 namespace app::testing_support {
 namespace {
 
@@ -202,8 +202,6 @@ TEST_F(DanfceGrafica, EmailCarriesTheXmlThePdfAndTheQrLink) {
 
 }  // namespace
 }  // namespace app::testing_support
-
-#include "app/emission/nfce_after/nfce_list_report.h"
 
 namespace app::testing_support {
 namespace {
