@@ -3,6 +3,7 @@
 // sweep's filter, cancellation, voiding by the authority's message and the
 // gap filler with its bound.
 #include <filesystem>
+
 #include "app/core/base/system_routines.h"
 #include "app/emission/nfce_after/after_nfce_link.h"
 #include "app/emission/nfce_after/nfce_pending.h"
