@@ -13,6 +13,8 @@
 #include "app/core/services/automation_module.h"
 #include "app/core/startup/main_form.h"
 #include "app/emission/nfce/nfce_emitter.h"
+#include "app/emission/nfce_after/after_nfce_link.h"
+#include "app/emission/nfce_after/nfce_pending.h"
 #include "app/finance/customers/card_report.h"
 #include "app/finance/customers/customer_links.h"
 #include "app/finance/customers/customer_screens.h"
@@ -111,6 +113,9 @@ int main(int argc, char** argv) {
     }
   };
   app::LigarTelasCaixa(servicos.Telas, tela, std::move(sangria));
+  // What follows the issue: pending notes, the archive, the reload.
+  const auto pos_emissao = app::LigarPosEmissao(servicos.Emissao, emissor, principal, venda);
+  app::Processar_Pendencias_Inicio(principal.Dados(), *pos_emissao);
   app::TFinalizacaoVenda finalizacao(tela, servicos);
   finalizacao.Ligar();
   window.DefinirConteudo(new app::views::TVistaVenda(tela));

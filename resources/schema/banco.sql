@@ -209,11 +209,12 @@ CREATE TABLE IF NOT EXISTS "nfce" (
   "NFCE_Com_Erro" BOOLEAN,
   "arquivo_XML_Antes_de_Enviar" VARCHAR(50),
   "arquivo_XML_Enviado" VARCHAR(50),
-  "arquivo_XML_Cancelamento" VARCHAR(50),
+  "arquivo_XML_Cancelamento" VARCHAR(60),
   "arquivo_XML_Inutilizacao" VARCHAR(50),
   "numero_romaneio_manifesto" INTEGER,
   PRIMARY KEY ("numero")
 );
+CREATE INDEX IF NOT EXISTS "nf" ON "nfce" ("nfce_numero");
 
 CREATE TABLE IF NOT EXISTS "nfce1" (
   "numero" INTEGER,

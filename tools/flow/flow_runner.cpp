@@ -12,6 +12,8 @@
 #include "app/core/services/automation_module.h"
 #include "app/core/startup/main_form.h"
 #include "app/emission/nfce/nfce_emitter.h"
+#include "app/emission/nfce_after/after_nfce_link.h"
+#include "app/emission/nfce_after/nfce_pending.h"
 #include "app/products/product_screens.h"
 #include "app/reports/settings/settings_screens.h"
 #include "app/sale/finish_services.h"
@@ -142,6 +144,10 @@ void TRoteiro::Iniciar() {
                                 .Dados = app::PDFSangria(*motor, Comprovante)});
   };
   app::LigarTelasCaixa(FServicos->Telas, *FTela, std::move(sangria));
+  // What follows the issue; the start-up's sweep of pending notes runs
+  // before the script's first step.
+  FPosEmissao = app::LigarPosEmissao(FServicos->Emissao, *FEmissorNFCe, *FPrincipal, *FVenda);
+  if (!FOpcoes.SemInicio) app::Processar_Pendencias_Inicio(FPrincipal->Dados(), *FPosEmissao);
   FFinalizacao = std::make_unique<app::TFinalizacaoVenda>(*FTela, *FServicos);
   FFinalizacao->Ligar();
   RegistrarTelasDaVenda(FRegistro, *FTela);

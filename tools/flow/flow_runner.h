@@ -24,6 +24,7 @@ class TPrincipal;
 class TVendaEmAndamento;
 class Tfrmprinc;
 class TEmissorNFCe;
+class TPosEmissaoNFCe;
 class TFinalizacaoVenda;
 struct TServicosFinalizacao;
 }  // namespace app
@@ -84,6 +85,7 @@ class TRoteiro : public app::TServicoTelas {
   std::unique_ptr<app::TVendaEmAndamento> FVenda;
   std::unique_ptr<app::Tfrmprinc> FTela;
   std::unique_ptr<app::TEmissorNFCe> FEmissorNFCe;
+  std::unique_ptr<app::TPosEmissaoNFCe> FPosEmissao;
   std::unique_ptr<app::TServicosFinalizacao> FServicos;
   std::unique_ptr<app::TFinalizacaoVenda> FFinalizacao;
   std::vector<app::TFormulario*> FPilha;
