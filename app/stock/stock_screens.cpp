@@ -1,0 +1,53 @@
+#include "app/stock/stock_screens.h"
+
+#include <memory>
+
+#include "app/sale/sale_screen.h"
+#include "app/stock/stock_counts.h"
+#include "app/stock/stock_writeoff.h"
+
+namespace app {
+
+namespace {
+
+void Botao(Tfrmprinc& Tela, const char* Nome, const char* Texto, std::function<void()> Click) {
+  TControle* c = Tela.Achar(Nome);
+  if (c == nullptr) {
+    c = &Tela.Adicionar(Nome, TTipoControle::Button);
+    c->Text = Texto;
+  }
+  c->OnClick = std::move(Click);
+}
+
+}  // namespace
+
+void LigarEstoque(Tfrmprinc& Tela, TServicosFinalizacao& Servicos,
+                  std::function<void(TFormulario&)> Mostrar) {
+  Tfrmprinc* tela = &Tela;
+  Botao(Tela, "btinventario", "Inventário de ajuste - Contagem de estoque",
+        [tela] { btinventarioClick(*tela); });
+  Botao(Tela, "btinventario_aditivo",
+        "Inventário aditivo - Adicionar a quantidade de estoque inventariada ao estoque atual",
+        [tela] { btinventario_aditivoClick(*tela); });
+  Servicos.Telas.Lancamento_Perdas = [tela, Mostrar] {
+    Tfrmperdas perdas(*tela);
+    perdas.FormActivate();
+    if (Mostrar) {
+      perdas.Reabrir();
+      Mostrar(perdas);
+    } else {
+      MostrarModal(perdas);
+    }
+  };
+}
+
+void RegistrarTelasDeEstoque(TRegistroTelas& Registro, Tfrmprinc& Tela) {
+  Tfrmprinc* tela = &Tela;
+  Registro.Registrar("Tfrmperdas", [tela]() -> std::unique_ptr<TFormulario> {
+    auto perdas = std::make_unique<Tfrmperdas>(*tela);
+    perdas->FormActivate();
+    return perdas;
+  });
+}
+
+}  // namespace app
