@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/sale/sale_screen.h"
+#include "app/stock/inventory_block.h"
 #include "app/stock/stock_counts.h"
 #include "app/stock/stock_writeoff.h"
 
@@ -47,6 +48,11 @@ void RegistrarTelasDeEstoque(TRegistroTelas& Registro, Tfrmprinc& Tela) {
     auto perdas = std::make_unique<Tfrmperdas>(*tela);
     perdas->FormActivate();
     return perdas;
+  });
+  Registro.Registrar("Tfrmblocoh", [tela]() -> std::unique_ptr<TFormulario> {
+    auto bloco = std::make_unique<Tfrmblocoh>(tela->Principal);
+    bloco->FormActivate();
+    return bloco;
   });
 }
 
