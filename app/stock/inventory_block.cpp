@@ -135,6 +135,7 @@ void Tfrmblocoh::btprocessarcupomgeralClick() {
   (*this)["lbtitulo"].Text = "Aguarde! Bloco H sendo gerado...";
   for (const char* nome : {"edtdtfvendas", "btperiodo", "btprocessarcupomgeral"})
     (*this)[nome].Visible = false;
+  SetFocus("btvoltar");
   Mudou();
   const auto data = LerData(Aparar(edtdtfvendas.Text));
   SA_Processar_histprico_Prod(data ? *data : std::floor(platform::Now()));
