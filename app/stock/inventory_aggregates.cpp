@@ -41,17 +41,19 @@ double AgregadoBlocoH(const rovida::TROVIDADatabase& Banco, int Tipo, int Codigo
     case 0: {
       auto& d = c.Abrir(
           {"select max(cupom.data) dia from cupom inner join cupom1 on cupom.numero=cupom1.numero "
-           "where cupom.data<:dtf and cupom1.codigo=:codigo and (cupom.venda_estornada is null or cupom.venda_estornada=false)",
+           "where cupom.data<:dtf and cupom1.codigo=:codigo and (cupom.venda_estornada is null or "
+           "cupom.venda_estornada=false)",
            {{"dtf", inicio}, {"codigo", codigo}}});
       const bool sem = d.Eof() || d.FieldByName("dia").IsNull();
       const platform::TDateTime dia = sem ? 0 : d.FieldByName("dia").AsDateTime();
       d.Close();
       if (sem) return -1;
-      auto& q = c.Abrir(
-          {"select cupom1.valor_bruto_unitario valor from cupom1 inner join cupom on "
-           "cupom.numero=cupom1.numero "
-           "where cupom1.codigo=:codigo and cupom.data=:dia and (cupom.venda_estornada is null or cupom.venda_estornada=false)",
-           {{"codigo", codigo}, {"dia", TDataSQL{dia}}}});
+      auto& q =
+          c.Abrir({"select cupom1.valor_bruto_unitario valor from cupom1 inner join cupom on "
+                   "cupom.numero=cupom1.numero "
+                   "where cupom1.codigo=:codigo and cupom.data=:dia and (cupom.venda_estornada is "
+                   "null or cupom.venda_estornada=false)",
+                   {{"codigo", codigo}, {"dia", TDataSQL{dia}}}});
       double soma = 0;
       int linhas = 0;
       for (; !q.Eof(); q.Next(), ++linhas)

@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "app/core/startup/main_form.h"
+
 #include "app/sale/sale_screen.h"
 #include "app/stock/inventory_block.h"
+#include "app/stock/item_edit.h"
 #include "app/stock/stock_counts.h"
 #include "app/stock/stock_writeoff.h"
 
@@ -30,6 +33,17 @@ void LigarEstoque(Tfrmprinc& Tela, TServicosFinalizacao& Servicos,
   Botao(Tela, "btinventario_aditivo",
         "Inventário aditivo - Adicionar a quantidade de estoque inventariada ao estoque atual",
         [tela] { btinventario_aditivoClick(*tela); });
+  // The grid's item editor, for sales and write-offs alike.
+  Tela.Ligacoes.Editar_Item = [tela, Mostrar](int Item) {
+    Tfrmedtitemvenda editor(tela->Principal.Dados(), Item);
+    editor.FormActivate();
+    if (Mostrar) {
+      editor.Reabrir();
+      Mostrar(editor);
+    } else {
+      MostrarModal(editor);
+    }
+  };
   Servicos.Telas.Lancamento_Perdas = [tela, Mostrar] {
     Tfrmperdas perdas(*tela);
     perdas.FormActivate();
