@@ -5,6 +5,7 @@
 #include "app/core/startup/main_form.h"
 
 #include "app/sale/sale_screen.h"
+#include "app/stock/assembly.h"
 #include "app/stock/inventory_block.h"
 #include "app/stock/item_edit.h"
 #include "app/stock/stock_counts.h"
@@ -33,6 +34,8 @@ void LigarEstoque(Tfrmprinc& Tela, TServicosFinalizacao& Servicos,
   Botao(Tela, "btinventario_aditivo",
         "Inventário aditivo - Adicionar a quantidade de estoque inventariada ao estoque atual",
         [tela] { btinventario_aditivoClick(*tela); });
+  Botao(Tela, "btmanufatura", "Realizar a manufatura dos ítens selecionados",
+        [tela, Mostrar] { btmanufaturaClick(*tela, Mostrar); });
   // The grid's item editor, for sales and write-offs alike.
   Tela.Ligacoes.Editar_Item = [tela, Mostrar](int Item) {
     Tfrmedtitemvenda editor(tela->Principal.Dados(), Item);
@@ -62,6 +65,11 @@ void RegistrarTelasDeEstoque(TRegistroTelas& Registro, Tfrmprinc& Tela) {
     auto perdas = std::make_unique<Tfrmperdas>(*tela);
     perdas->FormActivate();
     return perdas;
+  });
+  Registro.Registrar("Tfrmmanufatura", [tela]() -> std::unique_ptr<TFormulario> {
+    auto manufatura = std::make_unique<Tfrmmanufatura>(*tela);
+    manufatura->FormActivate();
+    return manufatura;
   });
   Registro.Registrar("Tfrmblocoh", [tela]() -> std::unique_ptr<TFormulario> {
     auto bloco = std::make_unique<Tfrmblocoh>(tela->Principal);
