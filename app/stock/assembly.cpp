@@ -79,7 +79,7 @@ Tfrmmanufatura::Tfrmmanufatura(Tfrmprinc& Tela)
     if (!((Key >= U'0' && Key <= U'9') || Key == U',' || Key == U'\b')) Key = 0;
   };
   for (TControle* c : {&edtref, &edtqtde})
-    c->OnExit = [this] { edtqtde.Text = FormataTextoValor(edtqtde.Text); };
+    c->OnExit = [this] { edtqtde.Text = Dinheiro(TextoParaValor(edtqtde.Text)); };
   dbgridprod.Hint = "Produtos que serão utilizados no processo";
   dbgridprod.Columns = {"Qtde", "Descrição", "UN"};
   dbgridprod.OnEnter = [this] { SetFocus(edtref); };
