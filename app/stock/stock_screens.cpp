@@ -5,6 +5,7 @@
 #include "app/core/startup/main_form.h"
 
 #include "app/sale/sale_screen.h"
+#include "app/stock/abc_viewer.h"
 #include "app/stock/assembly.h"
 #include "app/stock/inventory_block.h"
 #include "app/stock/item_edit.h"
@@ -70,6 +71,11 @@ void RegistrarTelasDeEstoque(TRegistroTelas& Registro, Tfrmprinc& Tela) {
     auto manufatura = std::make_unique<Tfrmmanufatura>(*tela);
     manufatura->FormActivate();
     return manufatura;
+  });
+  Registro.Registrar("Tfrmabc", [tela]() -> std::unique_ptr<TFormulario> {
+    auto abc = std::make_unique<Tfrmabc>(tela->Principal.Dados());
+    abc->FormActivate();
+    return abc;
   });
   Registro.Registrar("Tfrmblocoh", [tela]() -> std::unique_ptr<TFormulario> {
     auto bloco = std::make_unique<Tfrmblocoh>(tela->Principal);

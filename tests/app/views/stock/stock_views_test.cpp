@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "app/stock/abc_viewer.h"
 #include "app/stock/assembly.h"
 #include "app/stock/inventory_block.h"
 #include "app/stock/item_edit.h"
@@ -41,6 +42,21 @@ TEST(StockViews, EveryScreenIsDrawn) {
   Tfrmedtitemvenda item(loja.Dados(), 1);
   item.FormActivate();
   EXPECT_FALSE(Foto(item, "stock_item_edit", 520, 300).empty());
+  loja.Local(
+      "insert into "
+      "movabc(codigo,ref,descricao,un,fabrica,grupo_descricao,venda,vendas_qtde,vendas_valor,"
+      "vendas_percentual_individual,vendas_percentual_acumulado,curva) values(1,'CAF','CAFE "
+      "TORRADO 500G','UN',"
+      "'TORREFACAO SUL','MERCEARIA',18.9,120,2268,78,78,'A')");
+  loja.Local(
+      "insert into "
+      "movabc(codigo,ref,descricao,un,fabrica,grupo_descricao,venda,vendas_qtde,vendas_valor,"
+      "vendas_percentual_individual,vendas_percentual_acumulado,curva) values(2,'ACU','ACUCAR "
+      "CRISTAL 1KG','UN',"
+      "'USINA NORTE','MERCEARIA',5,90,450,15,93,'B')");
+  Tfrmabc abc(loja.Dados());
+  abc.FormActivate();
+  EXPECT_FALSE(Foto(abc, "stock_abc_curve", 1200, 420).empty());
   Tfrmblocoh bloco(*loja.principal);
   bloco.FormActivate();
   EXPECT_FALSE(Foto(bloco, "stock_inventory_block", 820, 240).empty());
