@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 
 #include "app/core/data/table_passwords.h"
@@ -33,6 +34,14 @@ struct TAgregadosBlocoH {
   double qtde_perda = 0;
 };
 
+// Every product's aggregates at once over the same dates (grouped
+// queries), by product code; a product missing from a map has none.
+struct TAgregadosGeraisBlocoH {
+  std::map<int, double> valor_produto, qtde_compra, qtde_venda, qtde_perda;
+};
+TAgregadosGeraisBlocoH AgregadosGeraisBlocoH(const rovida::TROVIDADatabase& Banco, int Tipo,
+                                             platform::TDateTime dtf, platform::TDateTime dti);
+
 class TTrabalhadoresBlocoH {
  public:
   // `Paralelo` false runs the kinds one after another on the shop's session.
@@ -45,6 +54,8 @@ class TTrabalhadoresBlocoH {
   // The four aggregates; a kind whose query fails adds nothing. Window
   // messages run while the threads work.
   TAgregadosBlocoH Calcular(int Codigo, platform::TDateTime dtf, platform::TDateTime dti);
+  // The four grouped aggregates of every product, each kind on its worker.
+  TAgregadosGeraisBlocoH CalcularTodos(platform::TDateTime dtf, platform::TDateTime dti);
 
  private:
   struct TSessaoTrabalho;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "app/core/base/app_errors.h"
 #include "app/core/base/date_routines.h"
@@ -155,6 +156,35 @@ void Tfrmblocoh::SA_Processar_histprico_Prod(platform::TDateTime Data) {
   TTrabalhadoresBlocoH trabalhadores(D, FPrincipal.Opcoes().Senhas, Paralelo);
   TConsulta produtos(D.dbdados);
   TConsulta c(D.dbdados);
+  // The counts on or after the date, each product's first of each.
+  std::map<int, double> contado_no_dia;
+  std::map<int, std::pair<platform::TDateTime, double>> contado_depois;
+  {
+    auto& q = c.Abrir(
+        {"select numero,codigo,data,qtde_anterior,qtde_atual from inventario where data>=:data "
+         "order by numero",
+         {{"data", TDataSQL{Data}}}});
+    for (; !q.Eof(); q.Next()) {
+      if (q.FieldByName("codigo").IsNull() || q.FieldByName("data").IsNull()) continue;
+      const int codigo = q.FieldByName("codigo").AsInteger();
+      const platform::TDateTime dia = std::floor(q.FieldByName("data").AsDateTime());
+      if (dia == Data) {
+        contado_no_dia.emplace(codigo, Numero(q, "qtde_atual"));
+      } else {
+        auto it = contado_depois.find(codigo);
+        if (it == contado_depois.end() || dia < it->second.first)
+          contado_depois[codigo] = {dia, Numero(q, "qtde_anterior")};
+      }
+    }
+    q.Close();
+  }
+  // The movements up to today of every product at once; a product counted
+  // after the date has its own, up to that count.
+  const TAgregadosGeraisBlocoH gerais = trabalhadores.CalcularTodos(Data, hoje);
+  const auto de = [](const std::map<int, double>& m, int codigo, double padrao) {
+    const auto it = m.find(codigo);
+    return it == m.end() ? padrao : it->second;
+  };
   std::vector<TLinhaBlocoH> linhas;
   auto& p =
       produtos.Abrir({"select codigo,un,qtde,venda from produtos where apagado is null or "
@@ -165,38 +195,24 @@ void Tfrmblocoh::SA_Processar_histprico_Prod(platform::TDateTime Data) {
     const TValorSQL cod = std::int64_t{codigo};
     const double venda = Numero(p, "venda");
     double estoque = Numero(p, "qtde");
-    double valor = 0;
-    auto& dia =
-        c.Abrir({"select numero,qtde_atual from inventario where codigo=:codigo and data=:data "
-                 "order by numero",
-                 {{"codigo", cod}, {"data", TDataSQL{Data}}}});
-    const bool contado_no_dia = !dia.Eof();
-    if (contado_no_dia) {
-      estoque = Numero(dia, "qtde_atual");
-      dia.Close();
+    double valor = de(gerais.valor_produto, codigo, -1);
+    if (const auto dia = contado_no_dia.find(codigo); dia != contado_no_dia.end()) {
+      estoque = dia->second;
       auto& compras =
           c.Abrir({"select qtde from compra1 where codigo=:codigo and compra_baixada=true and "
                    "data_compra=:data",
                    {{"codigo", cod}, {"data", TDataSQL{Data}}}});
       for (; !compras.Eof(); compras.Next()) estoque -= Numero(compras, "qtde");
       compras.Close();
-      valor = AgregadoBlocoH(D.dbdados, 0, codigo, Data, hoje);
-    } else {
-      dia.Close();
-      platform::TDateTime dti = hoje;
+    } else if (const auto depois = contado_depois.find(codigo); depois != contado_depois.end()) {
       // The first count after the date stands for the stock it found.
-      auto& depois =
-          c.Abrir({"select data,qtde_anterior from inventario where codigo=:codigo and data>:data "
-                   "order by data",
-                   {{"codigo", cod}, {"data", TDataSQL{Data}}}});
-      if (!depois.Eof()) {
-        estoque = Numero(depois, "qtde_anterior");
-        dti = depois.FieldByName("data").AsDateTime();
-      }
-      depois.Close();
-      const TAgregadosBlocoH a = trabalhadores.Calcular(codigo, Data, dti);
+      estoque = depois->second.second;
+      const TAgregadosBlocoH a = trabalhadores.Calcular(codigo, Data, depois->second.first);
       valor = a.valor_produto;
       estoque = estoque - a.qtde_compra + a.qtde_venda + a.qtde_perda;
+    } else {
+      estoque = estoque - de(gerais.qtde_compra, codigo, 0) + de(gerais.qtde_venda, codigo, 0) +
+                de(gerais.qtde_perda, codigo, 0);
     }
     if (!(valor > 0)) valor = venda;
     TLinhaBlocoH linha;
