@@ -9,6 +9,7 @@
 #include "app/stock/assembly.h"
 #include "app/stock/inventory_block.h"
 #include "app/stock/item_edit.h"
+#include "app/stock/quick_purchase.h"
 #include "app/stock/stock_counts.h"
 #include "app/stock/stock_writeoff.h"
 
@@ -76,6 +77,11 @@ void RegistrarTelasDeEstoque(TRegistroTelas& Registro, Tfrmprinc& Tela) {
     auto abc = std::make_unique<Tfrmabc>(tela->Principal.Dados());
     abc->FormActivate();
     return abc;
+  });
+  Registro.Registrar("Tfrmcompraex", [tela]() -> std::unique_ptr<TFormulario> {
+    auto compra = std::make_unique<Tfrmcompraex>(tela->Principal);
+    compra->FormActivate();
+    return compra;
   });
   Registro.Registrar("Tfrmblocoh", [tela]() -> std::unique_ptr<TFormulario> {
     auto bloco = std::make_unique<Tfrmblocoh>(tela->Principal);
