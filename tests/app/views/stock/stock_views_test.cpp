@@ -8,6 +8,7 @@
 #include "app/stock/assembly.h"
 #include "app/stock/inventory_block.h"
 #include "app/stock/item_edit.h"
+#include "app/stock/quick_purchase.h"
 #include "app/stock/stock_writeoff.h"
 #include "app/views/products/product_form_view.h"
 #include "tests/app/stock/stock_shop.h"
@@ -57,6 +58,11 @@ TEST(StockViews, EveryScreenIsDrawn) {
   Tfrmabc abc(loja.Dados());
   abc.FormActivate();
   EXPECT_FALSE(Foto(abc, "stock_abc_curve", 1200, 420).empty());
+  Tfrmcompraex compra(*loja.principal);
+  compra.FormActivate();
+  compra.edtfornecedor.Text = "77";
+  compra.edtdocumento.Text = "123";
+  EXPECT_FALSE(Foto(compra, "stock_quick_purchase", 900, 560).empty());
   Tfrmblocoh bloco(*loja.principal);
   bloco.FormActivate();
   EXPECT_FALSE(Foto(bloco, "stock_inventory_block", 820, 240).empty());
