@@ -26,10 +26,12 @@
 #include "app/sale/record/nfce_link.h"
 #include "app/sale/record/sale_finish.h"
 #include "app/sale/sale_screen.h"
+#include "app/stock/stock_screens.h"
 #include "app/views/dialogs/message_views.h"
 #include "app/views/dialogs/qt_dialog_service.h"
 #include "app/views/finance/customer_views.h"
 #include "app/views/pickers/picker_views.h"
+#include "app/views/products/product_form_view.h"
 #include "app/views/sale/payment_dialogs.h"
 #include "app/views/sale/sale_dialogs.h"
 #include "app/views/sale/sale_view.h"
@@ -118,6 +120,9 @@ int main(int argc, char** argv) {
   app::Processar_Pendencias_Inicio(principal.Dados(), *pos_emissao);
   app::TFinalizacaoVenda finalizacao(tela, servicos);
   finalizacao.Ligar();
+  // Stock write-offs of movement type 9 and the counts' buttons.
+  app::LigarEstoque(tela, servicos,
+                    [](app::TFormulario& Tela) { app::views::MostrarTelaProduto(Tela); });
   window.DefinirConteudo(new app::views::TVistaVenda(tela));
   // The sale chooses its customer in the customer list; the store-credit
   // cards open in the print preview.

@@ -63,7 +63,18 @@ TEST(FlowJourneys, EachJourneyPrintsItsOutputAndLeavesItsRows) {
     }
     const auto run = Flow(loja, entrada.path().string());
     EXPECT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(run.out, Ler(base.string() + ".out"));
+    // The shop's folder, which a message may name, reads "LOJA".
+    std::string saida = run.out;
+    for (auto p = saida.find(loja); p != std::string::npos; p = saida.find(loja, p))
+      saida.replace(p, loja.size(), "LOJA");
+    EXPECT_EQ(saida, Ler(base.string() + ".out"));
+    // Files the journey must leave in the working folder, byte for byte.
+    if (fs::is_directory(base.string() + ".files")) {
+      for (const auto& f : fs::directory_iterator(base.string() + ".files")) {
+        EXPECT_EQ(Ler((fs::path(loja) / "estacao" / f.path().filename()).string()), Ler(f.path().string()))
+            << f.path().filename();
+      }
+    }
     // Each query of the rows file and what it must print.
     std::istringstream linhas(Ler(base.string() + ".rows"));
     std::vector<std::pair<std::string, std::string>> consultas;  // "dados select ...", expected

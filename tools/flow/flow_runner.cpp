@@ -28,6 +28,7 @@
 #include "app/sale/sale_in_progress.h"
 #include "app/sale/sale_screen.h"
 #include "app/sale/sale_screens.h"
+#include "app/stock/stock_screens.h"
 #include "platform/balc_consulta_cnpj.h"
 #include "platform/fixed_clock.h"
 #include "platform/report/qt_report_engine.h"
@@ -150,7 +151,10 @@ void TRoteiro::Iniciar() {
   if (!FOpcoes.SemInicio) app::Processar_Pendencias_Inicio(FPrincipal->Dados(), *FPosEmissao);
   FFinalizacao = std::make_unique<app::TFinalizacaoVenda>(*FTela, *FServicos);
   FFinalizacao->Ligar();
+  // Stock write-offs of movement type 9 and the counts' buttons.
+  app::LigarEstoque(*FTela, *FServicos);
   RegistrarTelasDaVenda(FRegistro, *FTela);
+  app::RegistrarTelasDeEstoque(FRegistro, *FTela);
   RegistrarTelasDeProdutos(FRegistro, *FPrincipal);
   // "Detectar PIN PAD" walks the ports of the pin-pad stand-in.
   app::TLigacoesConfig configuracoes;

@@ -114,6 +114,9 @@ constexpr TColunaLarga kColunasLargas[] = {
     {"cliente", "dados", 512},
     // A delivery address's identifier: the company's CNPJ and a time stamp.
     {"cli2", "id", 40},
+    // A write-off row's identifier: five figures and a stamp to the
+    // millisecond.
+    {"perdas", "id", 22},
 };
 
 // Indexes the customer lists order by, which older databases lack.
