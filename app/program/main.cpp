@@ -20,6 +20,7 @@
 #include "app/sale/customer_picker.h"
 #include "app/sale/sale_in_progress.h"
 #include "app/sale/record/nfce_link.h"
+#include "app/sale/record/receipts_link.h"
 #include "app/sale/record/sale_finish.h"
 #include "app/sale/sale_screen.h"
 #include "app/views/dialogs/message_views.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
   // The NFC-e of a recorded sale: built, signed and sent to the authority.
   app::TEmissorNFCe emissor(principal.Dados(), *app::dmbalc, principal);
   app::LigarEmissaoNFCe(servicos.Emissao, emissor);
+  // Receipts, slips and production tickets on the workstation's printers.
+  app::LigarRecibosVenda(servicos.Emissao, principal.login);
   app::TFinalizacaoVenda finalizacao(tela, servicos);
   finalizacao.Ligar();
   window.DefinirConteudo(new app::views::TVistaVenda(tela));

@@ -16,6 +16,7 @@
 #include "app/reports/settings/settings_screens.h"
 #include "app/sale/finish_services.h"
 #include "app/sale/record/nfce_link.h"
+#include "app/sale/record/receipts_link.h"
 #include "app/sale/record/sale_finish.h"
 #include "app/finance/customers/card_report.h"
 #include "app/finance/customers/customer_links.h"
@@ -127,6 +128,8 @@ void TRoteiro::Iniciar() {
   // of the working folder's services table.
   FEmissorNFCe = std::make_unique<app::TEmissorNFCe>(FPrincipal->Dados(), *app::dmbalc, *FPrincipal);
   app::LigarEmissaoNFCe(FServicos->Emissao, *FEmissorNFCe);
+  // Receipts, slips and production tickets, spooled to the devices folder.
+  app::LigarRecibosVenda(FServicos->Emissao, FPrincipal->login);
   FFinalizacao = std::make_unique<app::TFinalizacaoVenda>(*FTela, *FServicos);
   FFinalizacao->Ligar();
   RegistrarTelasDaVenda(FRegistro, *FTela);
