@@ -20,8 +20,6 @@ namespace app {
 
 namespace {
 
-std::int64_t I(long long v) { return static_cast<std::int64_t>(v); }
-
 // One ticket's group: the printer code and its items' rows, in the order
 // of the codes.
 using TGrupos = std::map<long long, std::vector<TLinhaRecibo>>;
@@ -57,7 +55,7 @@ void LinhasComplementos(std::vector<std::string>& l, const std::string& tabela, 
                         long long item, const std::string& antes, const std::string& depois) {
   for (const auto& a :
        LinhasDados({"select * from " + tabela + " where numero = :numero and item = :item",
-                    {{"numero", I(numero)}, {"item", I(item)}}}))
+                    {{"numero", Inteiro64(numero)}, {"item", Inteiro64(item)}}}))
     l.push_back(antes + "   * - " + a.Texto("descricao") + depois);
 }
 
@@ -131,8 +129,8 @@ std::string QtdeCampo(const std::string& quantidade, int largura) {
 }
 
 std::optional<TImpressoraLocal> Localizar_Impressora_Local(long long codigo) {
-  const auto r =
-      LinhasLocais({"select * from impressoes where codigo = :codigo", {{"codigo", I(codigo)}}});
+  const auto r = LinhasLocais(
+      {"select * from impressoes where codigo = :codigo", {{"codigo", Inteiro64(codigo)}}});
   if (r.empty()) return std::nullopt;
   const TLinhaRecibo& i = r.front();
   return TImpressoraLocal{i.Texto("codigo"), i.Texto("descricao"),
@@ -145,14 +143,14 @@ TLista_Guia_Producao Montar_Guia_Producao_Venda(long long numero, const TLogin& 
   const auto venda = LerVendaRecibo(numero);
   if (!venda) return lista;
   const auto ordem =
-      LinhasDados({"select * from cupom5 where numero = :numero", {{"numero", I(numero)}}});
+      LinhasDados({"select * from cupom5 where numero = :numero", {{"numero", Inteiro64(numero)}}});
   const std::string ordem_no_turno =
       ordem.empty() ? std::string() : ordem.front().Texto("ordem_no_turno");
   const auto tickets =
       LinhasDados({"select numero_ticket, impressora from cupom10 where numero = :numero",
-                   {{"numero", I(numero)}}});
-  const TGrupos grupos = Agrupar(
-      LinhasDados({"select * from cupom1 where numero = :numero", {{"numero", I(numero)}}}));
+                   {{"numero", Inteiro64(numero)}}});
+  const TGrupos grupos = Agrupar(LinhasDados(
+      {"select * from cupom1 where numero = :numero", {{"numero", Inteiro64(numero)}}}));
   const std::string tipo = Descricao_Tipo_Movimento(static_cast<int>(venda->tipo_de_venda), 0);
   int sequencia = 0;
   for (auto& [g, itens] : Entradas(grupos, false)) {
@@ -178,7 +176,7 @@ TLista_Guia_Producao Montar_Guia_Producao_Venda(long long numero, const TLogin& 
     l.push_back(Regua(W, '-'));
     for (const auto& it : *itens) {
       const auto p = LinhasDados({"select descricao from produtos where codigo = :codigo",
-                                  {{"codigo", I(it.Inteiro("codigo"))}}});
+                                  {{"codigo", Inteiro64(it.Inteiro("codigo"))}}});
       const std::string descricao = p.empty() ? std::string() : p.front().Texto("descricao");
       l.push_back(QtdeCampo(Qtde(it.Numero("qtde")), 6) + " x " + Tag_Ativa_Expandido() +
                   AlinhaEsquerda(descricao, 20) + Tag_Desativa_Expandido());
@@ -195,16 +193,16 @@ TLista_Guia_Producao Montar_Guia_Producao_Venda(long long numero, const TLogin& 
 TLista_Guia_Producao Montar_Guia_Producao_Pedido(long long numero, const TLogin& operador) {
   TLista_Guia_Producao lista;
   const auto pre =
-      LinhasDados({"select * from pre where numero = :numero", {{"numero", I(numero)}}});
+      LinhasDados({"select * from pre where numero = :numero", {{"numero", Inteiro64(numero)}}});
   if (pre.empty()) return lista;
   const TLinhaRecibo& p = pre.front();
   const auto cliente = LinhasDados({"select nome, fone from cliente where codigo = :codigo",
-                                    {{"codigo", I(p.Inteiro("codigo"))}}});
+                                    {{"codigo", Inteiro64(p.Inteiro("codigo"))}}});
   const auto tickets =
       LinhasDados({"select numero_ticket, impressora from pre10 where numero = :numero",
-                   {{"numero", I(numero)}}});
-  const TGrupos grupos =
-      Agrupar(LinhasDados({"select * from pre1 where numero = :numero", {{"numero", I(numero)}}}));
+                   {{"numero", Inteiro64(numero)}}});
+  const TGrupos grupos = Agrupar(
+      LinhasDados({"select * from pre1 where numero = :numero", {{"numero", Inteiro64(numero)}}}));
   // An order has no sale type of its own: its tickets say what it is.
   const std::string tipo = Descricao_Tipo_Movimento(11, 0);
   int sequencia = 0;
@@ -235,7 +233,7 @@ TLista_Guia_Producao Montar_Guia_Producao_Pedido(long long numero, const TLogin&
     l.push_back(Regua(W, '-'));
     for (const auto& it : *itens) {
       const auto d = LinhasDados({"select descricao from produtos where codigo = :codigo",
-                                  {{"codigo", I(it.Inteiro("codigo"))}}});
+                                  {{"codigo", Inteiro64(it.Inteiro("codigo"))}}});
       const std::string descricao = d.empty() ? std::string() : d.front().Texto("descricao");
       l.push_back(QtdeCampo(Qtde(it.Numero("qtde")), 9) + " x " + AlinhaEsquerda(descricao, 20));
       LinhasComplementos(l, "pre3", numero, it.Inteiro("item"), Tag_Ativa_Negrito(),
@@ -251,14 +249,14 @@ TLista_Guia_Producao Montar_Guia_Producao_Pedido(long long numero, const TLogin&
 TLista_Guia_Producao Montar_Guia_Producao_Comanda(long long numero, long long pedido) {
   TLista_Guia_Producao lista;
   const auto pre =
-      LinhasDados({"select * from pre where numero = :numero", {{"numero", I(numero)}}});
+      LinhasDados({"select * from pre where numero = :numero", {{"numero", Inteiro64(numero)}}});
   if (pre.empty()) return lista;
   const TLinhaRecibo& p = pre.front();
   std::vector<TLinhaRecibo> pendentes;
   for (auto& it :
        LinhasDados({"select * from pre1 where numero = :numero and pedido_numero = :pedido and "
                     "tipo_movimento = 2",
-                    {{"numero", I(numero)}, {"pedido", I(pedido)}}}))
+                    {{"numero", Inteiro64(numero)}, {"pedido", Inteiro64(pedido)}}}))
     if (!TextoParaBool(it.Texto("impresso"))) pendentes.push_back(std::move(it));
   const TGrupos grupos = Agrupar(pendentes);
   int sequencia = 0;
@@ -287,7 +285,7 @@ TLista_Guia_Producao Montar_Guia_Producao_Comanda(long long numero, long long pe
     l.push_back("Data/Hora :" + DataHora(quando));
     if (primeiro.Inteiro("vendedor") > 0) {
       const auto u = LinhasDados({"select nome from usuarios where codigo = :codigo",
-                                  {{"codigo", I(primeiro.Inteiro("vendedor"))}}});
+                                  {{"codigo", Inteiro64(primeiro.Inteiro("vendedor"))}}});
       l.push_back("Garcom....:" + primeiro.Texto("vendedor") + " " +
                   (u.empty() ? "" : u.front().Texto("nome")));
     }

@@ -87,6 +87,9 @@ struct TVendaRecibo {
 // The sale of that number in the shared database; none when no row has it.
 std::optional<TVendaRecibo> LerVendaRecibo(long long numero);
 
+// An integer as a statement parameter.
+inline std::int64_t Inteiro64(long long v) { return static_cast<std::int64_t>(v); }
+
 // Every row of the select on the shared or the workstation's database.
 std::vector<TLinhaRecibo> LinhasDados(const TComandoSQL& comando);
 std::vector<TLinhaRecibo> LinhasLocais(const TComandoSQL& comando);
