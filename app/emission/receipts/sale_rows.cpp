@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "app/core/base/number_formats.h"
 #include "app/core/data/data_module.h"
@@ -173,8 +174,16 @@ std::optional<TVendaRecibo> LerVendaRecibo(long long numero) {
     for (int i = 0; i < 4; ++i)
       v.obs[static_cast<std::size_t>(i)] =
           obs.front().Texto("obs" + std::to_string(i + 1) + "_venda");
+  // Items with their products' descriptions, and every add-on of the sale,
+  // each in one statement.
+  std::map<long long, std::vector<TComplementoRecibo>> complementos;
+  for (const auto& a : LinhasDados(
+           {"select item, descricao, valor from cupom3 where numero = :numero", Numero(numero)}))
+    complementos[a.Inteiro("item")].push_back({a.Texto("descricao"), a.Numero("valor")});
   for (const auto& r :
-       LinhasDados({"select * from cupom1 where numero = :numero", Numero(numero)})) {
+       LinhasDados({"select cupom1.*, produtos.descricao from cupom1 left join produtos on "
+                    "produtos.codigo = cupom1.codigo where cupom1.numero = :numero",
+                    Numero(numero)})) {
     TItemRecibo it;
     it.item = r.Inteiro("item");
     it.codigo = r.Inteiro("codigo");
@@ -183,14 +192,9 @@ std::optional<TVendaRecibo> LerVendaRecibo(long long numero) {
     it.desconto_percentual = r.Numero("desconto_percentual");
     it.desconto_percentual_texto = TextoNumero(it.desconto_percentual);
     it.impressora = r.Inteiro("impressora");
-    const auto p = LinhasDados({"select descricao from produtos where codigo = :codigo",
-                                {{"codigo", static_cast<std::int64_t>(it.codigo)}}});
-    if (!p.empty()) it.descricao = p.front().Texto("descricao");
-    for (const auto& a :
-         LinhasDados({"select * from cupom3 where numero = :numero and item = :item",
-                      {{"numero", static_cast<std::int64_t>(numero)},
-                       {"item", static_cast<std::int64_t>(it.item)}}}))
-      it.complementos.push_back({a.Texto("descricao"), a.Numero("valor")});
+    it.descricao = r.Texto("descricao");
+    if (const auto c = complementos.find(it.item); c != complementos.end())
+      it.complementos = c->second;
     v.itens.push_back(std::move(it));
   }
   for (const auto& r :
