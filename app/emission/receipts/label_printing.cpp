@@ -1,5 +1,6 @@
 #include "app/emission/receipts/label_printing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "app/emission/printing/workstation_printer.h"
 #include "app/emission/receipts/sale_rows.h"
 #include "platform/balc_exception.h"
+#include "platform/labels/label_printer.h"
 
 namespace app {
 
@@ -153,7 +155,75 @@ std::vector<std::string> ComandosScript(const TLinhaRecibo& layout,
   return c;
 }
 
+// The layout through the label-printer component, whose port is the file.
+void PeloComponente(const TLinhaRecibo& layout, const std::vector<TLinhaRecibo>& itens,
+                    const std::vector<std::optional<TLinhaRecibo>>& campos, const TFontes& f,
+                    int copias, const std::string& arquivo) {
+  using namespace platform;
+  TBalcEtiquetadora& e = Etiquetadora();
+  const auto v = [&](const char* coluna) { return static_cast<int>(layout.Inteiro(coluna)); };
+  e.Desativar();
+  e.Porta = arquivo;
+  e.LimparMemoria = true;
+  e.Velocidade = layout.Nulo("ETQ_Velocidade") ? -1 : v("ETQ_Velocidade");
+  e.PaginaDeCodigo = v("ETQ_PaginaDeCodigo");
+  e.Avanco = v("ETQ_Avanco");
+  e.BackFeed = TextoParaBool(layout.Texto("ETQ_BackFeed"));
+  e.DPI = static_cast<TEtqDPI>(std::clamp(v("ETQ_DPI"), 0, 2));
+  e.MargemEsquerda = v("ETQ_MargemEsquerda");
+  e.Modelo = static_cast<TEtqModelo>(std::clamp(v("ETQ_Modelo"), 0, 6));
+  e.Origem = static_cast<TEtqOrigem>(std::clamp(v("ETQ_Origem"), 0, 2));
+  e.Temperatura = v("ETQ_Temperatura");
+  e.Unidade = static_cast<TEtqUnidade>(std::clamp(v("ETQ_Unidade"), 0, 3));
+  e.Ativar();
+  e.IniciarEtiqueta();
+  const int px = v("ETQ_PX"), py = v("ETQ_PY");
+  for (std::size_t i = 0; i < itens.size(); ++i) {
+    const TLinhaRecibo& it = itens[i];
+    const TLinhaRecibo* campo = campos[i] ? &*campos[i] : nullptr;
+    const int linha = py + static_cast<int>(it.Inteiro("Vertical"));
+    const int coluna = px + static_cast<int>(it.Inteiro("Horizontal"));
+    const auto c = [&](const char* nome, long long padrao) {
+      return static_cast<int>(Valor(it, nome, padrao));
+    };
+    const auto orientacao = static_cast<TEtqOrientacao>(std::clamp(c("Orientacao", 0), 0, 3));
+    switch (it.Inteiro("operacao")) {
+      case 0: {
+        const std::string fonte = e.Modelo == TEtqModelo::ZPLII || it.Texto("fonte").empty()
+                                      ? (it.Texto("fonte").empty() ? "1" : it.Texto("fonte"))
+                                      : std::to_string(InteiroOuPadrao(it.Texto("fonte"), 1));
+        e.ImprimirTexto(orientacao, fonte, c("MultiplicadorH", 0), c("MultiplicadorV", 0), linha,
+                        coluna, TextoDoItem(it, campo, f), c("SubFonte", 0),
+                        TextoParaBool(it.Texto("ImprimirReverso")));
+        break;
+      }
+      case 1:
+        e.ImprimirBarras(orientacao, static_cast<TEtqBarras>(c("TipoBarras", 4)),
+                         c("LarguraBarraLarga", 0), c("LarguraBarraFina", 0), linha, coluna,
+                         TextoDoItem(it, campo, f), c("AlturaCodBarras", 90),
+                         c("ExibeCodigo", 0) != 0);
+        break;
+      case 2:
+        e.ImprimirCaixa(linha, coluna, c("Largura", 0), c("Altura", 0), c("EspessuraVertical", 0),
+                        c("EspessuraHorizontal", 0));
+        break;
+      case 3: e.ImprimirLinha(linha, coluna, c("Largura", 0), c("EspessuraHorizontal", 0)); break;
+      case 4:
+        e.ImprimirQRCode(linha, coluna, TextoDoItem(it, campo, f), c("LarguraModulo", 1),
+                         c("ErrorLevel", 1), c("Tipo", 1));
+        break;
+      default: break;
+    }
+  }
+  e.FinalizarEtiqueta(copias, e.Avanco);
+  e.Desativar();
+}
 }  // namespace
+
+platform::TBalcEtiquetadora& Etiquetadora() {
+  static platform::TBalcEtiquetadora componente;
+  return componente;
+}
 
 std::string Arquivo_Etiqueta() {
   return (std::filesystem::path(AutomacaoDaImpressao().PastaTrabalho()) / "etq.txt").string();
@@ -169,9 +239,6 @@ bool Imprimir_Etiquetas(const TEtiquetaProduto& etiqueta) {
     throw platform::EBalcException("Layout de etiqueta " + std::to_string(etiqueta.layout) +
                                    " não encontrado");
   const TLinhaRecibo& layout = layouts.front();
-  if (!TextoParaBool(layout.Texto("ETQ_Impressao_por_Script")))
-    throw platform::EBalcException(
-        "A impressão de etiquetas pelo componente da etiquetadora não está disponível");
   const auto itens = LinhasDados(
       {"select * from etiq1 where numero = :numero", {{"numero", Inteiro64(etiqueta.layout)}}});
   std::vector<std::optional<TLinhaRecibo>> campos;
@@ -182,8 +249,12 @@ bool Imprimir_Etiquetas(const TEtiquetaProduto& etiqueta) {
             : Primeira(LinhasDados({"select * from etiq2 where codigo = :codigo",
                                     {{"codigo", Inteiro64(it.Inteiro("dado_campo"))}}})));
   const TFontes fontes = LerFontes(etiqueta);
-  for (const auto& comando : ComandosScript(layout, itens, campos, fontes, etiqueta.copias))
-    GravaLinhaArquivo(comando, arquivo);
+  if (TextoParaBool(layout.Texto("ETQ_Impressao_por_Script"))) {
+    for (const auto& comando : ComandosScript(layout, itens, campos, fontes, etiqueta.copias))
+      GravaLinhaArquivo(comando, arquivo);
+  } else {
+    PeloComponente(layout, itens, campos, fontes, etiqueta.copias, arquivo);
+  }
   if (!std::filesystem::exists(arquivo)) return false;
   const bool ok = Spool_raw_Etiqueta(arquivo, true);
   std::filesystem::remove(arquivo, erro);

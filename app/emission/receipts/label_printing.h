@@ -2,13 +2,17 @@
 // items in `etiq1` and data fields in `etiq2`) is written as printer
 // commands into "etq.txt" of the working folder, spooled raw to the label
 // printer of "configetq.xml" and deleted. Script-mode layouts are written
-// in the PPLA command language here; the others need the label-printer
-// component, not available on this platform (EBalcException).
+// in the PPLA command language here; the others through the workstation's
+// label-printer component in the language of the layout's model.
 #pragma once
 
 #include <string>
 
 #include "platform/date_time.h"
+
+namespace platform {
+class TBalcEtiquetadora;
+}
 
 namespace app {
 
@@ -20,8 +24,12 @@ struct TEtiquetaProduto {
 };
 
 // Prints the label; true when the spooler took it (the operator was told
-// when not). A layout that does not exist raises EBalcException.
+// when not). A layout that does not exist, and a component-mode layout
+// without a model, raise EBalcException.
 bool Imprimir_Etiquetas(const TEtiquetaProduto& etiqueta);
+
+// The workstation's label-printer component (one job at a time).
+platform::TBalcEtiquetadora& Etiquetadora();
 
 // The path of "etq.txt" in the working folder.
 std::string Arquivo_Etiqueta();

@@ -167,6 +167,26 @@ TEST_F(LabelPrintingTest, UnknownLayoutAndComponentModeAreReported) {
   EXPECT_TRUE(Jobs().empty());
 }
 
+TEST_F(LabelPrintingTest, ComponentModeWritesTheLanguageOfTheLayoutsModel) {
+  Shared(
+      {"insert into etiquetas (codigo, descricao, ETQ_Impressao_por_Script, ETQ_Modelo, "
+       "ETQ_Unidade, "
+       "ETQ_Temperatura, ETQ_PX, ETQ_PY) values (1, 'Gondola', false, 3, 2, 15, 5, 10)",
+       {}});
+  Item({.horizontal = 20, .vertical = 50, .fonte = "0", .dado_fonte = 1, .campo = 1});
+  Shared(
+      {"insert into etiq1 (numero, operacao, Horizontal, Vertical, LarguraModulo, ErrorLevel, "
+       "dado_fonte, "
+       "dado_literal) values (1, 4, 100, 0, 3, 3, 0, 'https://loja')",
+       {}});
+  const std::string esperado =
+      "^XA\n^LH0,0\n~SD15\n"
+      "^FO25,60^A0N,10,10^FDCAFE^FS\n"
+      "^FO105,10^BQN,1,3^FDHA,https://loja^FS\n"
+      "^PQ3\n^XZ\n";
+  EXPECT_EQ(Imprimir(3), esperado);
+}
+
 TEST(LabelMasksTest, NumbersAndDatesByMask) {
   EXPECT_EQ(FormataNumeroMascara(1234.5, "#,##0.00"), "1.234,50");
   EXPECT_EQ(FormataNumeroMascara(0.5, "0.000"), "0,500");
