@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
   app::LigarEmissaoNFCe(servicos.Emissao, emissor);
   // Receipts, slips and production tickets on the workstation's printers.
   app::LigarRecibosVenda(servicos.Emissao, principal.login);
+  // The A4 sale document prints through the report engine.
+  const auto motor_relatorios = platform::report::CriarMotorRelatoriosQt();
+  fiscal::RegistrarMotorRelatorios(motor_relatorios.get());
   app::TFinalizacaoVenda finalizacao(tela, servicos);
   finalizacao.Ligar();
   window.DefinirConteudo(new app::views::TVistaVenda(tela));

@@ -1,6 +1,7 @@
 #include "app/sale/record/receipts_link.h"
 
 #include "app/emission/receipts/production_tickets.h"
+#include "app/emission/receipts/sale_document_report.h"
 #include "app/emission/receipts/sale_receipt.h"
 #include "app/emission/receipts/sale_slips.h"
 
@@ -11,6 +12,8 @@ void LigarRecibosVenda(TServicosEmissaoVenda& Servicos, const TLogin& Operador) 
   Servicos.Imprimir_Comprovante_Venda = [operador](int Venda) {
     Imprimir_Comprovante_Venda(Venda, *operador);
   };
+  // The A4 sale document, through the report engine the program registered.
+  Servicos.Imprimir_Recibo_Venda = [](int Venda) { Imprimir_Recibo_Venda(Venda); };
   Servicos.Imprimir_Carne = [](int Venda) { Imprimir_Carne(Venda); };
   Servicos.Imprimir_Romaneio_Entrega = [operador](int Venda) {
     Imprimir_Romaneio_Entrega(Venda, *operador);

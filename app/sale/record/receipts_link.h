@@ -6,7 +6,7 @@
 
 namespace app {
 
-// Sets the receipt, booklet, delivery-slip, cancellation-slip and
+// Sets the receipt, A4 sale document, booklet, delivery-slip, cancellation-slip and
 // production-ticket members of the finish's emission services. `Operador`
 // is the workstation's log-in, read at each print; it must outlive them.
 void LigarRecibosVenda(TServicosEmissaoVenda& Servicos, const TLogin& Operador);
