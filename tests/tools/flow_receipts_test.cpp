@@ -116,3 +116,36 @@ TEST(FlowReceipts, RecordedSalePrintsReceiptSlipAndTickets) {
 }
 
 }  // namespace
+
+namespace {
+
+// The A4 document model prints through the report engine: with no printer
+// the operator is told, the sale stays recorded and the tickets print.
+TEST(FlowReceipts, A4DocumentWithoutPrinterIsReportedAndTheSaleStays) {
+  test_support::TempFolder temp;
+  const std::string loja = (temp / "loja").string();
+  ASSERT_EQ(RunTool("admin/balcora-admin", "init " + loja).exit_code, 0);
+  const fs::path base = fs::path(BALCORA_FIXTURES_DIR) / "flows" / "sale_receipts";
+  ASSERT_EQ(RunTool("rovida/rovida", "sql " + loja + "/dados " + base.string() + ".sql").exit_code,
+            0);
+  ASSERT_EQ(RunTool("rovida/rovida", "sql " + loja + "/estacao " + base.string() + ".estacao.sql")
+                .exit_code,
+            0);
+  const fs::path a4 = temp / "a4.sql";
+  std::ofstream(a4, std::ios::binary) << "update path set NFCE_danfce_modelo=1;\n";
+  ASSERT_EQ(RunTool("rovida/rovida", "sql " + loja + "/estacao " + a4.string()).exit_code, 0);
+  const auto run = RunTool(
+      "flow/balcora-flow",
+      "--workdir " + loja + "/estacao --clock \"2026-03-02 10:00:00\" " + base.string() + ".flow");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("dialog Alerta (unscripted): O documento da venda não foi impresso."),
+            std::string::npos)
+      << run.out;
+  std::vector<std::string> jobs;
+  for (const auto& e : fs::directory_iterator(fs::path(loja) / "estacao" / "devices"))
+    jobs.push_back(e.path().filename().string());
+  std::sort(jobs.begin(), jobs.end());
+  EXPECT_EQ(jobs, (std::vector<std::string>{"001-Copa.bin", "002-Cozinha.bin"}));
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include "app/sale/record/receipts_link.h"
 
+#include <exception>
+
+#include "app/core/dialogs/message_dialogs.h"
 #include "app/emission/receipts/production_tickets.h"
 #include "app/emission/receipts/sale_document_report.h"
 #include "app/emission/receipts/sale_receipt.h"
@@ -13,7 +16,15 @@ void LigarRecibosVenda(TServicosEmissaoVenda& Servicos, const TLogin& Operador) 
     Imprimir_Comprovante_Venda(Venda, *operador);
   };
   // The A4 sale document, through the report engine the program registered.
-  Servicos.Imprimir_Recibo_Venda = [](int Venda) { Imprimir_Recibo_Venda(Venda); };
+  // A printer that fails leaves the recorded sale as it is: the operator is
+  // told the document was not printed.
+  Servicos.Imprimir_Recibo_Venda = [](int Venda) {
+    try {
+      Imprimir_Recibo_Venda(Venda);
+    } catch (const std::exception& e) {
+      Alerta2("O documento da venda não foi impresso.", e.what(), nullptr, 0);
+    }
+  };
   Servicos.Imprimir_Carne = [](int Venda) { Imprimir_Carne(Venda); };
   Servicos.Imprimir_Romaneio_Entrega = [operador](int Venda) {
     Imprimir_Romaneio_Entrega(Venda, *operador);
