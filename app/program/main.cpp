@@ -24,6 +24,7 @@
 #include "app/sale/cash/cash_link.h"
 #include "app/sale/payment/payment_link.h"
 #include "app/sale/record/nfce_link.h"
+#include "app/sale/record/receipts_link.h"
 #include "app/sale/record/sale_finish.h"
 #include "app/sale/sale_screen.h"
 #include "app/stock/stock_screens.h"
@@ -118,6 +119,11 @@ int main(int argc, char** argv) {
   // What follows the issue: pending notes, the archive, the reload.
   const auto pos_emissao = app::LigarPosEmissao(servicos.Emissao, emissor, principal, venda);
   app::Processar_Pendencias_Inicio(principal.Dados(), *pos_emissao);
+  // Receipts, slips and production tickets on the workstation's printers.
+  app::LigarRecibosVenda(servicos.Emissao, principal.login);
+  // The A4 sale document prints through the report engine.
+  const auto motor_relatorios = platform::report::CriarMotorRelatoriosQt();
+  fiscal::RegistrarMotorRelatorios(motor_relatorios.get());
   app::TFinalizacaoVenda finalizacao(tela, servicos);
   finalizacao.Ligar();
   // Stock write-offs of movement type 9 and the counts' buttons.

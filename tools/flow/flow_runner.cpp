@@ -20,6 +20,7 @@
 #include "app/sale/cash/cash_link.h"
 #include "app/sale/payment/payment_link.h"
 #include "app/sale/record/nfce_link.h"
+#include "app/sale/record/receipts_link.h"
 #include "app/sale/record/sale_finish.h"
 #include "app/finance/customers/card_report.h"
 #include "app/finance/customers/customer_links.h"
@@ -149,6 +150,8 @@ void TRoteiro::Iniciar() {
   // before the script's first step.
   FPosEmissao = app::LigarPosEmissao(FServicos->Emissao, *FEmissorNFCe, *FPrincipal, *FVenda);
   if (!FOpcoes.SemInicio) app::Processar_Pendencias_Inicio(FPrincipal->Dados(), *FPosEmissao);
+  // Receipts, slips and production tickets, spooled to the devices folder.
+  app::LigarRecibosVenda(FServicos->Emissao, FPrincipal->login);
   FFinalizacao = std::make_unique<app::TFinalizacaoVenda>(*FTela, *FServicos);
   FFinalizacao->Ligar();
   // Stock write-offs of movement type 9 and the counts' buttons.
