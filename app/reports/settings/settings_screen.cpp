@@ -6,6 +6,7 @@
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/forms/keys.h"
 #include "app/core/forms/screens.h"
+#include "app/reports/settings/register_tabs.h"
 #include "app/reports/settings/settings_tabs.h"
 #include "app/reports/settings/transmission_dialog.h"
 
@@ -23,6 +24,7 @@ const std::vector<std::string> kAbasGerais = {"NFCe",
                                               "Integrações - Câmera / TEF ",
                                               "Diversas",
                                               "Comandas e Orçamentos"};
+const std::vector<std::string> kAbasTabelas = {"Complementos", "Departamentos"};
 const std::vector<std::string> kAbasIntegracoes = {"Câmera/TEF", "Pin Pad", "PIX"};
 
 bool Navegavel(const TControle& c) {
@@ -47,6 +49,7 @@ Tfrmconfigdados::Tfrmconfigdados(Tdm& Dados, Tdmbalc* Automacao, std::string Pas
   pgc.Items = kAbasPgc;
   pgcconfiggeral.Items = kAbasGerais;
   pgcintegracoes.Items = kAbasIntegracoes;
+  pgctabelas.Items = kAbasTabelas;
   NovaAba<TAbaEmitente>();
   NovaAba<TAbaNFCe>();
   NovaAba<TAbaNFe>();
@@ -57,6 +60,8 @@ Tfrmconfigdados::Tfrmconfigdados(Tdm& Dados, Tdmbalc* Automacao, std::string Pas
   NovaAba<TAbaComandas>();
   NovaAba<TAbaCameraTEF>();
   NovaAba<TAbaPinPad>();
+  NovaAba<TAbaComplementos>();
+  NovaAba<TAbaDepartamentos>();
   pgconfigspix.Items.push_back("Geral");
   FAbas.push_back(std::make_unique<TAbaPIX>(*this, -1));
   PreparaCampos(*FAbas.back());
@@ -65,7 +70,7 @@ Tfrmconfigdados::Tfrmconfigdados(Tdm& Dados, Tdmbalc* Automacao, std::string Pas
     pgconfigspix.Items.push_back(FAbas.back()->Caption);
     PreparaCampos(*FAbas.back());
   }
-  for (TControle* pagina : {&pgc, &pgcconfiggeral, &pgcintegracoes, &pgconfigspix})
+  for (TControle* pagina : {&pgc, &pgcconfiggeral, &pgctabelas, &pgcintegracoes, &pgconfigspix})
     pagina->OnChange = [this, pagina] { MostrarAba(*pagina, AbaAtual(*pagina)); };
   FormCreate();
 }
@@ -177,6 +182,8 @@ void Tfrmconfigdados::MostrarAba(TControle& Pagina, const std::string& Caption) 
   try {
     if (&Pagina == &pgc && Caption == "Configurações gerais") {
       MostrarAba(pgcconfiggeral, AbaAtual(pgcconfiggeral));
+    } else if (&Pagina == &pgc && Caption == "Tabelas auxiliares") {
+      MostrarAba(pgctabelas, AbaAtual(pgctabelas));
     } else if (&Pagina == &pgcconfiggeral && Caption == "Integrações - Câmera / TEF ") {
       MostrarAba(pgcintegracoes, "Câmera/TEF");
     } else if (&Pagina == &pgcintegracoes && Caption == "PIX") {
