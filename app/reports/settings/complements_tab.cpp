@@ -1,6 +1,7 @@
 // "Complementos": the add-ons a sold item can carry.
 #include "app/core/base/number_formats.h"
 #include "app/core/data/data_module.h"
+#include "app/core/forms/keys.h"
 #include "app/core/services/script_transaction.h"
 #include "app/core/startup/shop_query.h"
 #include "app/reports/settings/register_tabs.h"

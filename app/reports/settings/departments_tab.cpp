@@ -1,5 +1,6 @@
 // "Departamentos": one-letter quick keys, each selling one product.
 #include "app/core/data/data_module.h"
+#include "app/core/forms/keys.h"
 #include "app/core/lookups/product_lookups.h"
 #include "app/core/pickers/table_picker.h"
 #include "app/core/services/script_transaction.h"

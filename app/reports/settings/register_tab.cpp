@@ -1,6 +1,7 @@
 #include "app/reports/settings/register_tab.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/core/base/app_errors.h"
 #include "app/core/base/number_formats.h"
@@ -217,7 +218,11 @@ std::nullopt_t TAbaCadastro::Recusa(const std::string& Mensagem) {
 
 long long TAbaCadastro::Inteiro(const std::string& Controle, const std::string& NomeCampo) {
   try {
-    return InteiroDoTexto(T(Controle));
+    const long long valor = InteiroDoTexto(T(Controle));
+    // The registers' number columns hold 32 bits.
+    if (valor > INT32_MAX || valor < INT32_MIN)
+      throw EConvertError("'" + T(Controle) + "' não é um número inteiro válido");
+    return valor;
   } catch (const EConvertError& e) {
     throw EConvertError("Valor inválido em \"" + NomeCampo + "\": " + e.what());
   }

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/reports/settings/register_tab.h"
+
+namespace rovida {
+class TROVIDATable;
+}
 
 namespace app {
 
@@ -76,7 +81,11 @@ class TAbaEtiquetas : public TAbaCadastro {
   std::string PrimeiroCampo() const override { return "edtdescricaoetiqueta"; }
 
  private:
-  std::vector<std::int64_t> FItens;  // the item grid's rows (their `operacao`... order)
+  // The item table on the items of the edited model; null when none.
+  rovida::TROVIDATable* ItensDoModelo();
+  // The item table on the grid's current item (a message when none).
+  bool PosicionaItem();
+  int FItens = 0;  // the item grid's rows
 };
 
 // "Etapas de pedidos": `statuspd`.
@@ -84,8 +93,8 @@ class TAbaEtapas : public TAbaCadastro {
  public:
   explicit TAbaEtapas(Tfrmconfigdados& Tela);
   void Ligar() override;
-  // The time `id` takes (the tests give theirs).
-  std::function<std::string()> Agora;
+  // The four colour panels and the shapes beside them.
+  static const std::vector<std::pair<std::string, std::string>>& PaineisDeCor();
 
  protected:
   TComandoSQL ConsultaLista() const override;

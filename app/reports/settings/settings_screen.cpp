@@ -24,7 +24,8 @@ const std::vector<std::string> kAbasGerais = {"NFCe",
                                               "Integrações - Câmera / TEF ",
                                               "Diversas",
                                               "Comandas e Orçamentos"};
-const std::vector<std::string> kAbasTabelas = {"Complementos", "Departamentos"};
+const std::vector<std::string> kAbasTabelas = {"Complementos", "Departamentos", "Etiquetas",
+                                               "Etapas de pedidos"};
 const std::vector<std::string> kAbasIntegracoes = {"Câmera/TEF", "Pin Pad", "PIX"};
 
 bool Navegavel(const TControle& c) {
@@ -62,6 +63,8 @@ Tfrmconfigdados::Tfrmconfigdados(Tdm& Dados, Tdmbalc* Automacao, std::string Pas
   NovaAba<TAbaPinPad>();
   NovaAba<TAbaComplementos>();
   NovaAba<TAbaDepartamentos>();
+  NovaAba<TAbaEtiquetas>();
+  NovaAba<TAbaEtapas>();
   pgconfigspix.Items.push_back("Geral");
   FAbas.push_back(std::make_unique<TAbaPIX>(*this, -1));
   PreparaCampos(*FAbas.back());
