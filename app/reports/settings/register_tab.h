@@ -59,6 +59,9 @@ class TAbaCadastro : public TAbaConfig {
   void Listar(std::optional<std::int64_t> Ir = std::nullopt, int Linha = 0);
   // The editor's key: the row altered, none for a new one.
   std::optional<std::int64_t> ChaveEditada() const { return FEditada; }
+  // The key of the row a statement of this transaction just added.
+  static std::int64_t UltimaChave(rovida::TROVIDADatabase& Banco, const std::string& Tabela,
+                                  const std::string& Coluna);
 
  protected:
   // The list: the key first, then the grid's columns as texts.
@@ -83,9 +86,6 @@ class TAbaCadastro : public TAbaConfig {
   // The editor's number fields read with "0" in front; a text that is not
   // a whole number raises, naming the field, before anything is written.
   long long Inteiro(const std::string& Controle, const std::string& NomeCampo);
-  // The key of the row a statement of this transaction just added.
-  static std::int64_t UltimaChave(rovida::TROVIDADatabase& Banco, const std::string& Tabela,
-                                  const std::string& Coluna);
 
   // The editor's fields in their order: ENTER or down moves on, up moves
   // back, ESC returns to the list; ENTER in `SalvaNoEnter` saves.

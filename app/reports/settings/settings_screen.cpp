@@ -64,6 +64,7 @@ Tfrmconfigdados::Tfrmconfigdados(Tdm& Dados, Tdmbalc* Automacao, std::string Pas
   NovaAba<TAbaComplementos>();
   NovaAba<TAbaDepartamentos>();
   NovaAba<TAbaEtiquetas>();
+  NovaAba<TAbaCartoesPreVenda>();
   NovaAba<TAbaEtapas>();
   pgconfigspix.Items.push_back("Geral");
   FAbas.push_back(std::make_unique<TAbaPIX>(*this, -1));

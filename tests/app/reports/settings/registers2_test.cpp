@@ -173,3 +173,39 @@ TEST(SettingsRegisterStages, ColourTextsFollowTheNamesAndTheHexadecimalForm) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(SettingsRegisterCards, CardsTakeTheirNumberInTheirBarcodeAndStatusToggles) {
+  TLojaRegistros loja;
+  loja.Mostra("Cartões de Pré-Venda");
+  loja.Click("btnadicionar");
+  const auto& grade = (*loja.tela)["DBGrid2"];
+  ASSERT_EQ(grade.Rows.size(), 1u);
+  // "571", eight zeros, 1, and the EAN-13 check numeral of 571000000001 (5+21+1+3: 0).
+  EXPECT_EQ(grade.Rows[0], (std::vector<std::string>{"1", "5710000000010", "False"}));
+  loja.Click("btnadddez");
+  ASSERT_EQ(grade.Rows.size(), 11u);
+  for (std::size_t i = 0; i < 11; ++i)
+    EXPECT_EQ(grade.Rows[i][1], TAbaCartoesPreVenda::CodigoDeBarras(static_cast<int>(i) + 1));
+  EXPECT_EQ(grade.Rows[10][1].substr(0, 12), "571000000011");
+
+  (*loja.tela)["DBGrid2"].Row = 3;
+  loja.Click("btnmudarstatus");
+  EXPECT_EQ(grade.Rows[3][2], "True");
+  loja.Click("btnmudarstatus");
+  EXPECT_EQ(grade.Rows[3][2], "False");
+  loja.Click("btndeletar");
+  EXPECT_EQ(loja.TextoBanco("select count(*) from cartao_prevenda where numero=4"), "0");
+  loja.Click("btnexcluirtodas");
+  EXPECT_TRUE(grade.Rows.empty());
+  loja.Click("btndeletar");
+  loja.Click("btnmudarstatus");
+  EXPECT_EQ(loja.Mensagens(),
+            (std::vector<std::string>{"Não existe ítem para excluir !!",
+                                      "Não tem ítem selecionado para alterar !"}));
+}
+
+}  // namespace
+}  // namespace app
