@@ -8,6 +8,7 @@
 #include "app/core/data/data_module.h"
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/forms/keys.h"
+#include "app/core/services/script_transaction.h"
 #include "app/core/startup/shop_query.h"
 #include "app/reports/settings/settings_screen.h"
 #include "engine/client/components/rovida_query.h"
@@ -226,6 +227,50 @@ long long TAbaCadastro::Inteiro(const std::string& Controle, const std::string& 
   } catch (const EConvertError& e) {
     throw EConvertError("Valor inválido em \"" + NomeCampo + "\": " + e.what());
   }
+}
+
+std::int64_t TAbaCadastro::GravarLinha(const std::string& Tabela, const std::string& ColunaChave,
+                                       std::optional<std::int64_t> Chave, TParametrosSQL Valores) {
+  return GravarLinhaCadastro(Tela.Dados().dbdados, Tabela, ColunaChave, Chave, std::move(Valores));
+}
+
+namespace {
+
+// A null goes into the statement as the word: the engine cannot tell the
+// type of a null parameter.
+std::string Marca(const TParametroSQL& Valor) {
+  return std::holds_alternative<TNuloSQL>(Valor.valor) ? "null" : ":" + Valor.nome;
+}
+
+}  // namespace
+
+std::int64_t GravarLinhaCadastro(rovida::TROVIDADatabase& Banco, const std::string& Tabela,
+                                 const std::string& ColunaChave, std::optional<std::int64_t> Chave,
+                                 TParametrosSQL Valores) {
+  std::int64_t chave = Chave.value_or(0);
+  std::string sql;
+  if (Chave) {
+    sql = "update " + Tabela + " set ";
+    for (std::size_t i = 0; i < Valores.size(); ++i)
+      sql += (i ? "," : "") + Valores[i].nome + "=" + Marca(Valores[i]);
+    sql += " where " + ColunaChave + "=:chave_da_linha";
+    Valores.push_back({"chave_da_linha", *Chave});
+  } else {
+    std::string colunas, marcas;
+    for (std::size_t i = 0; i < Valores.size(); ++i) {
+      colunas += (i ? "," : "") + Valores[i].nome;
+      marcas += (i ? "," : "") + Marca(Valores[i]);
+    }
+    sql = "insert into " + Tabela + "(" + colunas + ") values(" + marcas + ")";
+  }
+  EmTransacao(Banco, [&] {
+    TParametrosSQL usados;
+    for (auto& v : Valores)
+      if (!std::holds_alternative<TNuloSQL>(v.valor)) usados.push_back(std::move(v));
+    TConsulta(Banco).Executar({sql, usados});
+    if (!Chave) chave = TAbaCadastro::UltimaChave(Banco, Tabela, ColunaChave);
+  });
+  return chave;
 }
 
 std::int64_t TAbaCadastro::UltimaChave(rovida::TROVIDADatabase& Banco, const std::string& Tabela,

@@ -16,7 +16,8 @@
 
 namespace rovida {
 class TROVIDAQuery;
-}
+class TROVIDADatabase;
+}  // namespace rovida
 
 namespace app {
 
@@ -92,6 +93,10 @@ class TAbaCadastro : public TAbaConfig {
   void TeclasDoEditor(const std::vector<std::string>& Campos, const std::string& SalvaNoEnter = {});
   // Runs the save as its button does (errors shown).
   void SalvarComErro();
+  // Adds (no key) or changes the row of the table with these values, in
+  // one transaction; the row's key.
+  std::int64_t GravarLinha(const std::string& Tabela, const std::string& ColunaChave,
+                           std::optional<std::int64_t> Chave, TParametrosSQL Valores);
   // Shows the list (0) or the editor (1) without running their handlers.
   void MostraPagina(int Indice);
 
@@ -101,6 +106,12 @@ class TAbaCadastro : public TAbaConfig {
  private:
   bool paginas_mudando = false;
 };
+
+// Adds or changes one row of a register in one transaction: the names of
+// the values are the columns (they come from the code, never typed).
+std::int64_t GravarLinhaCadastro(rovida::TROVIDADatabase& Banco, const std::string& Tabela,
+                                 const std::string& ColunaChave, std::optional<std::int64_t> Chave,
+                                 TParametrosSQL Valores);
 
 // A list column of money: two places with the decimal comma.
 std::string ValorDaLista(double Valor);

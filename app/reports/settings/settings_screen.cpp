@@ -6,6 +6,7 @@
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/forms/keys.h"
 #include "app/core/forms/screens.h"
+#include "app/reports/settings/payment_tabs.h"
 #include "app/reports/settings/register_tabs.h"
 #include "app/reports/settings/settings_tabs.h"
 #include "app/reports/settings/transmission_dialog.h"
@@ -24,8 +25,9 @@ const std::vector<std::string> kAbasGerais = {"NFCe",
                                               "Integrações - Câmera / TEF ",
                                               "Diversas",
                                               "Comandas e Orçamentos"};
-const std::vector<std::string> kAbasTabelas = {"Complementos", "Departamentos", "Etiquetas",
-                                               "Etapas de pedidos"};
+const std::vector<std::string> kAbasTabelas = {"Formas de Pgto.", "Parcelamentos",
+                                               "Complementos",    "Departamentos",
+                                               "Etiquetas",       "Etapas de pedidos"};
 const std::vector<std::string> kAbasIntegracoes = {"Câmera/TEF", "Pin Pad", "PIX"};
 
 bool Navegavel(const TControle& c) {
@@ -61,6 +63,8 @@ Tfrmconfigdados::Tfrmconfigdados(Tdm& Dados, Tdmbalc* Automacao, std::string Pas
   NovaAba<TAbaComandas>();
   NovaAba<TAbaCameraTEF>();
   NovaAba<TAbaPinPad>();
+  NovaAba<TAbaFormas>();
+  NovaAba<TAbaParcelamentos>();
   NovaAba<TAbaComplementos>();
   NovaAba<TAbaDepartamentos>();
   NovaAba<TAbaEtiquetas>();
