@@ -38,6 +38,7 @@ Tfrmcadpgto::Tfrmcadpgto(rovida::TROVIDADatabase& Banco, bool Novo,
       {"cbformas", TTipoControle::ComboBox},   {"edtvencimento_dia", TTipoControle::Edit},
       {"rginicio", TTipoControle::RadioGroup}, {"cbcom_entrada", TTipoControle::CheckBox},
       {"btsalvam", TTipoControle::Button},     {"btcancela", TTipoControle::Button},
+      {"lbdia99", TTipoControle::Label},
   };
   for (const auto& [nome, tipo] : controles) {
     Adicionar(nome, tipo);
@@ -48,6 +49,7 @@ Tfrmcadpgto::Tfrmcadpgto(rovida::TROVIDADatabase& Banco, bool Novo,
   (*this)["cbcom_entrada"].Text = "Com entrada";
   (*this)["btsalvam"].Text = "&Salvar";
   (*this)["btcancela"].Text = "Cancelar";
+  (*this)["lbdia99"].Text = "Use 99 para definir manualmente quando efetuar a venda";
   (*this)["btsalvam"].OnClick = [this] {
     try {
       btsalvamClick();

@@ -25,9 +25,9 @@ const std::vector<std::string> kAbasGerais = {"NFCe",
                                               "Integrações - Câmera / TEF ",
                                               "Diversas",
                                               "Comandas e Orçamentos"};
-const std::vector<std::string> kAbasTabelas = {"Formas de Pgto.", "Parcelamentos",
-                                               "Complementos",    "Departamentos",
-                                               "Etiquetas",       "Etapas de pedidos"};
+const std::vector<std::string> kAbasTabelas = {
+    "Formas de Pgto.", "Parcelamentos",        "Complementos",     "Departamentos",
+    "Etiquetas",       "Cartões de Pré-Venda", "Etapas de pedidos"};
 const std::vector<std::string> kAbasIntegracoes = {"Câmera/TEF", "Pin Pad", "PIX"};
 
 bool Navegavel(const TControle& c) {

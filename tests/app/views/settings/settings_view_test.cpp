@@ -53,6 +53,7 @@ TEST(SettingsView, EveryTabIsDrawnWithFixtureValues) {
       if (aba->Pagina == "pgconfigspix")
         loja.tela->MostrarAba(loja.tela->pgconfigspix, aba->Caption);
     }
+    if (aba->Pagina == "pgctabelas") continue;  // the registers' own test draws them
     // Only a few provider tabs: they all look alike.
     if (aba->Pagina == "pgconfigspix" && aba->Caption != "Geral" &&
         aba->Caption != "Banco Do Brasil" && aba->Caption != "Matera")
