@@ -108,6 +108,31 @@ class TAbaEtapas : public TAbaCadastro {
   std::string PrimeiroCampo() const override { return "edtdescricaostatus"; }
 };
 
+// "Modelos de NFe": `operacao`, the NF-e operation models.
+class TAbaOperacoes : public TAbaCadastro {
+ public:
+  explicit TAbaOperacoes(Tfrmconfigdados& Tela);
+  void Ligar() override;
+  // The CFOP look-up of a CFOP field (its last three characters), and the
+  // carrier's customer search.
+  void BuscaCFOP(const std::string& Campo);
+  void btbuscatranspClick();
+
+ protected:
+  TComandoSQL ConsultaLista() const override;
+  std::vector<std::string> LinhaDaLista(rovida::TROVIDAQuery& Q) const override;
+  void Editar(std::optional<std::int64_t> Chave) override;
+  std::optional<std::int64_t> Gravar(std::optional<std::int64_t> Chave) override;
+  std::string PerguntaApagar() const override { return "O ítem selecionado será excluído ?!"; }
+  std::string SemLinhaParaApagar() const override { return "Não existe ítem para excluir !!"; }
+  void ApagarLinha(std::int64_t Chave) override;
+  std::string PrimeiroCampo() const override { return "edtdescricao_operacao"; }
+
+ private:
+  // The current model's summary under the list.
+  void MostraResumo();
+};
+
 // "Cartões de Pré-Venda": `cartao_prevenda`, one list and its buttons.
 class TAbaCartoesPreVenda : public TAbaConfig {
  public:

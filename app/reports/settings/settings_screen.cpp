@@ -26,8 +26,8 @@ const std::vector<std::string> kAbasGerais = {"NFCe",
                                               "Diversas",
                                               "Comandas e Orçamentos"};
 const std::vector<std::string> kAbasTabelas = {
-    "Formas de Pgto.", "Parcelamentos",        "Complementos",     "Departamentos",
-    "Etiquetas",       "Cartões de Pré-Venda", "Etapas de pedidos"};
+    "Formas de Pgto.", "Parcelamentos", "Modelos de NFe",       "Complementos",
+    "Departamentos",   "Etiquetas",     "Cartões de Pré-Venda", "Etapas de pedidos"};
 const std::vector<std::string> kAbasIntegracoes = {"Câmera/TEF", "Pin Pad", "PIX"};
 
 bool Navegavel(const TControle& c) {
@@ -65,6 +65,7 @@ Tfrmconfigdados::Tfrmconfigdados(Tdm& Dados, Tdmbalc* Automacao, std::string Pas
   NovaAba<TAbaPinPad>();
   NovaAba<TAbaFormas>();
   NovaAba<TAbaParcelamentos>();
+  NovaAba<TAbaOperacoes>();
   NovaAba<TAbaComplementos>();
   NovaAba<TAbaDepartamentos>();
   NovaAba<TAbaEtiquetas>();

@@ -209,3 +209,78 @@ TEST(SettingsRegisterCards, CardsTakeTheirNumberInTheirBarcodeAndStatusToggles) 
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(SettingsRegisterOperations, ANewVendaStoresTheDefaultsAndCfopsKeepThreeFigures) {
+  TLojaRegistros loja;
+  loja.Banco("delete from operacao");
+  loja.Banco("insert into cfop(codigo,descricao) values('5102','VENDA')");
+  loja.Banco("insert into cfop(codigo,descricao) values('6403','VENDA ST')");
+  loja.Mostra("Modelos de NFe");
+  loja.Click("btapaga");
+  EXPECT_EQ(loja.Mensagens(), std::vector<std::string>{"Não existe ítem para excluir !!"});
+  loja.Click("btnovo");
+  loja.Set("edtdescricao_operacao", "VENDA");
+  std::string escolha;
+  loja.dialogs.On("Tfrmbuscacfop", [&escolha](const TDialogRequest& r) {
+    const auto linhas = ModelOf<TPickerTabela>(r).Linhas();
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+      if (linhas[i][0] == escolha) return TDialogAnswer::Picked(static_cast<int>(i));
+    return TDialogAnswer::Escape();
+  });
+  escolha = "5102";
+  loja.Click("btbuscacfop");
+  escolha = "6403";
+  loja.Click("btbuscacfopstmodeloi");
+  EXPECT_EQ(loja.Text("edtcfop_modelo"), "102");
+  EXPECT_EQ(loja.Text("edtcfop_st_modeloi"), "403");
+  loja.Set("edtcfop_modelo", "");
+  loja.Click("btsalvaoperacao");
+  EXPECT_EQ(loja.Mensagens().size(), 1u);
+  const auto linha = loja.Row("operacao");
+  EXPECT_EQ(linha.at("efeito_entrada_saida"), "0");
+  EXPECT_EQ(linha.at("finalidade_da_emissao"), "0");
+  EXPECT_EQ(linha.at("transporte_frete_por_conta_de"), "0");
+  EXPECT_EQ(linha.at("transporte_codigo_transortador"), "null");
+  EXPECT_EQ(linha.at("produtospdif"), "0");
+  EXPECT_EQ(linha.at("produtos_cfop"), "null");  // the engine keeps an empty text as null
+  EXPECT_EQ(linha.at("produtos_cfop_st_interestadual"), "403");
+  EXPECT_EQ(loja.Text("edtnumero_operacao"), linha.at("codigo"));
+  EXPECT_EQ(Tfrmconfigdados::AbaAtual((*loja.tela)["pgcoperacao"]), "Operações programadas");
+}
+
+TEST(SettingsRegisterOperations, StoredPositionsShowAsTheyRead) {
+  TLojaRegistros loja;
+  loja.Banco("delete from operacao");
+  loja.Banco(
+      "insert into operacao(descricao,efeito_entrada_saida,finalidade_da_emissao) "
+      "values('A',null,2)");
+  loja.Banco(
+      "insert into operacao(descricao,efeito_entrada_saida,transporte_frete_por_conta_de) "
+      "values('B',-1,-1)");
+  loja.Mostra("Modelos de NFe");
+  auto& grade = (*loja.tela)["dbgridoperacao"];
+  ASSERT_EQ(grade.Rows.size(), 2u);
+  EXPECT_EQ(grade.Rows[0][3], "SAÍDA");
+  EXPECT_EQ(grade.Rows[0][10], "NORMAL");  // "Ajuste" is listed as NORMAL
+  loja.Click("btaltera");
+  EXPECT_EQ(loja.Text("rgefeito"), "Saída");
+  loja.Click("btcancelaoperacap");
+  grade.Row = 1;
+  loja.Click("btaltera");
+  EXPECT_EQ((*loja.tela)["rgefeito"].ItemIndex, -1);
+  EXPECT_EQ((*loja.tela)["rgfrete"].ItemIndex, 3);
+  // A carrier code that does not convert stores nothing.
+  (*loja.tela)["edtcodigo_transportador"].Text = "99999999999";
+  loja.Click("btsalvaoperacao");
+  ASSERT_EQ(loja.Mensagens().size(), 1u);
+  EXPECT_NE(loja.Mensagens()[0].find("transportador"), std::string::npos);
+  EXPECT_EQ(
+      loja.TextoBanco("select count(*) from operacao where transporte_codigo_transortador is null"),
+      "2");
+}
+
+}  // namespace
+}  // namespace app
