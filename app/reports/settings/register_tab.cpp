@@ -139,13 +139,13 @@ void TAbaCadastro::SalvarComErro() {
 }
 
 void TAbaCadastro::TeclasDoEditor(const std::vector<std::string>& Campos,
-                                  const std::string& SalvaNoEnter) {
+                                  const std::string& SalvaNoEnter, bool EscFecha) {
   for (std::size_t i = 0; i < Campos.size(); ++i) {
     const std::string proximo = Campos[(i + 1) % Campos.size()];
     const std::string anterior = Campos[(i + Campos.size() - 1) % Campos.size()];
     const bool salva = Campos[i] == SalvaNoEnter;
     TControle& c = C(Campos[i]);
-    c.OnKeyDown = [this, proximo, anterior, salva](int& Key, TShiftState) {
+    c.OnKeyDown = [this, proximo, anterior, salva, EscFecha](int& Key, TShiftState) {
       const int tecla = Key;
       if (tecla != vk::Return && tecla != vk::Down && tecla != vk::Up && tecla != vk::Escape)
         return;
@@ -156,6 +156,8 @@ void TAbaCadastro::TeclasDoEditor(const std::vector<std::string>& Campos,
         Tela.SetFocus(proximo);
       else if (tecla == vk::Up)
         Tela.SetFocus(anterior);
+      else if (EscFecha)
+        Tela.Close(mrCancel);
       else
         VoltarLista();
     };

@@ -89,8 +89,10 @@ class TAbaCadastro : public TAbaConfig {
   long long Inteiro(const std::string& Controle, const std::string& NomeCampo);
 
   // The editor's fields in their order: ENTER or down moves on, up moves
-  // back, ESC returns to the list; ENTER in `SalvaNoEnter` saves.
-  void TeclasDoEditor(const std::vector<std::string>& Campos, const std::string& SalvaNoEnter = {});
+  // back, ESC returns to the list (closes the screen with `EscFecha`);
+  // ENTER in `SalvaNoEnter` saves.
+  void TeclasDoEditor(const std::vector<std::string>& Campos, const std::string& SalvaNoEnter = {},
+                      bool EscFecha = false);
   // Runs the save as its button does (errors shown).
   void SalvarComErro();
   // Adds (no key) or changes the row of the table with these values, in

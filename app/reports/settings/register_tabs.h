@@ -133,6 +133,38 @@ class TAbaOperacoes : public TAbaCadastro {
   void MostraResumo();
 };
 
+// "Usuários": `usuarios` and their rights in `acesso`.
+class TAbaUsuarios : public TAbaCadastro {
+ public:
+  explicit TAbaUsuarios(Tfrmconfigdados& Tela);
+  void Ligar() override;
+  void btum_acessoClick();
+  void bttodos_acessosClick();
+  void bttiraum_acessoClick();
+  void bttiratodos_acessosClick();
+  // The badge: "56", five figures of the moment, the code in five and the
+  // EAN-13 check numeral.
+  static std::string Cracha(std::int64_t Codigo, double Momento);
+
+ protected:
+  TComandoSQL ConsultaLista() const override;
+  void Editar(std::optional<std::int64_t> Chave) override;
+  std::optional<std::int64_t> Gravar(std::optional<std::int64_t> Chave) override;
+  std::string PerguntaApagar() const override { return "O ítem selecionado será excluído ?!"; }
+  std::string SemLinhaParaApagar() const override { return "Não existe ítem para excluir !!"; }
+  void ApagarLinha(std::int64_t Chave) override;
+  std::string PrimeiroCampo() const override { return "edtnome_user"; }
+
+ private:
+  // The user whose rights are shown: the one edited, else the list's.
+  std::optional<std::int64_t> UsuarioDosDireitos() const;
+  void ListarDireitos();
+  void ListarCatalogo();
+  // Grants a right (a message when it is held already).
+  bool Conceder(std::int64_t Acesso);
+  std::vector<std::int64_t> FDireitos, FCatalogo;
+};
+
 // "Cartões de Pré-Venda": `cartao_prevenda`, one list and its buttons.
 class TAbaCartoesPreVenda : public TAbaConfig {
  public:

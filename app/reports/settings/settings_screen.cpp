@@ -26,8 +26,8 @@ const std::vector<std::string> kAbasGerais = {"NFCe",
                                               "Diversas",
                                               "Comandas e Orçamentos"};
 const std::vector<std::string> kAbasTabelas = {
-    "Formas de Pgto.", "Parcelamentos", "Modelos de NFe",       "Complementos",
-    "Departamentos",   "Etiquetas",     "Cartões de Pré-Venda", "Etapas de pedidos"};
+    "Usuários",      "Formas de Pgto.", "Parcelamentos",        "Modelos de NFe",   "Complementos",
+    "Departamentos", "Etiquetas",       "Cartões de Pré-Venda", "Etapas de pedidos"};
 const std::vector<std::string> kAbasIntegracoes = {"Câmera/TEF", "Pin Pad", "PIX"};
 
 bool Navegavel(const TControle& c) {
@@ -63,6 +63,7 @@ Tfrmconfigdados::Tfrmconfigdados(Tdm& Dados, Tdmbalc* Automacao, std::string Pas
   NovaAba<TAbaComandas>();
   NovaAba<TAbaCameraTEF>();
   NovaAba<TAbaPinPad>();
+  NovaAba<TAbaUsuarios>();
   NovaAba<TAbaFormas>();
   NovaAba<TAbaParcelamentos>();
   NovaAba<TAbaOperacoes>();
