@@ -6,6 +6,7 @@
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/forms/keys.h"
 #include "app/core/forms/screens.h"
+#include "app/reports/settings/database_tab.h"
 #include "app/reports/settings/payment_tabs.h"
 #include "app/reports/settings/register_tabs.h"
 #include "app/reports/settings/settings_tabs.h"
@@ -63,6 +64,7 @@ Tfrmconfigdados::Tfrmconfigdados(Tdm& Dados, Tdmbalc* Automacao, std::string Pas
   NovaAba<TAbaComandas>();
   NovaAba<TAbaCameraTEF>();
   NovaAba<TAbaPinPad>();
+  NovaAba<TAbaBancoDados>();
   NovaAba<TAbaUsuarios>();
   NovaAba<TAbaFormas>();
   NovaAba<TAbaParcelamentos>();
