@@ -87,7 +87,8 @@ TAbaOperacoes::TAbaOperacoes(Tfrmconfigdados& Tela)
                     .Apaga = "btapaga",
                     .Sair = "btsaioperacao",
                     .Salva = "btsalvaoperacao",
-                    .Cancela = "btcancelaoperacap"}) {
+                    .Cancela = "btcancelaoperacap",
+                    .ExtrasLista = {"lbresumo_operacao"}}) {
   TCampoConfig paginas{.Controle = "pgcoperacao", .Rotulo = "", .Tipo = TTipoControle::PageControl};
   TCampoConfig grade{.Controle = "dbgridoperacao", .Rotulo = "", .Tipo = TTipoControle::Grid};
   Campos = {

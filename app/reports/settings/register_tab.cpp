@@ -210,6 +210,7 @@ void TAbaCadastro::Listar(std::optional<std::int64_t> Ir, int Linha) {
     for (std::size_t i = 0; i < FChaves.size(); ++i)
       if (FChaves[i] == *Ir) linha = static_cast<int>(i);
   grade.Row = FChaves.empty() ? -1 : linha;
+  DepoisDeListar();
   Tela.Mudou();
 }
 

@@ -32,6 +32,8 @@ struct TControlesCadastro {
   std::string SairRotulo = "ESC - Cancelar";
   std::string Salva, Cancela;  // the editor's buttons
   std::string SalvaRotulo = "&Salvar";
+  // Other controls of the list page.
+  std::vector<std::string> ExtrasLista = {};
 };
 
 class TAbaCadastro : public TAbaConfig {
@@ -73,6 +75,8 @@ class TAbaCadastro : public TAbaConfig {
   // Stores the editor; returns the stored key, none when refused (the
   // register has said why).
   virtual std::optional<std::int64_t> Gravar(std::optional<std::int64_t> Chave) = 0;
+  // After the list was re-read (the rows a register shows beside it).
+  virtual void DepoisDeListar() {}
   // After a save: the list again (the label models stay in their editor).
   virtual void DepoisDeGravar(std::int64_t Chave);
   // Erasing the current row: its question, and the message when none.

@@ -154,6 +154,7 @@ class TAbaUsuarios : public TAbaCadastro {
   std::string SemLinhaParaApagar() const override { return "Não existe ítem para excluir !!"; }
   void ApagarLinha(std::int64_t Chave) override;
   std::string PrimeiroCampo() const override { return "edtnome_user"; }
+  void DepoisDeListar() override { ListarDireitos(); }
 
  private:
   // The user whose rights are shown: the one edited, else the list's.

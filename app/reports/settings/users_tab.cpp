@@ -44,7 +44,8 @@ TAbaUsuarios::TAbaUsuarios(Tfrmconfigdados& Tela)
                     .Apaga = "btapagauser",
                     .Sair = "btsaiuser",
                     .Salva = "btsalvauser",
-                    .Cancela = "btcancelauser"}) {
+                    .Cancela = "btcancelauser",
+                    .ExtrasLista = {"DBGrid1", "btcracha"}}) {
   TCampoConfig paginas{.Controle = "pgcuser", .Rotulo = "", .Tipo = TTipoControle::PageControl};
   TCampoConfig grade{.Controle = "dbgriduser", .Rotulo = "", .Tipo = TTipoControle::Grid};
   TCampoConfig direitos_lista{.Controle = "DBGrid1", .Rotulo = "", .Tipo = TTipoControle::Grid};

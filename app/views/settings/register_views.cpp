@@ -1,5 +1,7 @@
 #include "app/views/settings/register_views.h"
 
+#include <algorithm>
+
 #include <QColorDialog>
 #include <QLabel>
 #include <QMenu>
@@ -78,18 +80,22 @@ QTabWidget* PaginasDoCadastro(app::TAbaCadastro& Aba, app::TFormulario& Tela,
                               TWidgetsDoFormulario& Widgets) {
   const auto& k = Aba.K;
   std::vector<std::pair<std::string, std::string>> lista, editor;
+  std::vector<std::string> mascarados;
   for (const auto& campo : Aba.Campos) {
     if (campo.Controle == k.Paginas) continue;
+    if (campo.Valor == app::TTipoValor::Segredo) mascarados.push_back(campo.Controle);
     const bool da_lista = campo.Controle == k.Grade || campo.Controle == k.Novo ||
                           campo.Controle == k.Altera || campo.Controle == k.Apaga ||
-                          campo.Controle == k.Sair;
+                          campo.Controle == k.Sair ||
+                          std::find(k.ExtrasLista.begin(), k.ExtrasLista.end(), campo.Controle) !=
+                              k.ExtrasLista.end();
     (da_lista ? lista : editor).push_back({campo.Controle, campo.Rotulo});
   }
   auto* paginas = new QTabWidget;
   paginas->setObjectName(QS(k.Paginas));
   paginas->addTab(Widgets.Pagina(lista), QS(k.Lista));
   if (k.Edicao != k.Lista) {
-    QWidget* pagina = Widgets.Pagina(editor);
+    QWidget* pagina = Widgets.Pagina(editor, mascarados);
     if (dynamic_cast<app::TAbaEtapas*>(&Aba) != nullptr) {
       // Each colour field gets its chooser, its shape beside it.
       auto* com_cores = new QWidget;
