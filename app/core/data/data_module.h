@@ -73,6 +73,13 @@ class Tdm {
   // found it sound, otherwise the repair's verdict; false on an error.
   bool Verificar_Reparar_Tabela(const std::string& FullPath);
 
+  // Reopens the shared database at the location (the settings screen's
+  // save, after a backup or a repair); raises when it does not open.
+  void ReabrirBancoDados(const TDatabaseLocation& Location) {
+    dbdados.Close();
+    OpenSharedDatabase(Location);
+  }
+
   // Progress events of the upgrade scripts and of the table maintenance.
   void AlterProgress(std::uint16_t PercentDone);
   void qrajustabancoQueryProgress(std::uint16_t PercentDone, bool& Abort);

@@ -6,6 +6,9 @@
 #include "app/core/dialogs/message_dialogs.h"
 #include "app/core/forms/keys.h"
 #include "app/core/forms/screens.h"
+#include "app/reports/settings/database_tab.h"
+#include "app/reports/settings/payment_tabs.h"
+#include "app/reports/settings/register_tabs.h"
 #include "app/reports/settings/settings_tabs.h"
 #include "app/reports/settings/transmission_dialog.h"
 
@@ -23,6 +26,9 @@ const std::vector<std::string> kAbasGerais = {"NFCe",
                                               "Integrações - Câmera / TEF ",
                                               "Diversas",
                                               "Comandas e Orçamentos"};
+const std::vector<std::string> kAbasTabelas = {
+    "Usuários",      "Formas de Pgto.", "Parcelamentos",        "Modelos de NFe",   "Complementos",
+    "Departamentos", "Etiquetas",       "Cartões de Pré-Venda", "Etapas de pedidos"};
 const std::vector<std::string> kAbasIntegracoes = {"Câmera/TEF", "Pin Pad", "PIX"};
 
 bool Navegavel(const TControle& c) {
@@ -47,6 +53,7 @@ Tfrmconfigdados::Tfrmconfigdados(Tdm& Dados, Tdmbalc* Automacao, std::string Pas
   pgc.Items = kAbasPgc;
   pgcconfiggeral.Items = kAbasGerais;
   pgcintegracoes.Items = kAbasIntegracoes;
+  pgctabelas.Items = kAbasTabelas;
   NovaAba<TAbaEmitente>();
   NovaAba<TAbaNFCe>();
   NovaAba<TAbaNFe>();
@@ -57,6 +64,16 @@ Tfrmconfigdados::Tfrmconfigdados(Tdm& Dados, Tdmbalc* Automacao, std::string Pas
   NovaAba<TAbaComandas>();
   NovaAba<TAbaCameraTEF>();
   NovaAba<TAbaPinPad>();
+  NovaAba<TAbaBancoDados>();
+  NovaAba<TAbaUsuarios>();
+  NovaAba<TAbaFormas>();
+  NovaAba<TAbaParcelamentos>();
+  NovaAba<TAbaOperacoes>();
+  NovaAba<TAbaComplementos>();
+  NovaAba<TAbaDepartamentos>();
+  NovaAba<TAbaEtiquetas>();
+  NovaAba<TAbaCartoesPreVenda>();
+  NovaAba<TAbaEtapas>();
   pgconfigspix.Items.push_back("Geral");
   FAbas.push_back(std::make_unique<TAbaPIX>(*this, -1));
   PreparaCampos(*FAbas.back());
@@ -65,7 +82,7 @@ Tfrmconfigdados::Tfrmconfigdados(Tdm& Dados, Tdmbalc* Automacao, std::string Pas
     pgconfigspix.Items.push_back(FAbas.back()->Caption);
     PreparaCampos(*FAbas.back());
   }
-  for (TControle* pagina : {&pgc, &pgcconfiggeral, &pgcintegracoes, &pgconfigspix})
+  for (TControle* pagina : {&pgc, &pgcconfiggeral, &pgctabelas, &pgcintegracoes, &pgconfigspix})
     pagina->OnChange = [this, pagina] { MostrarAba(*pagina, AbaAtual(*pagina)); };
   FormCreate();
 }
@@ -177,6 +194,8 @@ void Tfrmconfigdados::MostrarAba(TControle& Pagina, const std::string& Caption) 
   try {
     if (&Pagina == &pgc && Caption == "Configurações gerais") {
       MostrarAba(pgcconfiggeral, AbaAtual(pgcconfiggeral));
+    } else if (&Pagina == &pgc && Caption == "Tabelas auxiliares") {
+      MostrarAba(pgctabelas, AbaAtual(pgctabelas));
     } else if (&Pagina == &pgcconfiggeral && Caption == "Integrações - Câmera / TEF ") {
       MostrarAba(pgcintegracoes, "Câmera/TEF");
     } else if (&Pagina == &pgcintegracoes && Caption == "PIX") {

@@ -36,6 +36,8 @@ struct TLigacoesConfig {
   std::function<bool(const std::string&)> TestarPinPad{};
   // The card sheet's preview (500 cards of `tblcartaoprevenda`).
   std::function<void()> VisualizarCartoes{};
+  // The users' badge sheet's preview.
+  std::function<void()> ImprimirCrachas{};
   // The label-field catalogue's default rows (the product issues' routine).
   std::function<void()> CriarCamposEtiquetaPadrao{};
   // The machine's IPv4 address for the waiter-app ticket.

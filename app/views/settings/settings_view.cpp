@@ -5,10 +5,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/reports/settings/register_tab.h"
+#include "app/reports/settings/register_tabs.h"
 #include "app/reports/settings/settings_screen.h"
 #include "app/reports/settings/settings_tab.h"
 #include "app/reports/settings/transmission_dialog.h"
 #include "app/views/settings/form_widgets.h"
+#include "app/views/settings/register_views.h"
 
 namespace app::views {
 
@@ -50,6 +53,8 @@ QTabWidget* TVistaConfiguracoes::Paginas(app::TControle& Pagina) {
     QWidget* conteudo = nullptr;
     if (caption == "Configurações gerais")
       conteudo = Paginas(FTela.pgcconfiggeral);
+    else if (caption == "Tabelas auxiliares")
+      conteudo = Paginas(FTela.pgctabelas);
     else if (caption == "Integrações - Câmera / TEF ")
       conteudo = Paginas(FTela.pgcintegracoes);
     else if (caption == "PIX") {
@@ -78,6 +83,16 @@ QTabWidget* TVistaConfiguracoes::Paginas(app::TControle& Pagina) {
 QWidget* TVistaConfiguracoes::PaginaDaAba(const std::string& Pagina, const std::string& Caption) {
   for (const auto& aba : FTela.Abas()) {
     if (aba->Pagina != Pagina || aba->Caption != Caption) continue;
+    if (auto* cadastro = dynamic_cast<app::TAbaCadastro*>(aba.get())) {
+      QTabWidget* paginas = PaginasDoCadastro(*cadastro, FTela, *FWidgets);
+      app::TControle* controle = &FTela[cadastro->K.Paginas];
+      connect(paginas, &QTabWidget::currentChanged, this, [this, controle](int i) {
+        if (i >= 0 && i != controle->ItemIndex)
+          FTela.DefinirValor(*controle, controle->Items[static_cast<std::size_t>(i)]);
+      });
+      FPaginas.push_back({controle, paginas});
+      return paginas;
+    }
     std::vector<std::pair<std::string, std::string>> controles;
     std::vector<std::string> mascarados;
     for (const auto& c : aba->Campos) {
@@ -93,6 +108,17 @@ QWidget* TVistaConfiguracoes::PaginaDaAba(const std::string& Pagina, const std::
 
 void TVistaConfiguracoes::Atualizar() {
   FWidgets->Atualizar();
+  // The order stages' colour shapes follow their panels.
+  for (const auto& [painel, placa] : app::TAbaEtapas::PaineisDeCor())
+    if (auto* forma = findChild<QLabel*>(QS(placa))) {
+      QColor cor;
+      forma->setMinimumSize(48, 18);
+      forma->setAutoFillBackground(true);
+      QPalette paleta = forma->palette();
+      paleta.setColor(QPalette::Window,
+                      CorQt(FTela[painel].Text, cor) ? cor : QColor(Qt::transparent));
+      forma->setPalette(paleta);
+    }
   for (auto& [controle, abas] : FPaginas)
     if (controle->ItemIndex >= 0 && abas->currentIndex() != controle->ItemIndex) {
       const QSignalBlocker bloqueio(abas);

@@ -53,6 +53,8 @@ TEST(SettingsView, EveryTabIsDrawnWithFixtureValues) {
       if (aba->Pagina == "pgconfigspix")
         loja.tela->MostrarAba(loja.tela->pgconfigspix, aba->Caption);
     }
+    if (aba->Pagina == "pgctabelas") continue;  // the registers' own test draws them
+    if (aba->Pagina == "pgc") loja.tela->MostrarAba(loja.tela->pgc, aba->Caption);
     // Only a few provider tabs: they all look alike.
     if (aba->Pagina == "pgconfigspix" && aba->Caption != "Geral" &&
         aba->Caption != "Banco Do Brasil" && aba->Caption != "Matera")
