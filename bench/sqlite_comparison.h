@@ -59,10 +59,12 @@ inline std::string DurabilityOf(bool Sync) {
 // The first line of every benchmark's output.
 inline void PrintSettings(const std::string& Benchmark, std::int64_t Rows, const std::string& Durability,
                           const std::string& More) {
-  std::printf("settings: %s, rows %lld, cache %lld MiB a side, durability %s, rollback journal kept between "
-              "commits on both sides (journal_mode=PERSIST)%s%s\n",
-              Benchmark.c_str(), static_cast<long long>(Rows), static_cast<long long>(kCacheBytes >> 20),
-              Durability.c_str(), More.empty() ? "" : ", ", More.c_str());
+  std::printf(
+      "settings: %s, rows %lld, cache %lld MiB a side, durability %s, rollback journal kept "
+      "between "
+      "commits on both sides (journal_mode=PERSIST)%s%s\n",
+      Benchmark.c_str(), static_cast<long long>(Rows), static_cast<long long>(kCacheBytes >> 20),
+      Durability.c_str(), More.empty() ? "" : ", ", More.c_str());
   std::fflush(stdout);
 }
 
@@ -103,7 +105,8 @@ inline const char* LockingModeOf(TTableSharing Sharing) {
 // A database with a rollback journal kept between commits (as the engine's
 // commits keep theirs), a page cache of CacheBytes, fsync at commits only
 // when Sync is set, and the locking mode that matches the engine's tables.
-inline sqlite3* OpenSqlite(const std::string& Path, bool Sync, std::int64_t CacheBytes, TTableSharing Sharing) {
+inline sqlite3* OpenSqlite(const std::string& Path, bool Sync, std::int64_t CacheBytes,
+                           TTableSharing Sharing) {
   sqlite3* db = nullptr;
   if (sqlite3_open(Path.c_str(), &db) != SQLITE_OK) {
     sqlite3_close(db);

@@ -71,7 +71,8 @@ TEST(FlowJourneys, EachJourneyPrintsItsOutputAndLeavesItsRows) {
     // Files the journey must leave in the working folder, byte for byte.
     if (fs::is_directory(base.string() + ".files")) {
       for (const auto& f : fs::directory_iterator(base.string() + ".files")) {
-        EXPECT_EQ(Ler((fs::path(loja) / "estacao" / f.path().filename()).string()), Ler(f.path().string()))
+        EXPECT_EQ(Ler((fs::path(loja) / "estacao" / f.path().filename()).string()),
+                  Ler(f.path().string()))
             << f.path().filename();
       }
     }

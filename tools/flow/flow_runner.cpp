@@ -6,26 +6,26 @@
 
 #include "app/core/base/utf8_chars.h"
 #include "app/core/forms/timers.h"
+#include "app/core/services/automation_module.h"
 #include "app/core/startup/access_codes.h"
 #include "app/core/startup/access_rights.h"
 #include "app/core/startup/login_dialog.h"
-#include "app/core/services/automation_module.h"
 #include "app/core/startup/main_form.h"
 #include "app/emission/nfce/nfce_emitter.h"
 #include "app/emission/nfce_after/after_nfce_link.h"
 #include "app/emission/nfce_after/nfce_pending.h"
+#include "app/finance/customers/card_report.h"
+#include "app/finance/customers/customer_links.h"
+#include "app/finance/customers/customer_screens.h"
 #include "app/products/product_screens.h"
 #include "app/reports/settings/settings_screens.h"
-#include "app/sale/finish_services.h"
 #include "app/sale/cash/cash_link.h"
+#include "app/sale/customer_picker.h"
+#include "app/sale/finish_services.h"
 #include "app/sale/payment/payment_link.h"
 #include "app/sale/record/nfce_link.h"
 #include "app/sale/record/receipts_link.h"
 #include "app/sale/record/sale_finish.h"
-#include "app/finance/customers/card_report.h"
-#include "app/finance/customers/customer_links.h"
-#include "app/finance/customers/customer_screens.h"
-#include "app/sale/customer_picker.h"
 #include "app/sale/sale_in_progress.h"
 #include "app/sale/sale_screen.h"
 #include "app/sale/sale_screens.h"
@@ -131,7 +131,8 @@ void TRoteiro::Iniciar() {
   FServicos = std::make_unique<app::TServicosFinalizacao>();
   // The NFC-e of a recorded sale: built, signed and sent to the authority
   // of the working folder's services table.
-  FEmissorNFCe = std::make_unique<app::TEmissorNFCe>(FPrincipal->Dados(), *app::dmbalc, *FPrincipal);
+  FEmissorNFCe =
+      std::make_unique<app::TEmissorNFCe>(FPrincipal->Dados(), *app::dmbalc, *FPrincipal);
   app::LigarEmissaoNFCe(FServicos->Emissao, *FEmissorNFCe);
   // The payment screen of the finish is the active screen while shown.
   app::LigarTelaPagamento(FServicos->Pagamento, *FTela);

@@ -32,13 +32,17 @@ std::string Environment(const char* Name) {
 }  // namespace
 
 const char* UsageText() {
-  return "usage: rovida-server --config FILE [--data-port N] [--admin-port N] [--database NAME=DIR ...] "
+  return "usage: rovida-server --config FILE [--data-port N] [--admin-port N] [--database NAME=DIR "
+         "...] "
          "[--foreground] [--listen ADDR] [--transaction-grace SECONDS]\n"
          "environment: ROVIDA_ENCRYPTION_PASSWORD (connection pass phrase, required),\n"
-         "             ROVIDA_ADMIN_PASSWORD (creates a missing configuration with the user Admin),\n"
-         "             ROVIDA_CONFIG_PASSWORD (enciphers the configuration; default: the pass phrase),\n"
+         "             ROVIDA_ADMIN_PASSWORD (creates a missing configuration with the user "
+         "Admin),\n"
+         "             ROVIDA_CONFIG_PASSWORD (enciphers the configuration; default: the pass "
+         "phrase),\n"
          "             ROVIDA_LISTEN_ADDRESS (the address to listen on; default: every address),\n"
-         "             ROVIDA_TRANSACTION_GRACE (seconds a dropped connection's transaction is kept)\n";
+         "             ROVIDA_TRANSACTION_GRACE (seconds a dropped connection's transaction is "
+         "kept)\n";
 }
 
 bool ParseOptions(int argc, char** argv, TServerOptions& Options, std::string& Error) {

@@ -72,7 +72,9 @@ std::int32_t LocaleOf(const std::string& Code) {
 // others are given the folder's tables closed.
 bool KeepsTablesOpen(const std::string& Sql) {
   std::size_t at = 0;
-  while (at < Sql.size() && (std::isspace(static_cast<unsigned char>(Sql[at])) != 0 || Sql[at] == '(')) ++at;
+  while (at < Sql.size() &&
+         (std::isspace(static_cast<unsigned char>(Sql[at])) != 0 || Sql[at] == '('))
+    ++at;
   std::string word;
   while (at < Sql.size() && std::isalpha(static_cast<unsigned char>(Sql[at])) != 0)
     word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(Sql[at++]))));
@@ -197,7 +199,8 @@ int RunSql(TCommandArgs all_args) {
     // The script's tables stay open from one statement to the next, their
     // caches warm, as a workstation keeps them; a statement that may need a
     // table of its own (definitions, maintenance) finds them closed.
-    rovida::TDataDirectory& directory = session->OpenDataDirectory("", positional[0], true, false, false);
+    rovida::TDataDirectory& directory =
+        session->OpenDataDirectory("", positional[0], true, false, false);
     for (const TScriptStatement& piece : SplitScript(Utf8ToCodePage(script))) {
       const bool keep = KeepsTablesOpen(piece.Text);
       if (!keep) directory.CloseIdleTables();

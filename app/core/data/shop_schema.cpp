@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/client/components/rovida_database.h"
+#include "engine/client/components/rovida_field_defs.h"
 #include "engine/client/components/rovida_session.h"
 #include "engine/client/components/rovida_table.h"
-#include "engine/client/components/rovida_field_defs.h"
 
 namespace app {
 

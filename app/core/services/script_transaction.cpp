@@ -25,8 +25,8 @@ TScriptTransacao::TScriptTransacao(rovida::TROVIDADatabase& banco, const TLogOpe
   for (int n = 2; std::filesystem::exists(CaminhoScript()); ++n) nome_ = base + "_" + std::to_string(n) + ".txt";
 }
 
-TScriptTransacao::TScriptTransacao(rovida::TROVIDADatabase& banco, const TLogOperacoes& log, std::string nome,
-                                   bool manter_arquivo)
+TScriptTransacao::TScriptTransacao(rovida::TROVIDADatabase& banco, const TLogOperacoes& log,
+                                   std::string nome, bool manter_arquivo)
     : banco_(banco), log_(log), nome_(std::move(nome)), manter_arquivo_(manter_arquivo) {
   std::error_code ignorado;
   std::filesystem::remove(CaminhoScript(), ignorado);

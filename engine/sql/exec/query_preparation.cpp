@@ -212,7 +212,8 @@ TDataDirectory& OpenResultMemoryFolder(TDataSession& Session) {
 // kept as the folder of one-row results is: each statement would otherwise
 // open its lock file and look for journals there again.
 TDataDirectory& OpenPrivateResultFolder(TDataSession& Session) {
-  TDataDirectory& directory = Session.OpenDataDirectory("", Session.PrivateDirectory(), false, false, false);
+  TDataDirectory& directory =
+      Session.OpenDataDirectory("", Session.PrivateDirectory(), false, false, false);
   if (directory.UseCount() == 1) directory.IncUseCount();
   return directory;
 }

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "app/core/files/data_folder.h"
-#include "app/core/lookups/filter_text.h"
 #include "app/core/forms/screens.h"
+#include "app/core/lookups/filter_text.h"
 #include "app/products/product_browser.h"
 #include "app/products/product_codes.h"
 #include "app/products/product_dialogs.h"

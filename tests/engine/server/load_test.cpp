@@ -63,12 +63,13 @@ using test_support::FreePort;
 class TServerProcess : public test_support::ServerProcess {
  public:
   TServerProcess(const std::filesystem::path& Folder, std::int32_t DataPort, std::int32_t AdminPort)
-      : ServerProcess({"--config", (Folder / "server.scf").string(), "--data-port", std::to_string(DataPort),
-                       "--admin-port", std::to_string(AdminPort), "--database", "shop=" + (Folder / "shop").string(),
-                       "--listen", "127.0.0.1", "--foreground"},
-                      {std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase,
-                       std::string("ROVIDA_ADMIN_PASSWORD=") + kAdminPassword},
-                      Folder / "output.txt", true) {}
+      : ServerProcess(
+            {"--config", (Folder / "server.scf").string(), "--data-port", std::to_string(DataPort),
+             "--admin-port", std::to_string(AdminPort), "--database",
+             "shop=" + (Folder / "shop").string(), "--listen", "127.0.0.1", "--foreground"},
+            {std::string("ROVIDA_ENCRYPTION_PASSWORD=") + kPassPhrase,
+             std::string("ROVIDA_ADMIN_PASSWORD=") + kAdminPassword},
+            Folder / "output.txt", true) {}
 };
 
 // One logged-in client: its session, channel and the shop database.

@@ -8,10 +8,10 @@
 
 #include "app/core/data/shop_schema.h"
 #include "engine/client/components/rovida_database.h"
+#include "engine/client/components/rovida_field_defs.h"
 #include "engine/client/components/rovida_query.h"
 #include "engine/client/components/rovida_session.h"
 #include "engine/client/components/rovida_table.h"
-#include "engine/client/components/rovida_field_defs.h"
 #include "tests/support/temp_folder.h"
 
 namespace app {

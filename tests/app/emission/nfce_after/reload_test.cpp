@@ -17,7 +17,8 @@ class RecargaVenda : public ::testing::Test {
     std::vector<std::string> linhas;
     for (; !q.Eof(); q.Next()) {
       std::string linha;
-      for (int i = 0; i < q.FieldCount(); ++i) linha += (i ? "|" : "") + test_support::FieldText(q.Fields(i));
+      for (int i = 0; i < q.FieldCount(); ++i)
+        linha += (i ? "|" : "") + test_support::FieldText(q.Fields(i));
       linhas.push_back(linha);
     }
     q.Close();
